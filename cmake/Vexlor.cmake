@@ -1,0 +1,54 @@
+# Helpers shared by every folder of the tree.
+
+# Adds each immediate child folder of DIR (relative to the current source folder) that holds a
+# CMakeLists.txt, in name order, so that a new folder needs no edit of its parent.
+function(vx_add_subdirs dir)
+  set(base ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  if(NOT EXISTS ${base})
+    return()
+  endif()
+  file(GLOB children RELATIVE ${base} ${base}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${base}/${child} AND EXISTS ${base}/${child}/CMakeLists.txt)
+      add_subdirectory(${base}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# vx_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [ENV VAR=value ...])
+# One GoogleTest program, run twice by CTest: under LC_ALL=C and under LC_ALL=cs_CZ.UTF-8.
+# Each run gets a fresh working folder and settings folder of its own (made by the test main).
+function(vx_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE vx_testmain GTest::gtest GTest::gmock ${T_LIBS})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  foreach(loc C cs_CZ.UTF-8)
+    string(REPLACE "." "_" tag ${loc})
+    set(run ${T_NAME}.${tag})
+    add_test(NAME ${run}
+      COMMAND ${CMAKE_COMMAND} -E env
+        LC_ALL=${loc} LANG=${loc}
+        QT_QPA_PLATFORM=offscreen
+        VEXLOR_TEST_WORKDIR=${CMAKE_BINARY_DIR}/testrun/${run}
+        VEXLOR_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data
+        VEXLOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+        VEXLOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin
+        VEXLOR_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots
+        ${T_ENV}
+        $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${run} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+  endforeach()
+endfunction()
+
+# vx_add_bench(NAME name SOURCES ... [LIBS ...])
+function(vx_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
+  set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

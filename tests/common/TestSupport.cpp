@@ -1,0 +1,44 @@
+#include "common/TestSupport.h"
+
+#include "platform/win/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QWidget>
+
+namespace vx::test {
+
+void installDefaultAnswerer()
+{
+    vx::win::setAnswerer([](const vx::win::MessageBoxCall& call) { return vx::win::defaultAnswer(call.flags); });
+}
+
+QString testDataPath(const QString& relative)
+{
+    QString base = qEnvironmentVariable("VEXLOR_TEST_DATA");
+    if (base.isEmpty())
+        base = QStringLiteral(VEXLOR_SOURCE_TESTS "/data");
+    return QDir(base).filePath(relative);
+}
+
+QString saveScreenshot(QWidget* widget, const QString& name)
+{
+    QString dir = qEnvironmentVariable("VEXLOR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QDir::currentPath();
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    widget->grab().save(path);
+    return path;
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace vx::test
