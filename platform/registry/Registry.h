@@ -69,6 +69,11 @@ bool importRegFile(const QString& fileName);
 // Checks a `.reg` file without applying it.
 bool checkRegFile(const QString& fileName);
 
+// For crash tests: called while a store file is written, after each piece, with the bytes
+// written so far and in all. Null (the default) for none.
+using SaveObserver = void (*)(qint64 written, qint64 total);
+void setSaveObserver(SaveObserver observer);
+
 // Raised by callers that turn a refused write into an error (the accessor below).
 class Error : public std::runtime_error {
 public:
