@@ -25,14 +25,6 @@ const QString kProgram = QStringLiteral("software\\Korvana Software\\Vexlor");
 // Each test works in a settings folder of its own.
 class Registry : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_saved = qgetenv("VEXLOR_REGISTRY_DIR");
-        useDirectory(m_dir.path());
-    }
-    void TearDown() override { qputenv("VEXLOR_REGISTRY_DIR", m_saved); }
-
     static void useDirectory(const QString& dir) { qputenv("VEXLOR_REGISTRY_DIR", QFile::encodeName(dir)); }
 
     // Makes the next reads parse the files afresh: copies them to a new folder and uses it.
@@ -50,8 +42,7 @@ protected:
 
     static QString writerProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/vx_regwriter"); }
 
-    QTemporaryDir m_dir;
-    QByteArray m_saved;
+    vx::test::ScopedSettingsFolder m_dir;
     std::vector<std::unique_ptr<QTemporaryDir>> m_copies;
 };
 

@@ -2,9 +2,7 @@
 
 #include "common/TestSupport.h"
 
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
@@ -36,16 +34,7 @@ ToolRun regtool(const QStringList& args)
 // Each test works in a settings folder of its own, which the started tool inherits.
 class Regtool : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_saved = qgetenv("VEXLOR_REGISTRY_DIR");
-        qputenv("VEXLOR_REGISTRY_DIR", QFile::encodeName(m_dir.path()));
-    }
-    void TearDown() override { qputenv("VEXLOR_REGISTRY_DIR", m_saved); }
-
-    QTemporaryDir m_dir;
-    QByteArray m_saved;
+    vx::test::ScopedSettingsFolder m_folder;
 };
 
 } // namespace
