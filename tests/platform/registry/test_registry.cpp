@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -225,7 +226,7 @@ TEST_F(Registry, ChangesByOthersAreSeenOnTheNextRead)
     EXPECT_FALSE(keyExists(Root::CurrentUser, kProgram));
 }
 
-TEST_F(Registry, ThreadsWritingAtOnceLoseNothing)
+TEST_F(Registry, ThreadsReadingAndWritingAtOnceLoseNothing)
 {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
@@ -233,8 +234,20 @@ TEST_F(Registry, ThreadsWritingAtOnceLoseNothing)
             for (int i = 0; i < 25; ++i)
                 writeDWord(Root::CurrentUser, kProgram + "\\Vlákna", QStringLiteral("T%1_%2").arg(t).arg(i), std::uint32_t(i));
         });
+    std::atomic<bool> shrank{false};
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&shrank] {
+            qsizetype seen = 0;
+            for (int i = 0; i < 200; ++i) {
+                const qsizetype now = valueNames(Root::CurrentUser, kProgram + "\\Vlákna").size();
+                shrank = shrank || now < seen;
+                seen = now;
+                readValue(Root::CurrentUser, kProgram + "\\Vlákna", "T0_0");
+            }
+        });
     for (auto& th : threads)
         th.join();
+    EXPECT_FALSE(shrank);
     EXPECT_EQ(valueNames(Root::CurrentUser, kProgram + "\\Vlákna").size(), 100);
 }
 
