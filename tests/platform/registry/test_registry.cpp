@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -249,6 +250,35 @@ TEST_F(Registry, ThreadsReadingAndWritingAtOnceLoseNothing)
         th.join();
     EXPECT_FALSE(shrank);
     EXPECT_EQ(valueNames(Root::CurrentUser, kProgram + "\\Vlákna").size(), 100);
+}
+
+TEST_F(Registry, AnotherCopyInTheProcessSeesAndKeepsWrites)
+{
+    QLibrary peer(QCoreApplication::applicationDirPath() + QStringLiteral("/libvx_registrypeer.so"));
+    ASSERT_TRUE(peer.load()) << qPrintable(peer.errorString());
+    using WriteFn = bool (*)(const char*, const char*, unsigned);
+    using ReadFn = long long (*)(const char*, const char*);
+    const auto peerWrite = reinterpret_cast<WriteFn>(peer.resolve("peerWriteDWord"));
+    const auto peerRead = reinterpret_cast<ReadFn>(peer.resolve("peerReadDWord"));
+    ASSERT_TRUE(peerWrite && peerRead);
+
+    ASSERT_TRUE(writeDWord(Root::CurrentUser, "Test", "Náš", 1));
+    EXPECT_EQ(peerRead("Test", "Náš"), 1);
+    ASSERT_TRUE(peerWrite("Test", "Jeho", 2));
+    EXPECT_EQ(readValue(Root::CurrentUser, "Test", "Jeho")->number, 2u);
+    ASSERT_TRUE(peerWrite("Test", "Náš", 3));
+    EXPECT_EQ(readValue(Root::CurrentUser, "Test", "Náš")->number, 3u);
+
+    // The two copies writing at once: the file lock keeps them apart.
+    std::thread other([&] {
+        for (int i = 0; i < 40; ++i)
+            peerWrite("Test\\Shared", QStringLiteral("P%1").arg(i).toUtf8().constData(), unsigned(i));
+    });
+    for (int i = 0; i < 40; ++i)
+        writeDWord(Root::CurrentUser, "Test\\Shared", QStringLiteral("Q%1").arg(i), std::uint32_t(i));
+    other.join();
+    EXPECT_EQ(valueNames(Root::CurrentUser, "Test\\Shared").size(), 80);
+    EXPECT_EQ(peerRead("Test\\Shared", "Q39"), 39);
 }
 
 TEST_F(Registry, TwoProcessesWritingOneKeyLoseNothing)
