@@ -33,11 +33,7 @@ class TsplibMetric : public vx::engine::OrderingMetric {
 public:
     explicit TsplibMetric(const TspInstance& instance);
     double Leg(int a, int b) const override { return double(distance(a, b)); }
-    qint64 Straight(int a, int b) const override { return distance(a, b); }
-    qint64 InsertionCost(int a, int b, int c) const override
-    {
-        return distance(b, c) + distance(a, c) - distance(a, b);
-    }
+    double Insertion(int a, int b) const override { return double(distance(a, b)); }
     double X(int a) const override { return instance_.x[node(a)]; }
     double Y(int a) const override { return instance_.y[node(a)]; }
 

@@ -37,6 +37,16 @@ double wholeLeg(qint64 dx, qint64 dy)
     return std::hypot(double(dx), double(dy)); // beyond 32-bit map values the sum would overflow
 }
 
+// A distance truncated toward zero, capped to the whole-number range.
+int truncated(double value)
+{
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
 double decimalLeg(double dx, double dy)
 {
     const double s = dx * dx + dy * dy;
@@ -57,11 +67,7 @@ public:
     }
 
     double Leg(int a, int b) const override { return decimalLeg(dx_[a] - dx_[b], dy_[a] - dy_[b]); }
-    qint64 Straight(int a, int b) const override { return qint64(whole(a, b)); }
-    qint64 InsertionCost(int a, int b, int c) const override
-    {
-        return qint64(whole(b, c) + whole(a, c) - whole(a, b));
-    }
+    double Insertion(int a, int b) const override { return whole(a, b); }
     double X(int a) const override { return dx_[a]; }
     double Y(int a) const override { return dy_[a]; }
 
@@ -239,7 +245,7 @@ bool TDistribution::RouteMeetsRestrictions(const TRouteStop* stop, const TRoute*
 
 int TDistribution::StraightDistance(const QString& x1, const QString& y1, const QString& x2, const QString& y2)
 {
-    return int(wholeLeg(readWhole(x1) - readWhole(x2), readWhole(y1) - readWhole(y2)));
+    return truncated(wholeLeg(readWhole(x1) - readWhole(x2), readWhole(y1) - readWhole(y2)));
 }
 
 int TDistribution::InsertionCost(const TZastavkaItem& a, const TZastavkaItem& b, const TZastavkaItem& c)
@@ -247,7 +253,7 @@ int TDistribution::InsertionCost(const TZastavkaItem& a, const TZastavkaItem& b,
     const double ab = wholeLeg(readWhole(a.X) - readWhole(b.X), readWhole(a.Y) - readWhole(b.Y));
     const double ac = wholeLeg(readWhole(a.X) - readWhole(c.X), readWhole(a.Y) - readWhole(c.Y));
     const double bc = wholeLeg(readWhole(b.X) - readWhole(c.X), readWhole(b.Y) - readWhole(c.Y));
-    return int(bc + ac - ab);
+    return truncated(bc + ac - ab);
 }
 
 bool TDistribution::collectItems(TRoute* route, int limit, int* departure, int* arrival)

@@ -91,7 +91,27 @@ ExactResult searchOrder(const OrderingRun& run)
     return ExactSearch(run).Run();
 }
 
-std::vector<int> buildExtremeTour(const OrderingRun& run, std::vector<int>& remaining)
+namespace {
+
+// The insertion legs of one run, computed once.
+class InsertionLegs {
+public:
+    explicit InsertionLegs(const OrderingRun& run) : n_(run.count), legs_(size_t(run.count) * run.count)
+    {
+        for (int a = 0; a < n_; ++a)
+            for (int b = 0; b < n_; ++b)
+                legs_[size_t(a) * n_ + b] = run.metric->Insertion(a, b);
+    }
+    double Leg(int a, int b) const { return legs_[size_t(a) * n_ + b]; }
+    qint64 Straight(int a, int b) const { return qint64(Leg(a, b)); }
+    qint64 Cost(int a, int b, int c) const { return qint64(Leg(b, c) + Leg(a, c) - Leg(a, b)); }
+
+private:
+    int n_;
+    std::vector<double> legs_;
+};
+
+std::vector<int> extremeTour(const OrderingRun& run, const InsertionLegs& legs, std::vector<int>& remaining)
 {
     std::vector<int> tour;
     if (cancelled(run))
@@ -124,7 +144,7 @@ std::vector<int> buildExtremeTour(const OrderingRun& run, std::vector<int>& rema
             const int candidates[4] = {0, 2, 3, 1}; // max X, min X, max Y, min Y
             qint64 best = -1;
             for (int c : candidates) {
-                const qint64 d = m.Straight(run.departure, cycle[c]);
+                const qint64 d = legs.Straight(run.departure, cycle[c]);
                 if (best < 0 || d < best) {
                     best = d;
                     start = c;
@@ -149,9 +169,9 @@ std::vector<int> buildExtremeTour(const OrderingRun& run, std::vector<int>& rema
     return tour;
 }
 
-void insertRemainingStops(const OrderingRun& run, std::vector<int>& tour, std::vector<int>& remaining)
+void insertRemaining(const OrderingRun& run, const InsertionLegs& legs, std::vector<int>& tour,
+                     std::vector<int>& remaining)
 {
-    const OrderingMetric& m = *run.metric;
     bool inserted = true;
     while (!remaining.empty() && inserted && !cancelled(run)) {
         inserted = false;
@@ -161,7 +181,7 @@ void insertRemainingStops(const OrderingRun& run, std::vector<int>& tour, std::v
         for (int r = int(remaining.size()) - 1; r >= 0; --r) {
             const int c = remaining[r];
             for (size_t i = 0; i + 1 < tour.size(); ++i) {
-                const qint64 cost = m.InsertionCost(tour[i], tour[i + 1], c);
+                const qint64 cost = legs.Cost(tour[i], tour[i + 1], c);
                 if (bestItem < 0 || cost < bestCost) {
                     bestCost = cost;
                     bestItem = r;
@@ -178,6 +198,18 @@ void insertRemainingStops(const OrderingRun& run, std::vector<int>& tour, std::v
     }
 }
 
+} // namespace
+
+std::vector<int> buildExtremeTour(const OrderingRun& run, std::vector<int>& remaining)
+{
+    return extremeTour(run, InsertionLegs(run), remaining);
+}
+
+void insertRemainingStops(const OrderingRun& run, std::vector<int>& tour, std::vector<int>& remaining)
+{
+    insertRemaining(run, InsertionLegs(run), tour, remaining);
+}
+
 std::vector<int> cheapestInsertion(const OrderingRun& run)
 {
     if (run.count <= 2 || (run.count == 3 && run.departure >= 0 && run.arrival >= 0))
@@ -185,8 +217,9 @@ std::vector<int> cheapestInsertion(const OrderingRun& run)
     std::vector<int> remaining(run.count);
     for (int i = 0; i < run.count; ++i)
         remaining[i] = i;
-    std::vector<int> tour = buildExtremeTour(run, remaining);
-    insertRemainingStops(run, tour, remaining);
+    const InsertionLegs legs(run);
+    std::vector<int> tour = extremeTour(run, legs, remaining);
+    insertRemaining(run, legs, tour, remaining);
     if (cancelled(run))
         return {};
     return tour;

@@ -17,10 +17,10 @@ public:
     virtual ~OrderingMetric() = default;
     // Leg of the exact search (a real number).
     virtual double Leg(int a, int b) const = 0;
-    // Whole-number distance with which the extreme nearest the departure is chosen.
-    virtual qint64 Straight(int a, int b) const = 0;
-    // Cost of putting c between a and b, whole number.
-    virtual qint64 InsertionCost(int a, int b, int c) const = 0;
+    // Leg of cheapest insertion and of the choice of the extreme nearest the departure; the
+    // distance used is this truncated toward zero, the cost of putting c between a and b is
+    // Insertion(b, c) + Insertion(a, c) - Insertion(a, b) truncated toward zero.
+    virtual double Insertion(int a, int b) const = 0;
     // Coordinates by which the extreme items are chosen.
     virtual double X(int a) const = 0;
     virtual double Y(int a) const = 0;
