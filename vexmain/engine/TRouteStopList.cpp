@@ -48,6 +48,7 @@ void TRouteStopList::SortBy(const QString& caption, bool ascending)
     // places (a MoveTo of each, which leaves the items between them where they were).
     std::vector<Node*> nodes = chainNodes();
     const size_t n = nodes.size();
+    std::vector<bool> moved(n, false);
     for (size_t i = 0; i + 1 < n; ++i) {
         for (size_t j = i + 1; j < n; ++j) {
             const TRouteStop* a = nodes[i]->item;
@@ -69,11 +70,13 @@ void TRouteStopList::SortBy(const QString& caption, bool ascending)
             }
             if (c < 0) {
                 std::swap(nodes[i], nodes[j]);
-                // each item moved into a node of its own, keyed by its id
-                nodes[i]->key = QString::number(nodes[i]->item->id);
-                nodes[j]->key = QString::number(nodes[j]->item->id);
+                moved[i] = moved[j] = true;
             }
         }
     }
+    // a moved item sits in a node of its own, keyed by its id
+    for (size_t i = 0; i < n; ++i)
+        if (moved[i])
+            nodes[i]->key = QString::number(nodes[i]->item->id);
     relink(nodes);
 }
