@@ -216,10 +216,12 @@ void TDistribution::ReverseStops(TRoute* route)
 {
     if (!route)
         return;
-    auto reversed = std::make_unique<TRouteStopList>();
-    for (TRouteStop* stop = route->stops->First(); stop; stop = route->stops->Next())
-        reversed->Add(stop, QString::number(stop->id));
-    route->stops = std::move(reversed); // the old list's nodes go, the stops stay
+    // The list object stays the route's (callers may hold it); its nodes are made anew, each
+    // stop put at the head in turn.
+    const std::vector<TRouteStop*> stops = route->stops->Items();
+    route->stops->DeleteAll();
+    for (TRouteStop* stop : stops)
+        route->stops->Add(stop, QString::number(stop->id));
 }
 
 QString TDistribution::MissingRestrictionCodes(const TRouteStop* stop, const TRoute* route)
