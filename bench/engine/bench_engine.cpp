@@ -1,0 +1,156 @@
+// Stop ordering and request sorting. Each ordering run also times a plain nearest-neighbour tour
+// of the same stops and reports time_ratio (ordering / nearest neighbour) and length_ratio.
+
+#include "vexmain/engine/TDistribution.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Point {
+    qint64 x, y;
+};
+
+std::vector<Point> randomPoints(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<Point> pts;
+    for (int i = 0; i < n; ++i)
+        pts.push_back({qint64(random() % 100000), qint64(random() % 100000)});
+    return pts;
+}
+
+const Point depart{50000, 0};
+const Point arrive{50000, 100000};
+
+double leg(Point a, Point b) { return std::hypot(double(a.x - b.x), double(a.y - b.y)); }
+
+double routeLength(const std::vector<Point>& order)
+{
+    double sum = leg(depart, order.front()) + leg(order.back(), arrive);
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+        sum += leg(order[i], order[i + 1]);
+    return sum;
+}
+
+std::vector<Point> nearestNeighbour(const std::vector<Point>& pts)
+{
+    std::vector<Point> left = pts, out;
+    Point at = depart;
+    while (!left.empty()) {
+        size_t best = 0;
+        for (size_t i = 1; i < left.size(); ++i)
+            if (leg(at, left[i]) < leg(at, left[best]))
+                best = i;
+        at = left[best];
+        out.push_back(at);
+        left[best] = left.back();
+        left.pop_back();
+    }
+    return out;
+}
+
+struct Route {
+    explicit Route(const std::vector<Point>& pts)
+    {
+        route = d.CreateRoute();
+        d.Routes.Append(route, QString::number(route->id));
+        route->idxod = QString::number(depart.x);
+        route->idyod = QString::number(depart.y);
+        route->idxdo = QString::number(arrive.x);
+        route->idydo = QString::number(arrive.y);
+        for (const Point& p : pts) {
+            TRouteStop* s = d.CreateStop();
+            s->idx = QString::number(p.x);
+            s->idy = QString::number(p.y);
+            route->stops->Append(s, QString::number(s->id));
+        }
+    }
+    std::vector<Point> order() const
+    {
+        std::vector<Point> out;
+        for (TRouteStop* s : route->stops->Items())
+            out.push_back({s->idx.toLongLong(), s->idy.toLongLong()});
+        return out;
+    }
+    TDistribution d;
+    TRoute* route;
+};
+
+template <typename Order>
+void runOrdering(benchmark::State& state, Order order)
+{
+    const std::vector<Point> pts = randomPoints(int(state.range(0)), 42);
+    double length = 0;
+    double orderSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto route = std::make_unique<Route>(pts);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        order(*route);
+        orderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        length = routeLength(route->order());
+        route.reset();
+        state.ResumeTiming();
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<Point> nn;
+    int reps = 0;
+    do {
+        nn = nearestNeighbour(pts);
+        ++reps;
+    } while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(20));
+    const double nnSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
+    state.counters["length_ratio"] = length / routeLength(nn);
+    state.counters["nn_seconds"] = nnSeconds;
+    state.counters["time_ratio"] = orderSeconds / double(state.iterations()) / nnSeconds;
+}
+
+void BM_OrderExact(benchmark::State& state)
+{
+    runOrdering(state, [](Route& r) { r.d.OrderExact(r.route->id, r.route); });
+}
+BENCHMARK(BM_OrderExact)->DenseRange(8, 11)->Unit(benchmark::kMillisecond);
+
+void BM_OrderCheapestInsertion(benchmark::State& state)
+{
+    runOrdering(state, [](Route& r) { r.d.OrderCheapestInsertion(r.route); });
+}
+BENCHMARK(BM_OrderCheapestInsertion)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_SortBy(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::mt19937 random(7);
+    static const char* names[] = {"Chrudim", "Hradec", "Cheb", "Čáslav", "Brno", "Ústí", "Žatec", "Říčany"};
+    std::vector<std::unique_ptr<TRouteStop>> stops;
+    for (int i = 0; i < n; ++i) {
+        stops.push_back(std::make_unique<TRouteStop>());
+        stops.back()->id = i;
+        stops.back()->name = QString::fromUtf8(names[random() % 8]) + QString::number(random() % 1000);
+        stops.back()->g = int(random() % 100000);
+    }
+    const QString caption = state.range(1) ? QStringLiteral("Obec") : QStringLiteral("kg");
+    for (auto _ : state) {
+        state.PauseTiming();
+        TRouteStopList list;
+        for (auto& s : stops)
+            list.Append(s.get(), QString::number(s->id));
+        state.ResumeTiming();
+        list.SortBy(caption, true);
+    }
+    state.SetLabel(caption.toStdString());
+}
+BENCHMARK(BM_SortBy)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

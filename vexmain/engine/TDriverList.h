@@ -1,0 +1,8 @@
+#pragma once
+// The distribution's driver list: a head and a cursor that nothing fills.
+
+#include "vexmain/engine/keyedlist.h"
+
+struct TDriver;
+
+class TDriverList : public vx::engine::KeyedList<TDriver> {};

@@ -1,0 +1,5 @@
+#include "vexmain/engine/TRoute.h"
+
+TRoute::TRoute() : stops(std::make_unique<TRouteStopList>()) {}
+
+TRoute::~TRoute() = default;

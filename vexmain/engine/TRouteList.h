@@ -1,0 +1,6 @@
+#pragma once
+
+#include "vexmain/engine/TRoute.h"
+#include "vexmain/engine/keyedlist.h"
+
+class TRouteList : public vx::engine::KeyedList<TRoute> {};

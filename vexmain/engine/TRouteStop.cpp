@@ -1,0 +1,5 @@
+#include "vexmain/engine/TRouteStop.h"
+
+TRouteStop::TRouteStop() : lines(std::make_unique<TPolozkaDokladuList>()) {}
+
+TRouteStop::~TRouteStop() = default;
