@@ -39,6 +39,8 @@ TEST(JetSql, RewritesOutsideLiteralsOnly)
          "ALTER TABLE adf ADD firma varchar(50) COLLATE czech_ci NULL ;"},
         {"ALTER TABLE adf ADD pozn char (7500) COLLATE Czech_CI_AS NULL ;",
          "ALTER TABLE adf ADD pozn char (7500) COLLATE czech_ci NULL ;", "ALTER TABLE adf ADD pozn text COLLATE czech_ci NULL ;"},
+        {"CREATE DATABASE [Firma]]1] COLLATE Czech_CI_AS", "CREATE DATABASE \"Firma]1\"",
+         "CREATE DATABASE \"Firma]1\" TEMPLATE template0 ENCODING 'UTF8'"},
         {"ALTER TABLE adf ADD date Date NULL ;", "ALTER TABLE adf ADD date Date NULL ;", "ALTER TABLE adf ADD date timestamp NULL ;"},
     };
     for (const auto& r : rows) {
