@@ -24,8 +24,6 @@
 
 namespace vx::ado {
 
-enum class CursorLocation { UseServer = 0, UseClient = 1 };
-
 // Values of the :name parameters of a statement; names are compared without letter case.
 using Params = QVariantMap;
 
@@ -39,8 +37,11 @@ public:
     const QString& connectionString() const { return connectionString_; }
     // Takes effect at the next open().
     void setConnectionString(const QString& text) { connectionString_ = text; }
-    CursorLocation cursorLocation() const { return cursorLocation_; }
-    void setCursorLocation(CursorLocation location) { cursorLocation_ = location; }
+    // Where recordsets opened on this connection keep their cursor, as ADO numbers it.
+    static constexpr int UseServer = 0;
+    static constexpr int UseClient = 1;
+    int cursorLocation() const { return cursorLocation_; }
+    void setCursorLocation(int location) { cursorLocation_ = location; }
 
     void open();
     void close();
@@ -84,7 +85,7 @@ private:
 
     QString name_;
     QString connectionString_;
-    CursorLocation cursorLocation_ = CursorLocation::UseClient;
+    int cursorLocation_ = UseClient;
     Dialect dialect_ = Dialect::Sqlite;
     bool open_ = false;
     bool inTransaction_ = false;
