@@ -24,6 +24,8 @@
 
 namespace vx::ado {
 
+enum class CursorLocation { UseServer = 0, UseClient = 1 };
+
 // Values of the :name parameters of a statement; names are compared without letter case.
 using Params = QVariantMap;
 
@@ -37,11 +39,8 @@ public:
     const QString& connectionString() const { return connectionString_; }
     // Takes effect at the next open().
     void setConnectionString(const QString& text) { connectionString_ = text; }
-    // Where recordsets opened on this connection keep their cursor, as ADO numbers it.
-    static constexpr int UseServer = 0;
-    static constexpr int UseClient = 1;
-    int cursorLocation() const { return cursorLocation_; }
-    void setCursorLocation(int location) { cursorLocation_ = location; }
+    CursorLocation cursorLocation() const { return cursorLocation_; }
+    void setCursorLocation(CursorLocation location) { cursorLocation_ = location; }
 
     void open();
     void close();
@@ -85,7 +84,7 @@ private:
 
     QString name_;
     QString connectionString_;
-    int cursorLocation_ = UseClient;
+    CursorLocation cursorLocation_ = CursorLocation::UseClient;
     Dialect dialect_ = Dialect::Sqlite;
     bool open_ = false;
     bool inTransaction_ = false;

@@ -70,7 +70,7 @@ int TADOConnectionsList::CreateConnection(QString handle)
             }
         }
         auto connection = std::make_shared<TADOConnection>();
-        connection->setCursorLocation(TADOConnection::UseClient);
+        connection->setCursorLocation(vx::ado::CursorLocation::UseClient);
         node* n = new node;
         n->Handle = handle;
         n->Object = std::move(connection);
@@ -155,7 +155,7 @@ int TADOConnectionsList::SetProperty(QString handle, QString property, QString v
         if (property == QLatin1String("CursorLocation")) {
             const int location = CursorLocationFromText(value);
             if (location >= 0) {
-                c.setCursorLocation(location);
+                c.setCursorLocation(location == 1 ? vx::ado::CursorLocation::UseClient : vx::ado::CursorLocation::UseServer);
                 return 1;
             }
         }

@@ -85,7 +85,7 @@ TEST(TADOConnectionsList, HandlesPropertiesAndReports)
     }
     EXPECT_EQ(list.GetConnection("Con"), nullptr);
     ASSERT_NE(list.GetConnection("con"), nullptr);
-    EXPECT_EQ(list.GetConnection("con")->cursorLocation(), TADOConnection::UseClient);
+    EXPECT_EQ(list.GetConnection("con")->cursorLocation(), vx::ado::CursorLocation::UseClient);
 }
 
 TEST(TADOConnectionsList, NewestFirst)

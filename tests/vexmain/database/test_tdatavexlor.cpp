@@ -41,7 +41,7 @@ TEST(TMainManager, ForwardsConnectionsByHandle)
     ASSERT_EQ(answers.calls().size(), 1u) << "the hub's lists report in mode 1";
     EXPECT_EQ(answers.calls()[0].text, "ADOConnectionsList: Objekt s daným popisovačem už existuje: Con");
     EXPECT_EQ(manager.SetConnectionProperty("Con", "CursorLocation", "clUseServer"), 1);
-    EXPECT_EQ(manager.DataVexlor->ConnectionsList->GetConnection("Con")->cursorLocation(), TADOConnection::UseServer);
+    EXPECT_EQ(manager.DataVexlor->ConnectionsList->GetConnection("Con")->cursorLocation(), vx::ado::CursorLocation::UseServer);
     EXPECT_EQ(manager.DeleteConnection("Con"), 1);
     EXPECT_EQ(manager.DeleteConnection("Con"), 0);
     EXPECT_EQ(answers.calls().size(), 1u);
