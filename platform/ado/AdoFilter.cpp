@@ -1,6 +1,6 @@
 #include "platform/ado/AdoFilter.h"
 
-#include "platform/ado/AdoError.h"
+#include "platform/ado/Error.h"
 #include "platform/text/CzechText.h"
 
 #include <cmath>
@@ -21,7 +21,7 @@ enum class Op { Eq, Ne, Lt, Gt, Le, Ge, Like, IsNull, IsNotNull };
 
 [[noreturn]] void syntaxError(const QString& filter, qsizetype pos)
 {
-    throw AdoError(QStringLiteral("Chybný filtr \u201E%1\u201C (pozice %2).").arg(filter).arg(pos + 1));
+    throw Error(QStringLiteral("Chybný filtr \u201E%1\u201C (pozice %2).").arg(filter).arg(pos + 1));
 }
 
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.'); }
@@ -392,12 +392,12 @@ private:
         for (size_t i = 0; i < fields_.size(); ++i)
             if (fields_[i].name.compare(name.text, Qt::CaseInsensitive) == 0)
                 return static_cast<int>(i);
-        throw AdoError(QStringLiteral("Filtr \u201E%1\u201C: pole \u201E%2\u201C v záznamu není.").arg(text_, name.text));
+        throw Error(QStringLiteral("Filtr \u201E%1\u201C: pole \u201E%2\u201C v záznamu není.").arg(text_, name.text));
     }
 
     [[noreturn]] void mismatch(const Token& value) const
     {
-        throw AdoError(QStringLiteral("Filtr \u201E%1\u201C: hodnota \u201E%2\u201C neodpovídá typu pole.")
+        throw Error(QStringLiteral("Filtr \u201E%1\u201C: hodnota \u201E%2\u201C neodpovídá typu pole.")
                            .arg(text_, value.text));
     }
 
@@ -517,7 +517,7 @@ private:
             } else {
                 try {
                     n.boolValue = convertToFieldType(FieldType::Boolean, literal).toBool();
-                } catch (const AdoError&) {
+                } catch (const Error&) {
                     mismatch(value);
                 }
             }

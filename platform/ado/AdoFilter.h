@@ -25,7 +25,7 @@ public:
     AdoFilter& operator=(AdoFilter&&) noexcept;
 
     // Parses the text for the fields (names matched without regard to letter case). An empty or
-    // blank text gives a filter that passes every row. Throws AdoError on a syntax error, an
+    // blank text gives a filter that passes every row. Throws Error on a syntax error, an
     // unknown field or a value that does not fit the field.
     static AdoFilter compile(const QString& text, const std::vector<Field>& fields);
 

@@ -1,6 +1,6 @@
 #include "platform/ado/Recordset.h"
 
-#include "platform/ado/AdoError.h"
+#include "platform/ado/Error.h"
 #include "platform/ado/RecordsetXml.h"
 #include "platform/text/CzechText.h"
 
@@ -22,16 +22,9 @@ namespace {
 
 const QString KeyName = QStringLiteral("klic");
 
-[[noreturn]] void fail(const QString& message) { throw AdoError(message); }
+[[noreturn]] void fail(const QString& message) { throw Error(message); }
 
 QString closedMessage() { return QStringLiteral("Operace není povolena, pokud je objekt zavřen."); }
-
-QString quoteName(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
 
 bool isPlainName(const QString& name)
 {
@@ -221,12 +214,13 @@ QVariant fromDatabase(FieldType type, const QVariant& v)
     }
     try {
         return convertToFieldType(type, v);
-    } catch (const AdoError&) {
+    } catch (const Error&) {
         return v;
     }
 }
 
-QVariant toDatabase(FieldType type, const QVariant& v, int provider)
+// A value as it is bound; NULL keeps the type of its column.
+QVariant toDatabase(FieldType type, const QVariant& v)
 {
     const ValueKind kind = valueKindOf(type);
     if (!v.isValid() || v.isNull()) {
@@ -239,28 +233,24 @@ QVariant toDatabase(FieldType type, const QVariant& v, int provider)
         case ValueKind::Currency:
             return QVariant(QMetaType::fromType<double>());
         case ValueKind::Boolean:
-            return QVariant(QMetaType::fromType<bool>());
-        case ValueKind::DateTime:
-            return provider == 1 ? QVariant(QMetaType::fromType<QString>()) : QVariant(QMetaType::fromType<QDateTime>());
+            return QVariant(QMetaType::fromType<int>());
         case ValueKind::Bytes:
             return QVariant(QMetaType::fromType<QByteArray>());
         default:
             return QVariant(QMetaType::fromType<QString>());
         }
     }
-    switch (kind) {
-    case ValueKind::DateTime:
-        if (provider == 1) {
-            const QDateTime dt = v.toDateTime();
-            return QVariant(dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                                         : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        }
-        return v;
-    case ValueKind::Currency:
+    if (kind == ValueKind::Currency)
         return QVariant(v.value<Currency>().toText());
-    default:
-        return v;
-    }
+    return v;
+}
+
+// A name in the Jet dialect's brackets.
+QString bracketName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char(']'), QLatin1String("]]"));
+    return QLatin1Char('[') + n + QLatin1Char(']');
 }
 
 [[noreturn]] void sqlFailure(const QSqlQuery& q)
@@ -277,16 +267,16 @@ Recordset::Recordset() { registerCurrencyType(); }
 
 Recordset::~Recordset() = default;
 
-void Recordset::setSource(std::shared_ptr<RecordsetSource> source)
+void Recordset::setConnection(std::shared_ptr<Connection> connection)
 {
-    source_ = std::move(source);
+    connection_ = std::move(connection);
     connectionString_.clear();
 }
 
 void Recordset::setConnectionString(const QString& text)
 {
     connectionString_ = text;
-    source_.reset();
+    connection_.reset();
 }
 
 void Recordset::setCommandText(const QString& text) { commandText_ = text; }
@@ -343,11 +333,13 @@ void Recordset::fetch()
         fail(QStringLiteral("Tento typ příkazu není podporován."));
     if (commandText_.trimmed().isEmpty())
         fail(QStringLiteral("Chybí text příkazu (CommandText)."));
-    std::shared_ptr<RecordsetSource> src = source_;
+    std::shared_ptr<Connection> src = connection_;
     if (!src) {
         if (connectionString_.trimmed().isEmpty())
             fail(QStringLiteral("Chybí připojení nebo připojovací řetězec."));
-        src = sourceForConnectionText(connectionString_);
+        src = std::make_shared<Connection>();
+        src->setConnectionString(connectionString_);
+        src->open();
     }
     QString sql = commandText_;
     if (commandType_ == CommandType::Table || commandType_ == CommandType::TableDirect) {
@@ -355,19 +347,15 @@ void Recordset::fetch()
             fail(QStringLiteral("Neplatný název tabulky: %1").arg(sql));
         sql = QStringLiteral("select * from ") + sql.trimmed();
     }
-    const int provider = src->providerNumber();
-    QSqlDatabase db = src->openDatabase();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(src->translateSql(sql)))
-        sqlFailure(q);
+    const bool sqlite = src->dialect() == Dialect::Sqlite;
+    QSqlQuery q = src->select(sql);
     if (!q.isSelect())
         fail(QStringLiteral("Příkaz nevrátil žádnou sadu záznamů."));
 
     const QSqlRecord rec = q.record();
     std::vector<Field> fields(static_cast<size_t>(rec.count()));
     sqlite3_stmt* stmt = nullptr;
-    if (provider == 1) {
+    if (sqlite) {
         const QVariant h = q.result()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
             stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
@@ -396,7 +384,7 @@ void Recordset::fetch()
                 if (autoIncrement && isIntegerType(out.type))
                     out.type = FieldType::AutoInc;
             }
-        } else if (provider == 2) {
+        } else if (!sqlite) {
             out.type = typeFromPostgres(f.typeID(), f.metaType());
             out.size = out.type == FieldType::String && f.length() > 0 ? f.length() : 0;
         } else {
@@ -413,7 +401,15 @@ void Recordset::fetch()
     }
     if (q.lastError().isValid())
         sqlFailure(q);
-    replaceContents(std::move(fields), std::move(rows), singleTableOf(sql), src);
+    // Every table of the schema has the identity key klic.
+    QString table = singleTableOf(sql);
+    if (!table.isEmpty())
+        for (Field& f : fields)
+            if (f.name.compare(KeyName, Qt::CaseInsensitive) == 0 && isIntegerType(f.type)) {
+                f.type = FieldType::AutoInc;
+                f.nullable = false;
+            }
+    replaceContents(std::move(fields), std::move(rows), std::move(table), src);
 }
 
 void Recordset::openWith(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows)
@@ -424,7 +420,7 @@ void Recordset::openWith(std::vector<Field> fields, std::vector<std::vector<QVar
 }
 
 void Recordset::replaceContents(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows, QString baseTable,
-                                std::shared_ptr<RecordsetSource> writer)
+                                std::shared_ptr<Connection> writer)
 {
     // A filter that does not fit the new columns fails before anything changes.
     if (filtered_)
@@ -968,31 +964,25 @@ void Recordset::writeInsert(std::vector<QVariant>& values)
 {
     if (baseTable_.isEmpty() || keyField_ < 0)
         notUpdatable();
-    const int provider = writer_->providerNumber();
-    QSqlDatabase db = writer_->openDatabase();
+    const Field& key = fields_[static_cast<size_t>(keyField_)];
     QStringList names;
     QStringList marks;
-    std::vector<QVariant> binds;
+    Params params;
     for (size_t i = 0; i < fields_.size(); ++i) {
         if (!changed_[i])
             continue;
-        names << quoteName(fields_[i].name);
-        marks << QStringLiteral("?");
-        binds.push_back(toDatabase(fields_[i].type, values[i], provider));
+        const QString p = QStringLiteral("p%1").arg(i);
+        names << bracketName(fields_[i].name);
+        marks << QLatin1Char(':') + p;
+        params.insert(p, toDatabase(fields_[i].type, values[i]));
     }
-    QString sql = QStringLiteral("INSERT INTO ") + quoteName(baseTable_);
+    QString sql = QStringLiteral("INSERT INTO ") + bracketName(baseTable_);
     sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
                            : QStringLiteral(" (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    sql += QStringLiteral(" RETURNING ") + quoteName(fields_[static_cast<size_t>(keyField_)].name);
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        sqlFailure(q);
-    for (const QVariant& b : binds)
-        q.addBindValue(b);
-    if (!q.exec())
-        sqlFailure(q);
+    sql += QStringLiteral(" RETURNING ") + bracketName(key.name);
+    QSqlQuery q = writer_->select(sql, params);
     if (q.next())
-        values[static_cast<size_t>(keyField_)] = fromDatabase(fields_[static_cast<size_t>(keyField_)].type, q.value(0));
+        values[static_cast<size_t>(keyField_)] = fromDatabase(key.type, q.value(0));
 }
 
 void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
@@ -1002,30 +992,22 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     const QVariant key = keyOf(row.values);
     if (key.isNull() || !key.isValid())
         notUpdatable();
-    const int provider = writer_->providerNumber();
-    QSqlDatabase db = writer_->openDatabase();
     QStringList sets;
-    std::vector<QVariant> binds;
+    Params params;
     for (size_t i = 0; i < fields_.size(); ++i) {
         if (!changed_[i])
             continue;
-        sets << quoteName(fields_[i].name) + QStringLiteral("=?");
-        binds.push_back(toDatabase(fields_[i].type, values[i], provider));
+        const QString p = QStringLiteral("p%1").arg(i);
+        sets << bracketName(fields_[i].name) + QStringLiteral("=:") + p;
+        params.insert(p, toDatabase(fields_[i].type, values[i]));
     }
     if (sets.isEmpty())
         return;
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
-                            .arg(quoteName(baseTable_), sets.join(QLatin1Char(',')),
-                                 quoteName(fields_[static_cast<size_t>(keyField_)].name));
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        sqlFailure(q);
-    for (const QVariant& b : binds)
-        q.addBindValue(b);
-    q.addBindValue(key.toLongLong());
-    if (!q.exec())
-        sqlFailure(q);
-    if (q.numRowsAffected() == 0)
+    params.insert(QStringLiteral("klic_"), key.toLongLong());
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
+                            .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')),
+                                 bracketName(fields_[static_cast<size_t>(keyField_)].name));
+    if (writer_->execute(sql, params) == 0)
         fail(QStringLiteral("Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn nebo odstraněn."));
 }
 
@@ -1036,15 +1018,9 @@ void Recordset::writeDelete(const Row& row)
     const QVariant key = keyOf(row.values);
     if (key.isNull() || !key.isValid())
         notUpdatable();
-    QSqlDatabase db = writer_->openDatabase();
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?")
-                       .arg(quoteName(baseTable_), quoteName(fields_[static_cast<size_t>(keyField_)].name))))
-        sqlFailure(q);
-    q.addBindValue(key.toLongLong());
-    if (!q.exec())
-        sqlFailure(q);
-    if (q.numRowsAffected() == 0)
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2=:klic_")
+                            .arg(bracketName(baseTable_), bracketName(fields_[static_cast<size_t>(keyField_)].name));
+    if (writer_->execute(sql, {{QStringLiteral("klic_"), key.toLongLong()}}) == 0)
         fail(QStringLiteral("Řádek k odstranění nebyl nalezen. Od posledního čtení mohl být odstraněn."));
 }
 

@@ -3,11 +3,11 @@
 // every row in memory and offers a cursor, a filter, bookmarks and editing. Changes of rows that
 // came from a database table are written back to that table by its key column `klic` with bound
 // parameters; rows loaded from a file change in memory only (and are saved with saveToFile).
-// Every failure throws AdoError and leaves the recordset as it was.
+// Every failure throws Error and leaves the recordset as it was.
 
 #include "platform/ado/AdoFilter.h"
 #include "platform/ado/RecordsetField.h"
-#include "platform/ado/RecordsetSource.h"
+#include "platform/ado/Connection.h"
 
 #include <QHash>
 #include <QString>
@@ -20,7 +20,6 @@ namespace vx::ado {
 
 enum class RecordsetState { Closed, Browse, Edit, Insert };
 enum class CommandType { Unknown = 0, Text = 1, Table = 2, StoredProc = 3, File = 4, TableDirect = 5 };
-enum class CursorLocation { Server = 0, Client = 1 };
 enum class LockType { Unspecified, ReadOnly, Pessimistic, Optimistic, BatchOptimistic };
 
 // Names a row for gotoBookmark; stays valid while the row exists.
@@ -37,9 +36,11 @@ public:
     Recordset& operator=(const Recordset&) = delete;
 
     // Properties (take effect at the next open unless told otherwise).
-    void setSource(std::shared_ptr<RecordsetSource> source);
-    std::shared_ptr<RecordsetSource> source() const { return source_; }
-    // An own connection text, used in place of a bound source.
+    // The connection that opens the command and takes the changes; held while the recordset
+    // is bound to it.
+    void setConnection(std::shared_ptr<Connection> connection);
+    std::shared_ptr<Connection> connection() const { return connection_; }
+    // An own connection text, used in place of a bound connection.
     void setConnectionString(const QString& text);
     QString connectionString() const { return connectionString_; }
     void setCommandText(const QString& text);
@@ -80,7 +81,7 @@ public:
     const std::vector<Field>& fields() const { return fields_; }
     // Letter case ignored; -1 when absent.
     int fieldIndex(const QString& name) const;
-    // As fieldIndex, but throws AdoError naming the field when absent.
+    // As fieldIndex, but throws Error naming the field when absent.
     int requireField(const QString& name) const;
 
     // Cursor over the rows that the filter lets through.
@@ -146,7 +147,7 @@ private:
     void indexAdd(Row* row) const;
     void indexRemove(Row* row) const;
     void replaceContents(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows, QString baseTable,
-                         std::shared_ptr<RecordsetSource> writer);
+                         std::shared_ptr<Connection> writer);
     Row* appendRow(std::vector<QVariant> values);
     void fetch();
     void writeInsert(std::vector<QVariant>& values);
@@ -154,12 +155,12 @@ private:
     void writeDelete(const Row& row);
     QVariant keyOf(const std::vector<QVariant>& values) const;
 
-    std::shared_ptr<RecordsetSource> source_;
-    std::shared_ptr<RecordsetSource> writer_; // where changes go; null for file rows
+    std::shared_ptr<Connection> connection_;
+    std::shared_ptr<Connection> writer_; // where changes go; null for file rows
     QString connectionString_;
     QString commandText_;
     CommandType commandType_ = CommandType::Text;
-    CursorLocation cursorLocation_ = CursorLocation::Client;
+    CursorLocation cursorLocation_ = CursorLocation::UseClient;
     LockType lockType_ = LockType::Pessimistic;
     bool prepared_ = false;
     QString filterText_;

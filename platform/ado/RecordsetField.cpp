@@ -1,6 +1,6 @@
 #include "platform/ado/RecordsetField.h"
 
-#include "platform/ado/AdoError.h"
+#include "platform/ado/Error.h"
 #include "platform/text/CzechFormat.h"
 
 #include <cmath>
@@ -171,7 +171,7 @@ QDateTime parseIso(const QString& s)
 
 [[noreturn]] void conversionError(const QVariant& value, const char* what)
 {
-    throw AdoError(QStringLiteral("Hodnotu \u201E%1\u201C nelze převést na %2.")
+    throw Error(QStringLiteral("Hodnotu \u201E%1\u201C nelze převést na %2.")
                        .arg(value.toString(), QString::fromUtf8(what)));
 }
 
@@ -284,7 +284,7 @@ QVariant convertToFieldType(FieldType type, const QVariant& value)
         if (valueKindOf(type) == ValueKind::LargeInt)
             return QVariant(qlonglong(v));
         if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
-            throw AdoError(QStringLiteral("Hodnota %1 je mimo rozsah celého čísla.").arg(v));
+            throw Error(QStringLiteral("Hodnota %1 je mimo rozsah celého čísla.").arg(v));
         return QVariant(static_cast<int>(v));
     }
     case ValueKind::Boolean:

@@ -49,7 +49,7 @@ FieldType fieldTypeFromDeclaration(const QString& declaration);
 QVariant emptyValue(FieldType type);
 
 // A value as the field type holds it. An invalid or null value gives NULL (an invalid QVariant).
-// Throws AdoError when the value does not convert.
+// Throws Error when the value does not convert.
 QVariant convertToFieldType(FieldType type, const QVariant& value);
 
 // Reads a date-time text: ISO (2026-01-05T10:00:00, a blank in place of the T, optional

@@ -1,6 +1,6 @@
 #include "platform/ado/RecordsetXml.h"
 
-#include "platform/ado/AdoError.h"
+#include "platform/ado/Error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +24,7 @@ bool isNs(QStringView uri, const QString& ns) { return uri.compare(ns, Qt::CaseI
 
 [[noreturn]] void badFile(const QString& why)
 {
-    throw AdoError(QStringLiteral("Soubor není platný soubor sady záznamů: %1").arg(why));
+    throw Error(QStringLiteral("Soubor není platný soubor sady záznamů: %1").arg(why));
 }
 
 struct Column {
@@ -386,7 +386,7 @@ void checkXmlText(const QString& text, const QString& field)
             ok = false;
         }
         if (!ok)
-            throw AdoError(QStringLiteral("Text pole \u201E%1\u201C obsahuje znak, který nelze uložit do souboru.").arg(field));
+            throw Error(QStringLiteral("Text pole \u201E%1\u201C obsahuje znak, který nelze uložit do souboru.").arg(field));
     }
 }
 
@@ -487,7 +487,7 @@ RecordsetData readRecordsetXml(const QString& path, const RecordsetXmlLimits& li
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AdoError(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.errorString()));
     if (file.size() > limits.maxFileBytes)
         badFile(QStringLiteral("soubor je příliš velký."));
     const QByteArray bytes = file.read(limits.maxFileBytes + 1);
@@ -566,7 +566,7 @@ void writeRecordsetXml(const QString& path, const std::vector<Field>& fields,
     const QByteArray bytes = recordsetXmlBytes(fields, rows);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AdoError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
 }
 
 } // namespace vx::ado

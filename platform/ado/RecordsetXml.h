@@ -26,14 +26,14 @@ struct RecordsetXmlLimits {
     qint64 maxRows = 5000000;
 };
 
-// Throws AdoError with a Czech message on a file that cannot be read, is not a recordset file,
+// Throws Error with a Czech message on a file that cannot be read, is not a recordset file,
 // is malformed or is beyond the limits.
 RecordsetData readRecordsetXml(const QString& path, const RecordsetXmlLimits& limits = {});
 RecordsetData parseRecordsetXml(const QByteArray& bytes, const RecordsetXmlLimits& limits = {});
 
 // The file text of the columns and rows.
 QByteArray recordsetXmlBytes(const std::vector<Field>& fields, const std::vector<const std::vector<QVariant>*>& rows);
-// Writes the file atomically (a temporary file renamed over the old one); throws AdoError.
+// Writes the file atomically (a temporary file renamed over the old one); throws Error.
 void writeRecordsetXml(const QString& path, const std::vector<Field>& fields,
                        const std::vector<const std::vector<QVariant>*>& rows);
 

@@ -1,4 +1,4 @@
-#include "platform/ado/AdoError.h"
+#include "platform/ado/Error.h"
 #include "platform/ado/AdoFilter.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ TEST(AdoFilter, RefusesBadFiltersWithAMessage)
         try {
             AdoFilter::compile(QString::fromUtf8(text), fields());
             ADD_FAILURE() << "accepted: " << text;
-        } catch (const AdoError& e) {
+        } catch (const Error& e) {
             EXPECT_FALSE(e.message().isEmpty());
         }
     }

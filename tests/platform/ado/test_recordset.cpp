@@ -1,12 +1,10 @@
-#include "platform/ado/AdoError.h"
+#include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
 #include "platform/text/CzechFormat.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
+#include "AdoTestSupport.h"
+
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -14,46 +12,35 @@ using namespace vx::ado;
 
 namespace {
 
-class SqliteRecordset : public ::testing::Test {
+class RecordsetOnDatabase : public ::testing::TestWithParam<Dialect> {
 protected:
     void SetUp() override
     {
-        name_ = QUuid::createUuid().toString();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(dir_.filePath(QStringLiteral("Firma1_2026.mdb")));
-        ASSERT_TRUE(db.open());
-        exec("CREATE TABLE adf (klic INTEGER PRIMARY KEY AUTOINCREMENT, nazev TEXT  (255), poznamka MEMO, "
-             "datum Date, cena Currency, x Double, pocet integer)");
+        backend_ = std::make_unique<vx::test::AdoBackend>(GetParam());
+        conn_ = backend_->open();
+        exec("CREATE TABLE adf (klic integer IDENTITY(1, 1) NOT NULL, nazev TEXT  (255) NULL, poznamka MEMO  NULL, "
+             "datum Date NULL, cena Currency NULL, x Double NULL, pocet integer NULL)");
         exec("INSERT INTO adf (nazev, poznamka, datum, cena, x, pocet) VALUES "
-             "('Alfa', 'první', '2026-01-05 00:00:00', 12.5, 1.25, 3), "
-             "(NULL, NULL, NULL, NULL, NULL, NULL), "
-             "('Gama', 'třetí', '2026-03-01 08:30:00', 0.1, -2, 7)");
-        source_ = std::make_shared<QtSqlSource>(name_);
+             "('Alfa', 'první', #1/5/2026#, 12.5, 1.25, 3)");
+        exec("INSERT INTO adf (nazev) VALUES (NULL)");
+        exec("INSERT INTO adf (nazev, poznamka, datum, cena, x, pocet) VALUES "
+             "('Gama', 'třetí', #3/1/2026 8:30:00#, 0.1, -2, 7)");
     }
 
-    void TearDown() override
-    {
-        source_.reset();
-        QSqlDatabase::removeDatabase(name_);
-    }
-
-    void exec(const char* sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(name_));
-        ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString();
-    }
+    void exec(const char* sql) { conn_->execute(QString::fromUtf8(sql)); }
 
     QVariant scalar(const QString& sql)
     {
-        QSqlQuery q(QSqlDatabase::database(name_));
-        if (!q.exec(sql) || !q.next())
+        QSqlQuery q = conn_->select(sql);
+        if (!q.next())
             return QVariant(QStringLiteral("<none>"));
         return q.value(0);
     }
+    QString scalarText(const QString& sql) { return vx::test::valueText(scalar(sql)); }
 
-    void open(Recordset& rs, const char* sql = "select * from adf")
+    void open(Recordset& rs, const char* sql = "select * from adf order by klic")
     {
-        rs.setSource(source_);
+        rs.setConnection(conn_);
         rs.setCommandText(QString::fromUtf8(sql));
         rs.setActive(true);
     }
@@ -69,14 +56,13 @@ protected:
         rs.gotoBookmark(b);
     }
 
-    QTemporaryDir dir_;
-    QString name_;
-    std::shared_ptr<QtSqlSource> source_;
+    std::unique_ptr<vx::test::AdoBackend> backend_;
+    std::shared_ptr<Connection> conn_;
 };
 
 } // namespace
 
-TEST_F(SqliteRecordset, FetchesKindsAndNullsGiveEmptyValues)
+TEST_P(RecordsetOnDatabase, FetchesKindsAndNullsGiveEmptyValues)
 {
     Recordset rs;
     open(rs);
@@ -90,6 +76,7 @@ TEST_F(SqliteRecordset, FetchesKindsAndNullsGiveEmptyValues)
     EXPECT_EQ(rs.field(5).type, FieldType::Float);
     EXPECT_EQ(rs.field(6).type, FieldType::Integer);
     EXPECT_EQ(rs.baseTable(), QStringLiteral("adf"));
+    EXPECT_FALSE(rs.field(0).nullable);
 
     EXPECT_EQ(rs.value(3).toDateTime(), QDateTime(QDate(2026, 1, 5), QTime(0, 0)));
     EXPECT_EQ(rs.value(4).value<Currency>().scaled, 125000);
@@ -103,10 +90,10 @@ TEST_F(SqliteRecordset, FetchesKindsAndNullsGiveEmptyValues)
     EXPECT_EQ(rs.valueOrEmpty(5), QVariant(0.0));
 }
 
-TEST_F(SqliteRecordset, CursorMovesLikeTheDesktopDataset)
+TEST_P(RecordsetOnDatabase, CursorMovesLikeTheDesktopDataset)
 {
     Recordset rs;
-    EXPECT_THROW(rs.recordCount(), AdoError);
+    EXPECT_THROW(rs.recordCount(), Error);
     EXPECT_TRUE(rs.eof());
     open(rs);
     EXPECT_FALSE(rs.eof());
@@ -122,7 +109,7 @@ TEST_F(SqliteRecordset, CursorMovesLikeTheDesktopDataset)
     EXPECT_EQ(rs.asString(QStringLiteral("NAZEV")), QStringLiteral("Alfa"));
     rs.last();
     EXPECT_EQ(rs.recNo(), 3);
-    EXPECT_THROW(rs.value(QStringLiteral("neni")), AdoError);
+    EXPECT_THROW(rs.value(QStringLiteral("neni")), Error);
 
     rs.setFilter(QStringLiteral("klic=99"));
     rs.setFiltered(true);
@@ -130,10 +117,10 @@ TEST_F(SqliteRecordset, CursorMovesLikeTheDesktopDataset)
     EXPECT_TRUE(rs.eof());
     EXPECT_FALSE(rs.value(0).isValid());
     rs.close();
-    EXPECT_THROW(rs.recordCount(), AdoError);
+    EXPECT_THROW(rs.recordCount(), Error);
 }
 
-TEST_F(SqliteRecordset, EditPostWritesOnlyTheChangedColumnsByKey)
+TEST_P(RecordsetOnDatabase, EditPostWritesOnlyTheChangedColumnsByKey)
 {
     Recordset rs;
     open(rs);
@@ -147,7 +134,7 @@ TEST_F(SqliteRecordset, EditPostWritesOnlyTheChangedColumnsByKey)
     rs.post();
     EXPECT_EQ(rs.state(), RecordsetState::Browse);
     EXPECT_EQ(scalar(QStringLiteral("select nazev from adf where klic=3")).toString(), QStringLiteral("Gama 2"));
-    EXPECT_EQ(scalar(QStringLiteral("select datum from adf where klic=3")).toString(), QStringLiteral("2026-04-07 06:05:00"));
+    EXPECT_EQ(scalarText(QStringLiteral("select datum from adf where klic=3")), QStringLiteral("2026-04-07 06:05:00"));
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select cena from adf where klic=3")).toDouble(), 19.99);
     EXPECT_EQ(scalar(QStringLiteral("select pocet from adf where klic=3")).toInt(), 8);
     EXPECT_EQ(scalar(QStringLiteral("select poznamka from adf where klic=3")).toString(), QStringLiteral("třetí"));
@@ -156,14 +143,14 @@ TEST_F(SqliteRecordset, EditPostWritesOnlyTheChangedColumnsByKey)
     // Writing NULL, and a value that does not convert.
     rs.edit();
     rs.setValue(QStringLiteral("poznamka"), QVariant());
-    EXPECT_THROW(rs.setValue(QStringLiteral("pocet"), QStringLiteral("abc")), AdoError);
-    EXPECT_THROW(rs.setValue(QStringLiteral("datum"), QStringLiteral("31.2.2026")), AdoError);
+    EXPECT_THROW(rs.setValue(QStringLiteral("pocet"), QStringLiteral("abc")), Error);
+    EXPECT_THROW(rs.setValue(QStringLiteral("datum"), QStringLiteral("31.2.2026")), Error);
     rs.post();
     EXPECT_TRUE(scalar(QStringLiteral("select poznamka from adf where klic=3")).isNull());
     EXPECT_EQ(scalar(QStringLiteral("select pocet from adf where klic=3")).toInt(), 8);
 }
 
-TEST_F(SqliteRecordset, TextsSurviveTheRoundTrip)
+TEST_P(RecordsetOnDatabase, TextsSurviveTheRoundTrip)
 {
     const QString texts[] = {
         QStringLiteral("O'Neill's ''quoted''"),
@@ -190,11 +177,11 @@ TEST_F(SqliteRecordset, TextsSurviveTheRoundTrip)
     Recordset rs;
     open(rs);
     rs.edit();
-    EXPECT_THROW(rs.setValue(QStringLiteral("nazev"), QString(256, QLatin1Char('x'))), AdoError);
+    EXPECT_THROW(rs.setValue(QStringLiteral("nazev"), QString(256, QLatin1Char('x'))), Error);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from adf")).toInt(), 3);
 }
 
-TEST_F(SqliteRecordset, InsertGetsTheNewKeyAndDeleteRemovesTheRow)
+TEST_P(RecordsetOnDatabase, InsertGetsTheNewKeyAndDeleteRemovesTheRow)
 {
     Recordset rs;
     open(rs);
@@ -226,11 +213,11 @@ TEST_F(SqliteRecordset, InsertGetsTheNewKeyAndDeleteRemovesTheRow)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from adf")).toInt(), 3);
 }
 
-TEST_F(SqliteRecordset, StateRulesAndWriteFailures)
+TEST_P(RecordsetOnDatabase, StateRulesAndWriteFailures)
 {
     Recordset rs;
     open(rs);
-    EXPECT_THROW(rs.setValue(QStringLiteral("nazev"), QStringLiteral("x")), AdoError);
+    EXPECT_THROW(rs.setValue(QStringLiteral("nazev"), QStringLiteral("x")), Error);
     rs.post(); // browse: nothing
     EXPECT_EQ(rs.state(), RecordsetState::Browse);
 
@@ -244,7 +231,7 @@ TEST_F(SqliteRecordset, StateRulesAndWriteFailures)
     exec("DELETE FROM adf WHERE klic=2");
     rs.edit();
     rs.setValue(QStringLiteral("nazev"), QStringLiteral("ztracený"));
-    EXPECT_THROW(rs.post(), AdoError);
+    EXPECT_THROW(rs.post(), Error);
     rs.cancel();
     EXPECT_TRUE(rs.isNull(1));
 
@@ -253,36 +240,36 @@ TEST_F(SqliteRecordset, StateRulesAndWriteFailures)
     open(sum, "select count(*) as n from adf");
     sum.edit();
     sum.setValue(QStringLiteral("n"), 5);
-    EXPECT_THROW(sum.post(), AdoError);
+    EXPECT_THROW(sum.post(), Error);
 
     Recordset bad;
-    bad.setSource(source_);
+    bad.setConnection(conn_);
     bad.setCommandText(QStringLiteral("select * from neni"));
-    EXPECT_THROW(bad.open(), AdoError);
+    EXPECT_THROW(bad.open(), Error);
     EXPECT_FALSE(bad.active());
     Recordset none;
     none.setCommandText(QStringLiteral("select * from adf"));
-    EXPECT_THROW(none.open(), AdoError);
+    EXPECT_THROW(none.open(), Error);
 }
 
-TEST_F(SqliteRecordset, FilterChangesKeepStateOnError)
+TEST_P(RecordsetOnDatabase, FilterChangesKeepStateOnError)
 {
     Recordset rs;
     open(rs);
     rs.setFilter(QStringLiteral("pocet > 5"));
     rs.setFiltered(true);
     ASSERT_EQ(rs.recordCount(), 1);
-    EXPECT_THROW(rs.setFilter(QStringLiteral("neni=1")), AdoError);
+    EXPECT_THROW(rs.setFilter(QStringLiteral("neni=1")), Error);
     EXPECT_EQ(rs.filter(), QStringLiteral("pocet > 5"));
     EXPECT_EQ(rs.recordCount(), 1);
     rs.setFiltered(false);
     rs.setFilter(QStringLiteral("neni=1"));  // stored while off
-    EXPECT_THROW(rs.setFiltered(true), AdoError);
+    EXPECT_THROW(rs.setFiltered(true), Error);
     EXPECT_FALSE(rs.filtered());
     EXPECT_EQ(rs.recordCount(), 3);
 }
 
-TEST_F(SqliteRecordset, SortOrdersRowsAndKeepsTheCurrentOne)
+TEST_P(RecordsetOnDatabase, SortOrdersRowsAndKeepsTheCurrentOne)
 {
     Recordset rs;
     open(rs);
@@ -299,3 +286,6 @@ TEST_F(SqliteRecordset, SortOrdersRowsAndKeepsTheCurrentOne)
     rs.setFiltered(true);
     EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Gama"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, RecordsetOnDatabase, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
+                         [](const auto& info) { return vx::test::dialectName(info.param); });

@@ -1,4 +1,4 @@
-#include "platform/ado/AdoError.h"
+#include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/RecordsetXml.h"
 #include "tests/common/TestSupport.h"
@@ -197,13 +197,13 @@ TEST(RecordsetXml, BadFilesFailAndChangeNothing)
     int i = 0;
     for (const QByteArray& bytes : cases) {
         writeFile(path, bytes);
-        EXPECT_THROW(rs.loadFromFile(path), AdoError) << i;
+        EXPECT_THROW(rs.loadFromFile(path), Error) << i;
         ASSERT_TRUE(rs.active());
         EXPECT_EQ(rs.recordCount(), 1) << i;
         EXPECT_EQ(rs.asString(QStringLiteral("name")), QStringLiteral("Jiřina Dvořáková")) << i;
         ++i;
     }
-    EXPECT_THROW(rs.loadFromFile(dir.filePath(QStringLiteral("missing.xml"))), AdoError);
+    EXPECT_THROW(rs.loadFromFile(dir.filePath(QStringLiteral("missing.xml"))), Error);
     EXPECT_EQ(rs.recordCount(), 1);
 }
 
@@ -216,13 +216,13 @@ TEST(RecordsetXml, LimitsAreEnforced)
     EXPECT_EQ(parseRecordsetXml(bytes).rows.size(), 50u);
     RecordsetXmlLimits small;
     small.maxRows = 49;
-    EXPECT_THROW(parseRecordsetXml(bytes, small), AdoError);
+    EXPECT_THROW(parseRecordsetXml(bytes, small), Error);
     small = {};
     small.maxFileBytes = bytes.size() - 1;
-    EXPECT_THROW(parseRecordsetXml(bytes, small), AdoError);
+    EXPECT_THROW(parseRecordsetXml(bytes, small), Error);
     small = {};
     small.maxColumns = 1;
-    EXPECT_THROW(parseRecordsetXml(bytes, small), AdoError);
+    EXPECT_THROW(parseRecordsetXml(bytes, small), Error);
 }
 
 TEST(RecordsetXml, SaveIsAtomicAndReportsFailure)
@@ -235,11 +235,11 @@ TEST(RecordsetXml, SaveIsAtomicAndReportsFailure)
     rs.saveToFile(path);
     EXPECT_EQ(readRecordsetXml(path).rows.size(), 16u);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).size() == 1);
-    EXPECT_THROW(rs.saveToFile(dir.filePath(QStringLiteral("chybi/x.xml"))), AdoError);
+    EXPECT_THROW(rs.saveToFile(dir.filePath(QStringLiteral("chybi/x.xml"))), Error);
 
     // A text that XML cannot carry is refused and the old file stays.
     Recordset bad;
     bad.openWith({{QStringLiteral("t"), FieldType::String}}, {{QString(QChar(1))}});
-    EXPECT_THROW(bad.saveToFile(path), AdoError);
+    EXPECT_THROW(bad.saveToFile(path), Error);
     EXPECT_EQ(readRecordsetXml(path).rows.size(), 16u);
 }
