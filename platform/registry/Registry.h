@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 namespace vx::registry {
 
@@ -48,5 +49,65 @@ bool deleteValue(Root root, const QString& key, const QString& name);
 // Names of the direct sub-keys and of the values of a key, sorted without regard to letter case.
 QStringList subKeyNames(Root root, const QString& key);
 QStringList valueNames(Root root, const QString& key);
+
+// The text of the last failure of this thread (a write that could not be saved, a bad name, a
+// bad import file), in Czech; empty after a call that succeeded.
+QString lastError();
+
+// The file of a root: storeDirectory() + "/user.reg" or "/machine.reg".
+QString storeFile(Root root);
+
+// The key with its sub-keys and values in the `.reg` text format (header line, [ROOT\Key]
+// sections, typed values), as the store files hold it. An empty key gives the whole root; a
+// missing key gives the header alone.
+QString exportText(Root root, const QString& key = QString());
+
+// Applies a `.reg` file (both roots; [-Key] and "Name"=- delete). The whole file is checked
+// first: a file with any fault changes nothing and gives false with lastError() naming the line.
+// Accepts UTF-8 (with or without BOM), UTF-16 with BOM and, for other bytes, Windows-1250.
+bool importRegFile(const QString& fileName);
+// Checks a `.reg` file without applying it.
+bool checkRegFile(const QString& fileName);
+
+// Raised by callers that turn a refused write into an error (the accessor below).
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message);
+    QString message() const;
+};
+
+// An accessor in the manner of a registry object: a root, one open key at a time, typed reads
+// that raise Error on a value of another type, writes that raise Error when the store refuses
+// them. Every call goes to the store; the accessor caches nothing.
+class Accessor {
+public:
+    explicit Accessor(Root root = Root::CurrentUser) : m_root(root) {}
+    ~Accessor() { closeKey(); }
+
+    Root root() const { return m_root; }
+    void setRoot(Root root) { closeKey(); m_root = root; }
+
+    // Opens the key (creating it and its parents when canCreate); false when it does not open.
+    bool openKey(const QString& key, bool canCreate);
+    void closeKey();
+    bool hasOpenKey() const { return m_open; }
+    QString currentKey() const { return m_key; }
+
+    bool valueExists(const QString& name) const;
+    std::int32_t readInteger(const QString& name) const;
+    QString readString(const QString& name) const;
+    QByteArray readBinary(const QString& name) const;
+    void writeInteger(const QString& name, std::int32_t number);
+    void writeString(const QString& name, const QString& text);
+    void writeBinary(const QString& name, const QByteArray& data);
+
+private:
+    Value typedValue(const QString& name, ValueType type) const;
+    void requireOpenKey() const;
+
+    Root m_root;
+    QString m_key;
+    bool m_open = false;
+};
 
 } // namespace vx::registry
