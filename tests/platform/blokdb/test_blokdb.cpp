@@ -281,3 +281,49 @@ TEST_F(BlokdbDamaged, BadRangesRaiseFileExceptionWhenRead)
 }
 
 } // namespace
+
+namespace {
+
+// The network generator's tables are table files too.
+TEST(BlokdbNetwork, GeneratorTablesRead)
+{
+    QTemporaryDir out;
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QDir(sourceDir()).filePath(QStringLiteral("tools/netgen/netgen.py")),
+                                        QStringLiteral("examples"), out.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    CBlokdbFile areas;
+    ASSERT_NE(areas.Open(QDir(out.path()).filePath(QStringLiteral("three_areas.abd")), 1), 0);
+    ASSERT_EQ(areas.GetRecordsCount(), 3u);
+    ASSERT_NE(areas.SetCurrentRecord(0, 0), 0);
+    EXPECT_EQ(areas.GetWORDValue("CODE"), 1u);
+    EXPECT_EQ(areas.GetSTRINGText("NAME"), QStringLiteral(" Západ "));
+    EXPECT_EQ(areas.GetWORDValue("FLAGS"), 4u);
+    EXPECT_EQ(areas.GetDOUBLEValue("RECOUNT"), 0.5);
+    EXPECT_EQ(areas.GetDWORDValue("MRFPOS"), 34u + 8u);
+    EXPECT_EQ(areas.GetINTValue("MARGINTOP"), -40);
+    EXPECT_EQ(areas.GetINTValue("N_EDGES"), 4);
+    EXPECT_EQ(areas.GetINTValue("N_BORDEREDGES"), 1);
+    std::uint32_t n = 0;
+    const unsigned char* border = areas.GetBINARYValue("BORDERSTRUCTURES", &n);
+    ASSERT_EQ(n, 16u);
+    EXPECT_EQ(border[0] | (border[1] << 8), 2) << "neighbouring area";
+    EXPECT_EQ(border[2] | (border[3] << 8), 500) << "its edge";
+    ASSERT_NE(areas.SetCurrentRecord(2, 0), 0);
+    EXPECT_EQ(areas.GetINTValue("N_EDGES"), 0);
+    EXPECT_EQ(areas.GetBINARYValue("BORDERSTRUCTURES", &n) != nullptr, true);
+    EXPECT_EQ(n, 0u);
+
+    CBlokdbFile edges;
+    ASSERT_NE(edges.Open(QDir(out.path()).filePath(QStringLiteral("three_areas.ebd")), 1), 0);
+    ASSERT_NE(edges.OpenIndex("CODE", 0), 0);
+    ASSERT_NE(edges.SetCurrentIndex("CODE"), 0);
+    ASSERT_NE(edges.Seek(500), 0);
+    EXPECT_EQ(edges.GetSTRINGText("NAME"), QStringLiteral("Přívoz"));
+    EXPECT_EQ(edges.GetWORDValue("AREA"), 2u);
+    EXPECT_EQ(edges.Seek(499), 0);
+}
+
+} // namespace
