@@ -239,3 +239,40 @@ TEST_F(RegistryTest, ApplicationBaseOpensBothRoots)
 }
 
 } // namespace
+
+#include "mapengine/lxapp/LXRecordText.h"
+
+namespace {
+
+TEST_F(RegistryTest, BinaryRecordTextFields)
+{
+    // A 272-byte car record: the name in the first 256 bytes, numbers after it.
+    unsigned char record[272];
+    std::memset(record, 0xAB, sizeof record);
+    WriteRecordText(record, 256, QStringLiteral("Nákladní vůz"));
+    EXPECT_EQ(record[12], 0) << "terminator";
+    EXPECT_EQ(record[255], 0) << "zero-filled to the field's end";
+    EXPECT_EQ(record[256], 0xAB) << "nothing beyond the field";
+    EXPECT_EQ(ReadRecordText(record, 256), QStringLiteral("Nákladní vůz"));
+
+    CRegistry r;
+    ASSERT_NE(r.SetBasePath(Base + QStringLiteral("\\CarTypes\\1")), 0);
+    ASSERT_NE(r.SetValue("CarDefinition", REG_BINARY, record, sizeof record), 0);
+
+    // A stored record whose name fills its field without a terminator, or with garbage after it.
+    unsigned char stored[272];
+    std::memset(stored, 'x', sizeof stored);
+    ASSERT_NE(r.SetValue("Full", REG_BINARY, stored, sizeof stored), 0);
+    unsigned char back[272];
+    ASSERT_NE(r.GetValue("Full", back, std::uint32_t(sizeof back)), 0);
+    EXPECT_EQ(ReadRecordText(back, 256), QString(255, QChar('x')));
+    stored[3] = 0;
+    EXPECT_EQ(ReadRecordText(stored, 256), QStringLiteral("xxx"));
+
+    // Too long a text is cut so that the terminator fits.
+    WriteRecordText(record, 4, QStringLiteral("abcdef"));
+    EXPECT_EQ(ReadRecordText(record, 4), QStringLiteral("abc"));
+    EXPECT_EQ(record[3], 0);
+}
+
+} // namespace
