@@ -16,6 +16,15 @@
 
 namespace {
 
+// Runs a generator script without leaving compiled files in the source tree.
+void startPython(QProcess& p, const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("python3"), args);
+}
+
 QString sourceDir()
 {
     const QString dir = qEnvironmentVariable("VEXLOR_SOURCE_DIR");
@@ -26,8 +35,7 @@ QString sourceDir()
 QString writeSelftest(const QString& dir)
 {
     QProcess p;
-    p.start(QStringLiteral("python3"),
-            {QDir(sourceDir()).filePath(QStringLiteral("tools/netgen/blokdb.py")), QStringLiteral("--selftest"), dir});
+    startPython(p, {QDir(sourceDir()).filePath(QStringLiteral("tools/netgen/blokdb.py")), QStringLiteral("--selftest"), dir});
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QDir(dir).filePath(QStringLiteral("selftest.bdb"));
@@ -289,8 +297,8 @@ TEST(BlokdbNetwork, GeneratorTablesRead)
 {
     QTemporaryDir out;
     QProcess p;
-    p.start(QStringLiteral("python3"), {QDir(sourceDir()).filePath(QStringLiteral("tools/netgen/netgen.py")),
-                                        QStringLiteral("examples"), out.path()});
+    startPython(p, {QDir(sourceDir()).filePath(QStringLiteral("tools/netgen/netgen.py")), QStringLiteral("examples"),
+                    out.path()});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 
