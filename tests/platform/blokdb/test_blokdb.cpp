@@ -335,3 +335,18 @@ TEST(BlokdbNetwork, GeneratorTablesRead)
 }
 
 } // namespace
+
+namespace {
+
+// The generator decodes what it wrote and finds the damage it was asked to make.
+TEST(BlokdbNetwork, GeneratorSelftest)
+{
+    QTemporaryDir out;
+    QProcess p;
+    startPython(p, {QDir(sourceDir()).filePath(QStringLiteral("tools/netgen/netgen.py")), QStringLiteral("selftest"),
+                    out.path()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+} // namespace
