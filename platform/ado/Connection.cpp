@@ -1,0 +1,384 @@
+#include "platform/ado/Connection.h"
+
+#include "platform/ado/Error.h"
+#include "platform/ado/SqliteExtensions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vx::ado {
+
+namespace {
+
+std::atomic<quint64> nextConnectionNumber{1};
+
+QString sqlErrorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+// Objects that the translated dialect relies on in a PostgreSQL database: the Czech
+// case-insensitive collation of text columns and the Like operators (ICU "cs" at the secondary
+// level: letter case ignored, accents and the Czech alphabet kept, as Jet compared).
+const char* const postgresSetup[] = {
+    "CREATE COLLATION IF NOT EXISTS czech_ci (provider = icu, locale = 'cs-u-ks-level2', deterministic = false)",
+    "CREATE OR REPLACE FUNCTION vx_like(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS "
+    "$$ SELECT lower($1) COLLATE \"C\" LIKE translate(lower($2), '*?', '%_') COLLATE \"C\" ESCAPE '' $$",
+    "CREATE OR REPLACE FUNCTION vx_not_like(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS "
+    "$$ SELECT lower($1) COLLATE \"C\" NOT LIKE translate(lower($2), '*?', '%_') COLLATE \"C\" ESCAPE '' $$",
+    "DO $$ BEGIN "
+    "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '~~~') THEN "
+    "CREATE OPERATOR ~~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = vx_like); END IF; "
+    "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '!~~~') THEN "
+    "CREATE OPERATOR !~~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = vx_not_like); END IF; "
+    "END $$",
+};
+
+} // namespace
+
+Connection::Connection() : name_(QStringLiteral("vx_ado_%1").arg(nextConnectionNumber++)) {}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::fail(const QString& lead, const QString& detail) const
+{
+    throw Error(detail.isEmpty() ? lead : lead + QStringLiteral(" ") + detail);
+}
+
+int Connection::provider() const
+{
+    return detectProvider(connectionString_);
+}
+
+bool Connection::isOpen() const
+{
+    return open_;
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(name_, false);
+}
+
+QString Connection::checkDatabaseFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("Databázový soubor neexistuje: ") + path;
+    if (!info.isFile())
+        return QStringLiteral("Cesta nevede k databázovému souboru: ") + path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Databázový soubor nelze otevřít: ") + path;
+    const QByteArray head = file.read(32);
+    if (head.isEmpty())
+        return QString(); // an empty file is an empty database
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return QString();
+    const QByteArray jet = head.mid(4, 15);
+    if (jet == "Standard Jet DB" || jet == "Standard ACE DB")
+        return QStringLiteral("Soubor %1 je databáze Microsoft Access (Jet), kterou tento program neotevírá. "
+                              "Převeďte ji do formátu SQLite 3 pod stejným názvem.")
+            .arg(path);
+    return QStringLiteral("Soubor %1 není databáze SQLite 3.").arg(path);
+}
+
+void Connection::createSqliteDatabase(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (QFileInfo::exists(path))
+            throw Error(QStringLiteral("Databázový soubor už existuje: ") + path);
+        throw Error(QStringLiteral("Databázový soubor nelze vytvořit: ") + path);
+    }
+    ::close(fd);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vx_ado_create_%1").arg(nextConnectionNumber++));
+        const QString connection = db.connectionName();
+        db.setDatabaseName(path);
+        bool ok = db.open();
+        QString why = ok ? QString() : sqlErrorText(db.lastError());
+        if (ok) {
+            // Writes the header, so that the file is a database from now on.
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("PRAGMA user_version = 0")) && q.exec(QStringLiteral("VACUUM"));
+            if (!ok)
+                why = sqlErrorText(q.lastError());
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+        if (!ok) {
+            QFile::remove(path);
+            throw Error(QStringLiteral("Databázový soubor nelze vytvořit: ") + path + QStringLiteral(" ") + why);
+        }
+    }
+}
+
+void Connection::open()
+{
+    if (open_)
+        close();
+    const QString text = connectionString_;
+    const int p = providerOfText(text);
+    if (p == ProviderJet) {
+        openSqlite(connectionItem(text, QStringLiteral("Data Source")));
+        return;
+    }
+    if (p == ProviderSybase)
+        fail(QStringLiteral("Poskytovatel databáze Sybase není k dispozici."), {});
+    if (p == ProviderSqlServer) {
+        openPostgres(text);
+        return;
+    }
+    const QString udl = udlFileName(text);
+    if (udl.isEmpty())
+        fail(QStringLiteral("Nerozpoznaný připojovací řetězec:"), maskPasswords(text));
+    const auto lines = readUdlLines(udl);
+    if (!lines)
+        fail(QStringLiteral("Soubor datového propojení nelze přečíst:"), udl);
+    const QString line = providerLine(*lines);
+    switch (providerOfUdlLine(line)) {
+    case ProviderJet:
+        openSqlite(connectionItem(line, QStringLiteral("Data Source")));
+        return;
+    case ProviderSqlServer:
+        openPostgres(line);
+        return;
+    case ProviderSybase:
+        fail(QStringLiteral("Poskytovatel databáze Sybase není k dispozici."), {});
+    default:
+        fail(QStringLiteral("Soubor datového propojení neuvádí známého poskytovatele:"), udl);
+    }
+}
+
+void Connection::openSqlite(const QString& path)
+{
+    if (path.isEmpty())
+        fail(QStringLiteral("Připojovací řetězec neuvádí databázový soubor."), {});
+    if (const QString why = checkDatabaseFile(path); !why.isEmpty())
+        throw Error(why);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString why = sqlErrorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            fail(QStringLiteral("Databázový soubor nelze otevřít:"), path + QStringLiteral(" ") + why);
+        }
+    }
+    prepareDatabase(Dialect::Sqlite);
+}
+
+void Connection::openPostgres(const QString& initString)
+{
+    const QString source = connectionItem(initString, QStringLiteral("Data Source"));
+    QString host = source;
+    int port = -1;
+    // "host:port" or "host,port" (the server's own form); a path is a socket folder.
+    if (!source.startsWith(u'/')) {
+        const qsizetype sep = std::max(source.lastIndexOf(u':'), source.lastIndexOf(u','));
+        if (sep > 0) {
+            bool ok = false;
+            const int n = source.mid(sep + 1).trimmed().toInt(&ok);
+            if (ok) {
+                host = source.left(sep).trimmed();
+                port = n;
+            }
+        }
+    }
+    const QString database = connectionItem(initString, QStringLiteral("Initial Catalog"));
+    QString user = connectionItem(initString, QStringLiteral("User ID"));
+    if (user.isEmpty())
+        user = connectionItem(initString, QStringLiteral("UID"));
+    QString password = connectionItem(initString, QStringLiteral("Password"));
+    if (password.isEmpty())
+        password = connectionItem(initString, QStringLiteral("Pwd"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            fail(QStringLiteral("Ovladač databáze PostgreSQL není nainstalován."), {});
+        }
+        db.setHostName(host);
+        if (port > 0)
+            db.setPort(port);
+        db.setDatabaseName(database);
+        db.setUserName(user);
+        db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=vexlor"));
+        if (!db.open()) {
+            const QString why = sqlErrorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            fail(QStringLiteral("K databázovému serveru se nelze připojit:"),
+                 host + (database.isEmpty() ? QString() : QStringLiteral(", databáze ") + database) + QStringLiteral(": ")
+                     + maskPasswords(why));
+        }
+    }
+    prepareDatabase(Dialect::Postgres);
+}
+
+void Connection::prepareDatabase(Dialect dialect)
+{
+    dialect_ = dialect;
+    open_ = true;
+    try {
+        installDialect();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::installDialect()
+{
+    QSqlDatabase db = database();
+    if (dialect_ == Dialect::Sqlite) {
+        if (!installSqliteExtensions(db))
+            fail(QStringLiteral("Do databáze SQLite nelze doplnit české porovnávání textů."), {});
+        return;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SET client_encoding TO 'UTF8'")))
+        fail(QStringLiteral("Chyba při nastavení spojení:"), sqlErrorText(q.lastError()));
+    if (!q.exec(QStringLiteral("SELECT (SELECT count(*) FROM pg_collation WHERE collname = 'czech_ci'), "
+                               "(SELECT count(*) FROM pg_operator WHERE oprname IN ('~~~', '!~~~'))")))
+        fail(QStringLiteral("Chyba při nastavení spojení:"), sqlErrorText(q.lastError()));
+    q.next();
+    if (q.value(0).toInt() == 1 && q.value(1).toInt() == 2)
+        return;
+    // Made once per database, by the first program that reaches it with the right to do so;
+    // two programs doing so at once are harmless (the second one's statements fail or find all).
+    for (const char* statement : postgresSetup) {
+        QSqlQuery s(db);
+        if (!s.exec(QString::fromUtf8(statement))) {
+            const QString why = sqlErrorText(s.lastError());
+            QSqlQuery check(db);
+            if (check.exec(QStringLiteral("SELECT (SELECT count(*) FROM pg_collation WHERE collname = 'czech_ci'), "
+                                          "(SELECT count(*) FROM pg_operator WHERE oprname IN ('~~~', '!~~~'))"))
+                && check.next() && check.value(0).toInt() == 1 && check.value(1).toInt() == 2)
+                return;
+            fail(QStringLiteral("Do databáze nelze doplnit české porovnávání textů:"), why);
+        }
+    }
+}
+
+void Connection::close()
+{
+    if (!open_ && !QSqlDatabase::contains(name_))
+        return;
+    open_ = false;
+    inTransaction_ = false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlQuery Connection::run(const QString& jetSql, const Params& params, bool forwardOnly)
+{
+    if (!open_)
+        fail(QStringLiteral("Spojení s databází není otevřeno."), {});
+    const TranslatedSql t = translate(jetSql);
+    QSqlQuery q(database());
+    q.setForwardOnly(forwardOnly);
+    bool ok;
+    if (t.parameters.isEmpty()) {
+        ok = q.exec(t.sql);
+    } else {
+        ok = q.prepare(t.sql);
+        if (ok) {
+            QVariantMap byName;
+            for (auto it = params.begin(); it != params.end(); ++it)
+                byName.insert(it.key().toLower(), it.value());
+            for (const QString& name : t.parameters) {
+                const auto it = byName.constFind(name.toLower());
+                if (it == byName.constEnd())
+                    fail(QStringLiteral("Chybí hodnota parametru:"), QStringLiteral(":") + name);
+                q.addBindValue(toBindValue(*it));
+            }
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        fail(QStringLiteral("Chyba při provádění příkazu SQL:"), sqlErrorText(q.lastError()));
+    return q;
+}
+
+int Connection::execute(const QString& jetSql, const Params& params)
+{
+    QSqlQuery q = run(jetSql, params, true);
+    return q.numRowsAffected();
+}
+
+QSqlQuery Connection::select(const QString& jetSql, const Params& params, bool forwardOnly)
+{
+    return run(jetSql, params, forwardOnly);
+}
+
+void Connection::beginTransaction()
+{
+    if (!open_)
+        fail(QStringLiteral("Spojení s databází není otevřeno."), {});
+    if (inTransaction_)
+        fail(QStringLiteral("Transakce už probíhá."), {});
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        fail(QStringLiteral("Transakci nelze zahájit:"), sqlErrorText(db.lastError()));
+    inTransaction_ = true;
+}
+
+void Connection::commitTransaction()
+{
+    if (!inTransaction_)
+        fail(QStringLiteral("Žádná transakce neprobíhá."), {});
+    QSqlDatabase db = database();
+    inTransaction_ = false;
+    if (!db.commit()) {
+        const QString why = sqlErrorText(db.lastError());
+        db.rollback();
+        fail(QStringLiteral("Transakci nelze potvrdit:"), why);
+    }
+}
+
+void Connection::rollbackTransaction()
+{
+    if (!inTransaction_)
+        fail(QStringLiteral("Žádná transakce neprobíhá."), {});
+    QSqlDatabase db = database();
+    inTransaction_ = false;
+    if (!db.rollback())
+        fail(QStringLiteral("Transakci nelze vrátit:"), sqlErrorText(db.lastError()));
+}
+
+qint64 Connection::lastInsertedKey()
+{
+    QSqlQuery q = run(QStringLiteral("SELECT @@IDENTITY"), {}, true);
+    if (!q.next())
+        fail(QStringLiteral("Klíč vloženého záznamu nelze zjistit."), {});
+    return q.value(0).toLongLong();
+}
+
+} // namespace vx::ado

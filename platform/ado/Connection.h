@@ -1,0 +1,93 @@
+#pragma once
+// A database connection reached by an OLE DB connection text:
+//   provider 1 (Jet 4 text naming a ".mdb")  a SQLite 3 file of that name, never created here
+//   provider 2 (a data link naming SQLOLEDB) a PostgreSQL database (Data Source = host[:port] or
+//                                            a socket folder, Initial Catalog, User ID, Password)
+//   provider 3 (Sybase)                      refused: not available
+// Statements are written in the Jet dialect (JetSql.h) and translated for the connection's
+// database; values are bound by name, never spliced into the text. Failures throw vx::ado::Error.
+//
+// Datasets that work on a connection hold it by shared_ptr (shared_from_this()), so a
+// connection that is let go by its owner while datasets still use it lives until the last one
+// lets go.
+
+#include "platform/ado/ConnectionText.h"
+#include "platform/ado/JetSql.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace vx::ado {
+
+enum class CursorLocation { UseServer = 0, UseClient = 1 };
+
+// Values of the :name parameters of a statement; names are compared without letter case.
+using Params = QVariantMap;
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection();
+    ~Connection(); // closes
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& connectionString() const { return connectionString_; }
+    // Takes effect at the next open().
+    void setConnectionString(const QString& text) { connectionString_ = text; }
+    CursorLocation cursorLocation() const { return cursorLocation_; }
+    void setCursorLocation(CursorLocation location) { cursorLocation_ = location; }
+
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // The provider number of the connection text (read through its data link); 0 when none.
+    int provider() const;
+    // The database behind an open connection.
+    Dialect dialect() const { return dialect_; }
+    // The Qt SQL connection of an open connection (its name is unique to this object).
+    QSqlDatabase database() const;
+
+    TranslatedSql translate(const QString& jetSql) const { return translateJetSql(jetSql, dialect_); }
+
+    // Executes a statement; the number of rows it changed (-1 when the driver cannot tell).
+    int execute(const QString& jetSql, const Params& params = {});
+    // Runs a query; the result is positioned before its first row.
+    QSqlQuery select(const QString& jetSql, const Params& params = {}, bool forwardOnly = true);
+
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const { return inTransaction_; }
+
+    // The key of the row inserted last on this connection.
+    qint64 lastInsertedKey();
+
+    // Creates a new, empty SQLite firm file (fails when the file exists).
+    static void createSqliteDatabase(const QString& path);
+    // Why a file cannot be opened as a firm database; empty when it can. A real Jet 4 file is
+    // recognised by its header.
+    static QString checkDatabaseFile(const QString& path);
+
+private:
+    void openSqlite(const QString& path);
+    void openPostgres(const QString& initString);
+    void prepareDatabase(Dialect dialect);
+    void installDialect();
+    QSqlQuery run(const QString& jetSql, const Params& params, bool forwardOnly);
+    [[noreturn]] void fail(const QString& lead, const QString& detail) const;
+
+    QString name_;
+    QString connectionString_;
+    CursorLocation cursorLocation_ = CursorLocation::UseClient;
+    Dialect dialect_ = Dialect::Sqlite;
+    bool open_ = false;
+    bool inTransaction_ = false;
+};
+
+} // namespace vx::ado

@@ -1,0 +1,104 @@
+#include "platform/ado/SqliteExtensions.h"
+
+#include "platform/text/CzechText.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace vx::ado {
+
+namespace {
+
+QString fromUtf16(const void* data, int bytes)
+{
+    return QString(reinterpret_cast<const QChar*>(data), bytes / 2);
+}
+
+int czechCollation(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return vx::text::czechCompare(fromUtf16(a, lengthA), fromUtf16(b, lengthB));
+}
+
+QString argumentText(sqlite3_value* v)
+{
+    const void* data = sqlite3_value_text16(v);
+    const int bytes = sqlite3_value_bytes16(v);
+    return data ? fromUtf16(data, bytes) : QString();
+}
+
+void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    // like(pattern, text[, escape])
+    for (int k = 0; k < argc; ++k) {
+        if (sqlite3_value_type(argv[k]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = argumentText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0];
+    }
+    sqlite3_result_int(context, jetLikeMatch(argumentText(argv[1]), argumentText(argv[0]), escape) ? 1 : 0);
+}
+
+} // namespace
+
+bool jetLikeMatch(const QString& textIn, const QString& patternIn, QChar escape)
+{
+    const QString text = textIn.toCaseFolded();
+    const QString pattern = patternIn.toCaseFolded();
+    const QChar folded = escape.isNull() ? QChar() : QString(escape).toCaseFolded().at(0);
+    // Iterative matching with one back-tracking point, the last "any run" seen.
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            const QChar c = pattern[p];
+            if (!folded.isNull() && c == folded && p + 1 < pattern.size()) {
+                if (pattern[p + 1] == text[t]) {
+                    p += 2;
+                    ++t;
+                    continue;
+                }
+            } else if (c == u'%' || c == u'*') {
+                starP = p++;
+                starT = t;
+                continue;
+            } else if (c == u'_' || c == u'?' || c == text[t]) {
+                ++p;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        p = starP + 1;
+        t = ++starT;
+    }
+    while (p < pattern.size() && (pattern[p] == u'%' || pattern[p] == u'*'))
+        ++p;
+    return p == pattern.size();
+}
+
+bool installSqliteExtensions(QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    if (!handle)
+        return false;
+    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    return sqlite3_create_collation(handle, "czech_ci", SQLITE_UTF16, nullptr, czechCollation) == SQLITE_OK
+        && sqlite3_create_function(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace vx::ado

@@ -1,0 +1,17 @@
+#pragma once
+// What a SQLite firm database needs beyond SQLite itself, installed on every connection:
+// the collation czech_ci (Czech alphabetical order, letter case ignored) for text columns, and
+// like() matching as Jet matched: Czech letter case ignored, * or % for any run of characters,
+// ? or _ for one character, no escape character unless an ESCAPE clause gives one.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vx::ado {
+
+bool installSqliteExtensions(QSqlDatabase& db);
+
+// The matching rule of like(), shared by both databases' tests.
+bool jetLikeMatch(const QString& text, const QString& pattern, QChar escape = QChar());
+
+} // namespace vx::ado

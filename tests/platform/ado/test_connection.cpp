@@ -1,0 +1,172 @@
+#include "platform/ado/Connection.h"
+
+#include "AdoTestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/ado/Error.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace vx::ado;
+using vx::test::AdoBackend;
+using vx::test::jetConnectionText;
+
+namespace {
+QString openError(const QString& text)
+{
+    Connection c;
+    c.setConnectionString(text);
+    try {
+        c.open();
+    } catch (const Error& e) {
+        EXPECT_FALSE(c.isOpen());
+        return e.message();
+    }
+    return QString();
+}
+} // namespace
+
+TEST(Connection, SqliteFilesAreOpenedNeverCreated)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("Firma9_2026.mdb");
+    EXPECT_EQ(openError(jetConnectionText(missing)), "Databázový soubor neexistuje: " + missing);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    // A real Jet 4 file, recognised by its header.
+    const QString jet = dir.filePath("Stara.mdb");
+    {
+        QFile f(jet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray head(2048, '\0');
+        head.replace(4, 15, "Standard Jet DB");
+        f.write(head);
+    }
+    const QString jetError = openError(jetConnectionText(jet));
+    EXPECT_TRUE(jetError.contains("Microsoft Access (Jet)")) << jetError.toStdString();
+    EXPECT_TRUE(jetError.contains(jet));
+
+    const QString text = dir.filePath("text.mdb");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database at all, just some text");
+    }
+    EXPECT_EQ(openError(jetConnectionText(text)), "Soubor " + text + " není databáze SQLite 3.");
+
+    const QString made = dir.filePath("Firma1_2026.mdb");
+    Connection::createSqliteDatabase(made);
+    EXPECT_EQ(vx::test::readFileBytes(made).left(16), QByteArray("SQLite format 3\0", 16));
+    EXPECT_THROW(Connection::createSqliteDatabase(made), Error);
+    EXPECT_EQ(openError(jetConnectionText(made)), "");
+    EXPECT_THROW(Connection::createSqliteDatabase(dir.filePath("no/such/folder.mdb")), Error);
+}
+
+TEST(Connection, ProvidersWithoutADatabase)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(openError("Provider=Sybase.ASEOLEDBProvider;Data Source=srv"), "Poskytovatel databáze Sybase není k dispozici.");
+    const QString syb = dir.filePath("syb.udl");
+    ASSERT_TRUE(writeUdlFile(syb, "Provider=Sybase.ASEOLEDBProvider;Data Source=srv"));
+    EXPECT_EQ(openError("FILE NAME=" + syb), "Poskytovatel databáze Sybase není k dispozici.");
+    EXPECT_EQ(openError("Provider=MSDASQL;Password=tajne"), "Nerozpoznaný připojovací řetězec: Provider=MSDASQL;Password=***");
+    EXPECT_EQ(openError(""), "Nerozpoznaný připojovací řetězec:");
+    const QString missing = dir.filePath("missing.udl");
+    EXPECT_EQ(openError("FILE NAME=" + missing), "Soubor datového propojení nelze přečíst: " + missing.chopped(4) + ".UDL");
+}
+
+TEST(Connection, ServerFailureDoesNotShowThePassword)
+{
+    vx::test::PgTestDatabase pg;
+    QTemporaryDir dir;
+    const QString udl = dir.filePath("bad.udl");
+    ASSERT_TRUE(writeUdlFile(udl, "Provider=SQLOLEDB.1;Password=Tajne123;User ID=nikdo;Initial Catalog=neni;Data Source=" + pg.host()));
+    const QString why = openError("FILE NAME=" + udl);
+    EXPECT_TRUE(why.startsWith("K databázovému serveru se nelze připojit:")) << why.toStdString();
+    EXPECT_FALSE(why.contains("Tajne123"));
+}
+
+TEST(Connection, DataLinkToJetFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Firma2.mdb");
+    Connection::createSqliteDatabase(path);
+    const QString udl = dir.filePath("Firma2.udl");
+    ASSERT_TRUE(writeUdlFile(udl, jetConnectionText(path)));
+    Connection c;
+    c.setConnectionString("FILE NAME=" + udl);
+    EXPECT_EQ(c.provider(), ProviderJet);
+    c.open();
+    EXPECT_EQ(c.dialect(), Dialect::Sqlite);
+}
+
+namespace {
+class ConnectionOn : public ::testing::TestWithParam<Dialect> {
+protected:
+    void SetUp() override
+    {
+        backend = std::make_unique<AdoBackend>(GetParam());
+        c = backend->open();
+        c->execute("CREATE TABLE mj (klic integer IDENTITY(1, 1) NOT NULL);");
+        c->execute("ALTER TABLE mj ADD CONSTRAINT PK_mj PRIMARY KEY (klic);");
+        c->execute("ALTER TABLE mj ADD nazev TEXT  (50) NULL ;");
+    }
+    int count()
+    {
+        QSqlQuery q = c->select("select count(*) from mj");
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    std::unique_ptr<AdoBackend> backend;
+    std::shared_ptr<Connection> c;
+};
+} // namespace
+
+TEST_P(ConnectionOn, ProviderKeysAndTransactions)
+{
+    EXPECT_EQ(c->provider(), GetParam() == Dialect::Sqlite ? ProviderJet : ProviderSqlServer);
+    EXPECT_EQ(c->dialect(), GetParam());
+
+    c->execute("insert into mj (nazev) values ('kg')");
+    EXPECT_EQ(c->lastInsertedKey(), 1);
+    c->execute("insert into mj (nazev) values (:n)", {{"n", "cm3"}});
+    EXPECT_EQ(c->lastInsertedKey(), 2);
+
+    c->beginTransaction();
+    EXPECT_THROW(c->beginTransaction(), Error);
+    c->execute("insert into mj (nazev) values ('t')");
+    c->rollbackTransaction();
+    EXPECT_EQ(count(), 2);
+    c->beginTransaction();
+    c->execute("insert into mj (nazev) values ('t')");
+    c->execute("insert into mj (nazev) values ('u')");
+    c->commitTransaction();
+    EXPECT_EQ(count(), 4);
+    EXPECT_THROW(c->commitTransaction(), Error);
+
+    QSqlQuery q = c->select("select klic from mj where nazev='CM3' order by klic");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+
+    EXPECT_THROW(c->execute("insert into neni (x) values (1)"), Error);
+    EXPECT_EQ(count(), 4) << "a failed statement leaves the connection usable";
+}
+
+TEST_P(ConnectionOn, TwoConnectionsToOneDatabase)
+{
+    auto other = backend->open();
+    EXPECT_NE(other->database().connectionName(), c->database().connectionName());
+    c->execute("insert into mj (nazev) values ('kg')");
+    QSqlQuery q = other->select("select nazev from mj");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "kg");
+    other->close();
+    EXPECT_FALSE(other->isOpen());
+    EXPECT_THROW(other->select("select * from mj"), Error);
+    EXPECT_EQ(count(), 1);
+    other->open(); // reopens with the same text
+    EXPECT_TRUE(other->isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, ConnectionOn, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
+                         [](const auto& info) { return vx::test::dialectName(info.param); });
