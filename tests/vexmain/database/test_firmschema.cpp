@@ -1,5 +1,7 @@
 #include "vexmain/database/FirmSchema.h"
 
+#include "platform/ado/SqliteExtensions.h"
+
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -194,8 +196,8 @@ TEST(FirmSchema, ProvidersAreServedBySqliteAndPostgres)
     EXPECT_EQ(dialectOfProvider(4), Dialect::None);
     // Memo is a real long text on both.
     const FirmColumn memo{"t", "c", ColumnKind::Memo, 0, "NULL"};
-    EXPECT_EQ(columnTypeText(Dialect::Sqlite, memo), QStringLiteral("TEXT"));
-    EXPECT_EQ(columnTypeText(Dialect::Postgres, memo), QStringLiteral("text"));
+    EXPECT_EQ(columnTypeText(Dialect::Sqlite, memo), QStringLiteral("TEXT COLLATE czech_ci"));
+    EXPECT_EQ(columnTypeText(Dialect::Postgres, memo), QStringLiteral("text COLLATE czech_ci"));
 }
 
 TEST(FirmSchema, DefaultClauseTable)
@@ -253,7 +255,7 @@ TEST(FirmSchema, StatementTexts)
          "ALTER TABLE adf ADD klic integer IDENTITY(1, 1)  NOT NULL ;"},
         {addColumnSql(Dialect::Postgres, QStringLiteral("imex"), QStringLiteral("do"),
                       textTypeName(Dialect::Postgres, sizeText(250)), QStringLiteral("NULL"), QString()),
-         "ALTER TABLE \"imex\" ADD \"do\" varchar (250) NULL ;"},
+         "ALTER TABLE \"imex\" ADD \"do\" varchar (250) COLLATE czech_ci NULL ;"},
         {quoteIdentifier(Dialect::Sqlite, QStringLiteral("a\"b")), "\"a\"\"b\""},
     };
     for (const Case& c : cases)
@@ -270,6 +272,7 @@ TEST(FirmSchema, SqliteDeclaredTypesKeepTextsAsText)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QStringLiteral(":memory:"));
         ASSERT_TRUE(db.open());
+        ASSERT_TRUE(vx::ado::installSqliteExtensions(db));
         QSqlQuery q(db);
         for (const FirmTable& t : firmTables()) {
             ASSERT_TRUE(q.exec(keyedTableSql(Dialect::Sqlite, t.name).create)) << q.lastError().text().toStdString();
