@@ -60,11 +60,25 @@ std::vector<Token> tokenize(const QString& sql)
                 throw Error(QStringLiteral("Neukončený textový řetězec v příkazu SQL: ") + excerpt(sql, start));
             out.push_back({Kind::String, content, {}});
         } else if (c == u'[') {
-            const qsizetype close = sql.indexOf(u']', i + 1);
-            if (close < 0)
+            // A doubled closing bracket stands for itself (the server's form).
+            QString name;
+            bool closed = false;
+            for (++i; i < n; ++i) {
+                if (sql[i] == u']') {
+                    if (i + 1 < n && sql[i + 1] == u']') {
+                        name += u']';
+                        ++i;
+                        continue;
+                    }
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                name += sql[i];
+            }
+            if (!closed)
                 throw Error(QStringLiteral("Neukončený název v hranatých závorkách v příkazu SQL: ") + excerpt(sql, start));
-            out.push_back({Kind::Name, sql.mid(i + 1, close - i - 1), {}});
-            i = close + 1;
+            out.push_back({Kind::Name, name, {}});
         } else if (c == u'#') {
             const qsizetype close = sql.indexOf(u'#', i + 1);
             const QString inner = close < 0 ? QString() : sql.mid(i + 1, close - i - 1);
@@ -151,6 +165,8 @@ public:
         const qsizetype first = nextSignificant(-1);
         const qsizetype second = nextSignificant(first);
         ddl_ = (at(first, "CREATE") || at(first, "ALTER")) && at(second, "TABLE");
+        createDatabase_ = at(first, "CREATE") && at(second, "DATABASE");
+        databaseStatement_ = at(second, "DATABASE");
         if (d_ == Dialect::Sqlite && at(first, "ALTER") && isAddPrimaryKey())
             return {QStringLiteral("SELECT 1"), {}};
 
@@ -163,6 +179,13 @@ public:
             while (cut > 0 && (out_[cut - 1].isSpace() || out_[cut - 1] == u';'))
                 --cut;
             out_.insert(cut, QStringLiteral(" LIMIT ") + limit_);
+        }
+        if (createDatabase_ && d_ == Dialect::Postgres) {
+            // The collation belongs to the columns here; the database itself is plain UTF-8.
+            qsizetype cut = out_.size();
+            while (cut > 0 && (out_[cut - 1].isSpace() || out_[cut - 1] == u';'))
+                --cut;
+            out_.insert(cut, QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
         }
         return {out_, params_};
     }
@@ -239,7 +262,8 @@ private:
             out_ += quoteString(tok.text);
             return i;
         case Kind::Name:
-            out_ += quoteName(tok.text, d_);
+            // A database is reached by its exact name, so its name keeps its letter case.
+            out_ += databaseStatement_ ? quoteName(tok.text, Dialect::Sqlite) : quoteName(tok.text, d_);
             return i;
         case Kind::Date: {
             const QString text = quoteString(sqlDateTimeText(tok.date));
@@ -306,7 +330,13 @@ private:
         if (up == QLatin1String("COLLATE")) {
             const qsizetype j = nextSignificant(i);
             if (at(j, "Czech_CI_AS")) {
-                out_ += QStringLiteral("COLLATE czech_ci");
+                if (createDatabase_) {
+                    // Drop the blank before the clause too.
+                    while (!out_.isEmpty() && out_.back().isSpace())
+                        out_.chop(1);
+                } else {
+                    out_ += QStringLiteral("COLLATE czech_ci");
+                }
                 return j;
             }
         }
@@ -379,6 +409,8 @@ private:
     std::vector<Token> t_;
     Dialect d_;
     bool ddl_ = false;
+    bool createDatabase_ = false;
+    bool databaseStatement_ = false; // CREATE/DROP/ALTER DATABASE
     QString out_;
     QStringList params_;
     QString limit_;

@@ -22,6 +22,8 @@
 //   nvarchar, char, datetime, money, Currency, Date, Double (PostgreSQL types)
 //   COLLATE Czech_CI_AS      COLLATE czech_ci
 //   ADD CONSTRAINT .. PRIMARY KEY on SQLite: nothing to do (the identity column is the key)
+//   CREATE DATABASE [x] COLLATE Czech_CI_AS   CREATE DATABASE "x" TEMPLATE template0 ENCODING 'UTF8'
+//                            on PostgreSQL (the name keeps its letter case)
 
 #include <QDateTime>
 #include <QString>

@@ -92,19 +92,17 @@ TDBStructure::~TDBStructure() = default;
 
 // ---- provider and data links --------------------------------------------------------------
 
-int TDBStructure::DetectProvider(vx::ado::Connection* connection)
+int TDBStructure::DetectProvider(TADOConnection* connection)
 {
-    if (!connection)
-        return vx::ado::ProviderNone;
-    return vx::ado::detectProvider(connection->connectionString());
+    return connection ? vx::ado::detectProvider(connection->connectionString()) : vx::ado::ProviderNone;
 }
 
-int TDBStructure::DetectProviderFromUdl(const QString& connectionText)
+int TDBStructure::DetectProviderFromUdl(QString connectionText)
 {
     return vx::ado::detectProviderFromUdl(connectionText);
 }
 
-QString TDBStructure::ReadUdlConnectionString(const QString& connectionText)
+QString TDBStructure::ReadUdlConnectionString(QString connectionText)
 {
     const QString path = vx::ado::udlFileName(connectionText);
     if (path.isEmpty())
@@ -113,7 +111,7 @@ QString TDBStructure::ReadUdlConnectionString(const QString& connectionText)
     return lines ? vx::ado::providerLine(*lines) : QString();
 }
 
-int TDBStructure::WriteUdlFile(const QString& path, const QString& connectionText)
+int TDBStructure::WriteUdlFile(QString path, QString connectionText)
 {
     return vx::ado::writeUdlFile(path, connectionText) ? 1 : 0;
 }
@@ -128,7 +126,7 @@ int TDBStructure::OpenCatalog(const QString& connectionText)
     }
     Catalog.reset();
     try {
-        auto catalog = std::make_unique<vx::ado::Connection>();
+        auto catalog = std::make_shared<TADOConnection>();
         catalog->setConnectionString(connectionText);
         catalog->open();
         Catalog = std::move(catalog);
@@ -195,7 +193,7 @@ QString TDBStructure::GetColumnName(int tableIndex, int columnIndex)
 
 // ---- primitives ---------------------------------------------------------------------------
 
-bool TDBStructure::ensureOpen(vx::ado::Connection* connection)
+bool TDBStructure::ensureOpen(TADOConnection* connection)
 {
     if (!connection)
         return false;
@@ -209,7 +207,7 @@ bool TDBStructure::ensureOpen(vx::ado::Connection* connection)
     }
 }
 
-bool TDBStructure::execNative(vx::ado::Connection* connection, const QString& statement)
+bool TDBStructure::execNative(TADOConnection* connection, const QString& statement)
 {
     if (!ensureOpen(connection))
         return false;
@@ -219,7 +217,7 @@ bool TDBStructure::execNative(vx::ado::Connection* connection, const QString& st
     return q.exec(statement);
 }
 
-int TDBStructure::TableExists(vx::ado::Connection* connection, const QString& table)
+int TDBStructure::TableExists(TADOConnection* connection, const QString& table)
 {
     try {
         return ensureOpen(connection) && !findTable(*connection, table).isEmpty() ? 1 : 0;
@@ -228,7 +226,7 @@ int TDBStructure::TableExists(vx::ado::Connection* connection, const QString& ta
     }
 }
 
-int TDBStructure::ColumnExists(vx::ado::Connection* connection, const QString& table, const QString& column)
+int TDBStructure::ColumnExists(TADOConnection* connection, const QString& table, const QString& column)
 {
     try {
         if (!ensureOpen(connection))
@@ -247,7 +245,7 @@ int TDBStructure::ColumnExists(vx::ado::Connection* connection, const QString& t
     }
 }
 
-int TDBStructure::ExecuteSql(vx::ado::Connection* connection, const QString& statement)
+int TDBStructure::ExecuteSql(TADOConnection* connection, const QString& statement)
 {
     try {
         if (!ensureOpen(connection))
@@ -261,7 +259,7 @@ int TDBStructure::ExecuteSql(vx::ado::Connection* connection, const QString& sta
     }
 }
 
-int TDBStructure::CreateKeyedTable(vx::ado::Connection* connection, const QString& table, int provider)
+int TDBStructure::CreateKeyedTable(TADOConnection* connection, const QString& table, int provider)
 {
     const Dialect dialect = vx::schema::dialectOfProvider(provider);
     if (dialect == Dialect::None)
@@ -274,7 +272,7 @@ int TDBStructure::CreateKeyedTable(vx::ado::Connection* connection, const QStrin
     return 1;
 }
 
-int TDBStructure::AddColumn(vx::ado::Connection* connection, const QString& table, const QString& column,
+int TDBStructure::AddColumn(TADOConnection* connection, const QString& table, const QString& column,
                             const QString& type, const QString& nullText, const QString& defaultText)
 {
     if (!ensureOpen(connection))
@@ -285,7 +283,7 @@ int TDBStructure::AddColumn(vx::ado::Connection* connection, const QString& tabl
         : 0;
 }
 
-int TDBStructure::AddColumnIfMissing(vx::ado::Connection* connection, const QString& table, const QString& column,
+int TDBStructure::AddColumnIfMissing(TADOConnection* connection, const QString& table, const QString& column,
                                      const QString& type, const QString& nullText, const QString& defaultText)
 {
     if (ColumnExists(connection, table, column))
@@ -337,7 +335,7 @@ QString TDBStructure::DefaultClause(int provider, const QString& value) const
 
 // ---- schema run ---------------------------------------------------------------------------
 
-int TDBStructure::BuildTable(vx::ado::Connection* connection, int provider, const vx::schema::FirmTable& table)
+int TDBStructure::BuildTable(TADOConnection* connection, int provider, const vx::schema::FirmTable& table)
 {
     try {
         if (!ensureOpen(connection))
@@ -380,7 +378,7 @@ void TDBStructure::lowerFlags()
     std::fill(std::begin(Flags), std::end(Flags), 0);
 }
 
-int TDBStructure::UpgradeSchema(vx::ado::Connection* connection)
+int TDBStructure::UpgradeSchema(TADOConnection* connection)
 {
     lowerFlags();
     try {
@@ -395,12 +393,12 @@ int TDBStructure::UpgradeSchema(vx::ado::Connection* connection)
     }
 }
 
-int TDBStructure::CheckSchema(vx::ado::Connection* connection)
+int TDBStructure::CheckSchema(TADOConnection* connection)
 {
     return UpgradeSchema(connection);
 }
 
-int TDBStructure::CreateDatabase(vx::ado::Connection* connection, const QString& name)
+int TDBStructure::CreateDatabase(TADOConnection* connection, const QString& name)
 {
     lowerFlags();
     try {
@@ -448,7 +446,7 @@ bool TDBStructure::IsPlainDatabaseName(const QString& name)
     return true;
 }
 
-int TDBStructure::CreateServerDatabase(vx::ado::Connection* connection, const QString& databaseName)
+int TDBStructure::CreateServerDatabase(TADOConnection* connection, const QString& databaseName)
 {
     try {
         if (!IsPlainDatabaseName(databaseName) || !ensureOpen(connection))
@@ -484,7 +482,7 @@ int TDBStructure::CreateServerDatabase(vx::ado::Connection* connection, const QS
     }
 }
 
-int TDBStructure::CreateSybaseDatabase(vx::ado::Connection* connection, const QString& databaseName)
+int TDBStructure::CreateSybaseDatabase(TADOConnection* connection, const QString& databaseName)
 {
     return 1;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Builds and upgrades the firm database's schema on a caller's connection and answers catalog
-// questions (tables and columns) on a catalog of its own.
+// The schema builder of the firm database: provider detection and data-link files; builds and
+// upgrades the schema on a caller's connection and answers catalog questions (tables and
+// columns) on a catalog of its own.
 
 #include "vexmain/database/FirmSchema.h"
+#include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TErrorClass.h"
 
 #include <QString>
@@ -10,22 +12,22 @@
 #include <functional>
 #include <memory>
 
-namespace vx::ado {
-class Connection;
-}
-
 class TDBStructure : public TErrorClass {
 public:
-    explicit TDBStructure(int reportMode = 1);
+    explicit TDBStructure(int reportMode);
     ~TDBStructure();
     TDBStructure(const TDBStructure&) = delete;
     TDBStructure& operator=(const TDBStructure&) = delete;
 
-    // Provider of a connection and data-link files.
-    int DetectProvider(vx::ado::Connection* connection);
-    int DetectProviderFromUdl(const QString& connectionText);
-    QString ReadUdlConnectionString(const QString& connectionText);
-    int WriteUdlFile(const QString& path, const QString& connectionText);
+    // 0 none or not recognised, 1 Jet 4, 2 SQL Server, 3 Sybase: read from the connection's
+    // connection text and, when it names one, its data link. Nothing is reported.
+    int DetectProvider(TADOConnection* connection);
+    int DetectProviderFromUdl(QString connectionText);
+    // The provider line of the data link a connection text names; empty when the file has none
+    // or cannot be read; "0" when the text names no data link.
+    QString ReadUdlConnectionString(QString connectionText);
+    // Writes the data link (only its owner may read it); 1 written, 0 it cannot be.
+    int WriteUdlFile(QString path, QString connectionText);
 
     // Catalog kept open between the four queries; empty text closes it.
     int OpenCatalog(const QString& connectionText);
@@ -35,15 +37,15 @@ public:
     QString GetColumnName(int tableIndex, int columnIndex);
 
     // Names are compared without letter case and surrounding blanks.
-    int TableExists(vx::ado::Connection* connection, const QString& table);
-    int ColumnExists(vx::ado::Connection* connection, const QString& table, const QString& column);
+    int TableExists(TADOConnection* connection, const QString& table);
+    int ColumnExists(TADOConnection* connection, const QString& table, const QString& column);
     // A statement in the Jet dialect.
-    int ExecuteSql(vx::ado::Connection* connection, const QString& statement);
-    int CreateKeyedTable(vx::ado::Connection* connection, const QString& table, int provider);
-    int AddColumn(vx::ado::Connection* connection, const QString& table, const QString& column, const QString& type,
+    int ExecuteSql(TADOConnection* connection, const QString& statement);
+    int CreateKeyedTable(TADOConnection* connection, const QString& table, int provider);
+    int AddColumn(TADOConnection* connection, const QString& table, const QString& column, const QString& type,
                   const QString& nullText, const QString& defaultText);
     // 1 the column was there, 2 it has been added, 0 it could not be added.
-    int AddColumnIfMissing(vx::ado::Connection* connection, const QString& table, const QString& column,
+    int AddColumnIfMissing(TADOConnection* connection, const QString& table, const QString& column,
                            const QString& type, const QString& nullText, const QString& defaultText);
 
     // Type texts of the column kinds for a provider; empty for provider 0.
@@ -58,17 +60,17 @@ public:
 
     // The builder of one table of the schema: creates it when missing and adds its missing
     // columns in order. 1 when the table and all its columns exist at the end.
-    int BuildTable(vx::ado::Connection* connection, int provider, const vx::schema::FirmTable& table);
+    int BuildTable(TADOConnection* connection, int provider, const vx::schema::FirmTable& table);
     // The 30 builders in order; stops at the first that fails.
-    int UpgradeSchema(vx::ado::Connection* connection);
-    int CheckSchema(vx::ado::Connection* connection);
+    int UpgradeSchema(TADOConnection* connection);
+    int CheckSchema(TADOConnection* connection);
     // A new database (a file path for provider 1, a database name for provider 2) with its schema.
-    int CreateDatabase(vx::ado::Connection* connection, const QString& name);
+    int CreateDatabase(TADOConnection* connection, const QString& name);
     int CreateJetDatabase(const QString& file);
     // A new server database on the server that the connection's data link reaches; the connection
     // is pointed at it and its data link written as DataDirectory + name + ".udl".
-    int CreateServerDatabase(vx::ado::Connection* connection, const QString& databaseName);
-    int CreateSybaseDatabase(vx::ado::Connection* connection, const QString& databaseName);
+    int CreateServerDatabase(TADOConnection* connection, const QString& databaseName);
+    int CreateSybaseDatabase(TADOConnection* connection, const QString& databaseName);
 
     int CarServisText1Added() const { return Flags[0]; }
     int FapolText1Added() const { return Flags[1]; }
@@ -87,10 +89,10 @@ public:
     std::function<void(const QString&)> StatementSent;
 
 private:
-    bool ensureOpen(vx::ado::Connection* connection);
-    bool execNative(vx::ado::Connection* connection, const QString& statement);
+    bool ensureOpen(TADOConnection* connection);
+    bool execNative(TADOConnection* connection, const QString& statement);
     void lowerFlags();
 
-    std::unique_ptr<vx::ado::Connection> Catalog;
+    std::shared_ptr<TADOConnection> Catalog;
     int Flags[6] = {0, 0, 0, 0, 0, 0};
 };

@@ -1,5 +1,6 @@
 #include "vexmain/database/TErrorClass.h"
 
+#include "platform/ado/ConnectionText.h"
 #include "platform/text/Clock.h"
 #include "platform/text/Cp1250.h"
 #include "platform/text/CzechFormat.h"
@@ -8,8 +9,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-void TErrorClass::ReportError(const QString& message)
+void TErrorClass::ReportError(const QString& messageIn)
 {
+    // Connection texts end up in reports; their passwords never do.
+    const QString message = vx::ado::maskPasswords(messageIn);
     ErrorFlag = true;
     LastMessage = message;
     const QString text = ObjectName + QStringLiteral(": ") + message;

@@ -61,6 +61,16 @@ TEST(Connection, SqliteFilesAreOpenedNeverCreated)
     EXPECT_THROW(Connection::createSqliteDatabase(made), Error);
     EXPECT_EQ(openError(jetConnectionText(made)), "");
     EXPECT_THROW(Connection::createSqliteDatabase(dir.filePath("no/such/folder.mdb")), Error);
+
+    // Names with blanks, Czech letters and URI signs.
+    const QString odd = dir.filePath("Přeprava #1 & 50% ?.mdb");
+    Connection::createSqliteDatabase(odd);
+    Connection c;
+    c.setConnectionString(jetConnectionText(odd));
+    c.open();
+    c.execute("create table t (a integer)");
+    c.close();
+    EXPECT_TRUE(vx::test::readFileBytes(odd).size() > 100);
 }
 
 TEST(Connection, ProvidersWithoutADatabase)
@@ -166,6 +176,36 @@ TEST_P(ConnectionOn, TwoConnectionsToOneDatabase)
     EXPECT_EQ(count(), 1);
     other->open(); // reopens with the same text
     EXPECT_TRUE(other->isOpen());
+}
+
+TEST(Connection, NewServerDatabase)
+{
+    vx::test::PgTestDatabase pg;
+    QTemporaryDir dir;
+    const QString udl = dir.filePath("server.udl");
+    ASSERT_TRUE(writeUdlFile(udl, pg.initString()));
+    Connection server;
+    server.setConnectionString("FILE NAME=" + udl);
+    server.open();
+    const QString name = "Nová_Firma_" + pg.name();
+    server.execute("CREATE DATABASE [" + name + "] COLLATE Czech_CI_AS");
+
+    const QString udl2 = dir.filePath("Nova.udl");
+    QString text = pg.initString();
+    text.replace("Initial Catalog=" + pg.name(), "Initial Catalog=" + name);
+    ASSERT_TRUE(writeUdlFile(udl2, text));
+    {
+        Connection firm;
+        firm.setConnectionString("FILE NAME=" + udl2);
+        firm.open();
+        firm.execute("CREATE TABLE mj (klic int IDENTITY(1, 1) NOT NULL);");
+        firm.execute("ALTER TABLE mj ADD nazev nvarchar  (20) COLLATE Czech_CI_AS NULL ;");
+        firm.execute("insert into mj (nazev) values ('Žďár')");
+        QSqlQuery q = firm.select("select klic from mj where nazev = 'žĎÁR'");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+    server.execute("DROP DATABASE [" + name + "]");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ConnectionOn, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),

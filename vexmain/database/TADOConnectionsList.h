@@ -1,0 +1,53 @@
+#pragma once
+// The program's database connections under text handles (compared exactly, letter case
+// counting), newest first. Properties are set by name with text values; every failure is
+// reported through the list's mode and turned into 0.
+//
+// The list owns its connections. A dataset that works on one holds it through
+// GetConnection(handle)->shared_from_this(); deleting a connection that datasets still hold
+// unlinks its handle at once and frees the connection when the last dataset lets it go.
+
+#include "platform/ado/Connection.h"
+#include "vexmain/database/TErrorClass.h"
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+using TADOConnection = vx::ado::Connection;
+
+class TADOConnectionsList : public TErrorClass {
+public:
+    explicit TADOConnectionsList(int reportMode);
+    ~TADOConnectionsList();
+    TADOConnectionsList(const TADOConnectionsList&) = delete;
+    TADOConnectionsList& operator=(const TADOConnectionsList&) = delete;
+
+    int CreateConnection(QString handle);
+    int DeleteConnection(QString handle);
+    int ConnectionExists(QString handle);
+    // "Connected" (a decimal integer: non-zero connects, zero disconnects), "ConnectionString",
+    // "CursorLocation" ("clUseClient" or "clUseServer").
+    int SetProperty(QString handle, QString property, QString value);
+    TADOConnection* GetConnection(QString handle);
+
+    // Internal: the search (no lock of its own); 1 and WorkNode on the node, or 0.
+    int SetWorkNode(QString handle);
+    // 1 "clUseClient", 0 "clUseServer", -1 anything else.
+    int CursorLocationFromText(QString text);
+
+    class node {
+    public:
+        QString Handle;
+        std::shared_ptr<TADOConnection> Object;
+        node* Next = nullptr;
+    };
+
+    node* Head = nullptr;
+    node* WorkNode = nullptr;
+    std::recursive_mutex Lock;
+
+private:
+    void reportProperty(const QString& property, const QString& value, const QString& detail = QString());
+};

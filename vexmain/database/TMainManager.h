@@ -1,0 +1,54 @@
+#pragma once
+// The one global object of the main program (reached through MainManager). It owns the data
+// hub and offers the data API of the program as plain forwarding operations: every result and
+// report is that of the list operation at the end of the chain. It reports nothing itself.
+//
+// Its application controller and distribution registry are owned here too; they are made by
+// the program entry's part of this class.
+
+#include "vexmain/database/TDataVexlor.h"
+#include "vexmain/database/TErrorClass.h"
+
+#include <QString>
+#include <QVariant>
+
+class TInOutManager;
+class TBussinessManager;
+
+class TMainManager : public TErrorClass {
+public:
+    TMainManager();
+    ~TMainManager();
+    TMainManager(const TMainManager&) = delete;
+    TMainManager& operator=(const TMainManager&) = delete;
+
+    int CreateConnection(QString handle);
+    int DeleteConnection(QString handle);
+    int ConnectionExists(QString handle);
+    int SetConnectionProperty(QString handle, QString property, QString value);
+    int CreateDataSet(QString handle);
+    int DeleteDataSet(QString handle);
+    int DataSetExists(QString handle);
+    int SetDataSetProperty(QString handle, QString property, QString value);
+    int SetDataSetConnection(QString dataSetHandle, QString text, int flag);
+    QVariant SetFieldValue(QVariant handle, QVariant field, QVariant value);
+    QVariant GetFieldValue(QVariant handle, QVariant field);
+    int Post(QVariant handle);
+    int Insert(QVariant handle);
+    int Edit(QString handle, QString filter);
+    int DeleteRecord(QString handle, QString filter);
+    int First(QString handle);
+    int Last(QString handle);
+    int Next(QString handle);
+    QVariant RecordCount(QString handle);
+    int LoadDataSetFromFile(QVariant handle, QVariant fileName);
+    int SetDataSetPropertyValue(QString handle, QString property, QVariant value);
+
+    TInOutManager* InOutManager = nullptr;
+    TBussinessManager* BussinessManager = nullptr;
+    TDataVexlor* DataVexlor = nullptr;
+    bool StartFailed = false;
+};
+
+// Set once by the program entry; valid until the manager is deleted at its end.
+extern TMainManager* MainManager;
