@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -450,5 +451,75 @@ TEST(Schema, CreateServerDatabaseWithItsDataLink)
         again.close();
     }
     c.close();
+    dropServerDatabase(server.host(), name);
+}
+
+namespace {
+
+struct ProgramRun {
+    int code = -1;
+    QString out;
+};
+
+ProgramRun runProgram(const QString& program, const QStringList& args, const QString& folder)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(program, args);
+    ProgramRun r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    return r;
+}
+
+QString tool()
+{
+    return QDir(qEnvironmentVariable("VEXLOR_BIN_DIR")).filePath("vxdbtool");
+}
+
+} // namespace
+
+TEST(Vxdbtool, CreatesTheSameCatalogOnSqliteAndPostgres)
+{
+    QTemporaryDir dir;
+    const ProgramRun created = runProgram(tool(), {"create", "X.mdb"}, dir.path());
+    ASSERT_EQ(created.code, 0) << created.out.toStdString();
+
+    // The database's own view of it: 30 tables, each with its named key.
+    const ProgramRun dump = runProgram("sqlite3", {"X.mdb", ".schema"}, dir.path());
+    ASSERT_EQ(dump.code, 0);
+    QString want;
+    QStringList names;
+    for (const auto& t : vx::schema::firmTables())
+        names.append(t.name);
+    names.sort();
+    for (const QString& name : names) {
+        const auto* t = vx::schema::findFirmTable(name);
+        EXPECT_TRUE(dump.out.contains("CREATE TABLE IF NOT EXISTS \"" + name + "\" (\"klic\" INTEGER CONSTRAINT \"PK_"
+                                      + name + "\" PRIMARY KEY AUTOINCREMENT NOT NULL, "))
+            << name.toStdString();
+        want += name + "\n";
+        for (const auto& c : t->columns)
+            want += "  " + QLatin1String(c.column) + "\n";
+    }
+    const ProgramRun sqlite = runProgram(tool(), {"schema", "X.mdb"}, dir.path());
+    EXPECT_EQ(sqlite.code, 0);
+    EXPECT_EQ(sqlite.out, want);
+
+    // A second run sends nothing.
+    const ProgramRun again = runProgram(tool(), {"upgrade", "X.mdb"}, dir.path());
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.out, QString::fromUtf8("Příkazů: 0, výsledek: 1\n"));
+
+    vx::test::PgTestDatabase server;
+    ASSERT_TRUE(vx::ado::writeUdlFile(dir.filePath("DefaultSQL.udl"), server.initString()));
+    const QString name = "vxdb_" + server.name();
+    const ProgramRun made = runProgram(tool(), {"create", "DefaultSQL.udl", name}, dir.path());
+    EXPECT_EQ(made.code, 0) << made.out.toStdString();
+    const ProgramRun pg = runProgram(tool(), {"schema", name + ".udl"}, dir.path());
+    EXPECT_EQ(pg.code, 0);
+    EXPECT_EQ(pg.out, want);
     dropServerDatabase(server.host(), name);
 }
