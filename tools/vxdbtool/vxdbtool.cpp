@@ -36,6 +36,19 @@ QString connectionText(const QString& path)
         + QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
 }
 
+// Opens a connection to the database of a path; false after telling why.
+bool openDatabase(TADOConnection& c, const QString& path)
+{
+    c.setConnectionString(connectionText(path));
+    try {
+        c.open();
+        return true;
+    } catch (const std::exception& e) {
+        err() << QString::fromUtf8(e.what()) << "\n";
+        return false;
+    }
+}
+
 int usage()
 {
     err() << "Použití: vxdbtool create SOUBOR.mdb | create SABLONA.udl NAZEV | schema SOUBOR | upgrade SOUBOR\n";
@@ -55,13 +68,8 @@ int create(const QStringList& args)
             err() << "Název databáze smí obsahovat jen písmena, číslice, \"_\" a \"-\": " << name << "\n";
             return 1;
         }
-        c.setConnectionString(connectionText(path));
-        try {
-            c.open();
-        } catch (const std::exception& e) {
-            err() << QString::fromUtf8(e.what()) << "\n";
+        if (!openDatabase(c, path))
             return 1;
-        }
         s.DataDirectory = QFileInfo(path).absolutePath();
         if (!s.CreateServerDatabase(&c, name)) {
             err() << "Databázi nelze vytvořit: " << name << "\n";
@@ -116,13 +124,8 @@ int upgrade(const QString& path)
 {
     TDBStructure s(0);
     TADOConnection c;
-    c.setConnectionString(connectionText(path));
-    try {
-        c.open();
-    } catch (const std::exception& e) {
-        err() << QString::fromUtf8(e.what()) << "\n";
+    if (!openDatabase(c, path))
         return 1;
-    }
     int statements = 0;
     s.StatementSent = [&](const QString& sql) {
         ++statements;
