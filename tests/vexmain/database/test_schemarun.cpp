@@ -82,6 +82,16 @@ QStringList expectedColumns(const vx::schema::FirmTable& t)
     return names;
 }
 
+// SQLite files of the tests need not survive a power cut: no waiting for the disk.
+void noSync(Connection& c)
+{
+    if (c.isOpen() && c.dialect() == Dialect::Sqlite) {
+        QSqlQuery q(c.database());
+        q.exec("PRAGMA synchronous = OFF");
+        q.exec("PRAGMA journal_mode = MEMORY");
+    }
+}
+
 std::vector<int> flagsOf(const TDBStructure& s)
 {
     return {s.CarServisText1Added(), s.FapolText1Added(), s.PutovkyText1Added(),
@@ -94,6 +104,7 @@ protected:
     {
         backend = std::make_unique<AdoBackend>(GetParam());
         c = backend->open();
+        noSync(*c);
         s.StatementSent = [this](const QString& sql) { sent.append(sql); };
     }
     // The statements sent since the last call.
@@ -335,6 +346,7 @@ TEST(Schema, FailedColumnAdditionFailsTheRun)
 {
     AdoBackend backend(Dialect::Sqlite);
     auto c = backend.open();
+    noSync(*c);
     TDBStructure s(0);
     ASSERT_EQ(s.UpgradeSchema(c.get()), 1);
     // SQLite cannot add a key column to a table that has none.
