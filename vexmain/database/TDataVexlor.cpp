@@ -7,14 +7,7 @@
 
 #include <exception>
 
-// The dataset side comes with the named datasets; until their list is part of the build the hub
-// has none and the dataset operations answer as for a handle that no dataset has.
-#if __has_include("vexmain/database/TADODataSetsList.h")
 #include "vexmain/database/TADODataSetsList.h"
-#define VX_HAS_DATASETS 1
-#else
-#define VX_HAS_DATASETS 0
-#endif
 
 namespace {
 
@@ -35,9 +28,7 @@ TDataVexlor::TDataVexlor(int reportMode)
     ObjectName = QStringLiteral("DataVexlor");
     try {
         ConnectionsList = new TADOConnectionsList(reportMode);
-#if VX_HAS_DATASETS
         DataSetsList = new TADODataSetsList(reportMode);
-#endif
         DBStructure = new TDBStructure(reportMode);
     } catch (const std::exception&) {
         ReportError(QStringLiteral("Chyba při inicializaci atributů objektu. "));
@@ -48,9 +39,7 @@ TDataVexlor::~TDataVexlor()
 {
     // Connections first: one still used by a dataset lives on until that dataset is freed.
     delete ConnectionsList;
-#if VX_HAS_DATASETS
     delete DataSetsList;
-#endif
     delete DBStructure;
 }
 
@@ -76,7 +65,6 @@ int TDataVexlor::SetConnectionProperty(QString handle, QString property, QString
     return ConnectionsList ? ConnectionsList->SetProperty(handle, property, value) : 0;
 }
 
-#if VX_HAS_DATASETS
 
 int TDataVexlor::CreateDataSet(QString handle)
 {
@@ -176,29 +164,3 @@ int TDataVexlor::SetDataSetPropertyValue(QString handle, QString property, QVari
     return DataSetsList ? DataSetsList->SetProperty(handle, property, text) : 0;
 }
 
-#else // no dataset list in this build: every dataset handle is absent
-
-int TDataVexlor::CreateDataSet(QString) { return 0; }
-int TDataVexlor::DeleteDataSet(QString) { return 0; }
-int TDataVexlor::DataSetExists(QString) { return 0; }
-int TDataVexlor::SetDataSetProperty(QString, QString, QString) { return 0; }
-int TDataVexlor::SetDataSetConnection(QString, QString text, int flag)
-{
-    if (flag)
-        return ConnectionsList && ConnectionsList->ConnectionExists(text) ? 1 : 0;
-    return 1;
-}
-QVariant TDataVexlor::SetFieldValue(QVariant, QVariant, QVariant) { return QVariant(1); }
-QVariant TDataVexlor::GetFieldValue(QVariant, QVariant) { return QVariant(1); }
-int TDataVexlor::Post(QVariant handle) { variantText(handle); return 1; }
-int TDataVexlor::Insert(QVariant handle) { variantText(handle); return 1; }
-int TDataVexlor::Edit(QString, QString) { return 0; }
-int TDataVexlor::DeleteRecord(QString, QString) { return 0; }
-int TDataVexlor::First(QString) { return 1; }
-int TDataVexlor::Last(QString) { return 1; }
-int TDataVexlor::Next(QString) { return 1; }
-QVariant TDataVexlor::RecordCount(QString) { return QVariant(-1); }
-int TDataVexlor::LoadDataSetFromFile(QVariant, QVariant fileName) { return QFile::exists(variantText(fileName)) ? 1 : 0; }
-int TDataVexlor::SetDataSetPropertyValue(QString, QString, QVariant value) { variantText(value); return 0; }
-
-#endif

@@ -1,0 +1,572 @@
+#include "platform/ado/AdoFilter.h"
+
+#include "platform/ado/Error.h"
+#include "platform/text/CzechText.h"
+
+#include <cmath>
+
+namespace vx::ado {
+
+namespace {
+
+enum class Tok { End, Name, Number, Text, Date, LParen, RParen, Op, And, Or, Not, Like, Is, Null, True, False };
+
+struct Token {
+    Tok kind = Tok::End;
+    QString text;
+    qsizetype pos = 0;
+};
+
+enum class Op { Eq, Ne, Lt, Gt, Le, Ge, Like, IsNull, IsNotNull };
+
+[[noreturn]] void syntaxError(const QString& filter, qsizetype pos)
+{
+    throw Error(QStringLiteral("Chybný filtr \u201E%1\u201C (pozice %2).").arg(filter).arg(pos + 1));
+}
+
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.'); }
+
+std::vector<Token> tokenize(const QString& s)
+{
+    std::vector<Token> out;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.pos = i;
+        if (c == QLatin1Char('(')) {
+            t.kind = Tok::LParen;
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            t.kind = Tok::RParen;
+            ++i;
+        } else if (c == QLatin1Char('\'')) {
+            t.kind = Tok::Text;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (s[i] == QLatin1Char('\'')) {
+                    if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) {
+                        t.text += QLatin1Char('\'');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                t.text += s[i++];
+            }
+            if (!closed)
+                syntaxError(s, t.pos);
+        } else if (c == QLatin1Char('#')) {
+            t.kind = Tok::Date;
+            const qsizetype end = s.indexOf(QLatin1Char('#'), i + 1);
+            if (end < 0)
+                syntaxError(s, t.pos);
+            t.text = s.mid(i + 1, end - i - 1).trimmed();
+            i = end + 1;
+        } else if (c == QLatin1Char('[')) {
+            t.kind = Tok::Name;
+            const qsizetype end = s.indexOf(QLatin1Char(']'), i + 1);
+            if (end < 0)
+                syntaxError(s, t.pos);
+            t.text = s.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!')) {
+            t.kind = Tok::Op;
+            t.text = c;
+            ++i;
+            if (i < n && (s[i] == QLatin1Char('=') || (c == QLatin1Char('<') && s[i] == QLatin1Char('>')))) {
+                t.text += s[i];
+                ++i;
+            }
+            if (t.text == QLatin1String("!"))
+                syntaxError(s, t.pos);
+        } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')) && i + 1 < n
+                                      && (s[i + 1].isDigit() || s[i + 1] == QLatin1Char('.')))) {
+            t.kind = Tok::Number;
+            t.text += c;
+            ++i;
+            while (i < n && (s[i].isDigit() || s[i] == QLatin1Char('.') || s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E')
+                             || ((s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))
+                                 && (s[i - 1] == QLatin1Char('e') || s[i - 1] == QLatin1Char('E'))))) {
+                t.text += s[i++];
+            }
+        } else if (isNameChar(c)) {
+            while (i < n && isNameChar(s[i]))
+                t.text += s[i++];
+            const QString u = t.text.toUpper();
+            if (u == QLatin1String("AND"))
+                t.kind = Tok::And;
+            else if (u == QLatin1String("OR"))
+                t.kind = Tok::Or;
+            else if (u == QLatin1String("NOT"))
+                t.kind = Tok::Not;
+            else if (u == QLatin1String("LIKE"))
+                t.kind = Tok::Like;
+            else if (u == QLatin1String("IS"))
+                t.kind = Tok::Is;
+            else if (u == QLatin1String("NULL"))
+                t.kind = Tok::Null;
+            else if (u == QLatin1String("TRUE"))
+                t.kind = Tok::True;
+            else if (u == QLatin1String("FALSE"))
+                t.kind = Tok::False;
+            else
+                t.kind = Tok::Name;
+        } else {
+            syntaxError(s, i);
+        }
+        out.push_back(std::move(t));
+    }
+    Token end;
+    end.pos = n;
+    out.push_back(end);
+    return out;
+}
+
+// m/d/yyyy [h:mm[:ss]] or an ISO or Czech date-time.
+QDateTime parseFilterDate(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!parts.isEmpty() && parts[0].count(QLatin1Char('/')) == 2) {
+        const QStringList mdy = parts[0].split(QLatin1Char('/'));
+        bool ok1 = false, ok2 = false, ok3 = false;
+        const int m = mdy[0].toInt(&ok1);
+        const int d = mdy[1].toInt(&ok2);
+        int y = mdy[2].toInt(&ok3);
+        if (!ok1 || !ok2 || !ok3)
+            return {};
+        if (mdy[2].size() <= 2)
+            y += y < 30 ? 2000 : 1900;
+        const QDate date(y, m, d);
+        if (!date.isValid())
+            return {};
+        QTime time(0, 0);
+        if (parts.size() >= 2) {
+            const QStringList hms = parts[1].split(QLatin1Char(':'));
+            if (hms.size() < 2 || hms.size() > 3)
+                return {};
+            int h = hms[0].toInt(&ok1);
+            const int mi = hms[1].toInt(&ok2);
+            const int sec = hms.size() == 3 ? hms[2].toInt(&ok3) : 0;
+            if (!ok1 || !ok2 || (hms.size() == 3 && !ok3))
+                return {};
+            if (parts.size() == 3) {
+                const QString ampm = parts[2].toUpper();
+                if (ampm == QLatin1String("PM") && h < 12)
+                    h += 12;
+                else if (ampm == QLatin1String("AM") && h == 12)
+                    h = 0;
+                else if (ampm != QLatin1String("AM") && ampm != QLatin1String("PM"))
+                    return {};
+            } else if (parts.size() > 3) {
+                return {};
+            }
+            time = QTime(h, mi, sec);
+            if (!time.isValid())
+                return {};
+        }
+        return QDateTime(date, time);
+    }
+    return parseDateTimeText(text);
+}
+
+// Matches a text against a LIKE pattern, both already case-folded; * and % match any run.
+bool likeMatch(QStringView text, QStringView pattern)
+{
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == QLatin1Char('*') || pattern[p] == QLatin1Char('%'))) {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && (pattern[p] == QLatin1Char('*') || pattern[p] == QLatin1Char('%')))
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+struct AdoFilter::Node {
+    enum class Kind { And, Or, Not, Compare } kind = Kind::Compare;
+    std::unique_ptr<Node> left;
+    std::unique_ptr<Node> right;
+    // comparison
+    int field = -1;
+    ValueKind valueKind = ValueKind::Text;
+    Op op = Op::Eq;
+    bool literalIsNumber = false; // integer field compared with a fractional number
+    qint64 intValue = 0;
+    double doubleValue = 0;
+    Currency currencyValue;
+    QDateTime dateValue;
+    bool boolValue = false;
+    QString textValue; // case-folded for texts
+
+    bool eval(const std::vector<QVariant>& row) const;
+};
+
+namespace {
+
+template <typename T>
+bool compareBy(Op op, const T& a, const T& b)
+{
+    switch (op) {
+    case Op::Eq:
+        return a == b;
+    case Op::Ne:
+        return !(a == b);
+    case Op::Lt:
+        return a < b;
+    case Op::Gt:
+        return b < a;
+    case Op::Le:
+        return !(b < a);
+    case Op::Ge:
+        return !(a < b);
+    default:
+        return false;
+    }
+}
+
+bool compareOrder(Op op, int order)
+{
+    switch (op) {
+    case Op::Eq:
+        return order == 0;
+    case Op::Ne:
+        return order != 0;
+    case Op::Lt:
+        return order < 0;
+    case Op::Gt:
+        return order > 0;
+    case Op::Le:
+        return order <= 0;
+    case Op::Ge:
+        return order >= 0;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool AdoFilter::Node::eval(const std::vector<QVariant>& row) const
+{
+    switch (kind) {
+    case Kind::And:
+        return left->eval(row) && right->eval(row);
+    case Kind::Or:
+        return left->eval(row) || right->eval(row);
+    case Kind::Not:
+        return !left->eval(row);
+    case Kind::Compare:
+        break;
+    }
+    const QVariant& v = row[static_cast<size_t>(field)];
+    const bool null = !v.isValid() || v.isNull();
+    if (op == Op::IsNull)
+        return null;
+    if (op == Op::IsNotNull)
+        return !null;
+    if (null)
+        return false;
+    switch (valueKind) {
+    case ValueKind::Integer:
+    case ValueKind::LargeInt:
+        if (literalIsNumber)
+            return compareBy(op, static_cast<double>(v.toLongLong()), doubleValue);
+        return compareBy(op, v.toLongLong(), intValue);
+    case ValueKind::Double:
+        return compareBy(op, v.toDouble(), doubleValue);
+    case ValueKind::Currency:
+        return compareBy(op, v.value<Currency>().scaled, currencyValue.scaled);
+    case ValueKind::DateTime:
+        return compareBy(op, v.toDateTime(), dateValue);
+    case ValueKind::Boolean:
+        return compareBy(op, v.toBool() ? 1 : 0, boolValue ? 1 : 0);
+    case ValueKind::Text:
+    case ValueKind::Bytes:
+    case ValueKind::Other: {
+        const QString text = v.toString();
+        if (op == Op::Like)
+            return likeMatch(text.toCaseFolded(), textValue);
+        if (op == Op::Eq || op == Op::Ne)
+            return compareOrder(op, vx::text::compareNoCase(text, textValue));
+        return compareOrder(op, vx::text::czechCompare(text, textValue));
+    }
+    }
+    return false;
+}
+
+namespace {
+
+class Parser {
+public:
+    Parser(const QString& text, const std::vector<Field>& fields)
+        : text_(text), fields_(fields), tokens_(tokenize(text))
+    {
+    }
+
+    std::unique_ptr<AdoFilter::Node> parse()
+    {
+        auto node = parseOr();
+        if (peek().kind != Tok::End)
+            syntaxError(text_, peek().pos);
+        return node;
+    }
+
+private:
+    using Node = AdoFilter::Node;
+
+    const Token& peek() const { return tokens_[pos_]; }
+    const Token& take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
+
+    std::unique_ptr<Node> join(Node::Kind kind, std::unique_ptr<Node> a, std::unique_ptr<Node> b)
+    {
+        auto n = std::make_unique<Node>();
+        n->kind = kind;
+        n->left = std::move(a);
+        n->right = std::move(b);
+        return n;
+    }
+
+    std::unique_ptr<Node> parseOr()
+    {
+        auto left = parseAnd();
+        while (peek().kind == Tok::Or) {
+            take();
+            left = join(Node::Kind::Or, std::move(left), parseAnd());
+        }
+        return left;
+    }
+
+    std::unique_ptr<Node> parseAnd()
+    {
+        auto left = parseUnary();
+        while (peek().kind == Tok::And) {
+            take();
+            left = join(Node::Kind::And, std::move(left), parseUnary());
+        }
+        return left;
+    }
+
+    std::unique_ptr<Node> parseUnary()
+    {
+        if (peek().kind == Tok::Not) {
+            take();
+            auto n = std::make_unique<Node>();
+            n->kind = Node::Kind::Not;
+            n->left = parseUnary();
+            return n;
+        }
+        if (peek().kind == Tok::LParen) {
+            take();
+            auto inner = parseOr();
+            if (peek().kind != Tok::RParen)
+                syntaxError(text_, peek().pos);
+            take();
+            return inner;
+        }
+        return parseComparison();
+    }
+
+    int fieldIndex(const Token& name) const
+    {
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].name.compare(name.text, Qt::CaseInsensitive) == 0)
+                return static_cast<int>(i);
+        throw Error(QStringLiteral("Filtr \u201E%1\u201C: pole \u201E%2\u201C v záznamu není.").arg(text_, name.text));
+    }
+
+    [[noreturn]] void mismatch(const Token& value) const
+    {
+        throw Error(QStringLiteral("Filtr \u201E%1\u201C: hodnota \u201E%2\u201C neodpovídá typu pole.")
+                           .arg(text_, value.text));
+    }
+
+    std::unique_ptr<Node> parseComparison()
+    {
+        const Token name = take();
+        if (name.kind != Tok::Name)
+            syntaxError(text_, name.pos);
+        auto n = std::make_unique<Node>();
+        n->field = fieldIndex(name);
+        n->valueKind = valueKindOf(fields_[static_cast<size_t>(n->field)].type);
+        const Token opTok = take();
+        if (opTok.kind == Tok::Is) {
+            bool negate = false;
+            if (peek().kind == Tok::Not) {
+                take();
+                negate = true;
+            }
+            if (take().kind != Tok::Null)
+                syntaxError(text_, tokens_[pos_ - 1].pos);
+            n->op = negate ? Op::IsNotNull : Op::IsNull;
+            return n;
+        }
+        if (opTok.kind == Tok::Like) {
+            n->op = Op::Like;
+        } else if (opTok.kind == Tok::Op) {
+            const QString& o = opTok.text;
+            if (o == QLatin1String("="))
+                n->op = Op::Eq;
+            else if (o == QLatin1String("<>") || o == QLatin1String("!="))
+                n->op = Op::Ne;
+            else if (o == QLatin1String("<"))
+                n->op = Op::Lt;
+            else if (o == QLatin1String(">"))
+                n->op = Op::Gt;
+            else if (o == QLatin1String("<="))
+                n->op = Op::Le;
+            else if (o == QLatin1String(">="))
+                n->op = Op::Ge;
+            else
+                syntaxError(text_, opTok.pos);
+        } else {
+            syntaxError(text_, opTok.pos);
+        }
+        const Token value = take();
+        if (value.kind == Tok::Null) {
+            if (n->op == Op::Eq)
+                n->op = Op::IsNull;
+            else if (n->op == Op::Ne)
+                n->op = Op::IsNotNull;
+            else
+                syntaxError(text_, value.pos);
+            return n;
+        }
+        if (n->op == Op::Like) {
+            if (value.kind != Tok::Text && value.kind != Tok::Number && value.kind != Tok::Name)
+                syntaxError(text_, value.pos);
+            n->valueKind = ValueKind::Text; // any field compared by its text
+            n->textValue = value.text.toCaseFolded();
+            return n;
+        }
+        setLiteral(*n, value);
+        return n;
+    }
+
+    void setLiteral(Node& n, const Token& value) const
+    {
+        const bool scalar = value.kind == Tok::Number || value.kind == Tok::Text || value.kind == Tok::Date
+            || value.kind == Tok::True || value.kind == Tok::False || value.kind == Tok::Name;
+        if (!scalar)
+            syntaxError(text_, value.pos);
+        const QVariant literal = value.kind == Tok::True ? QVariant(true)
+            : value.kind == Tok::False                   ? QVariant(false)
+                                                         : QVariant(value.text);
+        switch (n.valueKind) {
+        case ValueKind::Integer:
+        case ValueKind::LargeInt:
+        case ValueKind::Double:
+        case ValueKind::Currency: {
+            if (value.kind == Tok::Date || value.kind == Tok::Name)
+                mismatch(value);
+            double d = 0;
+            if (value.kind == Tok::True || value.kind == Tok::False) {
+                d = value.kind == Tok::True ? -1 : 0;
+            } else {
+                bool ok = false;
+                QString t = value.text.trimmed();
+                t.replace(QLatin1Char(','), QLatin1Char('.'));
+                d = t.toDouble(&ok);
+                if (!ok || !std::isfinite(d))
+                    mismatch(value);
+            }
+            n.doubleValue = d;
+            if (n.valueKind == ValueKind::Currency) {
+                const std::optional<Currency> c = Currency::fromText(value.text);
+                n.currencyValue = c ? *c : Currency::fromDouble(d);
+            } else if (n.valueKind != ValueKind::Double) {
+                if (std::trunc(d) == d && std::fabs(d) < 9e18)
+                    n.intValue = static_cast<qint64>(d);
+                else
+                    n.literalIsNumber = true;
+            }
+            break;
+        }
+        case ValueKind::DateTime: {
+            QDateTime dt;
+            if (value.kind == Tok::Date || value.kind == Tok::Text)
+                dt = parseFilterDate(value.text);
+            if (!dt.isValid())
+                mismatch(value);
+            n.dateValue = dt;
+            break;
+        }
+        case ValueKind::Boolean:
+            if (value.kind == Tok::True || value.kind == Tok::False) {
+                n.boolValue = value.kind == Tok::True;
+            } else {
+                try {
+                    n.boolValue = convertToFieldType(FieldType::Boolean, literal).toBool();
+                } catch (const Error&) {
+                    mismatch(value);
+                }
+            }
+            break;
+        case ValueKind::Text:
+        case ValueKind::Bytes:
+        case ValueKind::Other:
+            if (value.kind == Tok::True || value.kind == Tok::False)
+                n.textValue = value.kind == Tok::True ? QStringLiteral("True") : QStringLiteral("False");
+            else
+                n.textValue = value.text;
+            break;
+        }
+    }
+
+    const QString& text_;
+    const std::vector<Field>& fields_;
+    std::vector<Token> tokens_;
+    size_t pos_ = 0;
+};
+
+} // namespace
+
+AdoFilter::AdoFilter() = default;
+AdoFilter::~AdoFilter() = default;
+AdoFilter::AdoFilter(AdoFilter&&) noexcept = default;
+AdoFilter& AdoFilter::operator=(AdoFilter&&) noexcept = default;
+
+AdoFilter AdoFilter::compile(const QString& text, const std::vector<Field>& fields)
+{
+    AdoFilter f;
+    if (text.trimmed().isEmpty())
+        return f;
+    Parser parser(text, fields);
+    f.root_ = parser.parse();
+    return f;
+}
+
+bool AdoFilter::passesAll() const { return !root_; }
+
+bool AdoFilter::matches(const std::vector<QVariant>& values) const { return !root_ || root_->eval(values); }
+
+std::optional<AdoFilter::KeyTest> AdoFilter::keyTest() const
+{
+    if (!root_ || root_->kind != Node::Kind::Compare || root_->op != Op::Eq || root_->literalIsNumber)
+        return std::nullopt;
+    if (root_->valueKind != ValueKind::Integer && root_->valueKind != ValueKind::LargeInt)
+        return std::nullopt;
+    return KeyTest{root_->field, root_->intValue};
+}
+
+} // namespace vx::ado

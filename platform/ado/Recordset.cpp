@@ -1,0 +1,1027 @@
+#include "platform/ado/Recordset.h"
+
+#include "platform/ado/Error.h"
+#include "platform/ado/RecordsetXml.h"
+#include "platform/text/CzechText.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace vx::ado {
+
+namespace {
+
+const QString KeyName = QStringLiteral("klic");
+
+[[noreturn]] void fail(const QString& message) { throw Error(message); }
+
+QString closedMessage() { return QStringLiteral("Operace není povolena, pokud je objekt zavřen."); }
+
+bool isPlainName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+// The one table a SELECT reads from, or empty when it reads several, groups or is no SELECT.
+QString singleTableOf(const QString& sql)
+{
+    // Words outside literals and parentheses, lower case.
+    std::vector<QString> words;
+    int depth = 0;
+    QString word;
+    auto flush = [&] {
+        if (!word.isEmpty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
+            flush();
+            const qsizetype end = sql.indexOf(c, i + 1);
+            if (end < 0)
+                return {};
+            i = end;
+            if (depth == 0)
+                words.push_back(QStringLiteral("'"));
+            continue;
+        }
+        if (c == QLatin1Char('[') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            flush();
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            if (end < 0)
+                return {};
+            if (depth == 0)
+                words.push_back(QLatin1Char('[') + sql.mid(i + 1, end - i - 1));
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            flush();
+            ++depth;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            flush();
+            --depth;
+            continue;
+        }
+        if (depth > 0)
+            continue;
+        if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.')) {
+            word += c.toLower();
+            continue;
+        }
+        flush();
+        if (!c.isSpace())
+            words.push_back(QString(c));
+    }
+    flush();
+    if (words.empty() || words[0] != QLatin1String("select"))
+        return {};
+    auto from = std::find(words.begin(), words.end(), QStringLiteral("from"));
+    if (from == words.end() || from + 1 == words.end())
+        return {};
+    QString table = *(from + 1);
+    if (table.startsWith(QLatin1Char('[')))
+        table = table.mid(1);
+    if (!isPlainName(table))
+        return {};
+    for (auto it = from + 2; it != words.end(); ++it) {
+        const QString& w = *it;
+        if (w == QLatin1String(",") || w == QLatin1String("join") || w == QLatin1String("group")
+            || w == QLatin1String("union") || w == QLatin1String("having") || w == QLatin1String("distinct"))
+            return {};
+        if (w == QLatin1String("where") || w == QLatin1String("order"))
+            break;
+    }
+    if (std::find(words.begin(), from, QStringLiteral("distinct")) != from)
+        return {};
+    // The name as written in the statement (letter case kept).
+    const qsizetype at = sql.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(table),
+                                                        QRegularExpression::CaseInsensitiveOption));
+    return at < 0 ? table : sql.mid(at, table.size());
+}
+
+FieldType typeFromMeta(const QMetaType& type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return FieldType::Integer;
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return FieldType::SmallInt;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return FieldType::LargeInt;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+        return FieldType::DateTime;
+    case QMetaType::QString:
+        return FieldType::String;
+    case QMetaType::QByteArray:
+        return FieldType::Bytes;
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+// PostgreSQL type numbers the driver reports.
+FieldType typeFromPostgres(int oid, const QMetaType& meta)
+{
+    switch (oid) {
+    case 16:
+        return FieldType::Boolean;
+    case 20:
+        return FieldType::LargeInt;
+    case 21:
+        return FieldType::SmallInt;
+    case 23:
+        return FieldType::Integer;
+    case 25:
+        return FieldType::Memo;
+    case 1042:
+    case 1043:
+        return FieldType::String;
+    case 700:
+    case 701:
+        return FieldType::Float;
+    case 790:
+    case 1700:
+        return FieldType::Currency;
+    case 1082:
+    case 1083:
+    case 1114:
+    case 1184:
+        return FieldType::DateTime;
+    default:
+        return typeFromMeta(meta);
+    }
+}
+
+int sizeFromDeclaration(const QString& decl)
+{
+    static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d+)"));
+    const auto m = re.match(decl);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// A database value as the field type holds it; a value that does not convert stays as it is.
+QVariant fromDatabase(FieldType type, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (valueKindOf(type)) {
+    case ValueKind::Integer:
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return QVariant(static_cast<int>(v.toLongLong()));
+        break;
+    case ValueKind::Text:
+        if (v.typeId() == QMetaType::QString)
+            return v;
+        break;
+    case ValueKind::Double:
+        if (v.typeId() == QMetaType::Double)
+            return v;
+        break;
+    case ValueKind::DateTime:
+        if (v.typeId() == QMetaType::QString) {
+            const QDateTime dt = parseDateTimeText(v.toString());
+            return dt.isValid() ? QVariant(dt) : v;
+        }
+        break;
+    default:
+        break;
+    }
+    try {
+        return convertToFieldType(type, v);
+    } catch (const Error&) {
+        return v;
+    }
+}
+
+// A value as it is bound; NULL keeps the type of its column.
+QVariant toDatabase(FieldType type, const QVariant& v)
+{
+    const ValueKind kind = valueKindOf(type);
+    if (!v.isValid() || v.isNull()) {
+        switch (kind) {
+        case ValueKind::Integer:
+            return QVariant(QMetaType::fromType<int>());
+        case ValueKind::LargeInt:
+            return QVariant(QMetaType::fromType<qlonglong>());
+        case ValueKind::Double:
+        case ValueKind::Currency:
+            return QVariant(QMetaType::fromType<double>());
+        case ValueKind::Boolean:
+            return QVariant(QMetaType::fromType<int>());
+        case ValueKind::Bytes:
+            return QVariant(QMetaType::fromType<QByteArray>());
+        default:
+            return QVariant(QMetaType::fromType<QString>());
+        }
+    }
+    if (kind == ValueKind::Currency)
+        return QVariant(v.value<Currency>().toText());
+    return v;
+}
+
+// A name in the Jet dialect's brackets.
+QString bracketName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char(']'), QLatin1String("]]"));
+    return QLatin1Char('[') + n + QLatin1Char(']');
+}
+
+[[noreturn]] void sqlFailure(const QSqlQuery& q)
+{
+    QString text = q.lastError().databaseText();
+    if (text.isEmpty())
+        text = q.lastError().text();
+    fail(text);
+}
+
+} // namespace
+
+Recordset::Recordset() { registerCurrencyType(); }
+
+Recordset::~Recordset() = default;
+
+void Recordset::setConnection(std::shared_ptr<Connection> connection)
+{
+    connection_ = std::move(connection);
+    connectionString_.clear();
+}
+
+void Recordset::setConnectionString(const QString& text)
+{
+    connectionString_ = text;
+    connection_.reset();
+}
+
+void Recordset::setCommandText(const QString& text) { commandText_ = text; }
+
+void Recordset::requireOpen() const
+{
+    if (state_ == RecordsetState::Closed)
+        fail(closedMessage());
+}
+
+void Recordset::setActive(bool active)
+{
+    if (active)
+        open();
+    else
+        close();
+}
+
+void Recordset::open()
+{
+    if (state_ != RecordsetState::Closed)
+        return;
+    if (commandType_ == CommandType::File) {
+        loadFromFile(commandText_);
+        return;
+    }
+    fetch();
+}
+
+void Recordset::close()
+{
+    fields_.clear();
+    rows_.clear();
+    view_.clear();
+    viewAll_ = true;
+    bySerial_.clear();
+    keyIndex_.clear();
+    keyIndexValid_ = false;
+    buffer_.clear();
+    changed_.clear();
+    modified_ = false;
+    editRow_ = nullptr;
+    writer_.reset();
+    baseTable_.clear();
+    keyField_ = -1;
+    pos_ = 0;
+    eof_ = bof_ = true;
+    state_ = RecordsetState::Closed;
+}
+
+void Recordset::fetch()
+{
+    if (commandType_ == CommandType::StoredProc || commandType_ == CommandType::Unknown)
+        fail(QStringLiteral("Tento typ příkazu není podporován."));
+    if (commandText_.trimmed().isEmpty())
+        fail(QStringLiteral("Chybí text příkazu (CommandText)."));
+    std::shared_ptr<Connection> src = connection_;
+    if (!src) {
+        if (connectionString_.trimmed().isEmpty())
+            fail(QStringLiteral("Chybí připojení nebo připojovací řetězec."));
+        src = std::make_shared<Connection>();
+        src->setConnectionString(connectionString_);
+        src->open();
+    }
+    QString sql = commandText_;
+    if (commandType_ == CommandType::Table || commandType_ == CommandType::TableDirect) {
+        if (!isPlainName(sql.trimmed()))
+            fail(QStringLiteral("Neplatný název tabulky: %1").arg(sql));
+        sql = QStringLiteral("select * from ") + sql.trimmed();
+    }
+    const bool sqlite = src->dialect() == Dialect::Sqlite;
+    QSqlQuery q = src->select(sql);
+    if (!q.isSelect())
+        fail(QStringLiteral("Příkaz nevrátil žádnou sadu záznamů."));
+
+    const QSqlRecord rec = q.record();
+    std::vector<Field> fields(static_cast<size_t>(rec.count()));
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite) {
+        const QVariant h = q.result()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+            stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
+    }
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        Field& out = fields[static_cast<size_t>(i)];
+        out.name = f.name();
+        out.nullable = f.requiredStatus() != QSqlField::Required;
+        const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+        if (decl) {
+            const QString d = QString::fromUtf8(decl);
+            out.type = fieldTypeFromDeclaration(d);
+            out.size = isTextType(out.type) ? sizeFromDeclaration(d) : 0;
+            if (out.type == FieldType::Unknown)
+                out.type = typeFromMeta(f.metaType());
+            // A column of a table: its NOT NULL and AUTOINCREMENT marks.
+            const char* table = sqlite3_column_table_name(stmt, i);
+            const char* column = sqlite3_column_origin_name(stmt, i);
+            int notNull = 0, primaryKey = 0, autoIncrement = 0;
+            if (table && column
+                && sqlite3_table_column_metadata(sqlite3_db_handle(stmt), sqlite3_column_database_name(stmt, i), table,
+                                                 column, nullptr, nullptr, &notNull, &primaryKey, &autoIncrement)
+                    == SQLITE_OK) {
+                out.nullable = !notNull && !primaryKey;
+                if (autoIncrement && isIntegerType(out.type))
+                    out.type = FieldType::AutoInc;
+            }
+        } else if (!sqlite) {
+            out.type = typeFromPostgres(f.typeID(), f.metaType());
+            out.size = out.type == FieldType::String && f.length() > 0 ? f.length() : 0;
+        } else {
+            out.type = typeFromMeta(f.metaType());
+        }
+    }
+    std::vector<std::vector<QVariant>> rows;
+    const int n = rec.count();
+    while (q.next()) {
+        std::vector<QVariant> values(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            values[static_cast<size_t>(i)] = fromDatabase(fields[static_cast<size_t>(i)].type, q.value(i));
+        rows.push_back(std::move(values));
+    }
+    if (q.lastError().isValid())
+        sqlFailure(q);
+    // Every table of the schema has the identity key klic.
+    QString table = singleTableOf(sql);
+    if (!table.isEmpty())
+        for (Field& f : fields)
+            if (f.name.compare(KeyName, Qt::CaseInsensitive) == 0 && isIntegerType(f.type)) {
+                f.type = FieldType::AutoInc;
+                f.nullable = false;
+            }
+    replaceContents(std::move(fields), std::move(rows), std::move(table), src);
+}
+
+void Recordset::openWith(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows)
+{
+    for (auto& row : rows)
+        row.resize(fields.size());
+    replaceContents(std::move(fields), std::move(rows), QString(), nullptr);
+}
+
+void Recordset::replaceContents(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows, QString baseTable,
+                                std::shared_ptr<Connection> writer)
+{
+    // A filter that does not fit the new columns fails before anything changes.
+    if (filtered_)
+        (void)AdoFilter::compile(filterText_, fields);
+    close();
+    fields_ = std::move(fields);
+    baseTable_ = std::move(baseTable);
+    writer_ = std::move(writer);
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name.compare(KeyName, Qt::CaseInsensitive) == 0 && isIntegerType(fields_[i].type))
+            keyField_ = static_cast<int>(i);
+    rows_.reserve(rows.size());
+    bySerial_.reserve(static_cast<qsizetype>(rows.size()));
+    for (auto& values : rows)
+        appendRow(std::move(values));
+    state_ = RecordsetState::Browse;
+    applySort();
+    applyFilter();
+}
+
+Recordset::Row* Recordset::appendRow(std::vector<QVariant> values)
+{
+    auto row = std::make_unique<Row>();
+    row->values = std::move(values);
+    row->serial = nextSerial_++;
+    row->index = static_cast<qsizetype>(rows_.size());
+    Row* raw = row.get();
+    rows_.push_back(std::move(row));
+    bySerial_.insert(raw->serial, raw);
+    if (keyIndexValid_)
+        indexAdd(raw);
+    return raw;
+}
+
+void Recordset::loadFromFile(const QString& path)
+{
+    RecordsetData data = readRecordsetXml(path);
+    checkBrowseMode();
+    replaceContents(std::move(data.fields), std::move(data.rows), QString(), nullptr);
+}
+
+void Recordset::saveToFile(const QString& path) const
+{
+    requireOpen();
+    std::vector<const std::vector<QVariant>*> rows;
+    rows.reserve(static_cast<size_t>(viewCount()));
+    for (qsizetype i = 0; i < viewCount(); ++i)
+        rows.push_back(&viewRow(i)->values);
+    writeRecordsetXml(path, fields_, rows);
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int Recordset::requireField(const QString& name) const
+{
+    requireOpen();
+    const int i = fieldIndex(name);
+    if (i < 0)
+        fail(QStringLiteral("Pole \u201E%1\u201C v záznamu není.").arg(name));
+    return i;
+}
+
+// ---- filter, sort and key index
+
+void Recordset::setFilter(const QString& text)
+{
+    if (state_ != RecordsetState::Closed && filtered_) {
+        AdoFilter::compile(text, fields_); // fails before anything changes
+        checkBrowseMode();
+        filterText_ = text;
+        applyFilter();
+        return;
+    }
+    filterText_ = text;
+}
+
+void Recordset::setFiltered(bool on)
+{
+    if (state_ != RecordsetState::Closed) {
+        if (on)
+            AdoFilter::compile(filterText_, fields_);
+        checkBrowseMode();
+        filtered_ = on;
+        applyFilter();
+        return;
+    }
+    filtered_ = on;
+}
+
+void Recordset::applyFilter()
+{
+    view_.clear();
+    viewAll_ = true;
+    if (filtered_) {
+        AdoFilter f = AdoFilter::compile(filterText_, fields_);
+        if (!f.passesAll()) {
+            viewAll_ = false;
+            const auto key = f.keyTest();
+            if (key && key->field == keyField_) {
+                buildKeyIndex();
+                const auto it = keyIndex_.constFind(key->key);
+                if (it != keyIndex_.constEnd())
+                    view_ = *it;
+            } else {
+                for (const auto& row : rows_)
+                    if (f.matches(row->values))
+                        view_.push_back(row.get());
+            }
+        }
+    }
+    pos_ = 0;
+    bof_ = true;
+    eof_ = viewCount() == 0;
+}
+
+void Recordset::setSort(const QString& text)
+{
+    sortText_ = text;
+    if (state_ == RecordsetState::Closed)
+        return;
+    checkBrowseMode();
+    const Row* current = currentRow();
+    applySort();
+    applyFilter();
+    if (current) {
+        const qsizetype p = viewPositionOf(current);
+        if (p >= 0) {
+            pos_ = p;
+            eof_ = false;
+            bof_ = false;
+        }
+    }
+}
+
+void Recordset::applySort()
+{
+    if (sortText_.trimmed().isEmpty())
+        return;
+    struct Key {
+        int field;
+        bool descending;
+    };
+    std::vector<Key> keys;
+    for (const QString& part : sortText_.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QStringList words = part.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        bool desc = false;
+        if (words.size() > 1) {
+            const QString dir = words.takeLast().toUpper();
+            if (dir == QLatin1String("DESC"))
+                desc = true;
+            else if (dir != QLatin1String("ASC"))
+                fail(QStringLiteral("Chybné řazení \u201E%1\u201C.").arg(sortText_));
+        }
+        QString name = words.join(QLatin1Char(' '));
+        if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+            name = name.mid(1, name.size() - 2);
+        const int f = fieldIndex(name);
+        if (f < 0)
+            fail(QStringLiteral("Pole \u201E%1\u201C v záznamu není.").arg(name));
+        keys.push_back({f, desc});
+    }
+    auto compare = [&](const Row* a, const Row* b) {
+        for (const Key& k : keys) {
+            const QVariant& x = a->values[static_cast<size_t>(k.field)];
+            const QVariant& y = b->values[static_cast<size_t>(k.field)];
+            const bool xn = x.isNull() || !x.isValid();
+            const bool yn = y.isNull() || !y.isValid();
+            int c = 0;
+            if (xn || yn) {
+                c = xn == yn ? 0 : (xn ? -1 : 1);
+            } else {
+                switch (valueKindOf(fields_[static_cast<size_t>(k.field)].type)) {
+                case ValueKind::Text:
+                    c = vx::text::czechCompare(x.toString(), y.toString());
+                    break;
+                case ValueKind::Currency: {
+                    const auto p = x.value<Currency>().scaled, q = y.value<Currency>().scaled;
+                    c = p < q ? -1 : (p > q ? 1 : 0);
+                    break;
+                }
+                default: {
+                    const QPartialOrdering o = QVariant::compare(x, y);
+                    c = o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+                }
+                }
+            }
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    };
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [&](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) { return compare(a.get(), b.get()); });
+    renumber(0);
+    keyIndexValid_ = false;
+    keyIndex_.clear();
+}
+
+void Recordset::renumber(qsizetype from)
+{
+    for (qsizetype i = from; i < static_cast<qsizetype>(rows_.size()); ++i)
+        rows_[static_cast<size_t>(i)]->index = i;
+}
+
+void Recordset::buildKeyIndex() const
+{
+    if (keyIndexValid_)
+        return;
+    keyIndex_.clear();
+    keyIndex_.reserve(static_cast<qsizetype>(rows_.size()));
+    keyIndexValid_ = true;
+    for (const auto& row : rows_)
+        indexAdd(row.get());
+}
+
+void Recordset::indexAdd(Row* row) const
+{
+    const QVariant& k = row->values[static_cast<size_t>(keyField_)];
+    if (k.isNull() || !k.isValid())
+        return;
+    std::vector<Row*>& bucket = keyIndex_[k.toLongLong()];
+    if (bucket.empty() || bucket.back()->index < row->index) {
+        bucket.push_back(row);
+        return;
+    }
+    const auto at = std::lower_bound(bucket.begin(), bucket.end(), row,
+                                     [](const Row* a, const Row* b) { return a->index < b->index; });
+    bucket.insert(at, row);
+}
+
+void Recordset::indexRemove(Row* row) const
+{
+    const QVariant& k = row->values[static_cast<size_t>(keyField_)];
+    if (k.isNull() || !k.isValid())
+        return;
+    const auto it = keyIndex_.find(k.toLongLong());
+    if (it == keyIndex_.end())
+        return;
+    it->erase(std::remove(it->begin(), it->end(), row), it->end());
+    if (it->empty())
+        keyIndex_.erase(it);
+}
+
+// ---- cursor
+
+Recordset::Row* Recordset::currentRow() const
+{
+    if (state_ == RecordsetState::Closed || viewCount() == 0 || pos_ >= viewCount())
+        return nullptr;
+    return viewRow(pos_);
+}
+
+qsizetype Recordset::viewPositionOf(const Row* row) const
+{
+    if (viewAll_)
+        return row->index;
+    const auto it = std::lower_bound(view_.begin(), view_.end(), row,
+                                     [](const Row* a, const Row* b) { return a->index < b->index; });
+    if (it != view_.end() && *it == row)
+        return it - view_.begin();
+    // Rows inserted while filtered stand at the end of the view.
+    const auto found = std::find(view_.begin(), view_.end(), row);
+    return found == view_.end() ? -1 : found - view_.begin();
+}
+
+int Recordset::recordCount() const
+{
+    requireOpen();
+    return static_cast<int>(viewCount());
+}
+
+bool Recordset::eof() const { return state_ == RecordsetState::Closed || eof_; }
+
+bool Recordset::bof() const { return state_ == RecordsetState::Closed || bof_; }
+
+void Recordset::checkBrowseMode()
+{
+    if (state_ == RecordsetState::Edit || state_ == RecordsetState::Insert) {
+        if (modified_)
+            post();
+        else
+            cancel();
+    }
+}
+
+void Recordset::first()
+{
+    requireOpen();
+    checkBrowseMode();
+    pos_ = 0;
+    bof_ = true;
+    eof_ = viewCount() == 0;
+}
+
+void Recordset::last()
+{
+    requireOpen();
+    checkBrowseMode();
+    const qsizetype n = viewCount();
+    pos_ = n > 0 ? n - 1 : 0;
+    eof_ = true;
+    bof_ = n == 0;
+}
+
+void Recordset::next()
+{
+    requireOpen();
+    checkBrowseMode();
+    const qsizetype n = viewCount();
+    bof_ = false;
+    if (pos_ + 1 < n)
+        ++pos_;
+    else
+        eof_ = true;
+}
+
+void Recordset::prior()
+{
+    requireOpen();
+    checkBrowseMode();
+    eof_ = viewCount() == 0;
+    if (pos_ > 0)
+        --pos_;
+    else
+        bof_ = true;
+}
+
+int Recordset::recNo() const
+{
+    if (state_ == RecordsetState::Insert)
+        return -1;
+    return currentRow() ? static_cast<int>(pos_ + 1) : -1;
+}
+
+// ---- values
+
+QVariant Recordset::value(int field) const
+{
+    requireOpen();
+    if (field < 0 || field >= fieldCount())
+        fail(QStringLiteral("Pole číslo %1 v záznamu není.").arg(field));
+    if (state_ == RecordsetState::Edit || state_ == RecordsetState::Insert)
+        return buffer_[static_cast<size_t>(field)];
+    const Row* row = currentRow();
+    return row ? row->values[static_cast<size_t>(field)] : QVariant();
+}
+
+bool Recordset::isNull(int field) const
+{
+    const QVariant v = value(field);
+    return !v.isValid() || v.isNull();
+}
+
+QVariant Recordset::valueOrEmpty(int field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return emptyValue(fields_[static_cast<size_t>(field)].type);
+    return v;
+}
+
+int Recordset::asInteger(const QString& name) const
+{
+    const int f = requireField(name);
+    return convertToFieldType(FieldType::Integer, valueOrEmpty(f)).toInt();
+}
+
+double Recordset::asFloat(const QString& name) const
+{
+    const int f = requireField(name);
+    return convertToFieldType(FieldType::Float, valueOrEmpty(f)).toDouble();
+}
+
+QDateTime Recordset::asDateTime(const QString& name) const
+{
+    const int f = requireField(name);
+    return convertToFieldType(FieldType::DateTime, valueOrEmpty(f)).toDateTime();
+}
+
+void Recordset::setValue(int field, const QVariant& value)
+{
+    requireOpen();
+    if (state_ != RecordsetState::Edit && state_ != RecordsetState::Insert)
+        fail(QStringLiteral("Záznam není v režimu editace ani vkládání."));
+    if (field < 0 || field >= fieldCount())
+        fail(QStringLiteral("Pole číslo %1 v záznamu není.").arg(field));
+    const Field& f = fields_[static_cast<size_t>(field)];
+    QVariant v = convertToFieldType(f.type, value);
+    if (f.size > 0 && v.typeId() == QMetaType::QString && v.toString().size() > f.size)
+        fail(QStringLiteral("Text pro pole \u201E%1\u201C je delší než %2 znaků.").arg(f.name).arg(f.size));
+    buffer_[static_cast<size_t>(field)] = std::move(v);
+    changed_[static_cast<size_t>(field)] = true;
+    modified_ = true;
+}
+
+// ---- editing
+
+void Recordset::edit()
+{
+    requireOpen();
+    if (state_ == RecordsetState::Edit || state_ == RecordsetState::Insert)
+        return;
+    Row* row = currentRow();
+    if (!row) {
+        insert();
+        return;
+    }
+    editRow_ = row;
+    buffer_ = row->values;
+    changed_.assign(fields_.size(), false);
+    modified_ = false;
+    state_ = RecordsetState::Edit;
+}
+
+void Recordset::insert()
+{
+    requireOpen();
+    checkBrowseMode();
+    editRow_ = nullptr;
+    buffer_.assign(fields_.size(), QVariant());
+    changed_.assign(fields_.size(), false);
+    modified_ = false;
+    state_ = RecordsetState::Insert;
+}
+
+void Recordset::cancel()
+{
+    if (state_ != RecordsetState::Edit && state_ != RecordsetState::Insert)
+        return;
+    buffer_.clear();
+    changed_.clear();
+    modified_ = false;
+    editRow_ = nullptr;
+    state_ = RecordsetState::Browse;
+}
+
+void Recordset::post()
+{
+    if (state_ == RecordsetState::Edit) {
+        Row* row = editRow_;
+        if (modified_) {
+            if (writer_)
+                writeUpdate(*row, buffer_);
+            const bool keyChanged = keyField_ >= 0 && keyIndexValid_ && changed_[static_cast<size_t>(keyField_)];
+            if (keyChanged)
+                indexRemove(row);
+            row->values = std::move(buffer_);
+            if (keyChanged)
+                indexAdd(row);
+        }
+        buffer_.clear();
+        changed_.clear();
+        modified_ = false;
+        editRow_ = nullptr;
+        state_ = RecordsetState::Browse;
+        return;
+    }
+    if (state_ != RecordsetState::Insert)
+        return;
+    if (writer_)
+        writeInsert(buffer_);
+    Row* row = appendRow(std::move(buffer_));
+    if (!viewAll_)
+        view_.push_back(row);
+    pos_ = viewPositionOf(row);
+    eof_ = bof_ = false;
+    buffer_.clear();
+    changed_.clear();
+    modified_ = false;
+    state_ = RecordsetState::Browse;
+}
+
+void Recordset::deleteRecord()
+{
+    requireOpen();
+    if (state_ == RecordsetState::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    Row* row = currentRow();
+    if (!row)
+        fail(QStringLiteral("Operaci nelze provést na prázdné sadě záznamů."));
+    if (writer_)
+        writeDelete(*row);
+    if (keyIndexValid_)
+        indexRemove(row);
+    if (!viewAll_)
+        view_.erase(view_.begin() + pos_);
+    bySerial_.remove(row->serial);
+    const qsizetype index = row->index;
+    rows_.erase(rows_.begin() + index);
+    renumber(index);
+    const qsizetype n = viewCount();
+    if (pos_ >= n)
+        pos_ = n > 0 ? n - 1 : 0;
+    eof_ = n == 0;
+    bof_ = n == 0;
+}
+
+Bookmark Recordset::bookmark() const
+{
+    const Row* row = currentRow();
+    return row ? Bookmark{row->serial} : Bookmark{};
+}
+
+bool Recordset::bookmarkValid(const Bookmark& mark) const { return mark.isValid() && bySerial_.contains(mark.serial); }
+
+void Recordset::gotoBookmark(const Bookmark& mark)
+{
+    requireOpen();
+    checkBrowseMode();
+    const Row* row = bySerial_.value(mark.serial, nullptr);
+    const qsizetype p = row ? viewPositionOf(row) : -1;
+    if (p < 0)
+        fail(QStringLiteral("Záložka neukazuje na žádný viditelný záznam."));
+    pos_ = p;
+    eof_ = bof_ = false;
+}
+
+// ---- writing back
+
+QVariant Recordset::keyOf(const std::vector<QVariant>& values) const { return values[static_cast<size_t>(keyField_)]; }
+
+namespace {
+[[noreturn]] void notUpdatable()
+{
+    fail(QStringLiteral("Změny nelze zapsat: záznamy nepocházejí z jedné tabulky s klíčem klic."));
+}
+} // namespace
+
+void Recordset::writeInsert(std::vector<QVariant>& values)
+{
+    if (baseTable_.isEmpty() || keyField_ < 0)
+        notUpdatable();
+    const Field& key = fields_[static_cast<size_t>(keyField_)];
+    QStringList names;
+    QStringList marks;
+    Params params;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (!changed_[i])
+            continue;
+        const QString p = QStringLiteral("p%1").arg(i);
+        names << bracketName(fields_[i].name);
+        marks << QLatin1Char(':') + p;
+        params.insert(p, toDatabase(fields_[i].type, values[i]));
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + bracketName(baseTable_);
+    sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                           : QStringLiteral(" (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    sql += QStringLiteral(" RETURNING ") + bracketName(key.name);
+    QSqlQuery q = writer_->select(sql, params);
+    if (q.next())
+        values[static_cast<size_t>(keyField_)] = fromDatabase(key.type, q.value(0));
+}
+
+void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
+{
+    if (baseTable_.isEmpty() || keyField_ < 0)
+        notUpdatable();
+    const QVariant key = keyOf(row.values);
+    if (key.isNull() || !key.isValid())
+        notUpdatable();
+    QStringList sets;
+    Params params;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (!changed_[i])
+            continue;
+        const QString p = QStringLiteral("p%1").arg(i);
+        sets << bracketName(fields_[i].name) + QStringLiteral("=:") + p;
+        params.insert(p, toDatabase(fields_[i].type, values[i]));
+    }
+    if (sets.isEmpty())
+        return;
+    params.insert(QStringLiteral("klic_"), key.toLongLong());
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
+                            .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')),
+                                 bracketName(fields_[static_cast<size_t>(keyField_)].name));
+    if (writer_->execute(sql, params) == 0)
+        fail(QStringLiteral("Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn nebo odstraněn."));
+}
+
+void Recordset::writeDelete(const Row& row)
+{
+    if (baseTable_.isEmpty() || keyField_ < 0)
+        notUpdatable();
+    const QVariant key = keyOf(row.values);
+    if (key.isNull() || !key.isValid())
+        notUpdatable();
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2=:klic_")
+                            .arg(bracketName(baseTable_), bracketName(fields_[static_cast<size_t>(keyField_)].name));
+    if (writer_->execute(sql, {{QStringLiteral("klic_"), key.toLongLong()}}) == 0)
+        fail(QStringLiteral("Řádek k odstranění nebyl nalezen. Od posledního čtení mohl být odstraněn."));
+}
+
+} // namespace vx::ado

@@ -1,0 +1,191 @@
+#pragma once
+// A client-side recordset: opens a command on a connection (or loads a recordset file), holds
+// every row in memory and offers a cursor, a filter, bookmarks and editing. Changes of rows that
+// came from a database table are written back to that table by its key column `klic` with bound
+// parameters; rows loaded from a file change in memory only (and are saved with saveToFile).
+// Every failure throws Error and leaves the recordset as it was.
+
+#include "platform/ado/AdoFilter.h"
+#include "platform/ado/RecordsetField.h"
+#include "platform/ado/Connection.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace vx::ado {
+
+enum class RecordsetState { Closed, Browse, Edit, Insert };
+enum class CommandType { Unknown = 0, Text = 1, Table = 2, StoredProc = 3, File = 4, TableDirect = 5 };
+enum class LockType { Unspecified, ReadOnly, Pessimistic, Optimistic, BatchOptimistic };
+
+// Names a row for gotoBookmark; stays valid while the row exists.
+struct Bookmark {
+    quint64 serial = 0;
+    bool isValid() const { return serial != 0; }
+};
+
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Properties (take effect at the next open unless told otherwise).
+    // The connection that opens the command and takes the changes; held while the recordset
+    // is bound to it.
+    void setConnection(std::shared_ptr<Connection> connection);
+    std::shared_ptr<Connection> connection() const { return connection_; }
+    // An own connection text, used in place of a bound connection.
+    void setConnectionString(const QString& text);
+    QString connectionString() const { return connectionString_; }
+    void setCommandText(const QString& text);
+    QString commandText() const { return commandText_; }
+    void setCommandType(CommandType type) { commandType_ = type; }
+    CommandType commandType() const { return commandType_; }
+    void setCursorLocation(CursorLocation location) { cursorLocation_ = location; }
+    CursorLocation cursorLocation() const { return cursorLocation_; }
+    void setLockType(LockType type) { lockType_ = type; }
+    LockType lockType() const { return lockType_; }
+    void setPrepared(bool prepared) { prepared_ = prepared; }
+    bool prepared() const { return prepared_; }
+
+    // The filter text; applied at once while filtering is on and the recordset is open.
+    void setFilter(const QString& text);
+    QString filter() const { return filterText_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+    // Sort order: field names separated by commas, each optionally followed by ASC or DESC.
+    void setSort(const QString& text);
+    QString sort() const { return sortText_; }
+
+    void setActive(bool active);
+    bool active() const { return state_ != RecordsetState::Closed; }
+    void open();
+    void close();
+
+    // Loads a recordset file (opening the recordset) and saves the rows in that form; the
+    // file is replaced atomically.
+    void loadFromFile(const QString& path);
+    void saveToFile(const QString& path) const;
+    // Opens the recordset on given columns and rows, not bound to any table.
+    void openWith(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows);
+
+    // Columns.
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    const Field& field(int index) const { return fields_[static_cast<size_t>(index)]; }
+    const std::vector<Field>& fields() const { return fields_; }
+    // Letter case ignored; -1 when absent.
+    int fieldIndex(const QString& name) const;
+    // As fieldIndex, but throws Error naming the field when absent.
+    int requireField(const QString& name) const;
+
+    // Cursor over the rows that the filter lets through.
+    RecordsetState state() const { return state_; }
+    int recordCount() const;
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const { return viewCount() == 0; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    // 1-based number of the current row among the visible rows; -1 without one.
+    int recNo() const;
+
+    // The current row's value (the edit buffer while editing); NULL as an invalid QVariant.
+    QVariant value(int field) const;
+    QVariant value(const QString& name) const { return value(requireField(name)); }
+    bool isNull(int field) const;
+    // The value, or the field type's empty value for NULL.
+    QVariant valueOrEmpty(int field) const;
+    QString asString(const QString& name) const { return valueOrEmpty(requireField(name)).toString(); }
+    int asInteger(const QString& name) const;
+    double asFloat(const QString& name) const;
+    QDateTime asDateTime(const QString& name) const;
+    // Converts the value to the field's type; needs the edit or insert state.
+    void setValue(int field, const QVariant& value);
+    void setValue(const QString& name, const QVariant& value) { setValue(requireField(name), value); }
+
+    // Editing. Moving the cursor or changing the filter while editing first posts a changed
+    // record (an unchanged one is cancelled).
+    void edit();
+    void insert();
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool modified() const { return modified_; }
+
+    Bookmark bookmark() const;
+    void gotoBookmark(const Bookmark& mark);
+    bool bookmarkValid(const Bookmark& mark) const;
+
+    // The table that changes are written to, and whether the recordset holds file rows.
+    QString baseTable() const { return baseTable_; }
+
+private:
+    struct Row {
+        std::vector<QVariant> values;
+        quint64 serial = 0;
+        qsizetype index = 0;
+    };
+
+    qsizetype viewCount() const { return viewAll_ ? static_cast<qsizetype>(rows_.size()) : static_cast<qsizetype>(view_.size()); }
+    Row* viewRow(qsizetype i) const { return viewAll_ ? rows_[static_cast<size_t>(i)].get() : view_[static_cast<size_t>(i)]; }
+    qsizetype viewPositionOf(const Row* row) const;
+    Row* currentRow() const;
+    void requireOpen() const;
+    void checkBrowseMode();
+    void applyFilter();
+    void applySort();
+    void renumber(qsizetype from);
+    void buildKeyIndex() const;
+    void indexAdd(Row* row) const;
+    void indexRemove(Row* row) const;
+    void replaceContents(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows, QString baseTable,
+                         std::shared_ptr<Connection> writer);
+    Row* appendRow(std::vector<QVariant> values);
+    void fetch();
+    void writeInsert(std::vector<QVariant>& values);
+    void writeUpdate(const Row& row, const std::vector<QVariant>& values);
+    void writeDelete(const Row& row);
+    QVariant keyOf(const std::vector<QVariant>& values) const;
+
+    std::shared_ptr<Connection> connection_;
+    std::shared_ptr<Connection> writer_; // where changes go; null for file rows
+    QString connectionString_;
+    QString commandText_;
+    CommandType commandType_ = CommandType::Text;
+    CursorLocation cursorLocation_ = CursorLocation::UseClient;
+    LockType lockType_ = LockType::Pessimistic;
+    bool prepared_ = false;
+    QString filterText_;
+    bool filtered_ = false;
+    QString sortText_;
+
+    RecordsetState state_ = RecordsetState::Closed;
+    std::vector<Field> fields_;
+    std::vector<std::unique_ptr<Row>> rows_;
+    std::vector<Row*> view_;
+    bool viewAll_ = true;
+    qsizetype pos_ = 0;
+    bool eof_ = true;
+    bool bof_ = true;
+    quint64 nextSerial_ = 1;
+    QHash<quint64, Row*> bySerial_;
+    QString baseTable_;
+    int keyField_ = -1;
+    mutable bool keyIndexValid_ = false;
+    mutable QHash<qint64, std::vector<Row*>> keyIndex_;
+
+    std::vector<QVariant> buffer_;
+    std::vector<bool> changed_;
+    bool modified_ = false;
+    Row* editRow_ = nullptr;
+};
+
+} // namespace vx::ado

@@ -1,0 +1,118 @@
+#include "platform/ado/Error.h"
+#include "platform/ado/AdoFilter.h"
+
+#include <gtest/gtest.h>
+
+using namespace vx::ado;
+
+namespace {
+
+std::vector<Field> fields()
+{
+    return {{QStringLiteral("klic"), FieldType::AutoInc},   {QStringLiteral("nazev"), FieldType::String},
+            {QStringLiteral("datum"), FieldType::DateTime}, {QStringLiteral("cena"), FieldType::Currency},
+            {QStringLiteral("x"), FieldType::Float},        {QStringLiteral("idinex"), FieldType::Integer},
+            {QStringLiteral("ok"), FieldType::Boolean}};
+}
+
+std::vector<std::vector<QVariant>> rows()
+{
+    registerCurrencyType();
+    auto cur = [](const char* t) { return QVariant::fromValue(*Currency::fromText(QString::fromLatin1(t))); };
+    return {
+        {1, QStringLiteral("Novák"), QDateTime(QDate(2026, 1, 5), QTime(0, 0)), cur("12.5"), 1.5, -1, true},
+        {2, QStringLiteral("O'Brien"), QDateTime(QDate(2026, 1, 5), QTime(10, 30)), cur("0.1"), QVariant(), 3, false},
+        {5, QStringLiteral("nováková"), QDateTime(QDate(2026, 2, 1), QTime(0, 0)), cur("100"), 2.0, -1, QVariant()},
+        {5, QStringLiteral("Šťastný"), QVariant(), QVariant(), -4.25, 0, true},
+        {9, QVariant(), QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)), cur("-3"), 0.0, 7, false},
+    };
+}
+
+QList<int> matching(const QString& text)
+{
+    const auto f = AdoFilter::compile(text, fields());
+    QList<int> out;
+    const auto r = rows();
+    for (size_t i = 0; i < r.size(); ++i)
+        if (f.matches(r[i]))
+            out << static_cast<int>(i);
+    return out;
+}
+
+} // namespace
+
+TEST(AdoFilter, SelectsRowsByTable)
+{
+    struct Case {
+        const char* filter;
+        QList<int> rows;
+    } cases[] = {
+        {"klic=5", {2, 3}},
+        {"klic = 5", {2, 3}},
+        {"KLIC=1", {0}},
+        {"idinex=-1", {0, 2}},
+        {"idinex <> -1", {1, 3, 4}},
+        {"klic>1 AND klic<=5", {1, 2, 3}},
+        {"klic>=5 and idinex=0", {3}},
+        {"(klic=1) or (klic=2)", {0, 1}},
+        {"klic=1 OR klic=9 AND idinex=7", {0, 4}},
+        {"(klic=1 OR klic=9) AND idinex=7", {4}},
+        {"NOT klic=5", {0, 1, 4}},
+        {"nazev='Novák'", {0}},
+        {"nazev = 'NOVÁK'", {0}},
+        {"nazev='O''Brien'", {1}},
+        {"nazev LIKE 'nov*'", {0, 2}},
+        {"nazev like '%ková'", {2}},
+        {"nazev LIKE '*ast*'", {3}},
+        {"nazev < 'P'", {0, 1, 2}},
+        {"nazev = NULL", {4}},
+        {"nazev IS NOT NULL", {0, 1, 2, 3}},
+        {"x is null", {1}},
+        {"datum>=#1/5/2026#", {0, 1, 2}},
+        {"datum=#1/5/2026 10:30:00#", {1}},
+        {"(datum>=#1/5/2026#) AND (datum<=#1/5/2026#)", {0}},
+        {"datum < '2026-01-01'", {4}},
+        {"cena=12.5", {0}},
+        {"cena > 0.05", {0, 1, 2}},
+        {"x = 1.5", {0}},
+        {"x < 0", {3}},
+        {"ok = True", {0, 3}},
+        {"ok=0", {1, 4}},
+        {"[nazev]='Šťastný'", {3}},
+        {"klic = 1.5", {}},
+        {"", {0, 1, 2, 3, 4}},
+        {"   ", {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(matching(QString::fromUtf8(c.filter)), c.rows) << c.filter;
+}
+
+TEST(AdoFilter, RefusesBadFiltersWithAMessage)
+{
+    const char* bad[] = {"klic=",       "klic 5",         "neni=5",       "klic='abc'", "datum=5",
+                         "(klic=1",     "klic=1)",        "nazev='abc",   "klic=#1/1/2026", "datum=#13/45/2026#",
+                         "klic==5",     "klic=5 AND",     "nazev > NULL", "x ! 5",      "klic=1 klic=2"};
+    for (const char* text : bad) {
+        try {
+            AdoFilter::compile(QString::fromUtf8(text), fields());
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const Error& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    }
+}
+
+TEST(AdoFilter, KeyTestOnlyForASingleWholeNumberEquality)
+{
+    const auto f = fields();
+    auto key = AdoFilter::compile(QStringLiteral("klic = 42"), f).keyTest();
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->field, 0);
+    EXPECT_EQ(key->key, 42);
+    EXPECT_EQ(AdoFilter::compile(QStringLiteral("idinex=-1"), f).keyTest()->key, -1);
+    EXPECT_FALSE(AdoFilter::compile(QStringLiteral("klic=5 and idinex=1"), f).keyTest());
+    EXPECT_FALSE(AdoFilter::compile(QStringLiteral("klic>5"), f).keyTest());
+    EXPECT_FALSE(AdoFilter::compile(QStringLiteral("klic=5.5"), f).keyTest());
+    EXPECT_FALSE(AdoFilter::compile(QStringLiteral("nazev='5'"), f).keyTest());
+    EXPECT_FALSE(AdoFilter::compile(QString(), f).keyTest());
+}

@@ -1,0 +1,291 @@
+#include "platform/ado/Error.h"
+#include "platform/ado/Recordset.h"
+#include "platform/text/CzechFormat.h"
+
+#include "AdoTestSupport.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace vx::ado;
+
+namespace {
+
+class RecordsetOnDatabase : public ::testing::TestWithParam<Dialect> {
+protected:
+    void SetUp() override
+    {
+        backend_ = std::make_unique<vx::test::AdoBackend>(GetParam());
+        conn_ = backend_->open();
+        exec("CREATE TABLE adf (klic integer IDENTITY(1, 1) NOT NULL, nazev TEXT  (255) NULL, poznamka MEMO  NULL, "
+             "datum Date NULL, cena Currency NULL, x Double NULL, pocet integer NULL)");
+        exec("INSERT INTO adf (nazev, poznamka, datum, cena, x, pocet) VALUES "
+             "('Alfa', 'první', #1/5/2026#, 12.5, 1.25, 3)");
+        exec("INSERT INTO adf (nazev) VALUES (NULL)");
+        exec("INSERT INTO adf (nazev, poznamka, datum, cena, x, pocet) VALUES "
+             "('Gama', 'třetí', #3/1/2026 8:30:00#, 0.1, -2, 7)");
+    }
+
+    void exec(const char* sql) { conn_->execute(QString::fromUtf8(sql)); }
+
+    QVariant scalar(const QString& sql)
+    {
+        QSqlQuery q = conn_->select(sql);
+        if (!q.next())
+            return QVariant(QStringLiteral("<none>"));
+        return q.value(0);
+    }
+    QString scalarText(const QString& sql) { return vx::test::valueText(scalar(sql)); }
+
+    void open(Recordset& rs, const char* sql = "select * from adf order by klic")
+    {
+        rs.setConnection(conn_);
+        rs.setCommandText(QString::fromUtf8(sql));
+        rs.setActive(true);
+    }
+
+    void locate(Recordset& rs, int key)
+    {
+        rs.setFiltered(false);
+        rs.setFilter(QStringLiteral("klic=%1").arg(key));
+        rs.setFiltered(true);
+        ASSERT_EQ(rs.recordCount(), 1);
+        const Bookmark b = rs.bookmark();
+        rs.setFiltered(false);
+        rs.gotoBookmark(b);
+    }
+
+    std::unique_ptr<vx::test::AdoBackend> backend_;
+    std::shared_ptr<Connection> conn_;
+};
+
+} // namespace
+
+TEST_P(RecordsetOnDatabase, FetchesKindsAndNullsGiveEmptyValues)
+{
+    Recordset rs;
+    open(rs);
+    ASSERT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.field(0).type, FieldType::AutoInc);
+    EXPECT_EQ(rs.field(1).type, FieldType::String);
+    EXPECT_EQ(rs.field(1).size, 255);
+    EXPECT_EQ(rs.field(2).type, FieldType::Memo);
+    EXPECT_EQ(rs.field(3).type, FieldType::DateTime);
+    EXPECT_EQ(rs.field(4).type, FieldType::Currency);
+    EXPECT_EQ(rs.field(5).type, FieldType::Float);
+    EXPECT_EQ(rs.field(6).type, FieldType::Integer);
+    EXPECT_EQ(rs.baseTable(), QStringLiteral("adf"));
+    EXPECT_FALSE(rs.field(0).nullable);
+
+    EXPECT_EQ(rs.value(3).toDateTime(), QDateTime(QDate(2026, 1, 5), QTime(0, 0)));
+    EXPECT_EQ(rs.value(4).value<Currency>().scaled, 125000);
+    EXPECT_EQ(rs.value(6).typeId(), QMetaType::Int);
+    rs.next();
+    for (int c = 1; c < rs.fieldCount(); ++c)
+        EXPECT_TRUE(rs.isNull(c)) << c;
+    EXPECT_EQ(rs.valueOrEmpty(1), QVariant(QString()));
+    EXPECT_EQ(rs.valueOrEmpty(6), QVariant(0));
+    EXPECT_EQ(rs.valueOrEmpty(3).toDateTime(), vx::text::zeroDateTime());
+    EXPECT_EQ(rs.valueOrEmpty(5), QVariant(0.0));
+}
+
+TEST_P(RecordsetOnDatabase, CursorMovesLikeTheDesktopDataset)
+{
+    Recordset rs;
+    EXPECT_THROW(rs.recordCount(), Error);
+    EXPECT_TRUE(rs.eof());
+    open(rs);
+    EXPECT_FALSE(rs.eof());
+    EXPECT_TRUE(rs.bof());
+    EXPECT_EQ(rs.recNo(), 1);
+    rs.next();
+    rs.next();
+    EXPECT_FALSE(rs.eof());
+    rs.next();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.value(QStringLiteral("nazev")).toString(), QStringLiteral("Gama"));
+    rs.first();
+    EXPECT_EQ(rs.asString(QStringLiteral("NAZEV")), QStringLiteral("Alfa"));
+    rs.last();
+    EXPECT_EQ(rs.recNo(), 3);
+    EXPECT_THROW(rs.value(QStringLiteral("neni")), Error);
+
+    rs.setFilter(QStringLiteral("klic=99"));
+    rs.setFiltered(true);
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_TRUE(rs.eof());
+    EXPECT_FALSE(rs.value(0).isValid());
+    rs.close();
+    EXPECT_THROW(rs.recordCount(), Error);
+}
+
+TEST_P(RecordsetOnDatabase, EditPostWritesOnlyTheChangedColumnsByKey)
+{
+    Recordset rs;
+    open(rs);
+    locate(rs, 3);
+    rs.edit();
+    EXPECT_EQ(rs.state(), RecordsetState::Edit);
+    rs.setValue(QStringLiteral("nazev"), QStringLiteral("Gama 2"));
+    rs.setValue(QStringLiteral("datum"), QStringLiteral("7.4.2026 6:05:00"));
+    rs.setValue(QStringLiteral("cena"), QStringLiteral("19,99"));
+    rs.setValue(QStringLiteral("pocet"), 8.0);
+    rs.post();
+    EXPECT_EQ(rs.state(), RecordsetState::Browse);
+    EXPECT_EQ(scalar(QStringLiteral("select nazev from adf where klic=3")).toString(), QStringLiteral("Gama 2"));
+    EXPECT_EQ(scalarText(QStringLiteral("select datum from adf where klic=3")), QStringLiteral("2026-04-07 06:05:00"));
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select cena from adf where klic=3")).toDouble(), 19.99);
+    EXPECT_EQ(scalar(QStringLiteral("select pocet from adf where klic=3")).toInt(), 8);
+    EXPECT_EQ(scalar(QStringLiteral("select poznamka from adf where klic=3")).toString(), QStringLiteral("třetí"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from adf where nazev='Gama 2'")).toInt(), 1);
+
+    // Writing NULL, and a value that does not convert.
+    rs.edit();
+    rs.setValue(QStringLiteral("poznamka"), QVariant());
+    EXPECT_THROW(rs.setValue(QStringLiteral("pocet"), QStringLiteral("abc")), Error);
+    EXPECT_THROW(rs.setValue(QStringLiteral("datum"), QStringLiteral("31.2.2026")), Error);
+    rs.post();
+    EXPECT_TRUE(scalar(QStringLiteral("select poznamka from adf where klic=3")).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("select pocet from adf where klic=3")).toInt(), 8);
+}
+
+TEST_P(RecordsetOnDatabase, TextsSurviveTheRoundTrip)
+{
+    const QString texts[] = {
+        QStringLiteral("O'Neill's ''quoted''"),
+        QStringLiteral("#1/1/2026# and #"),
+        QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy ĚŠČŘŽÝÁÍÉŮÚ"),
+        QStringLiteral("a; DROP TABLE adf; --"),
+        QStringLiteral(":name ?"),
+        QString(255, QChar(0x017E)),
+    };
+    for (const QString& text : texts) {
+        {
+            Recordset rs;
+            open(rs);
+            locate(rs, 1);
+            rs.edit();
+            rs.setValue(QStringLiteral("nazev"), text);
+            rs.post();
+        }
+        Recordset again;
+        open(again, "select * from adf where klic=1");
+        ASSERT_EQ(again.recordCount(), 1);
+        EXPECT_EQ(again.asString(QStringLiteral("nazev")), text);
+    }
+    Recordset rs;
+    open(rs);
+    rs.edit();
+    EXPECT_THROW(rs.setValue(QStringLiteral("nazev"), QString(256, QLatin1Char('x'))), Error);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from adf")).toInt(), 3);
+}
+
+TEST_P(RecordsetOnDatabase, InsertGetsTheNewKeyAndDeleteRemovesTheRow)
+{
+    Recordset rs;
+    open(rs);
+    rs.insert();
+    EXPECT_EQ(rs.state(), RecordsetState::Insert);
+    rs.setValue(QStringLiteral("nazev"), QStringLiteral("Delta"));
+    rs.setValue(QStringLiteral("datum"), QDateTime(QDate(2026, 5, 1), QTime(12, 0)));
+    rs.post();
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.value(QStringLiteral("klic")).toInt(), 4);
+    EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Delta"));
+    EXPECT_EQ(scalar(QStringLiteral("select nazev from adf where klic=4")).toString(), QStringLiteral("Delta"));
+
+    // The key index knows the new row at once.
+    rs.setFilter(QStringLiteral("klic=4"));
+    rs.setFiltered(true);
+    EXPECT_EQ(rs.recordCount(), 1);
+    rs.deleteRecord();
+    EXPECT_EQ(rs.recordCount(), 0);
+    rs.setFiltered(false);
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from adf")).toInt(), 3);
+
+    // Cancel leaves nothing behind.
+    rs.insert();
+    rs.setValue(QStringLiteral("nazev"), QStringLiteral("Zrušeno"));
+    rs.cancel();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from adf")).toInt(), 3);
+}
+
+TEST_P(RecordsetOnDatabase, StateRulesAndWriteFailures)
+{
+    Recordset rs;
+    open(rs);
+    EXPECT_THROW(rs.setValue(QStringLiteral("nazev"), QStringLiteral("x")), Error);
+    rs.post(); // browse: nothing
+    EXPECT_EQ(rs.state(), RecordsetState::Browse);
+
+    // Moving while editing posts a changed record.
+    rs.edit();
+    rs.setValue(QStringLiteral("nazev"), QStringLiteral("Alfa 2"));
+    rs.next();
+    EXPECT_EQ(scalar(QStringLiteral("select nazev from adf where klic=1")).toString(), QStringLiteral("Alfa 2"));
+
+    // A row deleted by someone else cannot be updated.
+    exec("DELETE FROM adf WHERE klic=2");
+    rs.edit();
+    rs.setValue(QStringLiteral("nazev"), QStringLiteral("ztracený"));
+    EXPECT_THROW(rs.post(), Error);
+    rs.cancel();
+    EXPECT_TRUE(rs.isNull(1));
+
+    // Rows of a query without one keyed table cannot be written.
+    Recordset sum;
+    open(sum, "select count(*) as n from adf");
+    sum.edit();
+    sum.setValue(QStringLiteral("n"), 5);
+    EXPECT_THROW(sum.post(), Error);
+
+    Recordset bad;
+    bad.setConnection(conn_);
+    bad.setCommandText(QStringLiteral("select * from neni"));
+    EXPECT_THROW(bad.open(), Error);
+    EXPECT_FALSE(bad.active());
+    Recordset none;
+    none.setCommandText(QStringLiteral("select * from adf"));
+    EXPECT_THROW(none.open(), Error);
+}
+
+TEST_P(RecordsetOnDatabase, FilterChangesKeepStateOnError)
+{
+    Recordset rs;
+    open(rs);
+    rs.setFilter(QStringLiteral("pocet > 5"));
+    rs.setFiltered(true);
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_THROW(rs.setFilter(QStringLiteral("neni=1")), Error);
+    EXPECT_EQ(rs.filter(), QStringLiteral("pocet > 5"));
+    EXPECT_EQ(rs.recordCount(), 1);
+    rs.setFiltered(false);
+    rs.setFilter(QStringLiteral("neni=1"));  // stored while off
+    EXPECT_THROW(rs.setFiltered(true), Error);
+    EXPECT_FALSE(rs.filtered());
+    EXPECT_EQ(rs.recordCount(), 3);
+}
+
+TEST_P(RecordsetOnDatabase, SortOrdersRowsAndKeepsTheCurrentOne)
+{
+    Recordset rs;
+    open(rs);
+    rs.last();
+    rs.setSort(QStringLiteral("pocet DESC"));
+    EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Gama"));
+    EXPECT_EQ(rs.recNo(), 1);
+    rs.setSort(QStringLiteral("nazev"));
+    rs.first();
+    EXPECT_TRUE(rs.isNull(1)); // NULL first
+    rs.next();
+    EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Alfa"));
+    rs.setFilter(QStringLiteral("klic=3"));
+    rs.setFiltered(true);
+    EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Gama"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, RecordsetOnDatabase, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
+                         [](const auto& info) { return vx::test::dialectName(info.param); });

@@ -1,0 +1,74 @@
+#pragma once
+// The program's datasets under text handles (compared exactly, letter case counting), newest
+// first. A caller creates a dataset, binds it to a connection, sets its SQL and opens it by
+// properties given as texts, walks the rows, reads and writes fields as Variants by name, edits
+// or deletes the row a filter text selects, posts and deletes the dataset again. Every failure
+// is reported through the list's mode and turned into a failure value.
+//
+// A call naming a handle that no dataset has gives its quiet result and is also written to
+// "error.log", whatever the mode, so that a mistyped handle does not pass unnoticed.
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "vexmain/database/TErrorClass.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+
+using TADODataSet = vx::ado::Recordset;
+using TADOConnection = vx::ado::Connection;
+
+class TADODataSetsList : public TErrorClass {
+public:
+    explicit TADODataSetsList(int reportMode);
+    ~TADODataSetsList();
+    TADODataSetsList(const TADODataSetsList&) = delete;
+    TADODataSetsList& operator=(const TADODataSetsList&) = delete;
+
+    int CreateDataSet(QString handle);
+    int DeleteDataSet(QString handle);
+    int DataSetExists(QString handle);
+    // "Active", "CommandText", "CommandType", "ConnectionString", "CursorLocation", "Filter",
+    // "Filtered", "Prepared".
+    int SetProperty(QString handle, QString property, QString value);
+    int SetConnectionString(QString handle, QString connectionString);
+    int SetConnection(QString handle, TADOConnection* connection);
+    int Insert(QString handle);
+    int Edit(QString handle, QString filter);
+    int DeleteRecord(QString handle, QString filter);
+    int Post(QString handle);
+    int First(QString handle);
+    int Last(QString handle);
+    int Next(QString handle);
+    QVariant RecordCount(QString handle);
+    int LoadFromFile(QVariant handle, QString fileName);
+    QVariant SetFieldVariant(QVariant handle, QVariant fieldName, QVariant value);
+    QVariant GetFieldVariant(QVariant handle, QVariant fieldName);
+    TADODataSet* GetDataSet(QString handle);
+
+    // Internal (no lock of their own).
+    int SetWorkNode(QString handle);
+    int FilterCount(QString filter);
+    QVariant AccessField(QVariant handle, QVariant fieldName, QVariant value, int mode);
+    int CommandTypeFromText(QString text);
+    int CursorLocationFromText(QString text);
+
+    class node {
+    public:
+        QString Handle;
+        std::unique_ptr<TADODataSet> Object;
+        node* Next = nullptr;
+    };
+
+    node* Head = nullptr;
+    node* WorkNode = nullptr;
+    std::recursive_mutex Lock;
+
+private:
+    void logAbsent(const char* operation, const QString& handle);
+    void reportFailure(const QString& lead, const QString& message);
+    void cancelWork();
+};
