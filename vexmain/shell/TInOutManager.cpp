@@ -1,6 +1,7 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
@@ -300,15 +301,25 @@ void TInOutManager::MigrateColumn(QString connectionText, QString table, QString
     if (s->TableExists(c, table) == 1 && s->ColumnExists(c, table, older) == 1 && s->ColumnExists(c, table, newer) == 1) {
         const QString ds = QStringLiteral("CopyTDB");
         if (openDataSet(ds, CopyConnection, QStringLiteral("select * from ") + table)) {
+            // Row by row as it stands (the current row is the one its key names), all rows in
+            // one transaction: a failure leaves the table as it was.
             const int n = recordCount(ds);
-            if (n > 0) {
-                MainManager->First(ds);
-                for (int i = 0; i < n; ++i) {
-                    const QString key = text(ds, QStringLiteral("klic"));
-                    MainManager->Edit(ds, QStringLiteral("klic=") + key);
-                    MainManager->SetFieldValue(ds, newer, MainManager->GetFieldValue(ds, older));
-                    MainManager->Post(ds);
-                    MainManager->Next(ds);
+            TADODataSet* rows = MainManager->DataVexlor->DataSetsList->GetDataSet(ds);
+            if (n > 0 && rows) {
+                try {
+                    c->beginTransaction();
+                    MainManager->First(ds);
+                    for (int i = 0; i < n; ++i) {
+                        rows->edit();
+                        MainManager->SetFieldValue(ds, newer, MainManager->GetFieldValue(ds, older));
+                        if (!MainManager->Post(ds))
+                            throw vx::ado::Error(QStringLiteral("Sloupec %1 tabulky %2 nelze převést.").arg(newer, table));
+                        MainManager->Next(ds);
+                    }
+                    c->commitTransaction();
+                } catch (const vx::ado::Error&) {
+                    if (c->inTransaction())
+                        c->rollbackTransaction();
                 }
             }
         }
