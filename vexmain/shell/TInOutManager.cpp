@@ -274,19 +274,32 @@ QString TInOutManager::ReadDatabaseVersion(QString path)
 
 void TInOutManager::WriteDatabaseVersion(QString connectionText, QString version)
 {
-    if (!connectTemporary(WriteConnection, connectionText))
+    TADOConnection* c = connectTemporary(WriteConnection, connectionText);
+    if (!c)
         return;
     const QString ds = QStringLiteral("TDB");
     if (openDataSet(ds, WriteConnection, QStringLiteral("select * from verze"))) {
-        const int n = recordCount(ds);
-        for (int i = 0; i < n; ++i) {
-            MainManager->First(ds);
-            MainManager->DeleteRecord(ds, QStringLiteral("klic=") + text(ds, QStringLiteral("klic")));
+        // The old rows and the new one in one transaction: never a database without its version.
+        try {
+            c->beginTransaction();
+            const int n = recordCount(ds);
+            bool written = true;
+            for (int i = 0; i < n && written; ++i) {
+                MainManager->First(ds);
+                written = MainManager->DeleteRecord(ds, QStringLiteral("klic=") + text(ds, QStringLiteral("klic"))) == 1;
+            }
+            written = written && MainManager->Insert(ds) == 1;
+            MainManager->SetFieldValue(ds, QStringLiteral("datum"), vx::text::formatDate(vx::clock::now().date()));
+            MainManager->SetFieldValue(ds, QStringLiteral("verze"), version);
+            written = written && MainManager->Post(ds) == 1;
+            if (written)
+                c->commitTransaction();
+            else
+                c->rollbackTransaction();
+        } catch (const vx::ado::Error&) {
+            if (c->inTransaction())
+                c->rollbackTransaction();
         }
-        MainManager->Insert(ds);
-        MainManager->SetFieldValue(ds, QStringLiteral("datum"), vx::text::formatDate(vx::clock::now().date()));
-        MainManager->SetFieldValue(ds, QStringLiteral("verze"), version);
-        MainManager->Post(ds);
     }
     MainManager->DeleteDataSet(ds);
     MainManager->DeleteConnection(WriteConnection);

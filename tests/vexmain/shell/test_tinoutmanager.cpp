@@ -6,6 +6,7 @@
 #include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include "common/PgTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/ado/Connection.h"
 #include "platform/text/Clock.h"
@@ -348,6 +349,37 @@ TEST_F(FirmOpening, FirmNameAndFields)
     io.OpenFirmDatabase(false, empty);
     EXPECT_EQ(io.GetFirmField("ico"), "");
     EXPECT_EQ(manager->DataSetExists("Open"), 0);
+    expectOnlyCon();
+}
+
+TEST_F(FirmOpening, ServerDatabaseThroughItsDataLink)
+{
+    vx::test::PgTestDatabase pg;
+    const QString udl = dir.filePath("Firma.udl");
+    TDBStructure s(0);
+    ASSERT_EQ(s.WriteUdlFile(udl, pg.initString()), 1);
+    {
+        Connection c;
+        c.setConnectionString(TInOutManager::BuildConnectionString(udl));
+        ASSERT_EQ(s.UpgradeSchema(&c), 1);
+        c.execute("drop table carservis");
+        c.execute("create table carservis (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))");
+        c.execute("insert into carservis (text) values ('Výměna oleje')");
+        c.execute("insert into verze (datum, verze) values (#1/2/2025#, '3.85')");
+        c.execute("insert into verze (datum, verze) values (#1/3/2025#, '3.85')");
+        c.execute("insert into firma (nazev) values ('Server s.r.o.')");
+    }
+    ScriptedAnswerer answers;
+    EXPECT_EQ(io.ReadFirmName(udl), "Server s.r.o.");
+    io.OpenFirmDatabase(false, udl);
+    EXPECT_TRUE(answers.calls().empty());
+    EXPECT_EQ(io.FirmDatabasePath, udl);
+    EXPECT_EQ(conText(), "FILE NAME=" + udl);
+    EXPECT_EQ(io.ReadDatabaseVersion(udl), "3.850");
+    EXPECT_EQ(rows(udl, "select count(*) from verze").value(0), "1");
+    EXPECT_EQ(rows(udl, "select text1 from carservis"), QStringList{QString::fromUtf8("Výměna oleje")});
+    EXPECT_EQ(rows(udl, "select count(*) from mj").value(0), "3");
+    EXPECT_EQ(io.GetFirmField("nazev"), "Server s.r.o.");
     expectOnlyCon();
 }
 
