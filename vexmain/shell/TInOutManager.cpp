@@ -155,7 +155,9 @@ void TInOutManager::OpenFirmDatabase(bool clearWhenNone, QString path)
         // A database whose check failed is not opened; the open firm stays.
         if (!CheckDatabaseVersion(chosen))
             return;
-        EnsureVolumeUnits(chosen);
+        // A database of a newer program is used as it is.
+        if (!NewerDatabase)
+            EnsureVolumeUnits(chosen);
     } catch (const vx::ado::Error& e) {
         messageBox(e.message(), CaptionError, MB_OK | MB_ICONERROR);
         return;
@@ -191,9 +193,11 @@ bool TInOutManager::CheckDatabaseVersion(QString path)
 {
     const QString program = QString::fromLatin1(ProgramDatabaseVersion);
     const QString stored = ReadDatabaseVersion(path);
+    NewerDatabase = false;
     if (stored == program)
         return true;
     if (IsNewerVersion(stored, program)) {
+        NewerDatabase = true;
         messageBox(QStringLiteral("Verze databáze je novější než verze programu!\nMůže dojít k poškození dat. Aktualizujte program."),
                    CaptionError, MB_OK | MB_ICONERROR);
         return true;

@@ -66,4 +66,5 @@ public:
 
 private:
     QString StatusText; // status panel 1 while no main window is hooked
+    bool NewerDatabase = false; // the last version test found a newer database
 };

@@ -199,6 +199,7 @@ TEST_F(FirmOpening, VersionTestAndUpgrade)
         EXPECT_EQ(shown, c.upgrade ? 1 : 0);
         EXPECT_EQ(schemaChanges().isEmpty(), !c.creates) << schemaChanges().join("; ").toStdString();
         EXPECT_EQ(rows(path, "select datum, verze from verze"), c.versionAfter);
+        EXPECT_EQ(rows(path, "select count(*) from mj").value(0), c.boxes ? "0" : "3") << "volume units";
         ASSERT_EQ(answers.calls().size(), c.boxes);
         if (c.boxes) {
             EXPECT_EQ(answers.calls()[0].text, QString::fromUtf8("Verze databáze je novější než verze programu!\n"
