@@ -1,16 +1,18 @@
 // The review tool coordcli, run as a process.
 #include "LxCoordTestSupport.h"
 
+#include "common/TestSupport.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString runCli(const QStringList& args, int* exitCode = nullptr)
+QString runTool(const QString& tool, const QStringList& args, int* exitCode = nullptr)
 {
     QProcess p;
-    p.start(qEnvironmentVariable("VEXLOR_BIN_DIR") + QStringLiteral("/coordcli"), args);
+    p.start(qEnvironmentVariable("VEXLOR_BIN_DIR") + QLatin1Char('/') + tool, args);
     if (!p.waitForFinished(20000))
         return QStringLiteral("<timeout>");
     if (exitCode)
@@ -18,11 +20,21 @@ QString runCli(const QStringList& args, int* exitCode = nullptr)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QString runCli(const QStringList& args, int* exitCode = nullptr)
+{
+    return runTool(QStringLiteral("coordcli"), args, exitCode);
+}
+
 } // namespace
 
-TEST(LxCoordCli, KrovakAndChains)
+TEST(LxCoordCli, KrovakAndChainsOfTheInstalledFixture)
 {
-    lxtest::installTestAtlas();
+    // The installation step: the fixture goes into a fresh store with regtool.
+    vx::test::ScopedSettingsFolder folder;
+    int imported = -1;
+    runTool(QStringLiteral("regtool"),
+            {QStringLiteral("import"), vx::test::testDataPath(QStringLiteral("lxcoord/test-atlas.reg"))}, &imported);
+    ASSERT_EQ(imported, 0);
     EXPECT_EQ(runCli({"krovak", "50.20901166666667", "16.849771944444445"}),
               QStringLiteral("1050538.631 568990.995\n"));
     const QStringList back = runCli({"krovak-inverse", "1050538.631", "568990.995"}).split(QLatin1Char(' '));
