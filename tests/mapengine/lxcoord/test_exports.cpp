@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstring>
 
@@ -235,12 +236,16 @@ TEST_F(LxCoordExports, RecountCoordTxtAndJava)
 {
     // Křovák to internal, internal to angles, grid reference to internal.
     ASSERT_EQ(RecountCoordTxt("TEST", 0xC00001, "1043000", "743000", a, b), 1);
-    const std::int32_t x = std::atoi(a), y = std::atoi(b);
+    std::int32_t viaTexts[2] = {0, 0};
+    ASSERT_EQ(CoordToKartovia("TEST", 3, "1043000", "743000", viaTexts), 1);
+    EXPECT_EQ(std::atoi(a), viaTexts[0]);
+    EXPECT_EQ(std::atoi(b), viaTexts[1]);
     ASSERT_EQ(RecountCoordTxt("TEST", 0x400002, a, b, a, b), 1);
     EXPECT_TRUE(text(a).startsWith(QStringLiteral("50°"))) << a;
     EXPECT_TRUE(text(a).endsWith(QLatin1Char('"'))) << a;
     std::strcpy(b, "untouched");
-    ASSERT_EQ(RecountCoordTxt("TEST", 0x400005, "3000", "0", a, b), 0); // west of the grid
+    ASSERT_EQ(RecountCoordTxt("TEST", 0x400005, "3000", "0", a, b), 0); // Sweden: no grid square
+    EXPECT_STREQ(b, "untouched");
     ASSERT_EQ(RecountCoordTxt("TEST", 0x1400001, "TQ 15783 25731", nullptr, a, b), 1);
     EXPECT_EQ(RecountCoordTxt("TEST", 0x1400001, "TQ1578325731", nullptr, a, b), 0);
     EXPECT_EQ(RecountCoordTxt("TEST", 0x800003, "50", "14", a, b), 0); // no such chain
@@ -256,8 +261,6 @@ TEST_F(LxCoordExports, RecountCoordTxtAndJava)
     EXPECT_NEAR(QByteArray(second).toDouble(), 14.421, 0.0002) << second;
     EXPECT_EQ(std::strlen(std::strchr(first, '.')), 7u); // "%.6lf"
     EXPECT_EQ(RecountCoordJava("TEST", "FI_XX", first, second), 0);
-    (void)x;
-    (void)y;
 }
 
 TEST_F(LxCoordExports, RecountCoordRecordKinds)
@@ -286,4 +289,19 @@ TEST_F(LxCoordExports, RecountCoordRecordKinds)
     angles[0] = 7;
     EXPECT_EQ(RecountCoord(&data), 0);
     EXPECT_EQ(angles[0], 7);
+}
+
+TEST(LxCoordTexts, FormsDoNotFollowTheProcessLocale)
+{
+    // Under the Czech run the C library writes a decimal comma; the library's forms keep the point.
+    if (qEnvironmentVariable("LC_ALL").startsWith(QStringLiteral("cs_CZ")))
+        EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    char a[64], b[64];
+    const double phi = 50.5 * kDeg, lambda = -0.25 * kDeg;
+    ASSERT_EQ(DisplayCoord(6, &phi, &lambda, a, b, 0), 1);
+    EXPECT_STREQ(a, "50.500000");
+    EXPECT_STREQ(b, "-0.250000");
+    double r = 0;
+    ASSERT_EQ(ScanFiLambda("49.75", &r), 1);
+    EXPECT_NEAR(r, 49.75 * kDeg, 1e-12);
 }
