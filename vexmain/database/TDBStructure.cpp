@@ -1,12 +1,96 @@
 #include "vexmain/database/TDBStructure.h"
 
+#include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionText.h"
+#include "platform/ado/Error.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <exception>
+
+using vx::schema::Dialect;
+
+namespace {
+
+Dialect dialectOf(const vx::ado::Connection& connection)
+{
+    return connection.dialect() == vx::ado::Dialect::Postgres ? Dialect::Postgres : Dialect::Sqlite;
+}
+
+// Names of the tables of a database, without the database's own tables, in name order.
+QStringList catalogTables(const vx::ado::Connection& connection)
+{
+    QSqlQuery q(connection.database());
+    q.setForwardOnly(true);
+    const bool ok = dialectOf(connection) == Dialect::Postgres
+        ? q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"))
+        : q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    if (!ok)
+        throw vx::ado::Error(QStringLiteral("Katalog databáze nelze přečíst."));
+    QStringList names;
+    while (q.next())
+        names.append(q.value(0).toString());
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+// Names of the columns of a table (named as the catalog names it), in their order.
+QStringList catalogColumns(const vx::ado::Connection& connection, const QString& table)
+{
+    QSqlQuery q(connection.database());
+    q.setForwardOnly(true);
+    if (dialectOf(connection) == Dialect::Postgres) {
+        q.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                 "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"));
+    } else {
+        q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
+    }
+    q.addBindValue(table);
+    if (!q.exec())
+        throw vx::ado::Error(QStringLiteral("Sloupce tabulky nelze přečíst: ") + table);
+    QStringList names;
+    while (q.next())
+        names.append(q.value(0).toString());
+    return names;
+}
+
+QString normalName(const QString& name)
+{
+    return name.trimmed().toUpper();
+}
+
+// The catalog's name of a table, compared without letter case and blanks; empty when none.
+QString findTable(const vx::ado::Connection& connection, const QString& table)
+{
+    const QString wanted = normalName(table);
+    for (const QString& name : catalogTables(connection)) {
+        if (normalName(name) == wanted)
+            return name;
+    }
+    return {};
+}
+
+const QString kTableError = QStringLiteral("Error during finding, if table exists: ");
+
+} // namespace
 
 TDBStructure::TDBStructure(int reportMode)
 {
     ReportMode = reportMode;
     ObjectName = QStringLiteral("TDBStructure");
 }
+
+TDBStructure::~TDBStructure() = default;
+
+// ---- provider and data links --------------------------------------------------------------
 
 int TDBStructure::DetectProvider(TADOConnection* connection)
 {
@@ -30,4 +114,375 @@ QString TDBStructure::ReadUdlConnectionString(QString connectionText)
 int TDBStructure::WriteUdlFile(QString path, QString connectionText)
 {
     return vx::ado::writeUdlFile(path, connectionText) ? 1 : 0;
+}
+
+// ---- catalog ------------------------------------------------------------------------------
+
+int TDBStructure::OpenCatalog(const QString& connectionText)
+{
+    if (connectionText.isEmpty()) {
+        Catalog.reset();
+        return 1;
+    }
+    Catalog.reset();
+    try {
+        auto catalog = std::make_shared<TADOConnection>();
+        catalog->setConnectionString(connectionText);
+        catalog->open();
+        Catalog = std::move(catalog);
+        return 1;
+    } catch (const std::exception&) {
+        ReportError(QStringLiteral("Error during opening database catalog: ") + vx::ado::maskPasswords(connectionText));
+        return 0;
+    }
+}
+
+int TDBStructure::GetTablesCount()
+{
+    try {
+        if (!Catalog)
+            throw vx::ado::Error(QString());
+        return static_cast<int>(catalogTables(*Catalog).size());
+    } catch (const std::exception&) {
+        ReportError(QStringLiteral("GetTablesCount: Error during opening database catalog: "));
+        return -1;
+    }
+}
+
+QString TDBStructure::GetTableName(int tableIndex)
+{
+    try {
+        if (Catalog) {
+            const QStringList tables = catalogTables(*Catalog);
+            if (tableIndex >= 0 && tableIndex < tables.size())
+                return tables.at(tableIndex);
+        }
+    } catch (const std::exception&) {
+    }
+    ReportError(QStringLiteral("GetTableName: ") + kTableError + QString::number(tableIndex));
+    return {};
+}
+
+int TDBStructure::GetColumnCount(int tableIndex)
+{
+    const QString table = GetTableName(tableIndex);
+    try {
+        if (Catalog && !table.isEmpty())
+            return static_cast<int>(catalogColumns(*Catalog, table).size());
+    } catch (const std::exception&) {
+    }
+    ReportError(QStringLiteral("GetColumnCount: ") + kTableError + QString::number(tableIndex));
+    return -1;
+}
+
+QString TDBStructure::GetColumnName(int tableIndex, int columnIndex)
+{
+    const QString table = GetTableName(tableIndex);
+    try {
+        if (Catalog && !table.isEmpty()) {
+            const QStringList columns = catalogColumns(*Catalog, table);
+            if (columnIndex >= 0 && columnIndex < columns.size())
+                return columns.at(columnIndex);
+        }
+    } catch (const std::exception&) {
+    }
+    ReportError(QStringLiteral("GetColumnName: Error during finding, if exists column number: ")
+                + QString::number(columnIndex) + QStringLiteral(" in table : ") + QString::number(tableIndex));
+    return {};
+}
+
+// ---- primitives ---------------------------------------------------------------------------
+
+bool TDBStructure::ensureOpen(TADOConnection* connection)
+{
+    if (!connection)
+        return false;
+    if (connection->isOpen())
+        return true;
+    try {
+        connection->open();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TDBStructure::execNative(TADOConnection* connection, const QString& statement)
+{
+    if (!ensureOpen(connection))
+        return false;
+    if (StatementSent)
+        StatementSent(statement);
+    QSqlQuery q(connection->database());
+    return q.exec(statement);
+}
+
+int TDBStructure::TableExists(TADOConnection* connection, const QString& table)
+{
+    try {
+        return ensureOpen(connection) && !findTable(*connection, table).isEmpty() ? 1 : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int TDBStructure::ColumnExists(TADOConnection* connection, const QString& table, const QString& column)
+{
+    try {
+        if (!ensureOpen(connection))
+            return 0;
+        const QString name = findTable(*connection, table);
+        if (name.isEmpty())
+            return 0;
+        const QString wanted = normalName(column);
+        for (const QString& c : catalogColumns(*connection, name)) {
+            if (normalName(c) == wanted)
+                return 1;
+        }
+        return 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int TDBStructure::ExecuteSql(TADOConnection* connection, const QString& statement)
+{
+    try {
+        if (!ensureOpen(connection))
+            return 0;
+        if (StatementSent)
+            StatementSent(statement);
+        connection->execute(statement);
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int TDBStructure::CreateKeyedTable(TADOConnection* connection, const QString& table, int provider)
+{
+    const Dialect dialect = vx::schema::dialectOfProvider(provider);
+    if (dialect == Dialect::None)
+        return 0;
+    const vx::schema::KeyedTableSql sql = vx::schema::keyedTableSql(dialect, table);
+    if (!execNative(connection, sql.create))
+        return 0;
+    if (!sql.primaryKey.isEmpty())
+        execNative(connection, sql.primaryKey);
+    return 1;
+}
+
+int TDBStructure::AddColumn(TADOConnection* connection, const QString& table, const QString& column,
+                            const QString& type, const QString& nullText, const QString& defaultText)
+{
+    if (!ensureOpen(connection))
+        return 0;
+    return execNative(connection,
+                      vx::schema::addColumnSql(dialectOf(*connection), table, column, type, nullText, defaultText))
+        ? 1
+        : 0;
+}
+
+int TDBStructure::AddColumnIfMissing(TADOConnection* connection, const QString& table, const QString& column,
+                                     const QString& type, const QString& nullText, const QString& defaultText)
+{
+    if (ColumnExists(connection, table, column))
+        return 1;
+    return AddColumn(connection, table, column, type, nullText, defaultText) ? 2 : 0;
+}
+
+// ---- type texts ---------------------------------------------------------------------------
+
+QString TDBStructure::IdentityClause(int provider) const
+{
+    return QLatin1String(vx::schema::typeTexts(vx::schema::dialectOfProvider(provider)).identity);
+}
+
+QString TDBStructure::IntegerTypeName(int provider) const
+{
+    return QLatin1String(vx::schema::typeTexts(vx::schema::dialectOfProvider(provider)).integer);
+}
+
+QString TDBStructure::TextTypeName(int provider, const QString& size) const
+{
+    return vx::schema::textTypeName(vx::schema::dialectOfProvider(provider), size);
+}
+
+QString TDBStructure::MemoTypeName(int provider) const
+{
+    return QLatin1String(vx::schema::typeTexts(vx::schema::dialectOfProvider(provider)).memo);
+}
+
+QString TDBStructure::DateTypeName(int provider) const
+{
+    return QLatin1String(vx::schema::typeTexts(vx::schema::dialectOfProvider(provider)).date);
+}
+
+QString TDBStructure::DoubleTypeName(int provider) const
+{
+    return QLatin1String(vx::schema::typeTexts(vx::schema::dialectOfProvider(provider)).dbl);
+}
+
+QString TDBStructure::CurrencyTypeName(int provider) const
+{
+    return QLatin1String(vx::schema::typeTexts(vx::schema::dialectOfProvider(provider)).currency);
+}
+
+QString TDBStructure::DefaultClause(int provider, const QString& value) const
+{
+    return vx::schema::defaultClause(vx::schema::dialectOfProvider(provider), value);
+}
+
+// ---- schema run ---------------------------------------------------------------------------
+
+int TDBStructure::BuildTable(TADOConnection* connection, int provider, const vx::schema::FirmTable& table)
+{
+    try {
+        if (!ensureOpen(connection))
+            return 0;
+        QString name = findTable(*connection, table.name);
+        if (name.isEmpty()) {
+            if (!CreateKeyedTable(connection, table.name, provider))
+                return 0;
+            name = table.name;
+        }
+        // The builder is the only writer while it runs, so the columns are read once and the
+        // ones it adds are noted.
+        QStringList present;
+        for (const QString& c : catalogColumns(*connection, name))
+            present.append(normalName(c));
+        const vx::schema::Dialect dialect = vx::schema::dialectOfProvider(provider);
+        const QString defaultText = DefaultClause(provider, QString());
+        int result = 1;
+        for (const vx::schema::FirmColumn& c : table.columns) {
+            const QString column = QLatin1String(c.column);
+            if (present.contains(normalName(column)))
+                continue;
+            if (!AddColumn(connection, name, column, vx::schema::columnTypeText(dialect, c), QLatin1String(c.nullText),
+                           defaultText)) {
+                result = 0; // the rest is still built; the run must not count as complete
+                continue;
+            }
+            present.append(normalName(column));
+            if (const int flag = vx::schema::addedFlagOf(table.name, column))
+                Flags[flag - 1] = 1;
+        }
+        return result;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void TDBStructure::lowerFlags()
+{
+    std::fill(std::begin(Flags), std::end(Flags), 0);
+}
+
+int TDBStructure::UpgradeSchema(TADOConnection* connection)
+{
+    lowerFlags();
+    try {
+        const int provider = DetectProvider(connection);
+        for (const vx::schema::FirmTable& table : vx::schema::firmTables()) {
+            if (!BuildTable(connection, provider, table))
+                return 0;
+        }
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int TDBStructure::CheckSchema(TADOConnection* connection)
+{
+    return UpgradeSchema(connection);
+}
+
+int TDBStructure::CreateDatabase(TADOConnection* connection, const QString& name)
+{
+    lowerFlags();
+    try {
+        switch (DetectProvider(connection)) {
+        case vx::ado::ProviderJet:
+            CreateJetDatabase(name);
+            break;
+        case vx::ado::ProviderSqlServer:
+            CreateServerDatabase(connection, name);
+            break;
+        case vx::ado::ProviderSybase:
+            CreateSybaseDatabase(connection, name);
+            break;
+        default:
+            break;
+        }
+        return UpgradeSchema(connection);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int TDBStructure::CreateJetDatabase(const QString& file)
+{
+    try {
+        vx::ado::Connection::createSqliteDatabase(file);
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+bool TDBStructure::IsPlainDatabaseName(const QString& name)
+{
+    static const QString czech = QStringLiteral("áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
+    if (name.isEmpty() || name.toUtf8().size() > 63)
+        return false;
+    for (const QChar ch : name) {
+        const char16_t c = ch.unicode();
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u'_' || c == u'-' || czech.contains(ch);
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+int TDBStructure::CreateServerDatabase(TADOConnection* connection, const QString& databaseName)
+{
+    try {
+        if (!IsPlainDatabaseName(databaseName) || !ensureOpen(connection))
+            return 0;
+        if (connection->dialect() != vx::ado::Dialect::Postgres)
+            return 0;
+        const QSqlDatabase db = connection->database();
+        const QString quoted = db.driver()->escapeIdentifier(databaseName, QSqlDriver::TableName);
+        if (!execNative(connection, QStringLiteral("CREATE DATABASE ") + quoted
+                                        + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'")))
+            return 0;
+        connection->close();
+
+        // The template's provider line, pointed at the new database.
+        QString line = ReadUdlConnectionString(connection->connectionString());
+        static const QRegularExpression catalogItem(QStringLiteral("CATALOG\\s*="),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = catalogItem.match(line);
+        if (!m.hasMatch())
+            return 0;
+        const qsizetype start = m.capturedEnd();
+        qsizetype end = line.indexOf(QLatin1Char(';'), start);
+        if (end < 0)
+            end = line.size();
+        line.replace(start, end - start, databaseName);
+        connection->setConnectionString(line);
+        connection->open();
+
+        const QString folder = DataDirectory.isEmpty() ? QDir::currentPath() : DataDirectory;
+        return WriteUdlFile(QDir(folder).filePath(databaseName + QStringLiteral(".udl")), line);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int TDBStructure::CreateSybaseDatabase(TADOConnection* connection, const QString& databaseName)
+{
+    return 1;
 }
