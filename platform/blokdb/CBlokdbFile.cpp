@@ -170,7 +170,7 @@ bool CBlokdbFile::readLayout()
         if (!nameEnd || nameEnd == e)
             return false;
         Field f;
-        f.name.assign(reinterpret_cast<const char*>(e), nameEnd);
+        f.name.assign(reinterpret_cast<const char*>(e), std::size_t(nameEnd - e));
         for (char c : f.name)
             if (c < 0x20 || c > 0x7E)
                 return false;
