@@ -246,7 +246,7 @@ int CArea::GetEdgeLinks(std::uint32_t count, std::uint32_t blockOffset, TLink* o
     return 1;
 }
 
-int CArea::GetEdgeProperties(std::uint16_t index, std::uint32_t* length, TEdgeFlags* flags, POINT* start,
+int CArea::GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, TEdgeFlags* flags, POINT* start,
     POINT* end, std::uint32_t* stepCount, std::vector<TEdgePoint>* steps, std::uint32_t* linkCount,
     std::vector<TLink>* links, TEdgeNearestObjects* nearest, std::vector<TJunctionDelay>* delays)
 {
@@ -334,7 +334,7 @@ int CArea::GetEdgeProperties(std::uint32_t ecode, std::uint32_t* length, TEdgeFl
     const std::uint16_t index = FindIndex(ecode);
     if (index == NoEdge)
         return 0;
-    return GetEdgeProperties(index, length, flags, start, end, stepCount, steps, linkCount, links, nearest, delays);
+    return GetEdgePropertiesOfIndex(index, length, flags, start, end, stepCount, steps, linkCount, links, nearest, delays);
 }
 
 QString CArea::GetEdgeType(std::uint32_t ecode)
@@ -413,7 +413,7 @@ int CArea::HasExitFromRoundabout(std::uint32_t first, std::uint32_t second)
     const std::uint16_t e2 = FindIndex(second);
     std::uint32_t count = 0;
     std::vector<TLink> links;
-    if (!GetEdgeProperties(e1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &links, nullptr, nullptr)
+    if (!GetEdgePropertiesOfIndex(e1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &links, nullptr, nullptr)
         || count == 0)
         return 0;
     std::uint32_t joined = count;

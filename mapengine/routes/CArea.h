@@ -92,7 +92,8 @@ public:
     std::recursive_mutex& GetLock() { return m_Lock; }
 
 protected:
-    int GetEdgeProperties(std::uint16_t index, std::uint32_t* length, TEdgeFlags* flags, POINT* start,
+    // The same by internal index (a name of its own, so that a code never picks this form).
+    int GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, TEdgeFlags* flags, POINT* start,
         POINT* end, std::uint32_t* stepCount, std::vector<TEdgePoint>* steps, std::uint32_t* linkCount,
         std::vector<TLink>* links, TEdgeNearestObjects* nearest, std::vector<TJunctionDelay>* delays);
     // The (N+1) descriptions: the own copy, or the shared buffer (then ReleaseEdgesDescription
