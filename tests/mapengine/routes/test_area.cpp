@@ -282,23 +282,36 @@ TEST(SharedDescriptionBuffer, ReloadWaitsForTheHolderToGiveBack)
     TAreaInfo info = readAreaInfo(routes_test::networkPath("basic", "abd"), 2);
     BorrowingArea holder(net.areas.get(), &info, &net.file, 0);
     CArea::ResetCommonBuffer();
-    const TEdgeDescription* d = holder.GetEdgesDescription();
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d[1].m_ECode, 2000u);
+
+    std::atomic<int> step { 0 };
+    std::uint32_t firstCode = 0, secondCode = 0;
+    std::thread holding([&] {
+        const TEdgeDescription* d = holder.GetEdgesDescription();
+        firstCode = d ? d[1].m_ECode : 0;
+        step = 1;
+        while (step.load() < 2)
+            std::this_thread::yield();
+        // Still the held area's records while the other waits.
+        secondCode = d ? d[0].m_ECode : 0;
+        holder.ReleaseEdgesDescription();
+    });
+    while (step.load() < 1)
+        std::this_thread::yield();
 
     std::atomic<bool> done { false };
     std::uint16_t found = 0;
-    std::thread other([&] {
+    std::thread waiting([&] {
         found = net.areas->GetArea(1)->EdgeCodeE2I(300);
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(done.load());
-    // Questions on the held area still answer while the other waits.
-    EXPECT_EQ(d[0].m_ECode, 1000u);
-    holder.ReleaseEdgesDescription();
-    other.join();
+    step = 2;
+    holding.join();
+    waiting.join();
     EXPECT_TRUE(done.load());
+    EXPECT_EQ(firstCode, 2000u);
+    EXPECT_EQ(secondCode, 1000u);
     EXPECT_EQ(found, 2);
 }
 
