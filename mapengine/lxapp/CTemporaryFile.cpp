@@ -9,7 +9,10 @@
 
 CTemporaryFile::CTemporaryFile()
 {
-    QByteArray pattern = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("~XXXXXX")));
+    QString folder = qEnvironmentVariable("TMPDIR");
+    if (folder.isEmpty())
+        folder = QStringLiteral("/tmp");
+    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QStringLiteral("~XXXXXX")));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return;

@@ -41,7 +41,7 @@ std::uint32_t saturate(u128 v)
 // ⌊√v⌋
 u128 isqrt(u128 v)
 {
-    u128 n = u128(std::floor(std::sqrt(static_cast<long double>(v))));
+    u128 n = u128(std::sqrt(static_cast<double>(v)));
     while (n > 0 && n * n > v)
         --n;
     while ((n + 1) * (n + 1) <= v)
@@ -52,6 +52,16 @@ u128 isqrt(u128 v)
 // ⌊|cross| / √L⌋, exactly.
 u128 crossDistance(u128 cross, u128 L)
 {
+    if (cross < (u128(1) << 62) && L < (u128(1) << 62)) {
+        // c² < 2^124 and (n + 1)² L stays below 2^126: 128 bits suffice.
+        const u128 c2 = cross * cross;
+        u128 n = u128(double(cross) / std::sqrt(double(L)));
+        while (n > 0 && n * n * L > c2)
+            --n;
+        while ((n + 1) * (n + 1) * L <= c2)
+            ++n;
+        return n;
+    }
     u128 n = u128(std::floor(static_cast<long double>(cross) / std::sqrt(static_cast<long double>(L))));
     const U256 c2 = mul(cross, cross);
     while (n > 0 && !lessEqual(mul(n * n, L), c2))
@@ -89,9 +99,39 @@ struct Foot {
     u128 L = 0;
 };
 
+// ⌊q + t / L⌋ toward zero, for L > 0, without forming q L.
+i64 truncatedSum(i64 q, i64 t, i64 L)
+{
+    const i64 a = t / L, b = t % L, whole = q + a;
+    if (b == 0 || whole == 0)
+        return whole;
+    if (whole > 0 && b < 0)
+        return whole - 1;
+    if (whole < 0 && b > 0)
+        return whole + 1;
+    return whole;
+}
+
+bool small(i64 v, int bits) { return v > -(i64(1) << bits) && v < (i64(1) << bits); }
+
 Foot footOn(Vertex q, Vertex p, Vertex p2)
 {
     Foot f;
+    const i64 sdx = p2.x - p.x, sdy = p2.y - p.y, qx = q.x - p.x, qy = q.y - p.y;
+    if (small(sdx, 15) && small(sdy, 15) && small(qx, 31) && small(qy, 31)) {
+        // Short segments (the step form): 64 bits suffice, |cross| < 2^47, |dy cross| < 2^62.
+        const i64 L = sdx * sdx + sdy * sdy;
+        if (L == 0)
+            return f;
+        f.degenerate = false;
+        f.L = u128(L);
+        const i64 cross = sdx * qy - sdy * qx;
+        f.x = truncatedSum(q.x, sdy * cross, L);
+        f.y = truncatedSum(q.y, -sdx * cross, L);
+        f.cross = u128(cross < 0 ? -cross : cross);
+        f.onSegment = between(p.x, p2.x, f.x) && between(p.y, p2.y, f.y);
+        return f;
+    }
     const i128 dx = i128(p2.x) - p.x, dy = i128(p2.y) - p.y;
     f.L = u128(dx * dx) + u128(dy * dy);
     if (f.L == 0)
