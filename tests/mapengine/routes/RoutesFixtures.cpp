@@ -6,21 +6,39 @@
 
 namespace routes_test {
 
+namespace {
+
+void runGenerator(const QString& script, const QStringList& arguments)
+{
+    QProcess python;
+    python.start("python3", QStringList { qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/" + script } + arguments);
+    const bool ok = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    if (!ok)
+        ADD_FAILURE() << script.toStdString() << " failed: " << python.readAllStandardError().toStdString();
+}
+
+} // namespace
+
 QString fixtureDir()
 {
     static QTemporaryDir dir;
     static bool written = false;
     if (!written) {
-        const QString script = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/routesfixtures.py";
-        QProcess python;
-        python.start("python3", { script, dir.path() });
-        const bool ok = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit
-            && python.exitCode() == 0;
-        if (!ok)
-            ADD_FAILURE() << "fixture generator failed: " << python.readAllStandardError().toStdString();
+        runGenerator("routesfixtures.py", { dir.path() });
         written = true;
     }
     return dir.path();
+}
+
+QString netgenDir(const QString& command)
+{
+    const QString dir = fixtureDir() + "/netgen-" + command;
+    static QStringList written;
+    if (!written.contains(command)) {
+        runGenerator("netgen.py", { command, dir });
+        written.append(command);
+    }
+    return dir;
 }
 
 QString fixture(const QString& fileName)

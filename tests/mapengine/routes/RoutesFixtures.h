@@ -16,6 +16,9 @@ QString fixtureDir();
 QString fixture(const QString& fileName);
 // Main network file path of a network, and the path of one of its tables.
 QString networkPath(const QString& name, const char* extension = "mrf");
+// The folder where tools/netgen/netgen.py wrote its examples ("examples") and damaged networks
+// ("negatives"), written on first use.
+QString netgenDir(const QString& command);
 
 // One loaded network: main file, road classes and areas.
 struct Network {

@@ -5,15 +5,24 @@
 
 #include <QProcess>
 
-TEST(MrfDump, TwoEdgeNetworkMatchesTheExpectation)
+TEST(MrfDump, TwoEdgeNetworksMatchTheirExpectations)
 {
-    QProcess dump;
-    dump.start(qEnvironmentVariable("VEXLOR_BIN_DIR") + "/mrfdump", { routes_test::networkPath("twoedge") });
-    ASSERT_TRUE(dump.waitForFinished(30000));
-    EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
-    const QByteArray expected = vx::test::readFileBytes(vx::test::testDataPath("routes/twoedge.mrfdump.txt"));
-    ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(dump.readAllStandardOutput().toStdString(), expected.toStdString());
+    const struct {
+        QString network;
+        const char* expectation;
+    } cases[] = {
+        { routes_test::netgenDir("examples") + "/two_edges.mrf", "routes/two_edges.mrfdump.txt" },
+        { routes_test::networkPath("twoedge"), "routes/twoedge.mrfdump.txt" },
+    };
+    for (const auto& c : cases) {
+        QProcess dump;
+        dump.start(qEnvironmentVariable("VEXLOR_BIN_DIR") + "/mrfdump", { c.network });
+        ASSERT_TRUE(dump.waitForFinished(30000));
+        EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+        const QByteArray expected = vx::test::readFileBytes(vx::test::testDataPath(c.expectation));
+        ASSERT_FALSE(expected.isEmpty()) << c.expectation;
+        EXPECT_EQ(dump.readAllStandardOutput().toStdString(), expected.toStdString()) << c.expectation;
+    }
 
     QProcess bad;
     bad.start(qEnvironmentVariable("VEXLOR_BIN_DIR") + "/mrfdump", { routes_test::fixture("header_v3.mrf") });
