@@ -1,4 +1,5 @@
-// Loading a generated grid network of 180,000 edges (45 areas of 4000), with and without
+// Loading a generated grid network of 179,400 edges (netgen.py grid: 300 x 300 junctions in 64
+// areas of at most 40 x 40, border links between them), with and without
 // preloading: load time, heap memory kept by the loaded network, and a pass of code lookups
 // over every edge. The reference in the same run is one plain read of the whole main file.
 
@@ -30,7 +31,7 @@ QString gridPath(const char* extension)
 bool writeGrid()
 {
     QProcess python;
-    python.start("python3", { QStringLiteral(VEXLOR_SOURCE_DIR "/tools/netgen/routesfixtures.py"), "--grid", "180000", gridDir->path() });
+    python.start("python3", { QStringLiteral(VEXLOR_SOURCE_DIR "/tools/netgen/netgen.py"), "grid", gridPath("mrf"), "--nodes", "300" });
     return python.waitForFinished(300000) && python.exitCode() == 0;
 }
 
@@ -106,7 +107,7 @@ void BM_LookUpEveryEdge(benchmark::State& state)
                 found += area->EdgeCodeE2I(code) != NoEdge;
     }
     benchmark::DoNotOptimize(found);
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * 180000);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * 179400);
 }
 BENCHMARK(BM_LookUpEveryEdge)->ArgName("preload")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes route networks (main network file "mrf" and the tables abd, cbd, rbd, sbd, ebd) for the
-route-network tests and benchmarks, with the Python standard library only, so that the C++
+route-network tests, with the Python standard library only, so that the C++
 readers are checked against a writer that shares none of their code.
 
-    routesfixtures.py DIR                 every test fixture into DIR
-    routesfixtures.py --grid EDGES DIR    a grid network DIR/grid.mrf of EDGES edges (4000 per area)
+    routesfixtures.py DIR    every test fixture into DIR
+
+Grid networks for benchmarks and thread tests come from netgen.py grid.
 """
 
 import argparse
@@ -262,61 +263,13 @@ def fixtures(directory):
     write_network(directory, "hash100", [Area(i + 1, []) for i in range(100)])
     write_network(directory, "hash0", [])
     write_network(directory, "twoedge", two_edge_area())
-    write_network(directory, "smallgrid", grid_areas(9000))
-
-
-def grid_areas(edges, per_area=4000):
-    """Areas of per_area edges each, every area a square street grid with links at its nodes."""
-    areas = []
-    code = 0
-    while edges > 0:
-        code += 1
-        count = min(per_area, edges)
-        edges -= count
-        side = 2
-        while 2 * side * (side - 1) < count:
-            side += 1
-        segments = []
-        for r in range(side):
-            for c in range(side - 1):
-                segments.append(((r, c), (r, c + 1)))
-        for r in range(side - 1):
-            for c in range(side):
-                segments.append(((r, c), (r + 1, c)))
-        segments = segments[:count]
-        at = {}
-        for i, (a, b) in enumerate(segments):
-            at.setdefault(a, []).append((i, 0))
-            at.setdefault(b, []).append((i, 1))
-        ox, oy = code * 10000, 0
-        edge_list = []
-        for i, (a, b) in enumerate(segments):
-            words = []
-            for end, node in ((1, b), (0, a)):
-                for j, j_end in at[node]:
-                    if j != i:
-                        words.append(link(end, j_end, 1, j))
-            pa = (ox + a[1] * 100, oy + a[0] * 100)
-            pb = (ox + b[1] * 100, oy + b[0] * 100)
-            mid = ((pa[0] + pb[0]) // 2, (pa[1] + pb[1]) // 2)
-            edge_list.append(Edge(code * 100000 + i + 1, [pa, mid, pb], links=words,
-                                  flags=BOTH_WAYS | road_class(1 + i % 3) | speed_category(i % 3), length=100,
-                                  nearest=(i, i + 1), delays=[i % 5] * len(words)))
-        areas.append(Area(code, edge_list, flags=AREA_NEAREST | AREA_DELAYS,
-                          margins=(ox, oy, ox + side * 100, oy + side * 100)))
-    return areas
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--grid", type=int, metavar="EDGES")
     parser.add_argument("directory")
     args = parser.parse_args(argv)
-    if args.grid is not None:
-        os.makedirs(args.directory, exist_ok=True)
-        print(write_network(args.directory, "grid", grid_areas(args.grid)))
-    else:
-        fixtures(args.directory)
+    fixtures(args.directory)
     return 0
 
 

@@ -35,7 +35,10 @@ QString netgenDir(const QString& command)
     const QString dir = fixtureDir() + "/netgen-" + command;
     static QStringList written;
     if (!written.contains(command)) {
-        runGenerator("netgen.py", { command, dir });
+        if (command == "grid")
+            runGenerator("netgen.py", { command, dir + "/smallgrid.mrf", "--nodes", "70" });
+        else
+            runGenerator("netgen.py", { command, dir });
         written.append(command);
     }
     return dir;
@@ -52,12 +55,13 @@ QString networkPath(const QString& name, const char* extension)
 }
 
 Network::Network(const QString& name, std::uint16_t engineID, int preload)
-    : path(networkPath(name))
+    : path(name == "smallgrid" ? netgenDir("grid") + "/smallgrid.mrf" : networkPath(name))
 {
     opened = file.Open(path.toUtf8().constData());
-    roads.ReadArray(networkPath(name, "rbd"));
+    const QString base = path.left(path.size() - 3);
+    roads.ReadArray(base + "rbd");
     areas = std::make_unique<CAreasArray>(nullptr, engineID, &roads);
-    areasRead = areas->ReadArray(networkPath(name, "abd"), &file, preload);
+    areasRead = areas->ReadArray(base + "abd", &file, preload);
 }
 
 } // namespace routes_test

@@ -17,10 +17,11 @@ QString fixture(const QString& fileName);
 // Main network file path of a network, and the path of one of its tables.
 QString networkPath(const QString& name, const char* extension = "mrf");
 // The folder where tools/netgen/netgen.py wrote its examples ("examples") and damaged networks
-// ("negatives"), written on first use.
+// ("negatives") or its small grid ("grid"), written on first use.
 QString netgenDir(const QString& command);
 
-// One loaded network: main file, road classes and areas.
+// One loaded network: main file, road classes and areas ("smallgrid": netgen's grid of 70 x 70
+// junctions, the others from routesfixtures.py).
 struct Network {
     Network(const QString& name, std::uint16_t engineID, int preload);
     QString path;
