@@ -4,6 +4,7 @@
 // network is preloaded; otherwise it borrows the one description buffer that all areas of all
 // loaded networks share.
 
+#include "mapengine/routes/RoutesExport.h"
 #include <QString>
 
 #include <atomic>
@@ -21,13 +22,13 @@ class CAreasArray;
 class CMRFFile;
 
 // A block that does not fit its record; the text says why, in Czech.
-class CAreaFormatError : public std::runtime_error {
+class ROUTES_EXPORT CAreaFormatError : public std::runtime_error {
 public:
     explicit CAreaFormatError(const QString& text) : std::runtime_error(text.toStdString()), m_Text(text) {}
     QString m_Text;
 };
 
-class CArea {
+class ROUTES_EXPORT CArea {
 public:
     // Checks the block against the record and the file (throws CAreaFormatError, or the file's
     // exception when the block cannot be read); with preload non-zero keeps the descriptions and

@@ -3,6 +3,7 @@
 // Owns its areas. An area whose record or block is damaged is skipped with a diagnostic; the
 // other areas load.
 
+#include "mapengine/routes/RoutesExport.h"
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +17,7 @@ class CMRFFile;
 class CRoadsArray;
 class CRoutesEngine;
 
-class CAreasArray {
+class ROUTES_EXPORT CAreasArray {
 public:
     // The engine's id labels the shared description buffer; the road classes name edge types.
     explicit CAreasArray(CRoutesEngine* engine = nullptr, std::uint16_t engineID = 0,

@@ -1,6 +1,7 @@
 #pragma once
 // The countries table ("cbd").
 
+#include "mapengine/routes/RoutesExport.h"
 #include "mapengine/routes/CTableItemsArray.h"
 
 struct TCountriesArrayItem {
@@ -8,7 +9,7 @@ struct TCountriesArrayItem {
     CLXString m_Name;
 };
 
-class CCountriesArray : public CTableItemsArray<TCountriesArrayItem> {
+class ROUTES_EXPORT CCountriesArray : public CTableItemsArray<TCountriesArrayItem> {
 protected:
     void ReadItemFromDB(CBlokdbFile& table, TCountriesArrayItem& item) override;
 };

@@ -2,6 +2,7 @@
 // The edges table ("ebd"), searched through its index on CODE. Not safe for concurrent use:
 // callers hold the engine's edge-table lock around every question.
 
+#include "mapengine/routes/RoutesExport.h"
 #include <QString>
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 #include "platform/blokdb/CBlokdbFile.h"
 
-class CEdgesBlokdbFile : public CBlokdbFile {
+class ROUTES_EXPORT CEdgesBlokdbFile : public CBlokdbFile {
 public:
     // The edge's NAME; none when no record has the code.
     std::optional<QString> GetEdgeName(std::uint32_t ecode);

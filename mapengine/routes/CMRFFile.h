@@ -2,12 +2,13 @@
 // The main network file: its header check and positioned reads of area blocks, shared by every
 // area of one network and every thread that searches it.
 
+#include "mapengine/routes/RoutesExport.h"
 #include <cstdint>
 #include <mutex>
 
 #include "platform/file/File.h"
 
-class CMRFFile : public vx::file::File {
+class ROUTES_EXPORT CMRFFile : public vx::file::File {
 public:
     // The 30 signature bytes (Windows-1250, no terminating zero) and the only version read.
     static const char Signature[31];

@@ -1,6 +1,7 @@
 #pragma once
 // The road classes table ("rbd"), in order of importance.
 
+#include "mapengine/routes/RoutesExport.h"
 #include "mapengine/routes/CTableItemsArray.h"
 
 struct TRoadsArrayItem {
@@ -11,7 +12,7 @@ struct TRoadsArrayItem {
     std::int32_t m_Preference = 0;
 };
 
-class CRoadsArray : public CTableItemsArray<TRoadsArrayItem> {
+class ROUTES_EXPORT CRoadsArray : public CTableItemsArray<TRoadsArrayItem> {
 public:
     // Position of the first row with the code (the lower, the more important); 0xFFFFFFFF none.
     std::uint32_t GetRoadImportance(std::uint32_t code) const;

@@ -1,6 +1,7 @@
 #pragma once
 // The speed categories table ("sbd"); an edge's category is a row position.
 
+#include "mapengine/routes/RoutesExport.h"
 #include "mapengine/routes/CTableItemsArray.h"
 
 struct TSpeedCategoriesArrayItem {
@@ -9,7 +10,7 @@ struct TSpeedCategoriesArrayItem {
     std::uint32_t m_DefaultSpeed = 0; // km/h
 };
 
-class CSpeedCategoriesArray : public CTableItemsArray<TSpeedCategoriesArrayItem> {
+class ROUTES_EXPORT CSpeedCategoriesArray : public CTableItemsArray<TSpeedCategoriesArrayItem> {
 protected:
     void ReadItemFromDB(CBlokdbFile& table, TSpeedCategoriesArrayItem& item) override;
 };

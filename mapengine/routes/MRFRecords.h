@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include "mapengine/routes/RoutesExport.h"
 #include "mapengine/routes/RoutesTypes.h"
 
 inline constexpr std::uint16_t NoEdge = 0xFFFF;
@@ -91,13 +92,13 @@ inline std::uint32_t ReadLE32(const unsigned char* p)
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
-void DecodeEdgeDescriptions(const unsigned char* bytes, std::size_t count, TEdgeDescription* out);
-void DecodeLinks(const unsigned char* bytes, std::size_t count, TLink* out);
-void DecodeEdgePoints(const unsigned char* bytes, std::size_t count, TEdgePoint* out);
-TEdgeNearestObjects DecodeNearestObjects(const unsigned char* bytes);
-void DecodeJunctionDelays(const unsigned char* bytes, std::size_t count, TJunctionDelay* out);
+ROUTES_EXPORT void DecodeEdgeDescriptions(const unsigned char* bytes, std::size_t count, TEdgeDescription* out);
+ROUTES_EXPORT void DecodeLinks(const unsigned char* bytes, std::size_t count, TLink* out);
+ROUTES_EXPORT void DecodeEdgePoints(const unsigned char* bytes, std::size_t count, TEdgePoint* out);
+ROUTES_EXPORT TEdgeNearestObjects DecodeNearestObjects(const unsigned char* bytes);
+ROUTES_EXPORT void DecodeJunctionDelays(const unsigned char* bytes, std::size_t count, TJunctionDelay* out);
 // Decodes count 16-byte border records; the working word is left 0.
-void DecodeBorderStructures(const unsigned char* bytes, std::size_t count, TBorderStructure* out);
+ROUTES_EXPORT void DecodeBorderStructures(const unsigned char* bytes, std::size_t count, TBorderStructure* out);
 
 // Where the sections of one area block lie, relative to its position P.
 struct TAreaBlockLayout {
@@ -123,10 +124,10 @@ struct TAreaBlockLayout {
 
 // Checks the counts of a block against the limits and the file (before anything is read).
 // Returns an empty text when they hold, else the reason, in Czech.
-QString CheckAreaBlockCounts(const TAreaBlockLayout& layout, std::uint64_t fileSize);
+ROUTES_EXPORT QString CheckAreaBlockCounts(const TAreaBlockLayout& layout, std::uint64_t fileSize);
 
 // Checks the descriptions ((N+1) records) and the links (L words) of a block: offsets monotonic and
 // inside their sections, closing record exact, at most 64 links per edge, every shape at least a
 // start point with whole steps, every link index in range. Returns an empty text or the reason.
-QString CheckAreaBlockRecords(const TAreaBlockLayout& layout, const TEdgeDescription* descriptions,
+ROUTES_EXPORT QString CheckAreaBlockRecords(const TAreaBlockLayout& layout, const TEdgeDescription* descriptions,
     const TLink* links);

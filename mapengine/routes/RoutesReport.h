@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "mapengine/routes/RoutesExport.h"
+
 // An error box on the user-interface thread; a warning on the error output from other threads,
 // which cannot show windows.
-void ReportRoutesError(const QString& text);
+ROUTES_EXPORT void ReportRoutesError(const QString& text);
