@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -259,22 +260,45 @@ struct Op {
     Value value;
 };
 
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// "01,ab, ff" (a trailing comma allowed) into bytes.
 bool parseHexBytes(const QString& text, QByteArray& out)
 {
     out.clear();
-    const QString body = text.trimmed();
-    if (body.isEmpty())
-        return true;
-    const QStringList parts = body.split(u',');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString part = parts[i].trimmed();
-        if (part.isEmpty() && i + 1 == parts.size())
-            break; // a trailing comma
-        bool ok = false;
-        const uint b = part.toUInt(&ok, 16);
-        if (!ok || part.size() > 2 || b > 255)
+    out.reserve(text.size() / 3 + 1);
+    const QChar* p = text.constData();
+    const QChar* const end = p + text.size();
+    auto skipSpace = [&] {
+        while (p != end && p->isSpace())
+            ++p;
+    };
+    skipSpace();
+    while (p != end) {
+        int value = 0;
+        int digits = 0;
+        for (int d; p != end && digits < 3 && (d = hexDigit(*p)) >= 0; ++p, ++digits)
+            value = value * 16 + d;
+        if (digits == 0 || digits > 2)
             return false;
-        out += char(b);
+        out += char(value);
+        skipSpace();
+        if (p == end)
+            break;
+        if (*p != u',')
+            return false;
+        ++p;
+        skipSpace();
     }
     return true;
 }
@@ -643,18 +667,22 @@ auto withTree(Root root, F&& f)
     return f(static_cast<const Node&>(*s.tree));
 }
 
+std::atomic<SaveObserver> g_saveObserver{nullptr};
+
 bool writeAll(int fd, const QByteArray& bytes)
 {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
+        const ssize_t n = ::write(fd, p, size_t(std::min<qsizetype>(left, 65536)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
         p += n;
         left -= n;
+        if (SaveObserver observer = g_saveObserver.load())
+            observer(bytes.size() - left, bytes.size());
     }
     return true;
 }
@@ -864,6 +892,8 @@ QString rootName(Root root)
 }
 
 QString lastError() { return t_lastError; }
+
+void setSaveObserver(SaveObserver observer) { g_saveObserver = observer; }
 
 bool keyExists(Root root, const QString& key)
 {

@@ -64,10 +64,16 @@ QString exportText(Root root, const QString& key = QString());
 
 // Applies a `.reg` file (both roots; [-Key] and "Name"=- delete). The whole file is checked
 // first: a file with any fault changes nothing and gives false with lastError() naming the line.
+// A sound file is applied root by root, each root in one save.
 // Accepts UTF-8 (with or without BOM), UTF-16 with BOM and, for other bytes, Windows-1250.
 bool importRegFile(const QString& fileName);
 // Checks a `.reg` file without applying it.
 bool checkRegFile(const QString& fileName);
+
+// For crash tests: called while a store file is written, after each piece, with the bytes
+// written so far and in all. Null (the default) for none.
+using SaveObserver = void (*)(qint64 written, qint64 total);
+void setSaveObserver(SaveObserver observer);
 
 // Raised by callers that turn a refused write into an error (the accessor below).
 class Error : public std::runtime_error {
@@ -77,8 +83,8 @@ public:
 };
 
 // An accessor in the manner of a registry object: a root, one open key at a time, typed reads
-// that raise Error on a value of another type, writes that raise Error when the store refuses
-// them. Every call goes to the store; the accessor caches nothing.
+// that raise Error on a missing value or one of another type, writes that raise Error when the
+// store refuses them. Every call goes to the store; the accessor caches nothing.
 class Accessor {
 public:
     explicit Accessor(Root root = Root::CurrentUser) : m_root(root) {}

@@ -41,4 +41,11 @@ QByteArray readFileBytes(const QString& path)
     return f.readAll();
 }
 
+ScopedSettingsFolder::ScopedSettingsFolder() : m_saved(qgetenv("VEXLOR_REGISTRY_DIR"))
+{
+    qputenv("VEXLOR_REGISTRY_DIR", QFile::encodeName(m_dir.path()));
+}
+
+ScopedSettingsFolder::~ScopedSettingsFolder() { qputenv("VEXLOR_REGISTRY_DIR", m_saved); }
+
 } // namespace vx::test

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers shared by the test programs.
 
+#include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 class QWidget;
 
@@ -18,5 +20,20 @@ QString saveScreenshot(QWidget* widget, const QString& name);
 
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFileBytes(const QString& path);
+
+// Points $VEXLOR_REGISTRY_DIR at a fresh folder for its lifetime (processes started meanwhile
+// inherit it) and restores the previous folder afterwards.
+class ScopedSettingsFolder {
+public:
+    ScopedSettingsFolder();
+    ~ScopedSettingsFolder();
+    ScopedSettingsFolder(const ScopedSettingsFolder&) = delete;
+    ScopedSettingsFolder& operator=(const ScopedSettingsFolder&) = delete;
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
 
 } // namespace vx::test

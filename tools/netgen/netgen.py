@@ -10,6 +10,8 @@ against a writer that shares nothing with them.
     netgen.py grid OUT.mrf [--nodes N] [--area-nodes A] [--spacing S]
                                          an N x N grid network (benchmarks)
     netgen.py negatives OUTDIR           damaged networks and OUTDIR/negatives.json
+    netgen.py selftest OUTDIR            writes the examples and a small grid, decodes and
+                                         checks them, and checks that the damage is detectable
 """
 
 import argparse
@@ -375,6 +377,66 @@ def negatives(outdir):
     return manifest
 
 
+def check(mrf):
+    """Decodes a network written here and checks its layout; returns a list of faults."""
+    faults = []
+    with open(mrf, "rb") as f:
+        raw = f.read()
+    if raw[:30] != SIGNATURE or struct.unpack_from("<I", raw, 30)[0] != VERSION:
+        return ["header"]
+    _, rows, _ = blokdb.read_table(table_path(mrf, "abd"))
+    names = [n for n, _ in AREA_FIELDS]
+    edge_codes = {}
+    for row in rows:
+        a = dict(zip(names, row))
+        p, n, nl, ns = a["MRFPOS"], a["N_EDGES"], a["N_EDGECONNECTIONS"], a["N_EDGESHAPE"]
+        size = (n + 1) * 20 + nl * 2 + ns + (n * 8 if a["FLAGS"] & HAS_NEAREST else 0) + \
+            (nl * 2 if a["FLAGS"] & HAS_DELAYS else 0)
+        if n > 4096:
+            faults.append("area %d: more than 4096 edges" % a["CODE"])
+        if p + size > len(raw):
+            faults.append("area %d: block beyond the file" % a["CODE"])
+            continue
+        recs = [DESC.unpack_from(raw, p + 20 * i) for i in range(n + 1)]
+        if recs[n][3] != (n + 1) * 20 + nl * 2 or recs[n][4] != (n + 1) * 20 + nl * 2 + ns:
+            faults.append("area %d: closing record" % a["CODE"])
+        if len(a["BORDERSTRUCTURES"]) != 16 * a["N_BORDEREDGES"]:
+            faults.append("area %d: border section" % a["CODE"])
+        for i in range(n):
+            code, flags, length, lo, so = recs[i]
+            edge_codes[code] = a["CODE"]
+            if i and code <= recs[i - 1][0]:
+                faults.append("area %d: codes not ascending" % a["CODE"])
+            if recs[i + 1][3] < lo or recs[i + 1][4] - so < 8:
+                faults.append("edge %d: ranges" % code)
+                continue
+            for k in range((recs[i + 1][3] - lo) // 2):
+                w = struct.unpack_from("<H", raw, p + lo + 2 * k)[0]
+                limit = a["N_BORDEREDGES"] if w & 8 else n
+                if (w >> 4) >= limit:
+                    faults.append("edge %d: link %d out of range" % (code, k))
+    _, erows, _ = blokdb.read_table(table_path(mrf, "ebd"))
+    for code, _, area in erows:
+        if edge_codes.get(code) != area:
+            faults.append("edge %d: edges table names area %d" % (code, area))
+    return faults
+
+
+def selftest(outdir):
+    """Writes the examples and a small grid and checks them; the damaged networks must fail."""
+    written = examples(outdir) + [os.path.join(outdir, "grid.mrf")]
+    grid(written[-1], nodes=12, area_nodes=5, spacing=300)
+    bad = []
+    for mrf in written:
+        faults = check(mrf)
+        if faults:
+            bad.append("%s: %s" % (mrf, "; ".join(faults)))
+    for m in negatives(os.path.join(outdir, "negatives")):
+        if m["bad_area"] is not None and not check(os.path.join(outdir, "negatives", m["file"])):
+            bad.append("%s: not detected" % m["file"])
+    return bad
+
+
 def examples(outdir):
     here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "examples")
     os.makedirs(outdir, exist_ok=True)
@@ -402,6 +464,8 @@ def main(argv):
     g.add_argument("--spacing", type=int, default=300)
     n = sub.add_parser("negatives")
     n.add_argument("outdir")
+    t = sub.add_parser("selftest")
+    t.add_argument("outdir")
     args = ap.parse_args(argv)
     if args.command == "build":
         build(args.description, args.mrf)
@@ -414,6 +478,12 @@ def main(argv):
             ap.error("an area of %d x %d junctions has more than 4096 edges" % (args.area_nodes, args.area_nodes))
         edges, areas = grid(args.mrf, args.nodes, args.area_nodes, args.spacing)
         print("%s: %d edges in %d areas" % (args.mrf, edges, areas))
+    elif args.command == "selftest":
+        bad = selftest(args.outdir)
+        for line in bad:
+            print(line, file=sys.stderr)
+        print("selftest: %s" % ("failed" if bad else "ok"))
+        return 1 if bad else 0
     elif args.command == "negatives":
         for m in negatives(args.outdir):
             print("%s: %s" % (m["file"], m["problem"]))

@@ -31,13 +31,22 @@ QString sourceDir()
     return dir.isEmpty() ? QStringLiteral(".") : dir;
 }
 
+// Runs tools/netgen/<script> with the arguments; the failure text when it does not succeed.
+std::string runGenerator(const QString& script, const QStringList& args)
+{
+    QProcess p;
+    startPython(p, QStringList{QDir(sourceDir()).filePath(QStringLiteral("tools/netgen/") + script)} + args);
+    if (!p.waitForFinished(120000))
+        return "did not finish";
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return "failed: " + p.readAllStandardError().toStdString();
+    return {};
+}
+
 // Runs the writer's self-test into `dir`; returns the table's path.
 QString writeSelftest(const QString& dir)
 {
-    QProcess p;
-    startPython(p, {QDir(sourceDir()).filePath(QStringLiteral("tools/netgen/blokdb.py")), QStringLiteral("--selftest"), dir});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(runGenerator(QStringLiteral("blokdb.py"), {QStringLiteral("--selftest"), dir}), "");
     return QDir(dir).filePath(QStringLiteral("selftest.bdb"));
 }
 
@@ -296,11 +305,7 @@ namespace {
 TEST(BlokdbNetwork, GeneratorTablesRead)
 {
     QTemporaryDir out;
-    QProcess p;
-    startPython(p, {QDir(sourceDir()).filePath(QStringLiteral("tools/netgen/netgen.py")), QStringLiteral("examples"),
-                    out.path()});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ASSERT_EQ(runGenerator(QStringLiteral("netgen.py"), {QStringLiteral("examples"), out.path()}), "");
 
     CBlokdbFile areas;
     ASSERT_NE(areas.Open(QDir(out.path()).filePath(QStringLiteral("three_areas.abd")), 1), 0);
@@ -332,6 +337,17 @@ TEST(BlokdbNetwork, GeneratorTablesRead)
     EXPECT_EQ(edges.GetSTRINGText("NAME"), QStringLiteral("Přívoz"));
     EXPECT_EQ(edges.GetWORDValue("AREA"), 2u);
     EXPECT_EQ(edges.Seek(499), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The generator decodes what it wrote and finds the damage it was asked to make.
+TEST(BlokdbNetwork, GeneratorSelftest)
+{
+    QTemporaryDir out;
+    EXPECT_EQ(runGenerator(QStringLiteral("netgen.py"), {QStringLiteral("selftest"), out.path()}), "");
 }
 
 } // namespace
