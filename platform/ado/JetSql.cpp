@@ -365,7 +365,10 @@ private:
         const qsizetype end = sizeClauseEnd(i);
         const QString size = end >= 0 ? rawText(nextSignificant(i), end) : QString();
         const qsizetype last = end >= 0 ? end : i;
-        const QString collate = QStringLiteral(" COLLATE czech_ci");
+        // Text columns compare as Jet compared, unless the statement names a collation itself.
+        const QString collate = at(nextSignificant(last), "COLLATE") ? QString() : QStringLiteral(" COLLATE czech_ci");
+        const bool varying = up == QLatin1String("NVARCHAR") || up == QLatin1String("VARCHAR");
+        const bool fixed = up == QLatin1String("CHAR") || up == QLatin1String("NCHAR");
         if (up == QLatin1String("TEXT")) {
             if (pg)
                 out_ += (size.isEmpty() ? QStringLiteral("text") : QStringLiteral("varchar") + size) + collate;
@@ -377,18 +380,18 @@ private:
             out_ += (pg ? QStringLiteral("text") : QStringLiteral("TEXT")) + collate;
             return last;
         }
+        if (varying || fixed) {
+            if (!pg)
+                out_ += tok.text + (size.isEmpty() ? QString() : QStringLiteral(" ") + size) + collate;
+            else if (varying)
+                out_ += QStringLiteral("varchar") + size + collate;
+            else // the long-text kind of the server schema: a real long text here
+                out_ += QStringLiteral("text") + collate;
+            return last;
+        }
         if (!pg) {
             out_ += tok.text;
             return i;
-        }
-        if (up == QLatin1String("NVARCHAR") || up == QLatin1String("VARCHAR")) {
-            out_ += QStringLiteral("varchar") + size;
-            return last;
-        }
-        if (up == QLatin1String("CHAR") || up == QLatin1String("NCHAR")) {
-            // The long-text kind of the server schema: a real long text here.
-            out_ += QStringLiteral("text");
-            return last;
         }
         if (up == QLatin1String("DATETIME") || up == QLatin1String("DATE")) {
             out_ += QStringLiteral("timestamp");

@@ -35,8 +35,10 @@ TEST(JetSql, RewritesOutsideLiteralsOnly)
         {"ALTER TABLE adf ADD firma TEXT  (50) NULL ;", "ALTER TABLE adf ADD firma TEXT (50) COLLATE czech_ci NULL ;",
          "ALTER TABLE adf ADD firma varchar(50) COLLATE czech_ci NULL ;"},
         {"ALTER TABLE adf ADD firma nvarchar  (50) COLLATE Czech_CI_AS NULL ;",
-         "ALTER TABLE adf ADD firma nvarchar  (50) COLLATE czech_ci NULL ;",
+         "ALTER TABLE adf ADD firma nvarchar (50) COLLATE czech_ci NULL ;",
          "ALTER TABLE adf ADD firma varchar(50) COLLATE czech_ci NULL ;"},
+        {"ALTER TABLE adf ADD ulice varchar(20) NULL ;", "ALTER TABLE adf ADD ulice varchar (20) COLLATE czech_ci NULL ;",
+         "ALTER TABLE adf ADD ulice varchar(20) COLLATE czech_ci NULL ;"},
         {"ALTER TABLE adf ADD pozn char (7500) COLLATE Czech_CI_AS NULL ;",
          "ALTER TABLE adf ADD pozn char (7500) COLLATE czech_ci NULL ;", "ALTER TABLE adf ADD pozn text COLLATE czech_ci NULL ;"},
         {"CREATE DATABASE [Firma]]1] COLLATE Czech_CI_AS", "CREATE DATABASE \"Firma]1\"",
@@ -160,6 +162,9 @@ TEST_P(JetSqlOn, StatementsOfTheSystem)
         {"select [firma] from [adf] where [klic] = 1", "Novák"},
         {"select a.firma AS Jmeno, a.obec from adf AS a where a.klic = 2", "ČEDOK,Brno"},
         {"select firma & ' - ' & obec from adf where klic = 1", "Novák - Praha"},
+        {"SELECT roz.firma, tras.firma AS druha FROM adf AS roz, adf AS tras WHERE (tras.klic = roz.klic + 1) AND (roz.klic <> 2) "
+         "AND (tras.obec = 'praha' OR roz.obec = 'PRAHA') ORDER BY roz.klic",
+         "Novák,ČEDOK|Chata,Hrad"},
         // Czech case-insensitive comparison and order
         {"select klic from adf where firma = 'NOVÁK'", "1"},
         {"select klic from adf where firma = 'novak'", ""},

@@ -3,7 +3,11 @@
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TDBStructure.h"
 
+#include "common/PgTestSupport.h"
+#include "platform/ado/ConnectionText.h"
 #include "platform/win/MessageBox.h"
+
+#include <QSqlQuery>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -69,3 +73,63 @@ TEST(TMainManager, AbsentDataSetHandles)
     EXPECT_EQ(manager.SetDataSetConnection("Nic", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb", 0), 1);
     EXPECT_TRUE(answers.calls().empty());
 }
+
+namespace {
+class HubOn : public ::testing::TestWithParam<bool> {};
+} // namespace
+
+// The calling order every subsystem follows, and "Con" replaced while a dataset still uses it.
+TEST_P(HubOn, TypicalReadWriteAndConnectionReplacedUnderADataset)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<vx::test::PgTestDatabase> pg;
+    QString text;
+    if (GetParam()) {
+        pg = std::make_unique<vx::test::PgTestDatabase>();
+        ASSERT_TRUE(vx::ado::writeUdlFile(dir.filePath("Firma1.udl"), pg->initString()));
+        text = "FILE NAME=" + dir.filePath("Firma1.udl");
+    } else {
+        vx::ado::Connection::createSqliteDatabase(dir.filePath("Firma1_2026.mdb"));
+        text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.filePath("Firma1_2026.mdb")
+            + ";Mode=ReadWrite|Share Deny None;Persist Security Info=False";
+    }
+    ScriptedAnswerer answers;
+    TMainManager m;
+    ASSERT_EQ(m.CreateConnection("Con"), 1);
+    ASSERT_EQ(m.SetConnectionProperty("Con", "ConnectionString", text), 1);
+    ASSERT_EQ(m.SetConnectionProperty("Con", "Connected", "1"), 1);
+    TADOConnection* con = m.DataVexlor->ConnectionsList->GetConnection("Con");
+    con->execute("CREATE TABLE mj (klic integer IDENTITY(1, 1) NOT NULL);");
+    con->execute("ALTER TABLE mj ADD CONSTRAINT PK_mj PRIMARY KEY (klic);");
+    con->execute("ALTER TABLE mj ADD nazev TEXT  (50) NULL ;");
+    con->execute("insert into mj (nazev) values ('kg')");
+
+    ASSERT_EQ(m.CreateDataSet("Open"), 1);
+    ASSERT_EQ(m.SetDataSetConnection("Open", "Con", 1), 1);
+    ASSERT_EQ(m.SetDataSetProperty("Open", "CommandText", "select * from mj order by klic"), 1);
+    ASSERT_EQ(m.SetDataSetProperty("Open", "Active", "1"), 1);
+    EXPECT_EQ(m.RecordCount("Open").toInt(), 1);
+    EXPECT_EQ(m.First("Open"), 1);
+    EXPECT_EQ(m.GetFieldValue("Open", "nazev").toString(), "kg");
+
+    // The firm is opened again while the dataset is still bound: the old connection stays
+    // alive for the dataset, the handle is free for the new one.
+    EXPECT_EQ(m.DeleteConnection("Con"), 1);
+    ASSERT_EQ(m.CreateConnection("Con"), 1);
+    m.SetConnectionProperty("Con", "ConnectionString", text);
+    ASSERT_EQ(m.SetConnectionProperty("Con", "Connected", "1"), 1);
+    EXPECT_EQ(m.Insert("Open"), 1);
+    EXPECT_EQ(m.SetFieldValue("Open", "nazev", "It's #1; ok"), QVariant(1));
+    EXPECT_EQ(m.Post("Open"), 1);
+    EXPECT_EQ(m.DeleteDataSet("Open"), 1);
+
+    QSqlQuery q = m.DataVexlor->ConnectionsList->GetConnection("Con")->select("select nazev from mj order by klic");
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    EXPECT_EQ(names, QStringList({"kg", "It's #1; ok"}));
+    EXPECT_TRUE(answers.calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, HubOn, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Postgres" : "Sqlite"); });
