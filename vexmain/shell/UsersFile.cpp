@@ -22,18 +22,19 @@ namespace {
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // The atomic writer keeps the permissions of the file it replaces, so the file is made
-// owner-only before it is written.
-void prepareOwnerOnly(const QString& path)
+// owner-only before it is written. True when an empty file had to be made.
+bool prepareOwnerOnly(const QString& path)
 {
     QFile file(path);
     if (file.exists()) {
         if (!file.setPermissions(OwnerOnly))
             throw vx::ado::Error(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
-        return;
+        return false;
     }
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly))
         throw vx::ado::Error(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
     file.close();
+    return true;
 }
 
 } // namespace
@@ -94,8 +95,14 @@ void SaveUsersFile(vx::ado::Recordset& users, const QString& usersFile)
     } catch (const std::runtime_error& e) {
         throw vx::ado::Error(QStringLiteral("Heslo nelze uložit: %1").arg(QString::fromUtf8(e.what())));
     }
-    prepareOwnerOnly(usersFile);
-    users.saveToFile(usersFile);
+    const bool made = prepareOwnerOnly(usersFile);
+    try {
+        users.saveToFile(usersFile);
+    } catch (const vx::ado::Error&) {
+        if (made)
+            QFile::remove(usersFile);
+        throw;
+    }
 }
 
 int NextUserKey(vx::ado::Recordset& users)

@@ -230,6 +230,24 @@ TEST_F(UsersTest, LoginRefusesWrongPasswordsWithGrowingDelay)
     EXPECT_FALSE(CheckRight(dialog.Rights, TRight::gr));
 }
 
+TEST_F(UsersTest, WrongPasswordHoldsOkBack)
+{
+    writeUsersFile(file, {{1, "Jan", HashPassword("jan"), ""}});
+    THesloDlg::SetDelayHandler(nullptr);
+    THesloDlg dialog(file);
+    ScriptedAnswerer answers;
+    bool heldBack = false;
+    whileShown(&dialog, [&] {
+        dialog.Edit1->setText("x");
+        dialog.Button1->click();
+        heldBack = !dialog.Button1->isEnabled() && !dialog.Edit1->isEnabled();
+        dialog.Button1->click(); // ignored while held back
+    });
+    EXPECT_EQ(dialog.Execute(), -1);
+    EXPECT_TRUE(heldBack);
+    EXPECT_EQ(answers.calls().size(), 1u);
+}
+
 TEST_F(UsersTest, CancelledLoginKeepsRightsAndFails)
 {
     UserRow limited{1, "Jan", HashPassword(""), ""};
