@@ -8,7 +8,7 @@
 #include <cstddef>
 
 // The shift of the reversible form.
-constexpr int PasswordShift = 13;
+constexpr int PasswordShift = 7;
 
 // Each character's Windows-1250 code increased by shift, modulo 256.
 QString ScramblePassword(const QString& password, int shift);

@@ -76,6 +76,14 @@ void LoadUsersFile(vx::ado::Recordset& users, const QString& usersFile)
     for (Field& field : data.fields)
         if (field.name.compare(QLatin1String("heslo"), Qt::CaseInsensitive) == 0)
             field.size = 0;
+    // A field that the file lacks is added empty (openWith fills the rows with NULL).
+    for (const Field& wanted : UsersFileFields()) {
+        const bool present = std::any_of(data.fields.begin(), data.fields.end(), [&](const Field& f) {
+            return f.name.compare(wanted.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!present)
+            data.fields.push_back(wanted);
+    }
     users.openWith(std::move(data.fields), std::move(data.rows));
 }
 

@@ -25,7 +25,8 @@ std::vector<vx::ado::Field> UsersFileFields();
 bool HasUsers(const QString& usersFile);
 
 // Loads the file into the recordset (opened, filter off). The password field is widened so a
-// hash fits whatever length an older file declared. Throws vx::ado::Error.
+// hash fits whatever length an older file declared, and a missing field is added empty.
+// Throws vx::ado::Error.
 void LoadUsersFile(vx::ado::Recordset& users, const QString& usersFile);
 
 // Writes every record (filter switched off) with owner-only permissions, turning passwords of

@@ -401,6 +401,40 @@ TEST_F(UsersTest, DeletingEveryUserEndsTheLogin)
     EXPECT_FALSE(HasUsers(file));
 }
 
+TEST_F(UsersTest, OlderUsersFileLogsInAndIsUpgraded)
+{
+    ASSERT_TRUE(QFile::copy(vx::test::testDataPath("recordsetxml/User.xml"), file));
+    ASSERT_TRUE(HasUsers(file));
+    THesloDlg dialog(file);
+    ScriptedAnswerer answers;
+    whileShown(&dialog, [&] {
+        ASSERT_EQ(dialog.ListView1->topLevelItemCount(), 3);
+        dialog.ListView1->setCurrentItem(dialog.ListView1->topLevelItem(1));
+        dialog.Edit1->setText("Dispecink");
+        dialog.Button1->click();
+    });
+    ASSERT_EQ(dialog.Execute(), 1);
+    EXPECT_TRUE(answers.calls().empty());
+    EXPECT_FALSE(dialog.Rights.Has(TRight::jiz));
+    EXPECT_FALSE(dialog.Rights.Has(TRight::gr));
+    EXPECT_TRUE(dialog.Rights.Has(TRight::zbo));
+
+    // The users dialog then replaces the remaining reversible values; user 7 had none (NULL).
+    TUsersDlg users(file);
+    whileShown(&users, [&] { users.SpeedButton1->click(); });
+    ASSERT_TRUE(users.Execute());
+    const auto rows = readUsersFile(file);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const UserRow& u : rows)
+        EXPECT_TRUE(IsPasswordHash(u.heslo)) << u.name.toStdString();
+    EXPECT_TRUE(VerifyPassword("heslo", rows[0].heslo));
+    EXPECT_TRUE(VerifyPassword("Dispecink", rows[1].heslo));
+    EXPECT_TRUE(VerifyPassword("", rows[2].heslo));
+    EXPECT_EQ(rows[1].popis, QStringLiteral("Dispečerka"));
+    EXPECT_FALSE(vx::test::readFileBytes(file).contains("olzsv"));
+    EXPECT_TRUE(ownerOnly(file));
+}
+
 TEST_F(UsersTest, UsersDialogNeedsTheUsersRight)
 {
     TUserRights rights;
