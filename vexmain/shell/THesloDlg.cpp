@@ -8,12 +8,15 @@
 #include "platform/win/MessageBox.h"
 
 #include <QFileInfo>
-#include <QHeaderView>
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
