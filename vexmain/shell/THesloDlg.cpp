@@ -8,8 +8,6 @@
 #include "platform/win/MessageBox.h"
 
 #include <QFileInfo>
-#include <algorithm>
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
