@@ -393,10 +393,26 @@ void Recordset::fetch()
     }
     std::vector<std::vector<QVariant>> rows;
     const int n = rec.count();
+    // Date texts repeat; building a local date-time is costly, so equal texts share one value.
+    QHash<QString, QVariant> dates;
     while (q.next()) {
         std::vector<QVariant> values(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            values[static_cast<size_t>(i)] = fromDatabase(fields[static_cast<size_t>(i)].type, q.value(i));
+        for (int i = 0; i < n; ++i) {
+            const FieldType type = fields[static_cast<size_t>(i)].type;
+            QVariant v = q.value(i);
+            if (type == FieldType::DateTime && v.typeId() == QMetaType::QString && !v.isNull()) {
+                const QString text = v.toString();
+                auto it = dates.constFind(text);
+                if (it == dates.constEnd()) {
+                    if (dates.size() > 65536)
+                        dates.clear();
+                    it = dates.insert(text, fromDatabase(type, v));
+                }
+                values[static_cast<size_t>(i)] = *it;
+            } else {
+                values[static_cast<size_t>(i)] = fromDatabase(type, v);
+            }
+        }
         rows.push_back(std::move(values));
     }
     if (q.lastError().isValid())

@@ -1,6 +1,7 @@
 #include "vexmain/database/TADOConnectionsList.h"
 
 #include "platform/ado/Error.h"
+#include "vexmain/database/ListPropertyText.h"
 
 namespace {
 
@@ -10,15 +11,6 @@ const QString DeleteLead = QStringLiteral("Chyba při mazání objektu. ");
 const QString ExistsLead = QStringLiteral("Chyba při testu existence objektu. ");
 const QString PropertyLead = QStringLiteral("Chyba při nastavování property: ");
 
-// A decimal integer, as the connected state is given; anything else throws.
-int integerValue(const QString& text)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok, 10);
-    if (!ok)
-        throw vx::ado::Error(QStringLiteral("'%1' není platné celé číslo.").arg(text));
-    return n;
-}
 
 } // namespace
 
@@ -50,14 +42,7 @@ int TADOConnectionsList::SetWorkNode(QString handle)
     return 0;
 }
 
-int TADOConnectionsList::CursorLocationFromText(QString text)
-{
-    if (text == QLatin1String("clUseClient"))
-        return 1;
-    if (text == QLatin1String("clUseServer"))
-        return 0;
-    return -1;
-}
+int TADOConnectionsList::CursorLocationFromText(QString text) { return vx::database::cursorLocationFromText(text); }
 
 int TADOConnectionsList::CreateConnection(QString handle)
 {
@@ -142,7 +127,7 @@ int TADOConnectionsList::SetProperty(QString handle, QString property, QString v
         }
         TADOConnection& c = *WorkNode->Object;
         if (property == QLatin1String("Connected")) {
-            if (integerValue(value) != 0)
+            if (vx::database::propertyInteger(value) != 0)
                 c.open();
             else
                 c.close();

@@ -1,6 +1,7 @@
 #include "vexmain/database/TADODataSetsList.h"
 
 #include "platform/ado/Error.h"
+#include "vexmain/database/ListPropertyText.h"
 
 #include <QFile>
 
@@ -31,15 +32,6 @@ const QString ReadLead = QStringLiteral("Chyba při čtení atribitu: ");
 const QString UnknownTypeText = QStringLiteral("Unknown TFieldType vráce databází.");
 const QString UnsupportedTypeText = QStringLiteral("Nepodporovaný typ pole v záznamu.");
 
-// A decimal integer, as switches are given; anything else throws.
-int integerValue(const QString& text)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok, 10);
-    if (!ok)
-        throw Error(QStringLiteral("'%1' není platné celé číslo.").arg(text));
-    return n;
-}
 
 } // namespace
 
@@ -97,14 +89,7 @@ int TADODataSetsList::CommandTypeFromText(QString text)
     return -1;
 }
 
-int TADODataSetsList::CursorLocationFromText(QString text)
-{
-    if (text == QLatin1String("clUseClient"))
-        return 1;
-    if (text == QLatin1String("clUseServer"))
-        return 0;
-    return -1;
-}
+int TADODataSetsList::CursorLocationFromText(QString text) { return vx::database::cursorLocationFromText(text); }
 
 int TADODataSetsList::FilterCount(QString filter)
 {
@@ -190,7 +175,7 @@ int TADODataSetsList::SetProperty(QString handle, QString property, QString valu
         }
         TADODataSet* ds = WorkNode->Object.get();
         if (property == QLatin1String("Active")) {
-            ds->setActive(integerValue(value) != 0);
+            ds->setActive(vx::database::propertyInteger(value) != 0);
         } else if (property == QLatin1String("CommandText")) {
             ds->setCommandText(value);
         } else if (property == QLatin1String("CommandType")) {
@@ -208,9 +193,9 @@ int TADODataSetsList::SetProperty(QString handle, QString property, QString valu
         } else if (property == QLatin1String("Filter")) {
             ds->setFilter(value);
         } else if (property == QLatin1String("Filtered")) {
-            ds->setFiltered(integerValue(value) != 0);
+            ds->setFiltered(vx::database::propertyInteger(value) != 0);
         } else if (property == QLatin1String("Prepared")) {
-            ds->setPrepared(integerValue(value) != 0);
+            ds->setPrepared(vx::database::propertyInteger(value) != 0);
         } else {
             return 0;
         }

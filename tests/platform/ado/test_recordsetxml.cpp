@@ -243,3 +243,44 @@ TEST(RecordsetXml, SaveIsAtomicAndReportsFailure)
     EXPECT_THROW(bad.saveToFile(path), Error);
     EXPECT_EQ(readRecordsetXml(path).rows.size(), 16u);
 }
+
+TEST(RecordsetXml, FileRowsChangeInMemoryAndSaveBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("User.xml"));
+    QFile::copy(fixture("User.xml"), path);
+    Recordset rs;
+    rs.loadFromFile(path);
+    rs.insert();
+    rs.setValue(QStringLiteral("klic"), 8);
+    rs.setValue(QStringLiteral("name"), QStringLiteral("Nový uživatel"));
+    rs.setValue(QStringLiteral("gr"), QStringLiteral("1"));
+    rs.post();
+    EXPECT_EQ(rs.recordCount(), 4);
+
+    rs.setFilter(QStringLiteral("klic=2"));
+    rs.setFiltered(true);
+    const Bookmark two = rs.bookmark();
+    rs.deleteRecord();
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_FALSE(rs.bookmarkValid(two));
+    EXPECT_THROW(rs.gotoBookmark(two), Error);
+    rs.setFilter(QStringLiteral("klic=8"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    rs.edit();
+    rs.setValue(QStringLiteral("klic"), 9);
+    rs.post();
+    rs.setFilter(QStringLiteral("klic=9"));
+    EXPECT_EQ(rs.recordCount(), 1);
+    rs.setFiltered(false);
+    rs.saveToFile(path);
+
+    Recordset back;
+    back.loadFromFile(path);
+    ASSERT_EQ(back.recordCount(), 3);
+    back.last();
+    EXPECT_EQ(back.value(QStringLiteral("klic")).toInt(), 9);
+    EXPECT_EQ(back.asString(QStringLiteral("name")), QStringLiteral("Nový uživatel"));
+    EXPECT_EQ(back.value(QStringLiteral("gr")).toInt(), 1);
+    EXPECT_FALSE(back.value(QStringLiteral("adf")).isValid());
+}

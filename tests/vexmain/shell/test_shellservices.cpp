@@ -1,0 +1,128 @@
+#include "vexmain/shell/shellservices.h"
+#include "vexmain/shell/toolwindows.h"
+
+#include "common/TestSupport.h"
+#include "platform/win/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using vx::shell::ShellTarget;
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+// Records what would go to the desktop and to the data-link editor.
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = vx::shell::CurrentShellHandlers();
+        vx::shell::CurrentShellHandlers() = {
+            [this](const QUrl& url) { m_opened << url.toString(); return true; },
+            [this](const QString& path) { m_edited << path; }};
+    }
+    void TearDown() override { vx::shell::CurrentShellHandlers() = m_saved; }
+
+    vx::shell::ShellHandlers m_saved;
+    QStringList m_opened;
+    QStringList m_edited;
+    QTemporaryDir m_dir;
+    vx::win::ScriptedAnswerer m_boxes;
+};
+
+} // namespace
+
+TEST_F(Shell, OnlyKnownTargetsLeaveTheProgram)
+{
+    const QString dir = m_dir.path();
+    for (const char* name : {"index.htm", "TechHelp.TXT", "Firma.udl", "run.sh", "page.html"})
+        touch(dir + "/" + name);
+    QDir(dir).mkdir("folder.htm");
+
+    struct Row {
+        QString text;
+        ShellTarget target;
+    };
+    const Row rows[] = {
+        {"http://www.example.cz/podpora.asp", ShellTarget::WebAddress},
+        {"HTTPS://example.cz", ShellTarget::WebAddress},
+        {"https://", ShellTarget::Refused},
+        {"file://" + dir + "/index.htm", ShellTarget::Refused},
+        {"javascript:alert(1)", ShellTarget::Refused},
+        {"mailto:a@b.cz", ShellTarget::Refused},
+        {dir + "/index.htm", ShellTarget::Document},
+        {dir + "/TechHelp.TXT", ShellTarget::Document},
+        {dir + "/Firma.udl", ShellTarget::DataLink},
+        {dir + "/run.sh", ShellTarget::Refused},
+        {dir + "/page.html", ShellTarget::Refused},
+        {dir + "/missing.htm", ShellTarget::Refused},
+        {dir + "/folder.htm", ShellTarget::Refused},
+        {"", ShellTarget::Refused},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(vx::shell::ClassifyShellTarget(r.text), r.target) << qPrintable(r.text);
+
+    vx::shell::ShellOpen("https://example.cz/podpora.asp?id=1");
+    vx::shell::ShellOpen(dir + "/index.htm");
+    vx::shell::ShellOpen(dir + "/Firma.udl");
+    vx::shell::ShellOpen(dir + "/run.sh");
+    EXPECT_EQ(m_opened, (QStringList{"https://example.cz/podpora.asp?id=1", QUrl::fromLocalFile(dir + "/index.htm").toString()}));
+    EXPECT_EQ(m_edited, QStringList{dir + "/Firma.udl"});
+    ASSERT_EQ(m_boxes.calls().size(), 1u);
+    EXPECT_EQ(m_boxes.calls()[0].caption, vx::win::CaptionError);
+    EXPECT_TRUE(m_boxes.calls()[0].text.contains("run.sh"));
+}
+
+TEST_F(Shell, DataLinkWithoutEditorIsRefused)
+{
+    touch(m_dir.path() + "/Firma.udl");
+    vx::shell::CurrentShellHandlers().EditDataLink = nullptr;
+    vx::shell::ShellOpen(m_dir.path() + "/Firma.udl");
+    EXPECT_TRUE(m_opened.isEmpty());
+    ASSERT_EQ(m_boxes.calls().size(), 1u);
+    EXPECT_TRUE(m_boxes.calls()[0].text.contains("editor datového propojení"));
+}
+
+TEST(MapPrintFile, DeletedWhenThereIgnoredOtherwise)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/TiskMapy.bmp";
+    touch(file);
+    vx::shell::DeleteMapPrintFile(dir.path());
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_NO_FATAL_FAILURE(vx::shell::DeleteMapPrintFile(dir.path()));
+    EXPECT_NO_FATAL_FAILURE(vx::shell::DeleteMapPrintFile(QString()));
+}
+
+TEST(ToolWindows, OneWindowOfAKind)
+{
+    QWidget* player = nullptr;
+    vx::shell::ShowToolWindow(player, true); // none yet: nothing happens
+    EXPECT_EQ(player, nullptr);
+
+    QPointer<QWidget> first = vx::shell::ReplaceToolWindow(player, [] { return new QWidget; });
+    vx::shell::ShowToolWindow(player, true);
+    EXPECT_TRUE(first->isVisible());
+    QPointer<QWidget> second = vx::shell::ReplaceToolWindow(player, [] { return new QWidget; });
+    EXPECT_TRUE(first.isNull()); // the first one is destroyed before the second is made
+    EXPECT_EQ(player, second.data());
+    vx::shell::ShowToolWindow(player, true);
+    vx::shell::ShowToolWindow(player, false);
+    EXPECT_FALSE(second->isVisible());
+
+    vx::shell::CloseToolWindow(player);
+    EXPECT_EQ(player, nullptr);
+    EXPECT_TRUE(second.isNull());
+    vx::shell::CloseToolWindow(player);
+}

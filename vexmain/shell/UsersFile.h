@@ -1,0 +1,37 @@
+#pragma once
+// The users file "User.xml" in the data folder: a recordset file with one record per user
+// (klic, name, heslo, popis and the nine rights). It is read and written whole, always with
+// owner-only permissions, and never holds a password in the reversible form once written.
+
+#include <QString>
+
+#include <vector>
+
+namespace vx::ado {
+class Recordset;
+struct Field;
+}
+
+inline const QString UsersFileName = QStringLiteral("User.xml");
+
+// The users file of a data folder.
+QString UsersFilePath(const QString& dataDirectory);
+
+// The fields of a new users file.
+std::vector<vx::ado::Field> UsersFileFields();
+
+// True when the file exists, loads and holds at least one record. A file that cannot be loaded
+// counts as holding no users.
+bool HasUsers(const QString& usersFile);
+
+// Loads the file into the recordset (opened, filter off). The password field is widened so a
+// hash fits whatever length an older file declared, and a missing field is added empty.
+// Throws vx::ado::Error.
+void LoadUsersFile(vx::ado::Recordset& users, const QString& usersFile);
+
+// Writes every record (filter switched off) with owner-only permissions, turning passwords of
+// the reversible form into hashes first. Throws vx::ado::Error.
+void SaveUsersFile(vx::ado::Recordset& users, const QString& usersFile);
+
+// The key of the user after the highest one; 1 when there is none. Switches the filter off.
+int NextUserKey(vx::ado::Recordset& users);

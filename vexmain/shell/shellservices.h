@@ -1,0 +1,36 @@
+#pragma once
+// Opening documents and web pages for the program, and the map-print file clean-up.
+//
+// Only what the program itself opens goes out: http and https addresses to the system browser,
+// existing .htm and .txt files to the desktop's opener, and .udl data links to the program's
+// own data-link editor. Anything else is refused with an error box, so no text taken from data
+// reaches a generic opener.
+
+#include <QString>
+
+#include <functional>
+
+class QUrl;
+
+namespace vx::shell {
+
+enum class ShellTarget { WebAddress, Document, DataLink, Refused };
+
+ShellTarget ClassifyShellTarget(const QString& Text);
+
+// Where the targets go. OpenUrl defaults to the desktop's opener; EditDataLink is installed by
+// the data-link editor (none: a data link is refused with an error box).
+struct ShellHandlers {
+    std::function<bool(const QUrl&)> OpenUrl;
+    std::function<void(const QString&)> EditDataLink;
+};
+// The handlers in use; tests and the data-link editor replace them.
+ShellHandlers& CurrentShellHandlers();
+
+// Opens the text as ClassifyShellTarget tells. The opener's own result is not looked at.
+void ShellOpen(const QString& Text);
+
+// Deletes "TiskMapy.bmp" in the program's folder when it is there; errors are ignored.
+void DeleteMapPrintFile(const QString& ProgramDir);
+
+} // namespace vx::shell
