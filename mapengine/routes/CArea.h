@@ -1,0 +1,127 @@
+#pragma once
+// One area (region) of a route network: its record from the areas table and the edge queries on
+// its block of the main network file. An area keeps its own edge descriptions and links when the
+// network is preloaded; otherwise it borrows the one description buffer that all areas of all
+// loaded networks share.
+
+#include "mapengine/routes/RoutesExport.h"
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "mapengine/routes/CInterlockedScalar.h"
+#include "mapengine/routes/CZeroSemaphore.h"
+#include "mapengine/routes/MRFRecords.h"
+#include "mapengine/routes/TAreaInfo.h"
+
+class CAreasArray;
+class CMRFFile;
+
+// A block that does not fit its record; the text says why, in Czech.
+class ROUTES_EXPORT CAreaFormatError : public std::runtime_error {
+public:
+    explicit CAreaFormatError(const QString& text) : std::runtime_error(text.toStdString()), m_Text(text) {}
+    QString m_Text;
+};
+
+class ROUTES_EXPORT CArea {
+public:
+    // Checks the block against the record and the file (throws CAreaFormatError, or the file's
+    // exception when the block cannot be read); with preload non-zero keeps the descriptions and
+    // links. The border structures are taken over from the record.
+    CArea(CAreasArray* owner, TAreaInfo* info, CMRFFile* file, int preload);
+    virtual ~CArea();
+    CArea(const CArea&) = delete;
+    CArea& operator=(const CArea&) = delete;
+
+    std::uint16_t GetAreaCode() const { return m_Info.m_Code; }
+    std::uint32_t GetCountryCode() const { return m_Info.m_CountryCode; }
+    double GetRecount() const { return m_Info.m_Recount; }
+    CLXString GetItemName() const { return m_Info.m_Name; }
+    CLXString GetMapIName() const { return m_Info.m_MapIName; }
+    RECT GetAreaBoundingRectangle() const { return m_Info.m_Rect; }
+    std::uint32_t GetEdgesCount() const { return m_Info.m_EdgesCount; }
+    int HasEdgeNearestObjects() const { return (m_Info.m_Flags & AreaHasNearestObjects) ? 1 : 0; }
+    int HasJunctionDelays() const { return (m_Info.m_Flags & AreaHasJunctionDelays) ? 1 : 0; }
+    std::uint32_t GetBorderEdgesCount() const { return m_Info.m_BorderEdgesCount; }
+    // Fields of border record i; 0xFFFF and 0xFFFFFFFF for an index out of range.
+    std::uint16_t GetNextArea(std::uint32_t i) const;
+    std::uint32_t GetNextAreaEdgeECode(std::uint32_t i) const;
+    std::uint32_t GetFirstLinkRelativePosition() const { return std::uint32_t(m_Layout.FirstLink()); }
+    std::uint32_t GetFirstNearestObjectRelativePosition() const { return std::uint32_t(m_Layout.FirstNearestObject()); }
+    std::uint32_t GetFirstJunctionDelayRelativePosition() const { return std::uint32_t(m_Layout.FirstJunctionDelay()); }
+    CAreasArray* GetOwner() const { return m_pOwner; }
+    bool HasOwnDescriptions() const { return !m_OwnDescriptions.empty(); }
+
+    // Internal index of an external edge code; 0xFFFF when the area has no such edge.
+    std::uint16_t EdgeCodeE2I(std::uint32_t ecode);
+    // External code of an internal index; 0xFFFFFFFF for an index out of range.
+    std::uint32_t EdgeCodeI2E(std::uint16_t index);
+
+    // The properties of an edge, each written only when its pointer is given: the steps of the
+    // shape (vertex j+1 = vertex j + step j), the links, the nearest objects and the junction
+    // delays (one per link, filled only together with the links). 1 when the edge exists, else 0
+    // with nothing written.
+    int GetEdgeProperties(std::uint32_t ecode, std::uint32_t* length = nullptr, TEdgeFlags* flags = nullptr,
+        POINT* start = nullptr, POINT* end = nullptr, std::uint32_t* stepCount = nullptr,
+        std::vector<TEdgePoint>* steps = nullptr, std::uint32_t* linkCount = nullptr,
+        std::vector<TLink>* links = nullptr, TEdgeNearestObjects* nearest = nullptr,
+        std::vector<TJunctionDelay>* delays = nullptr);
+    // Name of the edge's road class; empty for a special edge, an unknown edge or class.
+    QString GetEdgeType(std::uint32_t ecode);
+    // The move from edge `from` to edge `to`: type (F's end * 2 + T's end, 255 when no link leads
+    // there), nearest object and junction delay. 0 when `from` is unknown, else 1.
+    int GetEdgeConnection(std::uint32_t from, std::uint32_t to, int sameArea, std::uint8_t* type,
+        std::uint32_t* nearestObject, TJunctionDelay* junctionDelay);
+    // Bounding rectangle of the edge's vertices grown by one unit; all zero for an unknown edge.
+    RECT GetEdgeBoundRect(std::uint32_t ecode);
+    // 1 when at the end of `first` where `second` joins it another permitted move leaves `first`.
+    int HasExitFromRoundabout(std::uint32_t first, std::uint32_t second);
+    // The N external codes in index order; 0 when the descriptions could not be had.
+    int GetAllAreaEdgesECodes(std::uint32_t* count, std::vector<std::uint32_t>* codes);
+
+    // How many times the shared description buffer has been (re)loaded from a file.
+    static std::uint64_t GetCommonBufferLoads() { return m_CommonBufferLoads.load(); }
+    // Forgets the buffer's label, so that the next borrower reloads it.
+    static void ResetCommonBuffer();
+
+    // Guards the area's computation data.
+    std::recursive_mutex& GetLock() { return m_Lock; }
+
+protected:
+    // The same by internal index (a name of its own, so that a code never picks this form).
+    int GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, TEdgeFlags* flags, POINT* start,
+        POINT* end, std::uint32_t* stepCount, std::vector<TEdgePoint>* steps, std::uint32_t* linkCount,
+        std::vector<TLink>* links, TEdgeNearestObjects* nearest, std::vector<TJunctionDelay>* delays);
+    // The (N+1) descriptions: the own copy, or the shared buffer (then ReleaseEdgesDescription
+    // must follow); null when the shared buffer could not be loaded.
+    const TEdgeDescription* GetEdgesDescription();
+    void ReleaseEdgesDescription();
+    // Records index and index + 1.
+    int GetEdgeDescription(std::uint16_t index, TEdgeDescription pair[2]);
+    // count link words at the block offset.
+    int GetEdgeLinks(std::uint32_t count, std::uint32_t blockOffset, TLink* out);
+
+private:
+    std::uint16_t EngineID() const;
+    std::uint16_t FindIndex(std::uint32_t ecode);
+    int ReadBlock(std::uint64_t offset, void* buffer, std::uint32_t count);
+
+    CAreasArray* m_pOwner;
+    TAreaInfo m_Info;
+    TAreaBlockLayout m_Layout;
+    std::recursive_mutex m_Lock;
+    CMRFFile* m_pFile;
+    std::vector<TEdgeDescription> m_OwnDescriptions;
+    std::vector<TLink> m_OwnLinks;
+
+    static TEdgeDescription m_pCommonEdgesDescriptionBuffer[MaxAreaEdges + 1];
+    static CInterlockedScalar<std::uint16_t> m_LastCommonEdgesDescriptionBufferAreaCode;
+    static std::uint16_t m_LastCommonEdgesDescriptionBufferEngineID;
+    static CZeroSemaphore<int> m_pCommonEdgesDescriptionBufferAccessCount;
+    static std::atomic<std::uint64_t> m_CommonBufferLoads;
+};
