@@ -32,6 +32,9 @@ void CRoutesEngine::Unload()
         m_pEdges = nullptr;
     }
     delete m_pAreas;
+    // The shared description buffer is labelled by engine id and area code, and a later engine
+    // may get this id.
+    CArea::ResetCommonBuffer();
     delete m_pMRF;
     delete m_pCountries;
     delete m_pRoads;
