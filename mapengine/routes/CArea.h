@@ -105,6 +105,11 @@ public:
     // Part of the edge between the point's foot and the end where it joins the neighbour.
     int GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::uint16_t neighbourArea,
         std::uint16_t neighbourIndex, std::uint32_t* count, POINT** points);
+    // Part of the edge between the point's foot and its start point (atEnd false) or end point.
+    int GetEdgePartToEnd(POINT point, POINT* nearest, std::uint16_t index, bool atEnd, std::uint32_t* count,
+        POINT** points);
+    // 1 when the edge's link to the given edge enters it at its end point, 0 at its start, -1 none.
+    int EntersAtEnd(std::uint16_t index, std::uint16_t nextArea, std::uint16_t nextIndex);
     // Part of the edge between the computation's recorded start and target points.
     int GetEdgePart(std::uint16_t computationID, POINT start, POINT* nearestStart, POINT target,
         POINT* nearestTarget, std::uint16_t index, std::uint32_t* count, POINT** points);

@@ -174,11 +174,21 @@ int CArea::GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::ui
         *points = nullptr;
         return 0;
     }
+    return GetEdgePartToEnd(point, nearest, index, found->LeavesAtEnd(), count, points);
+}
+
+int CArea::GetEdgePartToEnd(POINT point, POINT* nearest, std::uint16_t index, bool atEnd, std::uint32_t* count,
+    POINT** points)
+{
+    POINT start;
+    std::vector<TEdgePoint> steps;
+    if (!GetEdgeShape(index, &start, &steps))
+        return 0;
     POINT q;
     const std::uint32_t j = Foot(point, start, steps, &q);
     const std::vector<POINT> v = Vertices(start, steps);
     std::vector<POINT> part;
-    if (!found->LeavesAtEnd()) {
+    if (!atEnd) {
         part.assign(v.begin(), v.begin() + j + 1);
         part.push_back(q);
     } else {
@@ -190,6 +200,28 @@ int CArea::GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::ui
     *count = std::uint32_t(part.size());
     *points = Copy(part);
     return 1;
+}
+
+int CArea::EntersAtEnd(std::uint16_t index, std::uint16_t nextArea, std::uint16_t nextIndex)
+{
+    TEdgeDescription d;
+    std::uint32_t count = 0;
+    TLink links[MaxEdgeLinks];
+    if (!GetSearchEdge(index, &d, &count, links, nullptr))
+        return -1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const TLink link = links[i];
+        if (!link.IsBorder()) {
+            if (nextArea == GetAreaCode() && link.GetIndex() == nextIndex)
+                return link.EntersAtEnd() ? 1 : 0;
+        } else if (link.GetIndex() < m_Info.m_BorderStructures.size()) {
+            const TBorderStructure& b = m_Info.m_BorderStructures[link.GetIndex()];
+            CArea* other = (b.m_NextArea == nextArea && m_pOwner) ? m_pOwner->GetArea(nextArea) : nullptr;
+            if (other && other->EdgeCodeE2I(b.m_NextAreaEdgeECode) == nextIndex)
+                return link.EntersAtEnd() ? 1 : 0;
+        }
+    }
+    return -1;
 }
 
 int CArea::GetEdgePart(std::uint16_t computationID, POINT, POINT* nearestStart, POINT, POINT* nearestTarget,

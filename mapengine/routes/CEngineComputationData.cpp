@@ -238,8 +238,14 @@ int CEngineComputationData::Describe(std::uint32_t* count, TRouteDescription** d
             }
             points = nullptr;
             n = 0;
-            if (!targetArea->GetEdgePart(m_Target, &qb, T.m_Edge, P.m_Area, P.m_Edge, &n, &points))
-                qb = m_Target;
+            if (!targetArea->GetEdgePart(m_Target, &qb, T.m_Edge, P.m_Area, P.m_Edge, &n, &points)) {
+                // A one-way target edge has no link back to the edge before it: its part then runs
+                // from the end where that edge's link enters it.
+                CArea* previous = m_pAreas->GetArea(P.m_Area);
+                const int atEnd = previous ? previous->EntersAtEnd(P.m_Edge, T.m_Area, T.m_Edge) : -1;
+                if (atEnd < 0 || !targetArea->GetEdgePartToEnd(m_Target, &qb, T.m_Edge, atEnd == 1, &n, &points))
+                    qb = m_Target;
+            }
             TRouteDescription targetPart;
             SetMapName(targetPart, targetArea);
             targetPart.m_IsPoints = 1;

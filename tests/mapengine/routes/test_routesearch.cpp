@@ -109,3 +109,235 @@ TEST(RouteSearch, CostsEqualAnIndependentDijkstraOnRandomNetworks)
     EXPECT_EQ(mismatches, 0) << "of " << queries << " queries";
     EXPECT_GT(routes, queries / 3);
 }
+
+namespace {
+
+// A square of one-way streets, 100 → 200 → 300 → 400 → 100, with 500 going on straight from
+// 100 and turning back on itself.
+const char* LoopNetwork = R"({
+ "countries": [{"code": 1, "name": "Česká republika"}],
+ "roads": [{"code": 0, "name": "Dálnice", "maxdistance": 4294967295},
+           {"code": 1, "name": "Silnice I. třídy", "maxdistance": 4294967295}],
+ "speeds": [{"code": 0, "name": "Rychlá", "defaultspeed": 110}, {"code": 1, "name": "Střední", "defaultspeed": 70}],
+ "areas": [{"code": 1, "name": "Smyčka", "mapiname": "CZ", "recount": 1.0, "country": 1, "edges": [
+  {"code": 100, "name": "Jižní", "road": 1, "dir": "forward", "shape": [[0, 0], [100, 0]],
+   "links": [{"at": "end", "to": 200, "enter": "start"}, {"at": "end", "to": 500, "enter": "start"}]},
+  {"code": 200, "name": "Východní", "dir": "forward", "shape": [[100, 0], [100, 50]],
+   "links": [{"at": "end", "to": 300, "enter": "start"}]},
+  {"code": 300, "name": "Severní", "dir": "forward", "shape": [[100, 50], [0, 50]],
+   "links": [{"at": "end", "to": 400, "enter": "start"}]},
+  {"code": 400, "name": "Západní", "dir": "forward", "shape": [[0, 50], [0, 0]],
+   "links": [{"at": "end", "to": 100, "enter": "start"}]},
+  {"code": 500, "name": "Rovná", "shape": [[100, 0], [200, 0]],
+   "links": [{"at": "end", "to": 500, "enter": "end"}, {"at": "start", "to": 100, "enter": "end"}]}
+ ]}]
+})";
+
+const QString& loopNetwork()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (path.isEmpty()) {
+        QFile json(dir.path() + "/loop.json");
+        EXPECT_TRUE(json.open(QIODevice::WriteOnly));
+        json.write(LoopNetwork);
+        json.close();
+        QProcess python;
+        python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "build",
+                                    json.fileName(), dir.path() + "/loop.mrf"});
+        EXPECT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0);
+        path = dir.path() + "/loop.mrf";
+    }
+    return path;
+}
+
+void expectPoints(const Route& route, std::uint32_t i, std::vector<POINT> expected)
+{
+    const std::vector<POINT> got = route.points(i);
+    ASSERT_EQ(got.size(), expected.size()) << "record " << i;
+    for (std::size_t j = 0; j < got.size(); ++j)
+        EXPECT_TRUE(same(got[j], expected[j])) << "record " << i << " point " << j << ": " << got[j].x << ","
+                                               << got[j].y;
+}
+
+} // namespace
+
+TEST(RouteSearch, TwoEdgeNetworkGivesTheDescriptionRecords)
+{
+    CRoutesEngine engine(1);
+    ASSERT_EQ(engine.InitializeEngine(examples() + "/two_edges.mrf", 0), 1);
+    {
+        Route route;
+        compute(engine, 1, POINT{10, 5}, POINT{100, 40}, &route);
+        ASSERT_EQ(route.found, 1);
+        EXPECT_EQ(route.cost, 6u * (90 + 40));
+        ASSERT_EQ(route.count, 4u);
+        EXPECT_STREQ(route.raw[0].m_MapIName, "CZ");
+        EXPECT_EQ(route.raw[0].m_ECode, 0xFFFFFFFFu);
+        EXPECT_EQ(route.raw[0].m_Leg, 0xFFFFFFFFu);
+        expectPoints(route, 0, {{10, 5}, {10, 0}});
+        EXPECT_EQ(route.raw[1].m_ECode, 100u);
+        expectPoints(route, 1, {{10, 0}, {100, 0}});
+        EXPECT_EQ(route.raw[2].m_ECode, 200u);
+        expectPoints(route, 2, {{100, 0}, {100, 40}});
+        expectPoints(route, 3, {{100, 40}, {100, 40}});
+    }
+    {
+        Route route; // start and target on one edge, backwards
+        compute(engine, 1, POINT{60, 3}, POINT{10, -3}, &route);
+        ASSERT_EQ(route.found, 1);
+        EXPECT_EQ(route.cost, 6u * 50);
+        ASSERT_EQ(route.count, 3u);
+        expectPoints(route, 0, {{60, 3}, {60, 0}});
+        EXPECT_EQ(route.raw[1].m_ECode, 100u);
+        expectPoints(route, 1, {{60, 0}, {10, 0}});
+        expectPoints(route, 2, {{10, 0}, {10, -3}});
+    }
+    Route other;
+    compute(engine, 1, POINT{10, 5}, POINT{100, 40}, &other, "TST");
+    EXPECT_EQ(other.found, 0);
+}
+
+TEST(RouteSearch, OneWayStartEdgeGoesRoundOrFindsNoRoute)
+{
+    CRoutesEngine engine(1);
+    ASSERT_EQ(engine.InitializeEngine(loopNetwork(), 0), 1);
+    Route round;
+    compute(engine, 1, POINT{60, 0}, POINT{10, 0}, &round);
+    ASSERT_EQ(round.found, 1);
+    EXPECT_EQ(round.cost, 6u * (40 + 50 + 100 + 50 + 10));
+    ASSERT_EQ(round.count, 5u);
+    expectPoints(round, 1, {{60, 0}, {100, 0}});
+    ASSERT_EQ(round.raw[2].m_IsPoints, 0u);
+    ASSERT_EQ(round.raw[2].m_Count, 3u);
+    const auto* codes = static_cast<const std::uint32_t*>(round.raw[2].m_pData);
+    EXPECT_EQ(codes[0], 200u);
+    EXPECT_EQ(codes[1], 300u);
+    EXPECT_EQ(codes[2], 400u);
+    expectPoints(round, 3, {{0, 0}, {10, 0}});
+
+    const std::vector<TForbiddenEdge> forbid{{300}};
+    Route none;
+    compute(engine, 1, POINT{60, 0}, POINT{10, 0}, &none, "CZ", nullptr, 100, &forbid);
+    EXPECT_EQ(none.found, 0);
+    Route forbiddenStart; // a route may start on a forbidden edge
+    const std::vector<TForbiddenEdge> onStart{{100}};
+    compute(engine, 1, POINT{10, 0}, POINT{60, 0}, &forbiddenStart, "CZ", nullptr, 100, &onStart);
+    EXPECT_EQ(forbiddenStart.found, 1);
+    EXPECT_EQ(forbiddenStart.count, 3u);
+}
+
+TEST(RoutesManager, SharesEnginesByPathInAnyCaseAndReusesTheHighestId)
+{
+    CRoutesManager manager;
+    const QByteArray two = (examples() + "/two_edges.mrf").toUtf8();
+    const QByteArray upper = (examples() + "/TWO_EDGES.MRF").toUtf8();
+    const QByteArray three = (examples() + "/three_areas.mrf").toUtf8();
+    EXPECT_EQ(manager.InitializeEngine("/nonexistent/none.mrf", 0), 0);
+    const std::uint16_t first = manager.InitializeEngine(two.constData(), 0);
+    ASSERT_EQ(first, 1);
+    EXPECT_EQ(manager.InitializeEngine(upper.constData(), 0), first);
+    EXPECT_EQ(manager.GetRoutingEngine(first)->GetUsersCount(), 2u);
+    EXPECT_EQ(manager.InitializeEngine(three.constData(), 0), 2);
+    EXPECT_EQ(manager.ReleaseEngine(2, 1), 1);
+    EXPECT_EQ(manager.GetRoutingEngine(2), nullptr);
+    EXPECT_EQ(manager.InitializeEngine(three.constData(), 0), 2);
+    EXPECT_EQ(manager.ReleaseEngine(99, 1), 0);
+    EXPECT_EQ(manager.ReleaseEngine(first, 0), 1);
+    EXPECT_EQ(manager.GetRoutingEngine(first)->GetUsersCount(), 2u);
+    EXPECT_EQ(manager.ReleaseEngine(first, 1), 1);
+    EXPECT_EQ(manager.GetRoutingEngine(first)->GetUsersCount(), 1u);
+    EXPECT_EQ(manager.GetRoutingEngine(first)->InitializeEngine(three.constData(), 0), 0);
+    EXPECT_EQ(manager.GetRoutingEngine(first)->GetUsersCount(), 1u);
+}
+
+TEST(RoutesEngine, TwoThreadsGiveTheSequentialResultsAndLeaveNoFileOpen)
+{
+    QTemporaryDir dir;
+    QProcess python;
+    python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "grid",
+                                dir.path() + "/grid.mrf", "--nodes", "30", "--area-nodes", "10", "--spacing", "100"});
+    ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0);
+    CRoutesEngine engine(1);
+    ASSERT_EQ(engine.InitializeEngine(dir.path() + "/grid.mrf", 0), 1);
+    std::vector<std::pair<POINT, POINT>> queries;
+    for (int i = 0; i < 12; ++i)
+        queries.push_back({POINT{(i * 7 % 29) * 100 + 50, (i * 11 % 29) * 100}, POINT{(i * 13 % 29) * 100, (i * 5 % 29) * 100 + 30}});
+    auto run = [&](std::vector<std::uint32_t>* costs) {
+        for (const auto& q : queries)
+            for (int mode = 0; mode < 3; ++mode) {
+                Route route;
+                compute(engine, mode, q.first, q.second, &route, "GRID");
+                costs->push_back(route.found ? route.cost : 0);
+            }
+    };
+    const int descriptors = openDescriptors();
+    std::vector<std::uint32_t> sequential, a, b;
+    run(&sequential);
+    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_EQ(std::count(sequential.begin(), sequential.end(), 0u), 0);
+    std::thread ta(run, &a), tb(run, &b);
+    ta.join();
+    tb.join();
+    EXPECT_EQ(a, sequential);
+    EXPECT_EQ(b, sequential);
+    EXPECT_EQ(engine.GetComputationsCount(), 0u);
+    EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+TEST(RoutesEngine, EdgeQueries)
+{
+    CRoutesEngine engine(1);
+    ASSERT_EQ(engine.InitializeEngine(loopNetwork(), 0), 1);
+    std::uint32_t code = 0;
+    QString name = "x";
+    EXPECT_EQ(engine.GetNearestStreet("XX", POINT{50, 1}, &code, &name), 0);
+    EXPECT_EQ(code, 0xFFFFFFFFu);
+    EXPECT_EQ(name, "x");
+    EXPECT_EQ(engine.GetNearestStreet("cz", POINT{50, 4}, &code, &name), 1);
+    EXPECT_EQ(code, 100u);
+    EXPECT_EQ(name, QString::fromUtf8("Jižní"));
+
+    EXPECT_TRUE(same(engine.GetJunctionPosition(100, 200), POINT{100, 0}));
+    EXPECT_TRUE(same(engine.GetJunctionPosition(400, 100), POINT{0, 0}));
+    const POINT line[2] = {{0, 0}, {10, 0}}, middle[1] = {{5, 5}};
+    EXPECT_TRUE(same(CRoutesEngine::GetJunctionPosition(2, line, 1, middle), POINT{0, 0}));
+    EXPECT_TRUE(same(engine.GetJunctionPosition(2, line, 300), POINT{0, 0}));
+    EXPECT_TRUE(same(engine.GetJunctionPosition(200, 2, line), POINT{100, 0}));
+
+    const RECT none = engine.GetBoundingRect(2, std::vector<std::uint32_t>{0xFFFFFFFF, 0xFFFFFFFF}.data());
+    EXPECT_EQ(std::vector<int>({none.left, none.top, none.right, none.bottom}), std::vector<int>({1, 1, -1, -1}));
+    const RECT two = engine.GetBoundingRect(3, std::vector<std::uint32_t>{0xFFFFFFFF, 100, 200}.data());
+    EXPECT_EQ(std::vector<int>({two.left, two.top, two.right, two.bottom}), std::vector<int>({-1, -1, 101, 51}));
+    EXPECT_EQ(engine.HasExitFromRoundabout(0xFFFFFFFF, 100), 0);
+    EXPECT_EQ(engine.HasExitFromRoundabout(100, 0xFFFFFFFF), 0);
+    EXPECT_EQ(engine.HasExitFromRoundabout(100, 200), 1);
+    EXPECT_EQ(engine.HasExitFromRoundabout(200, 300), 0);
+    EXPECT_EQ(engine.GetEdgeType(100), QString::fromUtf8("Silnice I. třídy"));
+    EXPECT_EQ(engine.GetEdgeType(999), QString());
+
+    struct Turn {
+        std::uint32_t from, to;
+        std::vector<int> angles;
+        std::uint32_t length;
+    };
+    for (const Turn& t : {Turn{100, 500, {0}, 100}, Turn{100, 200, {90, -90}, 50},
+             Turn{500, 500, {180, -180}, 100}, Turn{300, 100, {32767}, 100}}) {
+        std::int16_t angle = 0;
+        std::uint32_t length = 0, object = 0, hasObjects = 7, hasDelays = 7;
+        TEdgeFlags flags;
+        TJunctionDelay delay = 9;
+        QString to;
+        EXPECT_EQ(engine.GetConnectionInfo(t.from, t.to, &to, &length, &flags, &angle, &object, &delay, &hasObjects,
+                      &hasDelays), 1);
+        EXPECT_NE(std::find(t.angles.begin(), t.angles.end(), angle), t.angles.end())
+            << t.from << "->" << t.to << ": " << angle;
+        EXPECT_EQ(object, 0xFFFFFFFFu);
+        EXPECT_EQ(delay, 0);
+        EXPECT_EQ(hasObjects, 0u);
+        EXPECT_EQ(hasDelays, 0u);
+        EXPECT_FALSE(to.isEmpty());
+        EXPECT_EQ(length, t.length);
+        EXPECT_NE(flags.m_Value & 0x1000, 0u);
+    }
+}
