@@ -2,7 +2,9 @@
 // tools/netgen (netgen.py examples, oracle.py random networks with Dijkstra costs).
 
 #include "mapengine/routes/CArea.h"
+#include "mapengine/routes/CAreaComputationData.h"
 #include "mapengine/routes/CAreasArray.h"
+#include "mapengine/routes/CBufferPool.h"
 #include "mapengine/routes/CRoutesEngine.h"
 #include "mapengine/routes/TRouteDescription.h"
 
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -340,4 +343,74 @@ TEST(RoutesEngine, EdgeQueries)
         EXPECT_EQ(length, t.length);
         EXPECT_NE(flags.m_Value & 0x1000, 0u);
     }
+}
+
+TEST(RouteSearch, EdgeCostsByModeWithGuardedInputs)
+{
+    CRoutesEngine engine(1);
+    ASSERT_EQ(engine.InitializeEngine(examples() + "/two_edges.mrf", 0), 1);
+    CArea* area = engine.GetAreasArray()->GetArea(1);
+    ASSERT_NE(area, nullptr);
+    const std::uint32_t speeds[2] = {110, 50};
+    const std::int32_t preferences[2] = {5, -5};
+    auto data = [&](TOptimization mode, std::uint32_t town, const std::int32_t* prefs, std::uint32_t t = 0) {
+        TSearchParameters p;
+        p.m_Mode = mode;
+        p.m_Preferences = prefs;
+        p.m_Speeds = speeds;
+        p.m_SpeedsCount = 2;
+        p.m_TownPercent = town;
+        p.m_TownConsumption = t;
+        p.m_MotorwayConsumption = 200;
+        p.m_OutOfTownConsumption = 50;
+        return std::make_unique<CAreaComputationData>(area, engine.GetAreasArray(), &engine, nullptr, 1,
+            POINT{}, POINT{}, p);
+    };
+    auto flags = [](std::uint32_t category, std::uint32_t road, std::uint32_t extra = 0) {
+        return TEdgeFlags{0x3000 | (category << 20) | (road << 26) | extra};
+    };
+    struct Case {
+        TOptimization mode;
+        std::uint32_t town;
+        bool prefs;
+        double length;
+        TEdgeFlags f;
+        std::uint32_t cost;
+    };
+    const Case cases[] = {
+        {1, 100, false, 100.9, flags(0, 0), 600}, // no preferences: 6 × whole metres
+        {1, 100, true, 100, flags(0, 0), 100}, // preference 5
+        {1, 100, true, 100, flags(0, 1), 1100}, // preference -5
+        {1, 100, true, 100, flags(0, 7), 600}, // road class beyond the table: preference 0
+        {0, 100, false, 100, flags(1, 0), 1320}, // 6 × 100 × 110 / 50
+        {0, 50, false, 100, flags(1, 0, 0x4), 2640}, // town at half speed
+        {0, 0, false, 100, flags(1, 0, 0x4), 13200}, // town slow-down clamped to 10 %
+        {0, 100, false, 100, flags(9, 0), 6600}, // speed category beyond the table: 10 km/h
+        {0, 100, false, 5000, TEdgeFlags{0x3000 | 0x80000 | (77u << 20)}, 77}, // special: fixed cost
+        {2, 100, false, 100, flags(0, 0), 1200}, // motorway speed: factor 2
+        {2, 100, false, 100, flags(1, 0), 300}, // out of town: factor 0.5
+        {2, 100, false, 100, flags(1, 0, 0x4), 600}, // town consumption 0: factor 1
+        {1, 100, false, 0.4, flags(0, 0), 1}, // a cost of 0 counts as 1
+        {1, 100, false, 4e9, flags(0, 0), 0xFFFFFFFE}, // no wrapping past 32 bits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(data(c.mode, c.town, c.prefs ? preferences : nullptr)->EdgeCost(c.length, c.f), c.cost)
+            << "mode " << c.mode << " length " << c.length << " flags " << c.f.m_Value;
+}
+
+TEST(RouteSearch, BufferPoolReusesAndGrowsFreeBlocks)
+{
+    CBufferPool pool;
+    void* a = pool.Allocate(1000);
+    void* b = pool.Allocate(5000);
+    pool.Free(a);
+    pool.Free(reinterpret_cast<void*>(0x10)); // not a block: ignored
+    EXPECT_EQ(pool.GetFreeCount(), 1u);
+    EXPECT_EQ(pool.Allocate(800), a);
+    pool.Free(a);
+    void* grown = pool.Allocate(3000); // the free smaller block is grown
+    EXPECT_NE(grown, b);
+    EXPECT_EQ(pool.GetFreeCount(), 0u);
+    pool.Free(b);
+    EXPECT_EQ(pool.Allocate(4000), b);
 }
