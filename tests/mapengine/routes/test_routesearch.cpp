@@ -279,6 +279,15 @@ TEST(RoutesEngine, TwoThreadsGiveTheSequentialResultsAndLeaveNoFileOpen)
     run(&sequential);
     EXPECT_EQ(openDescriptors(), descriptors);
     EXPECT_EQ(std::count(sequential.begin(), sequential.end(), 0u), 0);
+    // The progress is stepped once per area whose search ran out, at most once per area.
+    int steps = 0;
+    std::uint32_t count = 0;
+    TRouteDescription* records = nullptr;
+    ASSERT_EQ(engine.ComputeRoute(1, nullptr, nullptr, 100, 0, 100, 100, 100, "GRID", POINT{50, 0}, "GRID",
+                  POINT{2850, 2800}, nullptr, &count, &records, [&steps] { ++steps; }), 1);
+    FreeRouteDescription(count, records);
+    EXPECT_GT(steps, 0);
+    EXPECT_LE(steps, int(engine.GetAreasCount()));
     std::thread ta(run, &a), tb(run, &b);
     ta.join();
     tb.join();
@@ -413,4 +422,37 @@ TEST(RouteSearch, BufferPoolReusesAndGrowsFreeBlocks)
     EXPECT_EQ(pool.GetFreeCount(), 0u);
     pool.Free(b);
     EXPECT_EQ(pool.Allocate(4000), b);
+}
+
+TEST(RoutePoints, NearestUsableEdgeOfTheNearestAreaOnTheMap)
+{
+    QTemporaryDir dir;
+    QFile json(dir.path() + "/two.json");
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(R"({"roads": [{"code": 0, "name": "Silnice"}], "speeds": [{"code": 0, "name": "Rychlá"}],
+     "areas": [
+      {"code": 1, "name": "A", "mapiname": "CZ", "edges": [
+        {"code": 10, "shape": [[0, 0], [100, 0]], "links": [{"at": "start", "to": 11, "enter": "start"}]},
+        {"code": 11, "shape": [[0, 0], [0, 100]], "links": [{"at": "start", "to": 10, "enter": "start"}]},
+        {"code": 12, "closed": true, "shape": [[100, 0], [100, 100]], "links": [{"at": "start", "to": 10, "enter": "end"}]},
+        {"code": 13, "shape": [[50, 90], [60, 90]], "links": [{"at": "end", "to": 13, "enter": "end"}]}]},
+      {"code": 2, "name": "B", "mapiname": "cz", "edges": [
+        {"code": 20, "shape": [[170, 0], [170, 100]], "links": [{"at": "end", "to": 21, "enter": "start"}]},
+        {"code": 21, "shape": [[170, 100], [300, 100]], "links": [{"at": "start", "to": 20, "enter": "end"}]}]}]})");
+    json.close();
+    QProcess python;
+    python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "build",
+                                json.fileName(), dir.path() + "/two.mrf"});
+    ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0);
+    CRoutesEngine engine(1);
+    ASSERT_EQ(engine.InitializeEngine(dir.path() + "/two.mrf", 0), 1);
+    CAreasArray* areas = engine.GetAreasArray();
+    // Outside both rectangles: only the nearer area is scanned; the closed edge and the edge
+    // whose only link leads back to itself are passed over.
+    EXPECT_EQ(areas->GetNearestEdge("CZ", POINT{130, 90}), 10u);
+    EXPECT_EQ(areas->GetNearestEdge("CZ", POINT{55, 92}), 11u);
+    EXPECT_EQ(areas->GetNearestEdge("Cz", POINT{180, 50}), 20u);
+    EXPECT_EQ(areas->GetNearestEdge("SK", POINT{180, 50}), 0xFFFFFFFFu);
+    // Junction of 10 and 11: the lower index wins the tie.
+    EXPECT_EQ(areas->GetNearestEdge("CZ", POINT{-5, -5}), 10u);
 }
