@@ -456,3 +456,23 @@ TEST(RoutePoints, NearestUsableEdgeOfTheNearestAreaOnTheMap)
     // Junction of 10 and 11: the lower index wins the tie.
     EXPECT_EQ(areas->GetNearestEdge("CZ", POINT{-5, -5}), 10u);
 }
+
+TEST(RouteCli, PrintsTheRecordsAndTotalsOrNoRoute)
+{
+    auto run = [](const QStringList& arguments) {
+        QProcess cli;
+        cli.start(qEnvironmentVariable("VEXLOR_BIN_DIR") + "/routecli", arguments);
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        return QString::fromUtf8(cli.readAllStandardOutput());
+    };
+    const QString net = examples() + "/two_edges.mrf";
+    const QString route = run({"--net", net, "--map", "CZ", "--from", "10,5", "--to", "100,40", "--mode", "1"});
+    EXPECT_EQ(route,
+        "record 0: map CZ points code none count 2: 10,5 10,0\n"
+        "record 1: map CZ points code 100 count 2: 10,0 100,0\n"
+        "record 2: map CZ points code 200 count 2: 100,0 100,40\n"
+        "record 3: map CZ points code none count 2: 100,40 100,40\n"
+        "cost 780\nlength 130\ntime 5\n");
+    EXPECT_EQ(run({"--net", net, "--map", "SK", "--from", "10,5", "--to", "100,40"}), "no route\n");
+    EXPECT_TRUE(run({"--help"}).startsWith("usage: routecli"));
+}
