@@ -211,7 +211,7 @@ void CAreaComputationData::PrepareLabels()
             }
         }
         if (d < NoCost)
-            d = std::uint64_t(double(d) * std::trunc(m_pArea->GetRecount()));
+            d = std::uint64_t(std::max(0.0, std::trunc(double(d) * m_pArea->GetRecount())));
         const CRoadsArray* roads = m_pAreas->GetRoadsArray();
         m_ClassLimit = m_RoadsCount - 1;
         for (std::uint32_t i = 0; i < m_RoadsCount; ++i) {

@@ -476,3 +476,37 @@ TEST(RouteCli, PrintsTheRecordsAndTotalsOrNoRoute)
     EXPECT_EQ(run({"--net", net, "--map", "SK", "--from", "10,5", "--to", "100,40"}), "no route\n");
     EXPECT_TRUE(run({"--help"}).startsWith("usage: routecli"));
 }
+
+TEST(RouteSearch, AreasFarFromBothEndsUseOnlyTheRoadClassesThatReachThem)
+{
+    QTemporaryDir dir;
+    QFile json(dir.path() + "/limit.json");
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(R"({"roads": [{"code": 0, "name": "Dálnice"}, {"code": 1, "name": "Silnice"},
+                {"code": 2, "name": "Místní", "maxdistance": 200}],
+     "speeds": [{"code": 0, "name": "Rychlá"}],
+     "areas": [
+      {"code": 1, "name": "A", "mapiname": "CZ", "edges": [
+        {"code": 10, "shape": [[0, 0], [1000, 0]],
+         "links": [{"at": "end", "to": 20, "enter": "start"}, {"at": "end", "to": 21, "enter": "start"}]}]},
+      {"code": 2, "name": "B", "mapiname": "CZ", "edges": [
+        {"code": 20, "road": 2, "shape": [[1000, 0], [2000, 0]], "links": [{"at": "end", "to": 30, "enter": "start"}]},
+        {"code": 21, "shape": [[1000, 0], [1000, 300]], "links": [{"at": "end", "to": 22, "enter": "start"}]},
+        {"code": 22, "shape": [[1000, 300], [2000, 300]], "links": [{"at": "end", "to": 23, "enter": "start"}]},
+        {"code": 23, "shape": [[2000, 300], [2000, 0]], "links": [{"at": "end", "to": 30, "enter": "start"}]}]},
+      {"code": 3, "name": "C", "mapiname": "CZ", "edges": [
+        {"code": 30, "shape": [[2000, 0], [3000, 0]], "links": [{"at": "start", "to": 23, "enter": "end"}]}]}]})");
+    json.close();
+    QProcess python;
+    python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "build",
+                                json.fileName(), dir.path() + "/limit.mrf"});
+    ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0);
+    CRoutesEngine engine(1);
+    ASSERT_EQ(engine.InitializeEngine(dir.path() + "/limit.mrf", 0), 1);
+    Route far; // the local road of B lies 900 from both ends, beyond its 200
+    compute(engine, 1, POINT{100, 0}, POINT{2900, 0}, &far);
+    ASSERT_EQ(far.found, 1);
+    EXPECT_EQ(far.cost, 6u * (900 + 300 + 1000 + 300 + 900));
+    ASSERT_EQ(far.count, 5u);
+    EXPECT_EQ(far.raw[2].m_Count, 3u);
+}
