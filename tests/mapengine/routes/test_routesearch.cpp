@@ -510,3 +510,27 @@ TEST(RouteSearch, AreasFarFromBothEndsUseOnlyTheRoadClassesThatReachThem)
     ASSERT_EQ(far.count, 5u);
     EXPECT_EQ(far.raw[2].m_Count, 3u);
 }
+
+TEST(RoutesEngine, DefaultSpeedsAndMapsList)
+{
+    CRoutesEngine engine(1);
+    ASSERT_EQ(engine.InitializeEngine(examples() + "/two_edges.mrf", 0), 1);
+    const std::uint32_t defaults[2] = {110, 70}, others[2] = {50, 70};
+    Route byTable, given, slower;
+    compute(engine, 0, POINT{10, 5}, POINT{100, 40}, &byTable);
+    compute(engine, 0, POINT{10, 5}, POINT{100, 40}, &given, "CZ", defaults);
+    compute(engine, 0, POINT{10, 5}, POINT{100, 40}, &slower, "CZ", others);
+    ASSERT_EQ(byTable.found, 1);
+    EXPECT_EQ(byTable.cost, given.cost);
+    EXPECT_NE(byTable.cost, slower.cost);
+
+    CRoutesEngine three(2);
+    ASSERT_EQ(three.InitializeEngine(examples() + "/three_areas.mrf", 0), 1);
+    QStringList maps = three.GetMapsList();
+    maps.sort();
+    QStringList unique = maps;
+    unique.removeDuplicates();
+    EXPECT_EQ(maps, unique);
+    EXPECT_FALSE(maps.isEmpty());
+    EXPECT_EQ(three.GetAreasCount(), 3u);
+}
