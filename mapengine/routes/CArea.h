@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -19,7 +20,11 @@
 #include "mapengine/routes/TAreaInfo.h"
 
 class CAreasArray;
+class CAreaComputationData;
+class CEngineComputationData;
 class CMRFFile;
+class CRoutesEngine;
+struct TSearchParameters;
 
 // A block that does not fit its record; the text says why, in Czech.
 class ROUTES_EXPORT CAreaFormatError : public std::runtime_error {
@@ -92,6 +97,33 @@ public:
     // Guards the area's computation data.
     std::recursive_mutex& GetLock() { return m_Lock; }
 
+    // Route points (CAreaRoutePoints.cpp).
+    // 1 when the edge may be a route's start or target.
+    static bool IsEdgeUsable(TEdgeFlags flags, const TLink* links, std::uint32_t count, std::uint16_t self);
+    // Smallest distance of a usable edge from the point, its index in *index; 0xFFFFFFFF none.
+    std::uint32_t GetNearestEdge(POINT point, std::uint16_t* index);
+    // Part of the edge between the point's foot and the end where it joins the neighbour.
+    int GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::uint16_t neighbourArea,
+        std::uint16_t neighbourIndex, std::uint32_t* count, POINT** points);
+    // Part of the edge between the point's foot and its start point (atEnd false) or end point.
+    int GetEdgePartToEnd(POINT point, POINT* nearest, std::uint16_t index, bool atEnd, std::uint32_t* count,
+        POINT** points);
+    // 1 when the edge's link to the given edge enters it at its end point, 0 at its start, -1 none.
+    int EntersAtEnd(std::uint16_t index, std::uint16_t nextArea, std::uint16_t nextIndex);
+    // Part of the edge between the computation's recorded start and target points.
+    int GetEdgePart(std::uint16_t computationID, POINT start, POINT* nearestStart, POINT target,
+        POINT* nearestTarget, std::uint16_t index, std::uint32_t* count, POINT** points);
+    void ComputationInitialize(std::uint16_t computationID, CRoutesEngine* engine, CEngineComputationData* data,
+        const char* startMap, POINT start, const char* targetMap, POINT target, const TSearchParameters& parameters);
+    void ComputationUninitialize(std::uint16_t computationID);
+    CAreaComputationData* GetAreaComputationData(std::uint16_t computationID);
+    // The shape as vertices; 0 for an unknown index.
+    int GetEdgeShape(std::uint16_t index, POINT* start, std::vector<TEdgePoint>* steps);
+    // Description, links and delays of an edge by index, for the search.
+    int GetSearchEdge(std::uint16_t index, TEdgeDescription* description, std::uint32_t* linkCount, TLink* links,
+        TJunctionDelay* delays);
+    const TBorderStructure& GetBorderStructure(std::uint32_t i) const { return m_Info.m_BorderStructures[i]; }
+
 protected:
     // The same by internal index (a name of its own, so that a code never picks this form).
     int GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, TEdgeFlags* flags, POINT* start,
@@ -118,6 +150,7 @@ private:
     CMRFFile* m_pFile;
     std::vector<TEdgeDescription> m_OwnDescriptions;
     std::vector<TLink> m_OwnLinks;
+    std::map<std::uint16_t, CAreaComputationData*> m_Computations;
 
     static TEdgeDescription m_pCommonEdgesDescriptionBuffer[MaxAreaEdges + 1];
     static CInterlockedScalar<std::uint16_t> m_LastCommonEdgesDescriptionBufferAreaCode;

@@ -8,10 +8,16 @@
 #include <QStringList>
 
 #include <cstdint>
+
+#include "mapengine/routes/RoutesTypes.h"
 #include <utility>
 #include <vector>
 
 class CArea;
+class CAreaComputationData;
+struct TForbiddenEdge;
+struct TSearchParameters;
+
 class CBlokdbFile;
 class CMRFFile;
 class CRoadsArray;
@@ -42,6 +48,15 @@ public:
     std::vector<CArea*> GetAreas() const;
     // Why areas of the last load were skipped, one text each.
     const QStringList& GetLoadDiagnostics() const { return m_Diagnostics; }
+
+    // Route points (CAreaRoutePoints.cpp).
+    void InitializeComputation(std::uint16_t computationID, const char* startMap, POINT start, const char* targetMap,
+        POINT target, const TSearchParameters& parameters, const std::vector<TForbiddenEdge>* forbidden);
+    void UninitializeComputation(std::uint16_t computationID);
+    // External code of the nearest usable edge on the map; 0xFFFFFFFF none.
+    std::uint32_t GetNearestEdge(const char* map, POINT point);
+    // Snaps the point and records its edge as start (start non-zero) or target; null when none.
+    CAreaComputationData* AddRoutePoint(std::uint16_t computationID, const char* map, POINT point, int start);
 
 protected:
     // A new area from the table's current record, or null when the record is skipped.
