@@ -1,6 +1,9 @@
 #include "vexmain/shell/firmfiles.h"
 
+#include "platform/ado/Connection.h"
+#include "platform/ado/Error.h"
 #include "platform/text/Clock.h"
+#include "platform/win/MessageBox.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -97,18 +100,61 @@ int BackupDatabase(QString path)
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
         throw EFolderError("Nelze vytvořit adresář Zaloha");
 
-    // The copy is made under a temporary name first, so that a failure leaves the last good copy.
+    return CopyDatabaseFile(path, target) ? 1 : 0;
+}
+
+bool CopyDatabaseFile(QString source, QString target)
+{
+    if (!QFileInfo(source).isFile())
+        return false;
+    // The copy is made under a temporary name first, so that a failure leaves the old target.
     QString temp;
     {
-        QTemporaryFile reserve(folder + QStringLiteral("/Zaloha_XXXXXX.tmp"));
+        QTemporaryFile reserve(QFileInfo(target).absolutePath() + QStringLiteral("/Kopie_XXXXXX.tmp"));
         if (!reserve.open())
-            return 0;
+            return false;
         temp = reserve.fileName();
     } // removed here: VACUUM INTO needs a target that does not exist
-    bool ok = isSqliteFile(path) ? snapshotSqlite(path, temp) : QFile::copy(path, temp);
+    bool ok = isSqliteFile(source) ? snapshotSqlite(source, temp) : QFile::copy(source, temp);
     if (ok)
         ok = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
     if (!ok)
         QFile::remove(temp);
-    return ok ? 1 : 0;
+    return ok;
+}
+
+int PrepareNewYearDatabase(QString path)
+{
+    static const char* const statements[] = {
+        "delete from carservis where not ((servis = 0) and (stav = 0))",
+        "delete from fa",
+        "delete from fapol",
+        "delete from putovky",
+        "delete from rozstop",
+        "delete from roztrasy",
+        "delete from rozvoz",
+    };
+    try {
+        if (!TInOutManager::IsMdbFile(path) || !QFileInfo(path).isFile())
+            throw vx::ado::Error(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze najít."));
+        auto connection = std::make_shared<vx::ado::Connection>();
+        connection->setConnectionString(TInOutManager::BuildConnectionString(path));
+        connection->open();
+        connection->beginTransaction();
+        try {
+            for (const char* statement : statements)
+                connection->execute(QLatin1String(statement));
+            connection->commitTransaction();
+        } catch (...) {
+            connection->rollbackTransaction();
+            throw;
+        }
+        connection->close();
+        return 1;
+    } catch (const std::exception& error) {
+        vx::win::messageBox(QStringLiteral("Databázi nového roku nelze připravit.\n")
+                                + QString::fromUtf8(error.what()),
+                            vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+        return 0;
+    }
 }

@@ -29,3 +29,13 @@ QString BackupTargetPath(QString path);
 // another connection writes) into a temporary file that then replaces the dated copy; the
 // source is never written. Throws EFolderError when "Zaloha" cannot be made.
 int BackupDatabase(QString path);
+
+// Copies a firm file to target (an existing target is replaced only once the copy is whole).
+// A SQLite file is copied as one consistent snapshot, other files byte for byte.
+bool CopyDatabaseFile(QString source, QString target);
+
+// In the copy at path (an existing ".mdb"), removes the old year's documents, trips, stored
+// distributions and the service records that are not open planned actions, in one
+// transaction. 1 when done; 0 after a message when the file cannot be opened or a statement
+// fails (nothing is then changed).
+int PrepareNewYearDatabase(QString path);

@@ -2,6 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "platform/text/Clock.h"
+#include "platform/win/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,4 +209,87 @@ TEST_F(FirmFiles, BackupFolderThatCannotBeMadeRaises)
     } catch (const EFolderError& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Nelze vytvořit adresář Zaloha"));
     }
+}
+
+namespace {
+
+// Rows of a table of the file, in id order, as "id" texts.
+QStringList ids(const QString& path, const QString& table)
+{
+    const QString name = QUuid::createUuid().toString();
+    QStringList result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("select id from ") + table + QStringLiteral(" order by id")))
+                while (query.next())
+                    result << query.value(0).toString();
+            else
+                result << QStringLiteral("no table");
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+void makeYearFixture(const QString& path, bool withFa = true)
+{
+    SqliteFile file(path);
+    QSqlQuery query(file.db());
+    QStringList tables{"fapol", "putovky", "rozstop", "roztrasy", "rozvoz", "adresy", "auta"};
+    if (withFa)
+        tables << QStringLiteral("fa");
+    for (const QString& table : tables) {
+        ASSERT_TRUE(query.exec(QStringLiteral("create table %1 (id integer primary key, x text)").arg(table)));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(query.exec(QStringLiteral("insert into %1 (x) values ('a')").arg(table)));
+    }
+    ASSERT_TRUE(query.exec(QStringLiteral("create table carservis (id integer primary key, servis integer, stav integer)")));
+    ASSERT_TRUE(query.exec(QStringLiteral("insert into carservis (id, servis, stav) values "
+                                          "(1, 0, 0), (2, 1, 0), (3, 0, 1), (4, 1, 1), (5, null, 0), (6, 0, null), (7, 0, 0)")));
+}
+
+} // namespace
+
+TEST_F(FirmFiles, NewYearKeepsMasterDataAndOpenPlannedActions)
+{
+    vx::win::ScriptedAnswerer answerer;
+    const QString source = data(QStringLiteral("Firma1_2026.mdb"));
+    makeYearFixture(source);
+    const QString copy = MakeNewFileName(source, QStringLiteral("2027"));
+    ASSERT_TRUE(CopyDatabaseFile(source, copy));
+    ASSERT_EQ(PrepareNewYearDatabase(copy), 1);
+    for (int run = 0; run < 2; ++run) {
+        for (const char* table : {"fa", "fapol", "putovky", "rozstop", "roztrasy", "rozvoz"})
+            EXPECT_EQ(ids(copy, QLatin1String(table)), QStringList()) << table;
+        EXPECT_EQ(ids(copy, QStringLiteral("carservis")), (QStringList{"1", "5", "6", "7"}));
+        EXPECT_EQ(ids(copy, QStringLiteral("adresy")), (QStringList{"1", "2", "3"}));
+        EXPECT_EQ(ids(copy, QStringLiteral("auta")), (QStringList{"1", "2", "3"}));
+        if (run == 0)
+            EXPECT_EQ(PrepareNewYearDatabase(copy), 1);
+    }
+    // The source firm is untouched.
+    EXPECT_EQ(ids(source, QStringLiteral("fa")), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(ids(source, QStringLiteral("carservis")).size(), 7);
+    EXPECT_TRUE(answerer.calls().empty());
+}
+
+TEST_F(FirmFiles, NewYearFailureChangesNothingAndTellsSo)
+{
+    vx::win::ScriptedAnswerer answerer;
+    const QString copy = data(QStringLiteral("Firma1_2027.mdb"));
+    makeYearFixture(copy, false);
+    EXPECT_EQ(PrepareNewYearDatabase(copy), 0);
+    ASSERT_EQ(answerer.calls().size(), 1u);
+    EXPECT_EQ(answerer.calls()[0].caption, QStringLiteral("Chyba"));
+    EXPECT_TRUE(answerer.calls()[0].text.startsWith(QStringLiteral("Databázi nového roku nelze připravit.")));
+    EXPECT_EQ(ids(copy, QStringLiteral("carservis")).size(), 7);
+
+    // A missing copy is never created.
+    EXPECT_EQ(PrepareNewYearDatabase(data(QStringLiteral("Chybi.mdb"))), 0);
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("Chybi.mdb"))));
+    EXPECT_FALSE(CopyDatabaseFile(data(QStringLiteral("Chybi.mdb")), data(QStringLiteral("Kopie.mdb"))));
 }
