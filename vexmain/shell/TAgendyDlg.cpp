@@ -7,6 +7,7 @@
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/firmfiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -393,4 +394,15 @@ void TAgendyDlg::Podrobnosti1Click()
 {
     ListView1->setHeaderHidden(false);
     ListView1->setIconSize(QSize(16, 16));
+}
+
+void InstallFirmList(TInOutManager& inOut)
+{
+    inOut.ChooseFirm = [&inOut](const QString& path, QString& chosenPath, QString& chosenName) {
+        TAgendyDlg dialog(&inOut, QApplication::activeWindow());
+        dialog.FillFirmList(path);
+        dialog.exec();
+        chosenPath = dialog.ChosenPath;
+        chosenName = dialog.ChosenName;
+    };
 }

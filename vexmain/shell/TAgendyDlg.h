@@ -69,3 +69,7 @@ private:
     TInOutManager* InOut;
     QWidget* Panel2 = nullptr;
 };
+
+// Lets the controller's firm opener choose through this dialog (shown modally over the active
+// window).
+void InstallFirmList(TInOutManager& inOut);

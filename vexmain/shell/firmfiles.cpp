@@ -4,6 +4,7 @@
 #include "platform/ado/Error.h"
 #include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
+#include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -157,4 +158,31 @@ int PrepareNewYearDatabase(QString path)
                             vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
         return 0;
     }
+}
+
+QString CreateJetFirmDatabase(TInOutManager& inOut, QString path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+        throw EFolderError(("Nelze vytvořit adresář " + folder + QLatin1Char('.')).toStdString());
+    if (!TInOutManager::IsMdbFile(path) || QFileInfo::exists(path))
+        return QString();
+    const QString text = TInOutManager::BuildConnectionString(path);
+    bool made = false;
+    {
+        vx::ado::Connection connection;
+        connection.setConnectionString(text);
+        TDBStructure structure(0);
+        try {
+            made = structure.CreateDatabase(&connection, path) == 1;
+        } catch (const std::exception&) {
+            made = false;
+        }
+    }
+    if (!made) {
+        QFile::remove(path);
+        return QString();
+    }
+    inOut.WriteDatabaseVersion(text, QLatin1String(TInOutManager::ProgramDatabaseVersion));
+    return path;
 }

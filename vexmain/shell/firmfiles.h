@@ -39,3 +39,10 @@ bool CopyDatabaseFile(QString source, QString target);
 // transaction. 1 when done; 0 after a message when the file cannot be opened or a statement
 // fails (nothing is then changed).
 int PrepareNewYearDatabase(QString path);
+
+class TInOutManager;
+
+// A new firm file at path with the whole schema and the program's version record; the path, or
+// "" when it could not be made (a half-made file is removed and no version written). Throws
+// EFolderError when the file's folder (one level) cannot be made; an existing file is refused.
+QString CreateJetFirmDatabase(TInOutManager& inOut, QString path);

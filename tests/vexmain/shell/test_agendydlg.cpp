@@ -8,6 +8,7 @@
 #include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -221,6 +222,22 @@ TEST_F(FirmList, ModalDialogClosesOnStorno)
     QTimer::singleShot(0, dialog.get(), [this] { dialog->Button1->click(); });
     EXPECT_EQ(dialog->exec(), QDialog::Rejected);
     EXPECT_TRUE(dialog->ChosenPath.isEmpty());
+}
+
+TEST_F(FirmList, OpenerChoosesThroughTheDialog)
+{
+    makeFixture();
+    setLast(QStringLiteral("Firma2_2026.mdb"));
+    InstallFirmList(inOut);
+    QTimer::singleShot(0, [] {
+        auto* shown = dynamic_cast<TAgendyDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        shown->Button2->click();
+    });
+    QString path, name;
+    inOut.ChooseFirm(QString(), path, name);
+    EXPECT_EQ(path, data(QStringLiteral("Firma2_2026.mdb")));
+    EXPECT_EQ(name, QStringLiteral("Chladírny"));
 }
 
 TEST_F(FirmList, SmazatMovesToBakAndRefusesTheOpenFirm)
