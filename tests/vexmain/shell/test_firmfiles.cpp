@@ -1,0 +1,333 @@
+#include "vexmain/shell/firmfiles.h"
+
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include "common/TestSupport.h"
+#include "platform/text/Clock.h"
+#include "platform/win/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+// A program folder with its "Data" folder, the clock fixed to 14.12.2026.
+class FirmFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        saved = qgetenv("VEXLOR_PROGRAM_DIR");
+        qputenv("VEXLOR_PROGRAM_DIR", QFile::encodeName(dir.path()));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Data")));
+        vx::clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    }
+    void TearDown() override
+    {
+        vx::clock::setFixedNow(QDateTime());
+        qputenv("VEXLOR_PROGRAM_DIR", saved);
+    }
+    QString data(const QString& name) const { return dir.path() + QStringLiteral("/Data/") + name; }
+    QString zaloha(const QString& name) const { return dir.path() + QStringLiteral("/Zaloha/") + name; }
+
+    vx::test::ScopedSettingsFolder settings;
+    QTemporaryDir dir;
+    QByteArray saved;
+};
+
+// A SQLite firm file with table t of count rows; the connection stays open when keep is given.
+struct SqliteFile {
+    explicit SqliteFile(const QString& path)
+        : name(QUuid::createUuid().toString())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("create table t (id integer primary key, v text)"));
+    }
+    ~SqliteFile()
+    {
+        QSqlDatabase::database(name).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    void insert(int count)
+    {
+        QSqlQuery query(QSqlDatabase::database(name));
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(query.exec(QStringLiteral("insert into t (v) values ('řádek')")));
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(name); }
+    QString name;
+};
+
+// Rows of t and the integrity check of a backup copy.
+std::pair<int, QString> inspect(const QString& path)
+{
+    const QString name = QUuid::createUuid().toString();
+    std::pair<int, QString> result{-1, QString()};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("pragma integrity_check")) && query.next())
+                result.second = query.value(0).toString();
+            if (query.exec(QStringLiteral("select count(*) from t")) && query.next())
+                result.first = query.value(0).toInt();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+} // namespace
+
+TEST(MakeNewFileName, NamesTheNextYearsFile)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + QLatin1Char('/');
+    struct Case {
+        const char* source;
+        const char* year;
+        const char* expected;
+    } const cases[] = {
+        {"Firma1.mdb", "2005", "Firma1_2005.mdb"},
+        {"Firma1_2004.mdb", "2005", "Firma1_2005.mdb"},
+        {"Firma1_2004(1).mdb", "2005", "Firma1_2004(1)_2005.mdb"},
+        {"Firma_abcd.mdb", "2005", "Firma_abcd_2005.mdb"},
+        {"FIRMA.MDB", "2005", "FIRMA_2005.mdb"},
+        {"F_12.mdb", "2005", "F_12_2005.mdb"},
+        {"Firma1_2026.mdb", "2027", "Firma1_2027.mdb"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakeNewFileName(d + QLatin1String(c.source), QLatin1String(c.year)),
+                  d + QLatin1String(c.expected))
+            << c.source;
+
+    // Taken names get "(n)" in turn.
+    touch(d + QStringLiteral("Firma1_2005.mdb"));
+    EXPECT_EQ(MakeNewFileName(d + QStringLiteral("Firma1.mdb"), QStringLiteral("2005")),
+              d + QStringLiteral("Firma1_2005(1).mdb"));
+    touch(d + QStringLiteral("Firma1_2005(1).mdb"));
+    EXPECT_EQ(MakeNewFileName(d + QStringLiteral("Firma1_2004.mdb"), QStringLiteral("2005")),
+              d + QStringLiteral("Firma1_2005(2).mdb"));
+
+    // A data link or a name without extension has no next year's file.
+    EXPECT_EQ(MakeNewFileName(d + QStringLiteral("Firma.udl"), QStringLiteral("2005")), QString());
+    EXPECT_EQ(MakeNewFileName(QStringLiteral(".mdb"), QStringLiteral("2005")), QString());
+}
+
+TEST_F(FirmFiles, DefaultNameIsTheFirstFreeNumberOfTheYear)
+{
+    EXPECT_EQ(DefaultMdbFileName(), data(QStringLiteral("Firma1_2026.mdb")));
+    touch(data(QStringLiteral("Firma1_2026.mdb")));
+    touch(data(QStringLiteral("Firma3_2026.mdb")));
+    EXPECT_EQ(DefaultMdbFileName(), data(QStringLiteral("Firma2_2026.mdb")));
+    touch(data(QStringLiteral("Firma2_2026.mdb")));
+    EXPECT_EQ(DefaultMdbFileName(), data(QStringLiteral("Firma4_2026.mdb")));
+    vx::clock::setFixedNow(QDateTime(QDate(2027, 1, 2), QTime(8, 0)));
+    EXPECT_EQ(DefaultMdbFileName(), data(QStringLiteral("Firma1_2027.mdb")));
+    EXPECT_EQ(DefaultMdbFileNameIn(dir.path(), QStringLiteral("2030")), dir.path() + QStringLiteral("/Firma1_2030.mdb"));
+}
+
+TEST_F(FirmFiles, BackupCopiesIntoZalohaAndReplacesTheSameDaysCopy)
+{
+    const QString source = data(QStringLiteral("Firma1_2026.mdb"));
+    const QString target = zaloha(QStringLiteral("Zaloha_14122026_Firma1_2026.mdb"));
+    {
+        SqliteFile file(source);
+        file.insert(3);
+    }
+    const QByteArray before = vx::test::readFileBytes(source);
+    EXPECT_EQ(BackupTargetPath(source), target);
+    EXPECT_EQ(BackupDatabase(source), 1);
+    EXPECT_EQ(inspect(target), std::make_pair(3, QStringLiteral("ok")));
+    EXPECT_EQ(vx::test::readFileBytes(source), before);
+
+    {
+        SqliteFile file(source);
+        file.insert(2);
+    }
+    EXPECT_EQ(BackupDatabase(source), 1);
+    EXPECT_EQ(inspect(target), std::make_pair(5, QStringLiteral("ok")));
+    EXPECT_EQ(QDir(zaloha(QString())).entryList(QDir::Files), QStringList{target.section('/', -1)});
+}
+
+TEST_F(FirmFiles, BackupWhileAnotherConnectionWritesIsConsistent)
+{
+    const QString source = data(QStringLiteral("Firma1_2026.mdb"));
+    SqliteFile writer(source);
+    writer.insert(4);
+    ASSERT_TRUE(writer.db().transaction());
+    writer.insert(50);
+    EXPECT_EQ(BackupDatabase(source), 1);
+    EXPECT_EQ(inspect(zaloha(QStringLiteral("Zaloha_14122026_Firma1_2026.mdb"))),
+              std::make_pair(4, QStringLiteral("ok")));
+    EXPECT_TRUE(writer.db().commit());
+    EXPECT_EQ(inspect(source).first, 54);
+}
+
+TEST_F(FirmFiles, BackupResults)
+{
+    // A data link: 2 and no copy; a missing file: 0.
+    touch(data(QStringLiteral("Firma.udl")));
+    EXPECT_EQ(BackupDatabase(data(QStringLiteral("Firma.udl"))), 2);
+    EXPECT_EQ(BackupDatabase(data(QStringLiteral("Chybi.mdb"))), 0);
+    EXPECT_FALSE(QFileInfo::exists(zaloha(QStringLiteral("Zaloha_14122026_Firma.udl"))));
+
+    // A file that is no SQLite database is copied as it is.
+    {
+        QFile file(data(QStringLiteral("Stara.MDB")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Standard Jet DB");
+    }
+    EXPECT_EQ(BackupDatabase(data(QStringLiteral("Stara.MDB"))), 1);
+    EXPECT_EQ(vx::test::readFileBytes(zaloha(QStringLiteral("Zaloha_14122026_Stara.MDB"))),
+              QByteArray("Standard Jet DB"));
+}
+
+TEST_F(FirmFiles, BackupFolderThatCannotBeMadeRaises)
+{
+    touch(dir.path() + QStringLiteral("/Zaloha"));
+    touch(data(QStringLiteral("Firma1_2026.mdb")));
+    try {
+        BackupDatabase(data(QStringLiteral("Firma1_2026.mdb")));
+        FAIL() << "no error";
+    } catch (const EFolderError& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Nelze vytvořit adresář Zaloha"));
+    }
+}
+
+namespace {
+
+// Rows of a table of the file, in id order, as "id" texts.
+QStringList ids(const QString& path, const QString& table)
+{
+    const QString name = QUuid::createUuid().toString();
+    QStringList result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("select id from ") + table + QStringLiteral(" order by id")))
+                while (query.next())
+                    result << query.value(0).toString();
+            else
+                result << QStringLiteral("no table");
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+void makeYearFixture(const QString& path, bool withFa = true)
+{
+    SqliteFile file(path);
+    QSqlQuery query(file.db());
+    QStringList tables{"fapol", "putovky", "rozstop", "roztrasy", "rozvoz", "adresy", "auta"};
+    if (withFa)
+        tables << QStringLiteral("fa");
+    for (const QString& table : tables) {
+        ASSERT_TRUE(query.exec(QStringLiteral("create table %1 (id integer primary key, x text)").arg(table)));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(query.exec(QStringLiteral("insert into %1 (x) values ('a')").arg(table)));
+    }
+    ASSERT_TRUE(query.exec(QStringLiteral("create table carservis (id integer primary key, servis integer, stav integer)")));
+    ASSERT_TRUE(query.exec(QStringLiteral("insert into carservis (id, servis, stav) values "
+                                          "(1, 0, 0), (2, 1, 0), (3, 0, 1), (4, 1, 1), (5, null, 0), (6, 0, null), (7, 0, 0)")));
+}
+
+} // namespace
+
+TEST_F(FirmFiles, NewYearKeepsMasterDataAndOpenPlannedActions)
+{
+    vx::win::ScriptedAnswerer answerer;
+    const QString source = data(QStringLiteral("Firma1_2026.mdb"));
+    makeYearFixture(source);
+    const QString copy = MakeNewFileName(source, QStringLiteral("2027"));
+    ASSERT_TRUE(CopyDatabaseFile(source, copy));
+    ASSERT_EQ(PrepareNewYearDatabase(copy), 1);
+    for (int run = 0; run < 2; ++run) {
+        for (const char* table : {"fa", "fapol", "putovky", "rozstop", "roztrasy", "rozvoz"})
+            EXPECT_EQ(ids(copy, QLatin1String(table)), QStringList()) << table;
+        EXPECT_EQ(ids(copy, QStringLiteral("carservis")), (QStringList{"1", "5", "6", "7"}));
+        EXPECT_EQ(ids(copy, QStringLiteral("adresy")), (QStringList{"1", "2", "3"}));
+        EXPECT_EQ(ids(copy, QStringLiteral("auta")), (QStringList{"1", "2", "3"}));
+        if (run == 0)
+            EXPECT_EQ(PrepareNewYearDatabase(copy), 1);
+    }
+    // The source firm is untouched.
+    EXPECT_EQ(ids(source, QStringLiteral("fa")), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(ids(source, QStringLiteral("carservis")).size(), 7);
+    EXPECT_TRUE(answerer.calls().empty());
+}
+
+TEST_F(FirmFiles, NewYearFailureChangesNothingAndTellsSo)
+{
+    vx::win::ScriptedAnswerer answerer;
+    const QString copy = data(QStringLiteral("Firma1_2027.mdb"));
+    makeYearFixture(copy, false);
+    EXPECT_EQ(PrepareNewYearDatabase(copy), 0);
+    ASSERT_EQ(answerer.calls().size(), 1u);
+    EXPECT_EQ(answerer.calls()[0].caption, QStringLiteral("Chyba"));
+    EXPECT_TRUE(answerer.calls()[0].text.startsWith(QStringLiteral("Databázi nového roku nelze připravit.")));
+    EXPECT_EQ(ids(copy, QStringLiteral("carservis")).size(), 7);
+
+    // A missing copy is never created.
+    EXPECT_EQ(PrepareNewYearDatabase(data(QStringLiteral("Chybi.mdb"))), 0);
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("Chybi.mdb"))));
+    EXPECT_FALSE(CopyDatabaseFile(data(QStringLiteral("Chybi.mdb")), data(QStringLiteral("Kopie.mdb"))));
+}
+
+TEST_F(FirmFiles, NewFirmFileHasTheSchemaAndOneVersionRow)
+{
+    TMainManager manager;
+    MainManager = &manager;
+    TInOutManager inOut;
+    const QString path = DefaultMdbFileNameIn(dir.path() + QStringLiteral("/Nova"), QStringLiteral("2026"));
+    EXPECT_EQ(CreateJetFirmDatabase(inOut, path), path);
+    {
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' "
+                                                  "and name not like 'sqlite%'")));
+            ASSERT_TRUE(query.next());
+            EXPECT_EQ(query.value(0).toInt(), 30);
+            ASSERT_TRUE(query.exec(QStringLiteral("select verze, count(*) from verze")));
+            ASSERT_TRUE(query.next());
+            EXPECT_EQ(query.value(0).toString(), QStringLiteral("3.850"));
+            EXPECT_EQ(query.value(1).toInt(), 1);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    // An existing file is never built over; a folder two levels deep is refused.
+    const QByteArray before = vx::test::readFileBytes(path);
+    EXPECT_EQ(CreateJetFirmDatabase(inOut, path), QString());
+    EXPECT_EQ(vx::test::readFileBytes(path), before);
+    EXPECT_THROW(CreateJetFirmDatabase(inOut, dir.path() + QStringLiteral("/a/b/Firma1_2026.mdb")), EFolderError);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/a")));
+    MainManager = nullptr;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Names and whole-file operations of the firm databases: the first free name of a new firm,
+// the name of the next year's copy and the backup copy into "Zaloha" beside the program.
+
+#include <QString>
+
+#include <stdexcept>
+
+// Raised when a folder the operation needs cannot be made; the text is for the user.
+class EFolderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The next year's file of sourcePath in its own folder: the year suffix "_nnnn" of an earlier
+// new year replaced, "(n)" added while the name is taken. "" for a source that is not ".mdb".
+QString MakeNewFileName(QString sourcePath, QString year);
+
+// The first free "Firma<n>_<yyyy>.mdb" of the data folder (full path), yyyy the current year.
+QString DefaultMdbFileName();
+// The same rule in a given folder (ending with a separator or not).
+QString DefaultMdbFileNameIn(QString folder, QString year);
+
+// The dated backup name "Zaloha_ddmmyyyy_<file>" in the folder "Zaloha" beside the program.
+QString BackupTargetPath(QString path);
+
+// Copies a firm file into "Zaloha": 2 when path is no ".mdb", 0 when it is missing or the copy
+// failed, 1 when copied. A SQLite file is copied as one consistent snapshot (also while
+// another connection writes) into a temporary file that then replaces the dated copy; the
+// source is never written. Throws EFolderError when "Zaloha" cannot be made.
+int BackupDatabase(QString path);
+
+// Copies a firm file to target (an existing target is replaced only once the copy is whole).
+// A SQLite file is copied as one consistent snapshot, other files byte for byte.
+bool CopyDatabaseFile(QString source, QString target);
+
+// In the copy at path (an existing ".mdb"), removes the old year's documents, trips, stored
+// distributions and the service records that are not open planned actions, in one
+// transaction. 1 when done; 0 after a message when the file cannot be opened or a statement
+// fails (nothing is then changed).
+int PrepareNewYearDatabase(QString path);
+
+class TInOutManager;
+
+// A new firm file at path with the whole schema and the program's version record; the path, or
+// "" when it could not be made (a half-made file is removed and no version written). Throws
+// EFolderError when the file's folder (one level) cannot be made; an existing file is refused.
+QString CreateJetFirmDatabase(TInOutManager& inOut, QString path);
