@@ -1,0 +1,470 @@
+#include "vexmain/shell/TInOutManager.h"
+
+#include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TADODataSetsList.h"
+#include "vexmain/database/TDBStructure.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/database/utilities.h"
+#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TSetingManager.h"
+
+#include "platform/ado/Error.h"
+#include "platform/text/Clock.h"
+#include "platform/text/CzechFormat.h"
+#include "platform/win/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTimer>
+
+using namespace vx::win;
+
+namespace {
+
+// Temporary handles; each lives within one operation.
+const QString FirmNameConnection = QStringLiteral("NF");
+const QString VersionReadConnection = QStringLiteral("TestDB");
+const QString CheckConnection = QStringLiteral("KontrolaDB");
+const QString WriteConnection = QStringLiteral("TestDB1");
+const QString CopyConnection = QStringLiteral("CopyDB1");
+const QString OpeningConnection = QStringLiteral("OpenCon");
+const QString FirmConnection = QStringLiteral("Con");
+
+TADOConnection* connectionObject(const QString& handle)
+{
+    return MainManager->DataVexlor->ConnectionsList->GetConnection(handle);
+}
+
+TDBStructure* schema()
+{
+    return MainManager->DataVexlor->DBStructure;
+}
+
+// A fresh connection under the handle, connected to the text through its own object; nullptr
+// (and the handle removed) when it cannot be made or connected.
+TADOConnection* connectTemporary(const QString& handle, const QString& connectionText)
+{
+    MainManager->DeleteConnection(handle);
+    MainManager->CreateConnection(handle);
+    TADOConnection* c = connectionObject(handle);
+    if (!c)
+        return nullptr;
+    try {
+        c->setConnectionString(connectionText);
+        c->open();
+        return c;
+    } catch (const vx::ado::Error&) {
+        MainManager->DeleteConnection(handle);
+        return nullptr;
+    }
+}
+
+// A dataset on a connection handle, opened on the query; 0 when it cannot be opened.
+int openDataSet(const QString& handle, const QString& connection, const QString& sql)
+{
+    MainManager->DeleteDataSet(handle);
+    if (!MainManager->CreateDataSet(handle) || !MainManager->SetDataSetConnection(handle, connection, 1)
+        || !MainManager->SetDataSetProperty(handle, QStringLiteral("CommandText"), sql)
+        || !MainManager->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1")))
+        return 0;
+    return 1;
+}
+
+int recordCount(const QString& handle)
+{
+    bool ok = false;
+    const int n = MainManager->RecordCount(handle).toInt(&ok);
+    return ok ? n : -1;
+}
+
+QString text(const QString& handle, const QString& field)
+{
+    const QVariant v = MainManager->GetFieldValue(handle, field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+QString GetProgramDirectory()
+{
+    const QString dir = qEnvironmentVariable("VEXLOR_PROGRAM_DIR");
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir;
+}
+
+QString GetDataDirectory()
+{
+    QString dir;
+    try {
+        TSetingManager settings(QStringLiteral("\\ProgramSeting"), 1);
+        if (settings.ValueExists(QStringLiteral("DataDir")))
+            dir = settings.ReadString(QStringLiteral("DataDir"));
+    } catch (...) {
+        dir.clear();
+    }
+    if (dir.isEmpty())
+        dir = QDir(GetProgramDirectory()).filePath(QStringLiteral("Data"));
+    if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+QString TInOutManager::BuildConnectionString(QString path)
+{
+    const QString end = path.right(4).toUpper();
+    if (end == QLatin1String(".UDL"))
+        return QStringLiteral("FILE NAME=") + path;
+    if (end == QLatin1String(".MDB"))
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
+            + QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
+    return {};
+}
+
+bool TInOutManager::IsMdbFile(QString path)
+{
+    return path.size() > 4 && path.right(4).toUpper() == QLatin1String(".MDB");
+}
+
+bool TInOutManager::IsNewerVersion(QString stored, QString program)
+{
+    bool storedOk = false, programOk = false;
+    const double s = vx::text::parseNumber(DotToDecimalComma(stored), &storedOk);
+    const double p = vx::text::parseNumber(DotToDecimalComma(program), &programOk);
+    return storedOk && programOk && s > p;
+}
+
+void TInOutManager::OpenFirmDatabase(bool clearWhenNone, QString path)
+{
+    CloseAllAgendaWindows();
+    QString chosen, chosenName;
+    if (path.isEmpty()) {
+        if (ChooseFirm)
+            ChooseFirm(path, chosen, chosenName);
+    } else {
+        chosen = path;
+    }
+    if (chosen.isEmpty()) {
+        if (clearWhenNone) {
+            FirmDatabasePath.clear();
+            if (EnableAgendaCommands)
+                EnableAgendaCommands(false);
+        }
+        return;
+    }
+    try {
+        // A database whose check failed is not opened; the open firm stays.
+        if (!CheckDatabaseVersion(chosen))
+            return;
+        // A database of a newer program is used as it is.
+        if (!NewerDatabase)
+            EnsureVolumeUnits(chosen);
+    } catch (const vx::ado::Error& e) {
+        messageBox(e.message(), CaptionError, MB_OK | MB_ICONERROR);
+        return;
+    }
+    // The new database becomes "Con" only once it connects; the open firm stays otherwise.
+    MainManager->DeleteConnection(OpeningConnection);
+    MainManager->CreateConnection(OpeningConnection);
+    MainManager->SetConnectionProperty(OpeningConnection, QStringLiteral("ConnectionString"), BuildConnectionString(chosen));
+    const bool connected = MainManager->SetConnectionProperty(OpeningConnection, QStringLiteral("Connected"), QStringLiteral("1")) == 1;
+    MainManager->DeleteConnection(OpeningConnection);
+    if (!connected)
+        return;
+    if (MainManager->ConnectionExists(FirmConnection))
+        MainManager->DeleteConnection(FirmConnection);
+    MainManager->CreateConnection(FirmConnection);
+    MainManager->SetConnectionProperty(FirmConnection, QStringLiteral("ConnectionString"), BuildConnectionString(chosen));
+    MainManager->SetConnectionProperty(FirmConnection, QStringLiteral("Connected"), QStringLiteral("1"));
+    FirmDatabasePath = chosen;
+    SetFirmNameText(chosenName);
+    if (EnableChildAgendaLinks)
+        EnableChildAgendaLinks(false);
+    if (EnableAgendaCommands)
+        EnableAgendaCommands(true);
+}
+
+void TInOutManager::CloseAllAgendaWindows()
+{
+    if (CloseAllChildren)
+        CloseAllChildren();
+}
+
+bool TInOutManager::CheckDatabaseVersion(QString path)
+{
+    const QString program = QString::fromLatin1(ProgramDatabaseVersion);
+    const QString stored = ReadDatabaseVersion(path);
+    NewerDatabase = false;
+    if (stored == program)
+        return true;
+    if (IsNewerVersion(stored, program)) {
+        NewerDatabase = true;
+        messageBox(QStringLiteral("Verze databáze je novější než verze programu!\nMůže dojít k poškození dat. Aktualizujte program."),
+                   CaptionError, MB_OK | MB_ICONERROR);
+        return true;
+    }
+    const auto fail = [] {
+        messageBox(QStringLiteral("Nelze provést kontrolu databáze!"), CaptionInformation, MB_OK | MB_ICONINFORMATION);
+        MainManager->DeleteConnection(CheckConnection);
+        return false;
+    };
+    MainManager->CreateConnection(CheckConnection);
+    TADOConnection* c = connectionObject(CheckConnection);
+    if (!c)
+        return fail();
+    TPrubehDlg* progress = nullptr;
+    try {
+        c->setConnectionString(BuildConnectionString(path));
+        c->open();
+        progress = CreateProgressWindow(QStringLiteral("Program provádí kontrolu a opravu databáze..."),
+                                        QStringLiteral("Kontrola databáze"));
+        ShowProgressWindow(progress);
+        if (ProgressShown)
+            ProgressShown(progress);
+        TDBStructure* s = schema();
+        if (!s->CheckSchema(c)) {
+            CloseProgressWindow(progress);
+            return fail();
+        }
+        const QString text = c->connectionString();
+        struct Migration {
+            int raised;
+            const char* table;
+            const char* older;
+            const char* newer;
+        } const migrations[] = {
+            {s->CarServisText1Added(), "carservis", "text", "text1"}, {s->FapolText1Added(), "fapol", "text", "text1"},
+            {s->PutovkyText1Added(), "putovky", "text", "text1"},     {s->OmezeniValue1Added(), "omezeni", "value", "value1"},
+            {s->RozstopTime1Added(), "rozstop", "time", "time1"},     {s->RoztrasyTime1Added(), "roztrasy", "time", "time1"},
+        };
+        for (const Migration& m : migrations)
+            if (m.raised)
+                MigrateColumn(text, QString::fromLatin1(m.table), QString::fromLatin1(m.older), QString::fromLatin1(m.newer));
+        WriteDatabaseVersion(text, program);
+        MainManager->DeleteConnection(CheckConnection);
+        CloseProgressWindow(progress);
+        return true;
+    } catch (...) {
+        CloseProgressWindow(progress);
+        MainManager->DeleteConnection(CheckConnection);
+        throw;
+    }
+}
+
+QString TInOutManager::ReadDatabaseVersion(QString path)
+{
+    MainManager->CreateConnection(VersionReadConnection);
+    TADOConnection* c = connectionObject(VersionReadConnection);
+    if (!c)
+        return {};
+    try {
+        c->setConnectionString(BuildConnectionString(path));
+        c->open();
+    } catch (const vx::ado::Error&) {
+        MainManager->DeleteConnection(VersionReadConnection);
+        return QStringLiteral("chyba");
+    }
+    QString result;
+    if (schema()->TableExists(c, QStringLiteral("verze")) == 1) {
+        const QString ds = QStringLiteral("TDB");
+        if (openDataSet(ds, VersionReadConnection, QStringLiteral("select * from verze")) && recordCount(ds) > 0) {
+            MainManager->First(ds);
+            result = text(ds, QStringLiteral("verze"));
+        }
+        MainManager->DeleteDataSet(ds);
+    }
+    MainManager->DeleteConnection(VersionReadConnection);
+    return result;
+}
+
+void TInOutManager::WriteDatabaseVersion(QString connectionText, QString version)
+{
+    TADOConnection* c = connectTemporary(WriteConnection, connectionText);
+    if (!c)
+        return;
+    const QString ds = QStringLiteral("TDB");
+    if (openDataSet(ds, WriteConnection, QStringLiteral("select * from verze"))) {
+        // The old rows and the new one in one transaction: never a database without its version.
+        try {
+            c->beginTransaction();
+            const int n = recordCount(ds);
+            bool written = true;
+            for (int i = 0; i < n && written; ++i) {
+                MainManager->First(ds);
+                written = MainManager->DeleteRecord(ds, QStringLiteral("klic=") + text(ds, QStringLiteral("klic"))) == 1;
+            }
+            written = written && MainManager->Insert(ds) == 1;
+            MainManager->SetFieldValue(ds, QStringLiteral("datum"), vx::text::formatDate(vx::clock::now().date()));
+            MainManager->SetFieldValue(ds, QStringLiteral("verze"), version);
+            written = written && MainManager->Post(ds) == 1;
+            if (written)
+                c->commitTransaction();
+            else
+                c->rollbackTransaction();
+        } catch (const vx::ado::Error&) {
+            if (c->inTransaction())
+                c->rollbackTransaction();
+        }
+    }
+    MainManager->DeleteDataSet(ds);
+    MainManager->DeleteConnection(WriteConnection);
+}
+
+void TInOutManager::MigrateColumn(QString connectionText, QString table, QString older, QString newer)
+{
+    TADOConnection* c = connectTemporary(CopyConnection, connectionText);
+    if (!c)
+        return;
+    TDBStructure* s = schema();
+    if (s->TableExists(c, table) == 1 && s->ColumnExists(c, table, older) == 1 && s->ColumnExists(c, table, newer) == 1) {
+        const QString ds = QStringLiteral("CopyTDB");
+        if (openDataSet(ds, CopyConnection, QStringLiteral("select * from ") + table)) {
+            // Row by row as it stands (the current row is the one its key names), all rows in
+            // one transaction: a failure leaves the table as it was.
+            const int n = recordCount(ds);
+            TADODataSet* rows = MainManager->DataVexlor->DataSetsList->GetDataSet(ds);
+            if (n > 0 && rows) {
+                try {
+                    c->beginTransaction();
+                    MainManager->First(ds);
+                    for (int i = 0; i < n; ++i) {
+                        rows->edit();
+                        MainManager->SetFieldValue(ds, newer, MainManager->GetFieldValue(ds, older));
+                        if (!MainManager->Post(ds))
+                            throw vx::ado::Error(QStringLiteral("Sloupec %1 tabulky %2 nelze převést.").arg(newer, table));
+                        MainManager->Next(ds);
+                    }
+                    c->commitTransaction();
+                } catch (const vx::ado::Error&) {
+                    if (c->inTransaction())
+                        c->rollbackTransaction();
+                }
+            }
+        }
+        MainManager->DeleteDataSet(ds);
+    }
+    MainManager->DeleteConnection(CopyConnection);
+}
+
+bool TInOutManager::EnsureVolumeUnits(QString path)
+{
+    if (!connectTemporary(WriteConnection, BuildConnectionString(path)))
+        return true;
+    const QString ds = QStringLiteral("TDB");
+    const auto hasUnit = [&](const QString& name, QString* key) {
+        bool found = false;
+        const int n = recordCount(ds);
+        if (n > 0)
+            MainManager->First(ds);
+        for (int i = 0; i < n; ++i) {
+            if (text(ds, QStringLiteral("nazev")).toUpper() == name) {
+                found = true;
+                if (key)
+                    *key = text(ds, QStringLiteral("klic"));
+            }
+            MainManager->Next(ds);
+        }
+        return found;
+    };
+    const auto insertUnit = [&](const char* name, const char* description, const QString& base, const char* factor) {
+        MainManager->Insert(ds);
+        MainManager->SetFieldValue(ds, QStringLiteral("nazev"), QString::fromUtf8(name));
+        MainManager->SetFieldValue(ds, QStringLiteral("popis"), QString::fromUtf8(description));
+        MainManager->SetFieldValue(ds, QStringLiteral("idklic"), base);
+        MainManager->SetFieldValue(ds, QStringLiteral("koeficient"), QString::fromUtf8(factor));
+        MainManager->Post(ds);
+    };
+    if (openDataSet(ds, WriteConnection, QStringLiteral("select * from mj"))) {
+        QString base = QStringLiteral("0");
+        if (!hasUnit(QStringLiteral("CM3"), &base)) {
+            insertUnit("cm3", "základní jednotka", QStringLiteral("0"), "1");
+            base = text(ds, QStringLiteral("klic"));
+            if (base.isEmpty() || base == QLatin1String("0")) {
+                openDataSet(ds, WriteConnection, QStringLiteral("select * from mj where nazev='cm3' order by klic"));
+                if (recordCount(ds) <= 0)
+                    openDataSet(ds, WriteConnection, QStringLiteral("select * from mj order by klic"));
+                MainManager->Last(ds);
+                base = text(ds, QStringLiteral("klic"));
+            }
+        }
+        if (!hasUnit(QStringLiteral("DM3"), nullptr))
+            insertUnit("dm3", "decimetr kubický", base, "1000");
+        if (!hasUnit(QStringLiteral("M3"), nullptr))
+            insertUnit("m3", "metr kubický", base, "1000000");
+    }
+    MainManager->DeleteDataSet(ds);
+    MainManager->DeleteConnection(WriteConnection);
+    return true;
+}
+
+QString TInOutManager::ReadFirmName(QString path)
+{
+    QString result;
+    MainManager->DeleteConnection(FirmNameConnection);
+    MainManager->CreateConnection(FirmNameConnection);
+    MainManager->SetConnectionProperty(FirmNameConnection, QStringLiteral("ConnectionString"), BuildConnectionString(path));
+    if (MainManager->SetConnectionProperty(FirmNameConnection, QStringLiteral("Connected"), QStringLiteral("1")) == 1
+        && schema()->TableExists(connectionObject(FirmNameConnection), QStringLiteral("firma")) == 1) {
+        const QString ds = QStringLiteral("OpenNastFirm");
+        if (openDataSet(ds, FirmNameConnection, QStringLiteral("select * from firma")) && recordCount(ds) > 0) {
+            MainManager->First(ds);
+            result = text(ds, QStringLiteral("nazev"));
+        }
+        MainManager->DeleteDataSet(ds);
+    }
+    MainManager->DeleteConnection(FirmNameConnection);
+    return result;
+}
+
+QString TInOutManager::GetFirmField(QString column)
+{
+    QString result;
+    const QString ds = QStringLiteral("Open");
+    if (openDataSet(ds, FirmConnection, QStringLiteral("select * from firma")) && recordCount(ds) > 0) {
+        MainManager->First(ds);
+        result = text(ds, column);
+    }
+    MainManager->DeleteDataSet(ds);
+    return result;
+}
+
+void TInOutManager::SetFirmNameText(QString text)
+{
+    StatusText = text;
+    if (SetStatusText)
+        SetStatusText(text);
+}
+
+QString TInOutManager::GetFirmNameText()
+{
+    return GetStatusText ? GetStatusText() : StatusText;
+}
+
+void TInOutManager::SetAgendaTitle(QString text)
+{
+    if (SetAgendaTitleText)
+        SetAgendaTitleText(text);
+}
+
+TPrubehDlg* TInOutManager::CreateProgressWindow(QString message, QString caption)
+{
+    auto* window = new TPrubehDlg(nullptr);
+    window->Label1->setText(message);
+    window->setWindowTitle(caption);
+    window->repaint();
+    return window;
+}
+
+void TInOutManager::ShowProgressWindow(TPrubehDlg* window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->repaint();
+    window->Timer1->start();
+    QCoreApplication::processEvents();
+}
+
+void TInOutManager::CloseProgressWindow(TPrubehDlg* window)
+{
+    delete window;
+}
