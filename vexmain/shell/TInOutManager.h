@@ -104,6 +104,12 @@ public:
     static void SelectAtlas(const QString& name, QString& code, int& mapVersion, QString& townFile, int& townCount,
                             bool& praha);
 
+    // The periodic-transfer interval in milliseconds of an "IntImp" text ("H:mm:ss"): hours,
+    // minutes and seconds all count, 0 means off; a text that is no time keeps current.
+    static int TransferInterval(const QString& text, int current);
+    // The interval from the setting "IntImp" of "\ProgramSeting" (local machine); current when unset.
+    static int StoredTransferInterval(int current);
+
     // The municipality loader over the current atlas's file; one at a time (a running one is
     // stopped first). StopTownLoader cancels it and waits for its end.
     void StartTownLoader(TBussinessManager* registry);

@@ -7,6 +7,10 @@
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/routingdefaults.h"
 
+#include "platform/text/CzechFormat.h"
+
+#include <QTime>
+
 #include <exception>
 
 const TAtlasRow TInOutManager::AtlasTable[8] = {
@@ -52,6 +56,22 @@ void TInOutManager::SelectAtlas(const QString& name, QString& code, int& mapVers
             return;
         }
     }
+}
+
+int TInOutManager::TransferInterval(const QString& text, int current)
+{
+    const QTime time = vx::text::parseTime(text.trimmed());
+    if (!time.isValid())
+        return current;
+    return (time.hour() * 3600 + time.minute() * 60 + time.second()) * 1000;
+}
+
+int TInOutManager::StoredTransferInterval(int current)
+{
+    TSetingManager settings(QStringLiteral("\\ProgramSeting"), 1);
+    if (!settings.ValueExists(QStringLiteral("IntImp")))
+        return current;
+    return TransferInterval(settings.ReadString(QStringLiteral("IntImp")), current);
 }
 
 void TInOutManager::StartTownLoader(TBussinessManager* registry)

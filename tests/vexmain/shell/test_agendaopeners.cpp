@@ -99,6 +99,23 @@ TEST(AtlasChoice, StoredAtlasAtConstruction)
     }
 }
 
+TEST(TransferInterval, HoursMinutesAndSecondsCount)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"0:02:30", 150000}, {"00:02:30", 150000}, {"1:00:00", 3600000}, {"1:01:01", 3661000},
+        {"0:00:00", 0},      {"0:05", 300000},     {"x", 60000},         {"", 60000},
+        {"25:00:00", 60000},
+    };
+    for (const auto& [text, ms] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(TInOutManager::TransferInterval(QString::fromLatin1(text), 60000), ms);
+    }
+    vx::test::ScopedSettingsFolder settings;
+    EXPECT_EQ(TInOutManager::StoredTransferInterval(60000), 60000);
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteString(QStringLiteral("IntImp"), QStringLiteral("2:00:10"));
+    EXPECT_EQ(TInOutManager::StoredTransferInterval(60000), 7210000);
+}
+
 // The main window's side of the openers: children by caption, creations and activations.
 class HostDouble : public TAgendaWindowHost {
 public:
