@@ -29,10 +29,10 @@ TDistribution* TBussinessManager::FindDistribution(const QString& name)
     return Distributions.FindByName(name);
 }
 
-void TBussinessManager::WaitLoaded()
+void TBussinessManager::WaitFor(const std::atomic<bool>& flag)
 {
     // The loader posts an event after its last step, so this wait always wakes.
-    while (!Loaded && LoaderRunning())
+    while (!flag && LoaderRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -47,8 +47,9 @@ public:
                      const QString& folder = QString());
     void StopLoader();
     bool LoaderRunning() const;
-    // Lets the event loop run until a running loader has ended.
-    void WaitLoaded();
+    // Let the event loop run until the flag is set or no loader is running.
+    void WaitFor(const std::atomic<bool>& flag);
+    void WaitLoaded() { WaitFor(Loaded); }
 
     TDistributionList Distributions;
     TObecList* Municipalities = nullptr;

@@ -46,6 +46,11 @@ QString GetDataDirectory();
 // The program's folder: $VEXLOR_PROGRAM_DIR, else the folder of the executable.
 QString GetProgramDirectory();
 
+class TMainManager;
+
+// Makes the manager's application controller and sets how the manager frees it.
+void InstallInOutManager(TMainManager& manager);
+
 class TInOutManager {
 public:
     // The version of the schema this program builds.

@@ -24,6 +24,14 @@ const TAtlasRow TInOutManager::AtlasTable[8] = {
     {"Slovenská Republika 9", "SR", 90, "SR_obce.xml", 2910, false},
 };
 
+void InstallInOutManager(TMainManager& manager)
+{
+    if (manager.InOutManager)
+        return;
+    manager.InOutManager = new TInOutManager;
+    manager.DeleteInOutManager = [](TInOutManager* controller) { delete controller; };
+}
+
 TInOutManager::TInOutManager()
 {
     AtlasName = QString::fromUtf8(AtlasTable[0].Name);
@@ -121,8 +129,8 @@ QWidget* TInOutManager::OpenDistributionWindow(const QString& caption)
         ~Clear() { flag = false; }
     } clear{CreatingDistributionWindow};
     // The distribution first: the window finds it by its caption.
-    if (MainManager && MainManager->BussinessManager)
-        MainManager->BussinessManager->CreateDistribution(caption);
+    if (MainManager)
+        MainManager->CreateDistribution(caption);
     QWidget* window = host->CreateAgendaWindow(TAgenda::Distribution, caption);
     host->UpdateWindowList(true);
     return window;

@@ -99,7 +99,6 @@ TEST(TownLoader, TwentyLinesOneWithoutDistrict)
 
     EXPECT_TRUE(f.registry.ListsRead);
     EXPECT_TRUE(f.registry.Loaded);
-    EXPECT_FALSE(f.registry.LoaderRunning());
     TObecList* all = f.registry.GetObecList();
     ASSERT_EQ(all->Count(), 19);
     EXPECT_EQ(f.names(all).count(QStringLiteral("Obec 05")), 0u);

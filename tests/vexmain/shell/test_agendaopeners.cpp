@@ -150,22 +150,21 @@ protected:
     void SetUp() override
     {
         manager = std::make_unique<TMainManager>();
-        manager->BussinessManager = &registry;
         MainManager = manager.get();
-        io = std::make_unique<TInOutManager>();
+        InstallInOutManager(*manager);
+        io = manager->GetInOutManager();
         io->AgendaHost = &host;
     }
     void TearDown() override
     {
-        io.reset();
-        manager->BussinessManager = nullptr;
+        manager.reset(); // controller, registry, hub in that order
         MainManager = nullptr;
     }
 
     vx::test::ScopedSettingsFolder settings;
-    TBussinessManager registry;
     std::unique_ptr<TMainManager> manager;
-    std::unique_ptr<TInOutManager> io;
+    TBussinessManager& registry() { return *manager->GetBussinessManager(); }
+    TInOutManager* io = nullptr;
     HostDouble host;
 };
 
@@ -232,7 +231,7 @@ TEST_F(Openers, DistributionWindow)
     host.duringCreate = [&] {
         // The distribution is registered before the window; a second open meanwhile gets nothing.
         EXPECT_TRUE(io->CreatingDistributionWindow);
-        EXPECT_NE(registry.FindDistribution(QStringLiteral("Rozvoz")), nullptr);
+        EXPECT_NE(registry().FindDistribution(QStringLiteral("Rozvoz")), nullptr);
         inner = io->OpenDistributionWindow(QStringLiteral("Rozvoz"));
     };
     QWidget* window = io->OpenDistributionWindow(QStringLiteral("Rozvoz"));
@@ -241,18 +240,18 @@ TEST_F(Openers, DistributionWindow)
     EXPECT_EQ(inner, nullptr);
     EXPECT_EQ(host.created.size(), 1u);
     EXPECT_FALSE(io->CreatingDistributionWindow);
-    TDistribution* distribution = registry.FindDistribution(QStringLiteral("Rozvoz"));
+    TDistribution* distribution = registry().FindDistribution(QStringLiteral("Rozvoz"));
     ASSERT_NE(distribution, nullptr);
-    EXPECT_EQ(distribution->Obce, registry.Municipalities);
+    EXPECT_EQ(distribution->Obce, registry().Municipalities);
 
     host.duringCreate = nullptr;
     EXPECT_EQ(io->OpenDistributionWindow(QStringLiteral("Rozvoz")), nullptr);
     EXPECT_EQ(host.activated, std::vector<QString>{QStringLiteral("Rozvoz")});
-    EXPECT_EQ(registry.FindDistribution(QStringLiteral("Rozvoz")), distribution);
+    EXPECT_EQ(registry().FindDistribution(QStringLiteral("Rozvoz")), distribution);
     io->Rights.Set(TRight::roz, false);
     host.children.clear();
     EXPECT_EQ(io->OpenDistributionWindow(QStringLiteral("Rozvoz")), nullptr);
-    EXPECT_EQ(registry.FindDistribution(QStringLiteral("Rozvoz")), distribution);
+    EXPECT_EQ(registry().FindDistribution(QStringLiteral("Rozvoz")), distribution);
 }
 
 class LabelsView : public TTownLoaderView {
@@ -279,18 +278,25 @@ TEST_F(Openers, TownLoaderOverTheAtlasFileBesideTheProgram)
     LabelsView view;
     io->TownView = &view;
     io->SelectAtlas(QStringLiteral("Praha"), io->AtlasCode, io->MapVersion, io->TownFile, io->TownCount, io->PrahaAtlas);
-    io->StartTownLoader(&registry);
-    registry.WaitLoaded();
-    EXPECT_TRUE(registry.Loaded);
+    io->StartTownLoader(&registry());
+    registry().WaitLoaded();
+    EXPECT_TRUE(registry().Loaded);
+    EXPECT_TRUE(manager->IsTownListReady());
+    EXPECT_EQ(manager->GetObecList()->Count(), 1);
     EXPECT_EQ(view.filled, QLatin1String("Ok"));
     EXPECT_EQ(view.combo, (QStringList{QString(), QStringLiteral("Praha 5  (Praha) (150 00)")}));
 
     // A restart clears the combo box first; a stop ends the loader before it publishes.
-    io->StartTownLoader(&registry);
+    io->StartTownLoader(&registry());
     EXPECT_TRUE(view.combo.isEmpty());
     io->StopTownLoader();
-    EXPECT_FALSE(registry.LoaderRunning());
-    EXPECT_FALSE(registry.Loaded);
+    EXPECT_FALSE(registry().LoaderRunning());
+    EXPECT_FALSE(registry().Loaded);
+    EXPECT_FALSE(manager->IsTownListReady());
+    // The manager freed while a loader runs: the controller stops it before the registry goes.
+    io->StartTownLoader(&registry());
+    manager.reset();
+    MainManager = nullptr;
     if (saved.isNull())
         qunsetenv("VEXLOR_PROGRAM_DIR");
     else
