@@ -4,10 +4,13 @@
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TownLoaderView.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/TownLoaderWidgets.h"
 
 #include "common/TestSupport.h"
 #include "tests/vexmain/engine/townfile.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -301,6 +304,29 @@ TEST_F(Openers, TownLoaderOverTheAtlasFileBesideTheProgram)
         qunsetenv("VEXLOR_PROGRAM_DIR");
     else
         qputenv("VEXLOR_PROGRAM_DIR", saved);
+}
+
+TEST(TownLoaderWidgets, LabelsAndTheComboInCzechOrder)
+{
+    QTemporaryDir dir;
+    QStringList lines;
+    for (const char* name : {"Cheb", "Hradec", "Čáslav", "Brno", "Cvikov"})
+        lines << vx::test::townLine(int(lines.size()), QString::fromUtf8(name), QStringLiteral("O"), QStringLiteral("1"));
+    ASSERT_TRUE(vx::test::writeTownFile(dir.filePath(QStringLiteral("CR_obce.xml")), lines));
+    QLabel filled(QStringLiteral("NE")), read(QStringLiteral("NE")), percent(QStringLiteral("0"));
+    QComboBox combo;
+    TTownLoaderWidgets view(&filled, &read, &percent, &combo);
+    TBussinessManager registry;
+    registry.StartLoader(&view, QStringLiteral("CR_obce.xml"), 5, dir.path());
+    registry.WaitLoaded();
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i).section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(items, (QStringList{QString(), QStringLiteral("Brno"), QStringLiteral("Cvikov"), QStringLiteral("Čáslav"),
+                                  QStringLiteral("Hradec"), QStringLiteral("Cheb")}));
+    EXPECT_EQ(filled.text(), QLatin1String("Ok"));
+    EXPECT_EQ(read.text(), QLatin1String("Ok"));
+    EXPECT_EQ(percent.text(), QLatin1String("100"));
 }
 
 } // namespace
