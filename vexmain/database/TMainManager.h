@@ -3,8 +3,9 @@
 // hub and offers the data API of the program as plain forwarding operations: every result and
 // report is that of the list operation at the end of the chain. It reports nothing itself.
 //
-// Its application controller and distribution registry are owned here too; they are made by
-// the program entry's part of this class.
+// It owns the application controller, the distribution registry and the data hub and frees them
+// in that order. The registry and the hub are made here; the controller, which lives in the shell,
+// is made by InstallInOutManager (vexmain/shell/TInOutManager.h), which also sets how it is freed.
 
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TErrorClass.h"
@@ -14,6 +15,8 @@
 
 class TInOutManager;
 class TBussinessManager;
+class TDistribution;
+class TObecList;
 
 class TMainManager : public TErrorClass {
 public:
@@ -44,7 +47,18 @@ public:
     int LoadDataSetFromFile(QVariant handle, QVariant fileName);
     int SetDataSetPropertyValue(QString handle, QString property, QVariant value);
 
+    TInOutManager* GetInOutManager() const { return InOutManager; }
+    TBussinessManager* GetBussinessManager() const { return BussinessManager; }
+    // Waits, letting the event loop run, until the municipality loader has finished.
+    void CreateDistribution(QString name);
+    TDistribution* FindDistribution(QString name);
+    // The loader has finished; does not wait.
+    bool IsTownListReady() const;
+    // Waits, letting the event loop run, until the municipality file has been read.
+    TObecList* GetObecList();
+
     TInOutManager* InOutManager = nullptr;
+    void (*DeleteInOutManager)(TInOutManager*) = nullptr;
     TBussinessManager* BussinessManager = nullptr;
     TDataVexlor* DataVexlor = nullptr;
     bool StartFailed = false;

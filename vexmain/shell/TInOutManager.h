@@ -3,11 +3,42 @@
 // and upgrade a firm database, with the progress-window protocol. The main window and the firm
 // list reach in through the hooks below; without them the opener works on a given path only.
 
+#include "vexmain/shell/TUserRights.h"
+
 #include <QString>
 
 #include <functional>
 
+class QWidget;
+class TBussinessManager;
 class TPrubehDlg;
+class TTownLoaderView;
+
+// The agenda windows an opener can create.
+enum class TAgenda { Distribution, Trips, AddressBook, Exchange, Units, Goods, FavouriteRoutes, Orders };
+
+// What the openers need of the main window: its MDI children by caption, its window list and the
+// agenda windows themselves. CreateAgendaWindow makes the window under the caption, owned by the
+// application, and sets it up for its agenda (connection "Con", its list filled); the distribution
+// window also attaches the distribution registered under the caption. Null: not available.
+class TAgendaWindowHost {
+public:
+    virtual ~TAgendaWindowHost() = default;
+    virtual bool HasChildWithCaption(const QString& caption) = 0;
+    virtual void ActivateChildByCaption(const QString& caption) = 0;
+    virtual QWidget* CreateAgendaWindow(TAgenda agenda, const QString& caption) = 0;
+    virtual void UpdateWindowList(bool force) = 0;
+};
+
+// One row of the atlas table.
+struct TAtlasRow {
+    const char* Name;
+    const char* Code;
+    int MapVersion;
+    const char* TownFile;
+    int TownCount;
+    bool Praha;
+};
 
 // The data folder of the firm databases: the setting "DataDir" of "\ProgramSeting" (local
 // machine), else "Data" beside the program; it always ends with a separator.
@@ -15,12 +46,21 @@ QString GetDataDirectory();
 // The program's folder: $VEXLOR_PROGRAM_DIR, else the folder of the executable.
 QString GetProgramDirectory();
 
+class TMainManager;
+
+// Makes the manager's application controller and sets how the manager frees it.
+void InstallInOutManager(TMainManager& manager);
+
 class TInOutManager {
 public:
     // The version of the schema this program builds.
     static constexpr const char* ProgramDatabaseVersion = "3.850";
 
-    TInOutManager() = default;
+    // Reads the atlas ("Atlas" of "\ProgramSeting", local machine; "Česká Republika 8" when
+    // missing) and writes the map engine's registry defaults.
+    TInOutManager();
+    // Stops the municipality loader.
+    ~TInOutManager();
     TInOutManager(const TInOutManager&) = delete;
     TInOutManager& operator=(const TInOutManager&) = delete;
 
@@ -64,7 +104,57 @@ public:
     // Called with the progress window of the upgrade once it is shown (for tools and tests).
     std::function<void(TPrubehDlg*)> ProgressShown;
 
+    // The atlas table; a name not in it (compared exactly) leaves the outputs as they are.
+    static const TAtlasRow AtlasTable[8];
+    static void SelectAtlas(const QString& name, QString& code, int& mapVersion, QString& townFile, int& townCount,
+                            bool& praha);
+
+    // The periodic-transfer interval in milliseconds of an "IntImp" text ("H:mm:ss"): hours,
+    // minutes and seconds all count, 0 means off; a text that is no time keeps current.
+    static int TransferInterval(const QString& text, int current);
+    // The interval from the setting "IntImp" of "\ProgramSeting" (local machine); current when unset.
+    static int StoredTransferInterval(int current);
+
+    // The municipality loader over the current atlas's file; one at a time (a running one is
+    // stopped first). StopTownLoader cancels it and waits for its end.
+    void StartTownLoader(TBussinessManager* registry);
+    void StopTownLoader();
+
+    // Agenda openers: one window per caption, activated when already open; nothing opens
+    // without the agenda's right. The distribution window's opener returns the new window, or
+    // null when one was activated, refused, or a creation is under way.
+    QWidget* OpenDistributionWindow(const QString& caption);
+    void OpenTripsWindow(const QString& caption);
+    void OpenAddressBookWindow(const QString& caption);
+    void OpenExchangeWindow(const QString& caption);
+    void OpenUnitsWindow(const QString& caption);
+    void OpenGoodsWindow(const QString& caption);
+    void OpenFavouriteRoutesWindow(const QString& caption);
+    void OpenOrdersWindow(const QString& caption);
+
+    QString AtlasName;
+    QString AtlasCode = QStringLiteral("CzRep");
+    int MapVersion = 80;
+    bool PrahaAtlas = false;
+    QString TownFile = QStringLiteral("CR_obce.xml");
+    int TownCount = 19947;
+    // The logged-in user's rights (all granted while no user is defined) and the run flag.
+    TUserRights Rights;
+    bool RunFlag = true;
+    bool CreatingDistributionWindow = false;
+    bool PrintDone = false;
+
+    TAgendaWindowHost* AgendaHost = nullptr;
+    // The main window's ready labels, percent label and municipality combo box.
+    TTownLoaderView* TownView = nullptr;
+
 private:
+    // The host when the right is granted and no window of the caption is open (that one is
+    // activated); null otherwise.
+    TAgendaWindowHost* HostForNewWindow(TRight right, const QString& caption);
+    void OpenAgendaWindow(TAgenda agenda, TRight right, const QString& caption);
+
+    TBussinessManager* TownRegistry = nullptr; // where the running loader was started
     QString StatusText; // status panel 1 while no main window is hooked
     bool NewerDatabase = false; // the last version test found a newer database
 };

@@ -1,0 +1,87 @@
+#include "vexmain/engine/TBussinessManager.h"
+
+#include "vexmain/engine/TObecIniThead.h"
+#include "vexmain/engine/TownLoaderView.h"
+
+#include <QCoreApplication>
+
+TBussinessManager::TBussinessManager()
+{
+    Publish(std::make_unique<TTownLists>());
+}
+
+TBussinessManager::~TBussinessManager()
+{
+    StopLoader();
+}
+
+void TBussinessManager::CreateDistribution(const QString& name)
+{
+    owned_.push_back(std::make_unique<TDistribution>());
+    Distributions.Add(owned_.back().get(), name);
+    Distributions.SetObecList(name, GetObecList());
+    for (int d = 0; d < 10; ++d)
+        Distributions.SetDigitObecList(name, GetDigitObecList(d), d);
+}
+
+TDistribution* TBussinessManager::FindDistribution(const QString& name)
+{
+    return Distributions.FindByName(name);
+}
+
+void TBussinessManager::WaitFor(const std::atomic<bool>& flag)
+{
+    // The loader posts an event after its last step, so this wait always wakes.
+    while (!flag && LoaderRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+TObecList* TBussinessManager::GetObecList()
+{
+    WaitLoaded();
+    return Municipalities;
+}
+
+TObecList* TBussinessManager::GetDigitObecList(int d)
+{
+    WaitLoaded();
+    if (d < 0 || d > 9)
+        return nullptr;
+    return MunicipalitiesByDigit[static_cast<std::size_t>(d)];
+}
+
+void TBussinessManager::Publish(std::unique_ptr<TTownLists> lists)
+{
+    lists_.push_back(std::move(lists));
+    TTownLists& current = *lists_.back();
+    Municipalities = &current.Lists[0];
+    for (std::size_t d = 0; d < 10; ++d)
+        MunicipalitiesByDigit[d] = &current.Lists[1 + d];
+}
+
+void TBussinessManager::StartLoader(TTownLoaderView* view, const QString& fileName, int expectedCount,
+                                    const QString& folder)
+{
+    StopLoader();
+    ListsRead = false;
+    Loaded = false;
+    view->ClearCombo();
+    view->SetReadLabel(QStringLiteral("NE"));
+    view->SetFilledLabel(QStringLiteral("NE"));
+    view->SetPercentLabel(QStringLiteral("0"));
+    loader_ = std::make_unique<TObecIniThead>(view, this, fileName, expectedCount, folder);
+    loader_->start();
+}
+
+void TBussinessManager::StopLoader()
+{
+    if (!loader_)
+        return;
+    loader_->Stop();
+    loader_.reset();
+}
+
+bool TBussinessManager::LoaderRunning() const
+{
+    return loader_ && !loader_->isFinished();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The registry of open distributions and the municipalities of the current atlas: one list of all
+// of them and ten lists by the first digit of the postal code, handed to every new distribution.
+
+#include "vexmain/engine/TDistributionList.h"
+#include "vexmain/engine/TObecList.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class TObecIniThead;
+class TTownLoaderView;
+
+// Municipalities of one load and the eleven lists over them: all, then digits 0 to 9.
+struct TTownLists {
+    std::vector<std::unique_ptr<TObec>> Towns;
+    std::array<TObecList, 11> Lists;
+};
+
+class TBussinessManager {
+public:
+    TBussinessManager();
+    TBussinessManager(const TBussinessManager&) = delete;
+    TBussinessManager& operator=(const TBussinessManager&) = delete;
+    ~TBussinessManager();
+
+    // Registers a new distribution at the head under the name and gives it the municipality lists
+    // (waiting for the loader like GetObecList).
+    void CreateDistribution(const QString& name);
+    TDistribution* FindDistribution(const QString& name);
+
+    // Let the event loop run while a loader is still working, then the lists.
+    TObecList* GetObecList();
+    TObecList* GetDigitObecList(int d);
+
+    // Takes the lists of a finished load; the lists they replace stay alive for the
+    // distributions that were given them.
+    void Publish(std::unique_ptr<TTownLists> lists);
+
+    // Stops a running loader (cancelled, joined), resets both flags and starts one over the file
+    // of the program's folder (or of folder when given). One loader at a time.
+    void StartLoader(TTownLoaderView* view, const QString& fileName, int expectedCount,
+                     const QString& folder = QString());
+    void StopLoader();
+    bool LoaderRunning() const;
+    // Let the event loop run until the flag is set or no loader is running.
+    void WaitFor(const std::atomic<bool>& flag);
+    void WaitLoaded() { WaitFor(Loaded); }
+
+    TDistributionList Distributions;
+    TObecList* Municipalities = nullptr;
+    std::array<TObecList*, 10> MunicipalitiesByDigit{};
+    std::atomic<bool> ListsRead{false};
+    std::atomic<bool> Loaded{false};
+
+private:
+    std::vector<std::unique_ptr<TTownLists>> lists_; // the last one is current
+    std::vector<std::unique_ptr<TDistribution>> owned_;
+    std::unique_ptr<TObecIniThead> loader_;
+};
