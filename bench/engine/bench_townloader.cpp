@@ -73,12 +73,3 @@ void BM_LoadTownFile(benchmark::State& state)
 BENCHMARK(BM_LoadTownFile)->Arg(73081)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

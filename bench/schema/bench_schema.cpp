@@ -138,12 +138,3 @@ void BM_SchemaRunPostgres(benchmark::State& state)
 BENCHMARK(BM_SchemaRunPostgres)->Arg(0)->Arg(1)->ArgName("complete")->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

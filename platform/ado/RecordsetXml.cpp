@@ -158,13 +158,20 @@ private:
             badFile(QStringLiteral("%1 (řádek %2).").arg(xml_.errorString()).arg(xml_.lineNumber()));
     }
 
+    // Reads one token; a DTD or an entity reference makes the file bad.
+    QXmlStreamReader::TokenType readToken()
+    {
+        const auto token = xml_.readNext();
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+            badFile(QStringLiteral("soubor obsahuje DTD nebo entity."));
+        return token;
+    }
+
     // Advances to the next start element at any depth; false at the end of the document.
     bool nextElement()
     {
         while (!xml_.atEnd()) {
-            const auto token = xml_.readNext();
-            if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-                badFile(QStringLiteral("soubor obsahuje DTD nebo entity."));
+            const auto token = readToken();
             if (token == QXmlStreamReader::StartElement)
                 return true;
         }
@@ -176,9 +183,7 @@ private:
     bool nextChild()
     {
         while (!xml_.atEnd()) {
-            const auto token = xml_.readNext();
-            if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-                badFile(QStringLiteral("soubor obsahuje DTD nebo entity."));
+            const auto token = readToken();
             if (token == QXmlStreamReader::StartElement)
                 return true;
             if (token == QXmlStreamReader::EndElement)
@@ -196,11 +201,8 @@ private:
 
     void finish()
     {
-        while (!xml_.atEnd()) {
-            const auto token = xml_.readNext();
-            if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-                badFile(QStringLiteral("soubor obsahuje DTD nebo entity."));
-        }
+        while (!xml_.atEnd())
+            readToken();
         checkError();
     }
 
