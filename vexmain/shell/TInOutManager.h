@@ -13,6 +13,7 @@ class QWidget;
 class TBussinessManager;
 class TPrubehDlg;
 class TTownLoaderView;
+class TMainWindowHost;
 
 // The agenda windows an opener can create.
 enum class TAgenda { Distribution, Trips, AddressBook, Exchange, Units, Goods, FavouriteRoutes, Orders };
@@ -145,6 +146,10 @@ public:
     bool PrintDone = false;
 
     TAgendaWindowHost* AgendaHost = nullptr;
+    // The main window, once CreateMainForm made it through MainFormFactory (the program sets the
+    // factory; the window hooks itself in: AgendaHost, TownView and the hooks above).
+    TMainWindowHost* MainForm = nullptr;
+    std::function<TMainWindowHost*(TInOutManager&)> MainFormFactory;
     // The main window's ready labels, percent label and municipality combo box.
     TTownLoaderView* TownView = nullptr;
 
