@@ -152,6 +152,14 @@ public:
     std::function<TMainWindowHost*(TInOutManager&)> MainFormFactory;
     // The main window's ready labels, percent label and municipality combo box.
     TTownLoaderView* TownView = nullptr;
+    // The menu state of a window kind, set by the main window; agenda windows call
+    // SetMenuForAgenda when they are activated.
+    std::function<void(const QString& kind)> MenuForAgenda;
+    void SetMenuForAgenda(const QString& kind)
+    {
+        if (MenuForAgenda)
+            MenuForAgenda(kind);
+    }
 
 private:
     // The host when the right is granted and no window of the caption is open (that one is

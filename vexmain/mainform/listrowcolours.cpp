@@ -1,0 +1,104 @@
+#include "vexmain/mainform/listrowcolours.h"
+
+#include "vexmain/shell/TSetingManager.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QString>
+#include <QTreeWidgetItem>
+
+namespace {
+
+const QString MainSection = QStringLiteral("\\MainSeting");
+const QString ProgramSection = QStringLiteral("\\ProgramSeting");
+
+// System colour indexes of the settings and the palette roles that show them.
+QColor SystemColour(std::uint32_t Index)
+{
+    const QPalette p = QApplication::palette();
+    switch (Index) {
+    case 4: // menu
+    case 15: // button face
+        return p.color(QPalette::Button);
+    case 5: // window background
+        return p.color(QPalette::Base);
+    case 7: // menu text
+    case 8: // window text
+        return p.color(QPalette::Text);
+    case 12: // application work space
+        return p.color(QPalette::Mid);
+    case 13: // highlight
+        return p.color(QPalette::Highlight);
+    case 14: // highlighted text
+        return p.color(QPalette::HighlightedText);
+    case 16: // button shadow
+        return p.color(QPalette::Dark);
+    case 17: // grey text
+        return p.color(QPalette::Disabled, QPalette::Text);
+    case 18: // button text
+        return p.color(QPalette::ButtonText);
+    case 20: // button highlight
+        return p.color(QPalette::Light);
+    case 23: // tool-tip text
+        return p.color(QPalette::ToolTipText);
+    case 24: // tool-tip background
+        return p.color(QPalette::ToolTipBase);
+    default:
+        return p.color(QPalette::Window);
+    }
+}
+
+} // namespace
+
+QColor ColourFromColourValue(std::uint32_t Value)
+{
+    if (Value & 0x80000000u)
+        return SystemColour(Value & 0xFFu);
+    return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
+}
+
+std::optional<std::uint32_t> ColourValueFromText(const QString& Text)
+{
+    bool ok = false;
+    const int value = Text.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+std::optional<QColor> ListRowColour(int Index)
+{
+    TSetingManager settings(MainSection, 0);
+    if (settings.ValueExists(QStringLiteral("ColorList")) && settings.ReadBool(QStringLiteral("ColorList")) == 0)
+        return std::nullopt;
+    const bool odd = Index % 2 != 0;
+    const QString name = odd ? QStringLiteral("ColorList2") : QStringLiteral("ColorList1");
+    const QString text = settings.ValueExists(name) ? settings.ReadString(name) : QString();
+    const auto value = ColourValueFromText(text);
+    return ColourFromColourValue(value ? *value : (odd ? SystemColourButtonFace : SystemColourWindow));
+}
+
+void PaintListRow(QTreeWidgetItem* Item, int Index)
+{
+    if (!Item)
+        return;
+    const auto colour = ListRowColour(Index);
+    if (!colour)
+        return;
+    for (int c = 0; c < Item->columnCount(); ++c)
+        Item->setBackground(c, *colour);
+}
+
+bool GetChildrenMaximized()
+{
+    TSetingManager settings(ProgramSection, 0);
+    if (!settings.ValueExists(QStringLiteral("ChldrenMax")))
+        return true;
+    return settings.ReadBool(QStringLiteral("ChldrenMax")) != 0;
+}
+
+bool SetChildrenMaximized(bool Maximized)
+{
+    TSetingManager(ProgramSection, 0).WriteBool(QStringLiteral("ChldrenMax"), Maximized ? 1 : 0);
+    return true;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// What the main window uses of other parts of the program: the agenda windows, the dialogs its
+// own commands run, the periodic transfer's exchange definitions and the help. Each is an
+// interface the program installs; until one is installed the window uses the defaults here,
+// which tell the user that the function is not available and change nothing.
+
+#include "vexmain/shell/TInOutManager.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// Shows "Tato funkce není v této verzi programu k dispozici." (Informace).
+void ShowNotAvailable();
+
+// Makes an agenda window under its caption and sets it up for its agenda (connection "Con",
+// its list filled; the distribution window attaches the distribution of its caption). The
+// frame puts the window into its MDI area. Null: the agenda is not available.
+class TAgendaWindowFactory {
+public:
+    virtual ~TAgendaWindowFactory() = default;
+    virtual QWidget* CreateAgendaWindow(TAgenda Agenda, const QString& Caption) = 0;
+};
+
+// The dialogs and pages that the frame's own commands reach through the controller.
+class TMainFormDialogs {
+public:
+    virtual ~TMainFormDialogs() = default;
+    virtual void ShowFirmSettings() { ShowNotAvailable(); }
+    // The new firm's path (server firms: the database name), empty when the user gave up.
+    virtual QString CreateFirmDatabase()
+    {
+        ShowNotAvailable();
+        return {};
+    }
+    virtual void ShowNewFirmPage() {}
+    virtual void ShowProgramSettings() { ShowNotAvailable(); }
+    virtual void ShowWebUpdateDialog() { ShowNotAvailable(); }
+    virtual void ShowUsersDialog() { ShowNotAvailable(); }
+    virtual void ShowNumberSeriesDialog() { ShowNotAvailable(); }
+    virtual void ImportAddressBookFromDatabase() { ShowNotAvailable(); }
+    virtual void ImportCarsFromDatabase() { ShowNotAvailable(); }
+    virtual void ImportPersonsFromDatabase() { ShowNotAvailable(); }
+    virtual void ImportGoodsFromDatabase() { ShowNotAvailable(); }
+    virtual void ImportRestrictionNamesFromDatabase() { ShowNotAvailable(); }
+    virtual void ShowSmsDialog(const QString& Number, const QString& Text, bool ShowDialog) { ShowNotAvailable(); }
+    virtual void OpenMapWindow(const QString& First, const QString& Second, bool Modal) { ShowNotAvailable(); }
+    virtual void ShowDistributionColumnsDialog() { ShowNotAvailable(); }
+    virtual void ShowTipOfTheDay() { ShowNotAvailable(); }
+    virtual void WriteBugReportLetter() { ShowNotAvailable(); }
+    virtual void ShowMailDialog(int Mode) { ShowNotAvailable(); }
+    virtual void OpenSupportWebPage() { ShowNotAvailable(); }
+    virtual void OpenProductWebPage() { ShowNotAvailable(); }
+    virtual void OpenMakerWebPage() { ShowNotAvailable(); }
+    virtual void ShowAboutBox(bool Modal) { ShowNotAvailable(); }
+    // True when the program may close (the user did not go back).
+    virtual bool ShowExitDialog() { return true; }
+    // The help file at a context; 0 its contents.
+    virtual void ShowHelp(int Context) { ShowNotAvailable(); }
+};
+
+// The exchange definitions that the periodic transfer may run.
+class TTransferDefinitions {
+public:
+    virtual ~TTransferDefinitions() = default;
+    // Keys (klic of imex) of the open firm's exchange definitions in record order; empty when
+    // they cannot be read.
+    virtual QList<int> DefinitionKeys() = 0;
+    // Runs one definition for the date (may raise; the frame reports it).
+    virtual void RunExchangeDefinition(int Key, const QDate& Date) = 0;
+};
+
+// The definitions read through the data API ("select * from imex" on "Con", dataset "POpen");
+// running goes to Run, and without it nothing runs.
+class TImexDefinitions : public TTransferDefinitions {
+public:
+    QList<int> DefinitionKeys() override;
+    void RunExchangeDefinition(int Key, const QDate& Date) override;
+
+    std::function<void(int Key, const QDate& Date)> Run;
+};
