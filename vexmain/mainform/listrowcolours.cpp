@@ -2,10 +2,15 @@
 
 #include "vexmain/shell/TSetingManager.h"
 
+#include "platform/registry/Registry.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QPalette>
 #include <QString>
 #include <QTreeWidgetItem>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,16 +71,68 @@ std::optional<std::uint32_t> ColourValueFromText(const QString& Text)
     return static_cast<std::uint32_t>(value);
 }
 
+namespace {
+
+struct RowColours {
+    bool On = true;
+    std::uint32_t Even = SystemColourWindow;
+    std::uint32_t Odd = SystemColourButtonFace;
+};
+
+RowColours ReadRowColours()
+{
+    RowColours colours;
+    TSetingManager settings(MainSection, 0);
+    colours.On = !settings.ValueExists(QStringLiteral("ColorList")) || settings.ReadBool(QStringLiteral("ColorList")) != 0;
+    const auto stored = [&](const QString& name, std::uint32_t& colour) {
+        if (const auto value = ColourValueFromText(settings.ValueExists(name) ? settings.ReadString(name) : QString()))
+            colour = *value;
+    };
+    stored(QStringLiteral("ColorList1"), colours.Even);
+    stored(QStringLiteral("ColorList2"), colours.Odd);
+    return colours;
+}
+
+// The colours are read again whenever the current user's store file is another one or has
+// changed (every write replaces it), so a change applies to the next row drawn.
+const RowColours& StoredRowColours()
+{
+    struct Stamp {
+        QByteArray path;
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long mtime = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static std::optional<Stamp> cachedStamp;
+    static RowColours cached;
+    Stamp stamp;
+    stamp.path = QFile::encodeName(vx::registry::storeFile(vx::registry::Root::CurrentUser));
+    struct stat st;
+    if (::stat(stamp.path.constData(), &st) == 0) {
+        stamp.exists = true;
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
+        stamp.size = st.st_size;
+        stamp.mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    }
+    if (!cachedStamp || !(*cachedStamp == stamp)) {
+        cached = ReadRowColours();
+        cachedStamp = stamp;
+    }
+    return cached;
+}
+
+} // namespace
+
 std::optional<QColor> ListRowColour(int Index)
 {
-    TSetingManager settings(MainSection, 0);
-    if (settings.ValueExists(QStringLiteral("ColorList")) && settings.ReadBool(QStringLiteral("ColorList")) == 0)
+    const RowColours& colours = StoredRowColours();
+    if (!colours.On)
         return std::nullopt;
-    const bool odd = Index % 2 != 0;
-    const QString name = odd ? QStringLiteral("ColorList2") : QStringLiteral("ColorList1");
-    const QString text = settings.ValueExists(name) ? settings.ReadString(name) : QString();
-    const auto value = ColourValueFromText(text);
-    return ColourFromColourValue(value ? *value : (odd ? SystemColourButtonFace : SystemColourWindow));
+    return ColourFromColourValue(Index % 2 != 0 ? colours.Odd : colours.Even);
 }
 
 void PaintListRow(QTreeWidgetItem* Item, int Index)

@@ -20,7 +20,7 @@ QColor ColourFromColourValue(std::uint32_t Value);
 std::optional<std::uint32_t> ColourValueFromText(const QString& Text);
 
 // The background of the row with the index; none when "ColorList" is off (the list's own
-// colour). Reads the settings for every call.
+// colour). The three values are read again after any change of the settings store.
 std::optional<QColor> ListRowColour(int Index);
 // Sets the item's background in every column from ListRowColour; with colours off the item
 // keeps the list's own background.

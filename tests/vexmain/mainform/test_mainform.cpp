@@ -742,3 +742,87 @@ TEST_F(MainFormTest, PlacementRoundTrip)
 }
 
 } // namespace
+
+#include "vexmain/database/TMainManager.h"
+
+#include "platform/ado/Connection.h"
+
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+
+namespace {
+
+// The keys come from the open firm's imex in record order, through the dataset "POpen".
+TEST(ImexDefinitions, KeysInRecordOrder)
+{
+    vx::test::ScopedSettingsFolder folder;
+    ScriptedAnswerer answers;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Firma2003.mdb"));
+    vx::ado::Connection::createSqliteDatabase(path);
+    {
+        vx::ado::Connection c;
+        c.setConnectionString(TInOutManager::BuildConnectionString(path));
+        c.open();
+        c.execute(QStringLiteral("CREATE TABLE imex (klic integer, nazev text(50))"));
+        for (int key : {7, 3, 9})
+            c.execute(QStringLiteral("INSERT INTO imex (klic, nazev) VALUES (%1, 'def')").arg(key));
+    }
+    TMainManager manager;
+    MainManager = &manager;
+    TImexDefinitions definitions;
+    EXPECT_TRUE(definitions.DefinitionKeys().isEmpty()); // no firm open
+    manager.CreateConnection(QStringLiteral("Con"));
+    manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"), TInOutManager::BuildConnectionString(path));
+    ASSERT_EQ(manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"), QStringLiteral("1")), 1);
+    EXPECT_EQ(definitions.DefinitionKeys(), (QList<int>{7, 3, 9}));
+    EXPECT_EQ(manager.DataSetExists(QStringLiteral("POpen")), 0);
+    QList<int> ran;
+    definitions.Run = [&](int key, const QDate&) { ran << key; };
+    definitions.RunExchangeDefinition(3, QDate(2026, 1, 5));
+    EXPECT_EQ(ran, QList<int>{3});
+    MainManager = nullptr;
+}
+
+TEST_F(MainFormTest, Timer2KeepsTheEmptyFrameAndShowsTheLoad)
+{
+    form->SetMenuForAgenda(QStringLiteral("Zbozi"));
+    form->Label5->setText(QStringLiteral("37"));
+    form->Timer2Timer();
+    EXPECT_TRUE(item("Tisk1")->isVisible());
+    EXPECT_FALSE(item("ZaznamZbozi")->isVisible());
+    EXPECT_EQ(form->StatusBar->Progress(), 37);
+    form->Label5->setText(QStringLiteral("x"));
+    form->Timer2Timer();
+    EXPECT_EQ(form->StatusBar->Progress(), -1);
+    // Load finished: -1 only while no agenda window is open.
+    form->Label30->setText(QStringLiteral("Ok"));
+    open(Agendas[5]);
+    form->SetMenuForAgenda(QStringLiteral("Zbozi"));
+    form->SetStatusPanelText(2, QStringLiteral("80"));
+    form->Timer2Timer();
+    EXPECT_EQ(form->StatusBar->Progress(), 80);
+    EXPECT_TRUE(item("ZaznamZbozi")->isVisible());
+}
+
+TEST_F(MainFormTest, HintsAndInformationPanel)
+{
+    QStatusTipEvent tip(QStringLiteral("Otevře agendu pro tvorbu rozvozu"));
+    QCoreApplication::sendEvent(form.get(), &tip);
+    EXPECT_EQ(form->StatusBar->PanelText(0), QStringLiteral("Otevře agendu pro tvorbu rozvozu"));
+
+    auto* panel = new QLabel(QStringLiteral("Vexlor"));
+    form->SetInfoPanel(panel);
+    form->RestorePlacement(); // ticks "Aktivní infoplocha" and shows the panel
+    EXPECT_TRUE(panel->isVisible());
+    item("Zbo1")->trigger();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(form->Timer2->isActive());
+    form->CloseAllChildren();
+    QCoreApplication::processEvents();
+    form->UpdateWindowList(false);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(form->Timer2->isActive());
+}
+
+} // namespace
