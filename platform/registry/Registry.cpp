@@ -571,6 +571,7 @@ struct Store {
     bool valid = false;
     bool damaged = false;     // the file held faulty lines; a copy is kept before the next save
     QString readProblem;      // the file exists but cannot be read: writes are refused
+    std::uint64_t generation = 0; // counts the changes of the tree
 };
 
 Store& storeOf(Root root)
@@ -613,6 +614,7 @@ void refresh(Store& s, Root root)
         now = stampOf(path, st);
     if (s.valid && now == s.stamp)
         return;
+    ++s.generation;
 
     s.readProblem.clear();
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
@@ -665,6 +667,14 @@ auto withTree(Root root, F&& f)
     std::lock_guard guard(s.mutex);
     refresh(s, root);
     return f(static_cast<const Node&>(*s.tree));
+}
+
+std::uint64_t currentGeneration(Root root)
+{
+    Store& s = storeOf(root);
+    std::lock_guard guard(s.mutex);
+    refresh(s, root);
+    return s.generation;
 }
 
 std::atomic<SaveObserver> g_saveObserver{nullptr};
@@ -815,6 +825,7 @@ bool mutate(Root root, F&& change)
         return false;
     if (!*changed)
         return true;
+    ++s.generation;
     if (!saveTree(s, root)) {
         s.valid = false; // the tree no longer matches the file
         return false;
@@ -894,6 +905,11 @@ QString rootName(Root root)
 QString lastError() { return t_lastError; }
 
 void setSaveObserver(SaveObserver observer) { g_saveObserver = observer; }
+
+std::uint64_t storeGeneration(Root root)
+{
+    return currentGeneration(root);
+}
 
 bool keyExists(Root root, const QString& key)
 {

@@ -32,6 +32,11 @@ QString storeDirectory();
 std::optional<Root> rootFromName(const QString& name);
 QString rootName(Root root);
 
+// A number that changes whenever what the root holds may have changed: a write of this process,
+// a change of the file by another process or another store folder. For callers that keep
+// values they read.
+std::uint64_t storeGeneration(Root root);
+
 bool keyExists(Root root, const QString& key);
 // Creates the key and its parents; true when it exists afterwards.
 bool createKey(Root root, const QString& key);

@@ -941,11 +941,11 @@ void TMainForm::UpdateWindowList(bool Force)
         Item(QString::fromLatin1(b))->setVisible(CheckRight(rights, right));
     }
 
-    if (!children.isEmpty()) {
-        MdiArea->setBackground(palette().brush(QPalette::Dark));
-    } else {
+    const QBrush background = children.isEmpty() ? QBrush(Qt::white) : palette().brush(QPalette::Dark);
+    if (MdiArea->background() != background)
+        MdiArea->setBackground(background);
+    if (children.isEmpty()) {
         ShowInfoPanel(true);
-        MdiArea->setBackground(Qt::white);
         InOut.SetAgendaTitle(NoAgendaTitle);
     }
 
@@ -1136,9 +1136,10 @@ void TMainForm::ShowInfoPanel(bool Show)
 {
     if (WWWProhlizec && Item(QStringLiteral("Internetovprohle1"))->isChecked() && WWWProhlizec->isVisible() != Show)
         WWWProhlizec->setVisible(Show);
-    if (Show)
+    // Started only when it is stopped: the window list calls this on every tick of Timer1.
+    if (Show && !Timer2->isActive())
         Timer2->start();
-    else
+    else if (!Show)
         Timer2->stop();
 }
 

@@ -5,12 +5,9 @@
 #include "platform/registry/Registry.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPalette>
 #include <QString>
 #include <QTreeWidgetItem>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -93,34 +90,17 @@ RowColours ReadRowColours()
     return colours;
 }
 
-// The colours are read again whenever the current user's store file is another one or has
-// changed (every write replaces it), so a change applies to the next row drawn.
+// The colours are read again after any change of the settings store, so a change applies to
+// the next row drawn.
 const RowColours& StoredRowColours()
 {
-    struct Stamp {
-        QByteArray path;
-        bool exists = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        long long mtime = 0;
-        bool operator==(const Stamp&) const = default;
-    };
-    static std::optional<Stamp> cachedStamp;
+    static std::optional<std::uint64_t> cachedGeneration;
     static RowColours cached;
-    Stamp stamp;
-    stamp.path = QFile::encodeName(vx::registry::storeFile(vx::registry::Root::CurrentUser));
-    struct stat st;
-    if (::stat(stamp.path.constData(), &st) == 0) {
-        stamp.exists = true;
-        stamp.device = st.st_dev;
-        stamp.inode = st.st_ino;
-        stamp.size = st.st_size;
-        stamp.mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    }
-    if (!cachedStamp || !(*cachedStamp == stamp)) {
+    const std::uint64_t generation = vx::registry::storeGeneration(vx::registry::Root::CurrentUser);
+    if (cachedGeneration != generation) {
+        // Taken before the reads: a change made meanwhile makes the next call read again.
         cached = ReadRowColours();
-        cachedStamp = stamp;
+        cachedGeneration = generation;
     }
     return cached;
 }

@@ -194,6 +194,17 @@ TEST_F(Registry, ChangesByOthersAreSeenOnTheNextRead)
 {
     ASSERT_TRUE(writeString(Root::CurrentUser, kProgram, "Firma", "aaaa"));
     EXPECT_EQ(readValue(Root::CurrentUser, kProgram, "Firma")->text, "aaaa");
+    // The generation stays while nothing changes and moves with every change.
+    const auto first = storeGeneration(Root::CurrentUser);
+    EXPECT_EQ(storeGeneration(Root::CurrentUser), first);
+    ASSERT_TRUE(writeString(Root::CurrentUser, kProgram, "Firma", "aaaa")); // same value: no change
+    EXPECT_EQ(storeGeneration(Root::CurrentUser), first);
+    const auto machine = storeGeneration(Root::LocalMachine);
+    ASSERT_TRUE(writeString(Root::CurrentUser, kProgram, "Firma", "aaab"));
+    ASSERT_TRUE(writeString(Root::CurrentUser, kProgram, "Firma", "aaaa"));
+    const auto written = storeGeneration(Root::CurrentUser);
+    EXPECT_NE(written, first);
+    EXPECT_EQ(storeGeneration(Root::LocalMachine), machine);
 
     // Another program rewrites the file in place, same size, at once.
     const QString path = storeFile(Root::CurrentUser);
@@ -209,6 +220,7 @@ TEST_F(Registry, ChangesByOthersAreSeenOnTheNextRead)
     const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
     ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), later, 0);
     EXPECT_EQ(readValue(Root::CurrentUser, kProgram, "Firma")->text, "bbbb");
+    EXPECT_NE(storeGeneration(Root::CurrentUser), written);
 
     // A write is made on the file as it now is and keeps the other program's change.
     text.replace("\"bbbb\"", "\"cccc\"");

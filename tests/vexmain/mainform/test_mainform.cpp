@@ -747,6 +747,7 @@ TEST_F(MainFormTest, PlacementRoundTrip)
 
 #include "platform/ado/Connection.h"
 
+#include <QElapsedTimer>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 
@@ -823,6 +824,23 @@ TEST_F(MainFormTest, HintsAndInformationPanel)
     form->UpdateWindowList(false);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(form->Timer2->isActive());
+}
+
+} // namespace
+
+namespace {
+
+// Timer1 refreshes the window list on every tick; that must not hold Timer2 back.
+TEST_F(MainFormTest, Timer2TicksWhileTimer1Runs)
+{
+    form->Timer1->start();
+    form->ShowInfoPanel(true);
+    form->Label5->setText(QStringLiteral("12"));
+    QElapsedTimer waited;
+    waited.start();
+    while (form->StatusBar->Progress() != 12 && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form->StatusBar->Progress(), 12);
 }
 
 } // namespace
