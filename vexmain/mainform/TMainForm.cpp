@@ -1346,7 +1346,9 @@ void TMainForm::FinishClosing()
 QList<int> TImexDefinitions::DefinitionKeys()
 {
     QList<int> keys;
-    if (!MainManager)
+    // Without an open firm there is nothing to run; asking the data layer would report its
+    // failures at every tick.
+    if (!MainManager || !MainManager->ConnectionExists(QStringLiteral("Con")))
         return keys;
     const QString ds = QStringLiteral("POpen");
     const auto pump = [] { QCoreApplication::processEvents(); };

@@ -73,7 +73,7 @@ public:
 };
 
 // The definitions read through the data API ("select * from imex" on "Con", dataset "POpen");
-// running goes to Run, and without it nothing runs.
+// none while no firm is open. Running goes to Run, and without it nothing runs.
 class TImexDefinitions : public TTransferDefinitions {
 public:
     QList<int> DefinitionKeys() override;

@@ -772,7 +772,9 @@ TEST(ImexDefinitions, KeysInRecordOrder)
     TMainManager manager;
     MainManager = &manager;
     TImexDefinitions definitions;
-    EXPECT_TRUE(definitions.DefinitionKeys().isEmpty()); // no firm open
+    // No firm open: nothing to read and no error boxes at every tick.
+    EXPECT_TRUE(definitions.DefinitionKeys().isEmpty());
+    EXPECT_TRUE(answers.calls().empty());
     manager.CreateConnection(QStringLiteral("Con"));
     manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"), TInOutManager::BuildConnectionString(path));
     ASSERT_EQ(manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"), QStringLiteral("1")), 1);
