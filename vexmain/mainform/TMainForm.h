@@ -89,6 +89,8 @@ public:
     // A menu item, a menu (its menu item) or a tool-bar button by its name; null when unknown.
     QAction* Item(const QString& Name) const;
 
+    // The picture of an agenda by its window-list icon index.
+    static QIcon AgendaIcon(int Index);
     // Window-list icon by the caption's first three characters.
     static int WindowListIcon(const QString& Caption);
     // Help context by the caption of the window list's first entry (empty: none).
