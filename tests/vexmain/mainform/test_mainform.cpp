@@ -1,10 +1,12 @@
 #include "vexmain/mainform/TMainForm.h"
 
 #include "vexmain/mainform/TStatusBar.h"
+#include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include "agendadoubles.h"
 #include "common/TestSupport.h"
+#include "platform/ado/Connection.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Clock.h"
 #include "platform/text/Cp1250.h"
@@ -13,11 +15,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -719,9 +724,6 @@ TEST_F(MainFormTest, Screenshots)
     EXPECT_FALSE(vx::test::saveScreenshot(form.get(), QStringLiteral("mainform_two_agendas")).isEmpty());
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(MainFormTest, PlacementRoundTrip)
 {
@@ -741,17 +743,6 @@ TEST_F(MainFormTest, PlacementRoundTrip)
     EXPECT_EQ(setting(QStringLiteral("\\MainSeting"), QStringLiteral("LeftPanel")), 120);
 }
 
-} // namespace
-
-#include "vexmain/database/TMainManager.h"
-
-#include "platform/ado/Connection.h"
-
-#include <QElapsedTimer>
-#include <QStatusTipEvent>
-#include <QTemporaryDir>
-
-namespace {
 
 // The keys come from the open firm's imex in record order, through the dataset "POpen".
 TEST(ImexDefinitions, KeysInRecordOrder)
@@ -828,9 +819,6 @@ TEST_F(MainFormTest, HintsAndInformationPanel)
     EXPECT_TRUE(form->Timer2->isActive());
 }
 
-} // namespace
-
-namespace {
 
 // Timer1 refreshes the window list on every tick; that must not hold Timer2 back.
 TEST_F(MainFormTest, Timer2TicksWhileTimer1Runs)
@@ -843,6 +831,23 @@ TEST_F(MainFormTest, Timer2TicksWhileTimer1Runs)
     while (form->StatusBar->Progress() != 12 && waited.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(form->StatusBar->Progress(), 12);
+}
+
+
+TEST_F(MainFormTest, ProgramSettingsAndNewFirmGivenUp)
+{
+    open(Agendas[0]);
+    open(Agendas[5]);
+    factory.Log.clear();
+    item("Programu1")->trigger();
+    EXPECT_EQ(factory.Log, QStringList{"Distribution.ApplyHotTrack"});
+    int chosen = 0;
+    io->ChooseFirm = [&](const QString&, QString&, QString&) { ++chosen; };
+    item("Vytvoitnovoufirmu1")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.Log, (QStringList{"program settings", "create firm"}));
+    EXPECT_TRUE(form->ChildOrder().isEmpty());
+    EXPECT_EQ(chosen, 0);
 }
 
 } // namespace
