@@ -25,7 +25,7 @@
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
+#include <QMenu>
 #include <QPainter>
 #include <QSplitter>
 #include <QStatusTipEvent>
@@ -305,6 +305,11 @@ QWidget* TMainForm::AddAgendaWindow(QWidget* Window, const QString& Caption)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(Caption);
     sub->installEventFilter(this);
+    // Ctrl+F4 is "Zavřít agendu" of the frame's menu; the window's own close item gives it up.
+    if (QMenu* system = sub->systemMenu())
+        for (QAction* action : system->actions())
+            if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                action->setShortcuts({});
     if (GetChildrenMaximized())
         sub->showMaximized();
     else
@@ -315,14 +320,10 @@ QWidget* TMainForm::AddAgendaWindow(QWidget* Window, const QString& Caption)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Close) {
+    // An agenda window that closes stores whether it was maximised; the next one opens so.
+    if (event->type() == QEvent::Close)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(watched))
-            QTimer::singleShot(0, this, [this, maximized = sub->isMaximized(), sub = QPointer<QMdiSubWindow>(sub)] {
-                // Only a window that really went stores its state.
-                if (!sub || sub->isHidden())
-                    SetChildrenMaximized(maximized);
-            });
-    }
+            SetChildrenMaximized(sub->isMaximized());
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -455,6 +455,23 @@ TEST_F(MainFormTest, PrintShortcutFollowsTheMenuState)
     EXPECT_TRUE(factory.Log.isEmpty());
 }
 
+// Ctrl+O opens a stored plan in the distribution window; with goods active, or nothing, nothing.
+TEST_F(MainFormTest, CtrlOReachesOnlyTheDistributionWindow)
+{
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    open(Agendas[5]);
+    form->SetMenuForAgenda(QStringLiteral("Zbozi"));
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    open(Agendas[0]);
+    form->SetMenuForAgenda(QStringLiteral("Rozvoz"));
+    factory.Log.removeAll(QStringLiteral("create Zboží"));
+    factory.Log.removeAll(QStringLiteral("create Rozvoz"));
+    EXPECT_TRUE(factory.Log.isEmpty());
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(factory.Log, QStringList{"Distribution.NactizDB1Click<Otevt1"});
+}
+
 TEST_F(MainFormTest, ControllerHooks)
 {
     EXPECT_EQ(io->AgendaHost, form.get());
@@ -848,6 +865,20 @@ TEST_F(MainFormTest, ProgramSettingsAndNewFirmGivenUp)
     EXPECT_EQ(dialogs.Log, (QStringList{"program settings", "create firm"}));
     EXPECT_TRUE(form->ChildOrder().isEmpty());
     EXPECT_EQ(chosen, 0);
+}
+
+TEST_F(MainFormTest, CtrlF4ClosesTheActiveAgenda)
+{
+    QApplication::setActiveWindow(form.get());
+    open(Agendas[0]);
+    open(Agendas[5]);
+    form->SetMenuForAgenda(QStringLiteral("Zbozi"));
+    QWidget* target = form->ChildOrder().first()->widget();
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->ChildOrder().size(), 1);
+    EXPECT_EQ(form->ChildOrder().first()->windowTitle(), QStringLiteral("Rozvoz"));
 }
 
 } // namespace
