@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <utility>
 
 using namespace vx::win;
 
@@ -42,6 +43,8 @@ namespace {
 const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 const QString NoAgendaTitle = QStringLiteral("Není otevřená žádná agenda");
 
+
+TMainForm* Current = nullptr;
 
 // The controller's hooks this window fills.
 template <class F> void ClearHook(std::function<F>& Hook) { Hook = nullptr; }
@@ -115,6 +118,7 @@ TMainForm::TMainForm(TInOutManager& InOutManager, QWidget* parent) : QMainWindow
 
     SetMenuForAgenda(QStringLiteral("Main"));
     HookController();
+    Previous = std::exchange(Current, this);
     Timer1->start();
     Timer2->start();
 }
@@ -122,6 +126,13 @@ TMainForm::TMainForm(TInOutManager& InOutManager, QWidget* parent) : QMainWindow
 TMainForm::~TMainForm()
 {
     UnhookController();
+    if (Current == this)
+        Current = Previous;
+}
+
+TMainForm* TMainForm::Application()
+{
+    return Current;
 }
 
 void TMainForm::HookController()

@@ -40,6 +40,11 @@ public:
     explicit TMainForm(TInOutManager& InOutManager, QWidget* parent = nullptr);
     ~TMainForm() override;
 
+    // The application's main form, through which the agenda windows reach the window list,
+    // the status panels, the working date, the municipality names and the menu items: the
+    // last one made that still exists; null before.
+    static TMainForm* Application();
+
     // Services the program installs (not owned); null: the defaults of mainformservices.h.
     TAgendaWindowFactory* AgendaFactory = nullptr;
     TMainFormDialogs* Dialogs = nullptr;
@@ -167,6 +172,7 @@ private:
     std::unique_ptr<QLockFile> InstanceLock;
     TMainFormDialogs DefaultDialogs;
     bool TransferRunning = false;
+    TMainForm* Previous = nullptr; // the application's main form before this one
     // The information panel's address bar, kept with the placement.
     bool AddressBarVisible = false;
 };

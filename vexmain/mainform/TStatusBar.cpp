@@ -16,14 +16,6 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
     setSizeGripEnabled(false);
 }
 
-void TStatusBar::SetPanelWidth(int Panel, int Width)
-{
-    Widths.at(Panel) = Width;
-    if (Panel != 0)
-        Widths[0] = FirstPanelWidth(width(), Widths[1], Widths[2]);
-    update();
-}
-
 void TStatusBar::SetPanelText(int Panel, const QString& Text)
 {
     Texts.at(Panel) = Text;

@@ -18,7 +18,6 @@ public:
 
     int PanelCount() const { return 3; }
     int PanelWidth(int Panel) const { return Widths.at(Panel); }
-    void SetPanelWidth(int Panel, int Width);
     QString PanelText(int Panel) const { return Texts.at(Panel); }
     // Panel 2's text is also read as a number (decimal comma or point): the progress value,
     // -1 when it is none.

@@ -579,8 +579,14 @@ TEST_F(MainFormTest, CloseWaitsForADistributionWindowBeingSetUp)
 TEST_F(MainFormTest, SingleInstanceMarkDoesNotStopASecondCopy)
 {
     EXPECT_TRUE(QFile::exists(vx::registry::storeDirectory() + QStringLiteral("/KorvanaSoftwareVexlorMutex.lock")));
-    TMainForm second(*io);
-    EXPECT_EQ(io->MainForm, &second);
+    {
+        TMainForm second(*io);
+        EXPECT_EQ(io->MainForm, &second);
+        EXPECT_EQ(TMainForm::Application(), &second);
+    }
+    EXPECT_EQ(TMainForm::Application(), form.get());
+    form.reset();
+    EXPECT_EQ(TMainForm::Application(), nullptr);
 }
 
 TEST_F(MainFormTest, ChildrenMaximisedSetting)
