@@ -315,6 +315,7 @@ QWidget* TMainForm::AddAgendaWindow(QWidget* Window, const QString& Caption)
     QMdiSubWindow* sub = MdiArea->addSubWindow(Window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(Caption);
+    sub->setWindowIcon(AgendaIcon(WindowListIcon(Caption)));
     sub->installEventFilter(this);
     // Ctrl+F4 is "Zavřít agendu" of the frame's menu; the window's own close item gives it up.
     if (QMenu* system = sub->systemMenu())

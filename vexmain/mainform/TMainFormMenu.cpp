@@ -251,6 +251,10 @@ void TMainForm::BuildToolBar()
     ToolBar2->setMovable(false);
     ToolBar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar2->setIconSize(QSize(20, 20));
+    // Captions in the small face of the design, so that they fit the 80-pixel buttons.
+    QFont small = ToolBar2->font();
+    small.setPixelSize(11);
+    ToolBar2->setFont(small);
     static const struct {
         const char* name;
         const char* caption;
@@ -273,7 +277,7 @@ void TMainForm::BuildToolBar()
         a->setStatusTip(QString::fromUtf8(b.hint));
         if (QWidget* w = ToolBar2->widgetForAction(a)) {
             w->setObjectName(QString::fromLatin1(b.name));
-            w->setFixedSize(80, 36 + 10);
+            w->setMinimumSize(80, 36);
         }
     }
 }
