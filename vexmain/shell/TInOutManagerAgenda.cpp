@@ -49,6 +49,8 @@ TInOutManager::TInOutManager()
 TInOutManager::~TInOutManager()
 {
     StopTownLoader();
+    CloseToolWindows();
+    DeleteMapPrintFile();
 }
 
 void TInOutManager::SelectAtlas(const QString& name, QString& code, int& mapVersion, QString& townFile,
