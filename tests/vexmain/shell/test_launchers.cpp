@@ -4,16 +4,24 @@
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TownLoaderView.h"
 #include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/THesloDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
+#include "vexmain/shell/TUsersDlg.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include "common/TestSupport.h"
 #include "platform/text/Clock.h"
+#include "platform/win/MessageBox.h"
 #include "tests/vexmain/engine/townfile.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -497,6 +505,32 @@ TEST_F(Launchers, LoginReplacesTheRightsAndTheUsersDialogNeedsItsRight)
     io->Rights.Set(TRight::gr, false);
     io->ShowUsersDialog();
     EXPECT_TRUE(dialogs.log.isEmpty());
+}
+
+TEST_F(Launchers, TheShellsOwnDialogsByDefault)
+{
+    QTemporaryDir data;
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteString(QStringLiteral("DataDir"), data.path());
+    vx::win::ScriptedAnswerer answers;
+    io->Dialogs = nullptr;
+    bool login = false, users = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<THesloDlg*>(QApplication::activeModalWidget())) {
+            login = true;
+            dialog->Button2->click();
+        }
+    });
+    EXPECT_EQ(io->ShowLoginDialog(), -1);
+    EXPECT_TRUE(login);
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<TUsersDlg*>(QApplication::activeModalWidget())) {
+            users = true;
+            dialog->SpeedButton1->click();
+        }
+    });
+    io->ShowUsersDialog();
+    EXPECT_TRUE(users);
+    EXPECT_TRUE(QFile::exists(QDir(data.path()).filePath("User.xml")));
 }
 
 TEST_F(Launchers, ToolWindowsOneOfEachKind)
