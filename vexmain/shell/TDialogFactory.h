@@ -84,13 +84,6 @@ public:
     virtual TServiceTexts GetValues() = 0;
 };
 
-// The login: 1 after a correct password, with the user's rights written; -1 otherwise.
-class IHesloDlg {
-public:
-    virtual ~IHesloDlg() = default;
-    virtual int Execute(TUserRights& rights) = 0;
-};
-
 class IUsersDlg {
 public:
     virtual ~IUsersDlg() = default;
@@ -358,14 +351,13 @@ public:
     virtual int Execute(const QString& documentKey) = 0;
 };
 
-// Makes the dialogs. The base makes the dialogs the shell has (login, users) and nothing else;
+// Makes the dialogs. The base makes the dialogs the shell has (users) and nothing else;
 // the program's factory adds the others as their subsystems provide them.
 class TDialogFactory {
 public:
     virtual ~TDialogFactory() = default;
 
     virtual std::unique_ptr<IServisDlg> CreateServisDlg() { return nullptr; }
-    virtual std::unique_ptr<IHesloDlg> CreateHesloDlg(const QString& usersFile);
     virtual std::unique_ptr<IUsersDlg> CreateUsersDlg(const QString& usersFile);
     virtual std::unique_ptr<IVypocetTrasDlg> CreateVypocetTrasDlg() { return nullptr; }
     virtual std::unique_ptr<IInExSetingDlg> CreateInExSetingDlg() { return nullptr; }

@@ -15,6 +15,18 @@ class TBussinessManager;
 class TPrubehDlg;
 class TTownLoaderView;
 class TMainWindowHost;
+class TAboutBox1;
+class QDate;
+
+// One run of a data-exchange definition: its files copied, the definition loaded for a date
+// (which fills its date condition), then run.
+class TExchangeRun {
+public:
+    virtual ~TExchangeRun() = default;
+    virtual void CopyExchangeFiles(int key) = 0;
+    virtual void LoadExchangeDefinition(int key, const QDate& date) = 0;
+    virtual void RunExchange(int key) = 0;
+};
 
 // The agenda windows an opener can create.
 enum class TAgenda { Distribution, Trips, AddressBook, Exchange, Units, Goods, FavouriteRoutes, Orders };
@@ -93,6 +105,29 @@ public:
     QString FirmDatabasePath;
     QString FirmFileName;
 
+    // Start sequence.
+    // Makes the main window through MainFormFactory, restores its placement, disables the agenda
+    // commands and shows it.
+    void CreateMainForm();
+    // The splash (modal false: shown without waiting) or the about box (modal true); the box stays
+    // in AboutBox until CloseAboutBox frees it.
+    void ShowAboutBox(bool modal);
+    void CloseAboutBox();
+    // Transfer interval, login when users are recorded, the firm list, Timer4, then the message
+    // loop; returns when the loop ends. After a failed start (the manager's StartFailed) the run
+    // flag is cleared instead, and the main window closes itself.
+    void Run();
+    // Users are recorded in the data folder's users file.
+    bool HasUsers();
+    // The login over the users file: 1 (rights replaced by the user's) or -1.
+    int ShowLoginDialog();
+    // Runs one exchange definition through a run made by ExchangeRunFactory; nothing without one.
+    void RunExchangeDefinition(int key, const QDate& date);
+    std::function<TExchangeRun*()> ExchangeRunFactory;
+    // The message loop of Run; tests replace it.
+    std::function<int()> MessageLoop;
+    TAboutBox1* AboutBox = nullptr;
+
     // Hooks of the main window and the firm list.
     // The firm list: fills itself for the path (empty: the user chooses), sets the chosen path
     // and firm name; an empty chosen path means no choice.
@@ -167,12 +202,12 @@ private:
 public:
     // ---- Dialog launchers, tool windows, shell operations (TInOutManagerDialogs.cpp) ----
     // Each launcher makes its dialog through Dialogs (unset: the shell's own dialogs only), runs
-    // it and frees it before it returns; a dialog that cannot be made counts as cancelled.
+    // it and frees it before it returns; a dialog that cannot be made counts as cancelled. The
+    // login (ShowLoginDialog above) runs the shell's own dialog.
     TDialogFactory* Dialogs = nullptr;
     TDialogFactory& DialogFactory();
 
     bool ShowServiceDialog(TServiceTexts& values, int mode);
-    int ShowLoginDialog();
     void ShowUsersDialog();
     int ShowRouteCalculationWizard(TNastaveniEngineItemList* settings, TCarList* cars, TRouteStopList* requests,
                                    int& method, int& weekday, QString& favouriteRoute);

@@ -106,18 +106,6 @@ bool TInOutManager::ShowServiceDialog(TServiceTexts& values, int mode)
     return ok;
 }
 
-int TInOutManager::ShowLoginDialog()
-{
-    auto dialog = DialogFactory().CreateHesloDlg(UsersFilePath(GetDataDirectory()));
-    if (!dialog)
-        return -1;
-    TUserRights rights = Rights;
-    const int result = dialog->Execute(rights) == 1 ? 1 : -1;
-    if (result == 1)
-        Rights = rights;
-    return result;
-}
-
 void TInOutManager::ShowUsersDialog()
 {
     if (!CheckRight(Rights, TRight::gr))

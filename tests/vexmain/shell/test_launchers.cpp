@@ -213,17 +213,6 @@ public:
     }
     END_DOUBLE
 
-    DOUBLE(Heslo, IHesloDlg)
-    int Execute(TUserRights& rights) override
-    {
-        note("execute");
-        if (!f.ok)
-            return -1;
-        rights.Set(TRight::roz, false);
-        return 1;
-    }
-    END_DOUBLE
-
     DOUBLE(Users, IUsersDlg)
     bool Execute() override
     {
@@ -257,7 +246,6 @@ public:
     std::unique_ptr<IVypVzdalenostiDlg> CreateVypVzdalenostiDlg() override { return make<VypVzdalenosti>(); }
     std::unique_ptr<IExecuteDlg> CreateNastZobRozvoz() override { return make<NastZob>(); }
     std::unique_ptr<IKonecForm> CreateKonecForm() override { return make<Konec>(); }
-    std::unique_ptr<IHesloDlg> CreateHesloDlg(const QString&) override { return make<Heslo>(); }
     std::unique_ptr<IUsersDlg> CreateUsersDlg(const QString&) override { return make<Users>(); }
     std::unique_ptr<INastvProgramDlg> CreateNastvProgramDlg() override { return make<NastvProgram>(); }
 
@@ -489,16 +477,8 @@ TEST_F(Launchers, WithoutADialogEveryLauncherIsCancelled)
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
 }
 
-TEST_F(Launchers, LoginReplacesTheRightsAndTheUsersDialogNeedsItsRight)
+TEST_F(Launchers, TheUsersDialogNeedsItsRight)
 {
-    dialogs.ok = false;
-    EXPECT_EQ(io->ShowLoginDialog(), -1);
-    EXPECT_TRUE(io->Rights.Has(TRight::roz));
-    dialogs.ok = true;
-    EXPECT_EQ(io->ShowLoginDialog(), 1);
-    EXPECT_FALSE(io->Rights.Has(TRight::roz));
-
-    dialogs.log.clear();
     io->ShowUsersDialog();
     EXPECT_EQ(dialogs.log, (QStringList{"Users made", "Users execute", "Users freed"}));
     dialogs.log.clear();
@@ -591,6 +571,7 @@ TEST_F(Launchers, ExitProgramClosesTheMainWindow)
     host.window.show();
     io->ExitProgram();
     EXPECT_FALSE(host.window.isVisible());
+    io->MainForm = nullptr; // the host is no heap window the controller could free
 }
 
 // The program settings with a real municipality registry and loader.
@@ -640,6 +621,7 @@ protected:
     void TearDown() override
     {
         qApp->removeEventFilter(&watch);
+        io->MainForm = nullptr; // the host is no heap window the controller could free
         manager.reset();
         MainManager = nullptr;
         if (savedDir.isNull())
