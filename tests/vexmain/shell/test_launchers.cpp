@@ -230,6 +230,9 @@ public:
     }
     END_DOUBLE
 
+#undef DOUBLE
+#undef END_DOUBLE
+
     std::function<void()> onExecute; // what the program settings store when closed
 
     std::unique_ptr<IInExSetingDlg> CreateInExSetingDlg() override { return make<InExSeting>(); }
