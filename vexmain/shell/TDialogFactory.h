@@ -376,7 +376,7 @@ public:
     virtual std::unique_ptr<IPutovkaDlg> CreatePutovkaDlg() { return nullptr; }
     virtual std::unique_ptr<IJizdaDlg> CreateJizdaDlg() { return nullptr; }
     virtual std::unique_ptr<INastavMJ> CreateNastavMJ() { return nullptr; }
-    virtual std::unique_ptr<IKonecForm> CreateKonecForm() { return nullptr; }
+    virtual std::unique_ptr<IKonecForm> CreateKonecForm();
     virtual std::unique_ptr<IOmezeniEditDlg> CreateOmezeniEditDlg() { return nullptr; }
     virtual std::unique_ptr<IVyberTrasDlg> CreateVyberTrasDlg() { return nullptr; }
     virtual std::unique_ptr<IImpKJDlg> CreateImpKJDlg() { return nullptr; }
@@ -394,7 +394,7 @@ public:
     virtual std::unique_ptr<IRozmeziDatumuDlg> CreateRozmeziDatumuDlg() { return nullptr; }
     virtual std::unique_ptr<IStatistikaDlg> CreateStatistikaDlg() { return nullptr; }
     virtual std::unique_ptr<IVyberCar> CreateVyberCar() { return nullptr; }
-    virtual std::unique_ptr<INastaveniKvalityDlg> CreateNastaveniKvalityDlg() { return nullptr; }
+    virtual std::unique_ptr<INastaveniKvalityDlg> CreateNastaveniKvalityDlg();
     virtual std::unique_ptr<IMDlg> CreateMDlg() { return nullptr; }
     virtual std::unique_ptr<IExecuteDlg> CreateNastZobRozvoz() { return nullptr; }
     virtual std::unique_ptr<IPolEditDlg> CreatePolEditDlg() { return nullptr; }

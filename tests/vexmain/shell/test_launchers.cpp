@@ -447,11 +447,9 @@ TEST_F(Launchers, WithoutADialogEveryLauncherIsCancelled)
     TTripArgs trip;
     trip.Driver = "Novák";
     EXPECT_EQ(io->ShowRouteCalculationWizard(nullptr, nullptr, nullptr, method, weekday, route), 0);
-    EXPECT_EQ(io->ShowPictureQualityDialog(75), -1);
     EXPECT_FALSE(io->ShowServiceDialog(service, 1));
     EXPECT_EQ(io->ShowOpenDistributionDialog(), 0);
     EXPECT_EQ(io->ShowSaveDistributionDialog(), 0);
-    EXPECT_EQ(io->ShowExitDialog(), 0);
     EXPECT_EQ(io->ShowAccountingLinkSettings(a, b, 1, 2, 3, 4), 0);
     EXPECT_EQ(io->ShowVehicleFromListDialog("x", 1, 2), "");
     EXPECT_EQ(io->OpenMapWindow("", "", true), 1);
