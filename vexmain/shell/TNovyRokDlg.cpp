@@ -109,6 +109,8 @@ void TNovyRokDlg::Edit2Change()
 {
     NewPath = MakeNewFileName(SourcePath, Edit2->text());
     Edit1->setText(NewPath);
+    // A source without a next year's name (a data link) cannot be confirmed.
+    Button2->setEnabled(!NewPath.isEmpty());
 }
 
 void TNovyRokDlg::Button2Click()

@@ -2,6 +2,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Error.h"
+#include "platform/ado/SqliteExtensions.h"
 #include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/database/utilities.h"
@@ -75,7 +76,8 @@ bool snapshotSqlite(const QString& source, const QString& target)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(source);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
+        // The firm schema's text columns name the collation czech_ci, which VACUUM needs.
+        if (db.open() && vx::ado::installSqliteExtensions(db)) {
             QSqlQuery query(db);
             QString quoted = target;
             quoted.replace(QLatin1Char('\''), QStringLiteral("''"));

@@ -673,4 +673,54 @@ TEST_F(FirmCreation, NewYearDialogNamesTheFileByTheYear)
     EXPECT_EQ(year, QStringLiteral("2026"));
     EXPECT_EQ(TNovyRokDlg::MakeNewFileName(data(QStringLiteral("FIRMA.MDB")), QStringLiteral("2005")),
               data(QStringLiteral("FIRMA_2005.mdb")));
+
+    // A data link has no next year's name: "Ok" stays disabled.
+    path = data(QStringLiteral("Server.udl"));
+    onModal(QStringLiteral("TNovyRokDlg"), [&](QWidget* w) {
+        EXPECT_FALSE(child<QPushButton>(w, "Button2")->isEnabled());
+        child<QPushButton>(w, "Button1")->click();
+    });
+    EXPECT_FALSE(dialog.Execute(path, year));
+}
+
+TEST_F(FirmCreation, NewYearFromTheFirmListCopiesAndEmptiesTheYear)
+{
+    const QString source = makeFirm(QStringLiteral("Firma1_2026.mdb"));
+    {
+        Connection c;
+        c.setConnectionString(jet(source));
+        c.open();
+        c.execute(QStringLiteral("insert into firma (nazev) values ('Doprava')"));
+        c.execute(QStringLiteral("insert into fa (firma) values ('Odběratel')"));
+    }
+    InstallFirmList(*inOut);
+    QStringList listed;
+    onModal(QStringLiteral("TAgendyDlg"), [&](QWidget* list) {
+        onModal(QStringLiteral("TNovyRokDlg"), [&](QWidget* w) {
+            child<QSpinBox>(w, "UpDown1")->stepUp();
+            child<QPushButton>(w, "Button2")->click();
+        });
+        child<QPushButton>(list, "Button3")->click();
+        auto* view = child<QTreeWidget>(list, "ListView1");
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+            listed << view->topLevelItem(i)->text(1);
+        child<QPushButton>(list, "Button1")->click();
+    });
+    ScriptedAnswerer answerer;
+    inOut->OpenFirmDatabase(false, QString());
+    for (const auto& call : answerer.calls())
+        ADD_FAILURE() << call.text.toStdString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Firma1_2026.mdb"), QStringLiteral("Firma1_2027.mdb")}));
+    const QString copy = data(QStringLiteral("Firma1_2027.mdb"));
+    EXPECT_EQ(rows(jet(copy), QStringLiteral("select count(*) from fa")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rows(jet(copy), QStringLiteral("select nazev from firma")), QStringList{QStringLiteral("Doprava")});
+    EXPECT_EQ(rows(jet(source), QStringLiteral("select count(*) from fa")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(inOut->FirmDatabasePath, QString());
+
+    // The backup of a whole firm file.
+    EXPECT_EQ(inOut->BackupDatabase(source), 1);
+    const QString backup = dir.path() + QStringLiteral("/Zaloha/Zaloha_14122026_Firma1_2026.mdb");
+    EXPECT_EQ(rows(jet(backup), QStringLiteral("select count(*) from fa")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(jet(backup), QStringLiteral("pragma integrity_check")), QStringList{QStringLiteral("ok")});
 }
