@@ -124,6 +124,9 @@ QString TInOutManager::CreateFirmDatabase()
     bool server = false;
     if (!ShowNewFirmDialog(path, database, server))
         return QString();
+    // A name typed without a folder lies in the current folder; the result names it in full.
+    if (!path.isEmpty())
+        path = QFileInfo(path).absoluteFilePath();
 
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
