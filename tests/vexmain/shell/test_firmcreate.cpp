@@ -724,3 +724,15 @@ TEST_F(FirmCreation, NewYearFromTheFirmListCopiesAndEmptiesTheYear)
     EXPECT_EQ(rows(jet(backup), QStringLiteral("select count(*) from fa")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(rows(jet(backup), QStringLiteral("pragma integrity_check")), QStringList{QStringLiteral("ok")});
 }
+
+TEST_F(FirmCreation, NewFirmPageOrTheBrowsersHomePage)
+{
+    QStringList shown;
+    inOut->NavigateBrowser = [&](const QString& page) { shown << page; };
+    inOut->ShowNewFirmPage();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Pages")));
+    const QString page = dir.path() + QStringLiteral("/Pages/novafirma.htm");
+    QFile(page).open(QIODevice::WriteOnly);
+    inOut->ShowNewFirmPage();
+    EXPECT_EQ(shown, (QStringList{QString(), page}));
+}
