@@ -6,6 +6,7 @@
 #include "vexmain/shell/firmfiles.h"
 #include "vexmain/shell/wizardlook.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -89,8 +90,10 @@ void TNewFirma::EnableServerFields(bool server)
 {
     const auto paint = [](QLineEdit* edit, bool enabled) {
         edit->setEnabled(enabled);
+        // The system's window colour when enabled, its button face when not.
         QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, palette.color(enabled ? QPalette::Window : QPalette::Button));
+        const QPalette system = QApplication::palette();
+        palette.setColor(QPalette::Base, system.color(enabled ? QPalette::Base : QPalette::Button));
         edit->setPalette(palette);
     };
     paint(Edit3, !server);
