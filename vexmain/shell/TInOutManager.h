@@ -293,4 +293,25 @@ public:
 private:
     void OpenToolWindow(QWidget*& member, QWidget* (TDialogFactory::*create)(QWidget*), QWidget* distributionWindow);
     void CloseToolWindows();
+
+    // ---- Firm databases: new firm, server template, own firm, new year (firmcreate.cpp) ----
+public:
+    // Runs the new-firm wizard and makes the database with its schema and version record: the
+    // new file's path, for a server database the path of its new data link "<name>.udl" in
+    // the data folder; "" when nothing was made (failures are told in a message box).
+    QString CreateFirmDatabase();
+    QString DefaultMdbFileName();
+    bool ShowNewFirmDialog(QString& path, QString& database, bool& server);
+    // Makes "SQL/DefaultSQL.udl" of the data folder when missing and edits it in the program's
+    // data-link dialog; a folder that cannot be made is told in a message box.
+    void EditDefaultSqlLink();
+    // "Pages/novafirma.htm" beside the program in the main window's browser, else its home page.
+    void ShowNewFirmPage();
+    int BackupDatabase(QString path);
+    int PrepareNewYearDatabase(QString path);
+    // The own-firm dialog over the open firm ("Con").
+    void ShowFirmSettings();
+    bool ShowNewYearDialog(QString& path, QString& year);
+    // The main window's browser: shows a page (a file path), or its home page for "".
+    std::function<void(const QString& page)> NavigateBrowser;
 };
