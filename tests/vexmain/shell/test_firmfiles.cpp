@@ -270,8 +270,9 @@ TEST_F(FirmFiles, NewYearKeepsMasterDataAndOpenPlannedActions)
         EXPECT_EQ(ids(copy, QStringLiteral("carservis")), (QStringList{"1", "5", "6", "7"}));
         EXPECT_EQ(ids(copy, QStringLiteral("adresy")), (QStringList{"1", "2", "3"}));
         EXPECT_EQ(ids(copy, QStringLiteral("auta")), (QStringList{"1", "2", "3"}));
-        if (run == 0)
+        if (run == 0) {
             EXPECT_EQ(PrepareNewYearDatabase(copy), 1);
+        }
     }
     // The source firm is untouched.
     EXPECT_EQ(ids(source, QStringLiteral("fa")), (QStringList{"1", "2", "3"}));
