@@ -194,20 +194,9 @@ void Connection::openSqlite(const QString& path)
 void Connection::openPostgres(const QString& initString)
 {
     const QString source = connectionItem(initString, QStringLiteral("Data Source"));
-    QString host = source;
+    QString host;
     int port = -1;
-    // "host:port" or "host,port" (the server's own form); a path is a socket folder.
-    if (!source.startsWith(u'/')) {
-        const qsizetype sep = std::max(source.lastIndexOf(u':'), source.lastIndexOf(u','));
-        if (sep > 0) {
-            bool ok = false;
-            const int n = source.mid(sep + 1).trimmed().toInt(&ok);
-            if (ok) {
-                host = source.left(sep).trimmed();
-                port = n;
-            }
-        }
-    }
+    splitDataSource(source, host, port);
     const QString database = connectionItem(initString, QStringLiteral("Initial Catalog"));
     QString user = connectionItem(initString, QStringLiteral("User ID"));
     if (user.isEmpty())

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -90,6 +91,23 @@ bool isPasswordKey(const QString& item)
 }
 
 } // namespace
+
+void splitDataSource(const QString& source, QString& host, int& port)
+{
+    host = source;
+    port = -1;
+    if (source.startsWith(u'/'))
+        return;
+    const qsizetype sep = std::max(source.lastIndexOf(u':'), source.lastIndexOf(u','));
+    if (sep <= 0)
+        return;
+    bool ok = false;
+    const int n = source.mid(sep + 1).trimmed().toInt(&ok);
+    if (ok) {
+        host = source.left(sep).trimmed();
+        port = n;
+    }
+}
 
 int providerOfUdlLine(const QString& line)
 {

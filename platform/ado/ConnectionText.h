@@ -28,6 +28,10 @@ QString maskPasswords(const QString& text);
 QString connectionItem(const QString& text, const QString& key);
 bool hasConnectionItem(const QString& text, const QString& key);
 
+// The server and port of a "Data Source" value: "host:port" or "host,port" (the server's own
+// form); a path is a socket folder and has no port. port is -1 when none is given.
+void splitDataSource(const QString& source, QString& host, int& port);
+
 // The provider named by a connection text itself, without reading a data link (0 when none).
 int providerOfText(const QString& text);
 

@@ -402,20 +402,23 @@ int TDBStructure::CreateDatabase(TADOConnection* connection, const QString& name
 {
     lowerFlags();
     try {
+        // A database that could not be made gets no schema: the connection still reaches
+        // the template's database (or an existing file).
+        int made = 1;
         switch (DetectProvider(connection)) {
         case vx::ado::ProviderJet:
-            CreateJetDatabase(name);
+            made = CreateJetDatabase(name);
             break;
         case vx::ado::ProviderSqlServer:
-            CreateServerDatabase(connection, name);
+            made = CreateServerDatabase(connection, name);
             break;
         case vx::ado::ProviderSybase:
-            CreateSybaseDatabase(connection, name);
+            made = CreateSybaseDatabase(connection, name);
             break;
         default:
             break;
         }
-        return UpgradeSchema(connection);
+        return made ? UpgradeSchema(connection) : 0;
     } catch (const std::exception&) {
         return 0;
     }

@@ -47,6 +47,12 @@ public:
     int LoadDataSetFromFile(QVariant handle, QVariant fileName);
     int SetDataSetPropertyValue(QString handle, QString property, QVariant value);
 
+    // Forwarded to the application controller (defined with it in the shell).
+    void CreateMainForm();
+    // Starts the municipality loader, then the controller's start sequence and message loop.
+    void Run();
+    void CloseAboutBox();
+
     TInOutManager* GetInOutManager() const { return InOutManager; }
     TBussinessManager* GetBussinessManager() const { return BussinessManager; }
     // Waits, letting the event loop run, until the municipality loader has finished.

@@ -6,6 +6,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/firmfiles.h"
+#include "vexmain/shell/wizardlook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -145,9 +146,7 @@ TAgendyDlg::TAgendyDlg(TInOutManager* inOut, QWidget* parent)
 
 void TAgendyDlg::FormCreate()
 {
-    QPalette palette = Panel2->palette();
-    palette.setColor(QPalette::Window, QColor(19, 41, 85));
-    Panel2->setPalette(palette);
+    SetPanelColour(Panel2, QColor(19, 41, 85));
     ChosenPath.clear();
     ChosenName.clear();
 }
@@ -400,6 +399,8 @@ void InstallFirmList(TInOutManager& inOut)
 {
     inOut.ChooseFirm = [&inOut](const QString& path, QString& chosenPath, QString& chosenName) {
         TAgendyDlg dialog(&inOut, QApplication::activeWindow());
+        dialog.CreateFirmDatabase = [&inOut] { return inOut.CreateFirmDatabase(); };
+        dialog.ShowNewYearDialog = [&inOut](QString& file, QString& year) { return inOut.ShowNewYearDialog(file, year); };
         dialog.FillFirmList(path);
         dialog.exec();
         chosenPath = dialog.ChosenPath;

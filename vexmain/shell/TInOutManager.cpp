@@ -136,6 +136,7 @@ bool TInOutManager::IsNewerVersion(QString stored, QString program)
 void TInOutManager::OpenFirmDatabase(bool clearWhenNone, QString path)
 {
     CloseAllAgendaWindows();
+    CloseAboutBox();
     QString chosen, chosenName;
     if (path.isEmpty()) {
         if (ChooseFirm)

@@ -3,6 +3,7 @@
 // and upgrade a firm database, with the progress-window protocol. The main window and the firm
 // list reach in through the hooks below; without them the opener works on a given path only.
 
+#include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TUserRights.h"
 
 #include <QString>
@@ -14,6 +15,18 @@ class TBussinessManager;
 class TPrubehDlg;
 class TTownLoaderView;
 class TMainWindowHost;
+class TAboutBox1;
+class QDate;
+
+// One run of a data-exchange definition: its files copied, the definition loaded for a date
+// (which fills its date condition), then run.
+class TExchangeRun {
+public:
+    virtual ~TExchangeRun() = default;
+    virtual void CopyExchangeFiles(int key) = 0;
+    virtual void LoadExchangeDefinition(int key, const QDate& date) = 0;
+    virtual void RunExchange(int key) = 0;
+};
 
 // The agenda windows an opener can create.
 enum class TAgenda { Distribution, Trips, AddressBook, Exchange, Units, Goods, FavouriteRoutes, Orders };
@@ -91,6 +104,29 @@ public:
 
     QString FirmDatabasePath;
     QString FirmFileName;
+
+    // Start sequence.
+    // Makes the main window through MainFormFactory, restores its placement, disables the agenda
+    // commands and shows it.
+    void CreateMainForm();
+    // The splash (modal false: shown without waiting) or the about box (modal true); the box stays
+    // in AboutBox until CloseAboutBox frees it.
+    void ShowAboutBox(bool modal);
+    void CloseAboutBox();
+    // Transfer interval, login when users are recorded, the firm list, Timer4, then the message
+    // loop; returns when the loop ends. After a failed start (the manager's StartFailed) the run
+    // flag is cleared instead, and the main window closes itself.
+    void Run();
+    // Users are recorded in the data folder's users file.
+    bool HasUsers();
+    // The login over the users file: 1 (rights replaced by the user's) or -1.
+    int ShowLoginDialog();
+    // Runs one exchange definition through a run made by ExchangeRunFactory; nothing without one.
+    void RunExchangeDefinition(int key, const QDate& date);
+    std::function<TExchangeRun*()> ExchangeRunFactory;
+    // The message loop of Run; tests replace it.
+    std::function<int()> MessageLoop;
+    TAboutBox1* AboutBox = nullptr;
 
     // Hooks of the main window and the firm list.
     // The firm list: fills itself for the path (empty: the user chooses), sets the chosen path
@@ -170,4 +206,120 @@ private:
     TBussinessManager* TownRegistry = nullptr; // where the running loader was started
     QString StatusText; // status panel 1 while no main window is hooked
     bool NewerDatabase = false; // the last version test found a newer database
+
+public:
+    // ---- Dialog launchers, tool windows, shell operations (TInOutManagerDialogs.cpp) ----
+    // Each launcher makes its dialog through Dialogs (unset: the shell's own dialogs only), runs
+    // it and frees it before it returns; a dialog that cannot be made counts as cancelled. The
+    // login (ShowLoginDialog above) runs the shell's own dialog.
+    TDialogFactory* Dialogs = nullptr;
+    TDialogFactory& DialogFactory();
+
+    bool ShowServiceDialog(TServiceTexts& values, int mode);
+    void ShowUsersDialog();
+    int ShowRouteCalculationWizard(TNastaveniEngineItemList* settings, TCarList* cars, TRouteStopList* requests,
+                                   int& method, int& weekday, QString& favouriteRoute);
+    void ShowExchangeDefinitionDialog(int key);
+    int ShowAccountingLinkSettings(int& a, int& b, int c, int d, int e, int f);
+    void ShowFieldMappingDialog(int a, int b, const QString& t1, const QString& t2, const QString& t3,
+                                const QString& t4, int c);
+    bool ShowInsertFieldsDialog(const QString& t1, const QString& t2, const QString& t3, const QString& t4,
+                                QString& r1, QString& r2);
+    void ShowWebUpdateDialog();
+    int ShowOpenDistributionDialog();
+    int ShowSaveDistributionDialog();
+    void ShowMapLayerSettings();
+    void ShowProgramSettings();
+    void ShowPrintDialog(const QString& kind, const QString& t1, const QString& t2, const QString& t3,
+                         const QString& t4);
+    void ShowTablePropertiesDialog(int a, const QString& t1, const QString& t2, int b, const QString& t3, int c, int d);
+    QString ShowTableChoiceDialog(const QString& text, std::array<QString, 6>& texts);
+    void ShowCalculationSettings();
+    bool ShowGpsFilterDialog(const QString& text, double& a, double& b, double& c, double& d);
+    bool ShowDistributionSettingsDialog(TNastaveniEngineItemList* settings);
+    bool ShowWaybillDialog(TWaybillArgs& args);
+    bool ShowTripDialog(TTripArgs& args);
+    bool ShowUnitDialog(QString& t1, QString& t2, QString& t3, QString& t4);
+    int ShowExitDialog();
+    bool ShowRestrictionEditDialog(std::array<QString, 5>& texts);
+    bool ShowRouteChoiceDialog(int& first, int& second, bool value, bool modal, bool openCaptions);
+    bool ShowLogBookImportDialog(TLogBookImportArgs& args);
+    void ShowVehicleChoiceDialog(QString& keys);
+    bool ShowWebExportDialog(const QString& text, QString& r1, QString& r2, const std::array<QString, 6>& texts);
+    bool ShowLogBookRebuildDialog(TLogBookRebuildArgs& args);
+    QString ShowDistanceCalculationDialog(QString& result, const QString& from, const QString& to);
+    bool ShowDateChangeDialog(const QString& caption, const QString& prompt, QDate& date);
+    void ShowTipOfTheDay();
+    void ShowGettingStarted();
+    bool ShowWaybillFilterDialog(QString& t1, QString& t2, QString& t3);
+    bool ShowInvoicingWizard(QVariantList& values);
+    bool ShowExtraConstraintsDialog(int sourceKind, int key, TRoute* route);
+    bool ShowRequestDialog(TRequestArgs& args);
+    bool ShowDelayChangeDialog(double& duration);
+    bool ShowDateRangeDialog(const QString& caption, const QString& prompt, QDate& from, QDate& to);
+    void ShowStatisticsDialog();
+    QString ShowVehicleFromListDialog(const QString& text, int a, int b);
+    int ShowPictureQualityDialog(int quality);
+    int OpenMapWindow(const QString& atlas, const QString& dataVersion, bool modal);
+    bool ShowDistributionColumnsDialog();
+    bool ShowDocumentItemsDialog(const QString& documentKey);
+    bool ShowNumberSeriesDialog();
+
+    // The tool windows of the distribution window, each null or the one of its kind; a window
+    // destroyed by its owner leaves its member null.
+    QWidget* SearchWindow = nullptr;
+    QWidget* RestrictionsWindow = nullptr;
+    QWidget* RouteChoiceWindow = nullptr;
+    QWidget* GpsPlayer = nullptr;
+    void OpenSearchWindow(QWidget* distributionWindow);
+    void OpenRestrictionsWindow(QWidget* distributionWindow);
+    void OpenRouteChoiceWindow(QWidget* distributionWindow);
+    void OpenGpsPlayer(QWidget* distributionWindow);
+    void ShowSearchWindow(bool show);
+    void ShowRestrictionsWindow(bool show);
+    void ShowRouteChoiceWindow(bool show);
+    void ShowGpsPlayer(bool show);
+    void ActivateGpsPlayer();
+    void CloseSearchWindow();
+    void CloseRestrictionsWindow();
+    void CloseRouteChoiceWindow();
+    void CloseGpsPlayer();
+    bool IsSearchWindowOpen() const { return SearchWindow != nullptr; }
+    bool IsRestrictionsWindowOpen() const { return RestrictionsWindow != nullptr; }
+    bool IsRouteChoiceWindowOpen() const { return RouteChoiceWindow != nullptr; }
+    bool IsGpsPlayerOpen() const { return GpsPlayer != nullptr; }
+
+    // Only web addresses and documents of the expected kinds are opened (vx::shell::ShellOpen).
+    void ShellOpen(const QString& text);
+    void ShellOpenDocument(const QString& text);
+    void OpenMakerWebPage();
+    void OpenProductWebPage();
+    void OpenSupportWebPage();
+    void ExitProgram();
+    void DeleteMapPrintFile();
+
+private:
+    void OpenToolWindow(QWidget*& member, QWidget* (TDialogFactory::*create)(QWidget*), QWidget* distributionWindow);
+    void CloseToolWindows();
+
+    // ---- Firm databases: new firm, server template, own firm, new year (firmcreate.cpp) ----
+public:
+    // Runs the new-firm wizard and makes the database with its schema and version record: the
+    // new file's path, for a server database the path of its new data link "<name>.udl" in
+    // the data folder; "" when nothing was made (failures are told in a message box).
+    QString CreateFirmDatabase();
+    QString DefaultMdbFileName();
+    bool ShowNewFirmDialog(QString& path, QString& database, bool& server);
+    // Makes "SQL/DefaultSQL.udl" of the data folder when missing and edits it in the program's
+    // data-link dialog; a folder that cannot be made is told in a message box.
+    void EditDefaultSqlLink();
+    // "Pages/novafirma.htm" beside the program in the main window's browser, else its home page.
+    void ShowNewFirmPage();
+    int BackupDatabase(QString path);
+    int PrepareNewYearDatabase(QString path);
+    // The own-firm dialog over the open firm ("Con").
+    void ShowFirmSettings();
+    bool ShowNewYearDialog(QString& path, QString& year);
+    // The main window's browser: shows a page (a file path), or its home page for "".
+    std::function<void(const QString& page)> NavigateBrowser;
 };

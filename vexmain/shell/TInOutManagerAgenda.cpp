@@ -2,14 +2,18 @@
 
 #include "vexmain/shell/TInOutManager.h"
 
+#include "vexmain/shell/shellservices.h"
+
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/routingdefaults.h"
 
 #include "platform/text/CzechFormat.h"
 
 #include <QTime>
+#include <QWidget>
 
 #include <exception>
 
@@ -49,6 +53,13 @@ TInOutManager::TInOutManager()
 TInOutManager::~TInOutManager()
 {
     StopTownLoader();
+    CloseAboutBox();
+    // The main window goes with its controller; it unhooks itself as it is freed.
+    if (MainForm)
+        delete MainForm->Window();
+    MainForm = nullptr;
+    CloseToolWindows();
+    DeleteMapPrintFile();
 }
 
 void TInOutManager::SelectAtlas(const QString& name, QString& code, int& mapVersion, QString& townFile,

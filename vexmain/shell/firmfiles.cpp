@@ -2,9 +2,9 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Error.h"
+#include "platform/ado/SqliteExtensions.h"
 #include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
-#include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -76,7 +76,8 @@ bool snapshotSqlite(const QString& source, const QString& target)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(source);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
+        // The firm schema's text columns name the collation czech_ci, which VACUUM needs.
+        if (db.open() && vx::ado::installSqliteExtensions(db)) {
             QSqlQuery query(db);
             QString quoted = target;
             quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -160,29 +161,15 @@ int PrepareNewYearDatabase(QString path)
     }
 }
 
-QString CreateJetFirmDatabase(TInOutManager& inOut, QString path)
+QString DefaultSqlLinkPath()
 {
-    const QString folder = QFileInfo(path).absolutePath();
+    return GetDataDirectory().trimmed() + QStringLiteral("SQL/DefaultSQL.udl");
+}
+
+QString EnsureDefaultSqlFolder()
+{
+    const QString folder = GetDataDirectory().trimmed() + QStringLiteral("SQL");
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
         throw EFolderError(("Nelze vytvořit adresář " + folder + QLatin1Char('.')).toStdString());
-    if (!TInOutManager::IsMdbFile(path) || QFileInfo::exists(path))
-        return QString();
-    const QString text = TInOutManager::BuildConnectionString(path);
-    bool made = false;
-    {
-        vx::ado::Connection connection;
-        connection.setConnectionString(text);
-        TDBStructure structure(0);
-        try {
-            made = structure.CreateDatabase(&connection, path) == 1;
-        } catch (const std::exception&) {
-            made = false;
-        }
-    }
-    if (!made) {
-        QFile::remove(path);
-        return QString();
-    }
-    inOut.WriteDatabaseVersion(text, QLatin1String(TInOutManager::ProgramDatabaseVersion));
-    return path;
+    return folder;
 }

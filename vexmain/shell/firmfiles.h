@@ -40,9 +40,8 @@ bool CopyDatabaseFile(QString source, QString target);
 // fails (nothing is then changed).
 int PrepareNewYearDatabase(QString path);
 
-class TInOutManager;
-
-// A new firm file at path with the whole schema and the program's version record; the path, or
-// "" when it could not be made (a half-made file is removed and no version written). Throws
-// EFolderError when the file's folder (one level) cannot be made; an existing file is refused.
-QString CreateJetFirmDatabase(TInOutManager& inOut, QString path);
+// The server template "DefaultSQL.udl" in the folder "SQL" of the data folder.
+QString DefaultSqlLinkPath();
+// Makes the folder "SQL" of the data folder when missing (one level) and returns it; throws
+// EFolderError when it cannot be made.
+QString EnsureDefaultSqlFolder();

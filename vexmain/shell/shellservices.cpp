@@ -1,5 +1,7 @@
 #include "vexmain/shell/shellservices.h"
 
+#include "vexmain/shell/TDataLinkDlg.h"
+
 #include "platform/win/MessageBox.h"
 
 #include <QDesktopServices>
@@ -56,7 +58,8 @@ ShellTarget ClassifyShellTarget(const QString& Text)
 
 ShellHandlers& CurrentShellHandlers()
 {
-    static ShellHandlers handlers{[](const QUrl& url) { return QDesktopServices::openUrl(url); }, {}};
+    static ShellHandlers handlers{[](const QUrl& url) { return QDesktopServices::openUrl(url); },
+                                  [](const QString& path) { EditDataLinkFile(path); }};
     return handlers;
 }
 

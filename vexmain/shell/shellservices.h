@@ -18,8 +18,8 @@ enum class ShellTarget { WebAddress, Document, DataLink, Refused };
 
 ShellTarget ClassifyShellTarget(const QString& Text);
 
-// Where the targets go. OpenUrl defaults to the desktop's opener; EditDataLink is installed by
-// the data-link editor (none: a data link is refused with an error box).
+// Where the targets go. OpenUrl defaults to the desktop's opener, EditDataLink to the program's
+// data-link dialog (none: a data link is refused with an error box).
 struct ShellHandlers {
     std::function<bool(const QUrl&)> OpenUrl;
     std::function<void(const QString&)> EditDataLink;

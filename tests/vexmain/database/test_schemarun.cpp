@@ -368,6 +368,11 @@ TEST(Schema, CreateDatabaseMakesANewSqliteFile)
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(tablesOf(c).size(), 30);
     EXPECT_EQ(s.CreateJetDatabase(path), 0) << "an existing file is never replaced";
+    QStringList sent;
+    s.StatementSent = [&](const QString& sql) { sent.append(sql); };
+    EXPECT_EQ(s.CreateDatabase(&c, path), 0) << "no schema run over a file that was not made";
+    EXPECT_TRUE(sent.isEmpty());
+    s.StatementSent = nullptr;
     EXPECT_EQ(s.CreateJetDatabase(dir.filePath("no/such/folder/x.mdb")), 0);
 
     Connection none;

@@ -1,6 +1,5 @@
 #include "vexmain/shell/firmfiles.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include "common/TestSupport.h"
@@ -271,8 +270,9 @@ TEST_F(FirmFiles, NewYearKeepsMasterDataAndOpenPlannedActions)
         EXPECT_EQ(ids(copy, QStringLiteral("carservis")), (QStringList{"1", "5", "6", "7"}));
         EXPECT_EQ(ids(copy, QStringLiteral("adresy")), (QStringList{"1", "2", "3"}));
         EXPECT_EQ(ids(copy, QStringLiteral("auta")), (QStringList{"1", "2", "3"}));
-        if (run == 0)
+        if (run == 0) {
             EXPECT_EQ(PrepareNewYearDatabase(copy), 1);
+        }
     }
     // The source firm is untouched.
     EXPECT_EQ(ids(source, QStringLiteral("fa")), (QStringList{"1", "2", "3"}));
@@ -295,39 +295,4 @@ TEST_F(FirmFiles, NewYearFailureChangesNothingAndTellsSo)
     EXPECT_EQ(PrepareNewYearDatabase(data(QStringLiteral("Chybi.mdb"))), 0);
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("Chybi.mdb"))));
     EXPECT_FALSE(CopyDatabaseFile(data(QStringLiteral("Chybi.mdb")), data(QStringLiteral("Kopie.mdb"))));
-}
-
-TEST_F(FirmFiles, NewFirmFileHasTheSchemaAndOneVersionRow)
-{
-    TMainManager manager;
-    MainManager = &manager;
-    TInOutManager inOut;
-    const QString path = DefaultMdbFileNameIn(dir.path() + QStringLiteral("/Nova"), QStringLiteral("2026"));
-    EXPECT_EQ(CreateJetFirmDatabase(inOut, path), path);
-    {
-        const QString name = QUuid::createUuid().toString();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(path);
-            ASSERT_TRUE(db.open());
-            QSqlQuery query(db);
-            ASSERT_TRUE(query.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' "
-                                                  "and name not like 'sqlite%'")));
-            ASSERT_TRUE(query.next());
-            EXPECT_EQ(query.value(0).toInt(), 30);
-            ASSERT_TRUE(query.exec(QStringLiteral("select verze, count(*) from verze")));
-            ASSERT_TRUE(query.next());
-            EXPECT_EQ(query.value(0).toString(), QStringLiteral("3.850"));
-            EXPECT_EQ(query.value(1).toInt(), 1);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-    // An existing file is never built over; a folder two levels deep is refused.
-    const QByteArray before = vx::test::readFileBytes(path);
-    EXPECT_EQ(CreateJetFirmDatabase(inOut, path), QString());
-    EXPECT_EQ(vx::test::readFileBytes(path), before);
-    EXPECT_THROW(CreateJetFirmDatabase(inOut, dir.path() + QStringLiteral("/a/b/Firma1_2026.mdb")), EFolderError);
-    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/a")));
-    MainManager = nullptr;
 }

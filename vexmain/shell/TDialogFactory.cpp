@@ -1,0 +1,72 @@
+#include "vexmain/shell/TDialogFactory.h"
+
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKonecForm.h"
+#include "vexmain/shell/TMainWindowHost.h"
+#include "vexmain/shell/TNastaveniKvalityDlg.h"
+#include "vexmain/shell/TUsersDlg.h"
+
+#include <QWidget>
+
+namespace {
+
+// The main window, as the parent of the shell's own dialogs.
+QWidget* mainWindow()
+{
+    TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    return controller && controller->MainForm ? controller->MainForm->Window() : nullptr;
+}
+
+class UsersDlg : public IUsersDlg {
+public:
+    explicit UsersDlg(const QString& usersFile) : File(usersFile) {}
+    bool Execute() override
+    {
+        TUsersDlg dialog(File);
+        return dialog.Execute();
+    }
+
+private:
+    QString File;
+};
+
+class KonecForm : public IKonecForm {
+public:
+    int Execute() override
+    {
+        TKonecForm dialog(
+            [] {
+                TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+                return controller ? controller->FirmDatabasePath : QString();
+            },
+            mainWindow());
+        return dialog.Execute();
+    }
+};
+
+class NastaveniKvalityDlg : public INastaveniKvalityDlg {
+public:
+    bool Execute(int& quality) override
+    {
+        TNastaveniKvalityDlg dialog(mainWindow());
+        return dialog.Execute(&quality);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<IKonecForm> TDialogFactory::CreateKonecForm()
+{
+    return std::make_unique<KonecForm>();
+}
+
+std::unique_ptr<IUsersDlg> TDialogFactory::CreateUsersDlg(const QString& usersFile)
+{
+    return std::make_unique<UsersDlg>(usersFile);
+}
+
+std::unique_ptr<INastaveniKvalityDlg> TDialogFactory::CreateNastaveniKvalityDlg()
+{
+    return std::make_unique<NastaveniKvalityDlg>();
+}

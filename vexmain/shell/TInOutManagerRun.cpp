@@ -1,0 +1,125 @@
+// The start sequence of the application controller: main window, splash, login, the first
+// firm and the message loop; and one run of an exchange definition.
+#include "vexmain/shell/TInOutManager.h"
+
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/shell/TAboutBox1.h"
+#include "vexmain/shell/THesloDlg.h"
+#include "vexmain/shell/TMainWindowHost.h"
+#include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/UsersFile.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QWidget>
+
+#include <memory>
+
+void TMainManager::CreateMainForm()
+{
+    InOutManager->CreateMainForm();
+}
+
+void TMainManager::Run()
+{
+    InOutManager->StartTownLoader(BussinessManager);
+    InOutManager->Run();
+}
+
+void TMainManager::CloseAboutBox()
+{
+    InOutManager->CloseAboutBox();
+}
+
+void TInOutManager::CreateMainForm()
+{
+    if (!MainFormFactory)
+        return;
+    MainForm = MainFormFactory(*this);
+    if (!MainForm)
+        return;
+    MainForm->RestorePlacement();
+    MainForm->EnableAgendaCommands(false);
+    QWidget* window = MainForm->Window();
+    QCoreApplication::processEvents();
+    window->show();
+    QCoreApplication::processEvents();
+    window->repaint();
+}
+
+void TInOutManager::ShowAboutBox(bool modal)
+{
+    // A box still open is replaced, never leaked.
+    CloseAboutBox();
+    AboutBox = new TAboutBox1(MainForm ? MainForm->Window() : nullptr);
+    if (modal) {
+        AboutBox->exec();
+    } else {
+        AboutBox->show();
+        AboutBox->repaint();
+    }
+}
+
+void TInOutManager::CloseAboutBox()
+{
+    if (!AboutBox)
+        return;
+    AboutBox->hide();
+    if (MainForm)
+        MainForm->Window()->repaint();
+    AboutBox->close();
+    delete AboutBox;
+    AboutBox = nullptr;
+}
+
+bool TInOutManager::HasUsers()
+{
+    return ::HasUsers(UsersFilePath(GetDataDirectory()));
+}
+
+int TInOutManager::ShowLoginDialog()
+{
+    return ::ShowLoginDialog(UsersFilePath(GetDataDirectory()), Rights, MainForm ? MainForm->Window() : nullptr);
+}
+
+void TInOutManager::Run()
+{
+    if (MainForm)
+        MainForm->SetTransferTimerInterval(StoredTransferInterval(MainForm->TransferTimerInterval()));
+    Rights = TUserRights{};
+    RunFlag = true;
+    const bool startFailed = MainManager && MainManager->StartFailed;
+    if (!startFailed && HasUsers()) {
+        if (ShowLoginDialog() == -1)
+            RunFlag = false;
+    }
+    if (startFailed)
+        RunFlag = false;
+    if (RunFlag) {
+        OpenFirmDatabase(true, QString());
+        if (FirmDatabasePath.isEmpty()) {
+            if (MainForm)
+                MainForm->EnableAgendaCommands(false);
+        } else {
+            CloseAboutBox();
+        }
+    }
+    if (MainForm)
+        MainForm->EnableTransferTimer(true);
+    if (MessageLoop)
+        MessageLoop();
+    else
+        QApplication::exec();
+}
+
+void TInOutManager::RunExchangeDefinition(int key, const QDate& date)
+{
+    if (!ExchangeRunFactory)
+        return;
+    std::unique_ptr<TExchangeRun> run(ExchangeRunFactory());
+    if (!run)
+        return;
+    run->CopyExchangeFiles(key);
+    run->LoadExchangeDefinition(key, date);
+    run->RunExchange(key);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The own-firm details: name, billing and delivery addresses, phone numbers, e-mail, web
+// address, tax and registration numbers of the open firm, kept in the first row of its table
+// "firma" (made on the first save).
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TInOutManager;
+
+class TNastaveniFirmy : public QDialog {
+public:
+    explicit TNastaveniFirmy(TInOutManager* inOut, QWidget* parent = nullptr);
+
+    // The column of table "firma" behind each edit, Edit1 to Edit15 in order.
+    static const char* const Columns[15];
+
+    void ClearFields();
+    void Load();
+    void Save();
+
+    void Button2Click();
+    void Button1Click();
+
+    // Edits[0] is Edit1.
+    QLineEdit* Edits[15] = {};
+    QTabWidget* PageControl1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+private:
+    void FormCreate();
+
+    TInOutManager* InOut;
+    QWidget* Panel2 = nullptr;
+};

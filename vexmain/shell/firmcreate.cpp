@@ -1,0 +1,192 @@
+// The controller's operations around new firms, the server template, the own-firm details and
+// the new year.
+
+#include "vexmain/shell/TInOutManager.h"
+
+#include "platform/ado/ConnectionText.h"
+#include "platform/ado/Error.h"
+#include "platform/win/MessageBox.h"
+#include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TDBStructure.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/shell/TDataLinkDlg.h"
+#include "vexmain/shell/TMainWindowHost.h"
+#include "vexmain/shell/TNastaveniFirmy.h"
+#include "vexmain/shell/TNewFirma.h"
+#include "vexmain/shell/TNovyRokDlg.h"
+#include "vexmain/shell/firmfiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+using namespace vx::win;
+
+namespace {
+
+const QString CreationConnection = QStringLiteral("VytvarneniDB");
+
+void showError(const QString& text)
+{
+    messageBox(text, CaptionError, MB_OK | MB_ICONERROR);
+}
+
+// Disables the main window for its lifetime.
+class MainWindowDisabled {
+public:
+    explicit MainWindowDisabled(TMainWindowHost* host)
+        : Window(host ? host->Window() : nullptr)
+    {
+        if (Window)
+            Window->setEnabled(false);
+    }
+    ~MainWindowDisabled()
+    {
+        if (Window)
+            Window->setEnabled(true);
+    }
+    MainWindowDisabled(const MainWindowDisabled&) = delete;
+    MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
+
+private:
+    QWidget* Window;
+};
+
+} // namespace
+
+QString TInOutManager::DefaultMdbFileName()
+{
+    return ::DefaultMdbFileName();
+}
+
+int TInOutManager::BackupDatabase(QString path)
+{
+    return ::BackupDatabase(path);
+}
+
+int TInOutManager::PrepareNewYearDatabase(QString path)
+{
+    return ::PrepareNewYearDatabase(path);
+}
+
+bool TInOutManager::ShowNewFirmDialog(QString& path, QString& database, bool& server)
+{
+    TNewFirma dialog(this, QApplication::activeWindow());
+    return dialog.Execute(path, database, server);
+}
+
+bool TInOutManager::ShowNewYearDialog(QString& path, QString& year)
+{
+    TNovyRokDlg dialog(QApplication::activeWindow());
+    return dialog.Execute(path, year);
+}
+
+void TInOutManager::ShowFirmSettings()
+{
+    TNastaveniFirmy dialog(this, QApplication::activeWindow());
+    dialog.Load();
+    dialog.exec();
+}
+
+void TInOutManager::EditDefaultSqlLink()
+{
+    try {
+        EnsureDefaultSqlFolder();
+    } catch (const EFolderError& error) {
+        showError(QString::fromUtf8(error.what()));
+        return;
+    }
+    const QString file = DefaultSqlLinkPath();
+    if (!QFileInfo::exists(file)) {
+        QFile empty(file);
+        if (!empty.open(QIODevice::WriteOnly)) {
+            showError(QStringLiteral("Soubor ") + file + QStringLiteral(" nelze vytvořit."));
+            return;
+        }
+        empty.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    EditDataLinkFile(file, QApplication::activeWindow());
+}
+
+void TInOutManager::ShowNewFirmPage()
+{
+    const QString page = QDir(GetProgramDirectory()).filePath(QStringLiteral("Pages/novafirma.htm"));
+    if (NavigateBrowser)
+        NavigateBrowser(QFileInfo::exists(page) ? page : QString());
+}
+
+QString TInOutManager::CreateFirmDatabase()
+{
+    QString path = DefaultMdbFileName();
+    QString database;
+    bool server = false;
+    if (!ShowNewFirmDialog(path, database, server))
+        return QString();
+    // A name typed without a folder lies in the current folder; the result names it in full.
+    if (!path.isEmpty())
+        path = QFileInfo(path).absoluteFilePath();
+
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        showError(QStringLiteral("Nelze vytvořit adresář ") + folder + QStringLiteral("/."));
+        return QString();
+    }
+    // What the wizard checked may have changed meanwhile; nothing existing is built over.
+    const QString udl = GetDataDirectory() + database + QStringLiteral(".udl");
+    if (server ? (!TDBStructure::IsPlainDatabaseName(database) || QFileInfo::exists(udl))
+               : (!IsMdbFile(path) || QFileInfo::exists(path))) {
+        showError(QStringLiteral("Databázi firmy nelze vytvořit: ") + (server ? udl : path)
+                  + QStringLiteral(" již existuje nebo jméno není platné."));
+        return QString();
+    }
+
+    TPrubehDlg* progress =
+        CreateProgressWindow(QStringLiteral("Probíhá vytváření databáze..."), QStringLiteral("Vytváření databáze"));
+    ShowProgressWindow(progress);
+    QString made;
+    QString why;
+    bool connection = false;
+    {
+        MainWindowDisabled disabled(MainForm);
+        MainManager->DeleteConnection(CreationConnection);
+        MainManager->CreateConnection(CreationConnection);
+        TADOConnection* c = MainManager->DataVexlor->ConnectionsList->GetConnection(CreationConnection);
+        TDBStructure* structure = MainManager->DataVexlor->DBStructure;
+        connection = c != nullptr;
+        if (c) {
+            try {
+                if (server) {
+                    c->setConnectionString(QStringLiteral("FILE NAME=") + DefaultSqlLinkPath());
+                    c->open();
+                    // The new data link goes to the data folder, whatever the current folder.
+                    const QString savedFolder = structure->DataDirectory;
+                    structure->DataDirectory = GetDataDirectory();
+                    const int built = structure->CreateDatabase(c, database);
+                    structure->DataDirectory = savedFolder;
+                    if (built == 1)
+                        made = udl;
+                } else {
+                    c->setConnectionString(BuildConnectionString(path));
+                    if (structure->CreateDatabase(c, path) == 1)
+                        made = path;
+                }
+                // Only a whole new database gets the version record.
+                if (!made.isEmpty())
+                    WriteDatabaseVersion(c->connectionString(), QLatin1String(ProgramDatabaseVersion));
+            } catch (const std::exception& error) {
+                made.clear();
+                why = vx::ado::maskPasswords(QString::fromUtf8(error.what()));
+            }
+        }
+        MainManager->DeleteConnection(CreationConnection);
+        // A half-made file or data link is removed (neither existed before).
+        if (made.isEmpty() && connection)
+            QFile::remove(server ? udl : path);
+        CloseProgressWindow(progress);
+    }
+    if (made.isEmpty() && connection)
+        showError(QStringLiteral("Databázi firmy nelze vytvořit.") + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
+    return made;
+}

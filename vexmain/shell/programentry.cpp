@@ -1,0 +1,100 @@
+#include "vexmain/shell/programentry.h"
+
+#include "vexmain/database/TErrorClass.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/database/utilities.h"
+#include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TMainWindowHost.h"
+
+#include "platform/win/MessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <exception>
+
+using namespace vx::win;
+
+namespace {
+
+// The maker's postal address in the map-control box.
+const QString MakerAddress = QStringLiteral("Vinohradská 1, 120 00 Praha 2");
+
+void reportEscaped(const QString& what)
+{
+    const QString text = QStringLiteral("Neošetřená chyba programu: ") + what;
+    TErrorClass log;
+    log.AppendErrorLog(text);
+    std::fprintf(stderr, "vexmain: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (MainManager && MainManager->InOutManager && MainManager->InOutManager->MainForm)
+        messageBox(text, CaptionError, MB_OK | MB_ICONERROR);
+}
+
+} // namespace
+
+QString MapControlMissingText()
+{
+    return QStringLiteral("Není nainstalována komponenta Kartovia! Program nelze spustit.\n"
+                          "Kontaktujde Korvana Software s.r.o., ")
+        + MakerAddress;
+}
+
+QString DataAccessMissingText()
+{
+    return QStringLiteral("Není nainstalována podpora ADO! Program nelze spustit.\n"
+                          "1. MDAC minimálně verze 2.6 \n"
+                          "2. JET 4\n"
+                          "Instalaci MDAC provedete spuštěním DBSetup/mdac_typ_cs.exe na instalačním disku.\n"
+                          "Podmínkou pro instalaci MDAC je MS IE 5.0, je součástí CD\n"
+                          "Instalaci JET 4 spusťte z DBSetup/Jet40Sp3_Comp.exe.\n");
+}
+
+QString ApplicationHelpFile()
+{
+    return QDir(GetProgramDirectory()).filePath(QStringLiteral("Vexmain.hlp"));
+}
+
+int RunProgram(const TProgramEntry& entry)
+{
+    try {
+        qApp->setProperty("HelpFile", ApplicationHelpFile());
+        QCoreApplication::setApplicationName(ApplicationTitle);
+
+        MainManager = new TMainManager;
+        InstallInOutManager(*MainManager);
+        TInOutManager* controller = MainManager->InOutManager;
+        controller->ShowAboutBox(false);
+        controller->MainFormFactory = entry.MainFormFactory;
+        if (entry.Configure)
+            entry.Configure(*controller);
+
+        MainManager->CreateMainForm();
+
+        QWidget* background = controller->MainForm ? controller->MainForm->Window() : nullptr;
+        const bool mapControl = entry.MapControlCheck ? entry.MapControlCheck() : IsMapControlInstalled();
+        if (!mapControl) {
+            MainManager->CloseAboutBox();
+            messageBox(background, MapControlMissingText(), CaptionError, MB_OK | MB_ICONERROR);
+            MainManager->StartFailed = true;
+        }
+        const bool dataAccess = entry.DataAccessCheck ? entry.DataAccessCheck() : IsAdoInstalled();
+        if (!dataAccess) {
+            MainManager->CloseAboutBox();
+            messageBox(background, DataAccessMissingText(), CaptionError, MB_OK | MB_ICONERROR);
+            MainManager->StartFailed = true;
+        }
+
+        MainManager->Run();
+
+        delete MainManager;
+        MainManager = nullptr;
+        return 0;
+    } catch (const std::exception& e) {
+        reportEscaped(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        reportEscaped(QStringLiteral("neznámá výjimka"));
+    }
+    return 1;
+}

@@ -1,0 +1,74 @@
+#include "vexmain/shell/wizardlook.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+void SetPanelColour(QWidget* panel, const QColor& colour)
+{
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+}
+
+TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading, const QColor& panelColour)
+{
+    TWizardFrame f;
+    dialog->setFixedSize(497, 359);
+
+    f.Panel2 = new QWidget(dialog);
+    f.Panel2->setObjectName(QStringLiteral("Panel2"));
+    f.Panel2->setFixedWidth(161);
+    SetPanelColour(f.Panel2, panelColour);
+    f.Image1 = new QLabel(f.Panel2);
+    f.Image1->setObjectName(QStringLiteral("Image1"));
+    f.Image1->setAlignment(Qt::AlignCenter);
+    f.Image1->setPixmap(dialog->style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(64, 64));
+    auto* panelLayout = new QVBoxLayout(f.Panel2);
+    panelLayout->addWidget(f.Image1);
+
+    f.Label1 = new QLabel(heading, dialog);
+    f.Label1->setObjectName(QStringLiteral("Label1"));
+    QFont font = f.Label1->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    f.Label1->setFont(font);
+    f.Label1->setWordWrap(true);
+
+    auto* bevel = new QFrame(dialog);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+
+    f.Button2 = new QPushButton(QStringLiteral("Ok"), dialog);
+    f.Button2->setObjectName(QStringLiteral("Button2"));
+    f.Button2->setDefault(true);
+    f.Button1 = new QPushButton(QStringLiteral("Storno"), dialog);
+    f.Button1->setObjectName(QStringLiteral("Button1"));
+    f.Button1->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(f.Button2);
+    buttons->addWidget(f.Button1);
+
+    f.Content = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(12, 12, 12, 8);
+    right->addWidget(f.Label1);
+    right->addLayout(f.Content, 1);
+    right->addWidget(bevel);
+    right->addLayout(buttons);
+
+    auto* layout = new QHBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(f.Panel2);
+    layout->addLayout(right, 1);
+    return f;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The look the larger shell dialogs share: 497 x 359 client pixels, a picture panel 161 pixels
+// wide on the left, a large heading, the content, a bevel line and "Ok" (default) and "Storno"
+// at the bottom right.
+
+#include <QColor>
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class QString;
+class QVBoxLayout;
+class QWidget;
+
+struct TWizardFrame {
+    QWidget* Panel2 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;       // the heading
+    QVBoxLayout* Content = nullptr; // between the heading and the bevel line
+    QPushButton* Button2 = nullptr; // "Ok"
+    QPushButton* Button1 = nullptr; // "Storno"
+};
+
+// Lays the frame out on the dialog; the panel gets the colour.
+TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading, const QColor& panelColour = QColor(19, 41, 85));
+
+void SetPanelColour(QWidget* panel, const QColor& colour);
