@@ -116,6 +116,9 @@ TMainForm::TMainForm(TInOutManager& InOutManager, QWidget* parent) : QMainWindow
     };
     TownListReady = [] { return !MainManager || MainManager->IsTownListReady(); };
 
+    DefaultDefinitions.Run = [this](int key, const QDate& date) { InOut.RunExchangeDefinition(key, date); };
+    TransferDefinitions = &DefaultDefinitions;
+
     SetMenuForAgenda(QStringLiteral("Main"));
     HookController();
     Previous = std::exchange(Current, this);
@@ -128,6 +131,13 @@ TMainForm::~TMainForm()
     UnhookController();
     if (Current == this)
         Current = Previous;
+}
+
+TMainWindowHost* MakeMainForm(TInOutManager& Controller)
+{
+    auto* form = new TMainForm(Controller);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    return form;
 }
 
 TMainForm* TMainForm::Application()

@@ -34,6 +34,10 @@ class QTimer;
 class QToolBar;
 class TStatusBar;
 
+// The main window as the program makes it (the controller's MainFormFactory): it frees itself
+// once it has closed, when the message loop ends.
+TMainWindowHost* MakeMainForm(TInOutManager& Controller);
+
 class TMainForm : public QMainWindow, public TMainWindowHost, public TAgendaWindowHost {
     Q_OBJECT
 public:
@@ -45,7 +49,9 @@ public:
     // last one made that still exists; null before.
     static TMainForm* Application();
 
-    // Services the program installs (not owned); null: the defaults of mainformservices.h.
+    // Services (not owned). No agenda factory: no agenda window is available. Dialogs null:
+    // the controller's launchers. The transfer's definitions: at first the data API's, running
+    // through the controller; null: no periodic transfer.
     TAgendaWindowFactory* AgendaFactory = nullptr;
     TMainFormDialogs* Dialogs = nullptr;
     TTransferDefinitions* TransferDefinitions = nullptr;
@@ -170,7 +176,8 @@ private:
     QHash<QString, QAction*> Items;
     std::unique_ptr<TTownLoaderWidgets> TownWidgets;
     std::unique_ptr<QLockFile> InstanceLock;
-    TMainFormDialogs DefaultDialogs;
+    TControllerDialogs DefaultDialogs{InOut};
+    TImexDefinitions DefaultDefinitions;
     bool TransferRunning = false;
     TMainForm* Previous = nullptr; // the application's main form before this one
     // The information panel's address bar, kept with the placement.

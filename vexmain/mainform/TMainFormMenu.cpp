@@ -433,7 +433,7 @@ void TMainForm::BuildForwarding()
     on("Vytvoitnovoufirmu1", [this] { NewFirm(); });
     on("Otevtagendu1", [this] { OpenFirm(); });
     on("Agenda11", [this] { OpenFirm(); });
-    on("FileExitItem", [this] { close(); });
+    on("FileExitItem", [this] { InOut.ExitProgram(); });
     on("Programu1", [this] {
         CurrentDialogs().ShowProgramSettings();
         for (QMdiSubWindow* sub : ChildOrder())

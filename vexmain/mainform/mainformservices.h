@@ -1,14 +1,17 @@
 #pragma once
 // What the main window uses of other parts of the program: the agenda windows, the dialogs its
 // own commands run, the periodic transfer's exchange definitions and the help. Each is an
-// interface the program installs; until one is installed the window uses the defaults here,
-// which tell the user that the function is not available and change nothing.
+// interface; the window's defaults are the controller's launchers (TControllerDialogs) and the
+// data API (TImexDefinitions). What no part offers yet tells the user that the function is not
+// available and changes nothing.
 
 #include "vexmain/shell/TInOutManager.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -24,7 +27,8 @@ public:
     virtual QWidget* CreateAgendaWindow(TAgenda Agenda, const QString& Caption) = 0;
 };
 
-// The dialogs and pages that the frame's own commands reach through the controller.
+// The dialogs and pages that the frame's own commands reach through the controller. The base
+// offers none of them.
 class TMainFormDialogs {
 public:
     virtual ~TMainFormDialogs() = default;
@@ -61,6 +65,33 @@ public:
     virtual void ShowHelp(int Context) { ShowNotAvailable(); }
 };
 
+// The controller's launchers; what the controller does not offer stays "not available".
+class TControllerDialogs : public TMainFormDialogs {
+public:
+    explicit TControllerDialogs(TInOutManager& Controller) : Controller(Controller) {}
+    void ShowFirmSettings() override { Controller.ShowFirmSettings(); }
+    QString CreateFirmDatabase() override { return Controller.CreateFirmDatabase(); }
+    void ShowNewFirmPage() override { Controller.ShowNewFirmPage(); }
+    void ShowProgramSettings() override { Controller.ShowProgramSettings(); }
+    void ShowWebUpdateDialog() override { Controller.ShowWebUpdateDialog(); }
+    void ShowUsersDialog() override { Controller.ShowUsersDialog(); }
+    void ShowNumberSeriesDialog() override { Controller.ShowNumberSeriesDialog(); }
+    void OpenMapWindow(const QString& First, const QString& Second, bool Modal) override
+    {
+        Controller.OpenMapWindow(First, Second, Modal);
+    }
+    void ShowDistributionColumnsDialog() override { Controller.ShowDistributionColumnsDialog(); }
+    void ShowTipOfTheDay() override { Controller.ShowTipOfTheDay(); }
+    void OpenSupportWebPage() override { Controller.OpenSupportWebPage(); }
+    void OpenProductWebPage() override { Controller.OpenProductWebPage(); }
+    void OpenMakerWebPage() override { Controller.OpenMakerWebPage(); }
+    void ShowAboutBox(bool Modal) override { Controller.ShowAboutBox(Modal); }
+    bool ShowExitDialog() override { return Controller.ShowExitDialog() == 1; }
+
+private:
+    TInOutManager& Controller;
+};
+
 // The exchange definitions that the periodic transfer may run.
 class TTransferDefinitions {
 public:
@@ -73,7 +104,8 @@ public:
 };
 
 // The definitions read through the data API ("select * from imex" on "Con", dataset "POpen");
-// none while no firm is open. Running goes to Run, and without it nothing runs.
+// none while no firm is open. Running goes to Run (the main window sets it to the controller's
+// RunExchangeDefinition); without it nothing runs.
 class TImexDefinitions : public TTransferDefinitions {
 public:
     QList<int> DefinitionKeys() override;

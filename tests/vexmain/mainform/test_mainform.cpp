@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -794,11 +795,59 @@ TEST(ImexDefinitions, KeysInRecordOrder)
     ASSERT_EQ(manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"), QStringLiteral("1")), 1);
     EXPECT_EQ(definitions.DefinitionKeys(), (QList<int>{7, 3, 9}));
     EXPECT_EQ(manager.DataSetExists(QStringLiteral("POpen")), 0);
-    QList<int> ran;
-    definitions.Run = [&](int key, const QDate&) { ran << key; };
-    definitions.RunExchangeDefinition(3, QDate(2026, 1, 5));
-    EXPECT_EQ(ran, QList<int>{3});
+
+    // The main window's own definitions run through the controller's exchange run.
+    struct RunDouble : TExchangeRun {
+        QStringList& log;
+        explicit RunDouble(QStringList& log) : log(log) {}
+        void CopyExchangeFiles(int key) override { log << QStringLiteral("copy %1").arg(key); }
+        void LoadExchangeDefinition(int key, const QDate& date) override
+        {
+            log << QStringLiteral("load %1 %2").arg(key).arg(date.toString(Qt::ISODate));
+        }
+        void RunExchange(int key) override { log << QStringLiteral("run %1").arg(key); }
+    };
+    QStringList log;
+    TInOutManager io;
+    io.FirmFileName = QStringLiteral("Firma2003.mdb");
+    io.ExchangeRunFactory = [&]() -> TExchangeRun* { return new RunDouble(log); };
+    TSetingManager(QStringLiteral("\\RozvozFormSeting"), 0).WriteInteger(QStringLiteral("Prenos_Firma2003.mdb_3"), 1);
+    vx::clock::setFixedNow(QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
+    {
+        TMainForm form(io);
+        form.Timer4Timer();
+    }
+    vx::clock::setFixedNow(QDateTime());
+    EXPECT_EQ(log, (QStringList{"copy 3", "load 3 2026-01-05", "run 3"}));
     MainManager = nullptr;
+}
+
+// Without dialogs of its own the frame asks the controller's exit dialog.
+TEST_F(MainFormTest, ExitThroughTheControllersDialog)
+{
+    struct ExitDouble : IKonecForm {
+        int answer;
+        explicit ExitDouble(int answer) : answer(answer) {}
+        int Execute() override { return answer; }
+    };
+    struct Factory : TDialogFactory {
+        std::vector<int> answers;
+        std::unique_ptr<IKonecForm> CreateKonecForm() override
+        {
+            const int a = answers.front();
+            answers.erase(answers.begin());
+            return std::make_unique<ExitDouble>(a);
+        }
+    } shellDialogs;
+    shellDialogs.answers = {0, 1};
+    io->Dialogs = &shellDialogs;
+    form->Dialogs = nullptr;
+    item("FileExitItem")->trigger();
+    EXPECT_TRUE(form->isVisible());
+    item("FileExitItem")->trigger();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(shellDialogs.answers.empty());
+    io->Dialogs = nullptr;
 }
 
 TEST_F(MainFormTest, Timer2KeepsTheEmptyFrameAndShowsTheLoad)
@@ -885,6 +934,24 @@ TEST_F(MainFormTest, CtrlF4ClosesTheActiveAgenda)
     QCoreApplication::processEvents();
     ASSERT_EQ(form->ChildOrder().size(), 1);
     EXPECT_EQ(form->ChildOrder().first()->windowTitle(), QStringLiteral("Rozvoz"));
+}
+
+
+// The program's main window frees itself once it has closed and leaves the controller unhooked.
+TEST(MakeMainForm, FreesItselfAfterClosing)
+{
+    vx::test::ScopedSettingsFolder folder;
+    TInOutManager io;
+    io.RunFlag = false; // closes without the exit dialog
+    TMainWindowHost* host = MakeMainForm(io);
+    ASSERT_EQ(io.MainForm, host);
+    QPointer<QWidget> window = host->Window();
+    window->show();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(io.MainForm, nullptr);
+    EXPECT_EQ(io.AgendaHost, nullptr);
 }
 
 } // namespace
