@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QStatusTipEvent>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -537,8 +538,10 @@ bool TMainForm::event(QEvent* event)
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     if (InOut.CreatingDistributionWindow)
-        while (!TownListReady())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        while (!TownListReady()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(5);
+        }
     CloseAllChildren();
     if (InOut.RunFlag) {
         if (!CurrentDialogs().ShowExitDialog()) {

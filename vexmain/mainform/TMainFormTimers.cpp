@@ -27,7 +27,13 @@ const QString TransferSection = QStringLiteral("\\RozvozFormSeting");
 // Timers
 
 int TMainForm::TransferTimerInterval() const { return Timer4->interval(); }
-void TMainForm::SetTransferTimerInterval(int Milliseconds) { Timer4->setInterval(Milliseconds); }
+void TMainForm::SetTransferTimerInterval(int Milliseconds)
+{
+    Timer4->setInterval(Milliseconds);
+    // A timer of interval 0 would fire at every turn of the message loop.
+    if (Milliseconds <= 0)
+        Timer4->stop();
+}
 
 void TMainForm::EnableTransferTimer(bool Enable)
 {

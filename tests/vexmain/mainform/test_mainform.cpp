@@ -719,8 +719,9 @@ TEST_F(TransferTest, IntervalAndStart)
     EXPECT_FALSE(form->Timer4->isActive());
     form->EnableTransferTimer(true);
     EXPECT_TRUE(form->Timer4->isActive());
-    form->SetTransferTimerInterval(0);
-    form->EnableTransferTimer(true); // 0 never fires
+    form->SetTransferTimerInterval(0); // 0 never fires
+    EXPECT_FALSE(form->Timer4->isActive());
+    form->EnableTransferTimer(true);
     EXPECT_FALSE(form->Timer4->isActive());
 }
 
