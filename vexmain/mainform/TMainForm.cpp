@@ -236,7 +236,8 @@ void TMainForm::BuildClientArea()
     Splitter1->addWidget(Panel3);
     Splitter1->addWidget(MdiArea);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({89, 776});
+    Splitter1->setSizes({LeftPanelWidth, 776});
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { LeftPanelWidth = Splitter1->sizes().value(0); });
     column->addWidget(Splitter1, 1);
 
     // Hidden holders written by the municipality loader and read by other windows.
@@ -492,7 +493,7 @@ TMainFormPlacement TMainForm::CurrentPlacement() const
     placement.Left = g.left();
     placement.Width = g.width();
     placement.Height = g.height();
-    placement.LeftPanel = Splitter1->sizes().value(0, Panel3->width());
+    placement.LeftPanel = LeftPanelWidth;
     placement.Maximized = isMaximized();
     placement.InfoPanel = Item(QStringLiteral("Internetovprohle1"))->isChecked();
     placement.AddressBar = AddressBarVisible;
@@ -504,7 +505,8 @@ void TMainForm::RestorePlacement()
     TMainFormPlacement placement = CurrentPlacement();
     TNastaveniMainForm().Load(placement);
     setGeometry(placement.Left, placement.Top, placement.Width, placement.Height);
-    Splitter1->setSizes({placement.LeftPanel, std::max(1, placement.Width - placement.LeftPanel)});
+    LeftPanelWidth = placement.LeftPanel;
+    Splitter1->setSizes({LeftPanelWidth, std::max(1, placement.Width - LeftPanelWidth)});
     if (placement.Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     AddressBarVisible = placement.AddressBar;

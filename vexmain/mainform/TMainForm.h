@@ -180,6 +180,8 @@ private:
     TImexDefinitions DefaultDefinitions;
     bool TransferRunning = false;
     TMainForm* Previous = nullptr; // the application's main form before this one
+    // The width of the window list's panel (the splitter tells it only once laid out).
+    int LeftPanelWidth = 89;
     // The information panel's address bar, kept with the placement.
     bool AddressBarVisible = false;
 };

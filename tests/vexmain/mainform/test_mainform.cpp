@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QPointer>
@@ -763,9 +764,17 @@ TEST_F(MainFormTest, PlacementRoundTrip)
     QCoreApplication::processEvents();
     EXPECT_EQ(form->Panel3->width(), 120);
     form->resize(640, 480);
+    form->Splitter1->setSizes({150, 490});
+    emit form->Splitter1->splitterMoved(150, 1);
     form->SavePlacement();
     EXPECT_EQ(setting(QStringLiteral("\\MainSeting"), QStringLiteral("MainFormW")), 640);
-    EXPECT_EQ(setting(QStringLiteral("\\MainSeting"), QStringLiteral("LeftPanel")), 120);
+    EXPECT_EQ(setting(QStringLiteral("\\MainSeting"), QStringLiteral("LeftPanel")), 150);
+
+    // A window never shown keeps the width it was given.
+    TMainForm hidden(*io);
+    hidden.RestorePlacement();
+    hidden.SavePlacement();
+    EXPECT_EQ(setting(QStringLiteral("\\MainSeting"), QStringLiteral("LeftPanel")), 150);
 }
 
 
