@@ -669,14 +669,6 @@ auto withTree(Root root, F&& f)
     return f(static_cast<const Node&>(*s.tree));
 }
 
-std::uint64_t currentGeneration(Root root)
-{
-    Store& s = storeOf(root);
-    std::lock_guard guard(s.mutex);
-    refresh(s, root);
-    return s.generation;
-}
-
 std::atomic<SaveObserver> g_saveObserver{nullptr};
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -908,7 +900,10 @@ void setSaveObserver(SaveObserver observer) { g_saveObserver = observer; }
 
 std::uint64_t storeGeneration(Root root)
 {
-    return currentGeneration(root);
+    Store& s = storeOf(root);
+    std::lock_guard guard(s.mutex);
+    refresh(s, root);
+    return s.generation;
 }
 
 bool keyExists(Root root, const QString& key)
