@@ -1,5 +1,6 @@
 // The main program.
 #include "vexmain/database/utilities.h"
+#include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TAgendyDlg.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/programentry.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     MapControlLibraryProbe probe;
     SetMapControlProbe(&probe);
     TProgramEntry entry;
+    entry.MainFormFactory = MakeMainForm;
     entry.Configure = [](TInOutManager& controller) { InstallFirmList(controller); };
     const int result = RunProgram(entry);
     SetMapControlProbe(nullptr);
