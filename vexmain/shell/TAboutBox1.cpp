@@ -52,6 +52,8 @@ TAboutBox1::TAboutBox1(QWidget* parent)
 {
     setObjectName(QStringLiteral("AboutBox1"));
     setFixedSize(BoxWidth, BoxHeight);
+    // The splash never keeps the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, BoxWidth, BoxHeight);
