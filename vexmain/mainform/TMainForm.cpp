@@ -154,8 +154,8 @@ void TMainForm::HookController()
     InOut.CloseAllChildren = [this] { CloseAllChildren(); };
     InOut.EnableAgendaCommands = [this](bool enable) { EnableAgendaCommands(enable); };
     InOut.EnableChildAgendaLinks = [this](bool enable) { EnableChildAgendaLinks(enable); };
-    InOut.SetStatusText = [this](const QString& text) { SetStatusText(text); };
-    InOut.GetStatusText = [this] { return GetStatusText(); };
+    InOut.SetStatusPanel1 = [this](const QString& text) { SetStatusText(text); };
+    InOut.GetStatusPanel1 = [this] { return GetStatusText(); };
     InOut.SetAgendaTitleText = [this](const QString& text) { Label1->setText(text); };
     InOut.MenuForAgenda = [this](const QString& kind) { SetMenuForAgenda(kind); };
 }
@@ -171,8 +171,8 @@ void TMainForm::UnhookController()
     ClearHook(InOut.CloseAllChildren);
     ClearHook(InOut.EnableAgendaCommands);
     ClearHook(InOut.EnableChildAgendaLinks);
-    ClearHook(InOut.SetStatusText);
-    ClearHook(InOut.GetStatusText);
+    ClearHook(InOut.SetStatusPanel1);
+    ClearHook(InOut.GetStatusPanel1);
     ClearHook(InOut.SetAgendaTitleText);
     ClearHook(InOut.MenuForAgenda);
 }

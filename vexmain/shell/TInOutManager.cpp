@@ -6,6 +6,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include "platform/ado/Error.h"
@@ -431,13 +432,21 @@ QString TInOutManager::GetFirmField(QString column)
 void TInOutManager::SetFirmNameText(QString text)
 {
     StatusText = text;
-    if (SetStatusText)
-        SetStatusText(text);
+    if (SetStatusPanel1)
+        SetStatusPanel1(text);
 }
 
 QString TInOutManager::GetFirmNameText()
 {
-    return GetStatusText ? GetStatusText() : StatusText;
+    return GetStatusPanel1 ? GetStatusPanel1() : StatusText;
+}
+
+void TInOutManager::SetStatusText(int panel, const QString& text)
+{
+    if (MainForm)
+        MainForm->SetStatusPanelText(panel, text);
+    else if (panel == 1)
+        StatusText = text;
 }
 
 void TInOutManager::SetAgendaTitle(QString text)

@@ -96,6 +96,8 @@ public:
     QString GetFirmField(QString column);
     void SetFirmNameText(QString text);
     QString GetFirmNameText();
+    // Sets the text of a panel of the main window's status bar.
+    void SetStatusText(int panel, const QString& text);
     void SetAgendaTitle(QString text);
 
     TPrubehDlg* CreateProgressWindow(QString message, QString caption);
@@ -135,8 +137,9 @@ public:
     std::function<void()> CloseAllChildren;
     std::function<void(bool)> EnableAgendaCommands;
     std::function<void(bool)> EnableChildAgendaLinks;
-    std::function<void(const QString&)> SetStatusText;
-    std::function<QString()> GetStatusText;
+    // Status panel 1 (the firm's name).
+    std::function<void(const QString&)> SetStatusPanel1;
+    std::function<QString()> GetStatusPanel1;
     std::function<void(const QString&)> SetAgendaTitleText;
     // Called with the progress window of the upgrade once it is shown (for tools and tests).
     std::function<void(TPrubehDlg*)> ProgressShown;

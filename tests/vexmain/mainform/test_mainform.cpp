@@ -495,7 +495,7 @@ TEST_F(MainFormTest, ControllerHooks)
     EXPECT_EQ(io->AgendaHost, nullptr);
     EXPECT_EQ(io->MainForm, nullptr);
     EXPECT_EQ(io->TownView, nullptr);
-    EXPECT_FALSE(io->SetStatusText);
+    EXPECT_FALSE(io->SetStatusPanel1);
     io->SetMenuForAgenda(QStringLiteral("Zbozi")); // no window: nothing
 }
 
