@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -40,11 +41,14 @@ void TInOutManager::CreateMainForm()
         return;
     MainForm->RestorePlacement();
     MainForm->EnableAgendaCommands(false);
-    QWidget* window = MainForm->Window();
+    // Events processed here may close and free the window.
+    QPointer<QWidget> window = MainForm->Window();
     QCoreApplication::processEvents();
-    window->show();
+    if (window)
+        window->show();
     QCoreApplication::processEvents();
-    window->repaint();
+    if (window)
+        window->repaint();
 }
 
 void TInOutManager::ShowAboutBox(bool modal)

@@ -93,8 +93,16 @@ protected:
             form->AgendaFactory = &agendas;
             return host;
         };
-        entry.Configure = [this](TInOutManager& c) {
+        entry.Configure = [this, atLoop](TInOutManager& c) {
             c.ChooseFirm = [this](const QString&, QString&, QString&) { ++firmLists; };
+            c.MessageLoop = [this, atLoop] {
+                if (atLoop)
+                    QTimer::singleShot(100, [this, atLoop] {
+                        if (form)
+                            atLoop(*form);
+                    });
+                return QApplication::exec();
+            };
         };
         // a stuck program is ended after a while, and the test fails
         QTimer guard;
@@ -104,11 +112,6 @@ protected:
             QCoreApplication::exit(9);
         });
         guard.start(30000);
-        if (atLoop)
-            QTimer::singleShot(300, [this, atLoop] {
-                if (form)
-                    atLoop(*form);
-            });
         return RunProgram(entry);
     }
 
