@@ -48,4 +48,20 @@ ScopedSettingsFolder::ScopedSettingsFolder() : m_saved(qgetenv("VEXLOR_REGISTRY_
 
 ScopedSettingsFolder::~ScopedSettingsFolder() { qputenv("VEXLOR_REGISTRY_DIR", m_saved); }
 
+ScopedProgramFolder::ScopedProgramFolder()
+    : m_saved(qgetenv("VEXLOR_PROGRAM_DIR")), m_current(QDir::currentPath())
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("Data"));
+    qputenv("VEXLOR_PROGRAM_DIR", QFile::encodeName(m_dir.path()));
+}
+
+ScopedProgramFolder::~ScopedProgramFolder()
+{
+    QDir::setCurrent(m_current);
+    if (m_saved.isNull())
+        qunsetenv("VEXLOR_PROGRAM_DIR");
+    else
+        qputenv("VEXLOR_PROGRAM_DIR", m_saved);
+}
+
 } // namespace vx::test

@@ -36,4 +36,23 @@ private:
     QByteArray m_saved;
 };
 
+// Points $VEXLOR_PROGRAM_DIR at a fresh folder holding an empty "Data" folder for its lifetime;
+// afterwards the previous value and the current folder are restored.
+class ScopedProgramFolder {
+public:
+    ScopedProgramFolder();
+    ~ScopedProgramFolder();
+    ScopedProgramFolder(const ScopedProgramFolder&) = delete;
+    ScopedProgramFolder& operator=(const ScopedProgramFolder&) = delete;
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // A file of the "Data" folder.
+    QString data(const QString& name) const { return m_dir.path() + QStringLiteral("/Data/") + name; }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+    QString m_current;
+};
+
 } // namespace vx::test

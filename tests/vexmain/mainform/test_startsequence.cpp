@@ -10,6 +10,7 @@
 #include "vexmain/shell/UsersFile.h"
 #include "vexmain/shell/programentry.h"
 
+#include "common/TestSupport.h"
 #include "platform/ado/Recordset.h"
 #include "platform/win/MessageBox.h"
 
@@ -55,13 +56,11 @@ protected:
     void SetUp() override
     {
         TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteString(QStringLiteral("DataDir"), data.path() + "/");
-        qputenv("VEXLOR_PROGRAM_DIR", program.path().toUtf8());
         savedCost = SetPasswordCost(MinimumPasswordCost());
     }
     void TearDown() override
     {
         SetPasswordCost(savedCost);
-        qunsetenv("VEXLOR_PROGRAM_DIR");
     }
 
     // One user "Petr" with password "tajne" and the given rights off.
@@ -134,7 +133,8 @@ protected:
         loginWatch.start(20);
     }
 
-    QTemporaryDir data, program;
+    QTemporaryDir data;
+    vx::test::ScopedProgramFolder program;
     QTimer loginWatch;
     PasswordCost savedCost{};
     QPointer<TMainForm> form;

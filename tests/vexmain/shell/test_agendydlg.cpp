@@ -32,11 +32,7 @@ class FirmList : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedProgram = qgetenv("VEXLOR_PROGRAM_DIR");
-        savedCurrent = QDir::currentPath();
-        qputenv("VEXLOR_PROGRAM_DIR", QFile::encodeName(dir.path()));
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Data")));
+        ASSERT_TRUE(QFileInfo(program.data(QString())).isDir());
         manager = std::make_unique<TMainManager>();
         MainManager = manager.get();
         vx::clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
@@ -46,10 +42,8 @@ protected:
         dialog.reset();
         vx::clock::setFixedNow(QDateTime());
         MainManager = nullptr;
-        QDir::setCurrent(savedCurrent);
-        qputenv("VEXLOR_PROGRAM_DIR", savedProgram);
     }
-    QString data(const QString& name) const { return dir.path() + QStringLiteral("/Data/") + name; }
+    QString data(const QString& name) const { return program.data(name); }
 
     void makeFirm(const QString& file, const QString& firmName)
     {
@@ -115,9 +109,7 @@ protected:
     }
 
     vx::test::ScopedSettingsFolder settings;
-    QTemporaryDir dir;
-    QByteArray savedProgram;
-    QString savedCurrent;
+    vx::test::ScopedProgramFolder program;
     std::unique_ptr<TMainManager> manager;
     TInOutManager inOut;
     std::unique_ptr<TAgendyDlg> dialog;
@@ -301,7 +293,7 @@ TEST_F(FirmList, RenameChecksTheNewName)
             EXPECT_TRUE(rows().contains(QStringLiteral("Hotel|HOTEL2.MDB")));
         }
     }
-    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/Venku.mdb")));
+    EXPECT_FALSE(QFile::exists(program.path() + QStringLiteral("/Venku.mdb")));
 
     // The open firm keeps its name.
     inOut.FirmDatabasePath = data(QStringLiteral("HOTEL2.MDB"));

@@ -124,11 +124,7 @@ class FirmCreation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedProgram = qgetenv("VEXLOR_PROGRAM_DIR");
-        savedCurrent = QDir::currentPath();
-        qputenv("VEXLOR_PROGRAM_DIR", QFile::encodeName(dir.path()));
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Data")));
+        ASSERT_TRUE(QFileInfo(program.data(QString())).isDir());
         manager = std::make_unique<TMainManager>();
         MainManager = manager.get();
         inOut = std::make_unique<TInOutManager>();
@@ -140,10 +136,8 @@ protected:
         vx::clock::setFixedNow(QDateTime());
         MainManager = nullptr;
         manager.reset();
-        QDir::setCurrent(savedCurrent);
-        qputenv("VEXLOR_PROGRAM_DIR", savedProgram);
     }
-    QString data(const QString& name) const { return dir.path() + QStringLiteral("/Data/") + name; }
+    QString data(const QString& name) const { return program.data(name); }
     static QString jet(const QString& path) { return TInOutManager::BuildConnectionString(path); }
 
     // A firm file with the whole schema.
@@ -158,9 +152,7 @@ protected:
     }
 
     vx::test::ScopedSettingsFolder settings;
-    QTemporaryDir dir;
-    QByteArray savedProgram;
-    QString savedCurrent;
+    vx::test::ScopedProgramFolder program;
     std::unique_ptr<TMainManager> manager;
     std::unique_ptr<TInOutManager> inOut;
 };
@@ -248,15 +240,15 @@ TEST_F(FirmCreation, WizardRefusesBadNamesAndGivingUpMakesNothing)
 
     // A folder two levels deep is not made; nothing is created and the failure is told.
     answerer.clear();
-    const QString deep = dir.path() + QStringLiteral("/a/b/Firma1_2026.mdb");
+    const QString deep = program.path() + QStringLiteral("/a/b/Firma1_2026.mdb");
     onModal(QStringLiteral("TNewFirma"), [&](QWidget* wizard) {
         child<QLineEdit>(wizard, "Edit3")->setText(deep);
         child<QPushButton>(wizard, "Button2")->click();
     });
     EXPECT_EQ(inOut->CreateFirmDatabase(), QString());
     ASSERT_EQ(answerer.calls().size(), 1u);
-    EXPECT_EQ(answerer.calls()[0].text, QStringLiteral("Nelze vytvořit adresář ") + dir.path() + QStringLiteral("/a/b/."));
-    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/a")));
+    EXPECT_EQ(answerer.calls()[0].text, QStringLiteral("Nelze vytvořit adresář ") + program.path() + QStringLiteral("/a/b/."));
+    EXPECT_FALSE(QFileInfo::exists(program.path() + QStringLiteral("/a")));
 }
 
 TEST_F(FirmCreation, WizardOkFollowsTheServerBoxAndTheDatabaseName)
@@ -443,7 +435,7 @@ TEST_F(FirmCreation, FailedServerCreationLeavesNoLinkAndNoSchema)
     EXPECT_EQ(tableCount(QStringLiteral("FILE NAME=") + DefaultSqlLinkPath()), 0);
 
     // The template reaches no server: the error is told, its password masked.
-    TDataLinkFields fields{dir.path() + QStringLiteral("/nikde"), QString(), QStringLiteral("postgres"),
+    TDataLinkFields fields{program.path() + QStringLiteral("/nikde"), QString(), QStringLiteral("postgres"),
                            QStringLiteral("vexlor"), QStringLiteral("tajne;heslo")};
     ASSERT_TRUE(vx::ado::writeUdlFile(DefaultSqlLinkPath(), TDataLinkDlg::BuildInitString(fields)));
     answerer.clear();
@@ -720,7 +712,7 @@ TEST_F(FirmCreation, NewYearFromTheFirmListCopiesAndEmptiesTheYear)
 
     // The backup of a whole firm file.
     EXPECT_EQ(inOut->BackupDatabase(source), 1);
-    const QString backup = dir.path() + QStringLiteral("/Zaloha/Zaloha_14122026_Firma1_2026.mdb");
+    const QString backup = program.path() + QStringLiteral("/Zaloha/Zaloha_14122026_Firma1_2026.mdb");
     EXPECT_EQ(rows(jet(backup), QStringLiteral("select count(*) from fa")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(rows(jet(backup), QStringLiteral("pragma integrity_check")), QStringList{QStringLiteral("ok")});
 }
@@ -730,8 +722,8 @@ TEST_F(FirmCreation, NewFirmPageOrTheBrowsersHomePage)
     QStringList shown;
     inOut->NavigateBrowser = [&](const QString& page) { shown << page; };
     inOut->ShowNewFirmPage();
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Pages")));
-    const QString page = dir.path() + QStringLiteral("/Pages/novafirma.htm");
+    ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("Pages")));
+    const QString page = program.path() + QStringLiteral("/Pages/novafirma.htm");
     QFile(page).open(QIODevice::WriteOnly);
     inOut->ShowNewFirmPage();
     EXPECT_EQ(shown, (QStringList{QString(), page}));

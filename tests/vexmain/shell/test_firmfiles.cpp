@@ -29,23 +29,17 @@ class FirmFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        saved = qgetenv("VEXLOR_PROGRAM_DIR");
-        qputenv("VEXLOR_PROGRAM_DIR", QFile::encodeName(dir.path()));
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Data")));
         vx::clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     }
     void TearDown() override
     {
         vx::clock::setFixedNow(QDateTime());
-        qputenv("VEXLOR_PROGRAM_DIR", saved);
     }
-    QString data(const QString& name) const { return dir.path() + QStringLiteral("/Data/") + name; }
+    QString data(const QString& name) const { return dir.data(name); }
     QString zaloha(const QString& name) const { return dir.path() + QStringLiteral("/Zaloha/") + name; }
 
     vx::test::ScopedSettingsFolder settings;
-    QTemporaryDir dir;
-    QByteArray saved;
+    vx::test::ScopedProgramFolder dir;
 };
 
 // A SQLite firm file with table t of count rows; the connection stays open when keep is given.

@@ -67,9 +67,7 @@ protected:
         events.clear();
         TSetingManager settings(QStringLiteral("\\ProgramSeting"), 1);
         settings.WriteString(QStringLiteral("DataDir"), data.path() + "/");
-        qputenv("VEXLOR_PROGRAM_DIR", program.path().toUtf8());
     }
-    void TearDown() override { qunsetenv("VEXLOR_PROGRAM_DIR"); }
 
     void writeOneUser()
     {
@@ -133,7 +131,8 @@ protected:
         return out;
     }
 
-    QTemporaryDir data, program;
+    QTemporaryDir data;
+    vx::test::ScopedProgramFolder program;
 };
 
 TEST_F(ProgramEntry, BothChecksFailingShowTwoBoxesInOrderAndEndWithoutLoginOrFirm)

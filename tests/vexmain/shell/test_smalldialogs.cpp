@@ -30,8 +30,6 @@ void whenShown(std::function<void()> action)
 
 class ExitDialog : public ::testing::Test {
 protected:
-    void SetUp() override { qputenv("VEXLOR_PROGRAM_DIR", program.path().toUtf8()); }
-    void TearDown() override { qunsetenv("VEXLOR_PROGRAM_DIR"); }
 
     QString makeFirm()
     {
@@ -60,7 +58,8 @@ protected:
         return dialog.Execute();
     }
 
-    QTemporaryDir program, data;
+    vx::test::ScopedProgramFolder program;
+    QTemporaryDir data;
 };
 
 TEST_F(ExitDialog, ButtonsGiveTheCloseFlag)
