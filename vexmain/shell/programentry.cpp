@@ -59,7 +59,6 @@ QString ApplicationHelpFile()
 int RunProgram(const TProgramEntry& entry)
 {
     try {
-        qApp->setProperty("HelpFile", ApplicationHelpFile());
         QCoreApplication::setApplicationName(ApplicationTitle);
 
         MainManager = new TMainManager;

@@ -1,5 +1,5 @@
 #pragma once
-// The life of the main program in its fixed order: help file and title, the global manager and
+// The life of the main program in its fixed order: title, the global manager and
 // the splash, the main window, the two prerequisite checks, the municipality loader and the
 // start sequence with the message loop, then the manager freed.
 
@@ -24,7 +24,8 @@ inline const QString ApplicationTitle = QStringLiteral("Vexlor 3");
 // The box texts of the failed prerequisite checks.
 QString MapControlMissingText();
 QString DataAccessMissingText();
-// The program's help file: "Vexmain.hlp" in the program folder.
+// The program's help file: "Vexmain.hlp" in the program folder, found there whatever the
+// working folder.
 QString ApplicationHelpFile();
 
 // 0 after a normal run and after a failed start. An exception that escapes the steps is written
