@@ -1,4 +1,6 @@
 // The main program.
+#include "vexmain/app/TProgramAgendaFactory.h"
+#include "vexmain/app/TProgramDialogFactory.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TAgendyDlg.h"
@@ -14,8 +16,7 @@ namespace {
 // The map control is installed when its library beside the program loads.
 class MapControlLibraryProbe : public TMapControlProbe {
 public:
-    bool TryCreateMapControl() override
-    {
+    bool TryCreateMapControl() override {
         QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kartovi")));
         const bool loaded = library.load();
         if (loaded)
@@ -26,14 +27,23 @@ public:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     MapControlLibraryProbe probe;
     SetMapControlProbe(&probe);
+    TProgramAgendaFactory agendas;
+    TProgramDialogFactory dialogs;
     TProgramEntry entry;
-    entry.MainFormFactory = MakeMainForm;
-    entry.Configure = [](TInOutManager& controller) { InstallFirmList(controller); };
+    entry.MainFormFactory = [&agendas](TInOutManager& controller) {
+        TMainWindowHost* host = MakeMainForm(controller);
+        if (auto* form = dynamic_cast<TMainForm*>(host))
+            form->AgendaFactory = &agendas;
+        return host;
+    };
+    entry.Configure = [&dialogs](TInOutManager& controller) {
+        controller.Dialogs = &dialogs;
+        InstallFirmList(controller);
+    };
     const int result = RunProgram(entry);
     SetMapControlProbe(nullptr);
     return result;

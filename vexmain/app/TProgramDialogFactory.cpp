@@ -1,0 +1,1 @@
+#include "vexmain/app/TProgramDialogFactory.h"
