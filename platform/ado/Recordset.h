@@ -53,6 +53,9 @@ public:
     LockType lockType() const { return lockType_; }
     void setPrepared(bool prepared) { prepared_ = prepared; }
     bool prepared() const { return prepared_; }
+    // Values of the command's :name parameters, bound at every open.
+    void setParameters(const Params& values) { parameters_ = values; }
+    const Params& parameters() const { return parameters_; }
 
     // The filter text; applied at once while filtering is on and the recordset is open.
     void setFilter(const QString& text);
@@ -163,6 +166,7 @@ private:
     CursorLocation cursorLocation_ = CursorLocation::UseClient;
     LockType lockType_ = LockType::Pessimistic;
     bool prepared_ = false;
+    Params parameters_;
     QString filterText_;
     bool filtered_ = false;
     QString sortText_;
