@@ -122,8 +122,7 @@ public:
     // 1 when the address book has a firm of the external key, else 0.
     virtual int ReadFirm(const QString& ExternalKey, QString& X, QString& Y, int& Key, double& ServiceTime,
                          std::array<QString, 7>& FavouriteRoutes, QString& Firm, QString& Street,
-                         QString& PostalCode, QString& Town)
-    {
+                         QString& PostalCode, QString& Town) {
         return 0;
     }
     virtual QString CleanItineraryText(QPlainTextEdit* Memo) { return {}; }
@@ -339,6 +338,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Construction (TMDIChildForm.cpp).
@@ -348,12 +348,17 @@ private:
     void BuildRightSide();
     void BuildStatistics();
     void BuildPopupMenus();
-    QAction* AddItem(QMenu* Menu, const char* Name, const QString& Caption, void (TMDIChild::*Handler)(QObject*));
-    QAction* AddPending(QMenu* Menu, const char* Name, const QString& Caption, const QKeySequence& Shortcut = {});
+    QAction* AddItem(QMenu* Menu, const char* Name, const QString& Caption,
+                     void (TMDIChild::*Handler)(QObject*));
+    QAction* AddPending(QMenu* Menu, const char* Name, const QString& Caption,
+                        const QKeySequence& Shortcut = {});
     void ApplyPostMode();
     void FillLayout(TRozvozFormLayout& Layout) const;
     void ApplyLayout(const TRozvozFormLayout& Layout);
     void BindSubWindow(QMdiSubWindow* Sub);
+    // The first pane of a splitter; a size given before the splitter is laid out waits for it.
+    void SetFirstPane(QSplitter* Splitter, int Size);
+    int FirstPane(const QSplitter* Splitter) const;
 
     // The links of one source, into a code list of the target.
     void ReadRestrictionCodes(int SourceKey, int SourceType, int* Codes, int& Count);
@@ -365,5 +370,7 @@ private:
 
     QMdiSubWindow* SubWindow = nullptr;
     bool LastMaximized = false;
+    int PendingLeftPanel = -1;  // Splitter1
+    int PendingRoutePanel = -1; // Splitter4
     TErrorClass Errors;
 };

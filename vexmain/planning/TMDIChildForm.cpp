@@ -19,8 +19,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QStyle>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -42,8 +42,7 @@ struct ListColumn {
     bool rightAlign; // weights and volumes
 };
 
-QTreeWidget* MakeList(QWidget* parent, const char* name, std::initializer_list<ListColumn> columns)
-{
+QTreeWidget* MakeList(QWidget* parent, const char* name, std::initializer_list<ListColumn> columns) {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setRootIsDecorated(false);
@@ -72,48 +71,109 @@ QTreeWidget* MakeList(QWidget* parent, const char* name, std::initializer_list<L
     return list;
 }
 
-QWidget* MakePage(QTabWidget* pages, const char* name, const char* caption)
-{
+// The cool bar's bands side by side, wrapped onto further rows when the window is narrower
+// than they are together.
+class BandLayout : public QLayout {
+public:
+    explicit BandLayout(QWidget* parent) : QLayout(parent) { setSpacing(4); }
+    ~BandLayout() override {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem* item) override { Items.append(item); }
+    int count() const override { return int(Items.size()); }
+    QLayoutItem* itemAt(int index) const override { return Items.value(index); }
+    QLayoutItem* takeAt(int index) override {
+        return index >= 0 && index < Items.size() ? Items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    QSize sizeHint() const override {
+        QSize size;
+        for (const QLayoutItem* item : Items)
+            if (!item->isEmpty())
+                size = QSize(size.width() + item->sizeHint().width() + spacing(),
+                             std::max(size.height(), item->sizeHint().height()));
+        const QMargins m = contentsMargins();
+        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    QSize minimumSize() const override {
+        QSize size;
+        for (const QLayoutItem* item : Items)
+            if (!item->isEmpty())
+                size = size.expandedTo(item->minimumSize());
+        const QMargins m = contentsMargins();
+        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+private:
+    // Places the bands row by row; the height they take.
+    int arrange(const QRect& rect, bool place) const {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        int x = area.x(), y = area.y(), rowHeight = 0;
+        for (QLayoutItem* item : Items) {
+            if (item->isEmpty())
+                continue;
+            const QSize hint = item->sizeHint();
+            if (x > area.x() && x + hint.width() > area.right() + 1) {
+                x = area.x();
+                y += rowHeight + spacing();
+                rowHeight = 0;
+            }
+            if (place)
+                item->setGeometry(
+                    QRect(QPoint(x, y), QSize(std::min(hint.width(), area.width()), hint.height())));
+            x += hint.width() + spacing();
+            rowHeight = std::max(rowHeight, hint.height());
+        }
+        const QMargins m = contentsMargins();
+        return y + rowHeight - rect.y() + m.bottom();
+    }
+
+    QList<QLayoutItem*> Items;
+};
+
+QWidget* MakePage(QTabWidget* pages, const char* name, const char* caption) {
     auto* page = new QWidget(pages);
     page->setObjectName(QString::fromLatin1(name));
     pages->addTab(page, QString::fromUtf8(caption));
     return page;
 }
 
-QVBoxLayout* Column(QWidget* parent)
-{
+QVBoxLayout* Column(QWidget* parent) {
     auto* layout = new QVBoxLayout(parent);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
 }
 
-QListWidget* HiddenPickList(QWidget* parent, const char* name)
-{
+QListWidget* HiddenPickList(QWidget* parent, const char* name) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->hide();
     return list;
 }
 
-QCheckBox* Box(QWidget* parent, const char* name, const char* caption, bool visible = true)
-{
+QCheckBox* Box(QWidget* parent, const char* name, const char* caption, bool visible = true) {
     auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setVisible(visible);
     return box;
 }
 
-QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text)
-{
+QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
 // The row pictures: a coloured shape per kind.
-QIcon RowPicture(int index)
-{
+QIcon RowPicture(int index) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -166,16 +226,15 @@ QIcon RowPicture(int index)
 } // namespace
 
 QAction* TMDIChild::AddItem(QMenu* Menu, const char* Name, const QString& Caption,
-                            void (TMDIChild::*Handler)(QObject*))
-{
+                            void (TMDIChild::*Handler)(QObject*)) {
     QAction* item = Menu ? Menu->addAction(Caption) : new QAction(Caption, this);
     item->setObjectName(QString::fromLatin1(Name));
     connect(item, &QAction::triggered, this, [this, item, Handler] { (this->*Handler)(item); });
     return item;
 }
 
-QAction* TMDIChild::AddPending(QMenu* Menu, const char* Name, const QString& Caption, const QKeySequence& Shortcut)
-{
+QAction* TMDIChild::AddPending(QMenu* Menu, const char* Name, const QString& Caption,
+                               const QKeySequence& Shortcut) {
     QAction* item = Menu ? Menu->addAction(Caption) : new QAction(Caption, this);
     item->setObjectName(QString::fromLatin1(Name));
     if (!Shortcut.isEmpty())
@@ -184,8 +243,7 @@ QAction* TMDIChild::AddPending(QMenu* Menu, const char* Name, const QString& Cap
     return item;
 }
 
-void TMDIChild::BuildForm()
-{
+void TMDIChild::BuildForm() {
     setObjectName(QStringLiteral("MDIChild"));
     setWindowTitle(QStringLiteral("Rozvoz"));
     resize(814, 497);
@@ -207,7 +265,7 @@ void TMDIChild::BuildForm()
     BuildRightSide();
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({329, 814 - 329});
+    SetFirstPane(Splitter1, 329);
 
     BuildPopupMenus();
 
@@ -232,13 +290,11 @@ void TMDIChild::BuildForm()
     Vpoettras1 = AddItem(nullptr, "Vpoettras1", QStringLiteral("Výpočet tras"), &TMDIChild::Vpoettras1Click);
 }
 
-void TMDIChild::BuildCoolBar()
-{
+void TMDIChild::BuildCoolBar() {
     CoolBar1 = new QWidget(this);
     CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
-    auto* bands = new QHBoxLayout(CoolBar1);
+    auto* bands = new BandLayout(CoolBar1);
     bands->setContentsMargins(2, 2, 2, 2);
-    bands->setSpacing(4);
     const auto band = [&](const char* name) {
         auto* bar = new QToolBar(CoolBar1);
         bar->setObjectName(QString::fromLatin1(name));
@@ -248,7 +304,8 @@ void TMDIChild::BuildCoolBar()
         return bar;
     };
     // A tool button under the action's name, with the hint as tool tip.
-    const auto button = [&](QToolBar* bar, const char* name, const char* caption, const char* hint, auto handler) {
+    const auto button = [&](QToolBar* bar, const char* name, const char* caption, const char* hint,
+                            auto handler) {
         QAction* a = bar->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(QString::fromUtf8(hint));
@@ -264,23 +321,26 @@ void TMDIChild::BuildCoolBar()
     using H = void (TMDIChild::*)(QObject*);
 
     PageScroller4 = band("PageScroller4");
-    SpeedButton10 = button(PageScroller4, "SpeedButton10", "", "Zavřít agendu.", H(&TMDIChild::SpeedButton10Click));
+    SpeedButton10 =
+        button(PageScroller4, "SpeedButton10", "", "Zavřít agendu.", H(&TMDIChild::SpeedButton10Click));
     SpeedButton10->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     SpeedButton15 = button(PageScroller4, "SpeedButton15", "", "Tisk...", H(&TMDIChild::Tisk1Click));
     SpeedButton15->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
     PageScroller5 = band("PageScroller5");
-    SpeedButton11 = button(PageScroller5, "SpeedButton11", "Nový rozvoz", "Vytvoří nový rozvoz...", H(&TMDIChild::Nov1Click));
+    SpeedButton11 = button(PageScroller5, "SpeedButton11", "Nový rozvoz", "Vytvoří nový rozvoz...",
+                           H(&TMDIChild::Nov1Click));
     SpeedButton13 = button(PageScroller5, "SpeedButton13", "Otevřít rozvoz", "Načte uložený rozvoz...",
                            H(&TMDIChild::NactizDB1Click));
-    SpeedButton12 = button(PageScroller5, "SpeedButton12", "Uložit rozvoz", "Uloží právě rozpracovaný rozvoz...",
-                           H(&TMDIChild::Uloit1Click));
+    SpeedButton12 = button(PageScroller5, "SpeedButton12", "Uložit rozvoz",
+                           "Uloží právě rozpracovaný rozvoz...", H(&TMDIChild::Uloit1Click));
 
     PageScroller1 = band("PageScroller1");
     SpeedButton2 = button(PageScroller1, "SpeedButton2", "Vložit trasu", "Vytvoří novou tras.", nullptr);
     SpeedButton3 = button(PageScroller1, "SpeedButton3", "Smazat trasu", "Smaže aktuální trasu.", nullptr);
     SpeedButton4 = button(PageScroller1, "SpeedButton4", "Uložit trasu", "Uloží nastavení trasy.", nullptr);
-    SpeedButton7 = button(PageScroller1, "SpeedButton7", "Zobrazit trasy", "Zobrazí všechny trasy na mapě.", nullptr);
+    SpeedButton7 =
+        button(PageScroller1, "SpeedButton7", "Zobrazit trasy", "Zobrazí všechny trasy na mapě.", nullptr);
 
     PageScroller2 = band("PageScroller2");
     SpeedButton5 = button(PageScroller2, "SpeedButton5", "Vložit požadavek", "Vytvoří požadavek na rozvoz...",
@@ -297,14 +357,13 @@ void TMDIChild::BuildCoolBar()
     button(PageScroller3, "SpeedButton9", "Dopravní omezení", "Dopravní omezení", H(&TMDIChild::Objky1Click));
     button(PageScroller3, "SpeedButton16", "Tisk mapy", "Tisk mapy", nullptr);
     PageScroller3->hide();
-    bands->addStretch(1);
 }
 
-void TMDIChild::BuildLeftSide()
-{
+void TMDIChild::BuildLeftSide() {
     PageControl3 = new QTabWidget(Splitter1);
     PageControl3->setObjectName(QStringLiteral("PageControl3"));
-    PageControl3->setMinimumHeight(100);
+    // The left panel keeps its width when the window narrows (the right side gives way).
+    PageControl3->setMinimumSize(30, 100);
     Splitter1->addWidget(PageControl3);
     Trasy = MakePage(PageControl3, "Trasy", "Trasy");
     TabSheet6 = MakePage(PageControl3, "TabSheet6", "Statistika");
@@ -317,6 +376,7 @@ void TMDIChild::BuildLeftSide()
 
     Panel6 = new QWidget(Splitter4);
     Panel6->setObjectName(QStringLiteral("Panel6"));
+    Panel6->setMinimumHeight(30);
     auto* panel6Column = Column(Panel6);
     ListView2 = MakeList(Panel6, "ListView2",
                          {{"Název", 0, true, false},
@@ -333,6 +393,7 @@ void TMDIChild::BuildLeftSide()
 
     Panel7 = new QWidget(Splitter4);
     Panel7->setObjectName(QStringLiteral("Panel7"));
+    Panel7->setMinimumHeight(30);
     auto* panel7Column = Column(Panel7);
     PageControl1 = new QTabWidget(Panel7);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -340,7 +401,7 @@ void TMDIChild::BuildLeftSide()
     Splitter4->addWidget(Panel7);
     Splitter4->setStretchFactor(0, 0);
     Splitter4->setStretchFactor(1, 1);
-    Splitter4->setSizes({161, 300});
+    SetFirstPane(Splitter4, 161);
 
     TabSheet1 = MakePage(PageControl1, "TabSheet1", "Zastávky");
     auto* stops = Column(TabSheet1);
@@ -385,14 +446,14 @@ void TMDIChild::BuildLeftSide()
 
     Polo6kz = MakePage(PageControl1, "Polo6kz", "Položky");
     auto* goods = Column(Polo6kz);
-    ListView5 = MakeList(Polo6kz, "ListView5", {{"Zboží", 0, true, false}, {"ks", 0, false, true}, {"kg", 0, false, true}});
+    ListView5 = MakeList(Polo6kz, "ListView5",
+                         {{"Zboží", 0, true, false}, {"ks", 0, false, true}, {"kg", 0, false, true}});
     goods->addWidget(ListView5);
 
     BuildStatistics();
 }
 
-void TMDIChild::BuildStatistics()
-{
+void TMDIChild::BuildStatistics() {
     auto* grid = new QGridLayout(TabSheet6);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setHorizontalSpacing(8);
@@ -450,11 +511,12 @@ void TMDIChild::BuildStatistics()
     grid->setColumnStretch(4, 1);
 }
 
-void TMDIChild::BuildRightSide()
-{
+void TMDIChild::BuildRightSide() {
     Panel2 = new QWidget(Splitter1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setMinimumSize(200, 200);
+    // 200 x 200 at least: the height as a minimum, the width against the splitter (TMDIChild.cpp),
+    // so that narrowing the window does not take the room from the left panel.
+    Panel2->setMinimumSize(1, 200);
     Splitter1->addWidget(Panel2);
     auto* right = Column(Panel2);
     PageControl2 = new QTabWidget(Panel2);
@@ -489,7 +551,8 @@ void TMDIChild::BuildRightSide()
     Splitter2->setSizes({200, 233});
     TabSheet7 = MakePage(PageControl4, "TabSheet7", "Položky");
     auto* items = Column(TabSheet7);
-    ListView4 = MakeList(TabSheet7, "ListView4", {{"Zboží", 0, true, false}, {"ks", 0, false, true}, {"kg", 0, false, true}});
+    ListView4 = MakeList(TabSheet7, "ListView4",
+                         {{"Zboží", 0, true, false}, {"ks", 0, false, true}, {"kg", 0, false, true}});
     items->addWidget(ListView4);
     ListView6 = MakeList(TabSheet7, "ListView6", {{"Zboží", 0, true, false}});
     ListView6->hide();
@@ -536,8 +599,7 @@ void TMDIChild::BuildRightSide()
     map->addWidget(MapArea, 1);
 }
 
-void TMDIChild::BuildPopupMenus()
-{
+void TMDIChild::BuildPopupMenus() {
     const QKeySequence shiftIns(Qt::SHIFT | Qt::Key_Insert);
     const QKeySequence ctrlDel(Qt::CTRL | Qt::Key_Delete);
     const auto menu = [this](const char* name) {
@@ -563,9 +625,9 @@ void TMDIChild::BuildPopupMenus()
     Zobrazit2 = PopupMenu1->addMenu(QStringLiteral("Zobrazit"));
     Zobrazit2->setObjectName(QStringLiteral("Zobrazit2"));
     static const std::pair<const char*, const char*> layers[] = {
-        {"Sdla1", "Hranice"},        {"Komunikace1", "Komunikace"}, {"Sidla1", "Sídla"},
-        {"eleznice1", "Železnice"},  {"Crekolo1", "Ochrana přírody"}, {"Vodstvo1", "Vodstvo"},
-        {"Hranice1", "Okresy"},      {"zemnlenn1", "Územní členění"}, {"Lesy1", "Lesy"},
+        {"Sdla1", "Hranice"},       {"Komunikace1", "Komunikace"},   {"Sidla1", "Sídla"},
+        {"eleznice1", "Železnice"}, {"Crekolo1", "Ochrana přírody"}, {"Vodstvo1", "Vodstvo"},
+        {"Hranice1", "Okresy"},     {"zemnlenn1", "Územní členění"}, {"Lesy1", "Lesy"},
     };
     for (const auto& [name, caption] : layers)
         AddPending(Zobrazit2, name, QString::fromUtf8(caption))->setCheckable(true);
@@ -577,8 +639,8 @@ void TMDIChild::BuildPopupMenus()
     Novatrasa1 = AddPending(PopupMenu2, "Novatrasa1", QStringLiteral("Nova trasa"), shiftIns);
     Smayattrasu1 = AddPending(PopupMenu2, "Smayattrasu1", QStringLiteral("Smazat trasu"), ctrlDel);
     PopupMenu2->addSeparator();
-    Obrtitsmrjzdy1 =
-        AddItem(PopupMenu2, "Obrtitsmrjzdy1", QStringLiteral("Obrátit směr jízdy"), &TMDIChild::Obrtitsmrjzdy1Click);
+    Obrtitsmrjzdy1 = AddItem(PopupMenu2, "Obrtitsmrjzdy1", QStringLiteral("Obrátit směr jízdy"),
+                             &TMDIChild::Obrtitsmrjzdy1Click);
     Pstupnost1 = AddPending(PopupMenu2, "Pstupnost1", QStringLiteral("Přístupnost"));
     attach(ListView2, PopupMenu2);
 
@@ -586,7 +648,8 @@ void TMDIChild::BuildPopupMenus()
     Vloitpoadavek1 = AddPending(PopupMenu3, "Vloitpoadavek1", QStringLiteral("Vložit požadavek"), shiftIns);
     Smazatpoadavek1 = AddPending(PopupMenu3, "Smazatpoadavek1", QStringLiteral("Smazat požadavek"), ctrlDel);
     Koprovat1 = AddPending(PopupMenu3, "Koprovat1", QStringLiteral("Kopírovat"));
-    Pejmenovat1 = AddItem(PopupMenu3, "Pejmenovat1", QStringLiteral("Přejmenovat"), &TMDIChild::Pejmenovat1Click);
+    Pejmenovat1 =
+        AddItem(PopupMenu3, "Pejmenovat1", QStringLiteral("Přejmenovat"), &TMDIChild::Pejmenovat1Click);
     Zobrazitnamap21 = AddPending(PopupMenu3, "Zobrazitnamap21", QStringLiteral("Zobrazit na mapě"),
                                  QKeySequence(Qt::CTRL | Qt::Key_Space));
     PopupMenu3->addSeparator();
