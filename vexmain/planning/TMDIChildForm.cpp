@@ -538,7 +538,6 @@ void TMDIChild::BuildRightSide() {
                           {"Objem", 0, false, true},
                           {"Čas", 80, false, false},
                           {"Datum", 70, false, false}});
-    ListView1->header()->setMinimumSectionSize(std::min(ListView1->header()->minimumSectionSize(), 50));
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setDragEnabled(true);
     ListView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
