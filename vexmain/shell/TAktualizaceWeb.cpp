@@ -72,6 +72,7 @@ TAktualizaceWeb::TAktualizaceWeb(QWidget* parent) : QDialog(parent) {
     state->addWidget(Label4, 0, Qt::AlignTop);
     state->addWidget(Label5, 1);
     frame.Content->addWidget(Label2);
+    frame.Content->addSpacing(4);
     frame.Content->addWidget(Label3);
     frame.Content->addSpacing(8);
     frame.Content->addLayout(state);
