@@ -15,18 +15,21 @@ namespace vx::ftp {
 
 namespace {
 
-CURL* handleOf(void* curl) {
+CURL* handleOf(void* curl)
+{
     return static_cast<CURL*>(curl);
 }
 
-void initialiseLibrary() {
+void initialiseLibrary()
+{
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // Host names of letters, digits, '.', '-' and '_', or an IPv6 address; anything else could
 // change what the URL or the proxy text says.
-bool isValidHost(const QString& host) {
+bool isValidHost(const QString& host)
+{
     if (host.isEmpty() || host.size() > 253)
         return false;
     if (host.contains(QLatin1Char(':'))) {
@@ -44,7 +47,8 @@ bool isValidHost(const QString& host) {
 }
 
 // A checked host as it stands in a URL: IPv6 addresses in brackets, other names in ASCII.
-QByteArray hostInUrl(const QString& host) {
+QByteArray hostInUrl(const QString& host)
+{
     if (host.contains(QLatin1Char(':')))
         return QByteArrayLiteral("[") + host.toLatin1() + QByteArrayLiteral("]");
     const QByteArray ace = QUrl::toAce(host);
@@ -52,7 +56,8 @@ QByteArray hostInUrl(const QString& host) {
 }
 
 // Replies that refuse a command, as against failures of the connection or the transfer.
-bool isRefusal(CURLcode code) {
+bool isRefusal(CURLcode code)
+{
     return code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_FTP_COULDNT_RETR_FILE ||
            code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_QUOTE_ERROR;
 }
@@ -62,7 +67,9 @@ constexpr int MaxStatusLength = 500;
 } // namespace
 
 Error::Error(int number, const QString& text)
-    : std::runtime_error(text.toStdString()), number_(number), text_(text) {}
+    : std::runtime_error(text.toStdString()), number_(number), text_(text)
+{
+}
 
 // One call of the library, with what its callbacks need.
 struct Client::Transfer {
@@ -81,7 +88,8 @@ struct Client::Transfer {
 // The library's callbacks; none lets an exception pass into the library.
 struct Callbacks {
     static int progress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
-                        curl_off_t ulNow) {
+                        curl_off_t ulNow)
+    {
         auto* client = static_cast<Client*>(self);
         Client::Transfer* t = client->transfer_;
         if (!t || t->raised)
@@ -107,7 +115,8 @@ struct Callbacks {
         return 0;
     }
 
-    static size_t write(char* data, size_t size, size_t count, void* self) {
+    static size_t write(char* data, size_t size, size_t count, void* self)
+    {
         auto* client = static_cast<Client*>(self);
         Client::Transfer* t = client->transfer_;
         const qint64 bytes = qint64(size * count);
@@ -127,7 +136,8 @@ struct Callbacks {
 
     // Only the server's replies are passed on; what the client sends (the password among it) is
     // never looked at.
-    static int debug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+    static int debug(CURL*, curl_infotype type, char* data, size_t size, void* self)
+    {
         auto* client = static_cast<Client*>(self);
         Client::Transfer* t = client->transfer_;
         if (type != CURLINFO_HEADER_IN || !t || t->raised)
@@ -146,7 +156,8 @@ struct Callbacks {
         return 0;
     }
 
-    static curl_socket_t openSocket(void* self, curlsocktype purpose, struct curl_sockaddr* address) {
+    static curl_socket_t openSocket(void* self, curlsocktype purpose, struct curl_sockaddr* address)
+    {
         auto* client = static_cast<Client*>(self);
         Client::Transfer* t = client->transfer_;
         const curl_socket_t socket =
@@ -165,33 +176,39 @@ struct Callbacks {
     }
 };
 
-Client::Client(Events* events) : events_(events), errorBuffer_(CURL_ERROR_SIZE + 1, '\0') {
+Client::Client(Events* events) : events_(events), errorBuffer_(CURL_ERROR_SIZE + 1, '\0')
+{
     initialiseLibrary();
     makeHandle();
 }
 
-Client::~Client() {
+Client::~Client()
+{
     dropHandle();
 }
 
-void Client::makeHandle() {
+void Client::makeHandle()
+{
     curl_ = curl_easy_init();
     if (!curl_)
         throw Error(CURLE_FAILED_INIT, QStringLiteral("Knihovnu pro přenos souborů nelze inicializovat."));
 }
 
-void Client::dropHandle() {
+void Client::dropHandle()
+{
     if (curl_)
         curl_easy_cleanup(handleOf(curl_)); // sends QUIT on an open connection
     curl_ = nullptr;
 }
 
-void Client::setTimeouts(int connectSeconds, int stallSeconds) {
+void Client::setTimeouts(int connectSeconds, int stallSeconds)
+{
     connectTimeout_ = connectSeconds;
     stallTimeout_ = stallSeconds;
 }
 
-QString Client::mask(const QString& text) const {
+QString Client::mask(const QString& text) const
+{
     if (password_.isEmpty())
         return text;
     QString masked = text;
@@ -199,12 +216,14 @@ QString Client::mask(const QString& text) const {
     return masked;
 }
 
-QString Client::errorText(int code) const {
+QString Client::errorText(int code) const
+{
     const QString detail = QString::fromUtf8(errorBuffer_.constData());
     return mask(detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(CURLcode(code))) : detail);
 }
 
-void Client::prepare(const QByteArray& url, bool body) {
+void Client::prepare(const QByteArray& url, bool body)
+{
     CURL* c = handleOf(curl_);
     errorBuffer_.fill('\0');
     const QByteArray user = userId_.toUtf8();
@@ -251,7 +270,8 @@ void Client::prepare(const QByteArray& url, bool body) {
     curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
 }
 
-int Client::perform(Transfer& transfer) {
+int Client::perform(Transfer& transfer)
+{
     transfer_ = &transfer;
     const CURLcode code = curl_easy_perform(handleOf(curl_));
     transfer_ = nullptr;
@@ -263,7 +283,8 @@ int Client::perform(Transfer& transfer) {
     return int(code);
 }
 
-QByteArray Client::urlFor(const QString& remoteName, bool folder) const {
+QByteArray Client::urlFor(const QString& remoteName, bool folder) const
+{
     QByteArray url = QByteArrayLiteral("ftp://") + hostInUrl(host_) + ':' + QByteArray::number(port_) + '/';
     QStringList segments = folder_.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (!remoteName.isEmpty())
@@ -277,7 +298,8 @@ QByteArray Client::urlFor(const QString& remoteName, bool folder) const {
     return url;
 }
 
-void Client::commandFailed(int code, int kind) {
+void Client::commandFailed(int code, int kind)
+{
     const QString text = errorText(code);
     if (!isRefusal(CURLcode(code)))
         events().OnError(code, text);
@@ -287,7 +309,8 @@ void Client::commandFailed(int code, int kind) {
         throw Error(code, text);
 }
 
-void Client::connect() {
+void Client::connect()
+{
     if (connected_) {
         dropHandle();
         makeHandle();
@@ -330,7 +353,8 @@ void Client::connect() {
     connected_ = true;
 }
 
-void Client::changeDir(const QString& folder) {
+void Client::changeDir(const QString& folder)
+{
     const QString before = folder_;
     if (folder.startsWith(QLatin1Char('/')))
         folder_.clear();
@@ -347,7 +371,8 @@ void Client::changeDir(const QString& folder) {
     events().OnSuccess(ChangeDir);
 }
 
-void Client::download(const QString& remoteName, QIODevice& target) {
+void Client::download(const QString& remoteName, QIODevice& target)
+{
     Transfer transfer;
     transfer.target = &target;
     prepare(urlFor(remoteName, false), true);
@@ -369,7 +394,8 @@ void Client::download(const QString& remoteName, QIODevice& target) {
     commandFailed(code, Download);
 }
 
-void Client::disconnect() {
+void Client::disconnect()
+{
     if (!connected_)
         return;
     dropHandle();

@@ -8,17 +8,20 @@ namespace vx::test {
 
 namespace {
 
-QString toolPath(const QString& name) {
+QString toolPath(const QString& name)
+{
     return qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/tools/ftptest/") + name;
 }
 
 } // namespace
 
-ScriptServer::~ScriptServer() {
+ScriptServer::~ScriptServer()
+{
     stop();
 }
 
-bool ScriptServer::start(const QString& script, QStringList arguments) {
+bool ScriptServer::start(const QString& script, QStringList arguments)
+{
     m_logPath = m_dir.filePath(QStringLiteral("server.log"));
     arguments.prepend(toolPath(script));
     arguments << QStringLiteral("--log") << m_logPath;
@@ -41,7 +44,8 @@ bool ScriptServer::start(const QString& script, QStringList arguments) {
     return true;
 }
 
-void ScriptServer::stop() {
+void ScriptServer::stop()
+{
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
@@ -51,18 +55,21 @@ void ScriptServer::stop() {
     }
 }
 
-QStringList ScriptServer::log() const {
+QStringList ScriptServer::log() const
+{
     QFile file(m_logPath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-FtpTestServer::FtpTestServer(Options options) : m_options(std::move(options)) {
+FtpTestServer::FtpTestServer(Options options) : m_options(std::move(options))
+{
     QDir(m_dir.path()).mkpath(QStringLiteral("root"));
 }
 
-void FtpTestServer::putFile(const QString& relativePath, const QByteArray& bytes) {
+void FtpTestServer::putFile(const QString& relativePath, const QByteArray& bytes)
+{
     const QString path = m_dir.filePath(QStringLiteral("root/") + relativePath);
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -70,7 +77,8 @@ void FtpTestServer::putFile(const QString& relativePath, const QByteArray& bytes
         file.write(bytes);
 }
 
-bool FtpTestServer::start() {
+bool FtpTestServer::start()
+{
     QStringList arguments{QStringLiteral("--root"),     m_dir.filePath(QStringLiteral("root")),
                           QStringLiteral("--user"),     m_options.user,
                           QStringLiteral("--password"), m_options.password};
@@ -81,7 +89,8 @@ bool FtpTestServer::start() {
     return ScriptServer::start(QStringLiteral("ftpserver.py"), arguments);
 }
 
-bool ConnectProxy::start() {
+bool ConnectProxy::start()
+{
     return ScriptServer::start(QStringLiteral("connectproxy.py"), {});
 }
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent) {
+QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent)
+{
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -22,7 +23,8 @@ QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent) 
 }
 
 // The proxy of "\ProgramSeting" (local machine), only while "Proxy" is on.
-void ReadProxy(QString& host, QString& port) {
+void ReadProxy(QString& host, QString& port)
+{
     host.clear();
     port.clear();
     TSetingManager settings(QStringLiteral("\\ProgramSeting"), 1);
@@ -36,7 +38,8 @@ void ReadProxy(QString& host, QString& port) {
 
 } // namespace
 
-TAktualizaceWeb::TAktualizaceWeb(QWidget* parent) : QDialog(parent) {
+TAktualizaceWeb::TAktualizaceWeb(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("AktualizaceWeb"));
     setWindowTitle(QStringLiteral("Aktualizace"));
     // FormCreate: the panel in red 19, green 41, blue 85
@@ -82,7 +85,8 @@ TAktualizaceWeb::TAktualizaceWeb(QWidget* parent) : QDialog(parent) {
     connect(Button1, &QPushButton::clicked, this, &TAktualizaceWeb::Button1Click);
 }
 
-void TAktualizaceWeb::Button2Click() {
+void TAktualizaceWeb::Button2Click()
+{
     if (Button2->text() == QLatin1String("Ok")) {
         accept();
         return;
@@ -105,16 +109,19 @@ void TAktualizaceWeb::Button2Click() {
     Button1->setEnabled(true);
 }
 
-void TAktualizaceWeb::Button1Click() {
+void TAktualizaceWeb::Button1Click()
+{
     reject();
 }
 
-void TAktualizaceWeb::reject() {
+void TAktualizaceWeb::reject()
+{
     if (!RunActive)
         QDialog::reject();
 }
 
-void TAktualizaceWeb::keyPressEvent(QKeyEvent* event) {
+void TAktualizaceWeb::keyPressEvent(QKeyEvent* event)
+{
     if (event->key() == Qt::Key_Escape) {
         reject();
         return;
@@ -122,7 +129,8 @@ void TAktualizaceWeb::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TAktualizaceWeb::closeEvent(QCloseEvent* event) {
+void TAktualizaceWeb::closeEvent(QCloseEvent* event)
+{
     if (RunActive) {
         event->ignore();
         return;

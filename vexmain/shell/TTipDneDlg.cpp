@@ -22,7 +22,8 @@ const QString Handle = QStringLiteral("Tip");
 } // namespace
 
 TTipDneDlg::TTipDneDlg(QWidget* parent, Draw draw)
-    : QDialog(parent), DrawNumber(draw ? std::move(draw) : Draw([] { return std::rand() % 17 + 1; })) {
+    : QDialog(parent), DrawNumber(draw ? std::move(draw) : Draw([] { return std::rand() % 17 + 1; }))
+{
     setObjectName(QStringLiteral("TipDneDlg"));
     setWindowTitle(QStringLiteral("Tip dne"));
 
@@ -76,14 +77,16 @@ TTipDneDlg::TTipDneDlg(QWidget* parent, Draw draw)
     ShowTip();
 }
 
-int TTipDneDlg::PickTipNumber(int previous) {
+int TTipDneDlg::PickTipNumber(int previous)
+{
     int number = previous;
     while (number == previous)
         number = DrawNumber();
     return number;
 }
 
-QString TTipDneDlg::ReadTip(int number) {
+QString TTipDneDlg::ReadTip(int number)
+{
     TMainManager* data = MainManager;
     if (!data)
         return NoTips;
@@ -104,7 +107,8 @@ QString TTipDneDlg::ReadTip(int number) {
     return tip;
 }
 
-void TTipDneDlg::ShowTip() {
+void TTipDneDlg::ShowTip()
+{
     TipNumber = PickTipNumber(TipNumber);
     const QString tip = ReadTip(TipNumber);
     QFont regular = Label2->font();
@@ -116,15 +120,18 @@ void TTipDneDlg::ShowTip() {
     Label2->setText(tip);
 }
 
-void TTipDneDlg::Button1Click() {
+void TTipDneDlg::Button1Click()
+{
     ShowTip();
 }
 
-void TTipDneDlg::Button2Click() {
+void TTipDneDlg::Button2Click()
+{
     accept();
 }
 
-void TTipDneDlg::keyPressEvent(QKeyEvent* event) {
+void TTipDneDlg::keyPressEvent(QKeyEvent* event)
+{
     if (event->key() == Qt::Key_Escape) {
         reject();
         return;

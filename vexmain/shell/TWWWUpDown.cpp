@@ -34,7 +34,8 @@ struct UpdateFileError {
 };
 
 // Well-formed XML, read without any DTD or entity.
-bool IsWellFormedXml(const QByteArray& bytes) {
+bool IsWellFormedXml(const QByteArray& bytes)
+{
     QXmlStreamReader reader(bytes);
     bool element = false;
     while (!reader.atEnd()) {
@@ -47,7 +48,8 @@ bool IsWellFormedXml(const QByteArray& bytes) {
     return !reader.hasError() && element;
 }
 
-bool IsRecordset(const QByteArray& bytes) {
+bool IsRecordset(const QByteArray& bytes)
+{
     try {
         vx::ado::parseRecordsetXml(bytes);
         return true;
@@ -57,7 +59,8 @@ bool IsRecordset(const QByteArray& bytes) {
     }
 }
 
-QString Damaged(const QString& name) {
+QString Damaged(const QString& name)
+{
     return QStringLiteral("Soubor %1 ze serveru aktualizací je poškozený, původní soubor zůstal beze změny.")
         .arg(name);
 }
@@ -67,7 +70,8 @@ QString Damaged(const QString& name) {
 const QStringList TWWWUpDown::UpdateFiles = {QStringLiteral("objizdky1.xml"), QStringLiteral("objizdky2.xml"),
                                              QStringLiteral("Doprava.xml"), QStringLiteral("Tipy_dne.xml")};
 
-TUpdateEndpoint ReadUpdateEndpoint() {
+TUpdateEndpoint ReadUpdateEndpoint()
+{
     TUpdateEndpoint endpoint;
     {
         TSetingManager machine(QStringLiteral("\\ProgramSeting"), 1);
@@ -82,13 +86,15 @@ TUpdateEndpoint ReadUpdateEndpoint() {
     return endpoint;
 }
 
-QString TWWWUpDown::CommandWord(int kind) {
+QString TWWWUpDown::CommandWord(int kind)
+{
     if (kind < 0 || kind >= int(std::size(CommandWords)))
         return {};
     return QString::fromLatin1(CommandWords[kind]);
 }
 
-TWWWUpDown::TWWWUpDown(int reportMode) {
+TWWWUpDown::TWWWUpDown(int reportMode)
+{
     ReportMode = reportMode;
     ObjectName = QStringLiteral("TWWWUpDown");
     try {
@@ -104,11 +110,13 @@ TWWWUpDown::TWWWUpDown(int reportMode) {
 
 TWWWUpDown::~TWWWUpDown() = default;
 
-void TWWWUpDown::SetStatusLabel(QLabel* label) {
+void TWWWUpDown::SetStatusLabel(QLabel* label)
+{
     StatusLabel = label;
 }
 
-void TWWWUpDown::SetStatus(const QString& text) {
+void TWWWUpDown::SetStatus(const QString& text)
+{
     if (!StatusLabel)
         return;
     try {
@@ -119,57 +127,69 @@ void TWWWUpDown::SetStatus(const QString& text) {
     }
 }
 
-void TWWWUpDown::OnPacketRecvd(qint64 received, qint64 total) {
+void TWWWUpDown::OnPacketRecvd(qint64 received, qint64 total)
+{
     SetStatus(QString::number(received) + QStringLiteral(" bytů ") + QString::number(total) +
               QStringLiteral(" přijato"));
 }
 
-void TWWWUpDown::OnPacketSent(qint64 sent, qint64 total) {
+void TWWWUpDown::OnPacketSent(qint64 sent, qint64 total)
+{
     SetStatus(QString::number(sent) + QStringLiteral(" bytů ") + QString::number(total) +
               QStringLiteral(" odesláno"));
 }
 
-void TWWWUpDown::OnConnect() {
+void TWWWUpDown::OnConnect()
+{
     SetStatus(QStringLiteral("Připojen k ") + NMFTP1->host());
 }
 
-void TWWWUpDown::OnConnectionFailed() {
+void TWWWUpDown::OnConnectionFailed()
+{
     SetStatus(QStringLiteral("Selhání připojení k ") + NMFTP1->host());
 }
 
-void TWWWUpDown::OnDisconnect() {
+void TWWWUpDown::OnDisconnect()
+{
     SetStatus(QStringLiteral("Odpojen od ") + NMFTP1->host());
 }
 
-void TWWWUpDown::OnError(int number, const QString& text) {
+void TWWWUpDown::OnError(int number, const QString& text)
+{
     SetStatus(QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ") + text);
 }
 
-void TWWWUpDown::OnFailure(bool& /*handled*/, int kind) {
+void TWWWUpDown::OnFailure(bool& /*handled*/, int kind)
+{
     const QString word = CommandWord(kind);
     SetStatus(word.isEmpty() ? QStringLiteral("Unrecognized command failed.")
                              : word + QStringLiteral(" failure"));
 }
 
-void TWWWUpDown::OnHostResolved() {
+void TWWWUpDown::OnHostResolved()
+{
     SetStatus(QStringLiteral("Nalezen hostitel: ") + NMFTP1->host());
 }
 
-void TWWWUpDown::OnInvalidHost() {
+void TWWWUpDown::OnInvalidHost()
+{
     SetStatus(QStringLiteral("Chybný hostitel: ") + NMFTP1->host());
 }
 
-void TWWWUpDown::OnStatus(const QString& text) {
+void TWWWUpDown::OnStatus(const QString& text)
+{
     SetStatus(text);
 }
 
-void TWWWUpDown::OnSuccess(int kind) {
+void TWWWUpDown::OnSuccess(int kind)
+{
     const QString word = CommandWord(kind);
     if (!word.isEmpty())
         SetStatus(word + QStringLiteral(" success"));
 }
 
-void TWWWUpDown::FetchFile(const QString& name) {
+void TWWWUpDown::FetchFile(const QString& name)
+{
     const QString target = QDir(GetProgramDirectory()).filePath(name);
     QTemporaryFile temporary(target + QStringLiteral(".XXXXXX"));
     if (!temporary.open())
@@ -194,7 +214,8 @@ void TWWWUpDown::FetchFile(const QString& name) {
     temporary.setAutoRemove(false);
 }
 
-int TWWWUpDown::DownloadUpdates(const QString& proxyHost, const QString& proxyPort) {
+int TWWWUpDown::DownloadUpdates(const QString& proxyHost, const QString& proxyPort)
+{
     if (!NMFTP1)
         return 0;
     const TUpdateEndpoint endpoint = ReadUpdateEndpoint();

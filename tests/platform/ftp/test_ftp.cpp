@@ -18,17 +18,20 @@ namespace {
 // Every event as one line.
 class Recorder : public vx::ftp::Events {
 public:
-    void OnPacketRecvd(qint64 received, qint64 total) override {
+    void OnPacketRecvd(qint64 received, qint64 total) override
+    {
         add(QString("recvd %1/%2").arg(received).arg(total));
     }
     void OnPacketSent(qint64 sent, qint64 total) override { add(QString("sent %1/%2").arg(sent).arg(total)); }
     void OnConnect() override { add("connect"); }
     void OnConnectionFailed() override { add("connection failed"); }
     void OnDisconnect() override { add("disconnect"); }
-    void OnError(int number, const QString& text) override {
+    void OnError(int number, const QString& text) override
+    {
         add(QString("error %1 %2").arg(number).arg(text));
     }
-    void OnFailure(bool& handled, int kind) override {
+    void OnFailure(bool& handled, int kind) override
+    {
         add(QString("failure %1").arg(kind));
         handled = handleFailures;
     }
@@ -39,7 +42,8 @@ public:
 
     void add(const QString& line) { events << line; }
     // The events, progress folded into its last line per file.
-    QStringList main() const {
+    QStringList main() const
+    {
         QStringList out;
         for (const QString& e : events) {
             if (e.startsWith("recvd") && !out.isEmpty() && out.last().startsWith("recvd"))
@@ -61,7 +65,8 @@ const QByteArray Large = QByteArray(300000, 'x');
 
 class FtpClient : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         server.putFile("download/a.xml", First);
         server.putFile("download/big.bin", Large);
         ASSERT_TRUE(server.start()) << server.startError().toStdString();
@@ -72,7 +77,8 @@ protected:
         client.setTimeouts(10, 10);
     }
 
-    QByteArray fetch(const QString& name) {
+    QByteArray fetch(const QString& name)
+    {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         client.download(name, buffer);
@@ -84,7 +90,8 @@ protected:
     Client client{&events};
 };
 
-TEST_F(FtpClient, ActiveSessionRaisesItsEventsInOrder) {
+TEST_F(FtpClient, ActiveSessionRaisesItsEventsInOrder)
+{
     int idleCalls = 0;
     client.setIdleHandler([&] { ++idleCalls; });
     client.connect();
@@ -112,7 +119,8 @@ TEST_F(FtpClient, ActiveSessionRaisesItsEventsInOrder) {
     EXPECT_FALSE(events.all().contains(server.options().password));
 }
 
-TEST_F(FtpClient, RefusedCommandsAreFailuresOfTheirKind) {
+TEST_F(FtpClient, RefusedCommandsAreFailuresOfTheirKind)
+{
     client.connect();
     try {
         client.changeDir("chybi");
@@ -131,7 +139,8 @@ TEST_F(FtpClient, RefusedCommandsAreFailuresOfTheirKind) {
     EXPECT_EQ(fetch("a.xml"), First);
 }
 
-TEST_F(FtpClient, LoginRefusedIsAnErrorAfterTheConnection) {
+TEST_F(FtpClient, LoginRefusedIsAnErrorAfterTheConnection)
+{
     client.setPassword("spatne");
     EXPECT_THROW(client.connect(), vx::ftp::Error);
     ASSERT_EQ(events.events.size(), 3) << events.events.join('|').toStdString();
@@ -142,7 +151,8 @@ TEST_F(FtpClient, LoginRefusedIsAnErrorAfterTheConnection) {
     EXPECT_FALSE(events.all().contains("spatne"));
 }
 
-TEST_F(FtpClient, HostsThatCannotBeReached) {
+TEST_F(FtpClient, HostsThatCannotBeReached)
+{
     struct Case {
         QString host;
         int port;
@@ -167,7 +177,8 @@ TEST_F(FtpClient, HostsThatCannotBeReached) {
     }
 }
 
-TEST_F(FtpClient, CutTransferIsAnErrorAndAFailure) {
+TEST_F(FtpClient, CutTransferIsAnErrorAndAFailure)
+{
     FtpTestServer::Options options;
     options.cut = "big.bin:1000";
     FtpTestServer cutting(options);
@@ -187,7 +198,8 @@ TEST_F(FtpClient, CutTransferIsAnErrorAndAFailure) {
     EXPECT_EQ(seen.last(), "failure 8");
 }
 
-TEST_F(FtpClient, FileAboveTheLimitFails) {
+TEST_F(FtpClient, FileAboveTheLimitFails)
+{
     client.setMaxFileSize(1000);
     client.connect();
     client.changeDir("download");
@@ -200,7 +212,8 @@ TEST_F(FtpClient, FileAboveTheLimitFails) {
     EXPECT_EQ(fetch("a.xml"), First);
 }
 
-TEST_F(FtpClient, ProxyTunnelCarriesPassiveConnections) {
+TEST_F(FtpClient, ProxyTunnelCarriesPassiveConnections)
+{
     ConnectProxy proxy;
     ASSERT_TRUE(proxy.start());
     client.setProxyHost("127.0.0.1");
@@ -219,7 +232,8 @@ TEST_F(FtpClient, ProxyTunnelCarriesPassiveConnections) {
     EXPECT_EQ(tunnels[0], QString("CONNECT 127.0.0.1:%1").arg(server.port()));
 }
 
-TEST_F(FtpClient, ProxiesOfTheEnvironmentAreNotUsed) {
+TEST_F(FtpClient, ProxiesOfTheEnvironmentAreNotUsed)
+{
     ConnectProxy proxy;
     ASSERT_TRUE(proxy.start());
     const QByteArray address = "http://127.0.0.1:" + QByteArray::number(proxy.port());
@@ -233,7 +247,8 @@ TEST_F(FtpClient, ProxiesOfTheEnvironmentAreNotUsed) {
     EXPECT_TRUE(proxy.log().isEmpty());
 }
 
-TEST(FtpClientTls, CertificateThatCannotBeCheckedStopsBeforeTheLogin) {
+TEST(FtpClientTls, CertificateThatCannotBeCheckedStopsBeforeTheLogin)
+{
     FtpTestServer::Options options;
     options.tls = true;
     FtpTestServer server(options);

@@ -30,7 +30,8 @@ namespace {
 
 const QString Section = "software\\Korvana Software\\Vexlor\\ProgramSeting";
 
-QByteArray xmlFile(const char* what) {
+QByteArray xmlFile(const char* what)
+{
     return QByteArray("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<data><item>") + what +
            "</item></data>\n";
 }
@@ -39,10 +40,12 @@ QByteArray xmlFile(const char* what) {
 class LabelTexts : public QObject {
 public:
     explicit LabelTexts(QLabel* label, std::function<void()> duringRun = {})
-        : Label(label), During(std::move(duringRun)) {
+        : Label(label), During(std::move(duringRun))
+    {
         label->installEventFilter(this);
     }
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (watched == Label && event->type() == QEvent::Paint &&
             (texts.isEmpty() || texts.last() != Label->text())) {
             texts << Label->text();
@@ -61,14 +64,16 @@ private:
 // Standard error of the process, caught into a file while the object lives.
 class CapturedStderr {
 public:
-    explicit CapturedStderr(const QString& path) {
+    explicit CapturedStderr(const QString& path)
+    {
         fflush(stderr);
         saved = ::dup(2);
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, 2);
         ::close(fd);
     }
-    ~CapturedStderr() {
+    ~CapturedStderr()
+    {
         fflush(stderr);
         ::dup2(saved, 2);
         ::close(saved);
@@ -80,7 +85,8 @@ private:
 
 class DataUpdate : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         files = {
             {"objizdky1.xml", xmlFile("uzavírka 1")},
             {"objizdky2.xml", xmlFile("uzavírka 2")},
@@ -92,18 +98,21 @@ protected:
     }
 
     // A file that the program folder holds before the run.
-    void putOld(const QString& name) {
+    void putOld(const QString& name)
+    {
         QFile file(program.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("old " + name.toUtf8());
     }
     QByteArray inProgram(const QString& name) { return vx::test::readFileBytes(program.filePath(name)); }
-    QStringList programFiles() {
+    QStringList programFiles()
+    {
         return QDir(program.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
     // Starts the server with the files (all unless leaving some out) and points the settings at it.
-    bool startServer(FtpTestServer& server, const QStringList& leaveOut = {}) {
+    bool startServer(FtpTestServer& server, const QStringList& leaveOut = {})
+    {
         for (const QString& name : TWWWUpDown::UpdateFiles)
             if (!leaveOut.contains(name))
                 server.putFile("download/" + name, files.value(name));
@@ -112,20 +121,23 @@ protected:
         setEndpoint("127.0.0.1", server.port(), server.options());
         return true;
     }
-    void setEndpoint(const QString& host, int port, const FtpTestServer::Options& login) {
+    void setEndpoint(const QString& host, int port, const FtpTestServer::Options& login)
+    {
         vx::registry::writeString(Root::LocalMachine, Section, "AktualizaceServer", host);
         vx::registry::writeDWord(Root::LocalMachine, Section, "AktualizacePort", std::uint32_t(port));
         vx::registry::writeString(Root::LocalMachine, Section, "AktualizaceJmeno", login.user);
         vx::registry::writeString(Root::CurrentUser, Section, "AktualizaceHeslo", login.password);
     }
-    void setProxy(int on, const QString& host, const QString& port) {
+    void setProxy(int on, const QString& host, const QString& port)
+    {
         vx::registry::writeDWord(Root::LocalMachine, Section, "Proxy", std::uint32_t(on));
         vx::registry::writeString(Root::LocalMachine, Section, "ProxyAdresa", host);
         vx::registry::writeString(Root::LocalMachine, Section, "ProxyPort", port);
     }
 
     // Runs the dialog's main button once; the texts its label showed.
-    QStringList run(TAktualizaceWeb& dialog) {
+    QStringList run(TAktualizaceWeb& dialog)
+    {
         LabelTexts texts(dialog.Label5);
         dialog.Button2Click();
         return texts.texts;
@@ -137,7 +149,8 @@ protected:
     QMap<QString, QByteArray> files;
 };
 
-TEST_F(DataUpdate, RunLandsTheFourFilesInOrder) {
+TEST_F(DataUpdate, RunLandsTheFourFilesInOrder)
+{
     FtpTestServer server;
     ASSERT_TRUE(startServer(server)) << server.startError().toStdString();
     TAktualizaceWeb dialog;
@@ -203,7 +216,8 @@ TEST_F(DataUpdate, RunLandsTheFourFilesInOrder) {
     EXPECT_TRUE(answers.calls().empty());
 }
 
-TEST_F(DataUpdate, MissingThirdFileKeepsTheRest) {
+TEST_F(DataUpdate, MissingThirdFileKeepsTheRest)
+{
     FtpTestServer server;
     ASSERT_TRUE(startServer(server, {"Doprava.xml"}));
     TAktualizaceWeb dialog;
@@ -225,7 +239,8 @@ TEST_F(DataUpdate, MissingThirdFileKeepsTheRest) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
-TEST_F(DataUpdate, DamagedDownloadsLeaveTheOldFile) {
+TEST_F(DataUpdate, DamagedDownloadsLeaveTheOldFile)
+{
     struct Case {
         QString name;     // the file that comes damaged
         QByteArray bytes; // what the server holds for it ("" : the original, cut)
@@ -273,7 +288,8 @@ TEST_F(DataUpdate, DamagedDownloadsLeaveTheOldFile) {
     }
 }
 
-TEST_F(DataUpdate, ProxySettings) {
+TEST_F(DataUpdate, ProxySettings)
+{
     struct Case {
         const char* what;
         int on;
@@ -315,7 +331,8 @@ TEST_F(DataUpdate, ProxySettings) {
     }
 }
 
-TEST_F(DataUpdate, EndpointFaults) {
+TEST_F(DataUpdate, EndpointFaults)
+{
     FtpTestServer::Options login;
     TWWWUpDown updater(3);
     QLabel label;
@@ -340,14 +357,16 @@ TEST_F(DataUpdate, EndpointFaults) {
         EXPECT_EQ(inProgram(name), "old " + name.toUtf8());
 }
 
-TEST_F(DataUpdate, NoLabelNoTexts) {
+TEST_F(DataUpdate, NoLabelNoTexts)
+{
     TWWWUpDown updater(0);
     EXPECT_EQ(updater.DownloadUpdates("", ""), 0);
     EXPECT_EQ(updater.ObjectName, "TWWWUpDown");
     EXPECT_EQ(updater.ReportMode, 0);
 }
 
-TEST(DataUpdateWords, CommandKinds) {
+TEST(DataUpdateWords, CommandKinds)
+{
     const QStringList words = {"ChangeDir",    "MakeDir",       "Delete",          "RemoveDir", "List",
                                "Rename",       "UploadRestore", "DownloadRestore", "Download",  "Upload",
                                "UploadAppend", "ReInit",        "Allocate",        "NList",     "DoCommand"};
@@ -357,7 +376,8 @@ TEST(DataUpdateWords, CommandKinds) {
     EXPECT_EQ(TWWWUpDown::CommandWord(15), "");
 }
 
-TEST(DataUpdateDialog, EscAndStornoCloseBeforeARun) {
+TEST(DataUpdateDialog, EscAndStornoCloseBeforeARun)
+{
     vx::test::ScopedSettingsFolder settings;
     for (int way = 0; way < 2; ++way) {
         TAktualizaceWeb dialog;

@@ -21,18 +21,21 @@
 namespace {
 
 // Draws the scripted numbers in turn.
-TTipDneDlg::Draw scripted(std::vector<int> numbers) {
+TTipDneDlg::Draw scripted(std::vector<int> numbers)
+{
     auto next = std::make_shared<size_t>(0);
     return [numbers, next] { return numbers.at((*next)++); };
 }
 
 class TipOfTheDay : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         MainManager = &manager;
         QFile::copy(vx::test::testDataPath("recordsetxml/Tipy_dne.xml"), program.filePath("Tipy_dne.xml"));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         EXPECT_EQ(manager.DataSetExists("Tip"), 0);
         MainManager = nullptr;
     }
@@ -42,7 +45,8 @@ protected:
     TMainManager manager;
 };
 
-TEST_F(TipOfTheDay, ScriptedDrawsShowTheirTips) {
+TEST_F(TipOfTheDay, ScriptedDrawsShowTheirTips)
+{
     TTipDneDlg dialog(nullptr, scripted({5, 5, 9, 16, 17, 4}));
     EXPECT_EQ(dialog.TipNumber, 5);
     EXPECT_EQ(dialog.Label2->text(), "Kniha jízd se dá doplnit podle pravidel v nabídce \"Doplnění\".");
@@ -73,7 +77,8 @@ TEST_F(TipOfTheDay, ScriptedDrawsShowTheirTips) {
     EXPECT_TRUE(answers.calls().empty());
 }
 
-TEST_F(TipOfTheDay, NextNeverRepeatsNorLeavesTheRange) {
+TEST_F(TipOfTheDay, NextNeverRepeatsNorLeavesTheRange)
+{
     std::srand(46);
     TTipDneDlg dialog;
     std::set<int> seen;
@@ -89,7 +94,8 @@ TEST_F(TipOfTheDay, NextNeverRepeatsNorLeavesTheRange) {
     EXPECT_EQ(seen.size(), 17u);
 }
 
-TEST_F(TipOfTheDay, FileThatCannotBeReadShowsNoTips) {
+TEST_F(TipOfTheDay, FileThatCannotBeReadShowsNoTips)
+{
     for (const QByteArray& content : {QByteArray(), QByteArray("<xml>tohle není recordset</xml>")}) {
         QFile::remove(program.filePath("Tipy_dne.xml"));
         if (!content.isEmpty()) {
@@ -106,7 +112,8 @@ TEST_F(TipOfTheDay, FileThatCannotBeReadShowsNoTips) {
     }
 }
 
-TEST_F(TipOfTheDay, EscAndZavritClose) {
+TEST_F(TipOfTheDay, EscAndZavritClose)
+{
     for (int way = 0; way < 2; ++way) {
         TTipDneDlg dialog(nullptr, scripted({1}));
         EXPECT_EQ(dialog.windowTitle(), "Tip dne");
