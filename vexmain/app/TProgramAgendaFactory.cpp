@@ -2,7 +2,8 @@
 
 #include "vexmain/planning/TMDIChild.h"
 
-QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString& Caption) {
+QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString& Caption)
+{
     switch (Agenda) {
     case TAgenda::Distribution: {
         // The map control comes from its factory once the program has one; without it the
