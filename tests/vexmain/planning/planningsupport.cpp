@@ -21,7 +21,8 @@ namespace vx::test {
 namespace {
 
 // The firm is made once per test program; each test works on a copy of its own.
-QString TemplateFirm() {
+QString TemplateFirm()
+{
     static QTemporaryDir dir;
     static QString made;
     if (!made.isEmpty())
@@ -61,7 +62,8 @@ QString TemplateFirm() {
 
 } // namespace
 
-PlanningFirm::PlanningFirm() {
+PlanningFirm::PlanningFirm()
+{
     const QString from = TemplateFirm();
     const QString file = Dir.filePath(QStringLiteral("Firma1_2026.mdb"));
     if (from.isEmpty() || !QFile::copy(from, file)) {
@@ -71,14 +73,16 @@ PlanningFirm::PlanningFirm() {
     Path = file;
 }
 
-void PlanningFirm::execute(const QString& Sql) {
+void PlanningFirm::execute(const QString& Sql)
+{
     vx::ado::Connection c;
     c.setConnectionString(TInOutManager::BuildConnectionString(Path));
     c.open();
     c.execute(Sql);
 }
 
-int PlanningFirm::count(const QString& Sql) {
+int PlanningFirm::count(const QString& Sql)
+{
     vx::ado::Connection c;
     c.setConnectionString(TInOutManager::BuildConnectionString(Path));
     c.open();
@@ -90,7 +94,8 @@ namespace {
 TProgramAgendaFactory Agendas;
 }
 
-PlanningProgram::PlanningProgram(const QString& FirmPath, bool WithMainForm) {
+PlanningProgram::PlanningProgram(const QString& FirmPath, bool WithMainForm)
+{
     Manager = std::make_unique<TMainManager>();
     MainManager = Manager.get();
     InstallInOutManager(*Manager);
@@ -113,13 +118,15 @@ PlanningProgram::PlanningProgram(const QString& FirmPath, bool WithMainForm) {
     }
 }
 
-PlanningProgram::~PlanningProgram() {
+PlanningProgram::~PlanningProgram()
+{
     // The controller frees the main window and its children.
     Manager.reset();
     MainManager = nullptr;
 }
 
-TMDIChild* PlanningProgram::OpenWindow() {
+TMDIChild* PlanningProgram::OpenWindow()
+{
     return qobject_cast<TMDIChild*>(InOut->OpenDistributionWindow(QStringLiteral("Rozvoz")));
 }
 
