@@ -13,15 +13,18 @@ constexpr int Ucs2Capacity = 70;
 constexpr char CtrlZ = '\x1A';
 constexpr char Escape = '\x1B';
 
-bool isIra(QChar c) {
+bool isIra(QChar c)
+{
     return (c.unicode() >= 0x20 && c.unicode() <= 0x7E) || c == u'\n';
 }
 
-bool isIra(const QString& text) {
+bool isIra(const QString& text)
+{
     return std::all_of(text.begin(), text.end(), [](QChar c) { return isIra(c); });
 }
 
-QByteArray ucs2Hex(const QString& text) {
+QByteArray ucs2Hex(const QString& text)
+{
     QByteArray hex;
     for (QChar c : text)
         hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
@@ -29,7 +32,8 @@ QByteArray ucs2Hex(const QString& text) {
 }
 
 // The text without diacritics; what is still no 7-bit character becomes '?'.
-QString toIra(const QString& text) {
+QString toIra(const QString& text)
+{
     QString plain;
     for (QChar c : text.normalized(QString::NormalizationForm_D)) {
         if (c.category() == QChar::Mark_NonSpacing)
@@ -39,17 +43,20 @@ QString toIra(const QString& text) {
     return plain;
 }
 
-bool isErrorResult(const QByteArray& line) {
+bool isErrorResult(const QByteArray& line)
+{
     return line == "ERROR" || line.startsWith("+CME ERROR") || line.startsWith("+CMS ERROR");
 }
 
-QString seconds(int milliseconds) {
+QString seconds(int milliseconds)
+{
     return QString::number(milliseconds / 1000.0, 'g', 4).replace(u'.', u',');
 }
 
 } // namespace
 
-SmsEncoding EncodeMessage(const QString& number, const QString& text) {
+SmsEncoding EncodeMessage(const QString& number, const QString& text)
+{
     for (QChar c : number)
         if (c == u'"' || c.unicode() < 0x20 || c.unicode() == 0x7F)
             throw SmsError(QStringLiteral("Telefonní číslo „%1“ obsahuje nepovolený znak.").arg(number));
@@ -65,11 +72,13 @@ SmsEncoding EncodeMessage(const QString& number, const QString& text) {
 SmsSender::SmsSender() = default;
 SmsSender::~SmsSender() = default;
 
-bool SmsSender::IsOpen() const {
+bool SmsSender::IsOpen() const
+{
     return Port && Port->isOpen();
 }
 
-void SmsSender::OpenPort(int port) {
+void SmsSender::OpenPort(int port)
+{
     ClosePort();
     if (port < 1)
         throw SmsError(QStringLiteral("Port mobilního telefonu COM%1 neexistuje. Zvolte port v nastavení "
@@ -80,8 +89,8 @@ void SmsSender::OpenPort(int port) {
     auto serial = std::make_unique<QSerialPort>();
     serial->setPortName(device);
     if (!serial->open(QIODevice::ReadWrite))
-        throw SmsError(QStringLiteral("Port mobilního telefonu %1 nelze otevřít: %2")
-                           .arg(PortName, serial->errorString()));
+        throw SmsError(
+            QStringLiteral("Port mobilního telefonu %1 nelze otevřít: %2").arg(PortName, serial->errorString()));
     serial->setBaudRate(BaudRate);
     serial->setDataBits(QSerialPort::Data8);
     serial->setParity(QSerialPort::NoParity);
@@ -91,18 +100,21 @@ void SmsSender::OpenPort(int port) {
     Pending.clear();
 }
 
-void SmsSender::ClosePort() {
+void SmsSender::ClosePort()
+{
     if (Port)
         Port->close();
     Port.reset();
     Pending.clear();
 }
 
-void SmsSender::Fail(const QString& what) {
+void SmsSender::Fail(const QString& what)
+{
     throw SmsError(QStringLiteral("Zprávu se nepodařilo odeslat: %1").arg(what));
 }
 
-void SmsSender::Write(const QByteArray& bytes) {
+void SmsSender::Write(const QByteArray& bytes)
+{
     bool written = Port->write(bytes) == bytes.size();
     while (written && Port->bytesToWrite() > 0)
         written = Port->waitForBytesWritten(CommandTimeout);
@@ -110,7 +122,8 @@ void SmsSender::Write(const QByteArray& bytes) {
         Fail(QStringLiteral("zápis na port %1 selhal (%2).").arg(PortName, Port->errorString()));
 }
 
-bool SmsSender::WaitForData(qint64 deadline) {
+bool SmsSender::WaitForData(qint64 deadline)
+{
     if (Port->bytesAvailable() > 0) {
         Pending += Port->readAll();
         return true;
@@ -130,7 +143,8 @@ bool SmsSender::WaitForData(qint64 deadline) {
 namespace {
 
 // Takes the next complete line (trimmed) off the front of the buffer.
-bool takeLine(QByteArray& pending, QByteArray& line) {
+bool takeLine(QByteArray& pending, QByteArray& line)
+{
     qsizetype end = 0;
     while (end < pending.size() && pending[end] != '\r' && pending[end] != '\n')
         ++end;
@@ -143,7 +157,8 @@ bool takeLine(QByteArray& pending, QByteArray& line) {
 
 } // namespace
 
-QList<QByteArray> SmsSender::Command(const QByteArray& line, int timeout) {
+QList<QByteArray> SmsSender::Command(const QByteArray& line, int timeout)
+{
     Write(line + '\r');
     const qint64 deadline = QDeadlineTimer(timeout).deadline();
     QList<QByteArray> answers;
@@ -165,7 +180,8 @@ QList<QByteArray> SmsSender::Command(const QByteArray& line, int timeout) {
     }
 }
 
-void SmsSender::SendSMS(const QString& number, const QString& text) {
+void SmsSender::SendSMS(const QString& number, const QString& text)
+{
     if (!IsOpen())
         Fail(QStringLiteral("port mobilního telefonu není otevřen."));
     const SmsEncoding message = EncodeMessage(number, text);
@@ -215,8 +231,8 @@ void SmsSender::SendSMS(const QString& number, const QString& text) {
             }
         }
         if (!WaitForData(deadline))
-            Fail(QStringLiteral("telefon na portu %1 nepotvrdil odeslání do %2 s.")
-                     .arg(PortName, seconds(SendTimeout)));
+            Fail(
+                QStringLiteral("telefon na portu %1 nepotvrdil odeslání do %2 s.").arg(PortName, seconds(SendTimeout)));
     }
 }
 

@@ -24,7 +24,8 @@ namespace vx::test {
 
 class FakeModem {
 public:
-    FakeModem() {
+    FakeModem()
+    {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
             return;
@@ -37,7 +38,8 @@ public:
         }
         thread_ = std::thread([this] { Run(); });
     }
-    ~FakeModem() {
+    ~FakeModem()
+    {
         stop_ = true;
         if (thread_.joinable())
             thread_.join();
@@ -53,12 +55,14 @@ public:
     QString device() const { return device_; }
 
     // The reply to command lines starting with the prefix ("AT+CMGS=" replaces the prompt).
-    void answer(const QByteArray& prefix, const QByteArray& reply) {
+    void answer(const QByteArray& prefix, const QByteArray& reply)
+    {
         std::lock_guard lock(mutex_);
         script_.append({prefix, reply});
     }
     // The reply after the text and Ctrl+Z.
-    void sendReply(const QByteArray& reply) {
+    void sendReply(const QByteArray& reply)
+    {
         std::lock_guard lock(mutex_);
         sendReply_ = reply;
     }
@@ -67,27 +71,32 @@ public:
     // Answer nothing at all.
     void silent(bool on) { silent_ = on; }
 
-    QByteArray received() const {
+    QByteArray received() const
+    {
         std::lock_guard lock(mutex_);
         return received_;
     }
-    QList<QByteArray> commands() const {
+    QList<QByteArray> commands() const
+    {
         std::lock_guard lock(mutex_);
         return commands_;
     }
     // The texts taken after a prompt, without Ctrl+Z.
-    QList<QByteArray> texts() const {
+    QList<QByteArray> texts() const
+    {
         std::lock_guard lock(mutex_);
         return texts_;
     }
 
 private:
-    void Reply(const QByteArray& bytes) {
+    void Reply(const QByteArray& bytes)
+    {
         if (!silent_ && !bytes.isEmpty())
             (void)!::write(master_, bytes.constData(), size_t(bytes.size()));
     }
 
-    void Take(char byte) {
+    void Take(char byte)
+    {
         QByteArray reply;
         {
             std::lock_guard lock(mutex_);
@@ -123,7 +132,8 @@ private:
         Reply(reply);
     }
 
-    void Run() {
+    void Run()
+    {
         while (!stop_) {
             pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN))

@@ -13,7 +13,8 @@ namespace vx::test {
 
 class FakeXdgEmail {
 public:
-    explicit FakeXdgEmail(int exitCode = 0, bool present = true) : saved_(qgetenv("PATH")) {
+    explicit FakeXdgEmail(int exitCode = 0, bool present = true) : saved_(qgetenv("PATH"))
+    {
         if (present) {
             QFile script(dir_.filePath(QStringLiteral("xdg-email")));
             script.open(QIODevice::WriteOnly);
@@ -37,7 +38,8 @@ public:
     QString log() const { return dir_.filePath(QStringLiteral("args")); }
     bool ran() const { return QFile::exists(log()); }
     // The arguments of the last run.
-    QStringList arguments() const {
+    QStringList arguments() const
+    {
         QFile file(log());
         if (!file.open(QIODevice::ReadOnly))
             return {};

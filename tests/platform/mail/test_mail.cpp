@@ -16,7 +16,8 @@ using vx::test::FakeXdgEmail;
 namespace {
 
 // The reason of the failure, empty when xdg-email ran and ended well.
-QString compose(const MailMessage& message) {
+QString compose(const MailMessage& message)
+{
     try {
         Compose(message);
     } catch (const MailError& e) {
@@ -25,7 +26,8 @@ QString compose(const MailMessage& message) {
     return {};
 }
 
-TEST(Mail, RecipientsBecomeOneEncodedMailtoList) {
+TEST(Mail, RecipientsBecomeOneEncodedMailtoList)
+{
     struct Case {
         QString recipients;
         QString list;
@@ -42,35 +44,36 @@ TEST(Mail, RecipientsBecomeOneEncodedMailtoList) {
         EXPECT_EQ(vx::mail::MailtoList(c.recipients), c.list) << c.recipients.toStdString();
 }
 
-TEST(Mail, ArgumentsArriveLiterallyOnePerValue) {
+TEST(Mail, ArgumentsArriveLiterallyOnePerValue)
+{
     QTemporaryDir dir;
     const QString attachment = dir.filePath(QStringLiteral("trasa 1.xlsx"));
     QFile(attachment).open(QIODevice::WriteOnly);
     FakeXdgEmail fake;
     const QString sneaky = QStringLiteral("$(touch %1)").arg(dir.filePath("x"));
-    EXPECT_EQ(
-        compose({"-x@y", sneaky, QStringLiteral("Dobrý den,\n`touch x`; --attach /etc/passwd"), attachment}),
-        QString());
+    EXPECT_EQ(compose({"-x@y", sneaky, QStringLiteral("Dobrý den,\n`touch x`; --attach /etc/passwd"), attachment}),
+              QString());
     EXPECT_EQ(fake.arguments(), (QStringList{"--utf8", "--subject", sneaky, "--body",
-                                             QStringLiteral("Dobrý den,\n`touch x`; --attach /etc/passwd"),
-                                             "--attach", attachment, "mailto:-x@y"}));
+                                             QStringLiteral("Dobrý den,\n`touch x`; --attach /etc/passwd"), "--attach",
+                                             attachment, "mailto:-x@y"}));
     EXPECT_FALSE(QFile::exists(dir.filePath("x")));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("x")));
 
     // No attachment: no "--attach" at all.
     EXPECT_EQ(compose({"a@x.cz,b@x.cz", "S", "", ""}), QString());
-    EXPECT_EQ(fake.arguments(),
-              (QStringList{"--utf8", "--subject", "S", "--body", "", "mailto:a@x.cz,b@x.cz"}));
+    EXPECT_EQ(fake.arguments(), (QStringList{"--utf8", "--subject", "S", "--body", "", "mailto:a@x.cz,b@x.cz"}));
 }
 
-TEST(Mail, RelativeAttachmentIsPassedAbsolute) {
+TEST(Mail, RelativeAttachmentIsPassedAbsolute)
+{
     QFile("priloha.txt").open(QIODevice::WriteOnly);
     FakeXdgEmail fake;
     EXPECT_EQ(compose({"a@x.cz", "S", "B", "priloha.txt"}), QString());
     EXPECT_EQ(fake.arguments().at(6), QDir::current().absoluteFilePath("priloha.txt"));
 }
 
-TEST(Mail, FailuresCarryTheirReason) {
+TEST(Mail, FailuresCarryTheirReason)
+{
     QTemporaryDir dir;
     {
         FakeXdgEmail fake;

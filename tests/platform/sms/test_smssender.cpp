@@ -14,7 +14,8 @@ namespace {
 
 class Sender : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(modem.ok());
         sender.PortDevice = [this](int port) {
             asked << port;
@@ -25,7 +26,8 @@ protected:
     }
 
     // The reason of the failure, empty when the send went through.
-    QString send(const QString& number, const QString& text) {
+    QString send(const QString& number, const QString& text)
+    {
         try {
             vx::sms::OpenPortGuard open(sender, 3);
             sender.SendSMS(number, text);
@@ -42,7 +44,8 @@ protected:
     QList<int> asked;
 };
 
-TEST_F(Sender, PlainTextGoesAsSevenBitTextModeMessage) {
+TEST_F(Sender, PlainTextGoesAsSevenBitTextModeMessage)
+{
     EXPECT_EQ(send("+420604123456", "Dorazime v 10:30 [rampa 2]\nDekujeme"), QString());
     EXPECT_EQ(asked, QList<int>{3});
     EXPECT_EQ(modem.received(), QByteArray("ATE0\rAT+CMGF=1\rAT+CSCS=\"IRA\"\rAT+CSMP=17,167,0,0\r"
@@ -50,14 +53,16 @@ TEST_F(Sender, PlainTextGoesAsSevenBitTextModeMessage) {
                                            "Dorazime v 10:30 [rampa 2]\nDekujeme\x1A"));
 }
 
-TEST_F(Sender, EchoedCommandsAndUnsolicitedLinesAreSkipped) {
+TEST_F(Sender, EchoedCommandsAndUnsolicitedLinesAreSkipped)
+{
     modem.echo(true);
     modem.answer("AT+CMGF", "\r\nRING\r\n\r\nOK\r\n");
     EXPECT_EQ(send("123", "x"), QString());
     EXPECT_EQ(modem.texts(), QList<QByteArray>{"x"});
 }
 
-TEST(SmsEncoding, CharacterSetFollowsTheText) {
+TEST(SmsEncoding, CharacterSetFollowsTheText)
+{
     struct Case {
         QString number, text;
         QByteArray set;
@@ -84,12 +89,12 @@ TEST(SmsEncoding, CharacterSetFollowsTheText) {
         EXPECT_EQ(e.Text, c.textBytes);
     }
     // Characters that would end or change the command line are refused.
-    for (const QString& number :
-         {QStringLiteral("+42\"\rATD112;"), QStringLiteral("+42\x1A"), QStringLiteral("1\n2")})
+    for (const QString& number : {QStringLiteral("+42\"\rATD112;"), QStringLiteral("+42\x1A"), QStringLiteral("1\n2")})
         EXPECT_THROW(vx::sms::EncodeMessage(number, "x"), SmsError);
 }
 
-TEST_F(Sender, CzechTextGoesAsUcs2) {
+TEST_F(Sender, CzechTextGoesAsUcs2)
+{
     EXPECT_EQ(send("+420604", QStringLiteral("Řidič")), QString());
     EXPECT_TRUE(modem.commands().contains("AT+CSCS=\"UCS2\""));
     EXPECT_TRUE(modem.commands().contains("AT+CSMP=17,167,0,8"));
@@ -97,7 +102,8 @@ TEST_F(Sender, CzechTextGoesAsUcs2) {
     EXPECT_EQ(modem.texts(), QList<QByteArray>{"0158006900640069010D"});
 }
 
-TEST_F(Sender, RefusalsAndSilenceAreFailures) {
+TEST_F(Sender, RefusalsAndSilenceAreFailures)
+{
     struct Case {
         const char* prefix;
         QByteArray reply;
@@ -128,19 +134,20 @@ TEST_F(Sender, RefusalsAndSilenceAreFailures) {
     }
 }
 
-TEST_F(Sender, SilentModemFailsAfterTheTimeLimit) {
+TEST_F(Sender, SilentModemFailsAfterTheTimeLimit)
+{
     modem.silent(true);
     sender.CommandTimeout = 400;
     QElapsedTimer clock;
     clock.start();
     const QString reason = send("+42", "text");
     EXPECT_GE(clock.elapsed(), 400);
-    EXPECT_TRUE(reason.contains(QStringLiteral("neodpověděl na příkaz ATE0 do 0,4 s")))
-        << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("neodpověděl na příkaz ATE0 do 0,4 s"))) << reason.toStdString();
     EXPECT_EQ(modem.received(), QByteArray("ATE0\r"));
 }
 
-TEST_F(Sender, PortsThatCannotBeOpened) {
+TEST_F(Sender, PortsThatCannotBeOpened)
+{
     for (int port : {0, -1}) {
         EXPECT_THROW(sender.OpenPort(port), SmsError);
         EXPECT_FALSE(sender.IsOpen());
@@ -151,8 +158,8 @@ TEST_F(Sender, PortsThatCannotBeOpened) {
         sender.OpenPort(8);
         FAIL();
     } catch (const SmsError& e) {
-        EXPECT_TRUE(e.message().startsWith(
-            QStringLiteral("Port mobilního telefonu COM8 (/nonexistent/ttyS7) nelze otevřít")))
+        EXPECT_TRUE(
+            e.message().startsWith(QStringLiteral("Port mobilního telefonu COM8 (/nonexistent/ttyS7) nelze otevřít")))
             << e.message().toStdString();
     }
     EXPECT_FALSE(sender.IsOpen());
