@@ -74,10 +74,12 @@ QString TInOutManager::PickMailRecipients()
 
 void TInOutManager::WriteBugReportLetter()
 {
-    const QString path = QDir::current().absoluteFilePath(SupportLetterFile);
+    // A working folder that no longer exists has no path: nothing is written elsewhere instead.
+    const QString folder = QDir::currentPath();
+    const QString path = QDir(folder).filePath(SupportLetterFile);
     QSaveFile file(path);
     const QByteArray letter = supportLetter();
-    if (!file.open(QIODevice::WriteOnly) || file.write(letter) != letter.size() || !file.commit()) {
+    if (folder.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(letter) != letter.size() || !file.commit()) {
         vx::win::messageBox(QStringLiteral("Chyba při vytváření souboru!"), vx::win::CaptionError,
                             vx::win::MB_YESONLY | vx::win::MB_ICONERROR);
         return;
