@@ -16,12 +16,18 @@ const QString Program = QStringLiteral("xdg-email");
 QString exitReason(int code)
 {
     switch (code) {
-    case 1: return QStringLiteral("chybně zadaný příkaz");
-    case 2: return QStringLiteral("zadaný soubor neexistuje");
-    case 3: return QStringLiteral("chybí potřebný program (poštovní klient)");
-    case 4: return QStringLiteral("akce se nezdařila");
-    case 5: return QStringLiteral("chybí oprávnění k souboru");
-    default: return QStringLiteral("chyba %1").arg(code);
+    case 1:
+        return QStringLiteral("chybně zadaný příkaz");
+    case 2:
+        return QStringLiteral("zadaný soubor neexistuje");
+    case 3:
+        return QStringLiteral("chybí potřebný program (poštovní klient)");
+    case 4:
+        return QStringLiteral("akce se nezdařila");
+    case 5:
+        return QStringLiteral("chybí oprávnění k souboru");
+    default:
+        return QStringLiteral("chyba %1").arg(code);
     }
 }
 
@@ -40,8 +46,8 @@ QString MailtoList(const QString& recipients)
 
 QStringList ComposeArguments(const MailMessage& message)
 {
-    QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), message.Subject, QStringLiteral("--body"),
-                     message.Body};
+    QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), message.Subject,
+                     QStringLiteral("--body"), message.Body};
     if (!message.Attachment.isEmpty())
         args << QStringLiteral("--attach") << message.Attachment;
     args << MailtoList(message.Recipients);
@@ -82,10 +88,11 @@ void Compose(const MailMessage& message)
         throw MailError(QStringLiteral("Poštovního klienta nelze otevřít: %1 nelze spustit (%2).")
                             .arg(Program, process.errorString()));
     if (process.exitStatus() != QProcess::NormalExit)
-        throw MailError(QStringLiteral("Poštovního klienta nelze otevřít: %1 skončil neočekávaně.").arg(Program));
+        throw MailError(
+            QStringLiteral("Poštovního klienta nelze otevřít: %1 skončil neočekávaně.").arg(Program));
     if (process.exitCode() != 0) {
-        QString text =
-            QStringLiteral("Poštovního klienta nelze otevřít: %1 (%2).").arg(exitReason(process.exitCode()), Program);
+        QString text = QStringLiteral("Poštovního klienta nelze otevřít: %1 (%2).")
+                           .arg(exitReason(process.exitCode()), Program);
         const QString details = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().left(500);
         if (!details.isEmpty())
             text += u'\n' + details;

@@ -14,7 +14,9 @@ namespace vx::mail {
 
 class MailError : public std::runtime_error {
 public:
-    explicit MailError(const QString& message) : std::runtime_error(message.toStdString()), Message(message) {}
+    explicit MailError(const QString& message) : std::runtime_error(message.toStdString()), Message(message)
+    {
+    }
     const QString& message() const { return Message; }
 
 private:

@@ -89,8 +89,8 @@ void SmsSender::OpenPort(int port)
     auto serial = std::make_unique<QSerialPort>();
     serial->setPortName(device);
     if (!serial->open(QIODevice::ReadWrite))
-        throw SmsError(
-            QStringLiteral("Port mobilního telefonu %1 nelze otevřít: %2").arg(PortName, serial->errorString()));
+        throw SmsError(QStringLiteral("Port mobilního telefonu %1 nelze otevřít: %2")
+                           .arg(PortName, serial->errorString()));
     serial->setBaudRate(BaudRate);
     serial->setDataBits(QSerialPort::Data8);
     serial->setParity(QSerialPort::NoParity);
@@ -231,8 +231,8 @@ void SmsSender::SendSMS(const QString& number, const QString& text)
             }
         }
         if (!WaitForData(deadline))
-            Fail(
-                QStringLiteral("telefon na portu %1 nepotvrdil odeslání do %2 s.").arg(PortName, seconds(SendTimeout)));
+            Fail(QStringLiteral("telefon na portu %1 nepotvrdil odeslání do %2 s.")
+                     .arg(PortName, seconds(SendTimeout)));
     }
 }
 

@@ -51,8 +51,8 @@ void TInOutManager::ShowMailDialog(int mode)
 }
 
 void TInOutManager::ShowPrefilledMailDialog(const QString& recipientName, const QString& recipientAddress,
-                                            const QString& subject, const QString& body, const QString& attachment,
-                                            unsigned char showDialog)
+                                            const QString& subject, const QString& body,
+                                            const QString& attachment, unsigned char showDialog)
 {
     if (auto dialog = DialogFactory().CreateMailDialog()) {
         dialog->SetMode(4);
@@ -79,7 +79,8 @@ void TInOutManager::WriteBugReportLetter()
     const QString path = QDir(folder).filePath(SupportLetterFile);
     QSaveFile file(path);
     const QByteArray letter = supportLetter();
-    if (folder.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(letter) != letter.size() || !file.commit()) {
+    if (folder.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(letter) != letter.size() ||
+        !file.commit()) {
         vx::win::messageBox(QStringLiteral("Chyba při vytváření souboru!"), vx::win::CaptionError,
                             vx::win::MB_YESONLY | vx::win::MB_ICONERROR);
         return;

@@ -68,8 +68,9 @@ void TMailDialog::FormCreate()
     ShowDialog = 1;
 }
 
-void TMailDialog::SetRequest(const QString& recipientName, const QString& recipientAddress, const QString& subject,
-                             const QString& body, const QString& attachment, unsigned char showDialog)
+void TMailDialog::SetRequest(const QString& recipientName, const QString& recipientAddress,
+                             const QString& subject, const QString& body, const QString& attachment,
+                             unsigned char showDialog)
 {
     RecipientName = recipientName;
     RecipientAddress = recipientAddress;
@@ -96,10 +97,17 @@ void TMailDialog::FormShow()
     Busy = true;
     try {
         switch (Mode) {
-        case 2: SendSupportMail(); break;
-        case 4: SendPrefilledMail(); break;
-        case 5: PickRecipients(); break;
-        default: break;
+        case 2:
+            SendSupportMail();
+            break;
+        case 4:
+            SendPrefilledMail();
+            break;
+        case 5:
+            PickRecipients();
+            break;
+        default:
+            break;
         }
     } catch (const vx::mail::MailError& e) {
         vx::win::messageBox(this, e.message(), vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);

@@ -174,7 +174,8 @@ bool TSMSDlg::Send()
             WaitCursor wait;
             SMSSender1.SendSMS(number, text);
         }
-        messageBox(owner, QStringLiteral("Zpráva byla odeslána."), CaptionInformation, MB_OK | MB_ICONINFORMATION);
+        messageBox(owner, QStringLiteral("Zpráva byla odeslána."), CaptionInformation,
+                   MB_OK | MB_ICONINFORMATION);
     } catch (const vx::sms::SmsError& e) {
         failure = e.message();
     }

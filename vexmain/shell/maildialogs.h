@@ -9,8 +9,9 @@ class IMailDialog {
 public:
     virtual ~IMailDialog() = default;
     virtual void SetMode(int mode) = 0;
-    virtual void SetRequest(const QString& recipientName, const QString& recipientAddress, const QString& subject,
-                            const QString& body, const QString& attachment, unsigned char showDialog) = 0;
+    virtual void SetRequest(const QString& recipientName, const QString& recipientAddress,
+                            const QString& subject, const QString& body, const QString& attachment,
+                            unsigned char showDialog) = 0;
     virtual int Exec() = 0;
     // The picked recipients' addresses joined by ",".
     virtual QString GetRecipients() = 0;

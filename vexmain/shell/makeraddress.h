@@ -12,6 +12,6 @@ struct TMakerAddress {
 
 inline TMakerAddress MakerAddress()
 {
-    return {QStringLiteral("Korvana Software s.r.o."), QStringLiteral("Vinohradská 1"), QStringLiteral("Praha 2"),
-            QStringLiteral("120 00")};
+    return {QStringLiteral("Korvana Software s.r.o."), QStringLiteral("Vinohradská 1"),
+            QStringLiteral("Praha 2"), QStringLiteral("120 00")};
 }

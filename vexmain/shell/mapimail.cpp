@@ -21,7 +21,8 @@ QString SupportMailBody()
 }
 
 int SendMapiMail(QObject* /*owner*/, const QString& recipientName, const QString& recipientAddress,
-                 const QString& subject, const QString& body, const QString& attachment, unsigned char /*showDialog*/)
+                 const QString& subject, const QString& body, const QString& attachment,
+                 unsigned char /*showDialog*/)
 {
     const QString recipients = recipientAddress.isEmpty() ? recipientName : recipientAddress;
     vx::mail::Compose({recipients, subject, body, attachment});
@@ -36,16 +37,19 @@ QList<TMailRecipient> ReadMailRecipients()
     const QString ds = QStringLiteral("PMail");
     MainManager->CreateDataSet(ds);
     MainManager->SetDataSetConnection(ds, QStringLiteral("Con"), 1);
-    MainManager->SetDataSetProperty(ds, QStringLiteral("CommandText"),
-                                    QStringLiteral("select firma, email from adf where email <> '' order by firma"));
+    MainManager->SetDataSetProperty(
+        ds, QStringLiteral("CommandText"),
+        QStringLiteral("select firma, email from adf where email <> '' order by firma"));
     if (MainManager->SetDataSetProperty(ds, QStringLiteral("Active"), QStringLiteral("1")) == 1) {
         MainManager->First(ds);
         bool ok = false;
         const int count = MainManager->RecordCount(ds).toInt(&ok);
         for (int i = 0; ok && i < count; ++i) {
-            const QString address = MainManager->GetFieldValue(ds, QStringLiteral("email")).toString().trimmed();
+            const QString address =
+                MainManager->GetFieldValue(ds, QStringLiteral("email")).toString().trimmed();
             if (!address.isEmpty())
-                rows.append({MainManager->GetFieldValue(ds, QStringLiteral("firma")).toString().trimmed(), address});
+                rows.append(
+                    {MainManager->GetFieldValue(ds, QStringLiteral("firma")).toString().trimmed(), address});
             MainManager->Next(ds);
         }
     }

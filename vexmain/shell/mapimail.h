@@ -17,8 +17,9 @@ QString SupportMailBody();
 // Opens the compose window with the values and returns 1 once the client has taken them. The
 // recipients are the address, else the name (addresses joined by ","). The client always shows
 // its window, whatever the flag. Raises vx::mail::MailError with the reason.
-int SendMapiMail(QObject* owner, const QString& recipientName, const QString& recipientAddress, const QString& subject,
-                 const QString& body, const QString& attachment, unsigned char showDialog);
+int SendMapiMail(QObject* owner, const QString& recipientName, const QString& recipientAddress,
+                 const QString& subject, const QString& body, const QString& attachment,
+                 unsigned char showDialog);
 
 struct TMailRecipient {
     QString Name;

@@ -36,8 +36,8 @@ QString MapControlMissingText()
 {
     const TMakerAddress maker = MakerAddress();
     return QStringLiteral("Není nainstalována komponenta Kartovia! Program nelze spustit.\nKontaktujde ") +
-           maker.Company + QStringLiteral(", ") + maker.Street + QStringLiteral(", ") + maker.PostCode + u' ' +
-           maker.City;
+           maker.Company + QStringLiteral(", ") + maker.Street + QStringLiteral(", ") + maker.PostCode +
+           u' ' + maker.City;
 }
 
 QString DataAccessMissingText()

@@ -51,17 +51,19 @@ TEST(Mail, ArgumentsArriveLiterallyOnePerValue)
     QFile(attachment).open(QIODevice::WriteOnly);
     FakeXdgEmail fake;
     const QString sneaky = QStringLiteral("$(touch %1)").arg(dir.filePath("x"));
-    EXPECT_EQ(compose({"-x@y", sneaky, QStringLiteral("Dobrý den,\n`touch x`; --attach /etc/passwd"), attachment}),
-              QString());
+    EXPECT_EQ(
+        compose({"-x@y", sneaky, QStringLiteral("Dobrý den,\n`touch x`; --attach /etc/passwd"), attachment}),
+        QString());
     EXPECT_EQ(fake.arguments(), (QStringList{"--utf8", "--subject", sneaky, "--body",
-                                             QStringLiteral("Dobrý den,\n`touch x`; --attach /etc/passwd"), "--attach",
-                                             attachment, "mailto:-x@y"}));
+                                             QStringLiteral("Dobrý den,\n`touch x`; --attach /etc/passwd"),
+                                             "--attach", attachment, "mailto:-x@y"}));
     EXPECT_FALSE(QFile::exists(dir.filePath("x")));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("x")));
 
     // No attachment: no "--attach" at all.
     EXPECT_EQ(compose({"a@x.cz,b@x.cz", "S", "", ""}), QString());
-    EXPECT_EQ(fake.arguments(), (QStringList{"--utf8", "--subject", "S", "--body", "", "mailto:a@x.cz,b@x.cz"}));
+    EXPECT_EQ(fake.arguments(),
+              (QStringList{"--utf8", "--subject", "S", "--body", "", "mailto:a@x.cz,b@x.cz"}));
 }
 
 TEST(Mail, RelativeAttachmentIsPassedAbsolute)

@@ -89,7 +89,8 @@ TEST(SmsEncoding, CharacterSetFollowsTheText)
         EXPECT_EQ(e.Text, c.textBytes);
     }
     // Characters that would end or change the command line are refused.
-    for (const QString& number : {QStringLiteral("+42\"\rATD112;"), QStringLiteral("+42\x1A"), QStringLiteral("1\n2")})
+    for (const QString& number :
+         {QStringLiteral("+42\"\rATD112;"), QStringLiteral("+42\x1A"), QStringLiteral("1\n2")})
         EXPECT_THROW(vx::sms::EncodeMessage(number, "x"), SmsError);
 }
 
@@ -142,7 +143,8 @@ TEST_F(Sender, SilentModemFailsAfterTheTimeLimit)
     clock.start();
     const QString reason = send("+42", "text");
     EXPECT_GE(clock.elapsed(), 400);
-    EXPECT_TRUE(reason.contains(QStringLiteral("neodpověděl na příkaz ATE0 do 0,4 s"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("neodpověděl na příkaz ATE0 do 0,4 s")))
+        << reason.toStdString();
     EXPECT_EQ(modem.received(), QByteArray("ATE0\r"));
 }
 
@@ -158,8 +160,8 @@ TEST_F(Sender, PortsThatCannotBeOpened)
         sender.OpenPort(8);
         FAIL();
     } catch (const SmsError& e) {
-        EXPECT_TRUE(
-            e.message().startsWith(QStringLiteral("Port mobilního telefonu COM8 (/nonexistent/ttyS7) nelze otevřít")))
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("Port mobilního telefonu COM8 (/nonexistent/ttyS7) nelze otevřít")))
             << e.message().toStdString();
     }
     EXPECT_FALSE(sender.IsOpen());

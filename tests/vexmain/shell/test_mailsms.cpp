@@ -79,17 +79,19 @@ TEST_F(MailTest, SupportAndPrefilledMailsGiveTheirArguments)
 
     const QString attachment = dir.filePath(QStringLiteral("Trasa č. 1.xlsx"));
     QFile(attachment).open(QIODevice::WriteOnly);
-    io.ShowPrefilledMailDialog("a@x.cz,b@x.cz", "", QStringLiteral("Itinerář"), "Trasy\nv příloze", attachment, 1);
-    EXPECT_EQ(fake.arguments(),
-              (QStringList{"--utf8", "--subject", QStringLiteral("Itinerář"), "--body",
-                           QStringLiteral("Trasy\nv příloze"), "--attach", attachment, "mailto:a@x.cz,b@x.cz"}));
+    io.ShowPrefilledMailDialog("a@x.cz,b@x.cz", "", QStringLiteral("Itinerář"), "Trasy\nv příloze",
+                               attachment, 1);
+    EXPECT_EQ(fake.arguments(), (QStringList{"--utf8", "--subject", QStringLiteral("Itinerář"), "--body",
+                                             QStringLiteral("Trasy\nv příloze"), "--attach", attachment,
+                                             "mailto:a@x.cz,b@x.cz"}));
     // The address wins over the name; no attachment, no "--attach"; flag 0 changes nothing.
     io.ShowPrefilledMailDialog("Jan Novák", "jan@x.cz", "S", "B", "", 0);
     EXPECT_EQ(fake.arguments(), (QStringList{"--utf8", "--subject", "S", "--body", "B", "mailto:jan@x.cz"}));
 
     const QString sneaky = "$(touch " + dir.filePath("x") + ")";
     io.ShowPrefilledMailDialog("-x@y", "", sneaky, sneaky, "", 1);
-    EXPECT_EQ(fake.arguments(), (QStringList{"--utf8", "--subject", sneaky, "--body", sneaky, "mailto:-x@y"}));
+    EXPECT_EQ(fake.arguments(),
+              (QStringList{"--utf8", "--subject", sneaky, "--body", sneaky, "mailto:-x@y"}));
     EXPECT_FALSE(QFile::exists(dir.filePath("x")));
     EXPECT_TRUE(answers.calls().empty());
 }
@@ -371,7 +373,8 @@ TEST_F(SmsTest, FailedSendIsToldAndTheDialogStaysOpen)
     bool stillOpen = false;
     whenUp([this, &stillOpen] {
         dialog.Button1->click();
-        stillOpen = dialog.isVisible() && dialog.Edit1->text() == "604" && dialog.Memo1->toPlainText() == "text";
+        stillOpen =
+            dialog.isVisible() && dialog.Edit1->text() == "604" && dialog.Memo1->toPlainText() == "text";
         dialog.Button2->click();
     });
     EXPECT_FALSE(dialog.Execute("604", "text", true));
@@ -380,7 +383,8 @@ TEST_F(SmsTest, FailedSendIsToldAndTheDialogStaysOpen)
     ASSERT_EQ(answers.calls().size(), 1u);
     EXPECT_EQ(answers.calls()[0].caption, CaptionError);
     EXPECT_EQ(answers.calls()[0].flags, MB_OK | MB_ICONERROR);
-    EXPECT_TRUE(answers.calls()[0].text.contains("AT+CMGF=1 (ERROR)")) << answers.calls()[0].text.toStdString();
+    EXPECT_TRUE(answers.calls()[0].text.contains("AT+CMGF=1 (ERROR)"))
+        << answers.calls()[0].text.toStdString();
     EXPECT_TRUE(modem.texts().isEmpty());
 }
 
