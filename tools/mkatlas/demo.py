@@ -562,14 +562,14 @@ def bench(outdir):
         n = 0
         for area in range(400):
             out = letters[area % 20] + letters[area // 20]
-            for district in range(1, 100):
+            for district in range(1, 10):
                 for sector in range(10):
-                    for unit in range(43):
+                    for unit in range(48):
                         if n >= 1700000:
                             return
                         n += 1
-                        yield {"postcode": "%s%d %d%s%s" % (out, district, sector, letters[unit % 20],
-                                                             letters[(unit * 7) % 20]),
+                        yield {"postcode": "%s%d %d%s%s" % (out, district, sector, letters[unit // 20],
+                                                             letters[unit % 20]),
                                "x": 100000 + n % 600000, "y": 100000 + n % 900000}
 
     recs = list(records())
