@@ -57,7 +57,8 @@ bool installDemoAtlasKeys(QString* error)
     QProcess install;
     install.start(QStringLiteral("python3"),
                   {source + QStringLiteral("/tools/mkatlas/install.py"), source + QStringLiteral("/data")});
-    if (!install.waitForFinished(60000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0)
+    if (!install.waitForFinished(60000) || install.exitStatus() != QProcess::NormalExit ||
+        install.exitCode() != 0)
         return fail(QStringLiteral("install.py: ") + QString::fromUtf8(install.readAllStandardError()));
     QTemporaryFile reg(QDir::temp().filePath(QStringLiteral("demo-atlas-XXXXXX.reg")));
     if (!reg.open() || reg.write(install.readAllStandardOutput()) < 0 || !reg.flush())

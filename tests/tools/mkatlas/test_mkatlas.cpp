@@ -54,7 +54,8 @@ ToolRun run(const QString& program, const QStringList& arguments, int timeout = 
 ToolRun python(const char* script, const QStringList& arguments)
 {
     return run(QStringLiteral("python3"),
-               QStringList{sourceDir() + QStringLiteral("/tools/mkatlas/") + QLatin1String(script)} + arguments);
+               QStringList{sourceDir() + QStringLiteral("/tools/mkatlas/") + QLatin1String(script)} +
+                   arguments);
 }
 
 QStringList filesUnder(const QString& root)
@@ -69,7 +70,8 @@ QStringList filesUnder(const QString& root)
 
 QJsonObject expectedRoutes()
 {
-    const QByteArray bytes = vx::test::readFileBytes(dataDir() + QStringLiteral("/atlas/czrep/net/routes.json"));
+    const QByteArray bytes =
+        vx::test::readFileBytes(dataDir() + QStringLiteral("/atlas/czrep/net/routes.json"));
     return QJsonDocument::fromJson(bytes).object();
 }
 
@@ -83,7 +85,8 @@ std::vector<std::uint32_t> routeEdges(const QString& output)
         if (m.hasMatch()) {
             edges.push_back(m.captured(1).toUInt());
         } else if (line.contains(QLatin1String(" edges count "))) {
-            for (const QString& code : line.section(QLatin1Char(':'), 2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            for (const QString& code :
+                 line.section(QLatin1Char(':'), 2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 edges.push_back(code.toUInt());
         }
     }
@@ -195,12 +198,14 @@ TEST(DemoAtlas, InstalledKeysConvertTheBusStopBothWays)
     // The keys point into data/.
     using vx::registry::Root;
     for (const char* key : {"SOFTWARE\\Lomaxa\\Routing\\2.0\\CzRep", "SOFTWARE\\Lomaxa\\Kartovia 9.0\\Afd"}) {
-        const auto path = vx::registry::readValue(Root::LocalMachine, QLatin1String(key), QStringLiteral("DataPath"));
+        const auto path =
+            vx::registry::readValue(Root::LocalMachine, QLatin1String(key), QStringLiteral("DataPath"));
         ASSERT_TRUE(path.has_value()) << key;
         EXPECT_TRUE(QFileInfo::exists(path->text)) << path->text.toStdString();
     }
     for (const char* version : {"8.0", "9.0"}) {
-        const QString key = QStringLiteral("SOFTWARE\\Lomaxa\\Kartovia %1\\Data\\CzRep").arg(QLatin1String(version));
+        const QString key =
+            QStringLiteral("SOFTWARE\\Lomaxa\\Kartovia %1\\Data\\CzRep").arg(QLatin1String(version));
         const auto name = vx::registry::readValue(Root::LocalMachine, key, QStringLiteral("Name"));
         ASSERT_TRUE(name.has_value()) << version;
         EXPECT_EQ(name->text, QStringLiteral("Ukázkový atlas"));
