@@ -7,6 +7,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TNastaveniMainForm.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/shellservices.h"
 
 #include "platform/registry/Registry.h"
 #include "platform/text/Clock.h"
@@ -54,8 +55,7 @@ template <class F> void ClearHook(std::function<F>& Hook) { Hook = nullptr; }
 
 void ShowNotAvailable()
 {
-    messageBox(QStringLiteral("Tato funkce není v této verzi programu k dispozici."), CaptionInformation,
-               MB_OK | MB_ICONINFORMATION);
+    vx::shell::ShowNotAvailable();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -932,6 +932,33 @@ TEST_F(MainFormTest, ProgramSettingsAndNewFirmGivenUp)
     EXPECT_EQ(chosen, 0);
 }
 
+// The program's own launchers: a command whose dialog or web page is not in this version says
+// so, never does nothing.
+TEST_F(MainFormTest, CommandsWithoutTheirDialogOrPageSaySo)
+{
+    form->Dialogs = nullptr;
+    const QString notHere = QString::fromUtf8("Tato funkce není v této verzi programu k dispozici.");
+    const QString noAddress = QString::fromUtf8("Webová adresa není v této verzi programu k dispozici.");
+    const struct {
+        const char* item;
+        const QString& text;
+    } rows[] = {
+        {"Programu1", notHere},     {"Aktualizaceinformac1", notHere}, {"selnady1", notHere},
+        {"Tipdne1", notHere},       {"Vexlornawebu1", noAddress},      {"KorvanaSoftwarenawebu1", noAddress},
+        {"nawebu2", noAddress},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        answers.clear();
+        QAction* a = item(row.item);
+        a->setEnabled(true);
+        a->trigger();
+        ASSERT_EQ(answers.calls().size(), 1u);
+        EXPECT_EQ(answers.calls()[0].text, row.text);
+        EXPECT_EQ(answers.calls()[0].caption, "Informace");
+    }
+}
+
 TEST_F(MainFormTest, CtrlF4ClosesTheActiveAgenda)
 {
     QApplication::setActiveWindow(form.get());
