@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -200,6 +201,11 @@ void TMainForm::BuildClientArea()
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+    // The calendar speaks Czech whatever the machine's locale.
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    DateTimePicker1->setLocale(czech);
+    DateTimePicker1->calendarWidget()->setLocale(czech);
+    DateTimePicker1->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     Label1 = new QLabel(QStringLiteral("Není otevřena žádná agenda"), Panel2);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont titleFont(QStringLiteral("Tahoma"));

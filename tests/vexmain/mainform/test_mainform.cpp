@@ -14,7 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QMenuBar>
+#include <QStyle>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -957,6 +960,29 @@ TEST_F(MainFormTest, CommandsWithoutTheirDialogOrPageSaySo)
         EXPECT_EQ(answers.calls()[0].text, row.text);
         EXPECT_EQ(answers.calls()[0].caption, "Informace");
     }
+}
+
+TEST_F(MainFormTest, KeyboardReachesTheMenuBarAndTheCalendarIsCzech)
+{
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    QMenuBar* bar = form->menuBar();
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), bar->actions().first());
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    bar->setActiveAction(nullptr);
+    QApplication::processEvents();
+    // Alt alone, pressed and released: the menu bar takes the keyboard.
+    QTest::keyPress(form.get(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(form.get(), Qt::Key_Alt);
+    EXPECT_NE(bar->activeAction(), nullptr);
+    EXPECT_TRUE(bar->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, bar));
+
+    QCalendarWidget* calendar = form->DateTimePicker1->calendarWidget();
+    EXPECT_EQ(calendar->locale().standaloneMonthName(1), QString::fromUtf8("leden"));
+    EXPECT_EQ(calendar->locale().dayName(1, QLocale::ShortFormat), QString::fromUtf8("po"));
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
 }
 
 TEST_F(MainFormTest, CtrlF4ClosesTheActiveAgenda)
