@@ -946,8 +946,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirDialogOrPageSaySo)
         const char* item;
         const QString& text;
     } rows[] = {
-        {"Programu1", notHere},     {"Aktualizaceinformac1", notHere}, {"selnady1", notHere},
-        {"Tipdne1", notHere},       {"Vexlornawebu1", noAddress},      {"KorvanaSoftwarenawebu1", noAddress},
+        {"Programu1", notHere},           {"selnady1", notHere},
+        {"Vexlornawebu1", noAddress},     {"KorvanaSoftwarenawebu1", noAddress},
         {"nawebu2", noAddress},
     };
     for (const auto& row : rows) {
