@@ -90,7 +90,9 @@ public:
     bool CheckDatabaseVersion(QString path);
     QString ReadDatabaseVersion(QString path);
     void WriteDatabaseVersion(QString connectionText, QString version);
-    void MigrateColumn(QString connectionText, QString table, QString older, QString newer);
+    // false when the copy failed; the new column is then dropped again, so that the next
+    // upgrade adds it anew and copies once more.
+    bool MigrateColumn(QString connectionText, QString table, QString older, QString newer);
     bool EnsureVolumeUnits(QString path);
     QString ReadFirmName(QString path);
     QString GetFirmField(QString column);
