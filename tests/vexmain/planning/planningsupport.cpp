@@ -20,8 +20,33 @@ namespace vx::test {
 
 namespace {
 
+// Runs a script of tests/data: statements in the program's dialect, each ending with ";" at the
+// end of a line; lines starting with "--" are comments.
+bool RunScript(vx::ado::Connection& c, const QString& Relative)
+{
+    QFile script(testDataPath(Relative));
+    if (!script.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << Relative.toStdString() << " cannot be read";
+        return false;
+    }
+    QString statement;
+    for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1String("--")))
+            continue;
+        statement += text + QLatin1Char(' ');
+        if (text.endsWith(QLatin1Char(';'))) {
+            statement.chop(2);
+            c.execute(statement);
+            statement.clear();
+        }
+    }
+    return true;
+}
+
 // The firm is made once per test program; each test works on a copy of its own.
-QString TemplateFirm() {
+QString TemplateFirm()
+{
     static QTemporaryDir dir;
     static QString made;
     if (!made.isEmpty())
@@ -35,33 +60,19 @@ QString TemplateFirm() {
         ADD_FAILURE() << "vxdbtool create: " << tool.readAllStandardError().toStdString();
         return {};
     }
-    QFile script(testDataPath(QStringLiteral("planning/firm.sql")));
-    if (!script.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "firm.sql cannot be read";
-        return {};
-    }
     vx::ado::Connection c;
     c.setConnectionString(TInOutManager::BuildConnectionString(file));
     c.open();
-    QString statement;
-    for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
-        const QString text = line.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1String("--")))
-            continue;
-        statement += text + QLatin1Char(' ');
-        if (text.endsWith(QLatin1Char(';'))) {
-            statement.chop(2);
-            c.execute(statement);
-            statement.clear();
-        }
-    }
+    if (!RunScript(c, QStringLiteral("planning/firm.sql")))
+        return {};
     made = file;
     return made;
 }
 
 } // namespace
 
-PlanningFirm::PlanningFirm() {
+PlanningFirm::PlanningFirm()
+{
     const QString from = TemplateFirm();
     const QString file = Dir.filePath(QStringLiteral("Firma1_2026.mdb"));
     if (from.isEmpty() || !QFile::copy(from, file)) {
@@ -71,14 +82,24 @@ PlanningFirm::PlanningFirm() {
     Path = file;
 }
 
-void PlanningFirm::execute(const QString& Sql) {
+void PlanningFirm::execute(const QString& Sql)
+{
     vx::ado::Connection c;
     c.setConnectionString(TInOutManager::BuildConnectionString(Path));
     c.open();
     c.execute(Sql);
 }
 
-int PlanningFirm::count(const QString& Sql) {
+void PlanningFirm::executeScript(const QString& Relative)
+{
+    vx::ado::Connection c;
+    c.setConnectionString(TInOutManager::BuildConnectionString(Path));
+    c.open();
+    RunScript(c, Relative);
+}
+
+int PlanningFirm::count(const QString& Sql)
+{
     vx::ado::Connection c;
     c.setConnectionString(TInOutManager::BuildConnectionString(Path));
     c.open();
@@ -90,7 +111,8 @@ namespace {
 TProgramAgendaFactory Agendas;
 }
 
-PlanningProgram::PlanningProgram(const QString& FirmPath, bool WithMainForm) {
+PlanningProgram::PlanningProgram(const QString& FirmPath, bool WithMainForm)
+{
     Manager = std::make_unique<TMainManager>();
     MainManager = Manager.get();
     InstallInOutManager(*Manager);
@@ -113,13 +135,15 @@ PlanningProgram::PlanningProgram(const QString& FirmPath, bool WithMainForm) {
     }
 }
 
-PlanningProgram::~PlanningProgram() {
+PlanningProgram::~PlanningProgram()
+{
     // The controller frees the main window and its children.
     Manager.reset();
     MainManager = nullptr;
 }
 
-TMDIChild* PlanningProgram::OpenWindow() {
+TMDIChild* PlanningProgram::OpenWindow()
+{
     return qobject_cast<TMDIChild*>(InOut->OpenDistributionWindow(QStringLiteral("Rozvoz")));
 }
 
