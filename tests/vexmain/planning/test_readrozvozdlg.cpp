@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -230,9 +231,10 @@ TEST_F(PlansDialog, MonthFiltersOneAtATimeNeverTheYear)
     emit d->ComboBox1->activated(0);
     EXPECT_EQ(d->RowCount(), 4);
 
-    // In open mode "Ok" takes the plan without a question.
-    d->SelectRow(RowNamed(*d, QStringLiteral("Leden 2026")));
-    d->Button2Click();
+    // In open mode a double-click ("Ok") takes the plan without a question.
+    const int january = RowNamed(*d, QStringLiteral("Leden 2026"));
+    d->SelectRow(january);
+    emit d->ListView1->doubleClicked(d->ListView1->model()->index(january, 0));
     EXPECT_EQ(d->Result(), 4);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_TRUE(answers.calls().empty());
@@ -510,14 +512,17 @@ TEST_F(PlansDialog, LaunchersThroughTheProgramFactoryReturnTheChosenKey)
     program->InOut->Dialogs = &factory;
 
     QStringList listed;
+    int month = -1;
     WhenShown([&](TReadRozvozDlg& d) {
         listed = Names(d);
+        month = d.ComboBox1->currentIndex();
         d.SelectRow(RowNamed(d, QStringLiteral("Březen 2026")));
         vx::test::saveScreenshot(&d, QStringLiteral("plans-open"));
         d.Button2->click();
     });
     EXPECT_EQ(program->InOut->ShowOpenDistributionDialog(), 2);
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Březen 2025"), QStringLiteral("Březen 2026")}));
+    EXPECT_EQ(month, 3);
 
     WhenShown([&](TReadRozvozDlg& d) {
         d.Edit1->setText(QStringLiteral("Nový týden"));
@@ -530,7 +535,11 @@ TEST_F(PlansDialog, LaunchersThroughTheProgramFactoryReturnTheChosenKey)
     EXPECT_GT(saved, 4);
     EXPECT_TRUE(answers.calls().empty());
 
-    WhenShown([](TReadRozvozDlg& d) { d.reject(); });
+    // Escape closes with nothing chosen, also after a row was selected.
+    WhenShown([](TReadRozvozDlg& d) {
+        d.SelectRow(0);
+        QTest::keyClick(d.ListView1, Qt::Key_Escape);
+    });
     EXPECT_EQ(program->InOut->ShowOpenDistributionDialog(), 0);
 }
 
