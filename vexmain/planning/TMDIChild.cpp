@@ -37,7 +37,8 @@ namespace {
 const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 constexpr int Panel2MinimumWidth = 200;
 
-std::vector<int> ColumnWidths(const QTreeWidget* List) {
+std::vector<int> ColumnWidths(const QTreeWidget* List)
+{
     std::vector<int> widths;
     for (int i = 0; i < List->columnCount(); ++i)
         widths.push_back(List->columnWidth(i));
@@ -45,20 +46,23 @@ std::vector<int> ColumnWidths(const QTreeWidget* List) {
 }
 
 // The first column sizes itself; only the others are restored.
-void RestoreColumnWidths(QTreeWidget* List, const std::vector<int>& Widths) {
+void RestoreColumnWidths(QTreeWidget* List, const std::vector<int>& Widths)
+{
     for (int i = 1; i < List->columnCount() && i < int(Widths.size()); ++i)
         List->setColumnWidth(i, Widths[size_t(i)]);
 }
 
 // The room the two panes of a splitter share.
-int PaneRoom(const QSplitter* Splitter) {
+int PaneRoom(const QSplitter* Splitter)
+{
     const int length = Splitter->orientation() == Qt::Horizontal ? Splitter->width() : Splitter->height();
     return length - Splitter->handleWidth();
 }
 
 } // namespace
 
-TMDIChild::TMDIChild(QWidget* Owner) : QWidget(Owner) {
+TMDIChild::TMDIChild(QWidget* Owner) : QWidget(Owner)
+{
     Errors.ObjectName = QStringLiteral("TMDIChild");
     Errors.ReportMode = 1;
     if (MainManager && MainManager->DataVexlor && MainManager->DataVexlor->DataSetsList)
@@ -102,21 +106,25 @@ TMDIChild::TMDIChild(QWidget* Owner) : QWidget(Owner) {
 
 TMDIChild::~TMDIChild() = default;
 
-bool TMDIChild::ReadPostMode() {
+bool TMDIChild::ReadPostMode()
+{
     TSetingManager settings(ProgramSection, 1);
     return settings.ValueExists(QStringLiteral("Posta")) && settings.ReadBool(QStringLiteral("Posta")) != 0;
 }
 
-TInOutManager* TMDIChild::InOut() const {
+TInOutManager* TMDIChild::InOut() const
+{
     return MainManager ? MainManager->GetInOutManager() : nullptr;
 }
 
-QAction* TMDIChild::MainItem(const char* Name) const {
+QAction* TMDIChild::MainItem(const char* Name) const
+{
     TMainForm* form = TMainForm::Application();
     return form ? form->Item(QString::fromLatin1(Name)) : nullptr;
 }
 
-void TMDIChild::ApplyPostMode() {
+void TMDIChild::ApplyPostMode()
+{
     for (QAction* item : {Piazendodacpoty1, Poadovslo1, Piazendodacpoty2, Poadovslo2})
         item->setVisible(PostMode);
     QList<QAction*> seven = {Zmnaobce3, Zmnaobce4, ZmnaPS1, ZmnaPS2};
@@ -142,7 +150,8 @@ void TMDIChild::ApplyPostMode() {
         item->setVisible(true);
 }
 
-void TMDIChild::FormCreate(QObject* Sender) {
+void TMDIChild::FormCreate(QObject* Sender)
+{
     RedrawPending = false;
     OpenPlanId = 0;
     RouteChecksChanged = false;
@@ -176,13 +185,15 @@ void TMDIChild::FormCreate(QObject* Sender) {
     setWindowState(GetChildrenMaximized() ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
-void TMDIChild::AttachDistribution() {
+void TMDIChild::AttachDistribution()
+{
     Distribution = MainManager ? MainManager->FindDistribution(DistributionName) : nullptr;
     if (Distribution)
         Distribution->SetMapControl(KartoviControl1);
 }
 
-void TMDIChild::PlaceMapControl(TKartoviControl* Control, QWidget* View) {
+void TMDIChild::PlaceMapControl(TKartoviControl* Control, QWidget* View)
+{
     KartoviControl1 = Control;
     if (View) {
         View->setParent(MapArea);
@@ -195,14 +206,16 @@ void TMDIChild::PlaceMapControl(TKartoviControl* Control, QWidget* View) {
         Distribution->SetMapControl(KartoviControl1);
 }
 
-bool TMDIChild::HasPlanData() const {
+bool TMDIChild::HasPlanData() const
+{
     return Distribution && (Distribution->Routes.Count() > 0 || Distribution->Requests.Count() > 0);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Command groups
 
-QList<QAction*> TMDIChild::CommandGroup(TCommandGroup Group) const {
+QList<QAction*> TMDIChild::CommandGroup(TCommandGroup Group) const
+{
     QList<QAction*> own;
     std::vector<const char*> main;
     switch (Group) {
@@ -227,17 +240,20 @@ QList<QAction*> TMDIChild::CommandGroup(TCommandGroup Group) const {
     return own;
 }
 
-void TMDIChild::EnableCommandGroup(TCommandGroup Group, bool Enable) {
+void TMDIChild::EnableCommandGroup(TCommandGroup Group, bool Enable)
+{
     for (QAction* item : CommandGroup(Group))
         item->setEnabled(Enable);
 }
 
-void TMDIChild::EnableAgendaMenus(bool Enable) {
+void TMDIChild::EnableAgendaMenus(bool Enable)
+{
     Adres851->setEnabled(Enable);
     Puovky1->setEnabled(Enable);
 }
 
-void TMDIChild::EnableItemList(bool Enable) {
+void TMDIChild::EnableItemList(bool Enable)
+{
     QPalette colours = ListView4->palette();
     colours.setColor(QPalette::Base, palette().color(Enable ? QPalette::Base : QPalette::Button));
     ListView4->setPalette(colours);
@@ -247,7 +263,8 @@ void TMDIChild::EnableItemList(bool Enable) {
 // ---------------------------------------------------------------------------------------------
 // Layout
 
-void TMDIChild::FillLayout(TRozvozFormLayout& Layout) const {
+void TMDIChild::FillLayout(TRozvozFormLayout& Layout) const
+{
     Layout.LeftPanelW = FirstPane(Splitter1);
     Layout.TrasyPanelH = FirstPane(Splitter4);
     Layout.RouteColumns = ColumnWidths(ListView2);
@@ -263,7 +280,8 @@ void TMDIChild::FillLayout(TRozvozFormLayout& Layout) const {
     Layout.ZobrazMeritko = CheckBox10->isChecked();
 }
 
-void TMDIChild::ApplyLayout(const TRozvozFormLayout& Layout) {
+void TMDIChild::ApplyLayout(const TRozvozFormLayout& Layout)
+{
     SetFirstPane(Splitter1, Layout.LeftPanelW);
     SetFirstPane(Splitter4, Layout.TrasyPanelH);
     RestoreColumnWidths(ListView2, Layout.RouteColumns);
@@ -279,7 +297,8 @@ void TMDIChild::ApplyLayout(const TRozvozFormLayout& Layout) {
     CheckBox10->setChecked(Layout.ZobrazMeritko);
 }
 
-void TMDIChild::SetFirstPane(QSplitter* Splitter, int Size) {
+void TMDIChild::SetFirstPane(QSplitter* Splitter, int Size)
+{
     int& pending = Splitter == Splitter1 ? PendingLeftPanel : PendingRoutePanel;
     pending = -1;
     if (Splitter->isVisible())
@@ -288,12 +307,14 @@ void TMDIChild::SetFirstPane(QSplitter* Splitter, int Size) {
         pending = Size;
 }
 
-int TMDIChild::FirstPane(const QSplitter* Splitter) const {
+int TMDIChild::FirstPane(const QSplitter* Splitter) const
+{
     const int pending = Splitter == Splitter1 ? PendingLeftPanel : PendingRoutePanel;
     return pending >= 0 ? pending : Splitter->sizes().value(0);
 }
 
-bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
+bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
+{
     // The first layout of a splitter gives the waiting pane its size; the other pane the rest.
     if (event->type() == QEvent::Resize && (watched == Splitter1 || watched == Splitter4)) {
         auto* splitter = static_cast<QSplitter*>(watched);
@@ -306,7 +327,8 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TMDIChild::LoadColumnSettings() {
+void TMDIChild::LoadColumnSettings()
+{
     TRozvozFormLayout layout;
     FillLayout(layout);
     TNastaveniRozvozForm().Load(layout);
@@ -319,7 +341,8 @@ void TMDIChild::LoadColumnSettings() {
     }
 }
 
-void TMDIChild::SaveColumnSettings() {
+void TMDIChild::SaveColumnSettings()
+{
     TRozvozFormLayout layout;
     FillLayout(layout);
     TNastaveniRozvozForm().Save(layout);
@@ -328,13 +351,15 @@ void TMDIChild::SaveColumnSettings() {
 // ---------------------------------------------------------------------------------------------
 // Activation, closing, resizing, keys
 
-bool TMDIChild::event(QEvent* event) {
+bool TMDIChild::event(QEvent* event)
+{
     if (event->type() == QEvent::ParentChange)
         BindSubWindow(qobject_cast<QMdiSubWindow*>(parentWidget()));
     return QWidget::event(event);
 }
 
-void TMDIChild::BindSubWindow(QMdiSubWindow* Sub) {
+void TMDIChild::BindSubWindow(QMdiSubWindow* Sub)
+{
     if (Sub == SubWindow)
         return;
     if (SubWindow)
@@ -350,7 +375,8 @@ void TMDIChild::BindSubWindow(QMdiSubWindow* Sub) {
             });
 }
 
-void TMDIChild::FormActivate(QObject* Sender) {
+void TMDIChild::FormActivate(QObject* Sender)
+{
     TInOutManager* io = InOut();
     if (!io)
         return;
@@ -359,7 +385,8 @@ void TMDIChild::FormActivate(QObject* Sender) {
     io->SetStatusText(2, QStringLiteral("-1"));
 }
 
-void TMDIChild::FormCloseQuery(QObject* Sender, bool& CanClose) {
+void TMDIChild::FormCloseQuery(QObject* Sender, bool& CanClose)
+{
     if (CloseConfirmed) {
         CanClose = true;
         return;
@@ -383,7 +410,8 @@ void TMDIChild::FormCloseQuery(QObject* Sender, bool& CanClose) {
     CloseConfirmed = CanClose;
 }
 
-void TMDIChild::FormClose(QObject* Sender) {
+void TMDIChild::FormClose(QObject* Sender)
+{
     SaveColumnSettings();
     if (TInOutManager* io = InOut()) {
         io->CloseSearchWindow();
@@ -397,7 +425,8 @@ void TMDIChild::FormClose(QObject* Sender) {
         setAttribute(Qt::WA_DeleteOnClose);
 }
 
-void TMDIChild::closeEvent(QCloseEvent* event) {
+void TMDIChild::closeEvent(QCloseEvent* event)
+{
     bool canClose = true;
     FormCloseQuery(this, canClose);
     if (!canClose) {
@@ -408,14 +437,16 @@ void TMDIChild::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TMDIChild::FormResize(QObject* Sender) {
+void TMDIChild::FormResize(QObject* Sender)
+{
     // Whether the window was maximised before this resize: maximising stores true, restoring
     // false.
     SetChildrenMaximized(!LastMaximized);
     LastMaximized = SubWindow && SubWindow->isMaximized();
 }
 
-void TMDIChild::FormCanResize(QObject* Sender, int& NewWidth, int& NewHeight, bool& Resize) {
+void TMDIChild::FormCanResize(QObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)
+{
     const QWidget* outer = SubWindow ? static_cast<QWidget*>(SubWindow) : this;
     const int frameWidth = outer->width() - width();
     const int frameHeight = outer->height() - height();
@@ -425,7 +456,8 @@ void TMDIChild::FormCanResize(QObject* Sender, int& NewWidth, int& NewHeight, bo
         NewHeight = frameHeight + 120;
 }
 
-void TMDIChild::resizeEvent(QResizeEvent* event) {
+void TMDIChild::resizeEvent(QResizeEvent* event)
+{
     if (event)
         QWidget::resizeEvent(event);
     if (!SubWindow)
@@ -442,12 +474,14 @@ void TMDIChild::resizeEvent(QResizeEvent* event) {
         SubWindow->resize(w, h);
 }
 
-void TMDIChild::FormKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift) {
+void TMDIChild::FormKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift)
+{
     if (Key == Qt::Key_Space && (Shift & Qt::ControlModifier) && PageControl2->currentIndex() == 1)
         PageControl2->setCurrentIndex(0);
 }
 
-void TMDIChild::SpeedButton10Click(QObject* Sender) {
+void TMDIChild::SpeedButton10Click(QObject* Sender)
+{
     if (SubWindow)
         SubWindow->close();
     else

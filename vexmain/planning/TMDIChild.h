@@ -122,7 +122,8 @@ public:
     // 1 when the address book has a firm of the external key, else 0.
     virtual int ReadFirm(const QString& ExternalKey, QString& X, QString& Y, int& Key, double& ServiceTime,
                          std::array<QString, 7>& FavouriteRoutes, QString& Firm, QString& Street,
-                         QString& PostalCode, QString& Town) {
+                         QString& PostalCode, QString& Town)
+    {
         return 0;
     }
     virtual QString CleanItineraryText(QPlainTextEdit* Memo) { return {}; }

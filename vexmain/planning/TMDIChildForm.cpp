@@ -42,7 +42,8 @@ struct ListColumn {
     bool rightAlign; // weights and volumes
 };
 
-QTreeWidget* MakeList(QWidget* parent, const char* name, std::initializer_list<ListColumn> columns) {
+QTreeWidget* MakeList(QWidget* parent, const char* name, std::initializer_list<ListColumn> columns)
+{
     auto* list = new QTreeWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setRootIsDecorated(false);
@@ -76,24 +77,28 @@ QTreeWidget* MakeList(QWidget* parent, const char* name, std::initializer_list<L
 class BandLayout : public QLayout {
 public:
     explicit BandLayout(QWidget* parent) : QLayout(parent) { setSpacing(4); }
-    ~BandLayout() override {
+    ~BandLayout() override
+    {
         while (QLayoutItem* item = takeAt(0))
             delete item;
     }
     void addItem(QLayoutItem* item) override { Items.append(item); }
     int count() const override { return int(Items.size()); }
     QLayoutItem* itemAt(int index) const override { return Items.value(index); }
-    QLayoutItem* takeAt(int index) override {
+    QLayoutItem* takeAt(int index) override
+    {
         return index >= 0 && index < Items.size() ? Items.takeAt(index) : nullptr;
     }
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override {
+    void setGeometry(const QRect& rect) override
+    {
         QLayout::setGeometry(rect);
         arrange(rect, true);
     }
-    QSize sizeHint() const override {
+    QSize sizeHint() const override
+    {
         QSize size;
         for (const QLayoutItem* item : Items)
             if (!item->isEmpty())
@@ -102,7 +107,8 @@ public:
         const QMargins m = contentsMargins();
         return size + QSize(m.left() + m.right(), m.top() + m.bottom());
     }
-    QSize minimumSize() const override {
+    QSize minimumSize() const override
+    {
         QSize size;
         for (const QLayoutItem* item : Items)
             if (!item->isEmpty())
@@ -113,7 +119,8 @@ public:
 
 private:
     // Places the bands row by row; the height they take.
-    int arrange(const QRect& rect, bool place) const {
+    int arrange(const QRect& rect, bool place) const
+    {
         const QRect area = rect.marginsRemoved(contentsMargins());
         int x = area.x(), y = area.y(), rowHeight = 0;
         for (QLayoutItem* item : Items) {
@@ -138,42 +145,48 @@ private:
     QList<QLayoutItem*> Items;
 };
 
-QWidget* MakePage(QTabWidget* pages, const char* name, const char* caption) {
+QWidget* MakePage(QTabWidget* pages, const char* name, const char* caption)
+{
     auto* page = new QWidget(pages);
     page->setObjectName(QString::fromLatin1(name));
     pages->addTab(page, QString::fromUtf8(caption));
     return page;
 }
 
-QVBoxLayout* Column(QWidget* parent) {
+QVBoxLayout* Column(QWidget* parent)
+{
     auto* layout = new QVBoxLayout(parent);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
 }
 
-QListWidget* HiddenPickList(QWidget* parent, const char* name) {
+QListWidget* HiddenPickList(QWidget* parent, const char* name)
+{
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->hide();
     return list;
 }
 
-QCheckBox* Box(QWidget* parent, const char* name, const char* caption, bool visible = true) {
+QCheckBox* Box(QWidget* parent, const char* name, const char* caption, bool visible = true)
+{
     auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setVisible(visible);
     return box;
 }
 
-QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
+QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text)
+{
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
 // The row pictures: a coloured shape per kind.
-QIcon RowPicture(int index) {
+QIcon RowPicture(int index)
+{
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -226,7 +239,8 @@ QIcon RowPicture(int index) {
 } // namespace
 
 QAction* TMDIChild::AddItem(QMenu* Menu, const char* Name, const QString& Caption,
-                            void (TMDIChild::*Handler)(QObject*)) {
+                            void (TMDIChild::*Handler)(QObject*))
+{
     QAction* item = Menu ? Menu->addAction(Caption) : new QAction(Caption, this);
     item->setObjectName(QString::fromLatin1(Name));
     connect(item, &QAction::triggered, this, [this, item, Handler] { (this->*Handler)(item); });
@@ -234,7 +248,8 @@ QAction* TMDIChild::AddItem(QMenu* Menu, const char* Name, const QString& Captio
 }
 
 QAction* TMDIChild::AddPending(QMenu* Menu, const char* Name, const QString& Caption,
-                               const QKeySequence& Shortcut) {
+                               const QKeySequence& Shortcut)
+{
     QAction* item = Menu ? Menu->addAction(Caption) : new QAction(Caption, this);
     item->setObjectName(QString::fromLatin1(Name));
     if (!Shortcut.isEmpty())
@@ -243,7 +258,8 @@ QAction* TMDIChild::AddPending(QMenu* Menu, const char* Name, const QString& Cap
     return item;
 }
 
-void TMDIChild::BuildForm() {
+void TMDIChild::BuildForm()
+{
     setObjectName(QStringLiteral("MDIChild"));
     setWindowTitle(QStringLiteral("Rozvoz"));
     resize(814, 497);
@@ -290,7 +306,8 @@ void TMDIChild::BuildForm() {
     Vpoettras1 = AddItem(nullptr, "Vpoettras1", QStringLiteral("Výpočet tras"), &TMDIChild::Vpoettras1Click);
 }
 
-void TMDIChild::BuildCoolBar() {
+void TMDIChild::BuildCoolBar()
+{
     CoolBar1 = new QWidget(this);
     CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
     auto* bands = new BandLayout(CoolBar1);
@@ -359,7 +376,8 @@ void TMDIChild::BuildCoolBar() {
     PageScroller3->hide();
 }
 
-void TMDIChild::BuildLeftSide() {
+void TMDIChild::BuildLeftSide()
+{
     PageControl3 = new QTabWidget(Splitter1);
     PageControl3->setObjectName(QStringLiteral("PageControl3"));
     // The left panel keeps its width when the window narrows (the right side gives way).
@@ -453,7 +471,8 @@ void TMDIChild::BuildLeftSide() {
     BuildStatistics();
 }
 
-void TMDIChild::BuildStatistics() {
+void TMDIChild::BuildStatistics()
+{
     auto* grid = new QGridLayout(TabSheet6);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setHorizontalSpacing(8);
@@ -511,7 +530,8 @@ void TMDIChild::BuildStatistics() {
     grid->setColumnStretch(4, 1);
 }
 
-void TMDIChild::BuildRightSide() {
+void TMDIChild::BuildRightSide()
+{
     Panel2 = new QWidget(Splitter1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     // 200 x 200 at least: the height as a minimum, the width against the splitter (TMDIChild.cpp),
@@ -598,7 +618,8 @@ void TMDIChild::BuildRightSide() {
     map->addWidget(MapArea, 1);
 }
 
-void TMDIChild::BuildPopupMenus() {
+void TMDIChild::BuildPopupMenus()
+{
     const QKeySequence shiftIns(Qt::SHIFT | Qt::Key_Insert);
     const QKeySequence ctrlDel(Qt::CTRL | Qt::Key_Delete);
     const auto menu = [this](const char* name) {

@@ -6,21 +6,25 @@
 #include "vexmain/mainform/mainformservices.h"
 
 #define VX_NOT_AVAILABLE(Name)                                                                               \
-    void TMDIChild::Name(QObject*) {                                                                         \
+    void TMDIChild::Name(QObject*)                                                                           \
+    {                                                                                                        \
         ShowNotAvailable();                                                                                  \
     }
 #define VX_NOT_AVAILABLE_PLAIN(Name)                                                                         \
-    void TMDIChild::Name() {                                                                                 \
+    void TMDIChild::Name()                                                                                   \
+    {                                                                                                        \
         ShowNotAvailable();                                                                                  \
     }
 
 // The save is not there: nothing was stored, so a close that asked for it does not go on.
-void TMDIChild::Uloit1Click(QObject*) {
+void TMDIChild::Uloit1Click(QObject*)
+{
     ShowNotAvailable();
     SaveFailed = true;
 }
 
-void TMDIChild::ExportWeb(int) {
+void TMDIChild::ExportWeb(int)
+{
     ShowNotAvailable();
 }
 

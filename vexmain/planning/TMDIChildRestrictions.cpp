@@ -23,7 +23,8 @@ const QString FirmConnection = QStringLiteral("Con");
 
 } // namespace
 
-void TMDIChild::OpenLinkDataSet(const QString& Handle, int SourceKey, int SourceType) {
+void TMDIChild::OpenLinkDataSet(const QString& Handle, int SourceKey, int SourceType)
+{
     MainManager->CreateDataSet(Handle);
     MainManager->SetDataSetConnection(Handle, FirmConnection, 1);
     MainManager->SetDataSetProperty(
@@ -34,12 +35,14 @@ void TMDIChild::OpenLinkDataSet(const QString& Handle, int SourceKey, int Source
     MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
 }
 
-void TMDIChild::ReportCodeLimit() {
+void TMDIChild::ReportCodeLimit()
+{
     Errors.ReportError(
         QStringLiteral("Záznam může mít nejvýše %1 omezení, další omezení nebyla převzata.").arg(MaxCodes));
 }
 
-void TMDIChild::ReadRestrictionCodes(int SourceKey, int SourceType, int* Codes, int& Count) {
+void TMDIChild::ReadRestrictionCodes(int SourceKey, int SourceType, int* Codes, int& Count)
+{
     Count = 0;
     if (!MainManager)
         return;
@@ -58,37 +61,44 @@ void TMDIChild::ReadRestrictionCodes(int SourceKey, int SourceType, int* Codes, 
     MainManager->DeleteDataSet(ReaderHandle);
 }
 
-void TMDIChild::LoadStopRestrictions(TRouteStop* Stop, int Key) {
+void TMDIChild::LoadStopRestrictions(TRouteStop* Stop, int Key)
+{
     if (Stop)
         ReadRestrictionCodes(Key, FirmSource, Stop->codes.data(), Stop->codecount);
 }
 
-void TMDIChild::LoadItemRestrictions(TPolozkaDokladu* Line, int Key) {
+void TMDIChild::LoadItemRestrictions(TPolozkaDokladu* Line, int Key)
+{
     if (Line)
         ReadRestrictionCodes(Key, GoodsSource, Line->codes.data(), Line->codecount);
 }
 
-void TMDIChild::LoadRouteRestrictions(TRoute* Route, int Key) {
+void TMDIChild::LoadRouteRestrictions(TRoute* Route, int Key)
+{
     if (Route)
         ReadRestrictionCodes(Key, VehicleSource, Route->codes.data(), Route->codecount);
 }
 
-void TMDIChild::LoadVehicleRestrictions(TCar* Vehicle) {
+void TMDIChild::LoadVehicleRestrictions(TCar* Vehicle)
+{
     if (Vehicle)
         ReadRestrictionCodes(Vehicle->klic, VehicleSource, Vehicle->codes.data(), Vehicle->codecount);
 }
 
-void TMDIChild::LoadStoredRestrictions(TRouteStop* Stop, int RowKey, int Kind) {
+void TMDIChild::LoadStoredRestrictions(TRouteStop* Stop, int RowKey, int Kind)
+{
     if (Stop)
         ReadRestrictionCodes(RowKey, Kind, Stop->codes.data(), Stop->codecount);
 }
 
-void TMDIChild::LoadStoredRestrictions(TRoute* Route, int RowKey, int Kind) {
+void TMDIChild::LoadStoredRestrictions(TRoute* Route, int RowKey, int Kind)
+{
     if (Route)
         ReadRestrictionCodes(RowKey, Kind, Route->codes.data(), Route->codecount);
 }
 
-void TMDIChild::DeleteRestrictionLinks(int SourceKey, int SourceType) {
+void TMDIChild::DeleteRestrictionLinks(int SourceKey, int SourceType)
+{
     if (!MainManager)
         return;
     OpenLinkDataSet(WriterHandle, SourceKey, SourceType);
@@ -101,7 +111,8 @@ void TMDIChild::DeleteRestrictionLinks(int SourceKey, int SourceType) {
     MainManager->DeleteDataSet(WriterHandle);
 }
 
-void TMDIChild::InsertRestrictionLink(int SourceKey, int SourceType, int Code) {
+void TMDIChild::InsertRestrictionLink(int SourceKey, int SourceType, int Code)
+{
     if (!MainManager)
         return;
     OpenLinkDataSet(WriterHandle, SourceKey, SourceType);
@@ -113,7 +124,8 @@ void TMDIChild::InsertRestrictionLink(int SourceKey, int SourceType, int Code) {
     MainManager->DeleteDataSet(WriterHandle);
 }
 
-void TMDIChild::CollectItemRestrictions(TRouteStop* Request) {
+void TMDIChild::CollectItemRestrictions(TRouteStop* Request)
+{
     if (!Request || !Request->lines)
         return;
     for (TPolozkaDokladu* line = Request->lines->First(); line; line = Request->lines->Next()) {

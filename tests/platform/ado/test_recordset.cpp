@@ -290,14 +290,14 @@ TEST_P(RecordsetOnDatabase, SortOrdersRowsAndKeepsTheCurrentOne)
 INSTANTIATE_TEST_SUITE_P(Databases, RecordsetOnDatabase, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
                          [](const auto& info) { return vx::test::dialectName(info.param); });
 
-TEST_P(RecordsetOnDatabase, ParametersAreBoundAtEveryOpen) {
+TEST_P(RecordsetOnDatabase, ParametersAreBoundAtEveryOpen)
+{
     Recordset rs;
     rs.setParameters({{QStringLiteral("Count"), 3}});
     // A missing value is an error, and the recordset stays closed.
     EXPECT_THROW(open(rs, "select * from adf where pocet=:count or nazev=:name"), Error);
     EXPECT_FALSE(rs.active());
-    rs.setParameters(
-        {{QStringLiteral("count"), 3}, {QStringLiteral("name"), QStringLiteral("x' or '1'='1")}});
+    rs.setParameters({{QStringLiteral("count"), 3}, {QStringLiteral("name"), QStringLiteral("x' or '1'='1")}});
     rs.setActive(true);
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Alfa"));

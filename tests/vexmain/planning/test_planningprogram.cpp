@@ -34,7 +34,8 @@ public:
     bool ShowExitDialog() override { return true; }
 };
 
-QList<TMDIChild*> DistributionWindows(TMainForm& form) {
+QList<TMDIChild*> DistributionWindows(TMainForm& form)
+{
     QList<TMDIChild*> windows;
     for (QMdiSubWindow* sub : form.MdiArea->subWindowList())
         if (auto* w = qobject_cast<TMDIChild*>(sub->widget()))
@@ -43,7 +44,8 @@ QList<TMDIChild*> DistributionWindows(TMainForm& form) {
 }
 
 // Lets the event loop run until the condition holds or ten seconds have passed.
-bool WaitFor(const std::function<bool()>& condition) {
+bool WaitFor(const std::function<bool()>& condition)
+{
     QElapsedTimer clock;
     clock.start();
     while (!condition() && clock.elapsed() < 10000) {
@@ -53,7 +55,8 @@ bool WaitFor(const std::function<bool()>& condition) {
     return condition();
 }
 
-TEST(PlanningProgram, RozvozOpensTheDistributionWindowOnTheOpenFirm) {
+TEST(PlanningProgram, RozvozOpensTheDistributionWindowOnTheOpenFirm)
+{
     vx::test::ScopedSettingsFolder settings;
     vx::test::ScopedProgramFolder program;
     ASSERT_TRUE(

@@ -20,11 +20,13 @@ using vx::win::ScriptedAnswerer;
 
 namespace {
 
-template <class T> std::vector<int> codes(const T& object) {
+template <class T> std::vector<int> codes(const T& object)
+{
     return std::vector<int>(object.codes.begin(), object.codes.begin() + object.codecount);
 }
 
-template <class T> void give(T& object, std::initializer_list<int> values) {
+template <class T> void give(T& object, std::initializer_list<int> values)
+{
     object.codecount = 0;
     for (int v : values)
         object.codes[size_t(object.codecount++)] = v;
@@ -34,22 +36,26 @@ const QString LimitText = QStringLiteral("nejvýše 50 omezení");
 
 class Links : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_FALSE(firm.path().isEmpty());
         program = std::make_unique<vx::test::PlanningProgram>(firm.path(), false);
         window = std::make_unique<TMDIChild>();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         window.reset();
         program.reset();
     }
-    int links(int key, int type) {
+    int links(int key, int type)
+    {
         return firm.count(
             QStringLiteral("select count(*) from propojeniomezeni where idkliczdroj=%1 and idtypzdroje=%2")
                 .arg(key)
                 .arg(type));
     }
-    int limitReports() const {
+    int limitReports() const
+    {
         int n = 0;
         for (const auto& call : answers.calls())
             n += call.text.contains(LimitText) ? 1 : 0;
@@ -63,7 +69,8 @@ protected:
     std::unique_ptr<TMDIChild> window;
 };
 
-TEST_F(Links, EachReaderReplacesTheCodesByItsSource) {
+TEST_F(Links, EachReaderReplacesTheCodesByItsSource)
+{
     TCar car;
     car.klic = 1;
     give(car, {1, 2, 3});
@@ -99,7 +106,8 @@ TEST_F(Links, EachReaderReplacesTheCodesByItsSource) {
     EXPECT_EQ(MainManager->DataSetExists(QStringLiteral("Omez")), 0);
 }
 
-TEST_F(Links, GoodsLineCodesJoinTheRequestOnce) {
+TEST_F(Links, GoodsLineCodesJoinTheRequestOnce)
+{
     TRouteStop request;
     give(request, {3, 7});
     TPolozkaDokladu first, second;
@@ -112,7 +120,8 @@ TEST_F(Links, GoodsLineCodesJoinTheRequestOnce) {
     request.lines->DeleteAll();
 }
 
-TEST_F(Links, SavedCodesReadBackAndARewriteReplacesThem) {
+TEST_F(Links, SavedCodesReadBackAndARewriteReplacesThem)
+{
     const int stopRow = 40;
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
@@ -131,7 +140,8 @@ TEST_F(Links, SavedCodesReadBackAndARewriteReplacesThem) {
     EXPECT_TRUE(answers.calls().empty());
 }
 
-TEST_F(Links, WritersRunInsideTheCallersTransaction) {
+TEST_F(Links, WritersRunInsideTheCallersTransaction)
+{
     TADOConnection* con = MainManager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"));
     ASSERT_NE(con, nullptr);
     con->beginTransaction();
@@ -143,7 +153,8 @@ TEST_F(Links, WritersRunInsideTheCallersTransaction) {
     EXPECT_EQ(codes(stop), (std::vector<int>{3, 7}));
 }
 
-TEST_F(Links, FiftyCodesAtMostWithOneReport) {
+TEST_F(Links, FiftyCodesAtMostWithOneReport)
+{
     for (int code = 1; code <= 51; ++code)
         firm.execute(QStringLiteral("INSERT INTO propojeniomezeni (idkliczdroj, idtypzdroje, idklicomezeni) "
                                     "VALUES (77, 2, %1)")
@@ -173,7 +184,8 @@ TEST_F(Links, FiftyCodesAtMostWithOneReport) {
     request.lines->DeleteAll();
 }
 
-TEST_F(Links, FailingQueryGivesNoCodes) {
+TEST_F(Links, FailingQueryGivesNoCodes)
+{
     firm.execute(QStringLiteral("DROP TABLE propojeniomezeni"));
     TCar car;
     car.klic = 1;

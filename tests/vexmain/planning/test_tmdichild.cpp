@@ -60,7 +60,8 @@ protected:
     TMDIChild* open() { return program->OpenWindow(); }
     QMdiSubWindow* sub(QWidget* window) { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); }
     // A window with a save of its own, set up as the program sets up its windows.
-    SavingWindow* openSaving() {
+    SavingWindow* openSaving()
+    {
         MainManager->CreateDistribution(QStringLiteral("Rozvoz"));
         auto* window = new SavingWindow;
         window->DistributionName = QStringLiteral("Rozvoz");
@@ -69,7 +70,8 @@ protected:
         form().AddAgendaWindow(window, QStringLiteral("Rozvoz"));
         return window;
     }
-    int setting(const QString& section, const QString& name, int root = 0) {
+    int setting(const QString& section, const QString& name, int root = 0)
+    {
         TSetingManager s(section, root);
         return s.ValueExists(name) ? s.ReadInteger(name) : -99;
     }
@@ -80,7 +82,8 @@ protected:
     std::unique_ptr<vx::test::PlanningProgram> program;
 };
 
-TEST_F(Frame, PostModeRelabelsAndShowsItsItems) {
+TEST_F(Frame, PostModeRelabelsAndShowsItsItems)
+{
     const struct {
         const char* label;
         std::function<void(TSetingManager&)> write;
@@ -128,7 +131,8 @@ TEST_F(Frame, PostModeRelabelsAndShowsItsItems) {
     EXPECT_TRUE(answers.calls().empty());
 }
 
-TEST_F(Frame, CreationSwitchesGroupsOffAndShowsTheCalculationCommands) {
+TEST_F(Frame, CreationSwitchesGroupsOffAndShowsTheCalculationCommands)
+{
     // Enabled beforehand, as another window may have left them.
     for (const char* name : {"Smazat4", "Vechny1", "Smazat5", "Pstupnost1"})
         item(name)->setEnabled(true);
@@ -186,7 +190,8 @@ TEST_F(Frame, CreationSwitchesGroupsOffAndShowsTheCalculationCommands) {
     EXPECT_TRUE(answers.calls().empty());
 }
 
-TEST_F(Frame, LayerMenuOnlyForTheCzRepAtlas) {
+TEST_F(Frame, LayerMenuOnlyForTheCzRepAtlas)
+{
     for (const auto& [code, shown] : {std::pair{"CzRep", true}, {"Cz", false}, {"Europe", false}}) {
         SCOPED_TRACE(code);
         program->InOut->AtlasCode = QString::fromLatin1(code);
@@ -199,7 +204,8 @@ TEST_F(Frame, LayerMenuOnlyForTheCzRepAtlas) {
     }
 }
 
-TEST_F(Frame, ActivationSetsTitleMenusAndLoadGauge) {
+TEST_F(Frame, ActivationSetsTitleMenusAndLoadGauge)
+{
     form().StatusBar->SetPanelText(2, QStringLiteral("42"));
     TMDIChild* w = open();
     ASSERT_NE(w, nullptr);
@@ -211,7 +217,8 @@ TEST_F(Frame, ActivationSetsTitleMenusAndLoadGauge) {
     EXPECT_EQ(item("Nast1")->shortcut(), QKeySequence(Qt::Key_F3));
 }
 
-TEST_F(Frame, CloseAsksOnlyWithPlanDataAndOnlyUntilGranted) {
+TEST_F(Frame, CloseAsksOnlyWithPlanDataAndOnlyUntilGranted)
+{
     // An empty plan closes without a question.
     {
         QPointer<TMDIChild> w = open();
@@ -290,7 +297,8 @@ TEST_F(Frame, CloseAsksOnlyWithPlanDataAndOnlyUntilGranted) {
     }
 }
 
-TEST_F(Frame, ClosingStoresTheLayoutAndClosesTheToolWindows) {
+TEST_F(Frame, ClosingStoresTheLayoutAndClosesTheToolWindows)
+{
     TMDIChild* w = open();
     ASSERT_NE(w, nullptr);
     QPointer<QWidget> search = new QWidget, restrictions = new QWidget, choice = new QWidget,
@@ -312,7 +320,8 @@ TEST_F(Frame, ClosingStoresTheLayoutAndClosesTheToolWindows) {
     EXPECT_EQ(setting(LayoutSection, QStringLiteral("ZobrazKg")), 0);
 }
 
-TEST_F(Frame, ChildrenMaximizedFollowsMaximiseRestoreAndClose) {
+TEST_F(Frame, ChildrenMaximizedFollowsMaximiseRestoreAndClose)
+{
     TSetingManager(ProgramSection, 0).WriteInteger(QStringLiteral("ChldrenMax"), 0);
     TMDIChild* w = open();
     ASSERT_NE(w, nullptr);
@@ -340,7 +349,8 @@ TEST_F(Frame, ChildrenMaximizedFollowsMaximiseRestoreAndClose) {
     EXPECT_TRUE(sub(next)->isMaximized());
 }
 
-TEST_F(Frame, NarrowingStopsFortyPixelsRightOfTheLeftPanel) {
+TEST_F(Frame, NarrowingStopsFortyPixelsRightOfTheLeftPanel)
+{
     TSetingManager(ProgramSection, 0).WriteInteger(QStringLiteral("ChldrenMax"), 0);
     TMDIChild* w = open();
     ASSERT_NE(w, nullptr);
@@ -366,7 +376,8 @@ TEST_F(Frame, NarrowingStopsFortyPixelsRightOfTheLeftPanel) {
     EXPECT_TRUE(resize);
 }
 
-TEST_F(Frame, LayoutRoundTripLeavesTheFirstColumnToItself) {
+TEST_F(Frame, LayoutRoundTripLeavesTheFirstColumnToItself)
+{
     {
         TSetingManager s(LayoutSection, 0);
         s.WriteInteger(QStringLiteral("LeftPanelW"), 250);
@@ -417,7 +428,8 @@ TEST_F(Frame, LayoutRoundTripLeavesTheFirstColumnToItself) {
     EXPECT_EQ(small->Splitter4->sizes().value(0), 60);
 }
 
-TEST_F(Frame, CtrlSpaceOnTheMapTabReturnsToTheRequests) {
+TEST_F(Frame, CtrlSpaceOnTheMapTabReturnsToTheRequests)
+{
     TMDIChild* w = open();
     ASSERT_NE(w, nullptr);
     form().activateWindow();
@@ -433,7 +445,8 @@ TEST_F(Frame, CtrlSpaceOnTheMapTabReturnsToTheRequests) {
     EXPECT_TRUE(answers.calls().empty());
 }
 
-TEST_F(Frame, MapControlIsPlacedAndGivenToTheDistribution) {
+TEST_F(Frame, MapControlIsPlacedAndGivenToTheDistribution)
+{
     TMDIChild* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->KartoviControl1, nullptr);
@@ -450,7 +463,8 @@ TEST_F(Frame, MapControlIsPlacedAndGivenToTheDistribution) {
     EXPECT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
-TEST_F(Frame, AgendaLinksAndTheCloseButton) {
+TEST_F(Frame, AgendaLinksAndTheCloseButton)
+{
     TMDIChild* w = open();
     ASSERT_NE(w, nullptr);
     form().EnableChildAgendaLinks(false);
