@@ -20,6 +20,30 @@ namespace vx::test {
 
 namespace {
 
+// Runs a script of tests/data: statements in the program's dialect, each ending with ";" at the
+// end of a line; lines starting with "--" are comments.
+bool RunScript(vx::ado::Connection& c, const QString& Relative)
+{
+    QFile script(testDataPath(Relative));
+    if (!script.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << Relative.toStdString() << " cannot be read";
+        return false;
+    }
+    QString statement;
+    for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1String("--")))
+            continue;
+        statement += text + QLatin1Char(' ');
+        if (text.endsWith(QLatin1Char(';'))) {
+            statement.chop(2);
+            c.execute(statement);
+            statement.clear();
+        }
+    }
+    return true;
+}
+
 // The firm is made once per test program; each test works on a copy of its own.
 QString TemplateFirm()
 {
@@ -36,26 +60,11 @@ QString TemplateFirm()
         ADD_FAILURE() << "vxdbtool create: " << tool.readAllStandardError().toStdString();
         return {};
     }
-    QFile script(testDataPath(QStringLiteral("planning/firm.sql")));
-    if (!script.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "firm.sql cannot be read";
-        return {};
-    }
     vx::ado::Connection c;
     c.setConnectionString(TInOutManager::BuildConnectionString(file));
     c.open();
-    QString statement;
-    for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
-        const QString text = line.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1String("--")))
-            continue;
-        statement += text + QLatin1Char(' ');
-        if (text.endsWith(QLatin1Char(';'))) {
-            statement.chop(2);
-            c.execute(statement);
-            statement.clear();
-        }
-    }
+    if (!RunScript(c, QStringLiteral("planning/firm.sql")))
+        return {};
     made = file;
     return made;
 }
@@ -79,6 +88,14 @@ void PlanningFirm::execute(const QString& Sql)
     c.setConnectionString(TInOutManager::BuildConnectionString(Path));
     c.open();
     c.execute(Sql);
+}
+
+void PlanningFirm::executeScript(const QString& Relative)
+{
+    vx::ado::Connection c;
+    c.setConnectionString(TInOutManager::BuildConnectionString(Path));
+    c.open();
+    RunScript(c, Relative);
 }
 
 int PlanningFirm::count(const QString& Sql)

@@ -25,6 +25,8 @@ public:
     QString path() const { return Path; }
     // Runs statements on the firm file through a connection of its own.
     void execute(const QString& Sql);
+    // Runs a script of tests/data (as firm.sql is run).
+    void executeScript(const QString& Relative);
     int count(const QString& Sql);
 
 private:
