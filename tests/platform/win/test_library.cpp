@@ -18,7 +18,8 @@ TEST(Library, FolderOfTheHolderOfAnAddress)
     // The program's own folder, and the folder of the shared library that holds messageBox.
     EXPECT_EQ(Library::folderOf(&anchorInTheProgram), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
     const void* inLayer = reinterpret_cast<const void*>(&vx::win::messageBeep);
-    EXPECT_EQ(Library::folderOf(inLayer), QDir(qEnvironmentVariable("VEXLOR_BIN_DIR")).canonicalPath());
+    const QString bin = qEnvironmentVariable("VEXLOR_BIN_DIR", QCoreApplication::applicationDirPath() + "/../../bin");
+    EXPECT_EQ(Library::folderOf(inLayer), QDir(bin).canonicalPath());
     EXPECT_TRUE(Library::folderOf(nullptr).isEmpty());
 }
 
