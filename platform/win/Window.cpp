@@ -245,6 +245,11 @@ HWND windowOfWidget(const QWidget* widget)
     return nullptr;
 }
 
+bool runOnWindowThread(HWND window, const std::function<void()>& work)
+{
+    return work && onOwnerThread(window, [&work] { work(); });
+}
+
 LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;

@@ -62,6 +62,10 @@ QWidget* windowWidget(HWND window);
 // The live window made for the widget, or null.
 HWND windowOfWidget(const QWidget* widget);
 
+// Runs the work on the window's thread (at once on that thread, else handed over and waited
+// for); false for a dead handle.
+bool runOnWindowThread(HWND window, const std::function<void()>& work);
+
 // Runs the window's procedure and returns its answer; 0 for a dead handle.
 LRESULT sendMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Queues the message; false for a dead handle. A message whose window dies before it is

@@ -164,6 +164,18 @@ TEST(Window, OtherThreadsAreHandedToTheOwnerThread)
     worker.join();
     EXPECT_EQ(answer.load(), 42);
     EXPECT_EQ(ranOn.load(), owner);
+
+    std::atomic<QThread*> workOn{nullptr};
+    done = false;
+    std::thread caller([&] {
+        runOnWindowThread(w, [&] { workOn = QThread::currentThread(); });
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    caller.join();
+    EXPECT_EQ(workOn.load(), owner);
+    EXPECT_FALSE(runOnWindowThread(nullptr, [] {}));
     destroyWindow(w);
     unregisterClass("Owned");
 }
