@@ -138,6 +138,8 @@ public:
     vx::win::HWND m_MapWindow = nullptr;
     std::vector<TFoundRouteListEntry> m_FoundRouteList; // sorted by name
     CRouteProgress m_Progress;
+    // Told the number of each leg before its search (for tools and tests).
+    std::function<void(std::size_t leg)> m_LegObserver;
     std::vector<TCarType> m_CarTypes;
     // The speed categories the car types were loaded with.
     const CSpeedCategoriesArray* m_pCarCategories = nullptr;

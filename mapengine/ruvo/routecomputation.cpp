@@ -139,6 +139,8 @@ int RoutingComputeLegs(std::uint32_t* count, TRouteDescription** records, std::v
         const QByteArray fromMap = from.AtlasName().toUtf8(), toMap = to.AtlasName().toUtf8();
         std::uint32_t legCount = 0;
         TRouteDescription* legRecords = nullptr;
+        if (app.m_LegObserver)
+            app.m_LegObserver(leg);
         const int found = engine->ComputeRoute(
             settings.m_Optimization, preferences.empty() ? nullptr : preferences.data(), speeds.data(),
             settings.TownPercent(), settings.m_IgnoreRestrictions, std::uint32_t(car->m_TownConsumption),

@@ -79,7 +79,7 @@ private:
         if (w.m_StopUsed && w.m_StopMinutes != 0) {
             m_Route.m_LastDayTime += w.m_StopMinutes * 60.0;
             m_Clock += w.m_StopMinutes * 60.0;
-            m_LastBreak = m_Clock;
+            m_LastBreak = std::trunc(m_Clock);
         }
     }
 
