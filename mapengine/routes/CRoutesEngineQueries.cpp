@@ -92,7 +92,8 @@ POINT CRoutesEngine::GetJunctionPosition(std::uint32_t count, const POINT* point
     return GetJunctionPosition(count, points, std::uint32_t(b.size()), b.data());
 }
 
-double CRoutesEngine::GetEdgePartLength(std::uint32_t ecode, std::uint32_t count, const POINT* points) {
+double CRoutesEngine::GetEdgePartLength(std::uint32_t ecode, std::uint32_t count, const POINT* points)
+{
     const std::uint16_t code = EdgeArea(ecode);
     CArea* area = (code != 0xFFFF && m_pAreas) ? m_pAreas->GetArea(code) : nullptr;
     std::uint32_t stored = 0;

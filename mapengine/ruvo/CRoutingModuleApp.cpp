@@ -161,7 +161,8 @@ void CRoutingModuleApp::WriteSettings()
     TRoutingSettings stored = m_Settings;
     stored.m_HilightNewRoute = m_StoredHilightNewRoute;
     for (const SettingField& f : SettingFields(stored))
-        m_CurrentUser.SetValue(QString::fromLatin1(f.name), f.size == 4 ? REG_DWORD : REG_BINARY, f.data, f.size);
+        m_CurrentUser.SetValue(QString::fromLatin1(f.name), f.size == 4 ? REG_DWORD : REG_BINARY, f.data,
+                               f.size);
 }
 
 CRoutesEngine* CRoutingModuleApp::Engine() const
@@ -177,7 +178,8 @@ void CRoutingModuleApp::SetInputChanged()
 
 void CRoutingModuleApp::LoadRoadClassSettings(CRoutesEngine* engine)
 {
-    if (!engine || std::count(m_RoadSettingsEngines.begin(), m_RoadSettingsEngines.end(), engine->GetEngineID()))
+    if (!engine ||
+        std::count(m_RoadSettingsEngines.begin(), m_RoadSettingsEngines.end(), engine->GetEngineID()))
         return;
     m_RoadSettingsEngines.push_back(engine->GetEngineID());
     CRoadsArray* roads = engine->GetRoadsArray();
@@ -239,8 +241,8 @@ void CRoutingModuleApp::ExitInstance()
 
 int CRoutingModuleApp::MessageBox(int textID, int captionID, unsigned flags) const
 {
-    return vx::win::messageBox(vx::win::windowWidget(m_MapWindow), RoutingString(textID), RoutingString(captionID),
-                               flags);
+    return vx::win::messageBox(vx::win::windowWidget(m_MapWindow), RoutingString(textID),
+                               RoutingString(captionID), flags);
 }
 
 int CRoutingModuleApp::PluralForm(std::int32_t n)
@@ -265,10 +267,14 @@ QString CRoutingModuleApp::DayWord(std::int32_t n)
 QString CRoutingModuleApp::OrdinalSuffix(std::int32_t n)
 {
     switch (n % 10) {
-    case 1: return RoutingString(IDS_ORDINAL_1);
-    case 2: return RoutingString(IDS_ORDINAL_2);
-    case 3: return RoutingString(IDS_ORDINAL_3);
-    default: return RoutingString(IDS_ORDINAL_OTHER);
+    case 1:
+        return RoutingString(IDS_ORDINAL_1);
+    case 2:
+        return RoutingString(IDS_ORDINAL_2);
+    case 3:
+        return RoutingString(IDS_ORDINAL_3);
+    default:
+        return RoutingString(IDS_ORDINAL_OTHER);
     }
 }
 

@@ -29,8 +29,8 @@ QString DataPath(const QString& atlas)
 {
     if (atlas.contains(QLatin1Char('\\')))
         return {};
-    const auto value = vx::registry::readValue(vx::registry::Root::LocalMachine,
-                                               MachineKey + QLatin1Char('\\') + atlas, QStringLiteral("DataPath"));
+    const auto value = vx::registry::readValue(
+        vx::registry::Root::LocalMachine, MachineKey + QLatin1Char('\\') + atlas, QStringLiteral("DataPath"));
     if (!value || value->type != vx::registry::ValueType::String)
         return {};
     if (vx::text::toCp1250(value->text).size() > 259)
@@ -87,7 +87,8 @@ RoutingAtlasState* RoutingCurrentAtlasState()
         app.m_AtlasStates[app.m_CurrentAtlas] = std::move(created);
         // Which layer the descriptions take place names from.
         for (const char* layer : {"sidla", "ulice"}) {
-            if (vx::win::sendMessage(app.m_MapWindow, WM_MAP_LAYERQUERY, reinterpret_cast<vx::win::WPARAM>(layer), 0)) {
+            if (vx::win::sendMessage(app.m_MapWindow, WM_MAP_LAYERQUERY,
+                                     reinterpret_cast<vx::win::WPARAM>(layer), 0)) {
                 state->m_LayerName = QString::fromLatin1(layer);
                 break;
             }

@@ -33,7 +33,10 @@ static_assert(sizeof(RoutingWaypoint) == 596, "the stored waypoint record");
 class RouteDescriptionArray {
 public:
     RouteDescriptionArray() = default;
-    RouteDescriptionArray(std::uint32_t count, TRouteDescription* records) : m_Count(count), m_pRecords(records) {}
+    RouteDescriptionArray(std::uint32_t count, TRouteDescription* records)
+        : m_Count(count), m_pRecords(records)
+    {
+    }
     ~RouteDescriptionArray() { FreeRouteDescription(m_Count, m_pRecords); }
     RouteDescriptionArray(RouteDescriptionArray&& other) noexcept { swap(other); }
     RouteDescriptionArray& operator=(RouteDescriptionArray&& other) noexcept
@@ -72,8 +75,8 @@ struct RoutingFoundRoute {
     std::uint32_t m_Length = 0; // metres
     std::int32_t m_CompletedDays = 0;
     double m_LastDayTime = 0; // seconds
-    double m_NetTime = 0; // seconds
-    double m_Fuel = 0; // litres
+    double m_NetTime = 0;     // seconds
+    double m_Fuel = 0;        // litres
     RECT m_Rect;
 };
 

@@ -105,7 +105,8 @@ void LoadCarTypes(CRegistry& store, const CSpeedCategoriesArray* categories, std
     store.SetCurrentPath(CarTypesKey, CRegistry::Base);
 }
 
-void SaveCarTypes(CRegistry& store, const CSpeedCategoriesArray* categories, const std::vector<TCarType>& list)
+void SaveCarTypes(CRegistry& store, const CSpeedCategoriesArray* categories,
+                  const std::vector<TCarType>& list)
 {
     auto inList = [&list](const QString& name) {
         for (const TCarType& car : list)
@@ -132,7 +133,8 @@ void SaveCarTypes(CRegistry& store, const CSpeedCategoriesArray* categories, con
         QString target;
         for (const QString& key : SubKeys(store)) {
             TCarType stored;
-            if (open(key) && ReadCurrentRecord(store, &stored) && vx::text::equalsNoCase(stored.Name(), car.Name())) {
+            if (open(key) && ReadCurrentRecord(store, &stored) &&
+                vx::text::equalsNoCase(stored.Name(), car.Name())) {
                 target = key;
                 break;
             }

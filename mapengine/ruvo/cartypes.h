@@ -16,8 +16,8 @@ class CSpeedCategoriesArray;
 inline constexpr std::uint32_t CarDefinitionSize = 272;
 
 struct TCarType {
-    char m_Name[256] = {}; // Windows-1250, zero-terminated
-    std::int32_t m_FuelKind = -1; // 0 "Natural" .. 5 other; -1 none chosen
+    char m_Name[256] = {};              // Windows-1250, zero-terminated
+    std::int32_t m_FuelKind = -1;       // 0 "Natural" .. 5 other; -1 none chosen
     std::int32_t m_TownConsumption = 0; // litres per 100 km x 1000
     std::int32_t m_MotorwayConsumption = 0;
     std::int32_t m_OutOfTownConsumption = 0;
@@ -41,7 +41,8 @@ void LoadCarTypes(CRegistry& store, const CSpeedCategoriesArray* categories, std
 // Writes the list: sub-keys whose record names no car of the list (or that have none) are
 // deleted; each car goes into the sub-key that holds its name, else into the lowest-numbered one
 // without a readable record, with one value per category of the table.
-void SaveCarTypes(CRegistry& store, const CSpeedCategoriesArray* categories, const std::vector<TCarType>& list);
+void SaveCarTypes(CRegistry& store, const CSpeedCategoriesArray* categories,
+                  const std::vector<TCarType>& list);
 
 // The first car of the list whose name equals the name without regard to case; null when none.
 TCarType* FindCarType(std::vector<TCarType>& list, const QString& name);

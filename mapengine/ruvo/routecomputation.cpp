@@ -83,7 +83,8 @@ std::size_t SortedPosition(const std::vector<TFoundRouteListEntry>& list, const 
 
 } // namespace
 
-int RoutingComputeLegs(std::uint32_t* count, TRouteDescription** records, std::vector<std::uint32_t>* usedSpeeds)
+int RoutingComputeLegs(std::uint32_t* count, TRouteDescription** records,
+                       std::vector<std::uint32_t>* usedSpeeds)
 {
     CRoutingModuleApp& app = RoutingApp();
     CRoutesEngine* engine = app.Engine();
@@ -246,6 +247,7 @@ bool RoutingRemoveFoundRoute(RoutingAtlasState* state, std::int32_t id)
     const QByteArray name = vx::text::toCp1250(route->m_Name).left(63);
     std::memcpy(request.m_Name, name.constData(), std::size_t(name.size()));
     std::strncpy(request.m_Group, RoutingActiveGroup, sizeof request.m_Group - 1);
-    vx::win::sendMessage(RoutingApp().m_MapWindow, WM_MAP_ACTIVEOBJECT, 1, reinterpret_cast<vx::win::LPARAM>(&request));
+    vx::win::sendMessage(RoutingApp().m_MapWindow, WM_MAP_ACTIVEOBJECT, 1,
+                         reinterpret_cast<vx::win::LPARAM>(&request));
     return state->RemoveRoute(id);
 }

@@ -13,7 +13,8 @@ struct RoutingFoundRoute;
 // Runs one search per leg (start, through points in order, end) with the current car and
 // settings and joins the legs' records, each marked with its leg number. 1 with the records
 // handed over (and the speeds the search used in usedSpeeds); 0 with nothing handed over.
-int RoutingComputeLegs(std::uint32_t* count, TRouteDescription** records, std::vector<std::uint32_t>* usedSpeeds);
+int RoutingComputeLegs(std::uint32_t* count, TRouteDescription** records,
+                       std::vector<std::uint32_t>* usedSpeeds);
 
 // The computation of the current atlas as the exports run it: the new route's id; -4 when no
 // route was found; the id of the last computed route while the input is unchanged and that route

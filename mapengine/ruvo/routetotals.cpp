@@ -44,8 +44,8 @@ public:
                     continue;
                 TEdgeFlags flags;
                 TJunctionDelay delay = 0;
-                m_Engine.GetConnectionInfo(m_From, r.m_ECode, nullptr, nullptr, &flags, nullptr, nullptr, &delay,
-                                           nullptr, nullptr);
+                m_Engine.GetConnectionInfo(m_From, r.m_ECode, nullptr, nullptr, &flags, nullptr, nullptr,
+                                           &delay, nullptr, nullptr);
                 // A part of an edge, scaled as the search scales the edge.
                 const auto points = static_cast<const POINT*>(r.m_pData);
                 const double metres = m_Engine.GetEdgePartLength(r.m_ECode, r.m_Count, points);
@@ -56,8 +56,8 @@ public:
                     std::uint32_t length = 0;
                     TEdgeFlags flags;
                     TJunctionDelay delay = 0;
-                    m_Engine.GetConnectionInfo(m_From, codes[j], nullptr, &length, &flags, nullptr, nullptr, &delay,
-                                               nullptr, nullptr);
+                    m_Engine.GetConnectionInfo(m_From, codes[j], nullptr, &length, &flags, nullptr, nullptr,
+                                               &delay, nullptr, nullptr);
                     AddEdge(codes[j], length, flags.m_Value, delay);
                 }
             }
@@ -87,7 +87,8 @@ private:
     {
         const std::uint32_t category = (flags >> 20) & 0x3F;
         const std::vector<std::uint32_t>& speeds = m_Route.m_Car.m_Speeds;
-        const double v = category < speeds.size() && speeds[category] ? double(speeds[category]) : FallbackSpeed;
+        const double v =
+            category < speeds.size() && speeds[category] ? double(speeds[category]) : FallbackSpeed;
         return (flags & FlagInTown) ? v * m_Settings.TownPercent() / 100.0 : v;
     }
 
@@ -102,7 +103,7 @@ private:
         m_Route.m_NetTime += t;
         m_Clock += t;
         const TCarType& car = m_Route.m_Car;
-        const std::int32_t c = town              ? car.m_TownConsumption
+        const std::int32_t c = town                 ? car.m_TownConsumption
                                : special || v < 110 ? car.m_OutOfTownConsumption
                                                     : car.m_MotorwayConsumption;
         m_Route.m_Fuel += c * 0.001 * length * 0.00001;
@@ -116,7 +117,8 @@ private:
             m_Route.m_LastDayTime = 0;
             m_Clock = DayStart();
             m_LastBreak = m_Clock;
-        } else if (m_Settings.m_UseRoutePauseAfter == 1 && m_Clock - m_LastBreak > m_Settings.m_RoutePauseAfter * 60.0) {
+        } else if (m_Settings.m_UseRoutePauseAfter == 1 &&
+                   m_Clock - m_LastBreak > m_Settings.m_RoutePauseAfter * 60.0) {
             m_LastBreak = std::trunc(m_Clock);
             if (m_Settings.m_UseRoutePauseFor == 1) {
                 m_Route.m_LastDayTime += m_Settings.m_RoutePauseFor * 60.0;
@@ -137,8 +139,8 @@ private:
 
 } // namespace
 
-int RoutingComputeTotals(CRoutesEngine* engine, const TRoutingSettings& settings, const RoutingAtlasState& state,
-                         RoutingFoundRoute* route)
+int RoutingComputeTotals(CRoutesEngine* engine, const TRoutingSettings& settings,
+                         const RoutingAtlasState& state, RoutingFoundRoute* route)
 {
     if (!engine || !route)
         return 0;

@@ -9,5 +9,5 @@ struct RoutingFoundRoute;
 struct TRoutingSettings;
 
 // 1; 0 when there is no engine.
-int RoutingComputeTotals(CRoutesEngine* engine, const TRoutingSettings& settings, const RoutingAtlasState& state,
-                         RoutingFoundRoute* route);
+int RoutingComputeTotals(CRoutesEngine* engine, const TRoutingSettings& settings,
+                         const RoutingAtlasState& state, RoutingFoundRoute* route);

@@ -67,24 +67,33 @@ void AddWaypointRecord(CRoutingModuleApp& app, RoutingAtlasState* state, std::in
     RoutingWaypoint w;
     w.m_Used = 1;
     const QByteArray fromMap = vx::text::toCp1250(RoutingString(IDS_NOTE_FROM_MAP));
-    SetField(w.m_Name, sizeof w.m_Name, name && *name ? QByteArray(name, qsizetype(strnlen(name, 255))) : fromMap);
+    SetField(w.m_Name, sizeof w.m_Name,
+             name && *name ? QByteArray(name, qsizetype(strnlen(name, 255))) : fromMap);
     SetField(w.m_Note, sizeof w.m_Note, fromMap);
     SetField(w.m_AtlasName, sizeof w.m_AtlasName, vx::text::toCp1250(app.m_CurrentAtlas));
     w.m_X = x;
     w.m_Y = y;
     switch (type) {
-    case RoutingWaypointStart: state->m_Start = w; break;
-    case RoutingWaypointThrough: state->m_Through.push_back(w); break;
-    case RoutingWaypointEnd: state->m_End = w; break;
-    default: vx::win::messageBeep(0); return;
+    case RoutingWaypointStart:
+        state->m_Start = w;
+        break;
+    case RoutingWaypointThrough:
+        state->m_Through.push_back(w);
+        break;
+    case RoutingWaypointEnd:
+        state->m_End = w;
+        break;
+    default:
+        vx::win::messageBeep(0);
+        return;
     }
     state->m_InputChanged = 1;
 }
 
 } // namespace
 
-RUVO_API void RoutingAddWaypoint(HWND mapWindow, const char* atlas, std::int32_t type, std::int32_t x, std::int32_t y,
-                                 const char* name)
+RUVO_API void RoutingAddWaypoint(HWND mapWindow, const char* atlas, std::int32_t type, std::int32_t x,
+                                 std::int32_t y, const char* name)
 {
     RunExport(mapWindow, 0, [&](CRoutingModuleApp& app) {
         BeginExport(app, atlas, true);
@@ -186,8 +195,8 @@ RUVO_API int RoutingGetNearestStreet(HWND mapWindow, const char* atlas, std::int
         if (!RoutingCurrentAtlasState() || !RoutingEngineStart())
             return 0;
         QString street;
-        const int found = app.Engine()->GetNearestStreet(app.m_CurrentAtlas.toUtf8().constData(), POINT{x, y}, code,
-                                                         &street);
+        const int found = app.Engine()->GetNearestStreet(app.m_CurrentAtlas.toUtf8().constData(), POINT{x, y},
+                                                         code, &street);
         if (name) {
             const QByteArray bytes = found ? vx::text::toCp1250(street) : QByteArray();
             SetField(name, 256, bytes);

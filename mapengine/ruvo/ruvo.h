@@ -17,10 +17,10 @@ inline constexpr std::int32_t RoutingWaypointEnd = 2;
 inline constexpr std::int32_t RoutingNotStarted = -1;
 inline constexpr std::int32_t RoutingNoRoute = -4;
 
-RUVO_API void RoutingAddWaypoint(vx::win::HWND mapWindow, const char* atlas, std::int32_t type, std::int32_t x,
-                                 std::int32_t y, const char* name);
-RUVO_API void RoutingDeleteWaypoints(vx::win::HWND mapWindow, const char* atlas, int clearStart, int clearThrough,
-                                     int clearEnd);
+RUVO_API void RoutingAddWaypoint(vx::win::HWND mapWindow, const char* atlas, std::int32_t type,
+                                 std::int32_t x, std::int32_t y, const char* name);
+RUVO_API void RoutingDeleteWaypoints(vx::win::HWND mapWindow, const char* atlas, int clearStart,
+                                     int clearThrough, int clearEnd);
 RUVO_API std::int32_t RoutingComputeRoute(vx::win::HWND mapWindow, const char* atlas);
 RUVO_API void RoutingDeleteRoute(vx::win::HWND mapWindow, const char* atlas, std::int32_t id);
 RUVO_API void RoutingDeleteAllMapRoutes(vx::win::HWND mapWindow, const char* atlas);
@@ -30,8 +30,8 @@ RUVO_API std::int32_t RoutingGetRouteTime(const char* atlas, std::int32_t id);
 RUVO_API std::uint32_t RoutingGetRouteLength(const char* atlas, std::int32_t id);
 // The street nearest to the point: its edge code and its name (at most 255 bytes and a zero, so
 // the buffer holds 256 bytes). 1 found; 0 not found or routing could not be started.
-RUVO_API int RoutingGetNearestStreet(vx::win::HWND mapWindow, const char* atlas, std::int32_t x, std::int32_t y,
-                                     std::uint32_t* code, char* name);
+RUVO_API int RoutingGetNearestStreet(vx::win::HWND mapWindow, const char* atlas, std::int32_t x,
+                                     std::int32_t y, std::uint32_t* code, char* name);
 // Ends the module's session before it is unloaded: frees every atlas's routes and writes the
 // settings, car types and road-class settings back to the current user's store. A later call
 // of another export starts a new session.

@@ -22,7 +22,7 @@ QString Library::folderOf(const void* address)
         return {};
     // The program itself has no name in its link map (dladdr would give its command-line name).
     const QString file = map->l_name && *map->l_name ? QFile::decodeName(map->l_name)
-                                                      : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+                                                     : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     if (file.isEmpty())
         return {};
     return QFileInfo(file).absoluteDir().canonicalPath();
@@ -48,7 +48,8 @@ bool Library::load(const QString& fileName, const void* anchor)
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        m_error = QStringLiteral("Knihovnu %1 nelze načíst: %2").arg(path, QString::fromLocal8Bit(why ? why : ""));
+        m_error =
+            QStringLiteral("Knihovnu %1 nelze načíst: %2").arg(path, QString::fromLocal8Bit(why ? why : ""));
         return false;
     }
     m_handle = handle;

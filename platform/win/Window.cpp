@@ -61,8 +61,14 @@ std::map<QString, WindowClass> classes; // by lower-case name
 std::map<std::uintptr_t, WindowRecord> windows;
 std::uintptr_t lastHandle = 0;
 
-std::uintptr_t key(HWND w) { return reinterpret_cast<std::uintptr_t>(w); }
-HWND handle(std::uintptr_t k) { return reinterpret_cast<HWND>(k); }
+std::uintptr_t key(HWND w)
+{
+    return reinterpret_cast<std::uintptr_t>(w);
+}
+HWND handle(std::uintptr_t k)
+{
+    return reinterpret_cast<HWND>(k);
+}
 
 WindowRecord* find(HWND w)
 {

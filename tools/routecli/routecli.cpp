@@ -59,7 +59,8 @@ struct Totals {
 
 // Adds a whole edge, or a part of it of the given metres.
 void AddEdge(CRoutesEngine& engine, std::uint32_t ecode, const double* partMetres,
-             const std::vector<std::uint32_t>& speeds, std::uint32_t town, Totals* totals) {
+             const std::vector<std::uint32_t>& speeds, std::uint32_t town, Totals* totals)
+{
     for (CArea* area : engine.GetAreasArray()->GetAreas()) {
         std::uint32_t length = 0;
         TEdgeFlags flags;

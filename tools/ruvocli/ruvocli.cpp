@@ -65,10 +65,9 @@ int main(int argc, char** argv)
         out << "beep " << type << "\n";
         out.flush();
     });
-    vx::win::registerClass(QStringLiteral("MapControlWindow"),
-                           [](vx::win::HWND, vx::win::UINT, vx::win::WPARAM, vx::win::LPARAM) -> vx::win::LRESULT {
-                               return 0;
-                           });
+    vx::win::registerClass(
+        QStringLiteral("MapControlWindow"),
+        [](vx::win::HWND, vx::win::UINT, vx::win::WPARAM, vx::win::LPARAM) -> vx::win::LRESULT { return 0; });
     const vx::win::HWND window = vx::win::createWindow(QStringLiteral("MapControlWindow"));
 
     int lineNumber = 0;
@@ -87,8 +86,8 @@ int main(int argc, char** argv)
             ToInt(f[4], &c)) {
             const QByteArray name = vx::text::toCp1250(QStringList(f.mid(5)).join(QLatin1Char(' ')));
             RoutingAddWaypoint(window, atlas.constData(), a, b, c, f.size() > 5 ? name.constData() : nullptr);
-        } else if (ok && command == QLatin1String("del") && f.size() == 5 && ToInt(f[2], &a) && ToInt(f[3], &b) &&
-                   ToInt(f[4], &c)) {
+        } else if (ok && command == QLatin1String("del") && f.size() == 5 && ToInt(f[2], &a) &&
+                   ToInt(f[3], &b) && ToInt(f[4], &c)) {
             RoutingDeleteWaypoints(window, atlas.constData(), a, b, c);
         } else if (ok && command == QLatin1String("compute") && f.size() == 2) {
             const std::int32_t id = RoutingComputeRoute(window, atlas.constData());
@@ -103,11 +102,13 @@ int main(int argc, char** argv)
             RoutingDeleteRoute(window, atlas.constData(), a);
         } else if (ok && command == QLatin1String("deleteall") && f.size() == 2) {
             RoutingDeleteAllMapRoutes(window, atlas.constData());
-        } else if (ok && command == QLatin1String("street") && f.size() == 4 && ToInt(f[2], &a) && ToInt(f[3], &b)) {
+        } else if (ok && command == QLatin1String("street") && f.size() == 4 && ToInt(f[2], &a) &&
+                   ToInt(f[3], &b)) {
             std::uint32_t code = 0;
             char name[256] = {};
             if (RoutingGetNearestStreet(window, atlas.constData(), a, b, &code, name))
-                out << "street " << code << " " << vx::text::fromCp1250(name, qsizetype(std::strlen(name))) << "\n";
+                out << "street " << code << " " << vx::text::fromCp1250(name, qsizetype(std::strlen(name)))
+                    << "\n";
             else
                 out << "street none\n";
         } else {

@@ -23,8 +23,9 @@ QTemporaryDir& folder()
 void runNetgen(const QStringList& arguments)
 {
     QProcess python;
-    python.start("python3", QStringList{qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py"} +
-                                arguments);
+    python.start("python3",
+                 QStringList{qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py"} +
+                     arguments);
     const bool ok = python.waitForFinished(120000) && python.exitStatus() == QProcess::NormalExit &&
                     python.exitCode() == 0;
     EXPECT_TRUE(ok) << python.readAllStandardError().toStdString();
@@ -74,15 +75,17 @@ QString chainNetwork()
         const int x0 = 1000 * (i - 1), x1 = 1000 * i;
         QByteArray links;
         if (i > 1)
-            links += QByteArray(R"({"at": "start", "to": )") + QByteArray::number(10 * (i - 1)) + R"(, "enter": "end"})";
+            links += QByteArray(R"({"at": "start", "to": )") + QByteArray::number(10 * (i - 1)) +
+                     R"(, "enter": "end"})";
         if (i < 5)
-            links += QByteArray(links.isEmpty() ? "" : ", ") + R"({"at": "end", "to": )" + QByteArray::number(10 * (i + 1)) +
-                     R"(, "enter": "start"})";
+            links += QByteArray(links.isEmpty() ? "" : ", ") + R"({"at": "end", "to": )" +
+                     QByteArray::number(10 * (i + 1)) + R"(, "enter": "start"})";
         areas += QByteArray(i > 1 ? ",\n" : "") + R"({"code": )" + QByteArray::number(i) + R"(, "name": "A)" +
-                 QByteArray::number(i) + R"(", "mapiname": "CZ", "edges": [{"code": )" + QByteArray::number(10 * i) +
-                 R"(, "name": "Silnice )" + QByteArray::number(i) + R"(", "speed": )" + QByteArray::number((i - 1) % 4) +
-                 R"(, "dir": ")" + (i == 3 ? "forward" : "both") + R"(", "shape": [[)" + QByteArray::number(x0) +
-                 ", 0], [" + QByteArray::number(x1) + R"(, 0]], "links": [)" + links + "]}]}";
+                 QByteArray::number(i) + R"(", "mapiname": "CZ", "edges": [{"code": )" +
+                 QByteArray::number(10 * i) + R"(, "name": "Silnice )" + QByteArray::number(i) +
+                 R"(", "speed": )" + QByteArray::number((i - 1) % 4) + R"(, "dir": ")" +
+                 (i == 3 ? "forward" : "both") + R"(", "shape": [[)" + QByteArray::number(x0) + ", 0], [" +
+                 QByteArray::number(x1) + R"(, 0]], "links": [)" + links + "]}]}";
     }
     return buildNetwork("chain", R"({"roads": [{"code": 0, "name": "Silnice"}],
  "speeds": [{"code": 0, "name": "S0", "defaultspeed": 100}, {"code": 1, "name": "S1", "defaultspeed": 80},
@@ -92,11 +95,12 @@ QString chainNetwork()
 
 void registerAtlas(const QString& atlas, const QString& mrf)
 {
-    ASSERT_TRUE(vx::registry::writeString(vx::registry::Root::LocalMachine, Root + "\\" + atlas, "DataPath", mrf));
+    ASSERT_TRUE(
+        vx::registry::writeString(vx::registry::Root::LocalMachine, Root + "\\" + atlas, "DataPath", mrf));
 }
 
-void writeCar(const QString& key, const QString& name, const std::map<QString, int>& speeds, int town, int motorway,
-              int elsewhere)
+void writeCar(const QString& key, const QString& name, const std::map<QString, int>& speeds, int town,
+              int motorway, int elsewhere)
 {
     QByteArray record(272, '\0');
     const QByteArray bytes = name.toLatin1();

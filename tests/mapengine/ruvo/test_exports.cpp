@@ -2,11 +2,11 @@
 
 #include "RuvoTestSupport.h"
 
+#include "mapengine/lxcoord/lxcoord.h"
 #include "mapengine/ruvo/CRoutingModuleApp.h"
 #include "mapengine/ruvo/RoutingState.h"
 #include "mapengine/ruvo/routecomputation.h"
 #include "mapengine/ruvo/ruvo.h"
-#include "mapengine/lxcoord/lxcoord.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/Library.h"
 
@@ -98,7 +98,8 @@ TEST_F(Exports, ComputesLengthAndTimeAndAnswersAnUnchangedInputWithoutASearch)
     EXPECT_EQ(r->m_Car.m_Speeds, (std::vector<std::uint32_t>{36, 36}));
     for (const char* atlas : {"CZ", "XY"})
         for (int id : {-1, 0, 2})
-            EXPECT_EQ(RoutingGetRouteLength(atlas, id) + std::uint32_t(RoutingGetRouteTime(atlas, id)), 0u) << id;
+            EXPECT_EQ(RoutingGetRouteLength(atlas, id) + std::uint32_t(RoutingGetRouteTime(atlas, id)), 0u)
+                << id;
     EXPECT_TRUE(m_Boxes.calls().empty());
 }
 
@@ -153,7 +154,7 @@ TEST_F(Exports, IdsGrowAreNeverReusedAndDeletionsRemoveTheDrawings)
     for (const auto& m : m_Map.messages)
         drawings.push_back(m.text);
     EXPECT_EQ(drawings, (std::vector<QByteArray>{"4 Trasa \xe8.1 Routing", "4 Trasa \xe8.2 Routing",
-                                                  "4 Trasa \xe8.3 Routing"}));
+                                                 "4 Trasa \xe8.3 Routing"}));
     EXPECT_TRUE(RoutingFindAtlasState("CZ")->m_FoundRoutes.empty());
     // Unchanged input, but its route is gone: a new search.
     EXPECT_EQ(RoutingComputeRoute(w(), "CZ"), 4);
@@ -257,7 +258,8 @@ TEST_F(Exports, ZeroSpeedsAreRepairedFromTheFirstZeroOn)
 
 TEST_F(Exports, StoredMaximumDistancesLimitTheSearch)
 {
-    const QString mrf = buildNetwork("limit", R"({"roads": [{"code": 0, "name": "Dálnice"}, {"code": 1, "name": "Silnice"},
+    const QString mrf =
+        buildNetwork("limit", R"({"roads": [{"code": 0, "name": "Dálnice"}, {"code": 1, "name": "Silnice"},
                 {"code": 2, "name": "Místní"}],
      "speeds": [{"code": 0, "name": "Rychlá"}],
      "areas": [
@@ -276,8 +278,9 @@ TEST_F(Exports, StoredMaximumDistancesLimitTheSearch)
     const std::pair<int, std::uint32_t> rows[] = {{-1, 2800}, {5000, 2800}, {200, 3400}};
     for (const auto& [distance, length] : rows) {
         if (distance >= 0)
-            vx::registry::writeDWord(vx::registry::Root::CurrentUser, "Software\\Lomaxa\\Routing\\2.0\\Distances",
-                                     "Místní", std::uint32_t(distance));
+            vx::registry::writeDWord(vx::registry::Root::CurrentUser,
+                                     "Software\\Lomaxa\\Routing\\2.0\\Distances", "Místní",
+                                     std::uint32_t(distance));
         RoutingAddWaypoint(w(), "CZ", 0, 100, 0, nullptr);
         RoutingAddWaypoint(w(), "CZ", 2, 2900, 0, nullptr);
         ASSERT_EQ(RoutingComputeRoute(w(), "CZ"), 1);

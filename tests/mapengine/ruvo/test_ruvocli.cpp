@@ -38,8 +38,9 @@ ToolRun runScript(const QString& script)
     return runTool("ruvocli", {"--script", file.fileName()});
 }
 
-const QString TwoEdgeScript = "# start, end, twice the same route\n"
-                              "add CZ 0 10 5\nadd CZ 2 100 40\ncompute CZ\nlength CZ 1\ntime CZ 1\n\ncompute CZ\n";
+const QString TwoEdgeScript =
+    "# start, end, twice the same route\n"
+    "add CZ 0 10 5\nadd CZ 2 100 40\ncompute CZ\nlength CZ 1\ntime CZ 1\n\ncompute CZ\n";
 
 class RuvoCli : public ::testing::Test {
 protected:
@@ -63,8 +64,8 @@ TEST_F(RuvoCli, SameLengthAndTimeAsTheSearchToolForTheStoredCar)
     const ToolRun r = runScript(TwoEdgeScript);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "id 1\nlength 130\ntime 13\nid 1\n");
-    const ToolRun oracle = runTool("routecli", {"--net", m_Network, "--map", "CZ", "--from", "10,5", "--to", "100,40",
-                                            "--speeds", "36,36"});
+    const ToolRun oracle = runTool("routecli", {"--net", m_Network, "--map", "CZ", "--from", "10,5", "--to",
+                                                "100,40", "--speeds", "36,36"});
     EXPECT_TRUE(oracle.out.endsWith("length 130\ntime 13\n")) << oracle.out.toStdString();
 }
 
@@ -78,15 +79,18 @@ TEST_F(RuvoCli, TheProgramsDefaultsRepairToTheNetworksSpeeds)
 
 TEST_F(RuvoCli, BoxesBeepsStreetsAndBadLines)
 {
-    const ToolRun r = runScript("add CZ 3 1 1\ncompute XY\nstreet CZ 90 30\ndelete CZ 1\ndel CZ 1 1 1\ncompute CZ\n");
+    const ToolRun r =
+        runScript("add CZ 3 1 1\ncompute XY\nstreet CZ 90 30\ndelete CZ 1\ndel CZ 1 1 1\ncompute CZ\n");
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "beep 0\n"
-                     "box Automobilové spojení - chyba: Chyba při inicializaci automobilové dopravy. Data v registru "
-                     "chybí nebo jsou poškozena.\n"
-                     "id -1\n"
-                     "street 200 Vedlejší\n"
-                     "box Automobilové spojení - chyba: Nejprve je třeba správně zadat začátek a konec hledané trasy.\n"
-                     "id -4\n");
+    EXPECT_EQ(
+        r.out,
+        "beep 0\n"
+        "box Automobilové spojení - chyba: Chyba při inicializaci automobilové dopravy. Data v registru "
+        "chybí nebo jsou poškozena.\n"
+        "id -1\n"
+        "street 200 Vedlejší\n"
+        "box Automobilové spojení - chyba: Nejprve je třeba správně zadat začátek a konec hledané trasy.\n"
+        "id -4\n");
     const ToolRun bad = runScript("compute CZ\nlength CZ x\n");
     EXPECT_EQ(bad.exitCode, 2);
 }

@@ -72,8 +72,10 @@ TEST_F(Settings, StoredValuesAreReadAndTheUsersHighlightIsKept)
     EXPECT_EQ(s.m_HilightNewRoute, 0); // the exports draw no new route
     RoutingExitInstance();
     EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, Module + "\\Settings", "HilightNewRoute")->number, 1u);
-    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, Module + "\\Settings", "TimeFormat")->type, reg::ValueType::DWord);
-    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, Module + "\\CarTypes", "CurrentCar")->text, QString(255, u'x'));
+    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, Module + "\\Settings", "TimeFormat")->type,
+              reg::ValueType::DWord);
+    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, Module + "\\CarTypes", "CurrentCar")->text,
+              QString(255, u'x'));
 
     writeSetting("HilightNewRoute", 0);
     RoutingGetRouteLength("CZ", 1);
@@ -83,8 +85,8 @@ TEST_F(Settings, StoredValuesAreReadAndTheUsersHighlightIsKept)
 
 TEST(RoutingHelpers, PluralOrdinalAndUnits)
 {
-    const std::pair<int, int> plural[] = {{1, 0}, {2, 1}, {5, 2}, {11, 2}, {12, 2}, {14, 2}, {21, 0},
-                                          {22, 1}, {104, 1}, {0, 2}, {111, 2}, {-1, 2}};
+    const std::pair<int, int> plural[] = {{1, 0},  {2, 1},  {5, 2},   {11, 2}, {12, 2},  {14, 2},
+                                          {21, 0}, {22, 1}, {104, 1}, {0, 2},  {111, 2}, {-1, 2}};
     for (const auto& [n, form] : plural)
         EXPECT_EQ(CRoutingModuleApp::PluralForm(n), form) << n;
     EXPECT_EQ(CRoutingModuleApp::DayWord(1), "den");
@@ -143,7 +145,8 @@ TEST_F(CarTypes, RecordsLoadWithOneSpeedPerCategory)
 {
     writeCar("1", "Auto1", {{"Rychlá", 90}, {"Dálnice", 130}});
     // Bytes after the name's terminator mean nothing.
-    QByteArray junk = reg::readValue(reg::Root::CurrentUser, Module + "\\CarTypes\\1", "CarDefinition")->binary;
+    QByteArray junk =
+        reg::readValue(reg::Root::CurrentUser, Module + "\\CarTypes\\1", "CarDefinition")->binary;
     for (int i = 6; i < 256; ++i)
         junk[i] = char(0xA5);
     reg::writeBinary(reg::Root::CurrentUser, Module + "\\CarTypes\\1", "CarDefinition", junk);
@@ -192,7 +195,8 @@ TEST_F(CarTypes, SavePrunesAndTakesTheLowestFreeSubKey)
 
     EXPECT_EQ(subKeys(), (QStringList{"1", "2", "5"}));
     const QString two = Module + "\\CarTypes\\2";
-    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, two, "CarDefinition")->binary.left(10), QByteArray("Nov\xe9 auto", 10));
+    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, two, "CarDefinition")->binary.left(10),
+              QByteArray("Nov\xe9 auto", 10));
     EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, two, "Střední")->number, 60u);
     const QString one = Module + "\\CarTypes\\1";
     EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, one, "Střední")->number, 55u);
@@ -210,13 +214,15 @@ TEST_F(CarTypes, TheProgramsFirstCarHasASpeedForEachOfItsCategories)
 {
     ApplyRoutingDefaults();
     QByteArray speeds;
-    const char* names[] = {"Dálnice", "Rychlostní silnice", "Hlavní silnice", "Silnice 1.třídy", "Silnice 2.třídy",
-                           "Ostatní", "Polní cesta"};
+    const char* names[] = {"Dálnice",         "Rychlostní silnice", "Hlavní silnice",
+                           "Silnice 1.třídy", "Silnice 2.třídy",    "Ostatní",
+                           "Polní cesta"};
     for (int i = 0; i < 7; ++i)
-        speeds += QByteArray(i ? ", " : "") + R"({"code": )" + QByteArray::number(i) + R"(, "name": ")" + names[i] +
-                  R"(", "defaultspeed": 30})";
-    const QString mrf = buildNetwork("six", R"({"roads": [{"code": 0, "name": "Silnice"}], "speeds": [)" + speeds +
-                                                R"(], "areas": [{"code": 1, "name": "A", "mapiname": "CZ",
+        speeds += QByteArray(i ? ", " : "") + R"({"code": )" + QByteArray::number(i) + R"(, "name": ")" +
+                  names[i] + R"(", "defaultspeed": 30})";
+    const QString mrf =
+        buildNetwork("six", R"({"roads": [{"code": 0, "name": "Silnice"}], "speeds": [)" + speeds +
+                                R"(], "areas": [{"code": 1, "name": "A", "mapiname": "CZ",
      "edges": [{"code": 1, "shape": [[0, 0], [100, 0]]}]}]})");
     CRoutesEngine six(2);
     ASSERT_EQ(six.InitializeEngine(mrf, 0), 1);

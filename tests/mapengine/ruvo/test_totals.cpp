@@ -81,17 +81,46 @@ TEST_F(RouteTotals, DaysBreaksFerriesAndStops)
         // From 17:58 the second edge passes 18:00: the day ends there and the next starts at 17:58.
         {"end of day", {{"RouteStartTime", 1078}, {"RouteEndTime", 1080}}, 0, -1, 1, 100},
         {"no end time: the day ends after midnight only",
-         {{"RouteStartTime", 1078}, {"UseRouteEndTime", 0}}, 0, -1, 0, 300},
+         {{"RouteStartTime", 1078}, {"UseRouteEndTime", 0}},
+         0,
+         -1,
+         0,
+         300},
         // More than 2 min of driving after the second edge: a break of 15 min.
-        {"break", {{"UseRouteStartTime", 0}, {"UseRoutePauseAfter", 1}, {"RoutePauseAfter", 2},
-                   {"UseRoutePauseFor", 1}}, 0, -1, 0, 1200},
-        {"break without a length", {{"UseRouteStartTime", 0}, {"UseRoutePauseAfter", 1}, {"RoutePauseAfter", 2}},
-         0, -1, 0, 300},
+        {"break",
+         {{"UseRouteStartTime", 0},
+          {"UseRoutePauseAfter", 1},
+          {"RoutePauseAfter", 2},
+          {"UseRoutePauseFor", 1}},
+         0,
+         -1,
+         0,
+         1200},
+        {"break without a length",
+         {{"UseRouteStartTime", 0}, {"UseRoutePauseAfter", 1}, {"RoutePauseAfter", 2}},
+         0,
+         -1,
+         0,
+         300},
         // The ferry restarts the counting: no break.
-        {"ferry", {{"UseRouteStartTime", 0}, {"UseRoutePauseAfter", 1}, {"RoutePauseAfter", 2},
-                   {"UseRoutePauseFor", 1}}, 0x100, -1, 0, 300},
-        {"rail ferry", {{"UseRouteStartTime", 0}, {"UseRoutePauseAfter", 1}, {"RoutePauseAfter", 2},
-                        {"UseRoutePauseFor", 1}}, 0x200, -1, 0, 300},
+        {"ferry",
+         {{"UseRouteStartTime", 0},
+          {"UseRoutePauseAfter", 1},
+          {"RoutePauseAfter", 2},
+          {"UseRoutePauseFor", 1}},
+         0x100,
+         -1,
+         0,
+         300},
+        {"rail ferry",
+         {{"UseRouteStartTime", 0},
+          {"UseRoutePauseAfter", 1},
+          {"RoutePauseAfter", 2},
+          {"UseRoutePauseFor", 1}},
+         0x200,
+         -1,
+         0,
+         300},
         // A stop of 5 min at a through point counts in the day, not in the driving.
         {"stop", {{"UseRouteStartTime", 0}}, 0, 5, 0, 600},
     };
@@ -99,8 +128,8 @@ TEST_F(RouteTotals, DaysBreaksFerriesAndStops)
         for (const auto& [name, value] : row.settings)
             writeSetting(name, value);
         const QString atlas = QStringLiteral("CZ");
-        const Totals t = compute(atlas, lineNetwork(QStringLiteral("line%1").arg(row.middleFlags), row.middleFlags),
-                                 row.stop);
+        const Totals t = compute(
+            atlas, lineNetwork(QStringLiteral("line%1").arg(row.middleFlags), row.middleFlags), row.stop);
         EXPECT_EQ(t.length, 3000u) << row.what;
         EXPECT_EQ(t.days, row.days) << row.what;
         EXPECT_NEAR(t.lastDay, row.lastDay, 1e-6) << row.what;

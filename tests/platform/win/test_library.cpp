@@ -16,9 +16,11 @@ int anchorInTheProgram = 0;
 TEST(Library, FolderOfTheHolderOfAnAddress)
 {
     // The program's own folder, and the folder of the shared library that holds messageBox.
-    EXPECT_EQ(Library::folderOf(&anchorInTheProgram), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+    EXPECT_EQ(Library::folderOf(&anchorInTheProgram),
+              QDir(QCoreApplication::applicationDirPath()).canonicalPath());
     const void* inLayer = reinterpret_cast<const void*>(&vx::win::messageBeep);
-    const QString bin = qEnvironmentVariable("VEXLOR_BIN_DIR", QCoreApplication::applicationDirPath() + "/../../bin");
+    const QString bin =
+        qEnvironmentVariable("VEXLOR_BIN_DIR", QCoreApplication::applicationDirPath() + "/../../bin");
     EXPECT_EQ(Library::folderOf(inLayer), QDir(bin).canonicalPath());
     EXPECT_TRUE(Library::folderOf(nullptr).isEmpty());
 }
@@ -27,7 +29,8 @@ TEST(Library, LoadsFromTheLoadersFolderAndBindsByName)
 {
     Library lib;
     ASSERT_TRUE(lib.load("libvx_wintestlib.so", &anchorInTheProgram)) << lib.errorText().toStdString();
-    EXPECT_EQ(lib.path(), QDir(QCoreApplication::applicationDirPath()).canonicalPath() + "/libvx_wintestlib.so");
+    EXPECT_EQ(lib.path(),
+              QDir(QCoreApplication::applicationDirPath()).canonicalPath() + "/libvx_wintestlib.so");
     int (*answer)(int) = nullptr;
     ASSERT_TRUE(lib.bind("WinTestAnswer", answer));
     EXPECT_EQ(answer(20), 41);
@@ -48,7 +51,8 @@ TEST(Library, NeverTheCurrentFolderOrAPathInTheName)
     // A library of that name in the current folder is not what the loader takes.
     QTemporaryDir cwd;
     const QString saved = QDir::currentPath();
-    QFile::copy(QCoreApplication::applicationDirPath() + "/libvx_wintestlib.so", cwd.filePath("libcwdonly.so"));
+    QFile::copy(QCoreApplication::applicationDirPath() + "/libvx_wintestlib.so",
+                cwd.filePath("libcwdonly.so"));
     QDir::setCurrent(cwd.path());
     Library lib;
     EXPECT_FALSE(lib.load("libcwdonly.so", &anchorInTheProgram));
