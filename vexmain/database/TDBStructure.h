@@ -98,6 +98,7 @@ private:
     bool ensureOpen(TADOConnection* connection);
     int buildJetFile(TADOConnection* connection, const QString& file);
     bool execNative(TADOConnection* connection, const QString& statement);
+    bool addKeyByRebuilding(TADOConnection* connection, const QString& table);
     void lowerFlags();
 
     std::shared_ptr<TADOConnection> Catalog;

@@ -23,6 +23,8 @@ class TCarList;
 class TNastaveniEngineItemList;
 class TRoute;
 class TRouteStopList;
+class IMailDialog; // vexmain/shell/maildialogs.h
+class ISMSDlg;
 
 // The service or cost record of the service dialog.
 using TServiceTexts = std::array<QString, 6>;
@@ -364,7 +366,7 @@ public:
     virtual std::unique_ptr<ICiglerNastavDlg> CreateCiglerNastavDlg() { return nullptr; }
     virtual std::unique_ptr<INastavPoleDlg> CreateNastavPoleDlg() { return nullptr; }
     virtual std::unique_ptr<IVlozeniPoliDlg> CreateVlozeniPoliDlg() { return nullptr; }
-    virtual std::unique_ptr<IModalDlg> CreateAktualizaceWeb() { return nullptr; }
+    virtual std::unique_ptr<IModalDlg> CreateAktualizaceWeb();
     virtual std::unique_ptr<IReadRozvozDlg> CreateReadRozvozDlg() { return nullptr; }
     virtual std::unique_ptr<INastaveniMapDlg> CreateNastaveniMapDlg() { return nullptr; }
     virtual std::unique_ptr<INastvProgramDlg> CreateNastvProgramDlg() { return nullptr; }
@@ -385,7 +387,7 @@ public:
     virtual std::unique_ptr<INastaveniRekDlg> CreateNastaveniRekDlg() { return nullptr; }
     virtual std::unique_ptr<IVypVzdalenostiDlg> CreateVypVzdalenostiDlg() { return nullptr; }
     virtual std::unique_ptr<IChDatumDlg> CreateChDatumDlg() { return nullptr; }
-    virtual std::unique_ptr<IModalDlg> CreateTipDneDlg() { return nullptr; }
+    virtual std::unique_ptr<IModalDlg> CreateTipDneDlg();
     virtual std::unique_ptr<IFilterPutDlg> CreateFilterPutDlg() { return nullptr; }
     virtual std::unique_ptr<IPruFakturaciDlg> CreatePruFakturaciDlg() { return nullptr; }
     virtual std::unique_ptr<IDopOmezeniDlg> CreateDopOmezeniDlg() { return nullptr; }
@@ -399,6 +401,8 @@ public:
     virtual std::unique_ptr<IExecuteDlg> CreateNastZobRozvoz() { return nullptr; }
     virtual std::unique_ptr<IPolEditDlg> CreatePolEditDlg() { return nullptr; }
     virtual std::unique_ptr<IExecuteDlg> CreateCisRadyDlg() { return nullptr; }
+    virtual std::unique_ptr<IMailDialog> CreateMailDialog();
+    virtual std::unique_ptr<ISMSDlg> CreateSMSDlg();
 
     // The tool windows of the distribution window: made with their owner, placed and shown
     // beside the distribution window. Null: not available.
