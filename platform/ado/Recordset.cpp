@@ -348,7 +348,7 @@ void Recordset::fetch()
         sql = QStringLiteral("select * from ") + sql.trimmed();
     }
     const bool sqlite = src->dialect() == Dialect::Sqlite;
-    QSqlQuery q = src->select(sql);
+    QSqlQuery q = src->select(sql, parameters_);
     if (!q.isSelect())
         fail(QStringLiteral("Příkaz nevrátil žádnou sadu záznamů."));
 
