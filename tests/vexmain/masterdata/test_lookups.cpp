@@ -41,8 +41,10 @@ QStringList firmRows()
         "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Svoboda', True, True, False, False)",
         "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Dvořák', False, True, False, False)",
         "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Černý', True, True, False, True)",
-        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Zákazník A', False, False, True, False)",
-        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Zákazník B', False, False, True, True)",
+        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Zákazník A', False, False, True, "
+        "False)",
+        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Zákazník B', False, False, True, "
+        "True)",
         "INSERT INTO cisrady (popis) VALUES ('Faktury')",
         "INSERT INTO cisrady (popis) VALUES ('Dodací listy')",
         "INSERT INTO cisrady (popis) VALUES ('Faktury')",
@@ -218,13 +220,13 @@ TEST_F(Lookups, UnitsAndTheirVolumes)
         const char* unit;
         double cm3;
     } volumes[] = {
-        {"dm3", 1000},        {"m3", 1000000},    {"bal", 5000}, {"Karton", 50000}, {"čtvrtka", 250000},
-        {"L49", std::ldexp(1.0, 49)}, // 50 links
-        {"L50", 1},           // 51 links
-        {"kus", 1},           // no base
-        {"A", 1},             // a cycle
-        {"sirotek", 1},       // a base that does not exist
-        {"obr", 1},           // 10^19 is beyond 64 bits
+        {"dm3", 1000},     {"m3", 1000000},     {"bal", 5000},
+        {"Karton", 50000}, {"čtvrtka", 250000}, {"L49", std::ldexp(1.0, 49)}, // 50 links
+        {"L50", 1},                                                           // 51 links
+        {"kus", 1},                                                           // no base
+        {"A", 1},                                                             // a cycle
+        {"sirotek", 1},                                                       // a base that does not exist
+        {"obr", 1},                                                           // 10^19 is beyond 64 bits
         {"neznámá", 1},
     };
     for (const auto& v : volumes)

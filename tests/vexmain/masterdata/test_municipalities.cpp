@@ -1,5 +1,6 @@
 #include "masterdatafixture.h"
 
+#include "vexmain/database/utilities.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/townfile.h"
 #include "vexmain/masterdata/lookups.h"
@@ -37,13 +38,15 @@ QStringList townLines(int extra)
 {
     QStringList lines;
     for (int i = 0; i < extra; ++i)
-        lines << QStringLiteral("<Obec klic=\"%1\" Nazev=\"Daleko %1\" X=\"%2\" Y=\"90000\" Okres=\"Okres\" PSC=\"999 99\" "
-                                "LXkod=\"D%1\" />")
+        lines << QStringLiteral(
+                     "<Obec klic=\"%1\" Nazev=\"Daleko %1\" X=\"%2\" Y=\"90000\" Okres=\"Okres\" PSC=\"999 99\" "
+                     "LXkod=\"D%1\" />")
                      .arg(1000 + i)
                      .arg(90000 + i);
     for (int i = int(std::size(Towns)) - 1; i >= 0; --i) {
         const Town& t = Towns[i];
-        lines << QStringLiteral("<Obec klic=\"%1\" Nazev=\"%2\" X=\"%3\" Y=\"%4\" Okres=\"%5\" PSC=\"%6\" LXkod=\"%7\" />")
+        lines << QStringLiteral(
+                     "<Obec klic=\"%1\" Nazev=\"%2\" X=\"%3\" Y=\"%4\" Okres=\"%5\" PSC=\"%6\" LXkod=\"%7\" />")
                      .arg(i + 1)
                      .arg(QString::fromUtf8(t.name), QString::fromUtf8(t.x), QString::fromUtf8(t.y),
                           QString::fromUtf8(t.district), QString::fromUtf8(t.psc), QString::fromUtf8(t.code));
@@ -100,16 +103,10 @@ TEST_F(Municipalities, FindersOverTheList)
         const char* y;
         int place;
     } nearest[] = {
-        {"1000", "1000", 0},
-        {"3000", "3000", 0},  // equal truncated distances to the first two: the first
-        {"1003", "1001", 0},  // under 10 units from the first and the last: distance 0, the first
-        {"1009", "991", 0},
-        {"4990", "5000", 1},
-        {"2000", "-30", 2},
-        {"0", "0", 4},        // "abc" and "" count as 0
-        {"", "", 4},
-        {"12,5", "x", 4},
-        {"1800", "1000", 5},  // 80 from the first, 79 from the last
+        {"1000", "1000", 0}, {"3000", "3000", 0}, // equal truncated distances to the first two: the first
+        {"1003", "1001", 0},                      // under 10 units from the first and the last: distance 0, the first
+        {"1009", "991", 0},  {"4990", "5000", 1}, {"2000", "-30", 2},  {"0", "0", 4}, // "abc" and "" count as 0
+        {"", "", 4},         {"12,5", "x", 4},    {"1800", "1000", 5}, // 80 from the first, 79 from the last
     };
     for (const auto& n : nearest)
         EXPECT_EQ(io.FindNearestMunicipality(n.x, n.y), town(n.place)) << n.x << " " << n.y;
@@ -169,4 +166,13 @@ TEST_F(Municipalities, FillsWaitForTheLoaderAndMayBeEnteredAgain)
     EXPECT_EQ(combo.itemText(0), "");
     EXPECT_EQ(combo.itemText(1), "Blízko  (Kolín) (280 02)");
     EXPECT_EQ(nearestInside, town(0));
+}
+
+TEST(MunicipalityDistance, WholeNumbersAsTheIntegerTextRule)
+{
+    for (const char* text : {"0", "-0", "+12", "-700000", "2147483647", "-2147483648", "2147483648", "-2147483649", "",
+                             "-", "+", " 1", "1 ", "1.0", "1,0", "12a", "٣", "99999999999999999999"}) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(WholeNumberOr0(t), IsIntegerText(t) ? t.toInt() : 0) << text;
+    }
 }

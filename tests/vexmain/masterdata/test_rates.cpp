@@ -8,7 +8,8 @@ class Rates : public MasterDataTest {
 protected:
     void copy(const char* name)
     {
-        ASSERT_TRUE(QFile::copy(vx::test::testDataPath(QStringLiteral("recordsetxml/") + name), program.filePath(name)));
+        ASSERT_TRUE(
+            QFile::copy(vx::test::testDataPath(QStringLiteral("recordsetxml/") + name), program.filePath(name)));
     }
 };
 
@@ -24,23 +25,17 @@ TEST_F(Rates, TheRowValidOnTheDay)
         int kind;
         double expected;
     } cases[] = {
-        {false, "1.1.2025", 1, 5.2},   // the row of the day applies from the next day
-        {false, "2.1.2025", 1, 5.6},
-        {false, "02.01.2025", 1, 5.6},
-        {false, "15.6.2025", 4, 1.2},  // the rows stand out of date order
-        {false, "15.6.2024", 2, 5.9},
-        {false, "2.1.2004", 0, 1.1},
-        {false, "1.1.2004", 3, 0},     // only the row of 1.1.1990, which never applies
-        {false, "2.1.1990", 1, 0},
-        {false, "1.1.1980", 1, 0},     // before every row
-        {false, "2.1.2025", 5, 0},     // no such vehicle kind
-        {false, "2.1.2025", -1, 0},
-        {true, "16.6.2025", 0, 36.5},  // two rows of one date: the first
-        {true, "16.6.2025", 8, 20.5},
-        {true, "15.6.2025", 5, 35.2},
-        {true, "2.3.2025", 7, 34.8},
-        {true, "1.3.2025", 1, 0},      // only the row of 1.1.1900
-        {true, "16.6.2025", 9, 0},     // no such fuel kind
+        {false, "1.1.2025", 1, 5.2}, // the row of the day applies from the next day
+        {false, "2.1.2025", 1, 5.6},  {false, "02.01.2025", 1, 5.6},
+        {false, "15.6.2025", 4, 1.2}, // the rows stand out of date order
+        {false, "15.6.2024", 2, 5.9}, {false, "2.1.2004", 0, 1.1},
+        {false, "1.1.2004", 3, 0},                                  // only the row of 1.1.1990, which never applies
+        {false, "2.1.1990", 1, 0},    {false, "1.1.1980", 1, 0},    // before every row
+        {false, "2.1.2025", 5, 0},                                  // no such vehicle kind
+        {false, "2.1.2025", -1, 0},   {true, "16.6.2025", 0, 36.5}, // two rows of one date: the first
+        {true, "16.6.2025", 8, 20.5}, {true, "15.6.2025", 5, 35.2},
+        {true, "2.3.2025", 7, 34.8},  {true, "1.3.2025", 1, 0}, // only the row of 1.1.1900
+        {true, "16.6.2025", 9, 0},                              // no such fuel kind
     };
     for (const auto& c : cases) {
         const double value = c.fuel ? io.GetFuelPrice(c.day, c.kind) : io.GetMileageRate(c.day, c.kind);

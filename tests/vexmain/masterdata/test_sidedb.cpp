@@ -12,7 +12,8 @@ protected:
     void writeFiles()
     {
         QProcess python;
-        python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/mksidedb.py", program.filePath("db")});
+        python.start("python3",
+                     {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/mksidedb.py", program.filePath("db")});
         ASSERT_TRUE(python.waitForFinished(60000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     }
@@ -37,8 +38,8 @@ protected:
 TEST_F(SideDatabases, PostOfficesAndZones)
 {
     writeFiles();
-    const QByteArray before = vx::test::readFileBytes(program.filePath("db/PSC.mdb"))
-        + vx::test::readFileBytes(program.filePath("db/posta.mdb"));
+    const QByteArray before = vx::test::readFileBytes(program.filePath("db/PSC.mdb")) +
+                              vx::test::readFileBytes(program.filePath("db/posta.mdb"));
     const struct {
         const char* code;
         const char* office;
@@ -47,10 +48,10 @@ TEST_F(SideDatabases, PostOfficesAndZones)
         {"530 02", "Pardubice 2", "II"},
         {"53002", "", "II"},
         {"53009", "Pardubice 9", ""},
-        {"110 00", "Praha 1", ""},   // the first of two rows
+        {"110 00", "Praha 1", ""}, // the first of two rows
         {"123 45", "", "I"},
-        {"12345", "", "I"},          // the first of two rows
-        {"12 345", "", "X"},         // six characters of another shape: "12 45"
+        {"12345", "", "I"},  // the first of two rows
+        {"12 345", "", "X"}, // six characters of another shape: "12 45"
         {"1234", "", ""},
         {"", "", ""},
         {"' or '1'='1", "", ""},
@@ -64,8 +65,8 @@ TEST_F(SideDatabases, PostOfficesAndZones)
         expectClosed();
     }
     EXPECT_TRUE(boxes.calls().empty());
-    EXPECT_EQ(vx::test::readFileBytes(program.filePath("db/PSC.mdb"))
-                  + vx::test::readFileBytes(program.filePath("db/posta.mdb")),
+    EXPECT_EQ(vx::test::readFileBytes(program.filePath("db/PSC.mdb")) +
+                  vx::test::readFileBytes(program.filePath("db/posta.mdb")),
               before);
 }
 
@@ -73,13 +74,13 @@ TEST_F(SideDatabases, NearestBusStopInsideTheBox)
 {
     writeFiles();
     const QByteArray before = vx::test::readFileBytes(program.filePath("db/bus.mdb"));
-    EXPECT_EQ(stop("1000", "2000"), "Lhota|Náves");      // 7 units; the stop at 7 returned after it loses
+    EXPECT_EQ(stop("1000", "2000"), "Lhota|Náves"); // 7 units; the stop at 7 returned after it loses
     EXPECT_EQ(stop("1100", "2000"), "Bor|Hřiště");
-    EXPECT_EQ(stop("1150", "2050"), "Bor|Hřiště");       // the stop 100 away on x is outside
-    EXPECT_EQ(stop("1200", "2000"), "-|-");              // only a stop exactly 100 away
+    EXPECT_EQ(stop("1150", "2050"), "Bor|Hřiště"); // the stop 100 away on x is outside
+    EXPECT_EQ(stop("1200", "2000"), "-|-");        // only a stop exactly 100 away
     EXPECT_EQ(stop("1000", "2200"), "-|-");
     EXPECT_EQ(stop("-5000", "-5099"), "Zádub|Točna");
-    EXPECT_EQ(stop("1000.5", "2000"), "-|-");            // not whole numbers: nothing
+    EXPECT_EQ(stop("1000.5", "2000"), "-|-"); // not whole numbers: nothing
     EXPECT_EQ(stop("1000", ""), "-|-");
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(vx::test::readFileBytes(program.filePath("db/bus.mdb")), before);
