@@ -1,6 +1,7 @@
 #include "vexmain/app/TProgramAgendaFactory.h"
 
-QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString& Caption) {
+QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString& Caption)
+{
     switch (Agenda) {
     default:
         break;

@@ -16,7 +16,8 @@ namespace {
 // The map control is installed when its library beside the program loads.
 class MapControlLibraryProbe : public TMapControlProbe {
 public:
-    bool TryCreateMapControl() override {
+    bool TryCreateMapControl() override
+    {
         QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kartovi")));
         const bool loaded = library.load();
         if (loaded)
@@ -27,7 +28,8 @@ public:
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     MapControlLibraryProbe probe;
     SetMapControlProbe(&probe);

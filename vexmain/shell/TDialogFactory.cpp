@@ -1,10 +1,12 @@
 #include "vexmain/shell/TDialogFactory.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/shell/TAktualizaceWeb.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TKonecForm.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TNastaveniKvalityDlg.h"
+#include "vexmain/shell/TTipDneDlg.h"
 #include "vexmain/shell/TUsersDlg.h"
 
 #include <QWidget>
@@ -54,6 +56,16 @@ public:
     }
 };
 
+// A shell dialog that is only run modally.
+template <class Dialog> class ModalDlg : public IModalDlg {
+public:
+    int Exec() override
+    {
+        Dialog dialog(mainWindow());
+        return dialog.exec();
+    }
+};
+
 } // namespace
 
 std::unique_ptr<IKonecForm> TDialogFactory::CreateKonecForm()
@@ -69,4 +81,14 @@ std::unique_ptr<IUsersDlg> TDialogFactory::CreateUsersDlg(const QString& usersFi
 std::unique_ptr<INastaveniKvalityDlg> TDialogFactory::CreateNastaveniKvalityDlg()
 {
     return std::make_unique<NastaveniKvalityDlg>();
+}
+
+std::unique_ptr<IModalDlg> TDialogFactory::CreateAktualizaceWeb()
+{
+    return std::make_unique<ModalDlg<TAktualizaceWeb>>();
+}
+
+std::unique_ptr<IModalDlg> TDialogFactory::CreateTipDneDlg()
+{
+    return std::make_unique<ModalDlg<TTipDneDlg>>();
 }

@@ -364,7 +364,7 @@ public:
     virtual std::unique_ptr<ICiglerNastavDlg> CreateCiglerNastavDlg() { return nullptr; }
     virtual std::unique_ptr<INastavPoleDlg> CreateNastavPoleDlg() { return nullptr; }
     virtual std::unique_ptr<IVlozeniPoliDlg> CreateVlozeniPoliDlg() { return nullptr; }
-    virtual std::unique_ptr<IModalDlg> CreateAktualizaceWeb() { return nullptr; }
+    virtual std::unique_ptr<IModalDlg> CreateAktualizaceWeb();
     virtual std::unique_ptr<IReadRozvozDlg> CreateReadRozvozDlg() { return nullptr; }
     virtual std::unique_ptr<INastaveniMapDlg> CreateNastaveniMapDlg() { return nullptr; }
     virtual std::unique_ptr<INastvProgramDlg> CreateNastvProgramDlg() { return nullptr; }
@@ -385,7 +385,7 @@ public:
     virtual std::unique_ptr<INastaveniRekDlg> CreateNastaveniRekDlg() { return nullptr; }
     virtual std::unique_ptr<IVypVzdalenostiDlg> CreateVypVzdalenostiDlg() { return nullptr; }
     virtual std::unique_ptr<IChDatumDlg> CreateChDatumDlg() { return nullptr; }
-    virtual std::unique_ptr<IModalDlg> CreateTipDneDlg() { return nullptr; }
+    virtual std::unique_ptr<IModalDlg> CreateTipDneDlg();
     virtual std::unique_ptr<IFilterPutDlg> CreateFilterPutDlg() { return nullptr; }
     virtual std::unique_ptr<IPruFakturaciDlg> CreatePruFakturaciDlg() { return nullptr; }
     virtual std::unique_ptr<IDopOmezeniDlg> CreateDopOmezeniDlg() { return nullptr; }
