@@ -135,7 +135,8 @@ float TInOutManager::GetCarCapacity(const QString& vehicleLabel)
 
 int TInOutManager::GetCarKeyByName(const QString& vehicleLabel)
 {
-    return byVehicleLabel(vehicleLabel, 0, [](const TLookupDataSet& ds) { return ds.Integer(QStringLiteral("klic")); });
+    return byVehicleLabel(vehicleLabel, 0,
+                          [](const TLookupDataSet& ds) { return ds.Integer(QStringLiteral("klic")); });
 }
 
 QString TInOutManager::GetCarDriver(const QString& vehicleLabel)
@@ -236,7 +237,8 @@ QString TInOutManager::LookupField(const QString& table, const QString& conditio
                                    const QVariantMap& parameters)
 {
     QString value;
-    TLookupDataSet ds(D1, QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition, parameters);
+    TLookupDataSet ds(D1, QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition,
+                      parameters);
     ds.FirstRow([&] { value = ds.Text(field); });
     return value;
 }

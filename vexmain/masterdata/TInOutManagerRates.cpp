@@ -34,13 +34,15 @@ double valueOnDay(const QString& fileName, const QDate& baseDate, const QString&
             const bool hasColumn = kind >= 0 && kind < columnCount;
             MainManager->First(handle);
             for (int i = 0; i < count; ++i) {
-                const QDateTime rowDate = MainManager->GetFieldValue(handle, QStringLiteral("datum")).toDateTime();
+                const QDateTime rowDate =
+                    MainManager->GetFieldValue(handle, QStringLiteral("datum")).toDateTime();
                 if (rowDate.isValid() && rowDate < date && rowDate > base) {
                     base = rowDate;
                     if (hasColumn)
-                        result =
-                            MainManager->GetFieldValue(handle, QString::fromLatin1(columns[static_cast<size_t>(kind)]))
-                                .toDouble();
+                        result = MainManager
+                                     ->GetFieldValue(handle,
+                                                     QString::fromLatin1(columns[static_cast<size_t>(kind)]))
+                                     .toDouble();
                 }
                 MainManager->Next(handle);
             }
@@ -54,7 +56,8 @@ double valueOnDay(const QString& fileName, const QDate& baseDate, const QString&
 
 double TInOutManager::GetMileageRate(const QString& day, int vehicleKind)
 {
-    static constexpr std::array<const char*, 9> columns = {"motocykl", "auto", "nakladni", "ostatni", "prives"};
+    static constexpr std::array<const char*, 9> columns = {"motocykl", "auto", "nakladni", "ostatni",
+                                                           "prives"};
     return valueOnDay(QStringLiteral("Sazby.xml"), QDate(1990, 1, 1), day, vehicleKind, columns, 5);
 }
 

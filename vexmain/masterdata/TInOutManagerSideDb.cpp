@@ -38,7 +38,8 @@ QString firstByCode(const QString& file, const QString& table, const QString& co
 
 } // namespace
 
-void TInOutManager::FindNearestBusStop(const QString& x, const QString& y, QString& municipality, QString& street)
+void TInOutManager::FindNearestBusStop(const QString& x, const QString& y, QString& municipality,
+                                       QString& street)
 {
     const QString path = sideFile(QStringLiteral("bus.mdb"));
     // The box needs whole numbers; other texts find nothing.

@@ -50,14 +50,14 @@ QVariant TLookupDataSet::Field(const QString& name) const
     return MainManager->GetFieldValue(Handle, name);
 }
 
-TSideConnection::TSideConnection(const QString& handle, const QString& path)
-    : Handle(handle)
+TSideConnection::TSideConnection(const QString& handle, const QString& path) : Handle(handle)
 {
     if (MainManager->ConnectionExists(Handle))
         MainManager->DeleteConnection(Handle);
     if (MainManager->CreateConnection(Handle) != 1)
         return;
-    MainManager->SetConnectionProperty(Handle, QStringLiteral("ConnectionString"), ReadOnlyConnectionString(path));
+    MainManager->SetConnectionProperty(Handle, QStringLiteral("ConnectionString"),
+                                       ReadOnlyConnectionString(path));
     Open = MainManager->SetConnectionProperty(Handle, QStringLiteral("Connected"), QStringLiteral("1")) == 1;
 }
 

@@ -25,7 +25,8 @@ int WholeNumberOr0(const QString& text)
     }
     if (negative)
         value = -value;
-    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max() ? int(value) : 0;
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max() ? int(value)
+                                                                                                : 0;
 }
 
 QVariant VariantDifference(const QString& number, const QVariant& value)

@@ -59,8 +59,9 @@ protected:
         ASSERT_EQ(manager->CreateConnection(QStringLiteral("Con")), 1);
         manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
                                        TInOutManager::BuildConnectionString(path));
-        ASSERT_EQ(
-            manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"), QStringLiteral("1")), 1);
+        ASSERT_EQ(manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
+                                                 QStringLiteral("1")),
+                  1);
     }
 
     // No dataset of these handles is left.

@@ -37,13 +37,19 @@ QStringList firmRows()
         "INSERT INTO putovky (idcar, endkm) VALUES (1, 1300)",
         "INSERT INTO putovky (idcar, endkm) VALUES (5, 0)",
         "INSERT INTO putovky (idcar, endkm) VALUES (5, -5)",
-        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Novák', True, False, False, False)",
-        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Svoboda', True, True, False, False)",
-        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Dvořák', False, True, False, False)",
-        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Černý', True, True, False, True)",
-        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Zákazník A', False, False, True, "
+        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Novák', True, False, "
+        "False, False)",
+        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Svoboda', True, True, "
+        "False, False)",
+        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Dvořák', False, True, "
+        "False, False)",
+        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Černý', True, True, "
+        "False, True)",
+        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Zákazník A', False, "
+        "False, True, "
         "False)",
-        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Zákazník B', False, False, True, "
+        "INSERT INTO drivers (zkratka, ridic, zavoznik, zakaznik, smazan) VALUES ('Zákazník B', False, "
+        "False, True, "
         "True)",
         "INSERT INTO cisrady (popis) VALUES ('Faktury')",
         "INSERT INTO cisrady (popis) VALUES ('Dodací listy')",

@@ -38,18 +38,19 @@ QStringList townLines(int extra)
 {
     QStringList lines;
     for (int i = 0; i < extra; ++i)
-        lines << QStringLiteral(
-                     "<Obec klic=\"%1\" Nazev=\"Daleko %1\" X=\"%2\" Y=\"90000\" Okres=\"Okres\" PSC=\"999 99\" "
-                     "LXkod=\"D%1\" />")
+        lines << QStringLiteral("<Obec klic=\"%1\" Nazev=\"Daleko %1\" X=\"%2\" Y=\"90000\" Okres=\"Okres\" "
+                                "PSC=\"999 99\" "
+                                "LXkod=\"D%1\" />")
                      .arg(1000 + i)
                      .arg(90000 + i);
     for (int i = int(std::size(Towns)) - 1; i >= 0; --i) {
         const Town& t = Towns[i];
-        lines << QStringLiteral(
-                     "<Obec klic=\"%1\" Nazev=\"%2\" X=\"%3\" Y=\"%4\" Okres=\"%5\" PSC=\"%6\" LXkod=\"%7\" />")
-                     .arg(i + 1)
-                     .arg(QString::fromUtf8(t.name), QString::fromUtf8(t.x), QString::fromUtf8(t.y),
-                          QString::fromUtf8(t.district), QString::fromUtf8(t.psc), QString::fromUtf8(t.code));
+        lines
+            << QStringLiteral(
+                   "<Obec klic=\"%1\" Nazev=\"%2\" X=\"%3\" Y=\"%4\" Okres=\"%5\" PSC=\"%6\" LXkod=\"%7\" />")
+                   .arg(i + 1)
+                   .arg(QString::fromUtf8(t.name), QString::fromUtf8(t.x), QString::fromUtf8(t.y),
+                        QString::fromUtf8(t.district), QString::fromUtf8(t.psc), QString::fromUtf8(t.code));
     }
     return lines;
 }
@@ -104,8 +105,9 @@ TEST_F(Municipalities, FindersOverTheList)
         int place;
     } nearest[] = {
         {"1000", "1000", 0}, {"3000", "3000", 0}, // equal truncated distances to the first two: the first
-        {"1003", "1001", 0},                      // under 10 units from the first and the last: distance 0, the first
-        {"1009", "991", 0},  {"4990", "5000", 1}, {"2000", "-30", 2},  {"0", "0", 4}, // "abc" and "" count as 0
+        {"1003", "1001", 0}, // under 10 units from the first and the last: distance 0, the first
+        {"1009", "991", 0},  {"4990", "5000", 1}, {"2000", "-30", 2},
+        {"0", "0", 4},                                                 // "abc" and "" count as 0
         {"", "", 4},         {"12,5", "x", 4},    {"1800", "1000", 5}, // 80 from the first, 79 from the last
     };
     for (const auto& n : nearest)
@@ -117,7 +119,13 @@ TEST(MunicipalityDistance, TensOfMapUnits)
     const struct {
         qint64 dx, dy, distance;
     } cases[] = {
-        {9, -9, 0}, {10, 0, 1}, {19, 0, 1}, {-30, 40, 5}, {15, 15, 2}, {2000, 2000, 282}, {-3000000000LL, 0, 300000000},
+        {9, -9, 0},
+        {10, 0, 1},
+        {19, 0, 1},
+        {-30, 40, 5},
+        {15, 15, 2},
+        {2000, 2000, 282},
+        {-3000000000LL, 0, 300000000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MapDistance(0, 0, c.dx, c.dy), c.distance) << c.dx << " " << c.dy;
@@ -170,8 +178,9 @@ TEST_F(Municipalities, FillsWaitForTheLoaderAndMayBeEnteredAgain)
 
 TEST(MunicipalityDistance, WholeNumbersAsTheIntegerTextRule)
 {
-    for (const char* text : {"0", "-0", "+12", "-700000", "2147483647", "-2147483648", "2147483648", "-2147483649", "",
-                             "-", "+", " 1", "1 ", "1.0", "1,0", "12a", "٣", "99999999999999999999"}) {
+    for (const char* text :
+         {"0", "-0", "+12", "-700000", "2147483647", "-2147483648", "2147483648", "-2147483649", "", "-", "+",
+          " 1", "1 ", "1.0", "1,0", "12a", "٣", "99999999999999999999"}) {
         const QString t = QString::fromUtf8(text);
         EXPECT_EQ(WholeNumberOr0(t), IsIntegerText(t) ? t.toInt() : 0) << text;
     }

@@ -8,8 +8,8 @@ class Rates : public MasterDataTest {
 protected:
     void copy(const char* name)
     {
-        ASSERT_TRUE(
-            QFile::copy(vx::test::testDataPath(QStringLiteral("recordsetxml/") + name), program.filePath(name)));
+        ASSERT_TRUE(QFile::copy(vx::test::testDataPath(QStringLiteral("recordsetxml/") + name),
+                                program.filePath(name)));
     }
 };
 
@@ -29,7 +29,7 @@ TEST_F(Rates, TheRowValidOnTheDay)
         {false, "2.1.2025", 1, 5.6},  {false, "02.01.2025", 1, 5.6},
         {false, "15.6.2025", 4, 1.2}, // the rows stand out of date order
         {false, "15.6.2024", 2, 5.9}, {false, "2.1.2004", 0, 1.1},
-        {false, "1.1.2004", 3, 0},                                  // only the row of 1.1.1990, which never applies
+        {false, "1.1.2004", 3, 0}, // only the row of 1.1.1990, which never applies
         {false, "2.1.1990", 1, 0},    {false, "1.1.1980", 1, 0},    // before every row
         {false, "2.1.2025", 5, 0},                                  // no such vehicle kind
         {false, "2.1.2025", -1, 0},   {true, "16.6.2025", 0, 36.5}, // two rows of one date: the first

@@ -12,8 +12,8 @@ protected:
     void writeFiles()
     {
         QProcess python;
-        python.start("python3",
-                     {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/mksidedb.py", program.filePath("db")});
+        python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/mksidedb.py",
+                                 program.filePath("db")});
         ASSERT_TRUE(python.waitForFinished(60000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     }
