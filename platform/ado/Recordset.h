@@ -55,7 +55,10 @@ public:
     bool prepared() const { return prepared_; }
     // A value for the command's :name parameter (letter case ignored), bound at the next open;
     // it stays set until replaced or cleared.
-    void setParameter(const QString& name, const QVariant& value) { parameters_.insert(name.toLower(), value); }
+    void setParameter(const QString& name, const QVariant& value)
+    {
+        parameters_.insert(name.toLower(), value);
+    }
     void clearParameters() { parameters_.clear(); }
     const Params& parameters() const { return parameters_; }
 

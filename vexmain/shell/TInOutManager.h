@@ -336,12 +336,12 @@ public:
     // the call; keys are bound as parameters. A vehicle label is `spz`, one blank, `name`. Label and
     // text lookups keep the last matching row; nothing found gives the value after "else".
 public:
-    void FillCarsCombo(QComboBox* combo);     // cleared; vehicles for distribution, not retired
-    void FillDriversCombo(QComboBox* combo);  // cleared; drivers not deleted
-    void FillCrewCombo(QComboBox* combo);     // appended; crew members not deleted
-    void FillCustomersCombo(QComboBox* combo); // cleared; customers not deleted
-    void FillNumberSeriesCombo(QComboBox* combo); // appended; every series
-    int GetNumberSeriesKey(const QString& text);  // exact `popis`, else 0
+    void FillCarsCombo(QComboBox* combo);             // cleared; vehicles for distribution, not retired
+    void FillDriversCombo(QComboBox* combo);          // cleared; drivers not deleted
+    void FillCrewCombo(QComboBox* combo);             // appended; crew members not deleted
+    void FillCustomersCombo(QComboBox* combo);        // cleared; customers not deleted
+    void FillNumberSeriesCombo(QComboBox* combo);     // appended; every series
+    int GetNumberSeriesKey(const QString& text);      // exact `popis`, else 0
     void FillRestrictionNamesCombo(QComboBox* combo); // cleared, one empty item, then every name
     QString GetRestrictionName(int key);
     float GetCarCapacity(const QString& vehicleLabel); // else -1
@@ -377,9 +377,9 @@ public:
     // interface run and may be entered again from it. Results point into the shared list.
     void FillMunicipalityCombo(QComboBox* combo);
     void FillMunicipalityList(QListWidget* list);
-    TObec* FindMunicipalityByLabel(const QString& label);  // first exact label in list order
+    TObec* FindMunicipalityByLabel(const QString& label);               // first exact label in list order
     TObec* FindNearestMunicipality(const QString& x, const QString& y); // null for an empty list
-    TObec* FindMunicipalityByMapCode(const QString& code); // first exact `LXkod`
+    TObec* FindMunicipalityByMapCode(const QString& code);              // first exact `LXkod`
     TObecList* GetMunicipalityList();
 
     // ---- Bus stops, post offices and postal zones: "db/bus.mdb", "db/PSC.mdb", "db/posta.mdb" ----

@@ -126,8 +126,8 @@ TEST(Connection, ReadModeOpensTheFileReadOnly)
     const QByteArray before = vx::test::readFileBytes(path);
     for (const char* mode : {"Read", "Read|Share Deny None", "read | Share Deny Write"}) {
         Connection c;
-        c.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Mode=" + mode
-                              + ";Persist Security Info=False");
+        c.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Mode=" + mode +
+                              ";Persist Security Info=False");
         c.open();
         QSqlQuery q = c.select("select a from t");
         ASSERT_TRUE(q.next()) << mode;
@@ -138,7 +138,8 @@ TEST(Connection, ReadModeOpensTheFileReadOnly)
     EXPECT_EQ(vx::test::readFileBytes(path), before);
     // A mode that writes keeps the file writable.
     Connection c;
-    c.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Mode=Read|Write|Share Deny None");
+    c.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
+                          ";Mode=Read|Write|Share Deny None");
     c.open();
     EXPECT_EQ(c.execute("insert into t (a) values (2)"), 1);
 }
