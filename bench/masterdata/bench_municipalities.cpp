@@ -32,13 +32,15 @@ struct Fixture {
             town->Nazev = QStringLiteral("Obec %1").arg(i);
             town->Okres = QStringLiteral("Okres %1").arg(i % 77);
             town->PSC = QStringLiteral("%1 01").arg(100 + i % 900);
-            town->X = QString::number(-400000 - (i * 7919) % 500000);
-            town->Y = QString::number(-1000000 - (i * 104729) % 300000);
+            town->X = QString::number(-400000 - (qint64(i) * 7919) % 500000);
+            town->Y = QString::number(-1000000 - (qint64(i) * 104729) % 300000);
             pairs.emplace_back(town->X.toInt(), town->Y.toInt());
-            lists->Lists[0].Append(town.get(), QString::number(i));
             labels << town->Label();
             lists->Towns.push_back(std::move(town));
         }
+        // List order is the order made above.
+        for (auto it = lists->Towns.rbegin(); it != lists->Towns.rend(); ++it)
+            lists->Lists[0].Add(it->get(), QString::number((*it)->id));
         manager.GetBussinessManager()->Publish(std::move(lists));
         manager.GetBussinessManager()->ListsRead = true;
         manager.GetBussinessManager()->Loaded = true;
