@@ -39,7 +39,8 @@ std::vector<Token> tokenize(const QString& sql)
                 ++i;
             out.push_back({Kind::Space, sql.mid(start, i - start), {}});
         } else if (c == u'\'' || c == u'"') {
-            // Jet takes both quote signs for text; a doubled sign stands for itself.
+            // Jet takes both quote signs for text; a doubled sign stands for itself, and so does
+            // a doubled colon (the form the system's text escaping writes).
             QString content;
             ++i;
             bool closed = false;
@@ -53,6 +54,11 @@ std::vector<Token> tokenize(const QString& sql)
                     ++i;
                     closed = true;
                     break;
+                }
+                if (sql[i] == u':' && i + 1 < n && sql[i + 1] == u':') {
+                    content += u':';
+                    i += 2;
+                    continue;
                 }
                 content += sql[i++];
             }

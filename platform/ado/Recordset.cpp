@@ -999,6 +999,19 @@ void Recordset::writeInsert(std::vector<QVariant>& values)
     QSqlQuery q = writer_->select(sql, params);
     if (q.next())
         values[static_cast<size_t>(keyField_)] = fromDatabase(key.type, q.value(0));
+    q.finish();
+    // A key given by the caller (a copied row) does not move the server's identity sequence:
+    // it is moved past the largest key, so that the next plain insert gets a free one.
+    if (changed_[static_cast<size_t>(keyField_)] && writer_->dialect() == Dialect::Postgres) {
+        const QString table = bracketName(baseTable_);
+        const QString column = bracketName(key.name);
+        const QString sequence = QStringLiteral("pg_get_serial_sequence(:t, :c)");
+        writer_->select(QStringLiteral("SELECT setval(%1, m) FROM (SELECT MAX(%2) AS m FROM %3) AS x "
+                                       "WHERE m > COALESCE(pg_sequence_last_value(CAST(%1 AS regclass)), 0)")
+                            .arg(sequence, column, table),
+                        {{QStringLiteral("t"), translateJetSql(table, Dialect::Postgres).sql},
+                         {QStringLiteral("c"), key.name.toLower()}});
+    }
 }
 
 void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)

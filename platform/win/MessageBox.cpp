@@ -49,6 +49,7 @@ std::vector<int> buttonsOf(unsigned flags)
     case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
     case MB_YESNO: return {IDYES, IDNO};
     case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    case MB_YESONLY: return {IDYES};
     default: return {IDOK};
     }
 }

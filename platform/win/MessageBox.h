@@ -18,6 +18,8 @@ constexpr unsigned MB_ABORTRETRYIGNORE = 0x2;
 constexpr unsigned MB_YESNOCANCEL = 0x3;
 constexpr unsigned MB_YESNO = 0x4;
 constexpr unsigned MB_RETRYCANCEL = 0x5;
+// Not a Windows value: a Yes button alone, as the class library's message dialog can show it.
+constexpr unsigned MB_YESONLY = 0x7;
 constexpr unsigned MB_TYPEMASK = 0xF;
 // Icons
 constexpr unsigned MB_ICONERROR = 0x10;

@@ -1,10 +1,13 @@
 #include "common/TestSupport.h"
 
+#include "platform/registry/Registry.h"
 #include "platform/win/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QWidget>
 
 namespace vx::test {
@@ -39,6 +42,30 @@ QByteArray readFileBytes(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+bool installDemoAtlasKeys(QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QString source = qEnvironmentVariable("VEXLOR_SOURCE_DIR");
+    if (source.isEmpty())
+        source = QStringLiteral(VEXLOR_SOURCE_TESTS "/..");
+    QProcess install;
+    install.start(QStringLiteral("python3"),
+                  {source + QStringLiteral("/tools/mkatlas/install.py"), source + QStringLiteral("/data")});
+    if (!install.waitForFinished(60000) || install.exitStatus() != QProcess::NormalExit ||
+        install.exitCode() != 0)
+        return fail(QStringLiteral("install.py: ") + QString::fromUtf8(install.readAllStandardError()));
+    QTemporaryFile reg(QDir::temp().filePath(QStringLiteral("demo-atlas-XXXXXX.reg")));
+    if (!reg.open() || reg.write(install.readAllStandardOutput()) < 0 || !reg.flush())
+        return fail(QStringLiteral("cannot write ") + reg.fileName());
+    if (!vx::registry::importRegFile(reg.fileName()))
+        return fail(vx::registry::lastError());
+    return true;
 }
 
 ScopedSettingsFolder::ScopedSettingsFolder() : m_saved(qgetenv("VEXLOR_REGISTRY_DIR"))

@@ -21,6 +21,10 @@ QString saveScreenshot(QWidget* widget, const QString& name);
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFileBytes(const QString& path);
 
+// Writes the keys of the demo atlas in the source tree's data/ folder (tools/mkatlas/install.py)
+// into the current settings store ($VEXLOR_REGISTRY_DIR); false, with the reason, when that fails.
+bool installDemoAtlasKeys(QString* error = nullptr);
+
 // Points $VEXLOR_REGISTRY_DIR at a fresh folder for its lifetime (processes started meanwhile
 // inherit it) and restores the previous folder afterwards.
 class ScopedSettingsFolder {

@@ -3,7 +3,8 @@
 only, so that the C++ reader is checked against a writer that does not share its code.
 
     blokdb.py --selftest [DIR]   writes DIR/selftest.bdb and DIR/selftest.json (what a reader must
-                                 find in it), reads the table back and checks it
+                                 find in it), reads the table back and checks it; without DIR
+                                 into a new temporary folder, whose table it prints
     blokdb.py --rows N FILE      writes a table of N edge rows (CODE, NAME, AREA; index on CODE)
 """
 
@@ -12,6 +13,7 @@ import json
 import os
 import struct
 import sys
+import tempfile
 
 MAGIC = b"VXBLOKDB"
 VERSION = 1
@@ -231,12 +233,12 @@ def edge_rows(count, seed=1):
 
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--selftest", nargs="?", const=".", metavar="DIR")
+    ap.add_argument("--selftest", nargs="?", const="", metavar="DIR")
     ap.add_argument("--rows", type=int, metavar="N")
     ap.add_argument("file", nargs="?")
     args = ap.parse_args(argv)
     if args.selftest is not None:
-        print(selftest(args.selftest))
+        print(selftest(args.selftest or tempfile.mkdtemp(prefix="blokdb-selftest-")))
         return 0
     if args.rows is not None and args.file:
         write_table(args.file, [("CODE", "DWORD"), ("NAME", "STRING"), ("AREA", "WORD")],

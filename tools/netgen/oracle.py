@@ -102,18 +102,23 @@ def random_network(rng, multi):
 
 
 class Graph:
-    """The written network as the search sees it."""
+    """The written network as the search sees it: costs with the given speeds per category,
+    town percent and consumptions (town, motorway, out of town)."""
 
-    def __init__(self, desc):
+    def __init__(self, desc, speeds=None, town=None, consumption=None):
+        self.speeds = list(SPEEDS if speeds is None else speeds)
+        self.town = TOWN_PERCENT if town is None else town
+        self.consumption = tuple(CONSUMPTION if consumption is None else consumption)
         self.edges = {}
         for area in desc["areas"]:
             for e in area["edges"]:
                 vertices = [tuple(e["shape"][0])]
                 for dx, dy in netgen.split_steps([tuple(v) for v in e["shape"]]):
                     vertices.append((vertices[-1][0] + dx, vertices[-1][1] + dy))
-                self.edges[e["code"]] = {"flags": netgen.edge_flags(e), "length": e["length"], "v": vertices,
-                                         "links": e["links"], "delays": area.get("delays", False),
-                                         "special": e.get("special")}
+                self.edges[e["code"]] = {"flags": netgen.edge_flags(e), "length": e.get("length", netgen.polyline_length(e["shape"])),
+                                         "v": vertices, "links": e.get("links", []),
+                                         "delays": area.get("delays", False), "special": e.get("special"),
+                                         "area": area["code"]}
 
     def usable(self, code):
         e = self.edges[code]
@@ -127,60 +132,61 @@ class Graph:
         n = float(math.trunc(length))
         town = bool(f & 0x4)
         factor = lambda v: 1.0 if v * 0.01 <= 0 else v * 0.01  # noqa: E731
+        consumption = self.consumption
         if not f & 0x80000:
-            speed = float(SPEEDS[(f >> 20) & 63])
+            speed = float(self.speeds[(f >> 20) & 63])
             p = 6.0
             if mode == 0:
-                tf = TOWN_PERCENT * 0.01 if town else 1.0
-                c = p * n * float(max(SPEEDS)) / (speed * tf)
+                tf = self.town * 0.01 if town else 1.0
+                c = p * n * max(1.0, float(max(self.speeds))) / (speed * tf)
             elif mode == 2:
-                k = factor(CONSUMPTION[0]) if town else (factor(CONSUMPTION[2]) if speed < 110 else factor(CONSUMPTION[1]))
+                k = factor(consumption[0]) if town else (factor(consumption[2]) if speed < 110 else factor(consumption[1]))
                 c = p * n * k
             else:
                 c = p * n
         elif mode == 0:
             c = float(f >> 20)
         elif mode == 2:
-            c = n * (factor(CONSUMPTION[0]) if town else factor(CONSUMPTION[2]))
+            c = n * (factor(consumption[0]) if town else factor(consumption[2]))
         else:
             c = n
         c = math.trunc(c)
         return max(1, min(c, 0xFFFFFFFE))
 
     def place(self, code, point):
-        """(segment, foot, raw length from the start point to the foot, scale)."""
+        """(segment, foot, raw length from the start point to the foot, the rest, scale), the
+        foot placed as the search places it: on the first segment that holds the perpendicular
+        foot, else at the nearer end of the shape."""
         v = self.edges[code]["v"]
         g = sum(math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in zip(v, v[1:])) or 1.0
         s = self.edges[code]["length"] / g
-        for j, (a, b) in enumerate(zip(v, v[1:])):
-            if a[0] == b[0] and min(a[1], b[1]) < point[1] < max(a[1], b[1]):
-                foot = (a[0], point[1])
-                break
-            if a[1] == b[1] and min(a[0], b[0]) < point[0] < max(a[0], b[0]):
-                foot = (point[0], a[1])
-                break
-        else:
-            raise ValueError("point not beside the edge")
+        j, foot = line_part(point, v)
         raw = 0.0
         for a, b in zip(v[:j], v[1:j + 1]):
             raw += math.hypot(b[0] - a[0], b[1] - a[1]) * s
         raw += math.hypot(foot[0] - v[j][0], foot[1] - v[j][1]) * s
-        rest = math.hypot(v[j + 1][0] - foot[0], v[j + 1][1] - foot[1]) * s
-        for a, b in zip(v[j + 1:], v[j + 2:]):
-            rest += math.hypot(b[0] - a[0], b[1] - a[1]) * s
+        rest = 0.0
+        if j + 1 < len(v):
+            rest = math.hypot(v[j + 1][0] - foot[0], v[j + 1][1] - foot[1]) * s
+            for a, b in zip(v[j + 1:], v[j + 2:]):
+                rest += math.hypot(b[0] - a[0], b[1] - a[1]) * s
         return j, foot, raw, rest, s
 
-    def route(self, start_edge, start, target_edge, target, mode, forbid):
+    def route(self, start_edge, start, target_edge, target, mode, forbid, path=False):
+        """The cheapest cost (None: no route); with path, (cost, the edge codes travelled)."""
         nz = lambda x, s: s if x == 0.0 else x  # noqa: E731
         js, fs, back_raw, fwd_raw, s = self.place(start_edge, start)
         jt, ft, t_back_raw, t_fwd_raw, _ = self.place(target_edge, target)
         se = self.edges[start_edge]
         dist = {}
         heap = []
+        back = {}
+        START = (start_edge, -1)
 
-        def relax(node, c):
+        def relax(node, c, via=START):
             if c < dist.get(node, 0xFFFFFFFF):
                 dist[node] = c
+                back[node] = via
                 heapq.heappush(heap, (c, node))
 
         for ln in se["links"]:
@@ -209,21 +215,62 @@ class Graph:
                 continue
             done.add(node)
             if node == TARGET:
-                return c
+                if not path:
+                    return c
+                edges, n = [], back[TARGET]
+                while n != START:
+                    edges.append(n[0])
+                    n = back[n]
+                edges.append(start_edge)
+                return c, edges[::-1]
             code, d = node
             e = self.edges[code]
             f = e["flags"]
             if f & 0x1 or not f & (0x1000 if d == 0 else 0x2000) or code in forbid:
                 continue
             if code == target_edge:
-                relax(TARGET, c + self.cost(code, nz(t_back_raw, s) if d == 0 else nz(t_fwd_raw, s), mode))
+                relax(TARGET, c + self.cost(code, nz(t_back_raw, s) if d == 0 else nz(t_fwd_raw, s), mode), node)
             full = self.cost(code, e["length"], mode)
             for ln in e["links"]:
                 if (ln["at"] == "end") != (d == 0) or not ln.get("permitted", True):
                     continue
                 delay = ln.get("delay", 0) if mode == 0 and e["delays"] else 0
-                relax((ln["to"], 1 if ln["enter"] == "end" else 0), c + delay + full)
-        return None
+                relax((ln["to"], 1 if ln["enter"] == "end" else 0), c + delay + full, node)
+        return (None, None) if path else None
+
+
+def _between(p, p2, f):
+    if p < p2:
+        return p < f <= p2
+    if p > p2:
+        return p2 <= f <= p
+    return f == p
+
+
+def _trunc_div(a, b):
+    q = abs(a) // abs(b)
+    return q if (a >= 0) == (b > 0) else -q
+
+
+def line_part(q, v):
+    """(segment index, foot) of a point on a shape, in exact integers: the first segment whose
+    perpendicular foot (truncated toward zero) lies on it, else the nearer end (the last on a tie)."""
+    for i, (p, p2) in enumerate(zip(v, v[1:])):
+        dx, dy = p2[0] - p[0], p2[1] - p[1]
+        length2 = dx * dx + dy * dy
+        if length2 == 0:
+            continue
+        cross = dx * (q[1] - p[1]) - dy * (q[0] - p[0])
+        fx = _trunc_div(q[0] * length2 + dy * cross, length2)
+        fy = _trunc_div(q[1] * length2 - dx * cross, length2)
+        if _between(p[0], p2[0], fx) and _between(p[1], p2[1], fy):
+            return i, (fx, fy)
+    last = len(v) - 1
+    d_last = (q[0] - v[-1][0]) ** 2 + (q[1] - v[-1][1]) ** 2
+    d_first = (q[0] - v[0][0]) ** 2 + (q[1] - v[0][1]) ** 2
+    if d_last <= d_first:
+        return max(0, last - 1), v[-1]
+    return 0, v[0]
 
 
 def route_point(rng, graph, code, offset=3):

@@ -135,10 +135,8 @@ int TADODataSetsList::DeleteDataSet(QString handle)
             previous = n;
             n = n->Next;
         }
-        if (!n) {
-            logAbsent("DeleteDataSet", handle);
-            return 0;
-        }
+        if (!n)
+            return 0; // callers clear a handle before they create it
         n->Object->close();
         if (previous)
             previous->Next = n->Next;

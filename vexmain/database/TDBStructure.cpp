@@ -272,11 +272,62 @@ int TDBStructure::CreateKeyedTable(TADOConnection* connection, const QString& ta
     return 1;
 }
 
+// SQLite adds no key column to a table: the table is made anew with the key first, its rows
+// copied in their order (numbered from 1) and the old table replaced, in one transaction.
+bool TDBStructure::addKeyByRebuilding(TADOConnection* connection, const QString& table)
+{
+    QSqlQuery q(connection->database());
+    q.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    q.addBindValue(table);
+    if (!q.exec() || !q.next())
+        return false;
+    const QString create = q.value(0).toString();
+    const qsizetype open = create.indexOf(QLatin1Char('('));
+    q.finish();
+    QStringList columns;
+    if (open < 0 || !q.exec(QStringLiteral("PRAGMA table_info(") + vx::schema::quoteIdentifier(Dialect::Sqlite, table)
+                            + QLatin1Char(')')))
+        return false;
+    while (q.next())
+        columns.append(vx::schema::quoteIdentifier(Dialect::Sqlite, q.value(1).toString()));
+    q.finish();
+    const QString name = vx::schema::quoteIdentifier(Dialect::Sqlite, table);
+    const QString rebuilt = vx::schema::quoteIdentifier(Dialect::Sqlite, table + QStringLiteral("_klic"));
+    const QString list = columns.join(QStringLiteral(", "));
+    const QStringList statements = {
+        QStringLiteral("CREATE TABLE ") + rebuilt + QStringLiteral(" (")
+            + vx::schema::quoteIdentifier(Dialect::Sqlite, QStringLiteral("klic")) + QStringLiteral(" integer CONSTRAINT ")
+            + vx::schema::quoteIdentifier(Dialect::Sqlite, QStringLiteral("PK_") + table)
+            + QStringLiteral(" PRIMARY KEY AUTOINCREMENT NOT NULL, ") + create.mid(open + 1),
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid").arg(rebuilt, list, name),
+        QStringLiteral("DROP TABLE ") + name,
+        QStringLiteral("ALTER TABLE ") + rebuilt + QStringLiteral(" RENAME TO ") + name,
+    };
+    const bool own = !connection->inTransaction();
+    try {
+        if (own)
+            connection->beginTransaction();
+        for (const QString& sql : statements)
+            if (!execNative(connection, sql))
+                throw vx::ado::Error(QStringLiteral("Tabulku %1 nelze převést.").arg(table));
+        if (own)
+            connection->commitTransaction();
+        return true;
+    } catch (const std::exception&) {
+        if (own && connection->inTransaction())
+            connection->rollbackTransaction();
+        return false;
+    }
+}
+
 int TDBStructure::AddColumn(TADOConnection* connection, const QString& table, const QString& column,
                             const QString& type, const QString& nullText, const QString& defaultText)
 {
     if (!ensureOpen(connection))
         return 0;
+    if (dialectOf(*connection) == Dialect::Sqlite && normalName(column) == QLatin1String("KLIC")
+        && type.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+        return addKeyByRebuilding(connection, table) ? 1 : 0;
     return execNative(connection,
                       vx::schema::addColumnSql(dialectOf(*connection), table, column, type, nullText, defaultText))
         ? 1

@@ -91,6 +91,7 @@ public:
 private:
     bool ensureOpen(TADOConnection* connection);
     bool execNative(TADOConnection* connection, const QString& statement);
+    bool addKeyByRebuilding(TADOConnection* connection, const QString& table);
     void lowerFlags();
 
     std::shared_ptr<TADOConnection> Catalog;

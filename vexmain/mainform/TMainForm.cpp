@@ -7,6 +7,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TNastaveniMainForm.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/shellservices.h"
 
 #include "platform/registry/Registry.h"
 #include "platform/text/Clock.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -54,8 +56,7 @@ template <class F> void ClearHook(std::function<F>& Hook) { Hook = nullptr; }
 
 void ShowNotAvailable()
 {
-    messageBox(QStringLiteral("Tato funkce není v této verzi programu k dispozici."), CaptionInformation,
-               MB_OK | MB_ICONINFORMATION);
+    vx::shell::ShowNotAvailable();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -200,6 +201,11 @@ void TMainForm::BuildClientArea()
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+    // The calendar speaks Czech whatever the machine's locale.
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    DateTimePicker1->setLocale(czech);
+    DateTimePicker1->calendarWidget()->setLocale(czech);
+    DateTimePicker1->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     Label1 = new QLabel(QStringLiteral("Není otevřena žádná agenda"), Panel2);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont titleFont(QStringLiteral("Tahoma"));

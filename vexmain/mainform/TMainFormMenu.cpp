@@ -15,6 +15,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QShortcut>
 #include <QListWidget>
 #include <QToolBar>
 
@@ -55,9 +57,32 @@ QMenu* TMainForm::AddMenu(QMenu* Parent, const char* Name, const QString& Captio
     return m;
 }
 
+namespace {
+
+// Alt pressed alone reaches the menu bar, whatever the desktop's style says.
+class MenuKeyStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        return hint == SH_MenuBar_AltKeyNavigation ? 1 : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+} // namespace
+
 void TMainForm::BuildMenu()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    auto* keys = new MenuKeyStyle;
+    keys->setParent(menuBar());
+    menuBar()->setStyle(keys);
+    // F10 opens the first menu, as on the desktop the program comes from.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().first());
+    });
     const auto sep = [this](QMenu* m, const char* name = nullptr) {
         QAction* s = m->addSeparator();
         if (name)

@@ -82,6 +82,12 @@ public:
     }
     void ShowDistributionColumnsDialog() override { Controller.ShowDistributionColumnsDialog(); }
     void ShowTipOfTheDay() override { Controller.ShowTipOfTheDay(); }
+    void ShowSmsDialog(const QString& Number, const QString& Text, bool ShowDialog) override
+    {
+        Controller.ShowSmsDialog(Number, Text, ShowDialog);
+    }
+    void WriteBugReportLetter() override { Controller.WriteBugReportLetter(); }
+    void ShowMailDialog(int Mode) override { Controller.ShowMailDialog(Mode); }
     void OpenSupportWebPage() override { Controller.OpenSupportWebPage(); }
     void OpenProductWebPage() override { Controller.OpenProductWebPage(); }
     void OpenMakerWebPage() override { Controller.OpenMakerWebPage(); }

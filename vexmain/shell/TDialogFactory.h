@@ -23,6 +23,8 @@ class TCarList;
 class TNastaveniEngineItemList;
 class TRoute;
 class TRouteStopList;
+class IMailDialog; // vexmain/shell/maildialogs.h
+class ISMSDlg;
 
 // The service or cost record of the service dialog.
 using TServiceTexts = std::array<QString, 6>;
@@ -399,6 +401,8 @@ public:
     virtual std::unique_ptr<IExecuteDlg> CreateNastZobRozvoz() { return nullptr; }
     virtual std::unique_ptr<IPolEditDlg> CreatePolEditDlg() { return nullptr; }
     virtual std::unique_ptr<IExecuteDlg> CreateCisRadyDlg() { return nullptr; }
+    virtual std::unique_ptr<IMailDialog> CreateMailDialog();
+    virtual std::unique_ptr<ISMSDlg> CreateSMSDlg();
 
     // The tool windows of the distribution window: made with their owner, placed and shown
     // beside the distribution window. Null: not available.

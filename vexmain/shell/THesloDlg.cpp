@@ -83,6 +83,8 @@ int THesloDlg::Execute()
     }
     OkFlag = false;
     Failures = 0;
+    // The first user is chosen already: the password is what the user types first.
+    Edit1->setFocus();
     exec();
     return OkFlag ? 1 : -1;
 }

@@ -154,9 +154,9 @@ void TInOutManager::OpenFirmDatabase(bool clearWhenNone, QString path)
         return;
     }
     try {
-        // A database whose check failed is not opened; the open firm stays.
-        if (!CheckDatabaseVersion(chosen))
-            return;
+        // A failed check has been reported; the database is opened all the same and checked
+        // again at its next opening.
+        CheckDatabaseVersion(chosen);
         // A database of a newer program is used as it is.
         if (!NewerDatabase)
             EnsureVolumeUnits(chosen);
@@ -238,9 +238,18 @@ bool TInOutManager::CheckDatabaseVersion(QString path)
             {s->PutovkyText1Added(), "putovky", "text", "text1"},     {s->OmezeniValue1Added(), "omezeni", "value", "value1"},
             {s->RozstopTime1Added(), "rozstop", "time", "time1"},     {s->RoztrasyTime1Added(), "roztrasy", "time", "time1"},
         };
+        // The version is written only once every copy is done: a database whose copy failed
+        // keeps its old version and is upgraded again at its next opening.
+        bool migrated = true;
         for (const Migration& m : migrations)
             if (m.raised)
-                MigrateColumn(text, QString::fromLatin1(m.table), QString::fromLatin1(m.older), QString::fromLatin1(m.newer));
+                migrated = MigrateColumn(text, QString::fromLatin1(m.table), QString::fromLatin1(m.older),
+                                         QString::fromLatin1(m.newer))
+                    && migrated;
+        if (!migrated) {
+            CloseProgressWindow(progress);
+            return fail();
+        }
         WriteDatabaseVersion(text, program);
         MainManager->DeleteConnection(CheckConnection);
         CloseProgressWindow(progress);
@@ -311,15 +320,17 @@ void TInOutManager::WriteDatabaseVersion(QString connectionText, QString version
     MainManager->DeleteConnection(WriteConnection);
 }
 
-void TInOutManager::MigrateColumn(QString connectionText, QString table, QString older, QString newer)
+bool TInOutManager::MigrateColumn(QString connectionText, QString table, QString older, QString newer)
 {
     TADOConnection* c = connectTemporary(CopyConnection, connectionText);
     if (!c)
-        return;
+        return false;
+    bool copied = true;
     TDBStructure* s = schema();
     if (s->TableExists(c, table) == 1 && s->ColumnExists(c, table, older) == 1 && s->ColumnExists(c, table, newer) == 1) {
         const QString ds = QStringLiteral("CopyTDB");
-        if (openDataSet(ds, CopyConnection, QStringLiteral("select * from ") + table)) {
+        copied = openDataSet(ds, CopyConnection, QStringLiteral("select * from ") + table) == 1;
+        if (copied) {
             // Row by row as it stands (the current row is the one its key names), all rows in
             // one transaction: a failure leaves the table as it was.
             const int n = recordCount(ds);
@@ -339,12 +350,17 @@ void TInOutManager::MigrateColumn(QString connectionText, QString table, QString
                 } catch (const vx::ado::Error&) {
                     if (c->inTransaction())
                         c->rollbackTransaction();
+                    copied = false;
                 }
             }
         }
         MainManager->DeleteDataSet(ds);
+        // The new column holds nothing yet: without it the next upgrade adds it and copies again.
+        if (!copied)
+            s->ExecuteSql(c, QStringLiteral("ALTER TABLE [%1] DROP COLUMN [%2]").arg(table, newer));
     }
     MainManager->DeleteConnection(CopyConnection);
+    return copied;
 }
 
 bool TInOutManager::EnsureVolumeUnits(QString path)
@@ -401,11 +417,10 @@ bool TInOutManager::EnsureVolumeUnits(QString path)
 QString TInOutManager::ReadFirmName(QString path)
 {
     QString result;
-    MainManager->DeleteConnection(FirmNameConnection);
-    MainManager->CreateConnection(FirmNameConnection);
-    MainManager->SetConnectionProperty(FirmNameConnection, QStringLiteral("ConnectionString"), BuildConnectionString(path));
-    if (MainManager->SetConnectionProperty(FirmNameConnection, QStringLiteral("Connected"), QStringLiteral("1")) == 1
-        && schema()->TableExists(connectionObject(FirmNameConnection), QStringLiteral("firma")) == 1) {
+    // Read while the firm list fills: a database that cannot be reached (an empty or unreadable
+    // data link) gives no name and no message.
+    TADOConnection* c = connectTemporary(FirmNameConnection, BuildConnectionString(path));
+    if (c && schema()->TableExists(c, QStringLiteral("firma")) == 1) {
         const QString ds = QStringLiteral("OpenNastFirm");
         if (openDataSet(ds, FirmNameConnection, QStringLiteral("select * from firma")) && recordCount(ds) > 0) {
             MainManager->First(ds);

@@ -95,7 +95,9 @@ public:
     bool CheckDatabaseVersion(QString path);
     QString ReadDatabaseVersion(QString path);
     void WriteDatabaseVersion(QString connectionText, QString version);
-    void MigrateColumn(QString connectionText, QString table, QString older, QString newer);
+    // false when the copy failed; the new column is then dropped again, so that the next
+    // upgrade adds it anew and copies once more.
+    bool MigrateColumn(QString connectionText, QString table, QString older, QString newer);
     bool EnsureVolumeUnits(QString path);
     QString ReadFirmName(QString path);
     QString GetFirmField(QString column);
@@ -396,4 +398,19 @@ public:
     // a day that is no date is reported once through the data layer and gives 0.
     double GetMileageRate(const QString& day, int vehicleKind);
     double GetFuelPrice(const QString& day, int fuelKind);
+
+    // ---- Mail, the support letter and SMS (TInOutManagerMail.cpp) ----
+public:
+    // The mail dialog in a mode: 2 the support mail.
+    void ShowMailDialog(int mode);
+    // A mail with the values in the compose window; callers put the recipients' addresses,
+    // joined by ",", into the name and leave the address empty.
+    void ShowPrefilledMailDialog(const QString& recipientName, const QString& recipientAddress,
+                                 const QString& subject, const QString& body, const QString& attachment,
+                                 unsigned char showDialog);
+    // The ticked recipients' addresses joined by ","; "" when none.
+    QString PickMailRecipients();
+    // Writes "TechHelp.txt" (Windows-1250, CR LF) into the current folder and opens it.
+    void WriteBugReportLetter();
+    void ShowSmsDialog(const QString& number, const QString& text, bool showDialog);
 };

@@ -172,6 +172,8 @@ void TInOutManager::ShowWebUpdateDialog()
 {
     if (auto dialog = DialogFactory().CreateAktualizaceWeb())
         dialog->Exec();
+    else
+        vx::shell::ShowNotAvailable();
 }
 
 int TInOutManager::ShowOpenDistributionDialog()
@@ -208,8 +210,12 @@ void TInOutManager::ShowMapLayerSettings()
 
 void TInOutManager::ShowProgramSettings()
 {
-    if (auto dialog = DialogFactory().CreateNastvProgramDlg())
-        dialog->Execute();
+    auto dialog = DialogFactory().CreateNastvProgramDlg();
+    if (!dialog) {
+        vx::shell::ShowNotAvailable();
+        return;
+    }
+    dialog->Execute();
     ReloadSteps steps(*this);
     vx::shell::ReloadAtlasIfChanged(AtlasName, steps);
 }
@@ -328,6 +334,8 @@ void TInOutManager::ShowTipOfTheDay()
 {
     if (auto dialog = DialogFactory().CreateTipDneDlg())
         dialog->Exec();
+    else
+        vx::shell::ShowNotAvailable();
 }
 
 void TInOutManager::ShowGettingStarted() {}
@@ -414,6 +422,8 @@ bool TInOutManager::ShowDocumentItemsDialog(const QString& documentKey)
 bool TInOutManager::ShowNumberSeriesDialog()
 {
     auto dialog = DialogFactory().CreateCisRadyDlg();
+    if (!dialog)
+        vx::shell::ShowNotAvailable();
     return dialog && dialog->Execute() != 0;
 }
 
@@ -479,23 +489,19 @@ void TInOutManager::ShellOpenDocument(const QString& text) { vx::shell::ShellOpe
 
 void TInOutManager::OpenMakerWebPage()
 {
-    const QString address = QString::fromUtf8(VEXLOR_MAKER_WEB);
-    if (!address.isEmpty())
-        ShellOpen(address);
+    vx::shell::OpenProgramWebPage(QString::fromUtf8(VEXLOR_MAKER_WEB));
 }
 
 void TInOutManager::OpenProductWebPage()
 {
-    const QString address = QString::fromUtf8(VEXLOR_PRODUCT_WEB);
-    if (!address.isEmpty())
-        ShellOpen(address);
+    vx::shell::OpenProgramWebPage(QString::fromUtf8(VEXLOR_PRODUCT_WEB));
 }
 
 void TInOutManager::OpenSupportWebPage()
 {
     const QString address = QString::fromUtf8(VEXLOR_PRODUCT_WEB);
-    if (!address.isEmpty())
-        ShellOpen(QUrl(address).resolved(QUrl(QStringLiteral("podpora.asp"))).toString());
+    vx::shell::OpenProgramWebPage(
+        address.isEmpty() ? QString() : QUrl(address).resolved(QUrl(QStringLiteral("podpora.asp"))).toString());
 }
 
 void TInOutManager::ExitProgram()

@@ -9,8 +9,11 @@
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/UsersFile.h"
 
+#include "platform/win/MessageBox.h"
+
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QPointer>
 #include <QWidget>
 
@@ -93,7 +96,16 @@ void TInOutManager::Run()
     Rights = TUserRights{};
     RunFlag = true;
     const bool startFailed = MainManager && MainManager->StartFailed;
-    if (!startFailed && HasUsers()) {
+    // A users file that is there but cannot be read turns no login off: the program ends
+    // without a firm, as after a refused login.
+    const QString usersFile = UsersFilePath(GetDataDirectory());
+    const QString usersError = startFailed ? QString() : UsersFileError(usersFile);
+    if (!usersError.isEmpty()) {
+        vx::win::messageBox(QStringLiteral("Soubor uživatelů %1 nelze přečíst: %2\nProgram bude ukončen.")
+                                .arg(QDir::toNativeSeparators(usersFile), usersError),
+                            vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+        RunFlag = false;
+    } else if (!startFailed && HasUsers()) {
         if (ShowLoginDialog() == -1)
             RunFlag = false;
     }

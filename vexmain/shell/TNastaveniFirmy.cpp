@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -106,6 +107,15 @@ TNastaveniFirmy::TNastaveniFirmy(TInOutManager* inOut, QWidget* parent)
     rest->addWidget(Edits[14], 4, 1, 1, 3);
     frame.Content->addWidget(PageControl1);
     frame.Content->addLayout(rest);
+    // The keyboard goes top to bottom: "Název" first, the buttons last.
+    // The page tabs lie below the addresses.
+    QList<QWidget*> order(std::begin(Edits), std::begin(Edits) + 7);
+    if (auto* tabs = PageControl1->findChild<QTabBar*>())
+        order << tabs;
+    order << QList<QWidget*>(std::begin(Edits) + 7, std::end(Edits)) << Button2 << Button1;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    Edits[0]->setFocus();
 
     connect(Button2, &QPushButton::clicked, this, &TNastaveniFirmy::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &TNastaveniFirmy::Button1Click);

@@ -70,6 +70,19 @@ bool HasUsers(const QString& usersFile)
     }
 }
 
+QString UsersFileError(const QString& usersFile)
+{
+    if (!QFileInfo::exists(usersFile))
+        return {};
+    try {
+        vx::ado::Recordset users;
+        users.loadFromFile(usersFile);
+        return {};
+    } catch (const vx::ado::Error& e) {
+        return e.message().isEmpty() ? QStringLiteral("neznámá chyba") : e.message();
+    }
+}
+
 void LoadUsersFile(vx::ado::Recordset& users, const QString& usersFile)
 {
     vx::ado::RecordsetData data = vx::ado::readRecordsetXml(usersFile);

@@ -23,6 +23,8 @@ std::vector<vx::ado::Field> UsersFileFields();
 // True when the file exists, loads and holds at least one record. A file that cannot be loaded
 // counts as holding no users.
 bool HasUsers(const QString& usersFile);
+// Why a users file that exists cannot be loaded; empty when it is missing or loads.
+QString UsersFileError(const QString& usersFile);
 
 // Loads the file into the recordset (opened, filter off). The password field is widened so a
 // hash fits whatever length an older file declared, and a missing field is added empty.

@@ -5,6 +5,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
+#include "vexmain/shell/makeraddress.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -17,9 +18,6 @@
 using namespace vx::win;
 
 namespace {
-
-// The maker's postal address in the map-control box.
-const QString MakerAddress = QStringLiteral("Vinohradská 1, 120 00 Praha 2");
 
 void reportEscaped(const QString& what)
 {
@@ -36,9 +34,10 @@ void reportEscaped(const QString& what)
 
 QString MapControlMissingText()
 {
-    return QStringLiteral("Není nainstalována komponenta Kartovia! Program nelze spustit.\n"
-                          "Kontaktujde Korvana Software s.r.o., ")
-        + MakerAddress;
+    const TMakerAddress maker = MakerAddress();
+    return QStringLiteral("Není nainstalována komponenta Kartovia! Program nelze spustit.\nKontaktujde ") +
+           maker.Company + QStringLiteral(", ") + maker.Street + QStringLiteral(", ") + maker.PostCode +
+           u' ' + maker.City;
 }
 
 QString DataAccessMissingText()

@@ -96,4 +96,19 @@ void DeleteMapPrintFile(const QString& ProgramDir)
         QFile::remove(path);
 }
 
+void ShowNotAvailable()
+{
+    vx::win::messageBox(QStringLiteral("Tato funkce není v této verzi programu k dispozici."), vx::win::CaptionInformation,
+                        vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+}
+
+void OpenProgramWebPage(const QString& Address)
+{
+    if (Address.isEmpty())
+        vx::win::messageBox(QStringLiteral("Webová adresa není v této verzi programu k dispozici."),
+                            vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+    else
+        ShellOpen(Address);
+}
+
 } // namespace vx::shell

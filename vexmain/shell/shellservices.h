@@ -30,6 +30,13 @@ ShellHandlers& CurrentShellHandlers();
 // Opens the text as ClassifyShellTarget tells. The opener's own result is not looked at.
 void ShellOpen(const QString& Text);
 
+// Tells that a function of the program is not in this version ("Informace"); the program's
+// commands whose dialog or page is not there say this rather than do nothing.
+void ShowNotAvailable();
+
+// Opens a web page of the program, or tells that this version names none.
+void OpenProgramWebPage(const QString& Address);
+
 // Deletes "TiskMapy.bmp" in the program's folder when it is there; errors are ignored.
 void DeleteMapPrintFile(const QString& ProgramDir);
 

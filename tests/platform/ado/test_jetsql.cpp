@@ -25,6 +25,7 @@ TEST(JetSql, RewritesOutsideLiteralsOnly)
         {"\"it's\"", "'it''s'", "'it''s'"},
         {"where a=:Name and b = :n2", "where a=? and b = ?", "where a=? and b = ?"},
         {"select a::b", "select a:b", "select a:b"},
+        {"where x='a::b:c' and y=':::p'", "where x='a:b:c' and y='::p'", "where x='a:b:c' and y='::p'"},
         {"SELECT TOP 2 * FROM fa ORDER BY klic;", "SELECT * FROM fa ORDER BY klic LIMIT 2;", "SELECT * FROM fa ORDER BY klic LIMIT 2;"},
         {"SELECT @@IDENTITY", "SELECT last_insert_rowid()", "SELECT lastval()"},
         {"select t.true from t", "select t.true from t", "select t.true from t"},

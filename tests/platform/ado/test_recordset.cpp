@@ -213,6 +213,35 @@ TEST_P(RecordsetOnDatabase, InsertGetsTheNewKeyAndDeleteRemovesTheRow)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from adf")).toInt(), 3);
 }
 
+TEST_P(RecordsetOnDatabase, CopiedRowsWithTheirKeysLeaveFreeKeysForNewOnes)
+{
+    // A table copy writes the source rows' keys; plain inserts afterwards get the next free one.
+    exec("CREATE TABLE kopie (klic integer IDENTITY(1, 1) NOT NULL, nazev TEXT  (255) NULL)");
+    Recordset copy;
+    open(copy, "select * from kopie");
+    for (int key : {1, 5, 9, 7}) {
+        copy.insert();
+        copy.setValue(QStringLiteral("klic"), key);
+        copy.setValue(QStringLiteral("nazev"), QStringLiteral("kopie %1").arg(key));
+        copy.post();
+    }
+    for (const char* name : {"nový", "další"}) {
+        copy.insert();
+        copy.setValue(QStringLiteral("nazev"), QString::fromUtf8(name));
+        ASSERT_NO_THROW(copy.post()) << name;
+    }
+    EXPECT_EQ(scalarText("select count(*) from kopie"), "6");
+    EXPECT_EQ(scalarText(QString::fromUtf8("select klic from kopie where nazev = 'nový'")), "10");
+    EXPECT_EQ(scalarText(QString::fromUtf8("select klic from kopie where nazev = 'další'")), "11");
+
+    // A copied key below the sequence does not move it back.
+    copy.insert();
+    copy.setValue(QStringLiteral("klic"), 2);
+    copy.post();
+    conn_->execute(QStringLiteral("insert into kopie (nazev) values ('poslední')"));
+    EXPECT_EQ(scalarText(QString::fromUtf8("select klic from kopie where nazev = 'poslední'")), "12");
+}
+
 TEST_P(RecordsetOnDatabase, StateRulesAndWriteFailures)
 {
     Recordset rs;

@@ -18,6 +18,7 @@ TEST(MessageBox, FlagValuesAndDefaults)
         {MB_YESNO | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO},
         {MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL},
         {MB_OK | MB_DEFBUTTON3, {IDOK}, IDOK},
+        {MB_YESONLY | MB_ICONERROR, {IDYES}, IDYES},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(buttonsOf(r.flags), r.buttons) << r.flags;

@@ -9,7 +9,7 @@ export VEXLOR_BUILD_DIR="$build" VEXLOR_RUN_HOME="$work/home" HOME="$work"
 unset QT_QPA_PLATFORM
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -u
-  "$0/scripts/run" >"$2/run.log" 2>&1 &
+  "$0/scripts/run" --no-build >"$2/run.log" 2>&1 &
   pid=$!
   # the program is up once its settings folder holds the map-engine defaults
   for i in $(seq 1 600); do

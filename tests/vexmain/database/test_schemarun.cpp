@@ -229,6 +229,34 @@ TEST_P(SchemaOn, OlderTablesGetExactlyTheirMissingColumnsAndFlags)
     }
 }
 
+TEST_P(SchemaOn, ATableWithoutItsKeyGetsOneAndKeepsItsRows)
+{
+    ASSERT_EQ(s.UpgradeSchema(c.get()), 1);
+    replaceTable("adf", "CREATE TABLE adf (firma TEXT (50), obec TEXT (50))");
+    for (const char* firma : {"Alfa", "Beta", "Gama"})
+        c->execute(QStringLiteral("insert into adf (firma, obec) values (:f, 'Brno')"), {{"f", QString::fromLatin1(firma)}});
+    ASSERT_EQ(s.UpgradeSchema(c.get()), 1);
+    QStringList columns = columnsOf(*c, "adf");
+    EXPECT_TRUE(columns.contains("klic"));
+    columns.sort();
+    QStringList want = expectedColumns(*vx::schema::findFirmTable("adf"));
+    want.sort();
+    EXPECT_EQ(columns, want);
+    QSqlQuery q = c->select("select klic, firma, obec from adf order by klic");
+    QStringList rows;
+    while (q.next())
+        rows.append(q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString());
+    EXPECT_EQ(rows, (QStringList{"1|Alfa|Brno", "2|Beta|Brno", "3|Gama|Brno"}));
+    // The key numbers new rows on, and a further run has nothing to do.
+    c->execute("insert into adf (firma) values ('Delta')");
+    q = c->select("select klic from adf where firma = 'Delta'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4);
+    take();
+    EXPECT_EQ(s.UpgradeSchema(c.get()), 1);
+    EXPECT_EQ(take(), QStringList());
+}
+
 TEST_P(SchemaOn, RunStopsAtTheFirstTableThatCannotBeMade)
 {
     // A view holds the name of table 10, so that the table cannot be made.
@@ -349,11 +377,12 @@ TEST(Schema, FailedColumnAdditionFailsTheRun)
     noSync(*c);
     TDBStructure s(0);
     ASSERT_EQ(s.UpgradeSchema(c.get()), 1);
-    // SQLite cannot add a key column to a table that has none.
+    // A strict table takes no sized text column.
     c->execute("DROP TABLE mj");
-    c->execute("CREATE TABLE mj (nazev TEXT (50))");
+    c->execute("CREATE TABLE mj (klic INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, nazev TEXT) STRICT");
     EXPECT_EQ(s.UpgradeSchema(c.get()), 0);
-    EXPECT_EQ(columnsOf(*c, "mj"), (QStringList{"nazev", "idklic", "popis", "koeficient"}));
+    EXPECT_EQ(columnsOf(*c, "mj").mid(0, 3), (QStringList{"klic", "nazev", "idklic"}));
+    EXPECT_FALSE(columnsOf(*c, "mj").contains("popis"));
     EXPECT_EQ(s.TableExists(c.get(), "mj"), 1);
 }
 

@@ -284,7 +284,7 @@ TEST(DataSetsFiles, TipsAndUsersThroughTheList)
     EXPECT_EQ(list.RecordCount("Tip"), QVariant(0)); // the loaded tips are still there, filtered
 }
 
-TEST(DataSetsFiles, AbsentHandlesGiveQuietResultsAndAreLogged)
+TEST(DataSetsFiles, AbsentHandlesGiveQuietResultsAndAreLoggedButDeletingOneIsSilent)
 {
     ScriptedAnswerer answers;
     TADODataSetsList list(1);
@@ -295,7 +295,6 @@ TEST(DataSetsFiles, AbsentHandlesGiveQuietResultsAndAreLogged)
         QVariant result;
         QVariant expected;
     } cases[] = {
-        {"DeleteDataSet", list.DeleteDataSet("Nic"), 0},
         {"SetProperty", list.SetProperty("Nic", "Active", "1"), 0},
         {"SetConnectionString", list.SetConnectionString("Nic", "x"), 1},
         {"SetConnection", list.SetConnection("Nic", nullptr), 1},
@@ -313,6 +312,7 @@ TEST(DataSetsFiles, AbsentHandlesGiveQuietResultsAndAreLogged)
     };
     EXPECT_EQ(list.DataSetExists("Nic"), 0);
     EXPECT_EQ(list.GetDataSet("Nic"), nullptr);
+    EXPECT_EQ(list.DeleteDataSet("Nic"), 0);
     EXPECT_TRUE(answers.calls().empty());
     EXPECT_FALSE(list.ErrorFlag);
     const QString log = vx::text::fromCp1250(vx::test::readFileBytes("error.log"));
@@ -322,4 +322,5 @@ TEST(DataSetsFiles, AbsentHandlesGiveQuietResultsAndAreLogged)
                                      .arg(QString::fromLatin1(c.operation))))
             << c.operation;
     }
+    EXPECT_FALSE(log.contains(QStringLiteral("(DeleteDataSet)")));
 }

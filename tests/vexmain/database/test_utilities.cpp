@@ -2,9 +2,11 @@
 #include "vexmain/database/utilities.h"
 
 #include "platform/text/Cp1250.h"
+#include "tests/platform/ado/AdoTestSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,25 @@ TEST(SharedUtilities, SqlAndTextReplacements)
     EXPECT_EQ(StripYearSuffix("Firma ROK.2004 rok.2005"), "Firma ");
     EXPECT_EQ(StripYearSuffix("Firma 2004"), "Firma 2004");
     EXPECT_EQ(GetYearSuffix("Firma 2004"), "Firma 2004");
+}
+
+TEST(SharedUtilities, EscapedTextsKeepTheirColonsThroughTheDatabase)
+{
+    // Both databases: a text spliced into a statement with EscapeSqlText comes back unchanged.
+    for (const vx::ado::Dialect dialect : {vx::ado::Dialect::Sqlite, vx::ado::Dialect::Postgres}) {
+        SCOPED_TRACE(vx::test::dialectName(dialect));
+        vx::test::AdoBackend backend(dialect);
+        auto c = backend.open();
+        c->execute(QStringLiteral("CREATE TABLE adf (klic integer IDENTITY(1, 1) NOT NULL, firma TEXT (50) NULL)"));
+        for (const char* text : {"a:b", "a::b", "12:30 :p", "O'Brien: x:"}) {
+            const QString value = QString::fromUtf8(text);
+            c->execute(QStringLiteral("DELETE FROM adf"));
+            c->execute(QStringLiteral("INSERT INTO adf (firma) VALUES ('%1')").arg(EscapeSqlText(value)));
+            QSqlQuery q = c->select(QStringLiteral("SELECT firma FROM adf WHERE firma = '%1'").arg(EscapeSqlText(value)));
+            ASSERT_TRUE(q.next()) << text;
+            EXPECT_EQ(q.value(0).toString(), value);
+        }
+    }
 }
 
 TEST(SharedUtilities, ConvertCzechLetters)

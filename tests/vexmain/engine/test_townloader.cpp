@@ -302,3 +302,28 @@ TEST(TownLoader, NewAtlasReplacesListsAndStopsTheRunningLoader)
 }
 
 } // namespace
+
+// The demo atlas's municipality file of data/, with the default atlas's expected count.
+TEST(TownLoader, ReadsTheDemoMunicipalityFile)
+{
+    TBussinessManager registry;
+    RecordingView view(&registry);
+    registry.StartLoader(&view, QStringLiteral("CR_obce.xml"), 19947,
+                         qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data"));
+    registry.WaitLoaded();
+    TObecList* all = registry.GetObecList();
+    ASSERT_EQ(all->Count(), 41);
+    EXPECT_EQ(view.combo.size(), 42);
+    EXPECT_EQ(view.combo.count(QStringLiteral("Bautzen  (Bautzen) (02625)")), 1);
+    const std::vector<TObec*> items = all->Items();
+    const TObec* bautzen = items.back();
+    EXPECT_EQ(bautzen->Nazev, QStringLiteral("Bautzen"));
+    EXPECT_EQ(bautzen->X, QStringLiteral("-7489"));
+    EXPECT_EQ(bautzen->Y, QStringLiteral("-15021"));
+    EXPECT_EQ(bautzen->LXkod, QStringLiteral("500001"));
+    std::set<QString> codes;
+    for (const TObec* t : items)
+        codes.insert(t->LXkod);
+    EXPECT_EQ(codes.size(), 41u);
+    EXPECT_EQ(view.filled, QLatin1String("Ok"));
+}

@@ -14,7 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QMenuBar>
+#include <QStyle>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -930,6 +933,56 @@ TEST_F(MainFormTest, ProgramSettingsAndNewFirmGivenUp)
     EXPECT_EQ(dialogs.Log, (QStringList{"program settings", "create firm"}));
     EXPECT_TRUE(form->ChildOrder().isEmpty());
     EXPECT_EQ(chosen, 0);
+}
+
+// The program's own launchers: a command whose dialog or web page is not in this version says
+// so, never does nothing.
+TEST_F(MainFormTest, CommandsWithoutTheirDialogOrPageSaySo)
+{
+    form->Dialogs = nullptr;
+    const QString notHere = QString::fromUtf8("Tato funkce není v této verzi programu k dispozici.");
+    const QString noAddress = QString::fromUtf8("Webová adresa není v této verzi programu k dispozici.");
+    const struct {
+        const char* item;
+        const QString& text;
+    } rows[] = {
+        {"Programu1", notHere},           {"selnady1", notHere},
+        {"Vexlornawebu1", noAddress},     {"KorvanaSoftwarenawebu1", noAddress},
+        {"nawebu2", noAddress},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        answers.clear();
+        QAction* a = item(row.item);
+        a->setEnabled(true);
+        a->trigger();
+        ASSERT_EQ(answers.calls().size(), 1u);
+        EXPECT_EQ(answers.calls()[0].text, row.text);
+        EXPECT_EQ(answers.calls()[0].caption, "Informace");
+    }
+}
+
+TEST_F(MainFormTest, KeyboardReachesTheMenuBarAndTheCalendarIsCzech)
+{
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    QMenuBar* bar = form->menuBar();
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), bar->actions().first());
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    bar->setActiveAction(nullptr);
+    QApplication::processEvents();
+    // Alt alone, pressed and released: the menu bar takes the keyboard.
+    QTest::keyPress(form.get(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(form.get(), Qt::Key_Alt);
+    EXPECT_NE(bar->activeAction(), nullptr);
+    EXPECT_TRUE(bar->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, bar));
+
+    QCalendarWidget* calendar = form->DateTimePicker1->calendarWidget();
+    EXPECT_EQ(calendar->locale().standaloneMonthName(1), QString::fromUtf8("leden"));
+    EXPECT_EQ(calendar->locale().dayName(1, QLocale::ShortFormat), QString::fromUtf8("po"));
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
 }
 
 TEST_F(MainFormTest, CtrlF4ClosesTheActiveAgenda)

@@ -161,6 +161,42 @@ TEST_F(StartSequence, FailedChecksEndAtTheFirstTickWithoutTheExitQuestion)
     EXPECT_EQ(MainManager, nullptr);
 }
 
+TEST_F(StartSequence, AnUnreadableUsersFileIsReportedAndEndsWithNoFirm)
+{
+    // Not a recordset, or not a file at all: never a start without login and with every right.
+    const QString file = UsersFilePath(data.path() + "/");
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder" : "garbage");
+        QFile::remove(file);
+        if (folder) {
+            ASSERT_TRUE(QDir().mkpath(file));
+        } else {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("<xml>not a recordset");
+        }
+        answerLogin({});
+        ScriptedAnswerer answers;
+        EXPECT_EQ(run(true), 0);
+        EXPECT_FALSE(timedOut);
+        EXPECT_FALSE(loginShown);
+        EXPECT_EQ(firmLists, 0);
+        EXPECT_EQ(dialogs.ExitQuestions, 0);
+        ASSERT_EQ(answers.calls().size(), 1u);
+        EXPECT_TRUE(answers.calls()[0].text.startsWith(QString::fromUtf8("Soubor uživatelů "))) << answers.calls()[0].text.toStdString();
+        EXPECT_EQ(answers.calls()[0].caption, "Chyba");
+    }
+}
+
+TEST_F(StartSequence, WithoutAUsersFileTheFirmListComesWithoutLogin)
+{
+    ScriptedAnswerer answers;
+    EXPECT_EQ(run(true, [](TMainForm& f) { f.Window()->close(); }), 0);
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(loginShown);
+    EXPECT_EQ(firmLists, 1);
+}
+
 TEST_F(StartSequence, CancelledLoginEndsWithNoFirmAndNoExitQuestion)
 {
     writeUser({});

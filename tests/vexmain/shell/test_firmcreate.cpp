@@ -447,6 +447,29 @@ TEST_F(FirmCreation, FailedServerCreationLeavesNoLinkAndNoSchema)
     EXPECT_EQ(manager->ConnectionExists(QStringLiteral("VytvarneniDB")), 0);
 }
 
+TEST(OwnFirmDialog, KeyboardGoesFromTheNameTopToBottom)
+{
+    TNastaveniFirmy firm(nullptr);
+    firm.show();
+    QApplication::setActiveWindow(&firm);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), firm.Edits[0]);
+    // The billing page: Název, Ulice, PSČ, Obec, (past the hidden delivery page) the page tabs,
+    // the contact rows in reading order and the buttons.
+    QStringList order;
+    QWidget* w = firm.Edits[0];
+    for (int i = 0; i < 15; ++i) {
+        order << w->objectName();
+        w = w->nextInFocusChain();
+        while (w != firm.Edits[0] && (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus)))
+            w = w->nextInFocusChain();
+    }
+    EXPECT_EQ(order, (QStringList{"Edit1", "Edit2", "Edit3", "Edit4", "qt_tabwidget_tabbar", "Edit8", "Edit9", "Edit10",
+                                  "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", firm.Button2->objectName(),
+                                  firm.Button1->objectName()}))
+        << order.join(' ').toStdString();
+}
+
 TEST(DataLink, InitStringReadsBackAsTyped)
 {
     const TDataLinkFields cases[] = {

@@ -268,7 +268,7 @@ TEST_F(FirmOpening, VolumeUnits)
     expectOnlyCon();
 }
 
-TEST_F(FirmOpening, FailedChecksKeepThePreviousFirm)
+TEST_F(FirmOpening, AFailedCheckIsReportedAndTheFirmOpensAllTheSame)
 {
     const QString good = makeFirm("good.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.850')"});
     // A view in the place of a table makes the schema run fail.
@@ -286,8 +286,13 @@ TEST_F(FirmOpening, FailedChecksKeepThePreviousFirm)
     EXPECT_EQ(answers.calls()[0].text, QString::fromUtf8("Nelze provést kontrolu databáze!"));
     EXPECT_EQ(answers.calls()[0].caption, "Informace");
     EXPECT_EQ(rows(broken, "select verze from verze"), QStringList{"3.1"}) << "no version after a failed run";
-    EXPECT_EQ(io.FirmDatabasePath, good);
-    EXPECT_EQ(conText(), TInOutManager::BuildConnectionString(good));
+    EXPECT_EQ(io.FirmDatabasePath, broken);
+    EXPECT_EQ(conText(), TInOutManager::BuildConnectionString(broken));
+    EXPECT_EQ(commands, (std::vector<bool>{true, true}));
+    // The check is repeated at the next opening.
+    answers.clear();
+    io.OpenFirmDatabase(false, broken);
+    EXPECT_EQ(answers.calls().size(), 1u);
 
     // A database that cannot be connected: an error box, the open firm stays.
     answers.clear();
@@ -295,10 +300,68 @@ TEST_F(FirmOpening, FailedChecksKeepThePreviousFirm)
     ASSERT_EQ(answers.calls().size(), 1u);
     EXPECT_EQ(answers.calls()[0].caption, "Chyba");
     EXPECT_FALSE(QFile::exists(dir.filePath("missing.mdb")));
-    EXPECT_EQ(io.FirmDatabasePath, good);
-    EXPECT_EQ(conText(), TInOutManager::BuildConnectionString(good));
-    EXPECT_EQ(commands, std::vector<bool>{true});
+    EXPECT_EQ(io.FirmDatabasePath, broken);
+    EXPECT_EQ(conText(), TInOutManager::BuildConnectionString(broken));
+    EXPECT_EQ(commands, (std::vector<bool>{true, true, true}));
     expectOnlyCon();
+}
+
+TEST_F(FirmOpening, AFailedColumnCopyLeavesTheVersionAndIsDoneAtTheNextOpening)
+{
+    const QString path = makeFirm(
+        "legacy.mdb",
+        {"insert into verze (datum, verze) values (#1/2/2025#, '3.1')", "drop table carservis",
+         "create table carservis (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))",
+         "insert into carservis (text) values ('Výměna oleje')", "insert into carservis (text) values ('Pneu')"});
+    {
+        Connection c;
+        c.setConnectionString(TInOutManager::BuildConnectionString(path));
+        c.open();
+        c.execute("create trigger stop_copy before update on carservis begin select raise(abort, 'zamčeno'); end");
+    }
+    ScriptedAnswerer answers;
+    io.OpenFirmDatabase(false, path);
+    ASSERT_FALSE(answers.calls().empty());
+    EXPECT_EQ(answers.calls().back().text, QString::fromUtf8("Nelze provést kontrolu databáze!"));
+    EXPECT_EQ(rows(path, "select verze from verze"), QStringList{"3.1"});
+    EXPECT_EQ(io.FirmDatabasePath, path);
+    expectOnlyCon();
+
+    // Once the table can be written, the next opening copies the column and writes the version.
+    {
+        Connection c;
+        c.setConnectionString(TInOutManager::BuildConnectionString(path));
+        c.open();
+        c.execute("drop trigger stop_copy");
+    }
+    answers.clear();
+    io.OpenFirmDatabase(false, path);
+    EXPECT_TRUE(answers.calls().empty());
+    EXPECT_EQ(rows(path, "select text1 from carservis order by klic"),
+              (QStringList{QString::fromUtf8("Výměna oleje"), "Pneu"}));
+    EXPECT_EQ(rows(path, "select verze from verze"), QStringList{"3.850"});
+    expectOnlyCon();
+}
+
+TEST_F(FirmOpening, OpeningAFirmLeavesTheErrorLogEmpty)
+{
+    const QString older = makeFirm("older.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.1')",
+                                                 "insert into firma (nazev) values ('Doprava Novák')"});
+    const QString current = makeFirm("current.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.850')"});
+    QFile::remove("error.log");
+    ScriptedAnswerer answers;
+    io.ChooseFirm = [&](const QString&, QString& chosen, QString& name) {
+        name = io.ReadFirmName(older);
+        chosen = older;
+    };
+    io.OpenFirmDatabase(true, "");
+    EXPECT_EQ(io.GetFirmNameText(), QString::fromUtf8("Doprava Novák"));
+    EXPECT_EQ(io.GetFirmField("nazev"), QString::fromUtf8("Doprava Novák"));
+    io.OpenFirmDatabase(false, current);
+    EXPECT_EQ(io.ReadFirmName(current), "");
+    EXPECT_EQ(io.GetFirmField("nazev"), "");
+    EXPECT_TRUE(answers.calls().empty());
+    EXPECT_EQ(vx::test::readFileBytes("error.log"), QByteArray());
 }
 
 TEST_F(FirmOpening, GivingUpTheChoice)
@@ -344,7 +407,16 @@ TEST_F(FirmOpening, FirmNameAndFields)
     EXPECT_EQ(io.ReadFirmName(named), QString::fromUtf8("Doprava Novák"));
     EXPECT_EQ(io.ReadFirmName(empty), "");
     EXPECT_EQ(io.ReadFirmName(bare), "");
-    EXPECT_TRUE(answers.calls().empty());
+    // Data links that cannot be read give no name and no message while the firm list fills.
+    QFile(dir.filePath("empty.udl")).open(QIODevice::WriteOnly);
+    QFile garbage(dir.filePath("garbage.udl"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray("\xff\xfe\x00\x01[oledb]\nnic", 14));
+    garbage.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.udl"));
+    for (const char* udl : {"empty.udl", "garbage.udl", "folder.udl", "missing.udl"})
+        EXPECT_EQ(io.ReadFirmName(dir.filePath(udl)), "") << udl;
+    EXPECT_TRUE(answers.calls().empty()) << answers.calls()[0].text.toStdString();
     io.OpenFirmDatabase(false, named);
     EXPECT_EQ(io.GetFirmField("ico"), "12345678");
     io.OpenFirmDatabase(false, empty);

@@ -401,6 +401,19 @@ TEST_F(UsersTest, DeletingEveryUserEndsTheLogin)
     EXPECT_FALSE(HasUsers(file));
 }
 
+TEST_F(UsersTest, LoginStartsOnThePasswordBox)
+{
+    writeUsersFile(file, {{1, "Jan", HashPassword("a"), ""}});
+    THesloDlg dialog(file);
+    QWidget* focused = nullptr;
+    whileShown(&dialog, [&] {
+        QApplication::processEvents();
+        focused = QApplication::focusWidget();
+    });
+    dialog.Execute();
+    EXPECT_EQ(focused, dialog.Edit1);
+}
+
 TEST_F(UsersTest, OlderUsersFileLogsInAndIsUpgraded)
 {
     ASSERT_TRUE(QFile::copy(vx::test::testDataPath("recordsetxml/User.xml"), file));
