@@ -53,8 +53,11 @@ public:
     LockType lockType() const { return lockType_; }
     void setPrepared(bool prepared) { prepared_ = prepared; }
     bool prepared() const { return prepared_; }
-    // Values of the command's :name parameters, bound at every open.
+    // Values of the command's :name parameters (letter case ignored), bound at every open; they
+    // stay set until replaced or cleared.
     void setParameters(const Params& values) { parameters_ = values; }
+    void setParameter(const QString& name, const QVariant& value);
+    void clearParameters() { parameters_.clear(); }
     const Params& parameters() const { return parameters_; }
 
     // The filter text; applied at once while filtering is on and the recordset is open.
