@@ -51,11 +51,7 @@ TPozadavekDlg::TPozadavekDlg(QWidget* Owner) : QDialog(Owner)
     };
     Edit1 = edit("Edit1", QStringLiteral("Firma"));
     Edit2 = edit("Edit2", QStringLiteral("Ulice"));
-    ComboBox1 = new TDropDownComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setMaxVisibleItems(16);
+    ComboBox1 = vx::engineui::MunicipalityCombo(this, "ComboBox1");
     ComboBox1->OnDropDown = [this] { ComboBox1DropDown(); };
     ComboBox1->installEventFilter(this);
     grid->addWidget(new QLabel(QStringLiteral("Obec"), this), row, 0);

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
 
 namespace vx::engineui {
@@ -23,6 +24,9 @@ TDropDownComboBox* FilledCombo(QWidget* parent, const char* name, void (TInOutMa
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(16);
+    // Tens of thousands of labels: the list lays its rows out by the first one.
+    if (auto* list = qobject_cast<QListView*>(combo->view()))
+        list->setUniformItemSizes(true);
     FillWhenEmpty(combo, [fill](QComboBox* c) {
         if (TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr)
             (controller->*fill)(c);
@@ -133,10 +137,9 @@ void FillKeepingText(QComboBox* combo, const std::function<void(QComboBox*)>& fi
 {
     const QString text = combo->currentText();
     fill(combo);
-    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    combo->setCurrentIndex(index);
-    if (combo->isEditable() && combo->currentText() != text)
-        combo->setEditText(text);
+    // No item is chosen: the first one that a fill chooses would replace the text.
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
 }
 
 void CentreOnScreen(QWidget* dialog)
