@@ -84,6 +84,7 @@ QSlider* Priority(QWidget* parent, const char* name)
     bar->setTickInterval(1);
     bar->setTickPosition(QSlider::TicksBelow);
     bar->setPageStep(1);
+    bar->setMinimumWidth(150);
     return bar;
 }
 
@@ -241,6 +242,7 @@ TVypocetTrasDlg::TVypocetTrasDlg(QWidget* Owner) : QDialog(Owner)
         form->addWidget(CheckBox3, row++, 0, 1, 3);
         line(QStringLiteral("Opakované použití vozidla"), ComboBox7);
         form->setColumnStretch(1, 1);
+        form->setColumnMinimumWidth(1, 260);
         form->setRowStretch(row, 1);
     }
 

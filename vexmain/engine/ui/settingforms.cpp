@@ -77,7 +77,11 @@ TSettingForm TextForm(QLineEdit* edit)
 
 TSettingForm TextForm(QComboBox* combo)
 {
-    return {[combo](const QString& v) { combo->setEditText(v); },
+    return {[combo](const QString& v) {
+                combo->setEditText(v);
+                if (combo->lineEdit())
+                    combo->lineEdit()->setCursorPosition(0); // the start of a long label shows
+            },
             [combo](const QString&) { return combo->currentText(); }};
 }
 
