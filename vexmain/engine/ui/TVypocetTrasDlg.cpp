@@ -84,7 +84,7 @@ QSlider* Priority(QWidget* parent, const char* name)
     bar->setTickInterval(1);
     bar->setTickPosition(QSlider::TicksBelow);
     bar->setPageStep(1);
-    bar->setMinimumWidth(150);
+    bar->setMinimumWidth(120);
     return bar;
 }
 
@@ -268,37 +268,41 @@ TVypocetTrasDlg::TVypocetTrasDlg(QWidget* Owner) : QDialog(Owner)
             Named(new QCheckBox(QStringLiteral("Vzdálenost od ostatních zastávek"), page), "CheckBox5");
         Edit7 = Named(new QLineEdit(page), "Edit7");
         Edit7->setText(QStringLiteral("200"));
+        Edit7->setMaximumWidth(80);
         ComboBox6 = Reference(page, "ComboBox6");
         TrackBar3 = Priority(page, "TrackBar3");
         TrackBar3->setValue(9);
         TrackBar4 = Priority(page, "TrackBar4");
         TrackBar4->setValue(9);
 
-        auto* load = new QHBoxLayout;
-        load->addWidget(new QLabel(QStringLiteral("Vytěžování vozidel na"), page));
-        load->addWidget(Edit5);
-        load->addWidget(new QLabel(QStringLiteral("%."), page));
-        load->addStretch(1);
+        // Each switch with its value takes a whole row; the reference and priority rows follow it.
+        const auto whole = [&](int row, QWidget* first, QWidget* value, const QString& unit, int span) {
+            auto* line = new QHBoxLayout;
+            line->addWidget(first);
+            line->addWidget(value);
+            if (!unit.isEmpty())
+                line->addWidget(new QLabel(unit, page));
+            line->addStretch(1);
+            grid->addLayout(line, row, 0, 1, span);
+        };
         int row = 0;
-        grid->addLayout(load, row, 0, 1, 2);
+        whole(row, new QLabel(QStringLiteral("Vytěžování vozidel na"), page), Edit5, QStringLiteral("%."), 2);
         grid->addWidget(new QLabel(QStringLiteral("Priorita"), page), row, 2);
         grid->addWidget(TrackBar1, row++, 3);
-        grid->addWidget(CheckBox4, row, 0);
-        grid->addWidget(Edit6, row++, 1);
+        grid->setRowMinimumHeight(row++, 8);
+        whole(row++, CheckBox4, Edit6, {}, 4);
         grid->addWidget(new QLabel(QStringLiteral("Počítat vždy"), page), row, 0);
         grid->addWidget(ComboBox5, row, 1);
         grid->addWidget(new QLabel(QStringLiteral("Priorita"), page), row, 2);
         grid->addWidget(TrackBar2, row++, 3);
-        auto* distance = new QHBoxLayout;
-        distance->addWidget(Edit7);
-        distance->addWidget(new QLabel(QStringLiteral("km."), page));
-        grid->addWidget(CheckBox5, row, 0);
-        grid->addLayout(distance, row++, 1);
+        grid->setRowMinimumHeight(row++, 8);
+        whole(row++, CheckBox5, Edit7, QStringLiteral("km."), 4);
         grid->addWidget(new QLabel(QStringLiteral("Počítat vždy"), page), row, 0);
         grid->addWidget(ComboBox6, row, 1);
         grid->addWidget(new QLabel(QStringLiteral("Priorita"), page), row, 2);
         grid->addWidget(TrackBar3, row++, 3);
-        grid->addWidget(new QLabel(QStringLiteral("Celková priorita pro splnění"), page), row, 0, 1, 2);
+        grid->setRowMinimumHeight(row++, 8);
+        grid->addWidget(new QLabel(QStringLiteral("Celková priorita pro splnění"), page), row, 0, 1, 3);
         grid->addWidget(TrackBar4, row++, 3);
         grid->setColumnStretch(3, 1);
         grid->setRowStretch(row, 1);
