@@ -258,10 +258,11 @@ private:
     {
         if (m_GroupRow && m_GroupLength != 0)
             CDescriptionTree::SetItemText(m_GroupRow, 3, Distance(m_GroupLength));
-        if (m_RoadRow && m_RowLength != 0) {
+        if (m_RoadRow && m_RowLength != 0)
             CDescriptionTree::SetItemText(m_RoadRow, 3, Distance(m_RowLength));
-            m_RowLength = 0;
-        }
+        // What a road drove after a break or a new day, without a row of its own, is not the
+        // next road's.
+        m_RowLength = 0;
     }
 
     // The road row becomes the group row; its first child takes over its texts and record.
