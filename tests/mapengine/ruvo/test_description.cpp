@@ -237,18 +237,21 @@ TEST_F(Description, TurnBandsOfTheAngle)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.angle);
         const QByteArray end = QByteArray::number(100 + row.dx) + ", " + QByteArray::number(row.dy);
-        const QString mrf = buildNetwork(QString("angle%1").arg(row.angle), R"({"roads": [{"code": 0, "name": "Silnice"}],
+        const QString mrf =
+            buildNetwork(QString("angle%1").arg(row.angle),
+                         R"({"roads": [{"code": 0, "name": "Silnice"}],
  "speeds": [{"code": 0, "name": "V", "defaultspeed": 36}],
  "areas": [{"code": 1, "name": "A", "mapiname": "CZ", "edges": [
   {"code": 1, "name": "Start", "shape": [[0, 0], [100, 0]], "links": [{"at": "end", "to": 2, "enter": "start"}]},
-  {"code": 2, "name": "Cíl", "shape": [[100, 0], [)" + end + R"(]], "links": [{"at": "start", "to": 1, "enter": "end"}]}]}]})");
+  {"code": 2, "name": "Cíl", "shape": [[100, 0], [)" +
+                             end + R"(]], "links": [{"at": "start", "to": 1, "enter": "end"}]}]}]})");
         registerAtlas("CZ", mrf);
         RoutingAddWaypoint(w(), "CZ", 0, 10, 0, nullptr);
         RoutingAddWaypoint(w(), "CZ", 2, 100 + row.dx * 9 / 10, row.dy * 9 / 10, nullptr);
         ASSERT_EQ(RoutingComputeRoute(w(), "CZ"), 1);
         std::int16_t angle = 0;
-        RoutingApp().Engine()->GetConnectionInfo(1, 2, nullptr, nullptr, nullptr, &angle, nullptr, nullptr, nullptr,
-                                                 nullptr);
+        RoutingApp().Engine()->GetConnectionInfo(1, 2, nullptr, nullptr, nullptr, &angle, nullptr, nullptr,
+                                                 nullptr, nullptr);
         EXPECT_EQ(angle, row.angle);
         // Start, the first road (no manoeuvre before it), the turn, the second road, end.
         const std::vector<QString> lines = descriptionLines();
@@ -268,9 +271,9 @@ TEST(RouteDescriptionTexts, DistancesAndClock)
         const char* text;
     };
     const Distance distances[] = {
-        {850, 1, "929 yds"},    {1500, 1, "1640 yds"}, {2000, 1, "1.24 mls"}, {0, 1, "0 yds"},
-        {850, 0, "850 m"},      {999, 0, "999 m"},     {1000, 0, "1.00 km"},  {1005, 0, "1.00 km"},
-        {1234567, 0, "1234.57 km"},
+        {850, 1, "929 yds"},  {1500, 1, "1640 yds"}, {2000, 1, "1.24 mls"},
+        {0, 1, "0 yds"},      {850, 0, "850 m"},     {999, 0, "999 m"},
+        {1000, 0, "1.00 km"}, {1005, 0, "1.00 km"},  {1234567, 0, "1234.57 km"},
     };
     for (const Distance& d : distances)
         EXPECT_EQ(RoutingDistanceText(d.metres, d.units), d.text) << d.metres << " " << d.units;
@@ -377,9 +380,8 @@ TEST_F(Description, TheExportsTextsAndItsRelease)
 
     // A thousand descriptions given back leave no memory behind (asked through a window that
     // keeps nothing of what it is sent).
-    vx::win::registerClass("SilentWindow", [](vx::win::HWND, vx::win::UINT, vx::win::WPARAM, vx::win::LPARAM) {
-        return vx::win::LRESULT(0);
-    });
+    vx::win::registerClass("SilentWindow", [](vx::win::HWND, vx::win::UINT, vx::win::WPARAM,
+                                              vx::win::LPARAM) { return vx::win::LRESULT(0); });
     const vx::win::HWND silent = vx::win::createWindow("SilentWindow");
     const std::size_t text = std::strlen(description().constData());
     for (int i = 0; i < 50; ++i)

@@ -100,7 +100,8 @@ TEST_F(RuvoCli, BoxesBeepsStreetsAndBadLines)
 TEST_F(RuvoCli, DescriptionBytesOfTheTwoEdgeRoute)
 {
     ASSERT_EQ(runTool("regtool", {"import", vx::test::testDataPath("ruvo/car36.reg")}).exitCode, 0);
-    const ToolRun r = runScript("add CZ 0 10 5\nadd CZ 2 100 40\ncompute CZ\ndesc CZ 1\ndesc CZ 2\ndesc CZ -1\n");
+    const ToolRun r =
+        runScript("add CZ 0 10 5\nadd CZ 2 100 40\ncompute CZ\ndesc CZ 1\ndesc CZ 2\ndesc CZ -1\n");
     EXPECT_EQ(r.exitCode, 0);
     // Windows-1250 text with tabs and CR LF between the tool's own lines; the unknown route beeps.
     EXPECT_EQ(r.bytes, "id 1\n" + vx::test::readFileBytes(vx::test::testDataPath("ruvo/two_edges-desc.txt")) +
