@@ -5,6 +5,7 @@
 #include "mapengine/routes/CAreasArray.h"
 #include "mapengine/routes/CRoutesEngine.h"
 #include "mapengine/routes/CSpeedCategoriesArray.h"
+#include "mapengine/routes/RoutesReport.h"
 #include "mapengine/routes/TRouteDescription.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,15 @@
 #include <vector>
 
 namespace {
+
+bool g_Reported = false;
+
+// Reports of the route library go to the error output; the run then ends with exit code 1.
+void PrintReport(const QString& text)
+{
+    QTextStream(stderr) << "routecli: " << text << "\n";
+    g_Reported = true;
+}
 
 const char* Usage =
     "usage: routecli --net NETWORK.mrf --map MAP --from X,Y --to X,Y [options]\n"
@@ -84,6 +94,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    SetRoutesReportSink(PrintReport);
     const QStringList args = app.arguments();
     QString net, map, toMap;
     POINT from{}, to{};
@@ -146,6 +157,8 @@ int main(int argc, char** argv)
         err << "Síť " << net << " nelze otevřít.\n";
         return 1;
     }
+    if (g_Reported)
+        return 1;
     if (speeds.empty())
         for (std::uint32_t i = 0; i < engine.GetSpeedCategoriesArray()->GetSize(); ++i)
             speeds.push_back(engine.GetSpeedCategoriesArray()->GetAt(i).m_DefaultSpeed);
@@ -162,7 +175,7 @@ int main(int argc, char** argv)
         targetMap.constData(), to, forbid.empty() ? nullptr : &forbidden, &count, &records, {}, &statistics);
     if (!found) {
         out << "no route\n";
-        return 0;
+        return g_Reported ? 1 : 0;
     }
     Totals totals;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -192,5 +205,5 @@ int main(int argc, char** argv)
     out << "cost " << statistics.m_Cost << "\n";
     out << "length " << qint64(std::llround(totals.metres)) << "\n";
     out << "time " << qint64(std::llround(totals.seconds)) << "\n";
-    return 0;
+    return g_Reported ? 1 : 0;
 }
