@@ -109,9 +109,9 @@ bool TDistribution::routePoints(TRoute* route, std::vector<TZastavkaItem>* point
         points->push_back(makeItem(route->idxod, route->idyod, TZastavkaItem::DepartureId));
     else if (stops.empty())
         return false;
-    for (size_t i = departure ? 0 : 1; i < stops.size(); ++i)
+    for (size_t i = 0; i < stops.size(); ++i)
         points->push_back(makeItem(stops[i]->idx, stops[i]->idy, stops[i]->id));
-    const bool nothingBeyondFirst = points->size() == 1;
+    const bool nothingBeyondFirst = points->size() == 1; // a departure alone, or one stop
     if (hasPlace(route->idxdo, route->idydo))
         points->push_back(makeItem(route->idxdo, route->idydo, TZastavkaItem::ArrivalId));
     if (nothingBeyondFirst && route->idxod == route->idxdo && route->idyod == route->idydo)

@@ -99,6 +99,9 @@ TEST(RoadMeasuring, CalcRouteWithoutPlacesStartsAtTheFirstStop)
                                       "RoutingCalculateRoute() = 1",
                                   }));
     EXPECT_EQ(t.map.RoutingGetLength(1), 10);
+    TRoute* two = t.route("", {{0, 0}, {30, 40}}, "");
+    EXPECT_EQ(t.d.CalcRoute(two, false), 50);
+    EXPECT_EQ(t.map.RoutingCalls().filter("RoutingAddWaypoint(0, 0, 0)").size(), 1);
 }
 
 TEST(RoadMeasuring, NothingToRouteCallsNothing)
