@@ -11,6 +11,10 @@ QString TTownLoaderWidgets::PercentLabel() const { return PercentLabelWidget->te
 void TTownLoaderWidgets::SetPercentLabel(const QString& text) { PercentLabelWidget->setText(text); }
 int TTownLoaderWidgets::ComboCount() const { return Combo->count(); }
 void TTownLoaderWidgets::ClearCombo() { Combo->clear(); }
+const QAbstractItemModel* TTownLoaderWidgets::ComboModel() const
+{
+    return Combo->model();
+}
 
 void TTownLoaderWidgets::AddComboItem(const QString& text)
 {

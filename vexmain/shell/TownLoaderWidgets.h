@@ -23,6 +23,7 @@ public:
     // Inserted at its place in Czech order.
     void AddComboItem(const QString& text) override;
     void ClearCombo() override;
+    const QAbstractItemModel* ComboModel() const override;
 
 private:
     QLabel* FilledLabel;
