@@ -7,11 +7,11 @@
 
 namespace {
 
-// A coordinate text read as a number; false when it is none.
+// A coordinate text read as a whole number; false when it is none.
 bool readCoordinate(const QString& text, double* value)
 {
     bool ok = false;
-    *value = text.trimmed().toDouble(&ok);
+    *value = text.trimmed().toInt(&ok);
     return ok;
 }
 
@@ -93,22 +93,62 @@ void FakeKartovi::FireDragDrop(QObject* source, int x, int y)
 void FakeKartovi::RoutingDeleteWaypoints(short departure, short through, short destination)
 {
     Record(QStringLiteral("RoutingDeleteWaypoints(%1, %2, %3)").arg(departure).arg(through).arg(destination));
-    if (atlas_.isEmpty())
-        return;
-    if (departure == 1)
-        hasDeparture_ = false;
-    if (through == 1)
-        through_.clear();
-    if (destination == 1)
-        hasDestination_ = false;
+    if (!atlas_.isEmpty())
+        RouterDeleteWaypoints(departure == 1, through == 1, destination == 1);
 }
 
 void FakeKartovi::RoutingAddWaypoint(short type, const QString& x, const QString& y)
 {
     Record(QStringLiteral("RoutingAddWaypoint(%1, %2, %3)").arg(type).arg(x, y));
-    Point p;
-    if (atlas_.isEmpty() || !readCoordinate(x, &p.x) || !readCoordinate(y, &p.y))
-        return;
+    bool xOk = false, yOk = false;
+    const std::int32_t px = x.trimmed().toInt(&xOk);
+    const std::int32_t py = y.trimmed().toInt(&yOk);
+    // a text that is no whole number gives no point
+    if (!atlas_.isEmpty() && xOk && yOk)
+        RouterAddWaypoint(type, px, py);
+}
+
+int FakeKartovi::RoutingCalculateRoute()
+{
+    const int result = atlas_.isEmpty() ? 0 : RouterCalculate();
+    Record(QStringLiteral("RoutingCalculateRoute() = %1").arg(result));
+    return result;
+}
+
+int FakeKartovi::RoutingGetLength(int routeId)
+{
+    const int length = atlas_.isEmpty() ? 0 : RouterLength(routeId);
+    Record(QStringLiteral("RoutingGetLength(%1) = %2").arg(routeId).arg(length));
+    return length;
+}
+
+int FakeKartovi::RoutingGetTime(int routeId)
+{
+    const int time = atlas_.isEmpty() ? 0 : RouterTime(routeId);
+    Record(QStringLiteral("RoutingGetTime(%1) = %2").arg(routeId).arg(time));
+    return time;
+}
+
+void FakeKartovi::RoutingDeleteRoute(int routeId)
+{
+    Record(QStringLiteral("RoutingDeleteRoute(%1)").arg(routeId));
+    if (!atlas_.isEmpty())
+        RouterDeleteRoute(routeId);
+}
+
+void FakeKartovi::RouterDeleteWaypoints(bool departure, bool through, bool destination)
+{
+    if (departure)
+        hasDeparture_ = false;
+    if (through)
+        through_.clear();
+    if (destination)
+        hasDestination_ = false;
+}
+
+void FakeKartovi::RouterAddWaypoint(short type, std::int32_t x, std::int32_t y)
+{
+    const Point p{double(x), double(y)};
     switch (type) {
     case 0:
         departure_ = p;
@@ -127,10 +167,8 @@ void FakeKartovi::RoutingAddWaypoint(short type, const QString& x, const QString
     }
 }
 
-int FakeKartovi::route()
+int FakeKartovi::RouterCalculate()
 {
-    if (atlas_.isEmpty())
-        return 0;
     if (!FailNext.empty()) {
         const int result = FailNext.front();
         FailNext.pop_front();
@@ -157,31 +195,26 @@ int FakeKartovi::route()
     return id;
 }
 
-int FakeKartovi::RoutingCalculateRoute()
+int FakeKartovi::RouterLength(int routeId)
 {
-    const int result = route();
-    Record(QStringLiteral("RoutingCalculateRoute() = %1").arg(result));
-    return result;
+    return routes_.value(routeId).length;
 }
 
-int FakeKartovi::RoutingGetLength(int routeId)
+int FakeKartovi::RouterTime(int routeId)
 {
-    const int length = routes_.value(routeId).length;
-    Record(QStringLiteral("RoutingGetLength(%1) = %2").arg(routeId).arg(length));
-    return length;
+    return routes_.value(routeId).time;
 }
 
-int FakeKartovi::RoutingGetTime(int routeId)
+void FakeKartovi::RouterDeleteRoute(int routeId)
 {
-    const int time = routes_.value(routeId).time;
-    Record(QStringLiteral("RoutingGetTime(%1) = %2").arg(routeId).arg(time));
-    return time;
-}
-
-void FakeKartovi::RoutingDeleteRoute(int routeId)
-{
-    Record(QStringLiteral("RoutingDeleteRoute(%1)").arg(routeId));
     routes_.remove(routeId);
+}
+
+void FakeKartovi::RouterLeaveAtlas(const QString&)
+{
+    hasDeparture_ = hasDestination_ = false;
+    through_.clear();
+    routes_.clear();
 }
 
 int FakeKartovi::RoutingHighlightRoute(int routeId)
@@ -202,10 +235,9 @@ QString FakeKartovi::RoutingGetDescription(int routeId)
 void FakeKartovi::SetAtlas(const QString& atlas)
 {
     Record(QStringLiteral("Atlas = %1").arg(atlas));
+    if (!atlas_.isEmpty())
+        RouterLeaveAtlas(atlas_);
     atlas_ = atlas;
-    hasDeparture_ = hasDestination_ = false;
-    through_.clear();
-    routes_.clear();
 }
 
 void FakeKartovi::SetDataVersion(short version)

@@ -1,8 +1,8 @@
 #pragma once
 // A map control for tests and tools. Its router measures straight lines between the waypoints
-// (one map unit is one metre) and drives at a set speed; failures are scripted per leg or per
-// calculation; every call that acts is written into a transcript. The map, layer and marker
-// members keep what they are given, and the events are fired by the Fire... calls.
+// (one map unit is one metre) and drives at a set speed (a subclass may route otherwise); failures are
+// scripted per leg or per calculation; every call that acts is written into a transcript. The map, layer and
+// marker members keep what they are given, and the events are fired by the Fire... calls.
 
 #include "vexmain/engine/TKartoviControl.h"
 
@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -107,6 +108,18 @@ public:
 protected:
     void Record(const QString& line) { Calls.append(line); }
 
+    // The router behind the routing members, called only while an atlas is shown; coordinates
+    // are whole map numbers (a text that is none gives no waypoint). The fake's own measures
+    // straight lines.
+    virtual void RouterDeleteWaypoints(bool departure, bool through, bool destination);
+    virtual void RouterAddWaypoint(short type, std::int32_t x, std::int32_t y);
+    virtual int RouterCalculate();
+    virtual int RouterLength(int routeId);
+    virtual int RouterTime(int routeId);
+    virtual void RouterDeleteRoute(int routeId);
+    // The atlas is about to change: its waypoints and routes go.
+    virtual void RouterLeaveAtlas(const QString& atlas);
+
 private:
     struct Point {
         double x = 0, y = 0;
@@ -120,7 +133,6 @@ private:
         int result;
     };
     static bool samePoint(Point a, Point b) { return a.x == b.x && a.y == b.y; }
-    int route();
     void setCentre(QString* field, const char* name, const QString& value);
 
     QString atlas_;

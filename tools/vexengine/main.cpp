@@ -11,6 +11,9 @@
 // in order; g; objem; zdrzeni; m; time1; timeodjezdu), then "open N" for the requests left.
 
 #include "common/FakeKartovi.h"
+#include "mapengine/ruvo/ruvo.h"
+#include "platform/win/MessageBox.h"
+#include "tools/kartovi/TRuvoKartovi.h"
 #include "tools/vexengine/engineplan.h"
 
 #include <QCoreApplication>
@@ -108,6 +111,12 @@ int main(int argc, char** argv)
         err << error << "\n";
         return 2;
     }
+    // the routing module's boxes go to the error output, answered with their default buttons
+    vx::win::setAnswerer([&err](const vx::win::MessageBoxCall& call) {
+        err << "box " << call.caption << ": " << call.text << "\n";
+        err.flush();
+        return vx::win::defaultAnswer(call.flags);
+    });
     std::unique_ptr<TKartoviControl> map = makeRouter(router, atlas, &error);
     if (!map) {
         err << error << "\n";
@@ -116,6 +125,10 @@ int main(int argc, char** argv)
     plan.Run(mode, weekday, map.get());
     for (const QString& line : plan.Report())
         out << line << "\n";
+    if (router == QLatin1String("ruvo")) {
+        map.reset();
+        RoutingExitInstance();
+    }
     return 0;
 }
 
@@ -125,6 +138,13 @@ std::unique_ptr<TKartoviControl> makeRouter(const QString& router, const QString
 {
     if (router == QLatin1String("fake"))
         return std::make_unique<FakeKartovi>(atlas.isEmpty() ? QStringLiteral("CZ") : atlas);
+    if (router == QLatin1String("ruvo")) {
+        if (atlas.isEmpty()) {
+            *error = QStringLiteral("Směrovač ruvo potřebuje atlas (--atlas).");
+            return nullptr;
+        }
+        return std::make_unique<TRuvoKartovi>(atlas);
+    }
     *error = QStringLiteral("Neznámý směrovač \"%1\" (fake nebo ruvo).").arg(router);
     return nullptr;
 }
