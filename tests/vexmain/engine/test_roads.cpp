@@ -180,13 +180,18 @@ TEST(RoadMeasuring, ArrivalTimesAddLegsAndServiceTimes)
     EXPECT_EQ(t.map.RoutingCalls().filter("Calculate").size(), 2);
     EXPECT_EQ(t.map.RouteCount(), 2); // the legs stay in the router
 
-    // without a departure place the first stop is the origin; a leg of 90 000 s is 1:00:00
+    // a leg of 90 000 s is 1:00:00
     Roads u;
     u.map.Speed = 1;
-    TRoute* v = u.route("", {{0, 0}, {90000, 0}}, "");
+    TRoute* v = u.route("0 0", {{90000, 0}}, "");
     u.d.ComputeStopArrivalTimes(v);
-    EXPECT_EQ(vx::engine::formatDuration(v->stops->ItemAt(0)->time2), "0:00:00");
-    EXPECT_EQ(vx::engine::formatDuration(v->stops->ItemAt(1)->time2), "1:15:00");
+    EXPECT_EQ(vx::engine::formatDuration(v->stops->ItemAt(0)->time2), "1:00:00");
+    // without a departure place the first stop is the origin
+    TRoute* w = u.route("", {{0, 0}, {600, 0}}, "");
+    w->stops->ItemAt(0)->zdrzeni = timeOfDay(0, 5);
+    u.d.ComputeStopArrivalTimes(w);
+    EXPECT_EQ(vx::engine::formatDuration(w->stops->ItemAt(0)->time2), "0:00:00");
+    EXPECT_EQ(vx::engine::formatDuration(w->stops->ItemAt(1)->time2), "0:15:00");
 }
 
 TEST(RoadMeasuring, NearestNeighbourFromTheDeparture)
