@@ -3,19 +3,14 @@
 // routes computed with CRoutesEngine::ComputeRoute on an engine of the same network in the same
 // run (ratio).
 
-#include "mapengine/routes/CRoutesEngine.h"
-#include "mapengine/routes/CSpeedCategoriesArray.h"
+#include "bench/common/GridNetwork.h"
 #include "mapengine/ruvo/ruvo.h"
-#include "platform/registry/Registry.h"
 #include "platform/win/MessageBox.h"
 #include "tools/kartovi/TRuvoKartovi.h"
 #include "vexmain/engine/TDistribution.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -24,37 +19,7 @@
 
 namespace {
 
-constexpr int Nodes = 300;
-constexpr int Spacing = 300;
-
-struct Fixture {
-    QTemporaryDir dir;
-    CRoutesEngine engine{1};
-    std::vector<std::uint32_t> speeds;
-    bool ok = false;
-
-    Fixture()
-    {
-        qputenv("VEXLOR_REGISTRY_DIR", QFile::encodeName(dir.filePath("registry")));
-        const QString mrf = dir.filePath("grid.mrf");
-        QProcess python;
-        python.start("python3", {QStringLiteral(VEXLOR_SOURCE_DIR "/tools/netgen/netgen.py"), "grid", mrf,
-                                 "--nodes", QString::number(Nodes)});
-        if (!python.waitForFinished(600000) || python.exitCode() != 0)
-            return;
-        if (!engine.InitializeEngine(mrf, 0))
-            return;
-        vx::registry::writeString(vx::registry::Root::LocalMachine, "Software\\Lomaxa\\Routing\\2.0\\GRID",
-                                  "DataPath", mrf);
-        // the module's speeds without a car: each category's default, 10 for a default of 0
-        const CSpeedCategoriesArray* categories = engine.GetSpeedCategoriesArray();
-        for (std::uint32_t i = 0; i < categories->GetSize(); ++i)
-            speeds.push_back(categories->GetAt(i).m_DefaultSpeed ? categories->GetAt(i).m_DefaultSpeed : 10);
-        ok = true;
-    }
-};
-
-Fixture* fixture = nullptr;
+GridNetwork* fixture = nullptr;
 
 // The two-point routes of a transcript: the departure and destination of each calculation that
 // had no through point.
@@ -90,10 +55,9 @@ void BM_NearestNeighbourThroughTheModule(benchmark::State& state)
     vx::win::ScriptedAnswerer boxes;
     const int stops = int(state.range(0));
     std::mt19937 random(39);
-    std::uniform_int_distribution<int> junction(0, Nodes - 2), row(0, Nodes - 1);
     std::vector<POINT> points;
     for (int k = 0; k <= stops; ++k) // the first is the departure place
-        points.push_back(POINT{junction(random) * Spacing + Spacing / 2, row(random) * Spacing});
+        points.push_back(GridNetwork::RandomPoint(random));
 
     double module = 0, engine = 0;
     std::size_t legs = 0;
@@ -143,8 +107,8 @@ BENCHMARK(BM_NearestNeighbourThroughTheModule)->Arg(100)->Unit(benchmark::kSecon
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    Fixture f;
-    fixture = &f;
+    GridNetwork grid;
+    fixture = &grid;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
