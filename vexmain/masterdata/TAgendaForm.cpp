@@ -57,6 +57,8 @@ TAgendaForm::~TAgendaForm()
 {
     // The list's rows go with the window; nothing is loaded meanwhile.
     Closing = true;
+    ListView1->disconnect(this);
+    ListView1->header()->disconnect(this);
 }
 
 TInOutManager* TAgendaForm::InOut() const
