@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -274,6 +275,9 @@ TEST_F(AddressBook, EveryFieldIsSavedAndLoadedAndANewRecordTakesTheCheckBox)
     EXPECT_FALSE(window->Changed);
     // The password is masked and shown nowhere else.
     EXPECT_EQ(window->Edit19->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(
+        window->Edit19->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, window->Edit19),
+        '#');
     for (int c = 0; c < window->ListView1->columnCount(); ++c)
         EXPECT_FALSE(rowOf(window, key.toInt())->text(c).contains(QStringLiteral("tajné")));
 }
