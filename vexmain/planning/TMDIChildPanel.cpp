@@ -210,9 +210,12 @@ void TMDIChild::SetControlText(QWidget* Control, const QString& Text)
 {
     if (auto* e = qobject_cast<QLineEdit*>(Control))
         e->setText(Text);
-    else if (auto* c = qobject_cast<QComboBox*>(Control))
+    else if (auto* c = qobject_cast<QComboBox*>(Control)) {
         c->setEditText(Text);
-    else if (auto* m = qobject_cast<QPlainTextEdit*>(Control))
+        // Long place labels show their beginning.
+        if (c->lineEdit())
+            c->lineEdit()->setCursorPosition(0);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(Control))
         m->setPlainText(Text);
 }
 
