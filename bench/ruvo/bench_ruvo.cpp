@@ -5,60 +5,39 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/common/GridNetwork.h"
 #include "mapengine/routes/CRoutesEngine.h"
-#include "mapengine/routes/CSpeedCategoriesArray.h"
 #include "mapengine/ruvo/ruvo.h"
-#include "platform/registry/Registry.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <random>
 
 namespace {
 
-constexpr int Nodes = 300;
-constexpr int Spacing = 300;
 constexpr int Routes = 1000;
 
 struct Fixture {
-    QTemporaryDir dir;
-    CRoutesEngine engine{1};
+    GridNetwork grid;
     std::vector<std::pair<POINT, POINT>> routes;
-    std::vector<std::uint32_t> speeds;
     vx::win::HWND window = nullptr;
     bool ok = false;
 
     Fixture()
     {
-        qputenv("VEXLOR_REGISTRY_DIR", QFile::encodeName(dir.filePath("registry")));
-        const QString mrf = dir.filePath("grid.mrf");
-        QProcess python;
-        python.start("python3", {QStringLiteral(VEXLOR_SOURCE_DIR "/tools/netgen/netgen.py"), "grid", mrf,
-                                 "--nodes", QString::number(Nodes)});
-        if (!python.waitForFinished(600000) || python.exitCode() != 0)
+        if (!grid.ok)
             return;
-        if (!engine.InitializeEngine(mrf, 0))
-            return;
-        vx::registry::writeString(vx::registry::Root::LocalMachine, "Software\\Lomaxa\\Routing\\2.0\\GRID",
-                                  "DataPath", mrf);
-        // The module's speeds without a car: each category's default, 10 for a default of 0.
-        const CSpeedCategoriesArray* categories = engine.GetSpeedCategoriesArray();
-        for (std::uint32_t i = 0; i < categories->GetSize(); ++i)
-            speeds.push_back(categories->GetAt(i).m_DefaultSpeed ? categories->GetAt(i).m_DefaultSpeed : 10);
         vx::win::registerClass("MapControlWindow", [](vx::win::HWND, vx::win::UINT, vx::win::WPARAM,
                                                       vx::win::LPARAM) { return vx::win::LRESULT(0); });
         window = vx::win::createWindow("MapControlWindow");
         std::mt19937 random(16);
-        std::uniform_int_distribution<int> junction(0, Nodes - 2), row(0, Nodes - 1);
-        for (int k = 0; k < Routes; ++k)
-            routes.push_back({POINT{junction(random) * Spacing + Spacing / 2, row(random) * Spacing},
-                              POINT{junction(random) * Spacing + Spacing / 2, row(random) * Spacing}});
+        for (int k = 0; k < Routes; ++k) {
+            const POINT from = GridNetwork::RandomPoint(random);
+            routes.push_back({from, GridNetwork::RandomPoint(random)});
+        }
         ok = true;
     }
 };
@@ -88,8 +67,9 @@ void BM_RoutesThroughTheExports(benchmark::State& state)
             auto t1 = std::chrono::steady_clock::now();
             std::uint32_t count = 0;
             TRouteDescription* records = nullptr;
-            const int ok = fixture->engine.ComputeRoute(0, nullptr, fixture->speeds.data(), 50, 0, 0, 0, 0,
-                                                        "GRID", from, "GRID", to, &none, &count, &records);
+            const int ok =
+                fixture->grid.engine.ComputeRoute(0, nullptr, fixture->grid.speeds.data(), 50, 0, 0, 0, 0,
+                                                  "GRID", from, "GRID", to, &none, &count, &records);
             FreeRouteDescription(count, records);
             auto t2 = std::chrono::steady_clock::now();
             exports += std::chrono::duration<double>(t1 - t0).count();
