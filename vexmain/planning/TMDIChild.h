@@ -435,8 +435,6 @@ private:
     void SetLoadGauge(const TRoute* Route);
     // Clears the stop list and the route's goods list and resets the load gauge.
     void ClearRouteLists();
-    // A part (2 X, 3 Y) of the municipality whose label is the text; "" when none.
-    QString MunicipalityPart(const QString& Label, int Part) const;
     void FillPlaceList(QComboBox* Places);
     void BuildPopupMenus();
     QAction* AddItem(QMenu* Menu, const char* Name, const QString& Caption,

@@ -473,16 +473,6 @@ void TMDIChild::ComboBox3Change(QObject* Sender)
 // ---------------------------------------------------------------------------------------------
 // Applying the panel
 
-QString TMDIChild::MunicipalityPart(const QString& Label, int Part) const
-{
-    if (!Distribution || !Distribution->Obce)
-        return {};
-    for (const TObec* town : Distribution->Obce->Items())
-        if (town && town->Label() == Label)
-            return Part == 2 ? town->X : Part == 3 ? town->Y : QString();
-    return {};
-}
-
 void TMDIChild::SpeedButton1Click(QObject* Sender)
 {
     Button1Click(Sender);
@@ -513,8 +503,8 @@ void TMDIChild::Button1Click(QObject* Sender)
         // A place given on the map keeps its position.
         if (label == FromMap)
             return;
-        x = MunicipalityPart(label, 2);
-        y = MunicipalityPart(label, 3);
+        x = Distribution->FormatMunicipality(label, QString(), 2);
+        y = Distribution->FormatMunicipality(label, QString(), 3);
     };
     place(ComboBox1, route->mistood, route->idxod, route->idyod);
     place(ComboBox2, route->mistodo, route->idxdo, route->idydo);
