@@ -111,6 +111,7 @@ void FakeKartovi::RoutingAddWaypoint(short type, const QString& x, const QString
 int FakeKartovi::RoutingCalculateRoute()
 {
     const int result = atlas_.isEmpty() ? 0 : RouterCalculate();
+    NoteRouteId(result);
     Record(QStringLiteral("RoutingCalculateRoute() = %1").arg(result));
     return result;
 }

@@ -1,7 +1,32 @@
 #include "vexmain/app/TProgramAgendaFactory.h"
 
+#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/planning/TMDIChild.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// The program's map control in the window's tab "Mapa"; none when the program has no map control
+// or it cannot be made (the start check reports that).
+void PlaceProgramMapControl(TMDIChild* window)
+{
+    std::unique_ptr<TKartoviControl> control;
+    try {
+        control = TKartoviControl::Create(window);
+    } catch (const std::exception&) {
+        // the tab shows no map, as without a map control
+        return;
+    }
+    if (!control)
+        return;
+    window->PlaceMapControl(control.get(), control->Widget());
+    window->OwnMapControl(std::move(control));
+}
+
+} // namespace
 
 QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString& Caption)
 {
@@ -14,6 +39,7 @@ QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString
         window->DistributionName = Caption;
         window->SetConnectionName(QStringLiteral("Con"));
         window->AttachDistribution();
+        PlaceProgramMapControl(window);
         return window;
     }
     case TAgenda::AddressBook: {

@@ -135,4 +135,19 @@ public:
     static bool HasFactory();
     // A control for a window; null when no factory is set. Throws what the factory throws.
     static std::unique_ptr<TKartoviControl> Create(QWidget* parent = nullptr);
+
+    // The highest route id the router has returned through this control, over every atlas; 0
+    // before the first route.
+    int HighestRouteId() const { return highestRouteId_; }
+
+protected:
+    // Implementations report every route id their router returns.
+    void NoteRouteId(int routeId)
+    {
+        if (routeId > highestRouteId_)
+            highestRouteId_ = routeId;
+    }
+
+private:
+    int highestRouteId_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/mainform/listrowcolours.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -109,11 +110,15 @@ TMDIChild::TMDIChild(QWidget* Owner) : QWidget(Owner)
     connect(ListView2, &QTreeWidget::itemClicked, this, [this] { ListView2Click(ListView2); });
     ListView1->viewport()->installEventFilter(this);
     ListView3->viewport()->installEventFilter(this);
+    ConnectMapView();
 
     FormCreate(this);
 }
 
-TMDIChild::~TMDIChild() = default;
+TMDIChild::~TMDIChild()
+{
+    ReleaseMapControl();
+}
 
 bool TMDIChild::ReadPostMode()
 {

@@ -17,12 +17,15 @@
 #include "vexmain/mainform/agendacommands.h"
 
 #include "vexmain/database/TErrorClass.h"
+#include "vexmain/planmap/markers.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -169,14 +172,55 @@ public:
     // The line's total weight expressed in the unit.
     float ItemWeightIn(const TPolozkaDokladu* Line, const QString& ToUnit) const;
 
-    // ---- Members of the map view and of later work, filled in where that work is done ----
-    void OpenMap(const QString& AtlasCode, int MapVersion) override {}
+    // ---- Map view (vexmain/planmap) ----
+    // First opening of the map with the stored layer visibility; with an atlas shown already
+    // only the status-bar switch is applied again.
+    void OpenMap(const QString& AtlasCode, int MapVersion) override;
+    // (Re)places one marker: Kind chooses the icon, State 0 to 3 is set after placing (any
+    // other leaves 0), CoordinateFlag 0 takes X and Y as internal coordinates, 1 as degrees,
+    // minutes and seconds, any other value in the control's current type.
+    void PlaceMapObject(const QString& X, const QString& Y, short Code, const QString& Label, int Kind,
+                        int State, int CoordinateFlag);
+    // "code x y" of the settlement nearest to the point, X and Y in degrees, minutes and seconds.
+    QString FindNearestTown(const QString& X, const QString& Y);
+    // Removes every marker and places one per unassigned request.
+    virtual void ShowRequestsOnMap();
+    // Places or removes the markers of the listed routes: a row takes part when selected or
+    // when Ticked; its markers are placed when Show, or when Ticked and its box is checked;
+    // stop markers of rows taking part are removed otherwise.
+    virtual void ShowRoutesOnMap(bool Show, bool Ticked);
+    // Deletes the router's map routes and opens the map again; Quiet shows no progress window.
+    virtual void ClearMap(bool Quiet);
+    void SwitchMapLayer(const QString& LayerId, int Visible, int Redraw);
+    // Checks the layer menu's item of that layer id (exact comparison).
+    void CheckLayerMenu(const QString& LayerId, int Visible);
+    void PageControl2Change(QObject* Sender);
+    // The collection flag of every selected request row.
+    void SetRequestsCollection(int Flag);
+    void Nastavitnasvoz1Click(QObject* Sender);
+    void Nastavitnarozvoz1Click(QObject* Sender);
+    void Zobrazitzastvky1Click(QObject* Sender);
+    void Schovatzastvky1Click(QObject* Sender);
+    // Orders the route's stops by road and highlights its map route; the router's result.
+    int RouteAndHighlight(int RouteId);
+    void CheckBox1Click(QObject* Sender);
+    void CheckBox2Click(QObject* Sender);
+    void CheckBox3Click(QObject* Sender);
+    void CheckBox10Click(QObject* Sender);
+    // Route rows' check marks changed since the last time: the checked routes' markers again.
+    void ListView2Change(QObject* Sender);
+    // The object a marker code of this window stands for (None for other codes).
+    std::pair<vx::planning::TMarkerObject, int> MarkerObject(short Code) const
+    {
+        return MarkerCodes.Object(Code);
+    }
+    // Keeps the control for the window's life (the program's map control).
+    void OwnMapControl(std::unique_ptr<TKartoviControl> Control);
+
+    // ---- Members of later work, filled in where that work is done ----
     void ApplyHotTrack() override {}
     virtual void ComboBox3DropDown(QObject* Sender) {}
     virtual void ComboBox4DropDown(QObject* Sender) {}
-    virtual void ShowRequestsOnMap() {}
-    virtual void ShowRoutesOnMap(bool Show, bool Ticked) {}
-    virtual void ClearMap(bool Quiet) {}
     virtual void ShowStatistics() {}
     virtual void ShowRequestItems(QTreeWidgetItem* RequestRow, bool NoCaption) {}
     // 1 when the address book has a firm of the external key, else 0.
@@ -354,6 +398,8 @@ public:
     // The client area of tab "Mapa" where the map control's view is placed.
     QWidget* MapArea = nullptr;
     TKartoviControl* KartoviControl1 = nullptr; // not owned
+    // Codes of the markers this window placed; emptied with the map's markers.
+    vx::planning::TMarkerCodes MarkerCodes;
 
     QMenu* PopupMenu1 = nullptr; // map
     QMenu* PopupMenu2 = nullptr; // route list
@@ -417,6 +463,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The map view's handlers (vexmain/planmap).
+    void ConnectMapView();
+    // The owned control leaves the distribution before it goes.
+    void ReleaseMapControl();
+    // OpenMap's own page switch, which is no page change of the user.
+    bool MapPagesQuiet = false;
+    std::unique_ptr<TKartoviControl> OwnedMapControl;
+
     // Construction (TMDIChildForm.cpp).
     void BuildForm();
     void BuildCoolBar();

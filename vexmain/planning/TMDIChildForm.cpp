@@ -595,6 +595,7 @@ void TMDIChild::BuildRightSide()
     CheckBox2 = Box(Panel1, "CheckBox2", "Obec");
     CheckBox3 = Box(Panel1, "CheckBox3", "kg");
     CheckBox7 = Box(Panel1, "CheckBox7", "Zobrazovat nezařazené zastávky");
+    CheckBox7->setChecked(true);
     CheckBox10 = Box(Panel1, "CheckBox10", "Zobrazovat měřítko");
     CheckBox4 = Box(Panel1, "CheckBox4", "", false);
     CheckBox5 = Box(Panel1, "CheckBox5", "", false);
@@ -665,6 +666,12 @@ void TMDIChild::BuildPopupMenus()
     Obrtitsmrjzdy1 = AddItem(PopupMenu2, "Obrtitsmrjzdy1", QStringLiteral("Obrátit směr jízdy"),
                              &TMDIChild::Obrtitsmrjzdy1Click);
     Pstupnost1 = AddPending(PopupMenu2, "Pstupnost1", QStringLiteral("Přístupnost"));
+    AddItem(PopupMenu2, "Zobrazitzastvky1", QStringLiteral("Zobrazit zastávky"),
+            &TMDIChild::Zobrazitzastvky1Click)
+        ->setVisible(false);
+    AddItem(PopupMenu2, "Schovatzastvky1", QStringLiteral("Schovat zastávky"),
+            &TMDIChild::Schovatzastvky1Click)
+        ->setVisible(false);
     attach(ListView2, PopupMenu2);
 
     PopupMenu3 = menu("PopupMenu3");
@@ -675,6 +682,10 @@ void TMDIChild::BuildPopupMenus()
         AddItem(PopupMenu3, "Pejmenovat1", QStringLiteral("Přejmenovat"), &TMDIChild::Pejmenovat1Click);
     Zobrazitnamap21 = AddPending(PopupMenu3, "Zobrazitnamap21", QStringLiteral("Zobrazit na mapě"),
                                  QKeySequence(Qt::CTRL | Qt::Key_Space));
+    AddItem(PopupMenu3, "Nastavitnarozvoz1", QStringLiteral("Nastavit na rozvoz"),
+            &TMDIChild::Nastavitnarozvoz1Click);
+    AddItem(PopupMenu3, "Nastavitnasvoz1", QStringLiteral("Nastavit na svoz"),
+            &TMDIChild::Nastavitnasvoz1Click);
     PopupMenu3->addSeparator();
     Zmnakg1 = AddItem(PopupMenu3, "Zmnakg1", QStringLiteral("Změna kg"), &TMDIChild::Zmnakg1Click);
     Zmnaobce3 = AddPending(PopupMenu3, "Zmnaobce3", QStringLiteral("Změna obce..."));
