@@ -18,12 +18,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -379,6 +381,31 @@ TEST(MarkerCodes, SkipTheFixedCodesAndRunOut)
     EXPECT_EQ(vx::planning::MarkerIconFile(8), QStringLiteral("Omez16.ICO"));
     EXPECT_EQ(vx::planning::MarkerIconFile(1), QStringLiteral("KVS.ICO"));
     EXPECT_EQ(vx::planning::MarkerIconFile(12), QStringLiteral("KVS32.ICO"));
+}
+
+// The icons beside the program are the tool's drawings, one of its own for each kind, and load.
+TEST(MarkerCodes, ShippedIconsLoad)
+{
+    QTemporaryDir made;
+    QProcess tool;
+    tool.start(QStringLiteral("python3"), {qEnvironmentVariable("VEXLOR_SOURCE_DIR") +
+                                               QStringLiteral("/tools/markericons/markericons.py"),
+                                           made.path()});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    QSet<QByteArray> pictures;
+    for (int kind = 0; kind < 10; ++kind) {
+        const QString name = vx::planning::MarkerIconFile(kind);
+        const QByteArray shipped = vx::test::readFileBytes(qEnvironmentVariable("VEXLOR_SOURCE_DIR") +
+                                                           QStringLiteral("/data/") + name);
+        EXPECT_EQ(shipped, vx::test::readFileBytes(made.filePath(name))) << name.toStdString();
+        QImage icon;
+        ASSERT_TRUE(icon.loadFromData(shipped, "ICO")) << name.toStdString();
+        EXPECT_EQ(icon.size(), QSize(32, 32));
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+        pictures.insert(shipped);
+    }
+    EXPECT_EQ(pictures.size(), 10);
 }
 
 TEST_F(MapView, ClearMapDeletesEveryHandleWithTheWindowsDisabled)
