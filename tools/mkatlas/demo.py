@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the demo atlas "CzRep" with its route network, postcodes and municipality file.
 
-    demo.py OUTDIR           the demo tree (the repository keeps it in data/): CR_obce.xml at the
-                             top, everything else under OUTDIR/atlas/ (layout in README)
+    demo.py OUTDIR           the demo tree (the repository keeps it in data/): CR_obce.xml and the
+                             marker icons (tools/markericons) at the top, everything else under
+                             OUTDIR/atlas/ (layout in README)
     demo.py --bench DIR      large variants for benchmarks: a layer of 100,000 objects, 1.7 million
                              postcodes, a raster level of 20,000 x 20,000 pixels
 
@@ -23,6 +24,8 @@ import dbase  # noqa: E402
 import demonet  # noqa: E402
 import grf  # noqa: E402
 import icons  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "markericons"))
+import markericons  # noqa: E402
 import ldf  # noqa: E402
 import osmpatch  # noqa: E402
 import pad  # noqa: E402
@@ -535,6 +538,8 @@ def build(outdir):
     for name, k in (("start", 3), ("cil", 0), ("zastavka", 4)):
         write_bytes(os.path.join(folders["icons"], name + ".ico"), icons.ico_bytes({"pictures": [icon_picture(k)]}))
     write_bytes(os.path.join(outdir, "CR_obce.xml"), municipality_file(towns))
+    # The distribution window's marker icons lie beside the program too.
+    markericons.main(["markericons.py", outdir])
     with open(os.path.join(HERE, "atlas-README.md"), "rb") as f:
         write_bytes(os.path.join(atlas, "README.md"), f.read())
     return routes
