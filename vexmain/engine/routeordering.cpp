@@ -65,7 +65,7 @@ TRouteOrderingThread::TRouteOrderingThread(TDistribution* owner, int routeId, co
 
 TRouteOrderingThread::~TRouteOrderingThread()
 {
-    wait();
+    Wait();
 }
 
 void TRouteOrderingThread::Begin()
@@ -73,12 +73,14 @@ void TRouteOrderingThread::Begin()
     owner_->CancelCell()->store(0);
     owner_->ProgressCell()->store(0);
     owner_->DoneCell()->store(-1);
-    start();
+    Wait();
+    worker_ = std::thread([this] { OptimiseRouteThread(*copy_, routeId_, ordering_, owner_->DoneCell()); });
 }
 
-void TRouteOrderingThread::run()
+void TRouteOrderingThread::Wait()
 {
-    OptimiseRouteThread(*copy_, routeId_, ordering_, owner_->DoneCell());
+    if (worker_.joinable())
+        worker_.join();
 }
 
 std::vector<int> TRouteOrderingThread::Order() const
@@ -92,7 +94,7 @@ std::vector<int> TRouteOrderingThread::Order() const
 
 bool TRouteOrderingThread::Apply()
 {
-    wait();
+    Wait();
     if (ordering_ == RouteOrdering::None)
         return false;
     TRoute* route = owner_->Routes.FindById(routeId_);

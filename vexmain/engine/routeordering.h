@@ -6,10 +6,10 @@
 #include "vexmain/engine/TDistribution.h"
 
 #include <QString>
-#include <QThread>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 enum class RouteOrdering { None, Exact, Insertion, NearestNeighbour };
@@ -52,21 +52,23 @@ RouteOrdering OrderRouteByMethod(Distribution& distribution, int routeId, const 
 void OptimiseRouteThread(TDistribution& distribution, int routeId, RouteOrdering ordering,
                          std::atomic<int>* done);
 
-// One route's ordering on a thread of its own. The constructor copies what the ordering needs
+// One route's ordering on a thread of its own (default stack). The constructor copies what the ordering needs
 // of the route (stop ids, positions and service times, departure and arrival places) into a
 // private distribution that shares the owner's cancel and progress cells and map control; the
 // worker touches nothing else of the owner. Apply puts the result into the owner's route on the
 // owner's thread once the done cell is 1.
-class TRouteOrderingThread : public QThread {
+class TRouteOrderingThread {
 public:
     TRouteOrderingThread(TDistribution* owner, int routeId, RouteOrdering ordering);
     TRouteOrderingThread(TDistribution* owner, int routeId, const QString& method);
-    ~TRouteOrderingThread() override; // waits for the worker
+    ~TRouteOrderingThread(); // waits for the worker
     TRouteOrderingThread(const TRouteOrderingThread&) = delete;
     TRouteOrderingThread& operator=(const TRouteOrderingThread&) = delete;
 
     // Clears the cancel cell and the progress, sets the done cell to -1 and starts the worker.
     void Begin();
+    // Waits until the worker has ended; at once when it was never started.
+    void Wait();
     // Waits for the worker, then orders the owner's route as the worker left its copy (unchanged
     // after a cancel) and, after the nearest-neighbour ordering, takes its map route, length and
     // time. False when the route is gone or nothing ran.
@@ -76,13 +78,11 @@ public:
     // The stop ids in the order the worker left; valid after the worker ended.
     std::vector<int> Order() const;
 
-protected:
-    void run() override;
-
 private:
     TDistribution* owner_;
     int routeId_;
     RouteOrdering ordering_;
     std::unique_ptr<TDistribution> copy_;
     TRoute* copyRoute_ = nullptr;
+    std::thread worker_;
 };

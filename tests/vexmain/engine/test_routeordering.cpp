@@ -151,7 +151,7 @@ TEST(RouteOrderingThread, NearestNeighbourHandsBackRouteLengthAndTime)
 
     TRouteOrderingThread worker(&r.d, r.route->id, QStringLiteral("3"));
     worker.Begin();
-    worker.wait();
+    worker.Wait();
     EXPECT_EQ(r.ids(), ids);
     EXPECT_EQ(r.route->maproute, 0);
     ASSERT_TRUE(worker.Apply());
