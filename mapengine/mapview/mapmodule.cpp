@@ -83,8 +83,9 @@ void loadIcons(std::uint16_t version)
 // recomputes the view when the size changes or the window is shown.
 class SurfaceKeeper : public QObject {
 public:
+    // Owned by the surface, so that it goes with it.
     SurfaceKeeper(HWND window, QWidget* frame, QWidget* surface)
-        : QObject(frame), m_window(window), m_frame(frame), m_surface(surface)
+        : QObject(surface), m_window(window), m_frame(frame), m_surface(surface)
     {
         frame->installEventFilter(this);
         place();
@@ -156,6 +157,9 @@ void destroyMapWindow(HWND window)
     if (it == m.windows.end())
         return;
     MapWin& win = *it->second;
+    // The surface widget goes with the window; the host's frame widget stays.
+    if (QWidget* surface = windowWidget(win.Paint))
+        delete surface;
     FreeLfS(&win.Lf);
     FreeGFs(&win.Gf);
     m.windows.erase(it);

@@ -88,6 +88,7 @@ MAPVIEW_EXPORT int RegGetNames(AtlasNames* names, std::uint16_t version);
 MAPVIEW_EXPORT BOOL FreeNames(AtlasNames* names);
 MAPVIEW_EXPORT BOOL MakeAtlasMapWin(HWND window, const char* atlas);
 MAPVIEW_EXPORT BOOL MakeAtlasMapCtl(HWND dialog, int item, const char* atlas);
+// The set must be zeroed or allocated (AllocLfS); its lists are replaced.
 MAPVIEW_EXPORT BOOL GetAtlasLfS(LfS* set, const char* atlas, std::uint16_t version);
 MAPVIEW_EXPORT int FreeAtlasLfS(LfS* set);
 MAPVIEW_EXPORT BOOL InitMapView();

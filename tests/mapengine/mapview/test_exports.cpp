@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QSet>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -332,4 +333,35 @@ TEST(MapExports, CoordinateTypesAndTexts)
     QComboBox combo;
     EXPECT_TRUE(FillCoordinatesCombo(f.window, &combo));
     EXPECT_GE(combo.count(), 4);
+}
+
+TEST(MapExports, AMapWindowOnAWidget)
+{
+    QWidget frame;
+    frame.resize(640, 480);
+    HWND window = vx::win::createWindow(MapControlClass, nullptr, &frame, 0, {101, 0});
+    ASSERT_NE(window, nullptr);
+    installExtent(window, "Wide", 0, 0, 64000, 48000);
+    frame.show();
+    QWidget* surface = frame.findChild<QWidget*>("MapPaintWindow");
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->size(), QSize(640, 480));
+    int width = 0, height = 0;
+    MapSurfaceSize(*MapWinOf(window), width, height);
+    EXPECT_EQ(width, 640);
+    frame.resize(320, 240);
+    MapSurfaceSize(*MapWinOf(window), width, height);
+    EXPECT_EQ(height, 240);
+    EXPECT_EQ(vx::win::windowProperty(window, "WID"), 320);
+    EXPECT_EQ(vx::win::windowOfWidget(surface), MapWinOf(window)->Paint);
+
+    SetMapWindow(window, 15 | MapRecompute, 32000, 24000, 0);
+    POINT p{0, 0};
+    EXPECT_TRUE(CalcMapCoord(window, &p, 1, 2));
+    EXPECT_EQ(p.x, 32000 - 160);
+
+    vx::win::destroyWindow(window);
+    EXPECT_EQ(frame.findChild<QWidget*>("MapPaintWindow"), nullptr);
+    frame.resize(100, 100); // nothing left watching the frame
+    EXPECT_EQ(MapWinCount(), 0);
 }
