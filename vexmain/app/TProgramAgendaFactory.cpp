@@ -1,5 +1,6 @@
 #include "vexmain/app/TProgramAgendaFactory.h"
 
+#include "vexmain/engine/ui/TOTForm.h"
 #include "vexmain/planning/TMDIChild.h"
 
 QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString& Caption)
@@ -13,6 +14,12 @@ QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString
         window->DistributionName = Caption;
         window->SetConnectionName(QStringLiteral("Con"));
         window->AttachDistribution();
+        return window;
+    }
+    case TAgenda::FavouriteRoutes: {
+        auto* window = new TOTForm;
+        window->setWindowTitle(Caption);
+        window->Refresh();
         return window;
     }
     default:
