@@ -198,6 +198,7 @@ TStatistikaDlg::TStatistikaDlg(QWidget* Owner) : QDialog(Owner)
     connect(Smazatvechnyzznamy1, &QAction::triggered, this, &TStatistikaDlg::Smazatvechnyzznamy1Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    SumList();
 }
 
 TStatistikaDlg::~TStatistikaDlg() = default;

@@ -60,8 +60,9 @@ protected:
         int top = 6;
         for (const TVyberCar::TDayBar& bar : Bars) {
             const QRect box(x(bar.From), top, std::max(2, x(bar.To) - x(bar.From)), rowHeight - 2);
-            p.fillRect(box, QColor(19, 41, 85));
-            p.drawText(box.adjusted(3, 0, 200, 0), Qt::AlignVCenter | Qt::AlignLeft, bar.Route);
+            p.fillRect(box, QColor(70, 130, 200));
+            p.drawText(QRect(box.right() + 4, box.top(), width(), box.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, bar.Route);
             top += rowHeight;
         }
     }

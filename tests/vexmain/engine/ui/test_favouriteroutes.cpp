@@ -104,6 +104,7 @@ TEST_F(FavouriteRoutes, CommandsEditTheTreeAndSaveAndReloadGiveItBack)
     EXPECT_EQ(Tree(*w), saved);
     EXPECT_EQ(Tree(*open()), saved);
     EXPECT_TRUE(answers.calls().empty());
+    w->resize(760, 360);
     vx::test::saveScreenshot(w.get(), "favourite-routes");
 }
 
