@@ -1,6 +1,7 @@
 #include "vexmain/app/TProgramAgendaFactory.h"
 
 #include "vexmain/engine/ui/TOTForm.h"
+#include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/planning/TMDIChild.h"
 
 QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString& Caption)
@@ -20,6 +21,13 @@ QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString
         auto* window = new TOTForm;
         window->setWindowTitle(Caption);
         window->Refresh();
+        return window;
+    }
+    case TAgenda::AddressBook: {
+        auto* window = new TADFrm;
+        window->setWindowTitle(Caption);
+        window->SetConnection(QStringLiteral("Con"));
+        window->FillList();
         return window;
     }
     default:
