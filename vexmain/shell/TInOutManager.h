@@ -263,12 +263,12 @@ public:
     void ShowGettingStarted();
     bool ShowWaybillFilterDialog(QString& t1, QString& t2, QString& t3);
     bool ShowInvoicingWizard(QVariantList& values);
-    bool ShowExtraConstraintsDialog(int sourceKind, int key, TRoute* route);
+    bool ShowExtraConstraintsDialog(int sourceKind, int key, TConstraintsObject object);
     bool ShowRequestDialog(TRequestArgs& args);
     bool ShowDelayChangeDialog(double& duration);
     bool ShowDateRangeDialog(const QString& caption, const QString& prompt, QDate& from, QDate& to);
     void ShowStatisticsDialog();
-    QString ShowVehicleFromListDialog(const QString& text, int a, int b);
+    QString ShowVehicleFromListDialog(const QString& text, const QDate& date);
     int ShowPictureQualityDialog(int quality);
     int OpenMapWindow(const QString& atlas, const QString& dataVersion, bool modal);
     bool ShowDistributionColumnsDialog();
