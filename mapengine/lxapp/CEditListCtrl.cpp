@@ -246,7 +246,8 @@ QComboBox* CEditListCtrl::EditControlComboLabel(int row, int column, const QList
     if (place.isEmpty())
         return nullptr;
     auto* combo = new CListInPlaceCombo(this, row, column, entries, selected);
-    combo->setGeometry(place.x(), place.y(), place.width(), std::max(place.height(), combo->sizeHint().height()));
+    combo->setGeometry(place.x(), place.y(), place.width(),
+                       std::max(place.height(), combo->sizeHint().height()));
     combo->setMaxVisibleItems(8);
     m_pEditor = combo;
     combo->show();

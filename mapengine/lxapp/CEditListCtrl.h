@@ -95,7 +95,8 @@ public:
     QWidget* InPlaceEditor() const { return m_pEditor; }
 
     // Called by the editors when they lose the focus.
-    void EndEdit(QWidget* editor, int row, int column, const std::optional<QString>& text, std::intptr_t data);
+    void EndEdit(QWidget* editor, int row, int column, const std::optional<QString>& text,
+                 std::intptr_t data);
 
 protected:
     QLineEdit* EditControlEditLabel(int row, int column);

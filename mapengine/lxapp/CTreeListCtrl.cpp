@@ -95,13 +95,15 @@ public:
         }
         painter->setFont(font);
         painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
-                                 : record ? ColourOf(record->m_Colour) : option.palette.color(QPalette::Text));
+                        : record ? ColourOf(record->m_Colour)
+                                 : option.palette.color(QPalette::Text));
         const int column = index.column();
         const QString text = record ? m_pTree->GetItemText(item, column) : QString();
         const int width = m_pTree->columnWidth(column) - 8;
         const QRect area = option.rect.adjusted(2, 0, -2, 0);
         const QString shown = CTreeListCtrl::FitText(text, QFontMetrics(font), width);
-        painter->drawText(area, int(AlignmentOf(m_pTree->GetColumnAlign(column))) | Qt::TextSingleLine, shown);
+        painter->drawText(area, int(AlignmentOf(m_pTree->GetColumnAlign(column))) | Qt::TextSingleLine,
+                          shown);
         if (selected && (option.state & QStyle::State_HasFocus) && column == 0) {
             painter->setPen(Qt::DotLine);
             painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
@@ -141,8 +143,8 @@ CTreeListCtrl::CTreeListCtrl(CTreeListFrame* frame) : QTreeWidget(frame), m_pFra
     // A dragged position goes to the next step.
     connect(horizontalScrollBar(), &QScrollBar::sliderMoved, this, [this](int position) {
         if (position % HorizontalStep)
-            horizontalScrollBar()->setValue(
-                std::min(CTreeListFrame::StretchWidth(position, HorizontalStep), horizontalScrollBar()->maximum()));
+            horizontalScrollBar()->setValue(std::min(CTreeListFrame::StretchWidth(position, HorizontalStep),
+                                                     horizontalScrollBar()->maximum()));
     });
 }
 
@@ -186,7 +188,8 @@ bool CTreeListCtrl::SetColumnText(int column, const QString& text)
 const char16_t* CTreeListCtrl::GetColumnText(int column)
 {
     static char16_t buffer[256];
-    const QString text = column >= 0 && column < m_nColumns ? headerItem()->text(column).left(255) : QString();
+    const QString text =
+        column >= 0 && column < m_nColumns ? headerItem()->text(column).left(255) : QString();
     std::copy(text.utf16(), text.utf16() + text.size(), buffer);
     buffer[text.size()] = 0;
     return buffer;
