@@ -62,13 +62,13 @@ void CRoutePropertySheet::Create()
     if (m_Created)
         return;
     m_Created = true;
-    QSize pageSize;
     for (CToolTipPropertyPage* page : m_Pages) {
         page->setParent(m_pTabs);
         page->OnInitDialog();
         page->setObjectName(QString::number(page->TemplateID()));
+        // The template's 350 x 180 dialog units.
+        page->setMinimumSize(page->DluX(350), page->DluY(180));
         m_pTabs->addTab(page, page->Caption());
-        pageSize = pageSize.expandedTo(page->childrenRect().size() + QSize(Margin, Margin));
     }
     auto button = [this](int id, const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -107,8 +107,8 @@ void CRoutePropertySheet::Create()
         });
     }
     const int buttonHeight = fontMetrics().height() * 14 / 8 + 2;
-    resize(std::max(pageSize.width() + 2 * Margin + 4, 5 * 90),
-           pageSize.height() + buttonHeight + 3 * Margin + 30);
+    const QSize tabs = m_pTabs->minimumSizeHint();
+    resize(tabs.width() + 2 * Margin, tabs.height() + buttonHeight + 3 * Margin);
     LayoutButtons();
     SetControlTips(this);
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CRoutePropertySheet::OnTabChanged);
@@ -123,7 +123,7 @@ void CRoutePropertySheet::LayoutButtons()
     QPushButton* cancel = Button(IDCANCEL);
     QPushButton* apply = Button(IDAPPLY);
     QPushButton* help = Button(IDHELP);
-    const int width = fontMetrics().averageCharWidth() * 50 / 4;
+    const int width = DialogBaseUnitX(fontMetrics()) * 50 / 4;
     const int height = fontMetrics().height() * 14 / 8 + 2;
     const int y = this->height() - Margin - height;
     const int gap = 6;

@@ -35,12 +35,20 @@ void CToolTipPropertyPage::OnCommand(int) {}
 
 int CToolTipPropertyPage::DluX(int units) const
 {
-    return (units * fontMetrics().averageCharWidth() + 2) / 4;
+    return (units * DialogBaseUnitX(fontMetrics()) + 2) / 4;
 }
 
 int CToolTipPropertyPage::DluY(int units) const
 {
     return (units * fontMetrics().height() + 4) / 8;
+}
+
+int DialogBaseUnitX(const QFontMetrics& metrics)
+{
+    // The average width of the Latin letters.
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return (letters / 26 + 1) / 2;
 }
 
 void SetControlTips(QWidget* window)

@@ -3,6 +3,7 @@
 // every numbered control with its tooltip from the module's string table, and the page
 // notifications the sheet sends (activation, deactivation, OK, help, its own commands).
 
+#include <QFontMetrics>
 #include <QWidget>
 
 class CRoutePropertySheet;
@@ -35,12 +36,13 @@ public:
     // The child control of that id, or null.
     template <typename T> T* Control(int id) const { return findChild<T*>(QString::number(id)); }
 
-protected:
-    // Builds the page's controls (called from OnInitDialog before the tips are set).
-    virtual void CreateControls() {}
     // Dialog units of the page's template to pixels.
     int DluX(int units) const;
     int DluY(int units) const;
+
+protected:
+    // Builds the page's controls (called from OnInitDialog before the tips are set).
+    virtual void CreateControls() {}
     // A child at dialog-unit coordinates.
     template <typename T> T* Place(T* widget, int id, int x, int y, int w, int h)
     {
@@ -60,3 +62,5 @@ private:
 // Gives every child of the widget whose object name is a number above 0 the tip of that string
 // (empty when the table has none).
 void SetControlTips(QWidget* window);
+// Pixels of four horizontal dialog units of the font.
+int DialogBaseUnitX(const QFontMetrics& metrics);

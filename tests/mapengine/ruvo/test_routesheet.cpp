@@ -70,7 +70,7 @@ protected:
     {
         registerAtlas("CZ", pagesNetwork());
         RoutingAddWaypoint(m_Map.handle(), "CZ", 0, 10, 0, "Start");
-        RoutingAddWaypoint(m_Map.handle(), "CZ", 2, 100, 40, "Cíl");
+        RoutingAddWaypoint(m_Map.handle(), "CZ", 2, 100, 40, "Konec");
         CRoutingModuleApp& app = RoutingApp();
         EXPECT_NE(app.Engine(), nullptr);
         CRoutePropertySheet* sheet = app.PropertySheet();
