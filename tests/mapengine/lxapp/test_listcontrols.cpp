@@ -252,8 +252,14 @@ TEST(TreeList, NaturalOrderAndHeaderMarks)
         const char* second;
         int order;
     } cases[] = {
-        {"item 1", "item 2", -1}, {"item 10", "item 2", 1}, {"item 2", "item 2", 0}, {"a", "B", -1},
-        {"B", "a", 1},            {"x", "x5", -1},          {"A2", "b1", -1},        {"Item 3", "item 2", 1},
+        {"item 1", "item 2", -1},
+        {"item 10", "item 2", 1},
+        {"item 2", "item 2", 0},
+        {"a", "B", -1},
+        {"B", "a", 1},
+        {"x", "x5", -1},
+        {"A2", "b1", -1},
+        {"Item 3", "item 2", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " " + c.second);

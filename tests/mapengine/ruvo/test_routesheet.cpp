@@ -129,7 +129,8 @@ TEST_F(RouteSheet, ButtonRowPagesAndTips)
     EXPECT_EQ(sheet->findChild<QWidget*>("2026")->toolTip(),
               "Zvolte tuto volbu pokud chcete používat evropské jednotky (km\\h, litry)");
 
-    const char* const shots[] = {"ruvo_sheet_plan", "ruvo_sheet_cars", "ruvo_sheet_options", "ruvo_sheet_description"};
+    const char* const shots[] = {"ruvo_sheet_plan", "ruvo_sheet_cars", "ruvo_sheet_options",
+                                 "ruvo_sheet_description"};
     for (int i = 0; i < 4; ++i) {
         sheet->SetActivePage(i);
         QApplication::processEvents();
@@ -285,9 +286,10 @@ TEST_F(RouteSheet, CarsPageAddsChangesAndRefusesCarTypes)
     speeds->SetItemText(1, 1, "");
     page->Control<QLineEdit>(2042)->setText("9,5");
     add->click();
-    EXPECT_EQ(boxTexts(), (std::vector<QString>{"Hodnoty spotřeby jsou špatně zadány.",
-                                                "Je třeba správně vyplnit hodnoty průměrných rychlostí na všech "
-                                                "typech silnic."}));
+    EXPECT_EQ(boxTexts(),
+              (std::vector<QString>{"Hodnoty spotřeby jsou špatně zadány.",
+                                    "Je třeba správně vyplnit hodnoty průměrných rychlostí na všech "
+                                    "typech silnic."}));
     EXPECT_EQ(m_Boxes.calls()[0].flags, 0x12010u);
     EXPECT_EQ(m_Boxes.calls()[0].caption, "Automobilové spojení - chyba");
     EXPECT_EQ(app.m_CarTypes.size(), 1u);
@@ -378,7 +380,8 @@ TEST_F(RouteSheet, OptionsPageChangesTheSettingsAtOnce)
     struct {
         const char* typed;
         double price;
-    } prices[] = {{"31,50", 31.5}, {"32.25", 32.25}, {"0", 32.25}, {"abc", 32.25}, {"33x", 32.25}, {"-4", 32.25}};
+    } prices[] = {{"31,50", 31.5}, {"32.25", 32.25}, {"0", 32.25},
+                  {"abc", 32.25},  {"33x", 32.25},   {"-4", 32.25}};
     auto* diesel = page->Control<QLineEdit>(2033);
     for (const auto& p : prices) {
         SCOPED_TRACE(p.typed);
@@ -452,8 +455,9 @@ TEST_F(RouteSheet, RoadUsageDialogChecksTheOrderOfDistances)
             for (std::uint32_t i = 0; i < 4; ++i)
                 EXPECT_EQ(table.GetAt(i).m_MaxDistance, c.stored[i]);
         } else {
-            EXPECT_EQ(boxTexts(), (std::vector<QString>{"Hodnoty vzdáleností na důležitějších silnicích musí být "
-                                                        "větší než hodnoty na méně důležitých silnicích."}));
+            EXPECT_EQ(boxTexts(),
+                      (std::vector<QString>{"Hodnoty vzdáleností na důležitějších silnicích musí být "
+                                            "větší než hodnoty na méně důležitých silnicích."}));
             EXPECT_EQ(table.GetAt(0).m_MaxDistance, 7000u);
         }
     }
@@ -493,8 +497,10 @@ TEST_F(RouteSheet, PreferencesAndDistancesAreReadWhenThePageIsMadeAndWrittenWhen
     roads().ElementAt(1).m_Preference = 4;
     roads().ElementAt(1).m_MaxDistance = 30000;
     sheet->DestroyWindow();
-    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, Module + "\\Preferences", "Silnice 1.třídy")->number, 4u);
-    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, Module + "\\Distances", "Silnice 1.třídy")->number, 30000u);
+    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, Module + "\\Preferences", "Silnice 1.třídy")->number,
+              4u);
+    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, Module + "\\Distances", "Silnice 1.třídy")->number,
+              30000u);
     EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, Module + "\\Distances", "Dálnice")->number, 0xFFFFFFFFu);
 }
 
