@@ -28,3 +28,7 @@ TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading,
                               const QColor& panelColour = QColor(19, 41, 85));
 
 void SetPanelColour(QWidget* panel, const QColor& colour);
+
+// Puts the picture that the main window keeps hidden for its dialogs (its label "Image4") into
+// the image, where the main window has one with a picture.
+void ShowMainWindowPicture(QLabel* image);
