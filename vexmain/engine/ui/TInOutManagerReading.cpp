@@ -332,7 +332,9 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
                     requests->Add(request, QString::number(request->id));
                 controller.ReadDocumentLines(request, key, options.MatchGoods, distribution);
                 ++counter;
-                if (options.AddAddresses &&
+                // a document with neither outside key nor firm name is never found: it adds no row
+                const bool named = !request->firma.isEmpty() || !request->exadf.isEmpty();
+                if (options.AddAddresses && named &&
                     !controller.AddressExists(request->firma, request->ulice, request->name, request->psc,
                                               request->exadf)) {
                     QString x = QStringLiteral("0");
