@@ -22,9 +22,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -372,4 +376,60 @@ TEST_F(ImportRequestsTest, ReadingTextsAndCalcSettings)
         .WriteString(QStringLiteral("VychoziNazev"), QStringLiteral("Okruh"));
     EXPECT_EQ(io.GetCalcSetting(QStringLiteral("VychoziNazev")), QStringLiteral("Okruh"));
     EXPECT_EQ(io.GetCalcSetting(QStringLiteral("vychozinazev")), QString());
+}
+
+// The tool reads the orders of the day, places them at their municipalities, and prints what
+// "vexengine optimal" takes as its requests.
+TEST_F(ImportRequestsTest, VexengineRead)
+{
+    const QString tool = QDir(qEnvironmentVariable("VEXLOR_BIN_DIR")).filePath(QStringLiteral("vexengine"));
+    QProcess read;
+    read.start(tool,
+               {QStringLiteral("read"), QStringLiteral("--firm"), Firm.path(), QStringLiteral("--source"),
+                QStringLiteral("-1"), QStringLiteral("--day"), QStringLiteral("2.3.2003"),
+                QStringLiteral("--towns"), vx::test::testDataPath(QStringLiteral("reading/towns.xml"))});
+    ASSERT_TRUE(read.waitForFinished(60000));
+    EXPECT_EQ(read.exitCode(), 0) << read.readAllStandardError().toStdString();
+    const QByteArray printed = read.readAllStandardOutput();
+    expectGolden(QString::fromUtf8(printed), QStringLiteral("read.expected"));
+
+    QTemporaryDir dir;
+    QFile requests(dir.filePath(QStringLiteral("requests.json")));
+    ASSERT_TRUE(requests.open(QIODevice::WriteOnly));
+    requests.write(printed);
+    requests.close();
+    QFile cars(dir.filePath(QStringLiteral("cars.json")));
+    ASSERT_TRUE(cars.open(QIODevice::WriteOnly));
+    cars.write(R"([{"name": "Avia", "spz": "1B2 3456", "nosnost": 3500000}])");
+    cars.close();
+    QProcess optimal;
+    optimal.start(tool, {QStringLiteral("optimal"), QStringLiteral("--requests"), requests.fileName(),
+                         QStringLiteral("--cars"), cars.fileName(), QStringLiteral("--router"),
+                         QStringLiteral("fake")});
+    ASSERT_TRUE(optimal.waitForFinished(60000));
+    EXPECT_EQ(optimal.exitCode(), 0) << optimal.readAllStandardError().toStdString();
+
+    const struct {
+        QStringList arguments;
+        int code;
+    } bad[] = {
+        {{QStringLiteral("read"), QStringLiteral("--firm"), Firm.path(), QStringLiteral("--day"),
+          QStringLiteral("2.3.2003")},
+         2},
+        {{QStringLiteral("read"), QStringLiteral("--firm"), Firm.path(), QStringLiteral("--source"),
+          QStringLiteral("3"), QStringLiteral("--day"), QStringLiteral("31.2.2003")},
+         2},
+        {{QStringLiteral("read"), QStringLiteral("--firm"), dir.filePath(QStringLiteral("none.mdb")),
+          QStringLiteral("--source"), QStringLiteral("3"), QStringLiteral("--day"),
+          QStringLiteral("2.3.2003")},
+         2},
+    };
+    for (const auto& b : bad) {
+        QProcess p;
+        p.start(tool, b.arguments);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), b.code) << b.arguments.join(' ').toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.mdb"))));
 }
