@@ -9,11 +9,12 @@
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -46,12 +47,20 @@ TReadNeedsDlg::TReadNeedsDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("ReadNeedsDlg"));
     setWindowTitle(QStringLiteral("Načti požadavky"));
+    // the dialog's small type: the options and both time pickers fit beside the picture band
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Co načíst?"));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;
     Label1 = frame.Label1;
     Button2 = frame.Button2;
     Button1 = frame.Button1;
+
+    if (auto* right = qobject_cast<QBoxLayout*>(layout()->itemAt(1)->layout()))
+        right->setContentsMargins(10, 8, 6, 8);
+    frame.Content->setSpacing(2);
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -67,11 +76,9 @@ TReadNeedsDlg::TReadNeedsDlg(QWidget* Owner) : QDialog(Owner)
 
     CheckBox5 = checkBox(this, "CheckBox5", QStringLiteral("Zjednodušený import"));
     CheckBox8 = checkBox(this, "CheckBox8", QStringLiteral("Neimportovat s nulovou hmotností"));
-    auto* pair = new QHBoxLayout;
-    pair->addWidget(CheckBox5);
-    pair->addWidget(CheckBox8);
-    pair->addStretch(1);
-    frame.Content->addLayout(pair);
+    // the caller's two options first; side by side they do not fit the band's width
+    frame.Content->addWidget(CheckBox5);
+    frame.Content->addWidget(CheckBox8);
     CheckBox1 = checkBox(this, "CheckBox1", QStringLiteral("Před načtením spustit přenos dat."));
     CheckBox3 = checkBox(this, "CheckBox3", QStringLiteral("Chybějící adresu doplnit do adresáře"));
     CheckBox4 = checkBox(this, "CheckBox4", QStringLiteral("Chybějící zboží doplnit do seznamu zboží"));
@@ -104,8 +111,9 @@ TReadNeedsDlg::TReadNeedsDlg(QWidget* Owner) : QDialog(Owner)
     Label3 = new QLabel(QStringLiteral("a"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     DateTimePicker4 = timePicker(this, "DateTimePicker4");
+    frame.Content->addWidget(CheckBox7);
     auto* window = new QHBoxLayout;
-    window->addWidget(CheckBox7);
+    window->addSpacing(20);
     window->addWidget(DateTimePicker3);
     window->addWidget(Label3);
     window->addWidget(DateTimePicker4);
