@@ -226,6 +226,7 @@ void CRoutingModuleApp::ExitInstance()
         SaveCarTypes(m_CurrentUser, m_pCarCategories, m_CarTypes);
         SaveRoadClassSettings();
     }
+    m_DescriptionTree.DeleteAllItems();
     m_pCurrentAtlasState = nullptr;
     m_AtlasStates.clear();
     m_FoundRouteList.clear();

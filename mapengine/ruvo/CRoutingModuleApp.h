@@ -6,6 +6,7 @@
 
 #include "mapengine/lxapp/CLXWinApp.h"
 #include "mapengine/routes/CRoutesEngine.h"
+#include "mapengine/ruvo/CDescriptionTree.h"
 #include "mapengine/ruvo/RoutingState.h"
 #include "mapengine/ruvo/cartypes.h"
 #include "platform/win/Library.h"
@@ -20,6 +21,7 @@
 #include <set>
 #include <vector>
 
+class CDbfEngine;
 struct RecountCoordData;
 
 struct TRoutingSettings {
@@ -146,6 +148,11 @@ public:
     TRoutingSettings m_Settings;
     // What "HilightNewRoute" is to be stored as: the user's value, not the exports' 0.
     std::int32_t m_StoredHilightNewRoute = 1;
+    // The description page's rows.
+    CDescriptionTree m_DescriptionTree;
+    // The dBASE module that reads the settlements table of the descriptions; none unless a host
+    // gives one.
+    CDbfEngine* m_pDbfEngine = nullptr;
 
 private:
     void ReadSettings();

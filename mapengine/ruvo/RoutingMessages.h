@@ -11,6 +11,9 @@
 inline constexpr vx::win::UINT WM_MAP_ACTIVEOBJECT = vx::win::WM_USER + 12; // 1036
 // wParam pointer to a layer name (zero-terminated); nonzero when the atlas has the layer.
 inline constexpr vx::win::UINT WM_MAP_LAYERQUERY = vx::win::WM_USER + 17; // 1041
+// wParam a zeroed buffer of 260 bytes for the file name of the layer's attribute table, lParam
+// the layer name (zero-terminated); the buffer stays empty when the map window has no such table.
+inline constexpr vx::win::UINT WM_MAP_SETTLEMENTSTABLE = vx::win::WM_USER + 19; // 1043
 
 // Operation word: bits 0-3 the operation, bits 4-7 the content kind.
 inline constexpr std::uint32_t ActiveReplace = 1;

@@ -96,6 +96,11 @@ struct RoutingAtlasState {
 
     // The first found route with the id, or null.
     RoutingFoundRoute* FindRoute(std::int32_t id) const;
+    // The through waypoint of that number, or null.
+    const RoutingWaypoint* Through(std::uint32_t index) const
+    {
+        return index < m_Through.size() ? &m_Through[index] : nullptr;
+    }
     // Removes the route with the id; false when there is none.
     bool RemoveRoute(std::int32_t id);
 };

@@ -67,11 +67,6 @@ private:
     TRouteDescription* m_pRecords = nullptr;
 };
 
-QString Format(int id, std::int32_t number)
-{
-    return RoutingString(id).replace(QStringLiteral("%d"), QString::number(number));
-}
-
 // Where a sorted combo box puts a new entry: after the entries that do not sort after it.
 std::size_t SortedPosition(const std::vector<TFoundRouteListEntry>& list, const QString& name)
 {
@@ -212,7 +207,7 @@ std::int32_t RoutingComputeCurrentRoute()
 
     auto route = std::make_unique<RoutingFoundRoute>();
     route->m_ID = state->m_NextRouteNumber;
-    route->m_Name = Format(IDS_ROUTE_NAME, route->m_ID);
+    route->m_Name = RoutingFormat(IDS_ROUTE_NAME, {QString::number(route->m_ID)});
     route->m_StartName = state->m_Start.Name();
     route->m_EndName = state->m_End.Name();
     for (const RoutingWaypoint& w : state->m_Through)
@@ -249,5 +244,9 @@ bool RoutingRemoveFoundRoute(RoutingAtlasState* state, std::int32_t id)
     std::strncpy(request.m_Group, RoutingActiveGroup, sizeof request.m_Group - 1);
     vx::win::sendMessage(RoutingApp().m_MapWindow, WM_MAP_ACTIVEOBJECT, 1,
                          reinterpret_cast<vx::win::LPARAM>(&request));
+    // The rows' records point into the route.
+    CDescriptionTree& tree = RoutingApp().m_DescriptionTree;
+    if (tree.Route() == route)
+        tree.DeleteAllItems();
     return state->RemoveRoute(id);
 }

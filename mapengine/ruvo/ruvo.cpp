@@ -7,6 +7,7 @@
 #include "mapengine/ruvo/RoutingState.h"
 #include "mapengine/ruvo/RoutingStrings.h"
 #include "mapengine/ruvo/routecomputation.h"
+#include "mapengine/ruvo/routedescription.h"
 #include "platform/text/Cp1250.h"
 #include "platform/win/MessageBox.h"
 
@@ -17,6 +18,9 @@
 namespace {
 
 using vx::win::HWND;
+
+// The description of a negative route id.
+const char EmptyDescription[1] = {0};
 
 QString AtlasText(const char* atlas)
 {
@@ -203,6 +207,33 @@ RUVO_API int RoutingGetNearestStreet(HWND mapWindow, const char* atlas, std::int
         }
         return found ? 1 : 0;
     });
+}
+
+RUVO_API const char* RoutingGetRouteDescription(HWND mapWindow, const char* atlas, std::int32_t id)
+{
+    return RunExport(mapWindow, static_cast<const char*>(nullptr),
+                     [&](CRoutingModuleApp& app) -> const char* {
+                         BeginExport(app, atlas, false);
+                         if (id < 0)
+                             return EmptyDescription;
+                         RoutingAtlasState* state = RoutingFindAtlasState(app.m_CurrentAtlas);
+                         if (!state)
+                             return nullptr;
+                         app.m_MapWindow = mapWindow;
+                         app.m_pCurrentAtlasState = state;
+                         const QByteArray text = vx::text::toCp1250(GetDescriptionText(id));
+                         if (text.isEmpty())
+                             return nullptr;
+                         char* copy = new char[std::size_t(text.size()) + 1];
+                         std::memcpy(copy, text.constData(), std::size_t(text.size()) + 1);
+                         return copy;
+                     });
+}
+
+RUVO_API void RoutingFreeRouteDescription(const char* text)
+{
+    if (text != EmptyDescription)
+        delete[] text;
 }
 
 RUVO_API void RoutingExitInstance()

@@ -32,6 +32,13 @@ RUVO_API std::uint32_t RoutingGetRouteLength(const char* atlas, std::int32_t id)
 // the buffer holds 256 bytes). 1 found; 0 not found or routing could not be started.
 RUVO_API int RoutingGetNearestStreet(vx::win::HWND mapWindow, const char* atlas, std::int32_t x,
                                      std::int32_t y, std::uint32_t* code, char* name);
+// The route's turn-by-turn description, Windows-1250, rows ending in CR LF, columns separated by
+// tabs: a new copy that the caller gives back with RoutingFreeRouteDescription; null for an
+// unknown atlas or route (a beep for an unknown route); for a negative id the module's own empty
+// text, not a copy.
+RUVO_API const char* RoutingGetRouteDescription(vx::win::HWND mapWindow, const char* atlas, std::int32_t id);
+// Releases a text of RoutingGetRouteDescription; the module's empty text and null stay.
+RUVO_API void RoutingFreeRouteDescription(const char* text);
 // Ends the module's session before it is unloaded: frees every atlas's routes and writes the
 // settings, car types and road-class settings back to the current user's store. A later call
 // of another export starts a new session.

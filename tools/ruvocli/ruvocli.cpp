@@ -12,6 +12,8 @@
 //   delete ATLAS ID             RoutingDeleteRoute
 //   deleteall ATLAS             RoutingDeleteAllMapRoutes
 //   street ATLAS X Y            RoutingGetNearestStreet        prints "street CODE NAME" or "street none"
+//   desc ATLAS ID               RoutingGetRouteDescription     writes the text as it is (Windows-1250
+//                                                              bytes, CR LF), nothing for none
 // Every message box prints "box CAPTION: TEXT" (answered with its default button), every beep
 // "beep TYPE". The module's session ends with RoutingExitInstance after the last line.
 
@@ -25,6 +27,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -111,6 +114,13 @@ int main(int argc, char** argv)
                     << "\n";
             else
                 out << "street none\n";
+        } else if (ok && command == QLatin1String("desc") && f.size() == 3 && ToInt(f[2], &a)) {
+            const char* text = RoutingGetRouteDescription(window, atlas.constData(), a);
+            out.flush();
+            if (text)
+                std::fwrite(text, 1, std::strlen(text), stdout);
+            std::fflush(stdout);
+            RoutingFreeRouteDescription(text);
         } else {
             err << "Chybný řádek " << lineNumber << " skriptu: " << line << "\n";
             status = 2;

@@ -402,6 +402,11 @@ public:
     double GetMileageRate(const QString& day, int vehicleKind);
     double GetFuelPrice(const QString& day, int fuelKind);
 
+    // ---- Reading requests into a distribution (vexmain/engine/ui) ----
+    // The route-calculation setting of the name: its default overlaid with the stored value of
+    // "\RozvozFormSeting" (local machine); "" when there is no such setting.
+    QString GetCalcSetting(const QString& name);
+
     // ---- Mail, the support letter and SMS (TInOutManagerMail.cpp) ----
 public:
     // The mail dialog in a mode: 2 the support mail.
@@ -437,8 +442,6 @@ public:
     int FindGoods(const QString& name, const QString& code); // by code, else by name (any case); else 0
     bool IsGoodsExcluded(int goodsKey);
     void InsertGoods(const QString& name, const QString& code);
-    // One route-calculation setting: its stored value, else its default; "" for an unknown name.
-    QString GetCalcSetting(const QString& name);
     // The last reading's texts of a stored distribution (`rozvoz`): setters 1 when written, 0 when
     // the key names not exactly one row; getters "" then.
     int SetImportDate(int key, const QString& text);

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 namespace ruvotest {
 
 namespace {
@@ -142,6 +144,10 @@ RecordingMapWindow::RecordingMapWindow()
                     const auto* r = reinterpret_cast<const TActiveObjectRequest*>(lp);
                     seen.text = QByteArray::number(r->m_Operation) + " " + r->m_Name + " " +
                                 QByteArray(r->m_Group, int(strnlen(r->m_Group, sizeof r->m_Group)));
+                }
+                if (m == WM_MAP_SETTLEMENTSTABLE) {
+                    seen.text = reinterpret_cast<const char*>(lp);
+                    std::strncpy(reinterpret_cast<char*>(wp), self->settlementsTable.constData(), 259);
                 }
                 self->messages.push_back(seen);
             }

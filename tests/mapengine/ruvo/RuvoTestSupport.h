@@ -34,7 +34,8 @@ void writeCar(const QString& key, const QString& name, const std::map<QString, i
 void setCurrentCar(const QString& name);
 void writeSetting(const QString& name, std::uint32_t value);
 
-// A window of the map window's class that records what it is sent and answers 0.
+// A window of the map window's class that records what it is sent and answers 0 (but for the
+// settlements table, when it is given one).
 class RecordingMapWindow {
 public:
     struct Message {
@@ -46,6 +47,8 @@ public:
     ~RecordingMapWindow();
     vx::win::HWND handle() const { return m_Window; }
     std::vector<Message> messages;
+    // The file name that the window gives for the settlements layer's table; none when empty.
+    QByteArray settlementsTable;
 
 private:
     vx::win::HWND m_Window = nullptr;

@@ -15,6 +15,7 @@ namespace {
 struct ToolRun {
     int exitCode = -1;
     QString out;
+    QByteArray bytes; // what the tool wrote, as it is
 };
 
 ToolRun runTool(const QString& tool, const QStringList& arguments)
@@ -24,7 +25,8 @@ ToolRun runTool(const QString& tool, const QStringList& arguments)
     ToolRun r;
     if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
         r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.bytes = p.readAllStandardOutput();
+    r.out = QString::fromUtf8(r.bytes);
     return r;
 }
 
@@ -93,4 +95,15 @@ TEST_F(RuvoCli, BoxesBeepsStreetsAndBadLines)
         "id -4\n");
     const ToolRun bad = runScript("compute CZ\nlength CZ x\n");
     EXPECT_EQ(bad.exitCode, 2);
+}
+
+TEST_F(RuvoCli, DescriptionBytesOfTheTwoEdgeRoute)
+{
+    ASSERT_EQ(runTool("regtool", {"import", vx::test::testDataPath("ruvo/car36.reg")}).exitCode, 0);
+    const ToolRun r =
+        runScript("add CZ 0 10 5\nadd CZ 2 100 40\ncompute CZ\ndesc CZ 1\ndesc CZ 2\ndesc CZ -1\n");
+    EXPECT_EQ(r.exitCode, 0);
+    // Windows-1250 text with tabs and CR LF between the tool's own lines; the unknown route beeps.
+    EXPECT_EQ(r.bytes, "id 1\n" + vx::test::readFileBytes(vx::test::testDataPath("ruvo/two_edges-desc.txt")) +
+                           "beep 0\n");
 }

@@ -518,17 +518,17 @@ void TInOutManager::InsertGoods(const QString& name, const QString& code)
 
 QString TInOutManager::GetCalcSetting(const QString& name)
 {
-    TNastaveniEngineItemList list;
-    TNastaveniVypoctu settings;
-    settings.SetDefaults(&list);
-    settings.Load(&list);
+    TNastaveniEngineItemList settings;
+    TNastaveniVypoctu calculation;
+    calculation.SetDefaults(&settings);
+    calculation.Load(&settings);
     QString value;
-    const std::vector<TNastaveniEngineItem*> items = list.Items();
-    for (TNastaveniEngineItem* item : items)
-        if (item && item->name == name)
+    std::vector<std::unique_ptr<TNastaveniEngineItem>> items;
+    for (TNastaveniEngineItem* item : settings.Items()) {
+        items.emplace_back(item);
+        if (item->name == name)
             value = item->value;
-    for (TNastaveniEngineItem* item : items)
-        delete item;
+    }
     return value;
 }
 
