@@ -1,6 +1,7 @@
 #include "vexmain/app/TProgramAgendaFactory.h"
 
 #include "vexmain/engine/TKartoviControl.h"
+#include "vexmain/engine/ui/TOTForm.h"
 #include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/planning/TMDIChild.h"
 
@@ -40,6 +41,12 @@ QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString
         window->SetConnectionName(QStringLiteral("Con"));
         window->AttachDistribution();
         PlaceProgramMapControl(window);
+        return window;
+    }
+    case TAgenda::FavouriteRoutes: {
+        auto* window = new TOTForm;
+        window->setWindowTitle(Caption);
+        window->Refresh();
         return window;
     }
     case TAgenda::AddressBook: {
