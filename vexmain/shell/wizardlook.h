@@ -25,3 +25,6 @@ struct TWizardFrame {
 TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading, const QColor& panelColour = QColor(19, 41, 85));
 
 void SetPanelColour(QWidget* panel, const QColor& colour);
+
+// A plain-text label that wraps its lines.
+QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent);

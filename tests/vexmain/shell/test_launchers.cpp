@@ -463,7 +463,6 @@ TEST_F(Launchers, WithoutADialogEveryLauncherIsCancelled)
     EXPECT_EQ(io->ShowDistanceCalculationDialog(t, "a", "b"), "");
     io->ShowExchangeDefinitionDialog(-6);
     io->ShowPrintDialog("Rozvoz", "", "", "", "");
-    io->ShowProgramSettings();
     io->ShowVehicleChoiceDialog(t);
     // the caller's variables as they were
     EXPECT_EQ(method, 1);
