@@ -39,7 +39,8 @@ void BM_LoadTownFile(benchmark::State& state)
     QTemporaryDir dir;
     QStringList content;
     for (int i = 0; i < lines; ++i)
-        content << vx::test::townLine(i, QStringLiteral("Obec č. %1").arg(i), QStringLiteral("Okres %1").arg(i % 77),
+        content << vx::test::townLine(i, QStringLiteral("Obec č. %1").arg(i),
+                                      QStringLiteral("Okres %1").arg(i % 77),
                                       QStringLiteral("%1%2 01").arg(i % 10).arg(i % 97));
     vx::test::writeTownFile(dir.filePath(QStringLiteral("CR_obce.xml")), content);
     content.clear();
@@ -51,9 +52,8 @@ void BM_LoadTownFile(benchmark::State& state)
         QElapsedTimer sinceTick;
         QTimer probe;
         probe.setInterval(10);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longestStallMs = std::max(longestStallMs, sinceTick.restart() - 10);
-        });
+        QObject::connect(&probe, &QTimer::timeout,
+                         [&] { longestStallMs = std::max(longestStallMs, sinceTick.restart() - 10); });
         QElapsedTimer clock;
         clock.start();
         sinceTick.start();

@@ -281,6 +281,17 @@ void Recordset::setConnectionString(const QString& text)
 
 void Recordset::setCommandText(const QString& text) { commandText_ = text; }
 
+void Recordset::setParameter(const QString& name, const QVariant& value)
+{
+    for (auto it = parameters_.begin(); it != parameters_.end();) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            it = parameters_.erase(it);
+        else
+            ++it;
+    }
+    parameters_.insert(name, value);
+}
+
 void Recordset::requireOpen() const
 {
     if (state_ == RecordsetState::Closed)

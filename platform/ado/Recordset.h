@@ -53,12 +53,10 @@ public:
     LockType lockType() const { return lockType_; }
     void setPrepared(bool prepared) { prepared_ = prepared; }
     bool prepared() const { return prepared_; }
-    // A value for the command's :name parameter (letter case ignored), bound at the next open;
-    // it stays set until replaced or cleared.
-    void setParameter(const QString& name, const QVariant& value)
-    {
-        parameters_.insert(name.toLower(), value);
-    }
+    // Values of the command's :name parameters (letter case ignored), bound at every open; they
+    // stay set until replaced or cleared.
+    void setParameters(const Params& values) { parameters_ = values; }
+    void setParameter(const QString& name, const QVariant& value);
     void clearParameters() { parameters_.clear(); }
     const Params& parameters() const { return parameters_; }
 

@@ -5,4 +5,5 @@
 
 class TProgramDialogFactory : public TDialogFactory {
 public:
+    std::unique_ptr<IReadRozvozDlg> CreateReadRozvozDlg() override;
 };

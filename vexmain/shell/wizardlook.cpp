@@ -53,6 +53,7 @@ TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading, const QCo
     f.Button1->setObjectName(QStringLiteral("Button1"));
     f.Button1->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
+    f.Buttons = buttons;
     buttons->addStretch(1);
     buttons->addWidget(f.Button2);
     buttons->addWidget(f.Button1);

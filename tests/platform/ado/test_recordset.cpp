@@ -337,3 +337,20 @@ TEST_P(RecordsetOnDatabase, ParametersAreBoundAtEachOpening)
 
 INSTANTIATE_TEST_SUITE_P(Databases, RecordsetOnDatabase, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
                          [](const auto& info) { return vx::test::dialectName(info.param); });
+
+TEST_P(RecordsetOnDatabase, ParametersAreBoundAtEveryOpen)
+{
+    Recordset rs;
+    rs.setParameters({{QStringLiteral("Count"), 3}});
+    // A missing value is an error, and the recordset stays closed.
+    EXPECT_THROW(open(rs, "select * from adf where pocet=:count or nazev=:name"), Error);
+    EXPECT_FALSE(rs.active());
+    rs.setParameters({{QStringLiteral("count"), 3}, {QStringLiteral("name"), QStringLiteral("x' or '1'='1")}});
+    rs.setActive(true);
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Alfa"));
+    rs.close();
+    rs.setParameters({{QStringLiteral("count"), 7}, {QStringLiteral("name"), QStringLiteral("Alfa")}});
+    rs.open();
+    EXPECT_EQ(rs.recordCount(), 2);
+}
