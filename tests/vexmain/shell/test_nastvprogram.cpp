@@ -215,6 +215,16 @@ TEST_F(ProgramSettingsDialog, StoredValuesComeBackAndAreWrittenAsEdited)
     EXPECT_EQ(user.ReadInteger("HotTra"), 1);
     EXPECT_EQ(user.ReadInteger("NeUmoznitPrepsatRozvoz"), 1);
     EXPECT_EQ(user.ReadInteger("OpakovanyTisk"), 1);
+
+    // An own folder is stored as typed; the readers add the separator.
+    TNastvProgramDlg again(&io);
+    run(again, [](TNastvProgramDlg& d) {
+        d.RadioButton2->click();
+        d.Edit5->setText("/srv/jinde");
+        d.Button2->click();
+    });
+    EXPECT_EQ(machine.ReadString("DataDir"), "/srv/jinde");
+    EXPECT_EQ(GetDataDirectory(), "/srv/jinde/");
 }
 
 TEST_F(ProgramSettingsDialog, OddStoredValues)
