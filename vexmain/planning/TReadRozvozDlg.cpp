@@ -363,12 +363,7 @@ QAction* TReadRozvozDlg::AddMenuItem(const char* Name, const QString& Caption,
 void TReadRozvozDlg::FormCreate()
 {
     SetPanelColour(Panel2, QColor(19, 41, 85));
-    // The main window's picture, where it has one.
-    TInOutManager* controller = Controller();
-    QWidget* main = controller && controller->MainForm ? controller->MainForm->Window() : nullptr;
-    if (const QLabel* picture = main ? main->findChild<QLabel*>(QStringLiteral("Image4")) : nullptr)
-        if (!picture->pixmap().isNull())
-            Image1->setPixmap(picture->pixmap());
+    ShowMainWindowPicture(Image1);
 }
 
 void TReadRozvozDlg::showEvent(QShowEvent* Event)

@@ -460,6 +460,7 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
 void TNastvProgramDlg::FormCreate()
 {
     Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
+    ShowMainWindowPicture(Image1);
     SetPanelColour(Panel1, QColor(19, 41, 85));
 }
 

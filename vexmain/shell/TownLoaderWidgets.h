@@ -8,6 +8,9 @@
 class QComboBox;
 class QLabel;
 
+// Inserts the text before the first item that sorts after it in Czech order.
+void InsertInCzechOrder(QComboBox* combo, const QString& text);
+
 class TTownLoaderWidgets : public TTownLoaderView {
 public:
     TTownLoaderWidgets(QLabel* filledLabel, QLabel* readLabel, QLabel* percentLabel, QComboBox* combo)

@@ -1,5 +1,9 @@
 #include "vexmain/shell/wizardlook.h"
 
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TMainWindowHost.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QFrame>
@@ -15,6 +19,15 @@ void SetPanelColour(QWidget* panel, const QColor& colour)
     palette.setColor(QPalette::Window, colour);
     panel->setPalette(palette);
     panel->setAutoFillBackground(true);
+}
+
+void ShowMainWindowPicture(QLabel* image)
+{
+    TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    QWidget* main = controller && controller->MainForm ? controller->MainForm->Window() : nullptr;
+    if (const QLabel* picture = main ? main->findChild<QLabel*>(QStringLiteral("Image4")) : nullptr)
+        if (!picture->pixmap().isNull())
+            image->setPixmap(picture->pixmap());
 }
 
 TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading, const QColor& panelColour)
