@@ -1,5 +1,6 @@
 #include "vexmain/app/TProgramAgendaFactory.h"
 
+#include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/planning/TMDIChild.h"
 
 QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString& Caption)
@@ -13,6 +14,13 @@ QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString
         window->DistributionName = Caption;
         window->SetConnectionName(QStringLiteral("Con"));
         window->AttachDistribution();
+        return window;
+    }
+    case TAgenda::AddressBook: {
+        auto* window = new TADFrm;
+        window->setWindowTitle(Caption);
+        window->SetConnection(QStringLiteral("Con"));
+        window->FillList();
         return window;
     }
     default:

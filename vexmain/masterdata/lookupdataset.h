@@ -37,6 +37,10 @@ public:
             visit();
     }
 
+    // The dataset's handle, for writing through the data API; Opened: it was created here.
+    const QString& Name() const { return Handle; }
+    bool Opened() const { return Created; }
+
     QVariant Field(const QString& name) const;
     QString Text(const QString& name) const { return Field(name).toString(); }
     int Integer(const QString& name) const { return Field(name).toInt(); }

@@ -101,6 +101,15 @@ TMDIChild::TMDIChild(QWidget* Owner) : QWidget(Owner)
             resizeEvent(nullptr);
     });
 
+    // The lists' events.
+    ConnectSelectItem(ListView2, &TMDIChild::ListView2SelectItem);
+    ConnectSelectItem(ListView1, &TMDIChild::ListView1SelectItem);
+    ConnectEdited(ListView1, &TMDIChild::ListView1Edited);
+    ConnectEdited(ListView2, &TMDIChild::ListView2Edited);
+    connect(ListView2, &QTreeWidget::itemClicked, this, [this] { ListView2Click(ListView2); });
+    ListView1->viewport()->installEventFilter(this);
+    ListView3->viewport()->installEventFilter(this);
+
     FormCreate(this);
 }
 
@@ -252,14 +261,6 @@ void TMDIChild::EnableAgendaMenus(bool Enable)
     Puovky1->setEnabled(Enable);
 }
 
-void TMDIChild::EnableItemList(bool Enable)
-{
-    QPalette colours = ListView4->palette();
-    colours.setColor(QPalette::Base, palette().color(Enable ? QPalette::Base : QPalette::Button));
-    ListView4->setPalette(colours);
-    ListView4->setEnabled(Enable);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Layout
 
@@ -315,6 +316,12 @@ int TMDIChild::FirstPane(const QSplitter* Splitter) const
 
 bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == ListView1->viewport())
+            ListView1MouseDown(ListView1);
+        else if (watched == ListView3->viewport())
+            ListView3MouseDown(ListView3);
+    }
     // The first layout of a splitter gives the waiting pane its size; the other pane the rest.
     if (event->type() == QEvent::Resize && (watched == Splitter1 || watched == Splitter4)) {
         auto* splitter = static_cast<QSplitter*>(watched);

@@ -26,6 +26,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QEvent;
 class QLabel;
 class QLineEdit;
@@ -33,10 +34,13 @@ class QListWidget;
 class QMdiSubWindow;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 class QScrollArea;
 class QSplitter;
 class QTabWidget;
+class QTimeEdit;
 class QTimer;
+class QToolButton;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -109,11 +113,67 @@ public:
     // Adds the codes of the request's goods lines that it does not hold yet.
     void CollectItemRestrictions(TRouteStop* Request);
 
-    // ---- Members of the map view and of the route panel, filled in where that work is done ----
+    // ---- Request, route and stop lists ----
+    // Mode 1 appends the row of the route with the id Key, any other mode rebuilds the list.
+    // Select 0 selects the first row, 1 the row added last, 2 the rows of the route Key (rows
+    // selected already stay selected), any other value nothing.
+    void FillRouteList(int Mode, int Key, int Select);
+    // Mode 0 rebuilds the list and selects its first row; mode 1 synchronises it with the
+    // request list: rows of requests that are gone are deleted, rows of new requests put in
+    // their places, other rows left as they are, nothing selected. Other modes do nothing.
+    void FillRequestList(int Mode);
+    // Writes the request's row and gives it the request's id.
+    void FillRequestRow(TRouteStop* Request, QTreeWidgetItem* Row);
+    // Rows hold their object's id; a detached row holds none.
+    static bool RowHasData(const QTreeWidgetItem* Row);
+    static int RowId(const QTreeWidgetItem* Row);
+    static void DetachRow(QTreeWidgetItem* Row);
+    // The first selected row in list order, or null.
+    static QTreeWidgetItem* FirstSelectedRow(const QTreeWidget* List);
+
+    // A route or request row became selected (Selected) or deselected.
+    void ListView2SelectItem(QTreeWidgetItem* Item, bool Selected);
+    void ListView1SelectItem(QTreeWidgetItem* Item, bool Selected);
+    // Check boxes of the route rows into the routes' shown flags.
+    void ListView2Click(QObject* Sender);
+    // The in-place edit of a row's caption ends with the text S.
+    void ListView1Edited(QTreeWidgetItem* Item, QString& S);
+    void ListView2Edited(QTreeWidgetItem* Item, QString& S);
+    void ListView1MouseDown(QObject* Sender);
+    void ListView3MouseDown(QObject* Sender);
+    // The list view in which a mouse button last went down, program-wide.
+    static QString DragSource;
+
+    // ---- Route panel ----
+    // Shows the route of the row in the panel and its stops in the stop list: mode 1 appends
+    // rows for the stops not listed yet, any other mode rebuilds. Without a row only the load
+    // gauge is reset.
+    void ShowRoute(QTreeWidgetItem* Row, int Mode);
+    // The time (minutes of the day) lies outside the stop's time window.
+    bool IsOutsideTimeWindow(const TRouteStop* Stop, double Time) const;
+    // The goods of the route's stops summed by goods name; Flag not 0: new rows get no caption.
+    void ShowRouteItems(TRoute* Route, int Flag);
+    void RefreshRouteRow(int RouteId);
+    void EnableRoutePanel(bool Enable);
+    void EnableItemList(bool Enable);
+    void SetControlText(QWidget* Control, const QString& Text);
+    // Applies the panel to the selected route.
+    void Button1Click(QObject* Sender);
+    void SpeedButton1Click(QObject* Sender);
+    void SpeedButton4Click(QObject* Sender);
+    // Place lists: filled once with the municipality labels and "Zadáno z mapy".
+    void ComboBox1DropDown(QObject* Sender) override;
+    void ComboBox2DropDown(QObject* Sender) override;
+    // A vehicle chosen: its capacity and its driver into the panel.
+    void ComboBox3Change(QObject* Sender);
+    // The line's total weight expressed in the unit.
+    float ItemWeightIn(const TPolozkaDokladu* Line, const QString& ToUnit) const;
+
+    // ---- Members of the map view and of later work, filled in where that work is done ----
     void OpenMap(const QString& AtlasCode, int MapVersion) override {}
     void ApplyHotTrack() override {}
-    void ComboBox1DropDown(QObject* Sender) override {}
-    void ComboBox2DropDown(QObject* Sender) override {}
+    virtual void ComboBox3DropDown(QObject* Sender) {}
+    virtual void ComboBox4DropDown(QObject* Sender) {}
     virtual void ShowRequestsOnMap() {}
     virtual void ShowRoutesOnMap(bool Show, bool Ticked) {}
     virtual void ClearMap(bool Quiet) {}
@@ -130,8 +190,6 @@ public:
     void Vechnytrasy2Click(QObject* Sender) override {}
     // Place kind 0 departure, 1 arrival.
     virtual void ShowRoutePlacePicker(int PlaceKind) {}
-    virtual void EnableRoutePanel(bool Enable) {}
-    void EnableItemList(bool Enable);
 
     // ---- Commands of the main window's menus ----
     void Nov1Click(QObject* Sender) override;
@@ -244,6 +302,23 @@ public:
     QPlainTextEdit* Memo2 = nullptr;
     QWidget* TabSheet3 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
+    // The route panel in ScrollBox1.
+    QLineEdit* Edit1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QComboBox* ComboBox4 = nullptr;
+    QComboBox* ComboBox3 = nullptr;
+    QLineEdit* Edit11 = nullptr;
+    QLineEdit* Edit7 = nullptr;
+    QLineEdit* Edit9 = nullptr;
+    QTimeEdit* DateTimePicker1 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QWidget* Polo6kz = nullptr;
@@ -348,6 +423,19 @@ private:
     void BuildLeftSide();
     void BuildRightSide();
     void BuildStatistics();
+    void BuildRoutePanel();
+    // Calls the handler for each row that the list's selection change deselects, then for each
+    // row it selects.
+    void ConnectSelectItem(QTreeWidget* List, void (TMDIChild::*Handler)(QTreeWidgetItem*, bool));
+    // The in-place edit of the list's captions ends in the handler.
+    void ConnectEdited(QTreeWidget* List, void (TMDIChild::*Handler)(QTreeWidgetItem*, QString&));
+    void FillRouteRow(TRoute* Route, QTreeWidgetItem* Row);
+    // Rebuilds or appends to the stop list from the route's stops.
+    void FillStopRows(TRoute* Route, bool Append);
+    void SetLoadGauge(const TRoute* Route);
+    // Clears the stop list and the route's goods list and resets the load gauge.
+    void ClearRouteLists();
+    void FillPlaceList(QComboBox* Places);
     void BuildPopupMenus();
     QAction* AddItem(QMenu* Menu, const char* Name, const QString& Caption,
                      void (TMDIChild::*Handler)(QObject*));

@@ -355,7 +355,8 @@ void TMDIChild::BuildCoolBar()
     PageScroller1 = band("PageScroller1");
     SpeedButton2 = button(PageScroller1, "SpeedButton2", "Vložit trasu", "Vytvoří novou tras.", nullptr);
     SpeedButton3 = button(PageScroller1, "SpeedButton3", "Smazat trasu", "Smaže aktuální trasu.", nullptr);
-    SpeedButton4 = button(PageScroller1, "SpeedButton4", "Uložit trasu", "Uloží nastavení trasy.", nullptr);
+    SpeedButton4 = button(PageScroller1, "SpeedButton4", "Uložit trasu", "Uloží nastavení trasy.",
+                          H(&TMDIChild::SpeedButton4Click));
     SpeedButton7 =
         button(PageScroller1, "SpeedButton7", "Zobrazit trasy", "Zobrazí všechny trasy na mapě.", nullptr);
 
@@ -405,6 +406,7 @@ void TMDIChild::BuildLeftSide()
                           {"Objem", 0, false, true}});
     ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView2->setDragEnabled(true);
+    ListView2->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     panel6Column->addWidget(ListView2);
     ObecList2 = HiddenPickList(Panel6, "ObecList2");
     Splitter4->addWidget(Panel6);
@@ -446,6 +448,7 @@ void TMDIChild::BuildLeftSide()
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
     panel->addWidget(ScrollBox1);
+    BuildRoutePanel();
 
     TabSheet2 = MakePage(PageControl1, "TabSheet2", "Itinerář");
     auto* itinerary = Column(TabSheet2);

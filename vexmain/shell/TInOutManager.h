@@ -409,6 +409,11 @@ public:
     double GetMileageRate(const QString& day, int vehicleKind);
     double GetFuelPrice(const QString& day, int fuelKind);
 
+    // ---- Reading requests into a distribution (vexmain/engine/ui) ----
+    // The route-calculation setting of the name: its default overlaid with the stored value of
+    // "\RozvozFormSeting" (local machine); "" when there is no such setting.
+    QString GetCalcSetting(const QString& name);
+
     // ---- Mail, the support letter and SMS (TInOutManagerMail.cpp) ----
 public:
     // The mail dialog in a mode: 2 the support mail.

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class QString;
 
 // Inserts the text before the first item that sorts after it in Czech order.
 void InsertInCzechOrder(QComboBox* combo, const QString& text);

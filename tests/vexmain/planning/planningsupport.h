@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class TDistribution;
 class TInOutManager;
 class TMainForm;
 class TMainManager;
@@ -33,6 +34,23 @@ private:
     QTemporaryDir Dir;
     QString Path;
 };
+
+// The model of the list and panel tests, put into a distribution: three requests and three
+// routes (capacities of the fixture firm's vehicles).
+//   requests: R1 "Pekárna U Mlýna" delivery at ("0", "5"), 12 500 g, 8:00-10:00, 5.3.2026;
+//             R2 "Květinářství Lilie" collection at ("", "5"), 12 000 g; R3 at ("0", "0").
+//   route A "Trasa 1" (vehicle "2C3 4567 Iveco"): capacity 40 000 000 g, load 30 000 000 g in two
+//             stops of 15 000 000 g.
+//   route B "Trasa 2" (vehicle "1B2 3456 Avia", driver "JN"): capacity 3 500 000 g, start 7:00,
+//             five stops of 350 000 g (the third without a position), service 0:15:00 each;
+//             goods lines "Chléb" 10 kg on stops 1 and 2, "Rohlíky" 2,5 kg on stop 3.
+//   route C "Trasa 3": no capacity, no stops.
+struct FixtureModel {
+    int Requests[3];
+    int RouteA, RouteB, RouteC;
+    int StopsB[5];
+};
+FixtureModel PutFixtureModel(TDistribution& Distribution);
 
 class PlanningProgram {
 public:
