@@ -2,6 +2,7 @@
 
 #include "mapengine/lxcoord/lxcoord.h"
 #include "mapengine/routes/CRoadsArray.h"
+#include "mapengine/ruvo/CRoutePropertySheet.h"
 #include "mapengine/ruvo/RoutingStrings.h"
 #include "platform/text/Cp1250.h"
 #include "platform/win/MessageBox.h"
@@ -176,16 +177,22 @@ void CRoutingModuleApp::SetInputChanged()
         state->m_InputChanged = 1;
 }
 
-void CRoutingModuleApp::LoadRoadClassSettings(CRoutesEngine* engine)
+void CRoutingModuleApp::LoadRoadClassSettings(CRoutesEngine* engine, bool again)
 {
-    if (!engine ||
-        std::count(m_RoadSettingsEngines.begin(), m_RoadSettingsEngines.end(), engine->GetEngineID()))
+    if (!engine)
         return;
-    m_RoadSettingsEngines.push_back(engine->GetEngineID());
-    CRoadsArray* roads = engine->GetRoadsArray();
-    if (!roads)
+    const bool loaded =
+        std::count(m_RoadSettingsEngines.begin(), m_RoadSettingsEngines.end(), engine->GetEngineID()) > 0;
+    if (loaded && !again)
         return;
-    for (std::uint32_t i = 0; i < roads->GetSize(); ++i) {
+    if (!loaded)
+        m_RoadSettingsEngines.push_back(engine->GetEngineID());
+    ReadRoadClassSettings(engine->GetRoadsArray());
+}
+
+void CRoutingModuleApp::ReadRoadClassSettings(CRoadsArray* roads)
+{
+    for (std::uint32_t i = 0; roads && i < roads->GetSize(); ++i) {
         TRoadsArrayItem& road = roads->ElementAt(i);
         std::int32_t preference = 0;
         road.m_Preference = m_CurrentUser.SetCurrentPath(PreferencesKey, CRegistry::Base) &&
@@ -200,18 +207,22 @@ void CRoutingModuleApp::LoadRoadClassSettings(CRoutesEngine* engine)
     }
 }
 
+void CRoutingModuleApp::WriteRoadClassSettings(const CRoadsArray* roads)
+{
+    for (std::uint32_t i = 0; roads && i < roads->GetSize(); ++i) {
+        const TRoadsArrayItem& road = roads->GetAt(i);
+        if (m_CurrentUser.SetCurrentPath(PreferencesKey, CRegistry::Base))
+            m_CurrentUser.SetValue(road.m_Name, REG_DWORD, &road.m_Preference, 4);
+        if (m_CurrentUser.SetCurrentPath(DistancesKey, CRegistry::Base))
+            m_CurrentUser.SetValue(road.m_Name, REG_DWORD, &road.m_MaxDistance, 4);
+    }
+}
+
 void CRoutingModuleApp::SaveRoadClassSettings()
 {
     for (std::uint16_t id : m_RoadSettingsEngines) {
         CRoutesEngine* engine = m_pRoutesManager ? m_pRoutesManager->GetRoutingEngine(id) : nullptr;
-        CRoadsArray* roads = engine ? engine->GetRoadsArray() : nullptr;
-        for (std::uint32_t i = 0; roads && i < roads->GetSize(); ++i) {
-            const TRoadsArrayItem& road = roads->GetAt(i);
-            if (m_CurrentUser.SetCurrentPath(PreferencesKey, CRegistry::Base))
-                m_CurrentUser.SetValue(road.m_Name, REG_DWORD, &road.m_Preference, 4);
-            if (m_CurrentUser.SetCurrentPath(DistancesKey, CRegistry::Base))
-                m_CurrentUser.SetValue(road.m_Name, REG_DWORD, &road.m_MaxDistance, 4);
-        }
+        WriteRoadClassSettings(engine ? engine->GetRoadsArray() : nullptr);
     }
 }
 
@@ -219,6 +230,11 @@ void CRoutingModuleApp::ExitInstance()
 {
     if (!m_Started)
         return;
+    // The sheet's pages store what they keep as its window goes.
+    if (m_pSheet) {
+        m_pSheet->DestroyWindow();
+        delete m_pSheet.data();
+    }
     m_MapWindow = nullptr;
     // What the route sheet's pages keep goes back to the store when they go, once a computation
     // has made them.
@@ -238,6 +254,12 @@ void CRoutingModuleApp::ExitInstance()
     m_EngineID = 0;
     m_CurrentAtlas.clear();
     m_Started = false;
+}
+
+void CRoutingModuleApp::ShowHelp(int context) const
+{
+    if (m_HelpHook)
+        m_HelpHook(context);
 }
 
 int CRoutingModuleApp::MessageBox(int textID, int captionID, unsigned flags) const

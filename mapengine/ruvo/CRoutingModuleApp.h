@@ -12,6 +12,7 @@
 #include "platform/win/Library.h"
 #include "platform/win/Window.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -22,6 +23,8 @@
 #include <vector>
 
 class CDbfEngine;
+class CRoadsArray;
+class CRoutePropertySheet;
 struct RecountCoordData;
 
 struct TRoutingSettings {
@@ -107,8 +110,20 @@ public:
     // Marks every atlas state for a new search.
     void SetInputChanged();
     // The preferences and maximum distances of the user go into the engine's road classes once
-    // per session.
-    void LoadRoadClassSettings(CRoutesEngine* engine);
+    // per session (again: read anew, as the options page does whenever it is made).
+    void LoadRoadClassSettings(CRoutesEngine* engine, bool again = false);
+
+    // The user's preferences and maximum distances of the road classes, read from and written
+    // to the "Preferences" and "Distances" keys (a class without a stored distance keeps its own).
+    void ReadRoadClassSettings(CRoadsArray* roads);
+    void WriteRoadClassSettings(const CRoadsArray* roads);
+
+    // The route property sheet on page 0, its window made on first use (not shown); a new one
+    // once the window was destroyed.
+    CRoutePropertySheet* PropertySheet();
+    // Help of the module's windows by context; nothing happens while no hook is set.
+    void ShowHelp(int context) const;
+    std::function<void(int context)> m_HelpHook;
 
     // Message boxes of the module, owned by its map window; the flags as given.
     int MessageBox(int textID, int captionID, unsigned flags) const;
@@ -153,6 +168,7 @@ public:
     // The dBASE module that reads the settlements table of the descriptions; none unless a host
     // gives one.
     CDbfEngine* m_pDbfEngine = nullptr;
+    QPointer<CRoutePropertySheet> m_pSheet;
 
 private:
     void ReadSettings();

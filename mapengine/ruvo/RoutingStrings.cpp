@@ -139,6 +139,122 @@ QString RoutingString(int id)
     case IDS_BAD_SPEEDS:
         return QStringLiteral(
             "Chybné rychlosti zvoleného typu automobilu. Mají se použít předdefinované hodnoty?");
+    case IDS_CANCEL:
+        return QStringLiteral("Opusť");
+    case IDS_PRINT:
+        return QStringLiteral("Tisk");
+    case IDS_FIND_ROUTE:
+        return QStringLiteral("Najít trasu");
+    case IDS_HIGHLIGHT_ROUTE:
+        return QStringLiteral("Zvýraznit trasu");
+    case IDS_CHANGE:
+        return QStringLiteral("Změnit");
+    case IDS_ADD:
+        return QStringLiteral("Přidat");
+    case IDS_SPEED_KMH:
+        return QStringLiteral("Rychlost (km/h)");
+    case IDS_FUEL_NATURAL:
+        return QStringLiteral("Natural");
+    case IDS_FUEL_NATURAL + 1:
+        return QStringLiteral("Natural 98");
+    case IDS_FUEL_NATURAL + 2:
+        return QStringLiteral("Nafta");
+    case IDS_FUEL_NATURAL + 3:
+        return QStringLiteral("Super");
+    case IDS_FUEL_NATURAL + 4:
+        return QStringLiteral("Special");
+    case IDS_FUEL_OTHER:
+        return QStringLiteral("(jiné)");
+    case IDS_SPEED_MPH:
+        return QStringLiteral("Rychlost (mph)");
+    case IDS_MILES_PER_GALLON:
+        return QStringLiteral("mil na galon");
+    case IDS_LITRES_PER_100KM:
+        return QStringLiteral("l/100 km");
+    case IDS_BAD_CAR_SPEEDS:
+        return QStringLiteral(
+            "Je třeba správně vyplnit hodnoty průměrných rychlostí na všech typech silnic.");
+    case IDS_BAD_CONSUMPTION:
+        return QStringLiteral("Hodnoty spotřeby jsou špatně zadány.");
+    case IDS_ROAD_TYPE:
+        return QStringLiteral("Typ silnice");
+    case IDS_REDRAWING_MAP:
+        return QStringLiteral("Překreslování mapy...");
+    case IDS_ROUTING_INIT:
+        return QStringLiteral("Inicializace automobilové dopravy...");
+    case IDS_HELP:
+        return QStringLiteral("Nápověda");
+    case IDS_MAX_DISTANCE:
+        return QStringLiteral("Maximální vzdálenost");
+    case IDS_SEARCHING_ROUTE:
+        return QStringLiteral("Probíhá hledání trasy...");
+    case IDS_BAD_MAX_DISTANCE:
+        return QStringLiteral("Chybná hodnota maximální vzdálenosti.");
+    case IDS_BAD_DISTANCE_ORDER:
+        return QStringLiteral("Hodnoty vzdáleností na důležitějších silnicích musí být větší než hodnoty na "
+                              "méně důležitých silnicích.");
+    // Tooltips of the cars page and the options page, by control id.
+    case 2012:
+        return QStringLiteral("Zde zadejte čas začátku jízdy");
+    case 2013:
+        return QStringLiteral("Zde zadejte čas konce jízdy");
+    case 2015:
+        return QStringLiteral("Zde zadejte dobu, po které má být udělána na trase přestávka");
+    case 2016:
+        return QStringLiteral("Zde zadejte dobu trvání přestávek v jízdě");
+    case 2018:
+        return QStringLiteral(
+            "Zaškrtněte, pokud chcete použít preference jízdy po jednotlivých typech silnic");
+    case 2020:
+        return QStringLiteral("Seznam typů silnic pro které je možno stanovit preference");
+    case 2022:
+        return QStringLiteral("Zde zadejte svoji preferenci jízdy po zvoleném typu silnice");
+    case 2024:
+        return QStringLiteral("Vynulování preferencí pro všechny typy silnic");
+    case 2026:
+        return QStringLiteral("Zvolte tuto volbu pokud chcete používat evropské jednotky (km\\h, litry)");
+    case 2028:
+        return QStringLiteral(
+            "Zvolte tuto volbu pokud chcete používat britské jednotky (mph, míle na galon)");
+    case 2030:
+    case 2032:
+    case 2033:
+    case 2034:
+    case 2035:
+    case 2036:
+        return QStringLiteral("Zde zadejte cenu paliva");
+    case 2037:
+        return QStringLiteral(
+            "Zde zadejte průměrné rychlosti editovaného automobilu na jednotlivých typech silnic");
+    case 2038:
+        return QStringLiteral("Seznam definovaných automobilů");
+    case 2040:
+        return QStringLiteral("Zde zvolte palivo pro editovaný typ automobilu");
+    case 2041:
+        return QStringLiteral("Zde zadejte průměrnou spotřebu automobilu ve městě");
+    case 2042:
+        return QStringLiteral("Zde zadejte průměrnou spotřebu automobilu na dálnici");
+    case 2043:
+        return QStringLiteral("Zde zadejte průměrnou spotřebu automobilu mimo město");
+    case 2046:
+        return QStringLiteral(
+            "Zvolte tuto možnost pokud chcete používat 12ti hodinový časový formát (0-12 dop./odp.)");
+    case 2048:
+        return QStringLiteral(
+            "Zvolte tuto možnost pokud chcete používat 24ti hodinový časový formát (0-24 hod.)");
+    case 2061:
+        return QStringLiteral("Nastavení pouze pro odborníky");
+    case 2088:
+        return QStringLiteral("Zaškrtněte, pokud má být nově nalezená trasa zvýrazněna na mapě");
+    case 2091:
+        return QStringLiteral("Zde zadejte zpomalení na silnicích ve městě");
+    case 2101:
+        return QStringLiteral(
+            "Zaškrtněte, pokud mají být při hledání trasy ignorovány jednosměrky a zákazy odbočení");
+    case 2103:
+        return QStringLiteral("Uložit definici automobilu");
+    case 2105:
+        return QStringLiteral("Odstranit automobil ze seznamu definovaných vozů");
     }
     return {};
 }

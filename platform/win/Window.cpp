@@ -53,6 +53,8 @@ struct WindowRecord {
     QMetaObject::Connection widgetConnection;
     QThread* thread = nullptr;
     std::unique_ptr<Dispatcher> dispatcher;
+    WindowOptions options;
+    std::map<QString, std::intptr_t> properties; // by lower-case name
     bool destroying = false;
 };
 
@@ -171,7 +173,8 @@ bool isClassRegistered(const QString& className)
     return classes.count(className.toLower()) != 0;
 }
 
-HWND createWindow(const QString& className, HWND parent, QWidget* widget, LPARAM createParameter)
+HWND createWindow(const QString& className, HWND parent, QWidget* widget, LPARAM createParameter,
+                  const WindowOptions& options)
 {
     HWND w = nullptr;
     {
@@ -187,6 +190,7 @@ HWND createWindow(const QString& className, HWND parent, QWidget* widget, LPARAM
         r.widget = widget;
         r.thread = QThread::currentThread();
         r.dispatcher = std::make_unique<Dispatcher>();
+        r.options = options;
     }
     if (widget) {
         const auto connection = QObject::connect(widget, &QObject::destroyed, [w] { destroyWindow(w); });
@@ -249,6 +253,61 @@ HWND windowOfWidget(const QWidget* widget)
         if (r.widget == widget)
             return handle(k);
     return nullptr;
+}
+
+std::uintptr_t windowId(HWND window)
+{
+    std::lock_guard lock(tableMutex);
+    const WindowRecord* r = find(window);
+    return r ? r->options.id : 0;
+}
+
+std::uint32_t windowStyle(HWND window)
+{
+    std::lock_guard lock(tableMutex);
+    const WindowRecord* r = find(window);
+    return r ? r->options.style : 0;
+}
+
+bool setWindowStyle(HWND window, std::uint32_t style)
+{
+    std::lock_guard lock(tableMutex);
+    WindowRecord* r = find(window);
+    if (!r)
+        return false;
+    r->options.style = style;
+    return true;
+}
+
+HWND dialogItem(HWND window, std::uintptr_t id)
+{
+    std::lock_guard lock(tableMutex);
+    if (!find(window))
+        return nullptr;
+    for (const auto& [k, r] : windows)
+        if (r.parent == window && r.options.id == id)
+            return handle(k);
+    return nullptr;
+}
+
+bool setWindowProperty(HWND window, const QString& name, std::intptr_t value)
+{
+    std::lock_guard lock(tableMutex);
+    WindowRecord* r = find(window);
+    if (!r || name.isEmpty())
+        return false;
+    r->properties[name.toLower()] = value;
+    return true;
+}
+
+std::intptr_t windowProperty(HWND window, const QString& name)
+{
+    std::lock_guard lock(tableMutex);
+    const WindowRecord* r = find(window);
+    if (!r)
+        return 0;
+    const auto it = r->properties.find(name.toLower());
+    return it == r->properties.end() ? 0 : it->second;
 }
 
 bool runOnWindowThread(HWND window, const std::function<void()>& work)

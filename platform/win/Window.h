@@ -42,12 +42,18 @@ bool registerClass(const QString& className, WindowProcedure procedure);
 bool unregisterClass(const QString& className);
 bool isClassRegistered(const QString& className);
 
+// What CreateWindow's control id and style arguments carry.
+struct WindowOptions {
+    std::uintptr_t id = 0;   // the control id, the sender id of its notifications
+    std::uint32_t style = 0; // class-specific bits
+};
+
 // Makes a window of a registered class, owned by the calling thread. The procedure gets WM_CREATE
 // (lParam = createParameter) before the handle is returned; an answer of -1 destroys the window
 // and gives null. Null as well for an unknown class or a dead parent. When a widget is given, the
 // window is destroyed together with it.
 HWND createWindow(const QString& className, HWND parent = nullptr, QWidget* widget = nullptr,
-                  LPARAM createParameter = 0);
+                  LPARAM createParameter = 0, const WindowOptions& options = {});
 // Sends WM_DESTROY to the window and then destroys its children the same way; the handle is dead
 // afterwards. False for a dead handle.
 bool destroyWindow(HWND window);
@@ -61,6 +67,17 @@ HWND parentWindow(HWND window);
 QWidget* windowWidget(HWND window);
 // The live window made for the widget, or null.
 HWND windowOfWidget(const QWidget* widget);
+
+// The control id and style given at creation (0 for a dead handle); the style can be changed.
+std::uintptr_t windowId(HWND window);
+std::uint32_t windowStyle(HWND window);
+bool setWindowStyle(HWND window, std::uint32_t style);
+// The first live child of the window with that control id, or null.
+HWND dialogItem(HWND window, std::uintptr_t id);
+
+// Named numbers kept with a window (SetProp); 0 for a name never set or a dead handle.
+bool setWindowProperty(HWND window, const QString& name, std::intptr_t value);
+std::intptr_t windowProperty(HWND window, const QString& name);
 
 // Runs the work on the window's thread (at once on that thread, else handed over and waited
 // for); false for a dead handle.

@@ -5,3 +5,5 @@
 #include <QTextStream>
 
 int grfdump(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int ldfdump(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int view(const QStringList& arguments, QTextStream& out, QTextStream& err);

@@ -3,18 +3,23 @@
 //
 //   vexengine optimal|fixed|favourite --requests R.json --cars C.json [--settings S.json]
 //             [--towns T.json] [--weekday N] --router fake|ruvo [--atlas A]
+//   vexengine read --firm F.mdb --source K --day D [--towns FILE]
 //
 // JSON keys are the model's field names (requests: TRouteStop, vehicles: TCar, municipalities:
 // TObec, settings: objects of "name" and "value"). The fake router measures straight lines at
 // 10 m/s; "ruvo" routes through the routing module on the atlas A, whose route network the
 // module finds under the atlas's "DataPath". Output: one line per route (name; vehicle; stop ids
 // in order; g; objem; zdrzeni; m; time1; timeodjezdu), then "open N" for the requests left.
+// "read" reads the source's documents of the day from the firm database (the reading options of
+// the settings, "=" on the day), places each request at its municipality of the municipality
+// file (the loader's format) and prints the requests as the JSON that --requests takes.
 
 #include "common/FakeKartovi.h"
 #include "mapengine/ruvo/ruvo.h"
 #include "platform/win/MessageBox.h"
 #include "tools/kartovi/TRuvoKartovi.h"
 #include "tools/vexengine/engineplan.h"
+#include "tools/vexengine/readcommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,7 +31,8 @@ namespace {
 
 const char* Usage =
     "usage: vexengine optimal|fixed|favourite --requests R.json --cars C.json [--settings S.json]\n"
-    "                 [--towns T.json] [--weekday N] --router fake|ruvo [--atlas A]\n";
+    "                 [--towns T.json] [--weekday N] --router fake|ruvo [--atlas A]\n"
+    "       vexengine read --firm F.mdb --source K --day D.M.YYYY [--towns FILE]\n";
 
 using Reader = bool (vx::vexengine::EnginePlan::*)(const QByteArray&, const QString&, QString*);
 
@@ -53,6 +59,15 @@ int main(int argc, char** argv)
     if (args.size() < 2) {
         err << Usage;
         return 2;
+    }
+    if (args[1] == QLatin1String("read")) {
+        // boxes of the data layer go to the error output, answered with their default buttons
+        vx::win::setAnswerer([&err](const vx::win::MessageBoxCall& call) {
+            err << "box " << call.caption << ": " << call.text << "\n";
+            err.flush();
+            return vx::win::defaultAnswer(call.flags);
+        });
+        return vx::vexengine::RunRead(args.mid(2), out, err);
     }
     vx::vexengine::Mode mode;
     if (args[1] == QLatin1String("optimal"))

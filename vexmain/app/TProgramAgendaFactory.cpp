@@ -1,5 +1,6 @@
 #include "vexmain/app/TProgramAgendaFactory.h"
 
+#include "vexmain/engine/ui/TOTForm.h"
 #include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/planning/TMDIChild.h"
 
@@ -14,6 +15,12 @@ QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString
         window->DistributionName = Caption;
         window->SetConnectionName(QStringLiteral("Con"));
         window->AttachDistribution();
+        return window;
+    }
+    case TAgenda::FavouriteRoutes: {
+        auto* window = new TOTForm;
+        window->setWindowTitle(Caption);
+        window->Refresh();
         return window;
     }
     case TAgenda::AddressBook: {

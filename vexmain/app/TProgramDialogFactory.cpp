@@ -1,9 +1,13 @@
 #include "vexmain/app/TProgramDialogFactory.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/ui/TDopOmezeniDlg.h"
 #include "vexmain/engine/ui/TNastZobRozvoz.h"
 #include "vexmain/engine/ui/TNastaveniRozvozuDlg.h"
 #include "vexmain/engine/ui/TPozadavekDlg.h"
+#include "vexmain/engine/ui/TStatistikaDlg.h"
+#include "vexmain/engine/ui/TVyberCar.h"
+#include "vexmain/engine/ui/TVyberTrasDlg.h"
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
@@ -49,4 +53,34 @@ std::unique_ptr<IPozadavekDlg> TProgramDialogFactory::CreatePozadavekDlg()
 std::unique_ptr<IZmenaZdrDlg> TProgramDialogFactory::CreateZmenaZdrDlg()
 {
     return std::make_unique<TZmenaZdrDlg>(MainWindow());
+}
+
+std::unique_ptr<IDopOmezeniDlg> TProgramDialogFactory::CreateDopOmezeniDlg()
+{
+    return std::make_unique<TDopOmezeniDlg>(MainWindow());
+}
+
+std::unique_ptr<IVyberTrasDlg> TProgramDialogFactory::CreateVyberTrasDlg()
+{
+    return std::make_unique<TVyberTrasDlg>(MainWindow());
+}
+
+QWidget* TProgramDialogFactory::CreateRouteChoiceWindow(QWidget* distributionWindow)
+{
+    // Loading a stored distribution into the window comes with the distribution window's
+    // storage; until then "Otevřít" says that it is not available.
+    auto* navigator = new TVyberTrasDlg(distributionWindow);
+    int first = 0, second = 0;
+    navigator->Execute(first, second, true, false, true, distributionWindow);
+    return navigator;
+}
+
+std::unique_ptr<IStatistikaDlg> TProgramDialogFactory::CreateStatistikaDlg()
+{
+    return std::make_unique<TStatistikaDlg>(MainWindow());
+}
+
+std::unique_ptr<IVyberCar> TProgramDialogFactory::CreateVyberCar()
+{
+    return std::make_unique<TVyberCar>(MainWindow());
 }

@@ -11,4 +11,9 @@ public:
     std::unique_ptr<IExecuteDlg> CreateNastZobRozvoz() override;
     std::unique_ptr<IPozadavekDlg> CreatePozadavekDlg() override;
     std::unique_ptr<IZmenaZdrDlg> CreateZmenaZdrDlg() override;
+    std::unique_ptr<IDopOmezeniDlg> CreateDopOmezeniDlg() override;
+    std::unique_ptr<IVyberTrasDlg> CreateVyberTrasDlg() override;
+    QWidget* CreateRouteChoiceWindow(QWidget* distributionWindow) override;
+    std::unique_ptr<IStatistikaDlg> CreateStatistikaDlg() override;
+    std::unique_ptr<IVyberCar> CreateVyberCar() override;
 };

@@ -19,6 +19,18 @@ class TTownLoaderView;
 struct TTownLists {
     std::vector<std::unique_ptr<TObec>> Towns;
     std::array<TObecList, 11> Lists;
+
+    // Keeps the municipality and puts it at the head of the list of all and of its digit's list.
+    TObec* Add(std::unique_ptr<TObec> town)
+    {
+        TObec* item = town.get();
+        Towns.push_back(std::move(town));
+        const QString key = QString::number(item->id);
+        Lists[0].Add(item, key);
+        if (!item->PSC.isEmpty() && item->PSC[0] >= QLatin1Char('0') && item->PSC[0] <= QLatin1Char('9'))
+            Lists[1 + static_cast<std::size_t>(item->PSC[0].unicode() - '0')].Add(item, key);
+        return item;
+    }
 };
 
 class TBussinessManager {

@@ -100,7 +100,8 @@ vx::engine::OrderingRun makeRun(const std::vector<TZastavkaItem*>& items,
 
 TDistribution::TDistribution()
     : cancel_(std::make_unique<std::atomic<std::uint8_t>>(0)),
-      progress_(std::make_unique<std::atomic<int>>(0))
+      progress_(std::make_unique<std::atomic<int>>(0)), done_(std::make_unique<std::atomic<int>>(1)),
+      cancelCell_(cancel_.get()), progressCell_(progress_.get())
 {
 }
 
@@ -296,7 +297,7 @@ bool TDistribution::collectItems(TRoute* route, int limit, int* departure, int* 
     }
     ItemCount = int(Items.size());
     BestLength = -1;
-    progress_->store(0);
+    progressCell_->store(0);
     return true;
 }
 
@@ -314,7 +315,7 @@ void TDistribution::applyOrder(TRoute* route, const std::vector<TZastavkaItem*>&
 void TDistribution::SearchOrder()
 {
     const TextMetric metric(Items);
-    const vx::engine::OrderingRun run = makeRun(Items, metric, cancel_.get(), progress_.get());
+    const vx::engine::OrderingRun run = makeRun(Items, metric, cancelCell_, progressCell_);
     vx::engine::ExactResult result = vx::engine::searchOrder(run);
     BestOrder.clear();
     for (int i : result.order)
@@ -332,7 +333,7 @@ int TDistribution::OrderExact(int routeId, TRoute* route)
     if (!collectItems(route, ExactLimit, &departure, &arrival))
         return -1;
     SearchOrder();
-    if (cancel_->load() != 0)
+    if (cancelCell_->load() != 0)
         return -1;
     if (BestLength != -1)
         applyOrder(route, BestOrder);
@@ -347,9 +348,9 @@ int TDistribution::OrderCheapestInsertion(TRoute* route)
     if (!collectItems(route, InsertionLimit, &departure, &arrival))
         return -1;
     const TextMetric metric(Items);
-    const vx::engine::OrderingRun run = makeRun(Items, metric, cancel_.get(), progress_.get());
+    const vx::engine::OrderingRun run = makeRun(Items, metric, cancelCell_, progressCell_);
     const std::vector<int> tour = vx::engine::cheapestInsertion(run);
-    if (tour.empty() || cancel_->load() != 0)
+    if (tour.empty() || cancelCell_->load() != 0)
         return -1;
     std::vector<TZastavkaItem*> order;
     for (int i : tour)

@@ -108,9 +108,17 @@ public:
     QString FormatMunicipality(const QString& label, const QString& postcode, int field) const;
 
     // Cells shared with the progress dialog's thread; their addresses stay valid for the
-    // distribution's life.
-    std::atomic<std::uint8_t>* CancelCell() { return cancel_.get(); }
-    std::atomic<int>* ProgressCell() { return progress_.get(); }
+    // distribution's life. The done cell is -1 while a worker orders a route, 1 when it ended.
+    std::atomic<std::uint8_t>* CancelCell() { return cancelCell_; }
+    std::atomic<int>* ProgressCell() { return progressCell_; }
+    std::atomic<int>* DoneCell() { return done_.get(); }
+    // Makes the orderings of this distribution (a worker's copy) answer the owner's cancel cell
+    // and report into its progress cell; the owner must outlive this distribution.
+    void ShareCells(TDistribution& owner)
+    {
+        cancelCell_ = owner.CancelCell();
+        progressCell_ = owner.ProgressCell();
+    }
 
     QString LastWaypointX;
     QString LastWaypointY;
@@ -153,6 +161,9 @@ private:
     TKartoviControl* MapControl = nullptr;
     std::unique_ptr<std::atomic<std::uint8_t>> cancel_;
     std::unique_ptr<std::atomic<int>> progress_;
+    std::unique_ptr<std::atomic<int>> done_;
+    std::atomic<std::uint8_t>* cancelCell_ = nullptr;
+    std::atomic<int>* progressCell_ = nullptr;
 
     std::vector<std::unique_ptr<TRouteStop>> stopPool_;
     std::vector<std::unique_ptr<TRoute>> routePool_;

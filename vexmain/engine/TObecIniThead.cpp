@@ -143,12 +143,7 @@ void TObecIniThead::RunStep()
         auto town = std::make_unique<TObec>();
         if (ParseLine(vx::text::fromCp1250(bytes), *town)) {
             town->id = ReadCount;
-            TObec* item = town.get();
-            Lists->Towns.push_back(std::move(town));
-            const QString key = QString::number(item->id);
-            Lists->Lists[0].Add(item, key);
-            if (!item->PSC.isEmpty() && item->PSC[0] >= QLatin1Char('0') && item->PSC[0] <= QLatin1Char('9'))
-                Lists->Lists[1 + static_cast<std::size_t>(item->PSC[0].unicode() - '0')].Add(item, key);
+            Lists->Add(std::move(town));
             ++ReadCount;
         }
         ShowPercent(ReadCount);

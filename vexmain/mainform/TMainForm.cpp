@@ -436,7 +436,7 @@ void TMainForm::EnableChildAgendaLinks(bool Enable)
 void TMainForm::EnableAgendaCommands(bool Enable)
 {
     for (const char* name : {"Nastavenfirmy1", "Nastavenfirmy2", "Adres1", "Puovky1", "Rozvoz1", "Inportexport1",
-                             "Transformace1", "Zbo1", "Objednvky1", "Oblbentrasyprorozvoz1", "Import1", "Uivatel1",
+                             "Transformace1", "Zbo1", "Objednvky1", "Oblbentrasyprorozvoz1", "Statistika1", "Import1", "Uivatel1",
                              "ToolButton13", "ToolButton14", "ToolButton4", "ToolButton2", "ToolButton9",
                              "ToolButton5", "ToolButton6", "ToolButton7"})
         Item(QString::fromLatin1(name))->setEnabled(Enable);

@@ -121,6 +121,7 @@ void TMainForm::BuildMenu()
     AddItem(agendas, "Rozvoz1", S("Rozvoz"), QKeySequence(Qt::CTRL | Qt::Key_R));
     sep(agendas);
     AddItem(agendas, "Oblbentrasyprorozvoz1", S("Oblíbené trasy pro rozvoz"));
+    AddItem(agendas, "Statistika1", S("Statistika"));
 
     QMenu* settings = AddMenu(nullptr, "Nastaven1", S("Nastavení"));
     AddItem(settings, "Inportexport1", S("Import"));
@@ -453,6 +454,7 @@ void TMainForm::BuildForwarding()
     const auto on = [this](const char* name, auto&& slot) {
         connect(Item(QString::fromLatin1(name)), &QAction::triggered, this, std::forward<decltype(slot)>(slot));
     };
+    on("Statistika1", [this] { InOut.ShowStatisticsDialog(); });
     on("Nastavenfirmy1", [this] { CurrentDialogs().ShowFirmSettings(); });
     on("Nastavenfirmy2", [this] { CurrentDialogs().ShowFirmSettings(); });
     on("Vytvoitnovoufirmu1", [this] { NewFirm(); });

@@ -784,7 +784,7 @@ void TADFrm::SpeedButton11Click()
         return;
     }
     if (TInOutManager* io = InOut())
-        io->ShowExtraConstraintsDialog(3, row->Key(), nullptr);
+        io->ShowExtraConstraintsDialog(3, row->Key(), {});
 }
 
 void TADFrm::SpeedButton1Click()

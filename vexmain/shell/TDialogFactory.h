@@ -17,11 +17,13 @@
 
 #include <array>
 #include <memory>
+#include <variant>
 
 class QWidget;
 class TCarList;
 class TNastaveniEngineItemList;
 class TRoute;
+class TRouteStop;
 class TRouteStopList;
 class IMailDialog; // vexmain/shell/maildialogs.h
 class ISMSDlg;
@@ -290,10 +292,14 @@ public:
     virtual bool Execute(QVariantList& values) = 0;
 };
 
+// The object whose restriction codes are edited in memory: a request (kind 0) or a route
+// (kind 1); none for the kinds stored by key.
+using TConstraintsObject = std::variant<std::monostate, TRouteStop*, TRoute*>;
+
 class IDopOmezeniDlg {
 public:
     virtual ~IDopOmezeniDlg() = default;
-    virtual bool Execute(int sourceKind, int key, TRoute* route) = 0;
+    virtual bool Execute(int sourceKind, int key, TConstraintsObject object) = 0;
 };
 
 class IPozadavekDlg {
@@ -324,7 +330,7 @@ public:
 class IVyberCar {
 public:
     virtual ~IVyberCar() = default;
-    virtual bool Execute(const QString& text, int a, int b, QString& chosen) = 0;
+    virtual bool Execute(const QString& text, const QDate& date, QString& chosen) = 0;
 };
 
 // On OK the quality holds the track bar's position.

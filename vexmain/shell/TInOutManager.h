@@ -19,6 +19,9 @@ class TBussinessManager;
 class TObec;
 class TObecList;
 class TPrubehDlg;
+class TDistribution;
+class TRouteList;
+class TRouteStop;
 class TTownLoaderView;
 class TMainWindowHost;
 class TAboutBox1;
@@ -267,12 +270,12 @@ public:
     void ShowGettingStarted();
     bool ShowWaybillFilterDialog(QString& t1, QString& t2, QString& t3);
     bool ShowInvoicingWizard(QVariantList& values);
-    bool ShowExtraConstraintsDialog(int sourceKind, int key, TRoute* route);
+    bool ShowExtraConstraintsDialog(int sourceKind, int key, TConstraintsObject object);
     bool ShowRequestDialog(TRequestArgs& args);
     bool ShowDelayChangeDialog(double& duration);
     bool ShowDateRangeDialog(const QString& caption, const QString& prompt, QDate& from, QDate& to);
     void ShowStatisticsDialog();
-    QString ShowVehicleFromListDialog(const QString& text, int a, int b);
+    QString ShowVehicleFromListDialog(const QString& text, const QDate& date);
     int ShowPictureQualityDialog(int quality);
     int OpenMapWindow(const QString& atlas, const QString& dataVersion, bool modal);
     bool ShowDistributionColumnsDialog();
@@ -428,4 +431,42 @@ public:
     // Writes "TechHelp.txt" (Windows-1250, CR LF) into the current folder and opens it.
     void WriteBugReportLetter();
     void ShowSmsDialog(const QString& number, const QString& text, bool showDialog);
+
+    // ---- Reading requests from documents (vexmain/engine/ui) ----
+public:
+    // The read-requests dialog, then the reading into the distribution's lists: the next counter
+    // value. The cancelled flag stays set (and nothing is read or written) unless "Ok" was chosen.
+    int ImportRequests(TRouteStopList* requests, int counter, bool& simplifiedImport, bool& cancelled,
+                       TRouteList* routes, bool& dropZeroWeight, TDistribution* distribution);
+    // A row of `adf` with the outside key, else with the firm name (any case); street, town and
+    // postal code take no part.
+    bool AddressExists(const QString& firm, const QString& street, const QString& town,
+                       const QString& postcode, const QString& outsideKey);
+    void InsertAddress(const QString& firm, const QString& street, const QString& town,
+                       const QString& postcode, const QString& outsideKey, const QString& companyNumber,
+                       const QString& taxNumber, const QString& x, const QString& y);
+    // The document's rows of the reading's open "fapol" dataset, each at the head of the request's
+    // lines; the distribution owns the new lines.
+    void ReadDocumentLines(TRouteStop* request, int documentKey, bool matchGoods,
+                           TDistribution* distribution);
+    int FindGoods(const QString& name, const QString& code); // by code, else by name (any case); else 0
+    bool IsGoodsExcluded(int goodsKey);
+    void InsertGoods(const QString& name, const QString& code);
+    // The last reading's texts of a stored distribution (`rozvoz`): setters 1 when written, 0 when
+    // the key names not exactly one row; getters "" then.
+    int SetImportDate(int key, const QString& text);
+    int SetImportOperator(int key, const QString& text);
+    int SetImportField(int key, const QString& text);
+    QString GetImportDate(int key);
+    QString GetImportOperator(int key);
+    QString GetImportField(int key);
+    // The municipality of the postal code whose name agrees with the town, from the distribution's
+    // lists; false, request or texts untouched, when none.
+    bool LocateMunicipality(const QString& town, const QString& postcode, TRouteStop* request,
+                            TDistribution* distribution);
+    bool LocateMunicipalityPosition(const QString& town, const QString& postcode, QString& x, QString& y,
+                                    TDistribution* distribution);
+    // The delivery-or-collection mark (`rozvoz`) of an exchange definition loaded for a day; unset:
+    // its `imex` row is read. 0 when the key names no definition.
+    std::function<int(int key, const QDate& day)> LoadDeliveryMark;
 };

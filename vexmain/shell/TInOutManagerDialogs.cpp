@@ -356,14 +356,14 @@ bool TInOutManager::ShowInvoicingWizard(QVariantList& values)
     return dialog && dialog->Execute(values);
 }
 
-bool TInOutManager::ShowExtraConstraintsDialog(int sourceKind, int key, TRoute* route)
+bool TInOutManager::ShowExtraConstraintsDialog(int sourceKind, int key, TConstraintsObject object)
 {
     auto dialog = DialogFactory().CreateDopOmezeniDlg();
     if (!dialog) {
         vx::shell::ShowNotAvailable();
         return false;
     }
-    return dialog->Execute(sourceKind, key, route);
+    return dialog->Execute(sourceKind, key, object);
 }
 
 bool TInOutManager::ShowRequestDialog(TRequestArgs& args)
@@ -390,11 +390,11 @@ void TInOutManager::ShowStatisticsDialog()
         dialog->Execute();
 }
 
-QString TInOutManager::ShowVehicleFromListDialog(const QString& text, int a, int b)
+QString TInOutManager::ShowVehicleFromListDialog(const QString& text, const QDate& date)
 {
     auto dialog = DialogFactory().CreateVyberCar();
     QString chosen;
-    if (dialog && dialog->Execute(text, a, b, chosen))
+    if (dialog && dialog->Execute(text, date, chosen))
         return chosen;
     return {};
 }

@@ -1,3 +1,4 @@
+#include "platform/text/Clock.h"
 #include "platform/win/Library.h"
 #include "platform/win/MessageBox.h"
 
@@ -64,4 +65,25 @@ TEST(Library, NeverTheCurrentFolderOrAPathInTheName)
         EXPECT_FALSE(lib.errorText().isEmpty()) << name;
     }
     EXPECT_FALSE(lib.load("libvx_wintestlib.so", nullptr));
+}
+
+TEST(Library, ALoadedLibrarySharesTheAnswererAndTheClock)
+{
+    Library lib;
+    ASSERT_TRUE(lib.load("libvx_wintestlib.so", &anchorInTheProgram)) << lib.errorText().toStdString();
+    int (*showBox)(const char*) = nullptr;
+    int (*clockYear)() = nullptr;
+    ASSERT_TRUE(lib.bind("WinTestShowBox", showBox));
+    ASSERT_TRUE(lib.bind("WinTestClockYear", clockYear));
+
+    vx::win::ScriptedAnswerer answerer;
+    answerer.push(vx::win::IDNO);
+    EXPECT_EQ(showBox("Smazat?"), vx::win::IDNO);
+    ASSERT_EQ(answerer.calls().size(), 1u);
+    EXPECT_EQ(answerer.calls()[0].text, "Smazat?");
+    EXPECT_EQ(answerer.calls()[0].flags, vx::win::MB_YESNO);
+
+    vx::clock::setFixedNow(QDateTime(QDate(2031, 5, 4), QTime(8, 0)));
+    EXPECT_EQ(clockYear(), 2031);
+    vx::clock::setFixedNow(QDateTime());
 }

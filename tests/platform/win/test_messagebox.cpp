@@ -1,7 +1,7 @@
 #include "platform/win/MessageBox.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -10,7 +10,11 @@ using namespace vx::win;
 
 TEST(MessageBox, FlagValuesAndDefaults)
 {
-    struct Row { unsigned flags; std::vector<int> buttons; int def; };
+    struct Row {
+        unsigned flags;
+        std::vector<int> buttons;
+        int def;
+    };
     const Row rows[] = {
         {MB_OK | MB_ICONERROR, {IDOK}, IDOK},
         {MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL},

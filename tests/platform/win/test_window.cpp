@@ -179,3 +179,31 @@ TEST(Window, OtherThreadsAreHandedToTheOwnerThread)
     destroyWindow(w);
     unregisterClass("Owned");
 }
+
+TEST(Window, IdsStylesItemsAndProperties)
+{
+    RecordingClass frame("IdFrame");
+    HWND dialog = createWindow("IdFrame");
+    HWND first = createWindow("IdFrame", dialog, nullptr, 0, {101, 0x23F});
+    HWND second = createWindow("IdFrame", dialog, nullptr, 0, {102, 0});
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(windowId(first), 101u);
+    EXPECT_EQ(windowStyle(first), 0x23Fu);
+    EXPECT_TRUE(setWindowStyle(first, 0x40));
+    EXPECT_EQ(windowStyle(first), 0x40u);
+    EXPECT_EQ(dialogItem(dialog, 102), second);
+    EXPECT_EQ(dialogItem(dialog, 103), nullptr);
+    EXPECT_EQ(dialogItem(first, 101), nullptr); // only children count
+
+    EXPECT_EQ(windowProperty(first, "WID"), 0);
+    EXPECT_TRUE(setWindowProperty(first, "WID", 800));
+    EXPECT_EQ(windowProperty(first, "wid"), 800);
+    EXPECT_FALSE(setWindowProperty(first, QString(), 1));
+
+    destroyWindow(second);
+    EXPECT_EQ(dialogItem(dialog, 102), nullptr);
+    destroyWindow(dialog);
+    EXPECT_EQ(windowId(first), 0u);
+    EXPECT_EQ(windowProperty(first, "WID"), 0);
+    EXPECT_FALSE(setWindowStyle(first, 1));
+}

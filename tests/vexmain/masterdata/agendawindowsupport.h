@@ -65,9 +65,12 @@ public:
     struct Constraints : IDopOmezeniDlg {
         QStringList& Log;
         explicit Constraints(QStringList& Log) : Log(Log) {}
-        bool Execute(int kind, int key, TRoute* route) override
+        bool Execute(int kind, int key, TConstraintsObject object) override
         {
-            Log << QStringLiteral("Constraints %1 %2%3").arg(kind).arg(key).arg(route ? " route" : "");
+            Log << QStringLiteral("Constraints %1 %2%3")
+                       .arg(kind)
+                       .arg(key)
+                       .arg(std::holds_alternative<std::monostate>(object) ? "" : " object");
             return true;
         }
     };

@@ -172,9 +172,9 @@ public:
     END_DOUBLE
 
     DOUBLE(VyberCar, IVyberCar)
-    bool Execute(const QString& t, int a, int b, QString& chosen) override
+    bool Execute(const QString& t, const QDate& date, QString& chosen) override
     {
-        note(QString("execute %1 %2 %3").arg(t).arg(a).arg(b));
+        note(QString("execute %1 %2").arg(t, date.toString(Qt::ISODate)));
         chosen = f.written;
         return f.ok;
     }
@@ -393,10 +393,10 @@ TEST_F(Launchers, CopyBackRules)
          },
          "", {"fill all", "exec"}, "NastaveniMap"},
         {"vehicle from list: the choice", true,
-         [](TInOutManager& m) { return m.ShowVehicleFromListDialog("auta", 1, 2); }, "dialog", {"execute auta 1 2"},
+         [](TInOutManager& m) { return m.ShowVehicleFromListDialog("auta", QDate(2026, 3, 2)); }, "dialog", {"execute auta 2026-03-02"},
          "VyberCar"},
         {"vehicle from list: empty when cancelled", false,
-         [](TInOutManager& m) { return m.ShowVehicleFromListDialog("auta", 1, 2); }, "", {"execute auta 1 2"},
+         [](TInOutManager& m) { return m.ShowVehicleFromListDialog("auta", QDate(2026, 3, 2)); }, "", {"execute auta 2026-03-02"},
          "VyberCar"},
         {"date change: the reference", true,
          [](TInOutManager& m) {
@@ -453,7 +453,7 @@ TEST_F(Launchers, WithoutADialogEveryLauncherIsCancelled)
     EXPECT_EQ(io->ShowOpenDistributionDialog(), 0);
     EXPECT_EQ(io->ShowSaveDistributionDialog(), 0);
     EXPECT_EQ(io->ShowAccountingLinkSettings(a, b, 1, 2, 3, 4), 0);
-    EXPECT_EQ(io->ShowVehicleFromListDialog("x", 1, 2), "");
+    EXPECT_EQ(io->ShowVehicleFromListDialog("x", QDate(2026, 3, 2)), "");
     EXPECT_EQ(io->OpenMapWindow("", "", true), 1);
     EXPECT_FALSE(io->ShowTripDialog(trip));
     EXPECT_FALSE(io->ShowDateRangeDialog("a", "b", date, to));

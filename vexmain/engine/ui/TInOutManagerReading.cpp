@@ -1,12 +1,520 @@
-// The controller's members for reading requests into a distribution: the route-calculation
-// setting lookup.
+// Reading requests from documents: the dialog, the documents and their lines, the address-book
+// and goods matching, the reading texts of stored distributions and one calculation setting.
 
+#include "vexmain/engine/ui/TReadNeedsDlg.h"
+#include "vexmain/engine/ui/requestreader.h"
+
+#include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TDBStructure.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TNastaveniEngineItemList.h"
+#include "vexmain/engine/TPolozkaDokladu.h"
+#include "vexmain/engine/TRoute.h"
+#include "vexmain/engine/TRouteList.h"
+#include "vexmain/engine/TRouteStop.h"
+#include "vexmain/engine/TRouteStopList.h"
+#include "vexmain/engine/requestreading.h"
+#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TNastaveniVypoctu.h"
+#include "vexmain/shell/TSetingManager.h"
+
+#include "platform/text/Clock.h"
+#include "platform/text/CzechFormat.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QProgressBar>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
+
+using vx::engine::dayCount;
+
+namespace {
+
+const QString Documents = QStringLiteral("FA");
+const QString Lines = QStringLiteral("fapol");
+const QString AddressBook = QStringLiteral("DataADF");
+const QString Goods = QStringLiteral("DataZ");
+const QString StoredPlans = QStringLiteral("Open1");
+const QString Section = QStringLiteral("\\ProgramSeting");
+constexpr int CurrentUser = 0;
+
+// A dataset written through for one call: created, opened, deleted at the end.
+class TWriteDataSet {
+public:
+    TWriteDataSet(const QString& handle, const QString& sql, const QVariantMap& parameters = {})
+        : Handle(handle)
+    {
+        Created = MainManager->CreateDataSet(Handle) == 1;
+        if (!Created)
+            return;
+        MainManager->SetDataSetConnection(Handle, QStringLiteral("Con"), 1);
+        MainManager->SetDataSetProperty(Handle, QStringLiteral("CommandText"), sql);
+        for (auto it = parameters.begin(); it != parameters.end(); ++it)
+            MainManager->SetDataSetParameter(Handle, it.key(), it.value());
+        MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
+    }
+    ~TWriteDataSet()
+    {
+        if (Created)
+            MainManager->DeleteDataSet(Handle);
+    }
+    TWriteDataSet(const TWriteDataSet&) = delete;
+    TWriteDataSet& operator=(const TWriteDataSet&) = delete;
+
+    bool Created = false;
+    const QString Handle;
+
+    // Rows of the query, the cursor on the first.
+    int Count()
+    {
+        if (!Created)
+            return 0;
+        MainManager->First(Handle);
+        return MainManager->RecordCount(Handle).toInt();
+    }
+    void Set(const char* column, const QVariant& value)
+    {
+        MainManager->SetFieldValue(Handle, QString::fromLatin1(column), value);
+    }
+};
+
+// A date-time column as a day count: a date-time value, or a text written as the program writes
+// times; NULL reads as 0:00:00.
+std::optional<double> dayValue(const QVariant& value)
+{
+    if (value.isNull())
+        return 0.0;
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return dayCount(value.toDateTime());
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return 0.0;
+        return vx::engine::parseTimeText(text);
+    }
+    return std::nullopt;
+}
+
+QVariant documentField(const char* column)
+{
+    return MainManager->GetFieldValue(Documents, QString::fromLatin1(column));
+}
+
+QString documentText(const char* column)
+{
+    return documentField(column).toString();
+}
+
+void setMainWindowEnabled(TInOutManager& controller, bool enabled)
+{
+    if (controller.MainForm && controller.MainForm->Window())
+        controller.MainForm->Window()->setEnabled(enabled);
+}
+
+// The progress window of one step; closed when the guard ends.
+class TProgress {
+public:
+    TProgress(TInOutManager& controller, bool show, const QString& message, const QString& caption)
+        : Controller(controller)
+    {
+        if (!show)
+            return;
+        Window = Controller.CreateProgressWindow(message, caption);
+        Controller.ShowProgressWindow(Window);
+    }
+    ~TProgress() { Controller.CloseProgressWindow(Window); }
+    TProgress(const TProgress&) = delete;
+    TProgress& operator=(const TProgress&) = delete;
+    TPrubehDlg* Window = nullptr;
+
+private:
+    TInOutManager& Controller;
+};
+
+bool sybaseFirm()
+{
+    TADOConnection* connection =
+        MainManager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"));
+    return connection && MainManager->DataVexlor->DBStructure->DetectProvider(connection) == 3;
+}
+
+// A new stop or line of the distribution numbered by the reading, not by the distribution's counter.
+template <typename Create> auto createUnnumbered(TDistribution* distribution, Create create)
+{
+    const int counter = distribution->NumberCounter;
+    auto* object = (distribution->*create)();
+    distribution->NumberCounter = counter;
+    return object;
+}
+
+// The request or route stop that already holds the document; null when none.
+TRouteStop* documentHolder(TRouteStopList* requests, TRouteList* routes, int documentKey)
+{
+    if (requests)
+        for (TRouteStop* request : requests->Items())
+            if (request && request->iddoklad == documentKey)
+                return request;
+    if (routes)
+        for (TRoute* route : routes->Items())
+            if (route && route->stops)
+                for (TRouteStop* stop : route->stops->Items())
+                    if (stop && stop->iddoklad == documentKey)
+                        return stop;
+    return nullptr;
+}
+
+// A new request of the current document, as the document's columns give it.
+void fillRequest(TRouteStop* request, int roz)
+{
+    request->firma = documentText("firma");
+    request->ulice = documentText("ulice");
+    request->psc = documentText("psc");
+    request->name = documentText("obec");
+    request->exadf = documentText("idexad");
+    request->g = documentField("g").toInt();
+    if (const auto service = dayValue(documentField("zdrzeni")))
+        request->zdrzeni = *service;
+    const auto from = dayValue(documentField("timeod"));
+    const auto to = dayValue(documentField("timedo"));
+    if (from)
+        request->timeod = *from;
+    if (to) {
+        request->timedo = *to;
+        if (request->timeod == 0.0 && request->timedo == 0.0)
+            request->timedo = vx::engine::timeOfDay(23, 59, 59);
+    }
+    if (const auto day = dayValue(documentField("datum")))
+        request->datrozvozu = *day;
+    request->iddoklad = documentField("klic").toInt();
+    request->cislo = documentText("cislo");
+    request->kccelkem = documentField("kccelkem").toDouble();
+    request->zplatby = documentField("hotovost").toInt();
+    request->roz = roz;
+}
+
+// The reading-text column of the stored distribution; "" when the key names not exactly one row.
+QString readPlanText(int key, const char* column)
+{
+    TLookupDataSet ds(StoredPlans, QStringLiteral("select * from rozvoz where klic = :klic"),
+                      {{QStringLiteral("klic"), key}});
+    QString text;
+    int rows = 0;
+    ds.ForEachRow([&] {
+        ++rows;
+        text = ds.Text(QString::fromLatin1(column));
+    });
+    return rows == 1 ? text : QString();
+}
+
+int writePlanText(int key, const char* column, const QString& text)
+{
+    TWriteDataSet ds(StoredPlans, QStringLiteral("select * from rozvoz where klic = :klic"),
+                     {{QStringLiteral("klic"), key}});
+    if (ds.Count() != 1)
+        return 0;
+    MainManager->Edit(ds.Handle, QStringLiteral("klic=") + QString::number(key));
+    ds.Set(column, text);
+    MainManager->Post(ds.Handle);
+    return 1;
+}
+
+bool readFlag(TSetingManager& settings, const QString& name, bool fallback)
+{
+    return settings.ValueExists(name) ? settings.ReadInteger(name) != 0 : fallback;
+}
+
+} // namespace
+
+TReadingOptions TReadingOptions::Load()
+{
+    TReadingOptions o;
+    TSetingManager settings(Section, CurrentUser);
+    o.AddAddresses = readFlag(settings, QStringLiteral("JakAdresar"), o.AddAddresses);
+    o.MatchGoods = readFlag(settings, QStringLiteral("JakZbozi"), o.MatchGoods);
+    o.RunExchange = readFlag(settings, QStringLiteral("Import"), o.RunExchange);
+    o.OnlyMissing = readFlag(settings, QStringLiteral("PridavatJenNove"), o.OnlyMissing);
+    o.TimeWindow = readFlag(settings, QStringLiteral("CasoveOmezeni"), o.TimeWindow);
+    if (settings.ValueExists(QStringLiteral("PosledniIE")))
+        o.LastSource = settings.ReadInteger(QStringLiteral("PosledniIE"));
+    return o;
+}
+
+void TReadingOptions::Save() const
+{
+    TSetingManager settings(Section, CurrentUser);
+    settings.WriteInteger(QStringLiteral("JakAdresar"), AddAddresses ? 1 : 0);
+    settings.WriteInteger(QStringLiteral("JakZbozi"), MatchGoods ? 1 : 0);
+    settings.WriteInteger(QStringLiteral("Import"), RunExchange ? 1 : 0);
+    settings.WriteInteger(QStringLiteral("PridavatJenNove"), OnlyMissing ? 1 : 0);
+    settings.WriteInteger(QStringLiteral("PosledniIE"), LastSource);
+    settings.WriteInteger(QStringLiteral("CasoveOmezeni"), TimeWindow ? 1 : 0);
+}
+
+int DeliveryMark(TInOutManager& controller, int source, const QString& day)
+{
+    if (source < 0)
+        return -1;
+    const QDate date = vx::text::parseDate(day);
+    if (controller.LoadDeliveryMark)
+        return controller.LoadDeliveryMark(source, date);
+    int mark = 0;
+    TLookupDataSet ds(QStringLiteral("Open"), QStringLiteral("select * from imex where klic = :klic"),
+                      {{QStringLiteral("klic"), source}});
+    ds.FirstRow([&] { mark = ds.Integer(QStringLiteral("rozvoz")); });
+    return mark;
+}
+
+int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice, TRouteStopList* requests,
+                         int counter, TRouteList* routes, TDistribution* distribution, bool withProgress)
+{
+    const TReadingOptions& options = choice.Options;
+    const std::optional<QString> condition =
+        vx::engine::dayCondition(choice.Day, choice.Operator, sybaseFirm());
+    if (options.RunExchange && choice.Source >= 0 && condition) {
+        setMainWindowEnabled(controller, false);
+        {
+            TProgress progress(controller, withProgress, QStringLiteral("Probíhá import požadavků..."),
+                               QStringLiteral("Průběh importu"));
+            QCoreApplication::processEvents();
+            controller.RunExchangeDefinition(choice.Source, vx::text::parseDate(choice.Day));
+        }
+        setMainWindowEnabled(controller, true);
+    }
+
+    TProgress progress(controller, withProgress, QStringLiteral("Probíhá načítání požadavků..."),
+                       QStringLiteral("Průběh..."));
+    QCoreApplication::processEvents();
+    if (progress.Window) {
+        progress.Window->ProgressBar1->setRange(0, 100);
+        progress.Window->ProgressBar1->setValue(0);
+        progress.Window->ProgressBar1->show();
+    }
+    if (!condition || !distribution)
+        return counter;
+    const int roz = DeliveryMark(controller, choice.Source, choice.Day);
+
+    const QVariantMap source = {{QStringLiteral("idinex"), choice.Source}};
+    TLookupDataSet lines(Lines, QStringLiteral("select * from fapol where idinex = :idinex"), source);
+    TWriteDataSet documents(
+        Documents, QStringLiteral("select * from fa where idinex = :idinex and ") + *condition, source);
+    const int count = documents.Count();
+    if (progress.Window)
+        progress.Window->ProgressBar1->setMaximum(std::max(count, 0));
+    setMainWindowEnabled(controller, false);
+    const vx::engine::TimeWindow chosen = vx::engine::chosenWindow(choice.WindowStart, choice.WindowEnd);
+    for (int n = 1; n <= count; ++n) {
+        QCoreApplication::processEvents();
+        if (progress.Window) {
+            progress.Window->Label3->setText(QString::number(n) + QLatin1Char('/') + QString::number(count));
+            progress.Window->ProgressBar1->setValue(n - 1);
+        }
+        const vx::engine::TimeWindow window =
+            vx::engine::documentWindow(dayValue(documentField("timeod")), dayValue(documentField("timedo")));
+        if (!options.TimeWindow || vx::engine::windowsMeet(window, chosen)) {
+            const int key = documentField("klic").toInt();
+            TRouteStop* holder = options.OnlyMissing ? documentHolder(requests, routes, key) : nullptr;
+            if (holder) {
+                holder->lines->DeleteAll();
+                controller.ReadDocumentLines(holder, key, options.MatchGoods, distribution);
+            } else {
+                TRouteStop* request = createUnnumbered(distribution, &TDistribution::CreateStop);
+                request->id = counter;
+                fillRequest(request, roz);
+                if (requests)
+                    requests->Add(request, QString::number(request->id));
+                controller.ReadDocumentLines(request, key, options.MatchGoods, distribution);
+                ++counter;
+                // a document with neither outside key nor firm name is never found: it adds no row
+                const bool named = !request->firma.isEmpty() || !request->exadf.isEmpty();
+                if (options.AddAddresses && named &&
+                    !controller.AddressExists(request->firma, request->ulice, request->name, request->psc,
+                                              request->exadf)) {
+                    QString x = QStringLiteral("0");
+                    QString y = QStringLiteral("0");
+                    controller.LocateMunicipalityPosition(documentText("obec"), documentText("psc"), x, y,
+                                                          distribution);
+                    controller.InsertAddress(documentText("firma"), documentText("ulice"),
+                                             documentText("obec"), documentText("psc"),
+                                             documentText("idexad"), documentText("ico"), documentText("dic"),
+                                             x, y);
+                }
+            }
+        }
+        MainManager->Next(Documents);
+    }
+    return counter;
+}
+
+int TInOutManager::ImportRequests(TRouteStopList* requests, int counter, bool& simplifiedImport,
+                                  bool& cancelled, TRouteList* routes, bool& dropZeroWeight,
+                                  TDistribution* distribution)
+{
+    TReadNeedsDlg dialog(MainForm ? MainForm->Window() : nullptr);
+    dialog.FillSources(vx::text::formatDate(vx::clock::now().date()));
+    TReadingChoice choice;
+    choice.Options = TReadingOptions::Load();
+    choice.Source = choice.Options.LastSource;
+    if (distribution) {
+        choice.Day = distribution->ImportDate;
+        choice.Operator = distribution->ImportOperator;
+        choice.Field = distribution->ImportField;
+    }
+    cancelled = true;
+    TReadingOptions& o = choice.Options;
+    const bool confirmed = dialog.Execute(
+        choice.Source, choice.Day, choice.Field, choice.Operator, o.RunExchange, o.AddAddresses, o.MatchGoods,
+        simplifiedImport, o.OnlyMissing, o.TimeWindow, choice.WindowStart, choice.WindowEnd, dropZeroWeight);
+    if (!confirmed) {
+        setMainWindowEnabled(*this, true);
+        return counter;
+    }
+    if (distribution) {
+        distribution->ImportDate = choice.Day;
+        distribution->ImportOperator = choice.Operator;
+        distribution->ImportField = choice.Field;
+    }
+    cancelled = false;
+    o.LastSource = choice.Source;
+    o.Save();
+    counter = ReadRequestDocuments(*this, choice, requests, counter, routes, distribution, true);
+    setMainWindowEnabled(*this, true);
+    return counter;
+}
+
+bool TInOutManager::AddressExists(const QString& firm, const QString&, const QString&, const QString&,
+                                  const QString& outsideKey)
+{
+    int rows = 0;
+    if (!outsideKey.isEmpty()) {
+        TLookupDataSet ds(AddressBook, QStringLiteral("select * from adf where exklic = :exklic"),
+                          {{QStringLiteral("exklic"), outsideKey}});
+        ds.FirstRow([&] { rows = 1; });
+        if (rows > 0)
+            return true;
+    }
+    if (firm.isEmpty())
+        return false;
+    TLookupDataSet ds(AddressBook, QStringLiteral("select * from adf where firma = :firma"),
+                      {{QStringLiteral("firma"), firm}});
+    ds.FirstRow([&] { rows = 1; });
+    return rows > 0;
+}
+
+void TInOutManager::InsertAddress(const QString& firm, const QString& street, const QString& town,
+                                  const QString& postcode, const QString& outsideKey,
+                                  const QString& companyNumber, const QString& taxNumber, const QString& x,
+                                  const QString& y)
+{
+    TWriteDataSet ds(AddressBook, QStringLiteral("select * from adf where klic = 0"));
+    if (!ds.Created)
+        return;
+    MainManager->Insert(ds.Handle);
+    ds.Set("firma", firm);
+    ds.Set("ulice", street);
+    ds.Set("obec", town);
+    ds.Set("psc", postcode);
+    ds.Set("exklic", outsideKey);
+    ds.Set("ico", companyNumber);
+    ds.Set("dic", taxNumber);
+    ds.Set("x", x);
+    ds.Set("y", y);
+    MainManager->Post(ds.Handle);
+}
+
+void TInOutManager::ReadDocumentLines(TRouteStop* request, int documentKey, bool matchGoods,
+                                      TDistribution* distribution)
+{
+    if (!request || !distribution || !MainManager->DataSetExists(Lines))
+        return;
+    MainManager->SetDataSetProperty(Lines, QStringLiteral("Filter"),
+                                    QStringLiteral("idfa=") + QString::number(documentKey));
+    MainManager->SetDataSetProperty(Lines, QStringLiteral("Filtered"), QStringLiteral("1"));
+    const int count = MainManager->RecordCount(Lines).toInt();
+    MainManager->First(Lines);
+    const auto field = [](const char* column) {
+        return MainManager->GetFieldValue(Lines, QString::fromLatin1(column));
+    };
+    for (int n = 1; n <= count; ++n) {
+        TPolozkaDokladu* line = createUnnumbered(distribution, &TDistribution::CreateLine);
+        line->id = n;
+        line->idfa = field("idfa").toInt();
+        line->text1 = field("text1").toString();
+        line->mn = field("mn").toFloat();
+        line->g = field("g").toFloat();
+        line->gjednotka = field("gjednotka").toFloat();
+        line->objem = field("objem").toFloat();
+        line->mjo = field("mjo").toString();
+        line->idtypo = field("idtypo").toInt();
+        line->idkod = field("idkod").toString();
+        line->nazev = line->text1;
+        bool keep = true;
+        if (matchGoods) {
+            const int goods = FindGoods(line->text1, line->idkod);
+            if (goods != 0)
+                keep = !IsGoodsExcluded(goods);
+            else if (!line->text1.isEmpty() || !line->idkod.isEmpty())
+                InsertGoods(line->text1, line->idkod);
+        }
+        if (keep)
+            request->lines->Add(line, QString::number(line->id));
+        MainManager->Next(Lines);
+    }
+}
+
+int TInOutManager::FindGoods(const QString& name, const QString& code)
+{
+    int key = 0;
+    if (!code.isEmpty()) {
+        TLookupDataSet ds(Goods, QStringLiteral("select * from zbozi where kod = :kod"),
+                          {{QStringLiteral("kod"), code}});
+        ds.FirstRow([&] { key = ds.Integer(QStringLiteral("klic")); });
+        if (key != 0 || name.isEmpty())
+            return key;
+    }
+    if (name.isEmpty())
+        return 0;
+    TLookupDataSet ds(Goods, QStringLiteral("select * from zbozi where nazev = :nazev"),
+                      {{QStringLiteral("nazev"), name}});
+    ds.FirstRow([&] { key = ds.Integer(QStringLiteral("klic")); });
+    return key;
+}
+
+bool TInOutManager::IsGoodsExcluded(int goodsKey)
+{
+    bool excluded = false;
+    TLookupDataSet ds(Goods, QStringLiteral("select * from zbozi where klic = :klic"),
+                      {{QStringLiteral("klic"), goodsKey}});
+    ds.FirstRow([&] { excluded = ds.Integer(QStringLiteral("nenacitat")) != 0; });
+    return excluded;
+}
+
+void TInOutManager::InsertGoods(const QString& name, const QString& code)
+{
+    TWriteDataSet ds(Goods, QStringLiteral("select * from zbozi where klic = 0"));
+    if (!ds.Created)
+        return;
+    MainManager->Insert(ds.Handle);
+    ds.Set("nazev", name);
+    ds.Set("kod", code);
+    ds.Set("g", 0.0);
+    ds.Set("mj", QStringLiteral("kg"));
+    ds.Set("objem", 0.0);
+    ds.Set("mjo", QStringLiteral("cm3"));
+    ds.Set("typo", QStringLiteral("Objem"));
+    ds.Set("zdrzeni", QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    ds.Set("baleno", 1);
+    ds.Set("baleno2", 1);
+    ds.Set("nenacitat", 0);
+    MainManager->Post(ds.Handle);
+}
 
 QString TInOutManager::GetCalcSetting(const QString& name)
 {
@@ -22,4 +530,46 @@ QString TInOutManager::GetCalcSetting(const QString& name)
             value = item->value;
     }
     return value;
+}
+
+int TInOutManager::SetImportDate(int key, const QString& text)
+{
+    return writePlanText(key, "datumimportu", text);
+}
+
+int TInOutManager::SetImportOperator(int key, const QString& text)
+{
+    return writePlanText(key, "znamenkoimportu", text);
+}
+
+int TInOutManager::SetImportField(int key, const QString& text)
+{
+    return writePlanText(key, "poleimportu", text);
+}
+
+QString TInOutManager::GetImportDate(int key)
+{
+    return readPlanText(key, "datumimportu");
+}
+
+QString TInOutManager::GetImportOperator(int key)
+{
+    return readPlanText(key, "znamenkoimportu");
+}
+
+QString TInOutManager::GetImportField(int key)
+{
+    return readPlanText(key, "poleimportu");
+}
+
+bool TInOutManager::LocateMunicipality(const QString& town, const QString& postcode, TRouteStop* request,
+                                       TDistribution* distribution)
+{
+    return vx::engine::LocateMunicipality(town, postcode, request, distribution);
+}
+
+bool TInOutManager::LocateMunicipalityPosition(const QString& town, const QString& postcode, QString& x,
+                                               QString& y, TDistribution* distribution)
+{
+    return vx::engine::LocateMunicipalityPosition(town, postcode, x, y, distribution);
 }

@@ -1,0 +1,176 @@
+// Exports whose work belongs to the drawing engine, the frame, user and active objects, the
+// postcode locator and the settings sheet: until those are in place they give their failure
+// values.
+
+#include "mapengine/mapview/pending.h"
+#include "mapengine/mapview/MapWin.h"
+
+void MapReadViewObjects(MapWin&) {}
+void MapFrameAfterView(MapWin&) {}
+
+namespace {
+constexpr vx::win::UINT WM_COMMAND = 0x0111;
+}
+
+extern "C" {
+
+void* CreateHandleCtl(HWND dialog, int item, std::uint32_t what)
+{
+    return CreateHandleWin(vx::win::dialogItem(dialog, std::uintptr_t(item)), what);
+}
+
+// Kind 1 (a palette) has no object on this system's displays; kind 3 (a picture of the view)
+// comes with the drawing engine.
+void* CreateHandleWin(HWND, std::uint32_t)
+{
+    return nullptr;
+}
+
+BOOL SetObjectZoomRange(HWND, const char*, std::uint16_t, std::uint16_t, std::uint16_t, BOOL)
+{
+    return 0;
+}
+
+BOOL SetLayer(HWND, const char*, BOOL, BOOL)
+{
+    return 0;
+}
+
+BOOL UpdateDatabase(HWND, const char*, const char*, const char*, BOOL)
+{
+    return 0;
+}
+
+void StartBubbleHelp(HWND, BOOL) {}
+
+const char* NearestObject(HWND, const char*, std::int32_t, std::int32_t, const char*)
+{
+    return "";
+}
+
+BOOL PaintToHDC(HWND, QPainter*, int, int)
+{
+    return 0;
+}
+
+BOOL InitPCDLocator(HWND)
+{
+    return 0;
+}
+
+BOOL QuitPCDLocator()
+{
+    return 0;
+}
+
+BOOL NajdiPCD(const char*)
+{
+    return 0;
+}
+
+BOOL FindOnePostcode(HWND, const char*, std::int32_t*, std::int32_t*)
+{
+    return 0;
+}
+
+BOOL FindPostcode(const char*, std::int32_t*, std::int32_t*)
+{
+    return 0;
+}
+
+BOOL GetMapPropWin(HWND, void*, int)
+{
+    return 0;
+}
+
+vx::win::LRESULT SetupSystemProc(HWND, vx::win::UINT, vx::win::WPARAM, vx::win::LPARAM)
+{
+    return 0;
+}
+
+vx::win::LRESULT SetupCoordProc(HWND, vx::win::UINT, vx::win::WPARAM, vx::win::LPARAM)
+{
+    return 0;
+}
+
+vx::win::LRESULT SetupActivProc(HWND, vx::win::UINT, vx::win::WPARAM, vx::win::LPARAM)
+{
+    return 0;
+}
+
+BOOL GetMapPropCtl(HWND dialog, int item, void* page, int which)
+{
+    return GetMapPropWin(vx::win::dialogItem(dialog, std::uintptr_t(item)), page, which);
+}
+
+BOOL MapPropertyWin(HWND, std::uint32_t)
+{
+    return 0;
+}
+
+BOOL MapPropertyCtl(HWND dialog, int item, std::uint32_t pages)
+{
+    return MapPropertyWin(vx::win::dialogItem(dialog, std::uintptr_t(item)), pages);
+}
+
+BOOL SendActive(HWND, BOOL, void*)
+{
+    return 0;
+}
+
+BOOL RestoreColor(HWND, vx::win::UINT, HWND)
+{
+    return 0;
+}
+
+BOOL UsrAddObject(HWND, std::uint16_t, std::int32_t, std::int32_t, const char*, const char*)
+{
+    return 0;
+}
+
+BOOL UsrUpdateObject(HWND, std::uint16_t, std::int32_t, std::int32_t, const char*, const char*, std::uint16_t,
+                     std::uint32_t)
+{
+    return 0;
+}
+
+BOOL UsrDeleteObject(HWND, std::uint16_t)
+{
+    return 0;
+}
+
+BOOL UsrDeleteAllObjects(HWND)
+{
+    return 0;
+}
+
+BOOL UsrEnsureVisible(HWND, std::uint16_t)
+{
+    return 0;
+}
+
+BOOL UsrDrawLabels(HWND, BOOL, BOOL)
+{
+    return 0;
+}
+
+BOOL UsrAllObjectsStatus(HWND, std::uint16_t, BOOL)
+{
+    return 0;
+}
+
+BOOL UsrGetObjectPos(HWND, std::uint16_t, char* xText, char* yText)
+{
+    if (xText)
+        xText[0] = '\0';
+    if (yText)
+        yText[0] = '\0';
+    return 0;
+}
+
+vx::win::LRESULT StartSelectArea(HWND window)
+{
+    return MapWinOf(window) ? vx::win::sendMessage(window, WM_COMMAND, 107, 0) : 0;
+}
+
+} // extern "C"

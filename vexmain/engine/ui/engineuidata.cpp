@@ -1,0 +1,115 @@
+#include "vexmain/engine/ui/engineuidata.h"
+
+#include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TADODataSetsList.h"
+#include "vexmain/database/TDataVexlor.h"
+#include "vexmain/database/TMainManager.h"
+
+#include "platform/ado/Error.h"
+
+namespace vx::engineui {
+
+QString DataLayerMessage()
+{
+    if (!MainManager || !MainManager->DataVexlor || !MainManager->DataVexlor->DataSetsList)
+        return {};
+    return MainManager->DataVexlor->DataSetsList->LastMessage;
+}
+
+TEditDataSet::TEditDataSet(const QString& handle, const QString& sql, const QVariantMap& parameters)
+    : Handle(handle)
+{
+    if (!MainManager)
+        return;
+    Created = MainManager->CreateDataSet(Handle) == 1 && MainManager->DataSetExists(Handle) == 1;
+    if (!Created)
+        return;
+    MainManager->SetDataSetConnection(Handle, FirmConnection, 1);
+    MainManager->SetDataSetProperty(Handle, QStringLiteral("CommandText"), sql);
+    for (auto it = parameters.begin(); it != parameters.end(); ++it)
+        MainManager->SetDataSetParameter(Handle, it.key(), it.value());
+    Open = MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1")) == 1;
+}
+
+TEditDataSet::~TEditDataSet()
+{
+    if (!Created)
+        return;
+    MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("0"));
+    MainManager->DeleteDataSet(Handle);
+}
+
+int TEditDataSet::RowCount() const
+{
+    return Open ? MainManager->RecordCount(Handle).toInt() : 0;
+}
+
+bool TEditDataSet::DeleteAllRows()
+{
+    if (!Open)
+        return false;
+    const int count = RowCount();
+    for (int i = 0; i < count; ++i) {
+        MainManager->First(Handle);
+        const int key = MainManager->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
+        if (MainManager->DeleteRecord(Handle, QStringLiteral("klic=") + QString::number(key)) != 1)
+            return false;
+    }
+    return true;
+}
+
+int TEditDataSet::InsertRow(const QVariantMap& values)
+{
+    if (!Open || MainManager->Insert(Handle) != 1)
+        return 0;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        MainManager->SetFieldValue(Handle, it.key(), it.value());
+    if (MainManager->Post(Handle) != 1)
+        return 0;
+    return MainManager->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
+}
+
+TFirmTransaction::TFirmTransaction()
+{
+    if (!MainManager || !MainManager->DataVexlor || !MainManager->DataVexlor->ConnectionsList) {
+        Error = QStringLiteral("Firma není otevřena.");
+        return;
+    }
+    TADOConnection* connection = MainManager->DataVexlor->ConnectionsList->GetConnection(FirmConnection);
+    if (!connection) {
+        Error = QStringLiteral("Firma není otevřena.");
+        return;
+    }
+    try {
+        connection->beginTransaction();
+        Connection = connection;
+    } catch (const vx::ado::Error& e) {
+        Error = e.message();
+    }
+}
+
+TFirmTransaction::~TFirmTransaction()
+{
+    if (!Connection || Committed)
+        return;
+    try {
+        Connection->rollbackTransaction();
+    } catch (const vx::ado::Error&) {
+        // The database ends a transaction it cannot roll back by itself; nothing more to do.
+    }
+}
+
+bool TFirmTransaction::Commit()
+{
+    if (!Connection)
+        return false;
+    try {
+        Connection->commitTransaction();
+        Committed = true;
+    } catch (const vx::ado::Error& e) {
+        Error = e.message();
+    }
+    return Committed;
+}
+
+} // namespace vx::engineui
