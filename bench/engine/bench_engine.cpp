@@ -1,10 +1,13 @@
 // Stop ordering and request sorting. Each ordering run also times a plain nearest-neighbour tour
-// of the same stops and reports time_ratio (ordering / nearest neighbour) and length_ratio.
+// of the same stops and reports time_ratio (ordering / nearest neighbour) and length_ratio; the
+// request sort reports its ratio to std::stable_sort by the same comparison.
 
+#include "platform/text/CzechText.h"
 #include "vexmain/engine/TDistribution.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -139,14 +142,38 @@ void BM_SortBy(benchmark::State& state)
         stops.back()->g = int(random() % 100000);
     }
     const QString caption = state.range(1) ? QStringLiteral("Obec") : QStringLiteral("kg");
+    double sortSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TRouteStopList list;
         for (auto& s : stops)
             list.Append(s.get(), QString::number(s->id));
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         list.SortBy(caption, true);
+        sortSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // Reference: std::stable_sort of the same stops by the same comparison.
+    const auto t0 = std::chrono::steady_clock::now();
+    int reps = 0;
+    do {
+        std::vector<const TRouteStop*> order;
+        for (auto& s : stops)
+            order.push_back(s.get());
+        if (state.range(1))
+            std::stable_sort(order.begin(), order.end(), [](const TRouteStop* a, const TRouteStop* b) {
+                return vx::text::czechCompare(a->name, b->name) < 0;
+            });
+        else
+            std::stable_sort(order.begin(), order.end(),
+                             [](const TRouteStop* a, const TRouteStop* b) { return a->g < b->g; });
+        benchmark::DoNotOptimize(order.data());
+        ++reps;
+    } while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(50));
+    const double stableSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
+    state.counters["stable_sort_ms"] = stableSeconds * 1000;
+    state.counters["ratio"] = sortSeconds / double(state.iterations()) / stableSeconds;
     state.SetLabel(caption.toStdString());
 }
 BENCHMARK(BM_SortBy)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);

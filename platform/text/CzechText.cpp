@@ -40,4 +40,9 @@ int czechCompareCaseSensitive(const QString& a, const QString& b)
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+QCollatorSortKey czechSortKey(const QString& text)
+{
+    return collator(Qt::CaseInsensitive).sortKey(text);
+}
+
 } // namespace vx::text

@@ -2,6 +2,7 @@
 // Comparison of Czech texts: case-insensitive equality and ordering as the Czech alphabet
 // orders them (č after c, ch after h, ř after r), independent of the process locale.
 
+#include <QCollatorSortKey>
 #include <QString>
 
 namespace vx::text {
@@ -14,5 +15,7 @@ inline bool equalsNoCase(const QString& a, const QString& b) { return compareNoC
 int czechCompare(const QString& a, const QString& b);
 // Czech alphabetical order with letter case as the last tie-break.
 int czechCompareCaseSensitive(const QString& a, const QString& b);
+// A key that compares as czechCompare compares the texts (for sorting many texts).
+QCollatorSortKey czechSortKey(const QString& text);
 
 } // namespace vx::text
