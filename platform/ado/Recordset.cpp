@@ -560,10 +560,10 @@ int Recordset::requireField(const QString& name) const
 void Recordset::setFilter(const QString& text)
 {
     if (state_ != RecordsetState::Closed && filtered_) {
-        AdoFilter::compile(text, fields_); // fails before anything changes
+        const AdoFilter f = AdoFilter::compile(text, fields_); // fails before anything changes
         checkBrowseMode();
         filterText_ = text;
-        applyFilter();
+        applyFilter(f);
         return;
     }
     filterText_ = text;
@@ -572,11 +572,10 @@ void Recordset::setFilter(const QString& text)
 void Recordset::setFiltered(bool on)
 {
     if (state_ != RecordsetState::Closed) {
-        if (on)
-            AdoFilter::compile(filterText_, fields_);
+        const AdoFilter f = on ? AdoFilter::compile(filterText_, fields_) : AdoFilter();
         checkBrowseMode();
         filtered_ = on;
-        applyFilter();
+        applyFilter(f);
         return;
     }
     filtered_ = on;
@@ -584,10 +583,14 @@ void Recordset::setFiltered(bool on)
 
 void Recordset::applyFilter()
 {
+    applyFilter(filtered_ ? AdoFilter::compile(filterText_, fields_) : AdoFilter());
+}
+
+void Recordset::applyFilter(const AdoFilter& f)
+{
     view_.clear();
     viewAll_ = true;
     if (filtered_) {
-        AdoFilter f = AdoFilter::compile(filterText_, fields_);
         if (!f.passesAll()) {
             viewAll_ = false;
             const auto key = f.keyTest();

@@ -213,6 +213,7 @@ bool TDBStructure::execNative(TADOConnection* connection, const QString& stateme
         return false;
     if (StatementSent)
         StatementSent(statement);
+    connection->forgetStatements(); // the schema changes past the connection
     QSqlQuery q(connection->database());
     // A failed statement ends the whole transaction on PostgreSQL: within a builder's
     // transaction each one stands under a savepoint, so that a failure changes nothing else.
