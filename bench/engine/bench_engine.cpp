@@ -33,7 +33,10 @@ std::vector<Point> randomPoints(int n, unsigned seed)
 const Point depart{50000, 0};
 const Point arrive{50000, 100000};
 
-double leg(Point a, Point b) { return std::hypot(double(a.x - b.x), double(a.y - b.y)); }
+double leg(Point a, Point b)
+{
+    return std::hypot(double(a.x - b.x), double(a.y - b.y));
+}
 
 double routeLength(const std::vector<Point>& order)
 {
@@ -165,7 +168,8 @@ template <typename Order> void runOrdering(benchmark::State& state, Order order,
         nn = nearestNeighbour(pts);
         ++reps;
     } while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(20));
-    const double nnSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
+    const double nnSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
     state.counters["length_ratio"] = length / routeLength(nn);
     state.counters["nn_seconds"] = nnSeconds;
     state.counters["time_ratio"] = orderSeconds / double(state.iterations()) / nnSeconds;

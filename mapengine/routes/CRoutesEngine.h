@@ -73,6 +73,9 @@ public:
     POINT GetJunctionPosition(std::uint32_t ecode1, std::uint32_t ecode2);
     POINT GetJunctionPosition(std::uint32_t ecode, std::uint32_t count, const POINT* points);
     POINT GetJunctionPosition(std::uint32_t count, const POINT* points, std::uint32_t ecode);
+    // Metres of a part of an edge given by its points: their length scaled as the search scales
+    // the edge (stored length over shape length); 0 for an unknown edge.
+    double GetEdgePartLength(std::uint32_t ecode, std::uint32_t count, const POINT* points);
     int HasExitFromRoundabout(std::uint32_t ecode1, std::uint32_t ecode2);
     RECT GetBoundingRect(std::uint32_t count, const std::uint32_t* codes);
     int GetConnectionInfo(std::uint32_t from, std::uint32_t to, QString* name, std::uint32_t* length,

@@ -92,6 +92,26 @@ POINT CRoutesEngine::GetJunctionPosition(std::uint32_t count, const POINT* point
     return GetJunctionPosition(count, points, std::uint32_t(b.size()), b.data());
 }
 
+double CRoutesEngine::GetEdgePartLength(std::uint32_t ecode, std::uint32_t count, const POINT* points)
+{
+    const std::uint16_t code = EdgeArea(ecode);
+    CArea* area = (code != 0xFFFF && m_pAreas) ? m_pAreas->GetArea(code) : nullptr;
+    std::uint32_t stored = 0;
+    std::vector<POINT> shape;
+    if (!area || !area->GetEdgeProperties(ecode, &stored) || !EdgeShape(ecode, &shape))
+        return 0.0;
+    auto polyline = [](const POINT* p, std::size_t n) {
+        double g = 0.0;
+        for (std::size_t i = 1; i < n; ++i)
+            g += Distance(p[i - 1], p[i]);
+        return g;
+    };
+    double g = polyline(shape.data(), shape.size());
+    if (g == 0.0)
+        g = 1.0;
+    return points ? polyline(points, count) * (stored / g) : 0.0;
+}
+
 int CRoutesEngine::HasExitFromRoundabout(std::uint32_t ecode1, std::uint32_t ecode2)
 {
     if (ecode1 == 0xFFFFFFFF || ecode2 == 0xFFFFFFFF)

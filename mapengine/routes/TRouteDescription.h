@@ -5,14 +5,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "mapengine/lxapp/CLXString.h"
 #include "mapengine/routes/RoutesExport.h"
 #include "mapengine/routes/RoutesTypes.h"
 
 // 0 fastest, 1 shortest, 2 lowest fuel cost.
 using TOptimization = std::int32_t;
 
+// A road section the route must not use; the search reads only its code.
 struct TForbiddenEdge {
+    TForbiddenEdge() = default;
+    TForbiddenEdge(std::uint32_t ecode) : m_ECode(ecode) {}
+    CLXString m_MapName;
+    CLXString m_Name;
     std::uint32_t m_ECode = 0xFFFFFFFF;
+    std::int32_t m_X = 0; // where the section was picked, internal map coordinates
+    std::int32_t m_Y = 0;
 };
 
 struct TSearchParameters {

@@ -19,9 +19,19 @@ struct Token {
 
 enum class Op { Eq, Ne, Lt, Gt, Le, Ge, Like, IsNull, IsNotNull };
 
+// Parentheses inside each other, at most.
+constexpr int MaxNesting = 256;
+
+// A filter as a message shows it: a long one cut short.
+QString shown(const QString& filter)
+{
+    constexpr qsizetype Shown = 200;
+    return filter.size() <= Shown ? filter : filter.left(Shown) + QStringLiteral("…");
+}
+
 [[noreturn]] void syntaxError(const QString& filter, qsizetype pos)
 {
-    throw Error(QStringLiteral("Chybný filtr \u201E%1\u201C (pozice %2).").arg(filter).arg(pos + 1));
+    throw Error(QStringLiteral("Chybný filtr \u201E%1\u201C (pozice %2).").arg(shown(filter)).arg(pos + 1));
 }
 
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.'); }
@@ -205,8 +215,8 @@ bool likeMatch(QStringView text, QStringView pattern)
 
 struct AdoFilter::Node {
     enum class Kind { And, Or, Not, Compare } kind = Kind::Compare;
-    std::unique_ptr<Node> left;
-    std::unique_ptr<Node> right;
+    // And, Or: a whole chain, however long; Not: its one operand.
+    std::vector<std::unique_ptr<Node>> operands;
     // comparison
     int field = -1;
     ValueKind valueKind = ValueKind::Text;
@@ -271,11 +281,17 @@ bool AdoFilter::Node::eval(const std::vector<QVariant>& row) const
 {
     switch (kind) {
     case Kind::And:
-        return left->eval(row) && right->eval(row);
+        for (const auto& operand : operands)
+            if (!operand->eval(row))
+                return false;
+        return true;
     case Kind::Or:
-        return left->eval(row) || right->eval(row);
+        for (const auto& operand : operands)
+            if (operand->eval(row))
+                return true;
+        return false;
     case Kind::Not:
-        return !left->eval(row);
+        return !operands.front()->eval(row);
     case Kind::Compare:
         break;
     }
@@ -338,53 +354,57 @@ private:
     const Token& peek() const { return tokens_[pos_]; }
     const Token& take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
 
-    std::unique_ptr<Node> join(Node::Kind kind, std::unique_ptr<Node> a, std::unique_ptr<Node> b)
+    // A chain of operands joined by one operator is one node, so that a long chain neither
+    // parses nor evaluates nor frees by deep recursion.
+    template <typename Next> std::unique_ptr<Node> parseChain(Tok joiner, Node::Kind kind, Next next)
     {
+        auto first = (this->*next)();
+        if (peek().kind != joiner)
+            return first;
         auto n = std::make_unique<Node>();
         n->kind = kind;
-        n->left = std::move(a);
-        n->right = std::move(b);
+        n->operands.push_back(std::move(first));
+        while (peek().kind == joiner) {
+            take();
+            n->operands.push_back((this->*next)());
+        }
         return n;
     }
 
-    std::unique_ptr<Node> parseOr()
-    {
-        auto left = parseAnd();
-        while (peek().kind == Tok::Or) {
-            take();
-            left = join(Node::Kind::Or, std::move(left), parseAnd());
-        }
-        return left;
-    }
+    std::unique_ptr<Node> parseOr() { return parseChain(Tok::Or, Node::Kind::Or, &Parser::parseAnd); }
 
-    std::unique_ptr<Node> parseAnd()
-    {
-        auto left = parseUnary();
-        while (peek().kind == Tok::And) {
-            take();
-            left = join(Node::Kind::And, std::move(left), parseUnary());
-        }
-        return left;
-    }
+    std::unique_ptr<Node> parseAnd() { return parseChain(Tok::And, Node::Kind::And, &Parser::parseUnary); }
 
     std::unique_ptr<Node> parseUnary()
     {
-        if (peek().kind == Tok::Not) {
+        // NOT NOT x is x: a run of them is read in a loop.
+        bool negate = false;
+        while (peek().kind == Tok::Not) {
             take();
-            auto n = std::make_unique<Node>();
-            n->kind = Node::Kind::Not;
-            n->left = parseUnary();
-            return n;
+            negate = !negate;
         }
+        std::unique_ptr<Node> inner;
         if (peek().kind == Tok::LParen) {
-            take();
-            auto inner = parseOr();
+            const qsizetype at = take().pos;
+            if (++nesting_ > MaxNesting)
+                throw Error(QStringLiteral("Filtr \u201E%1\u201C má víc než %2 závorek v sobě (pozice %3).")
+                                .arg(shown(text_))
+                                .arg(MaxNesting)
+                                .arg(at + 1));
+            inner = parseOr();
             if (peek().kind != Tok::RParen)
                 syntaxError(text_, peek().pos);
             take();
-            return inner;
+            --nesting_;
+        } else {
+            inner = parseComparison();
         }
-        return parseComparison();
+        if (!negate)
+            return inner;
+        auto n = std::make_unique<Node>();
+        n->kind = Node::Kind::Not;
+        n->operands.push_back(std::move(inner));
+        return n;
     }
 
     int fieldIndex(const Token& name) const
@@ -392,13 +412,14 @@ private:
         for (size_t i = 0; i < fields_.size(); ++i)
             if (fields_[i].name.compare(name.text, Qt::CaseInsensitive) == 0)
                 return static_cast<int>(i);
-        throw Error(QStringLiteral("Filtr \u201E%1\u201C: pole \u201E%2\u201C v záznamu není.").arg(text_, name.text));
+        throw Error(QStringLiteral("Filtr \u201E%1\u201C: pole \u201E%2\u201C v záznamu není.")
+                        .arg(shown(text_), name.text));
     }
 
     [[noreturn]] void mismatch(const Token& value) const
     {
         throw Error(QStringLiteral("Filtr \u201E%1\u201C: hodnota \u201E%2\u201C neodpovídá typu pole.")
-                           .arg(text_, value.text));
+                        .arg(shown(text_), value.text));
     }
 
     std::unique_ptr<Node> parseComparison()
@@ -492,8 +513,12 @@ private:
             }
             n.doubleValue = d;
             if (n.valueKind == ValueKind::Currency) {
-                const std::optional<Currency> c = Currency::fromText(value.text);
-                n.currencyValue = c ? *c : Currency::fromDouble(d);
+                const std::optional<Currency> c = value.kind == Tok::Number || value.kind == Tok::Text
+                                                      ? Currency::fromText(value.text)
+                                                      : Currency::fromDoubleInRange(d);
+                if (!c)
+                    mismatch(value);
+                n.currencyValue = *c;
             } else if (n.valueKind != ValueKind::Double) {
                 if (std::trunc(d) == d && std::fabs(d) < 9e18)
                     n.intValue = static_cast<qint64>(d);
@@ -537,6 +562,7 @@ private:
     const std::vector<Field>& fields_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
+    int nesting_ = 0;
 };
 
 } // namespace

@@ -20,6 +20,22 @@ namespace {
 
 std::atomic<quint64> nextConnectionNumber{1};
 
+// A Jet text whose Mode grants reading only ("Read", possibly with "|Share Deny ..." items).
+bool isReadOnlyMode(const QString& text)
+{
+    bool read = false;
+    for (const QString& part : connectionItem(text, QStringLiteral("Mode")).split(QLatin1Char('|'))) {
+        const QString item = part.trimmed();
+        if (item.startsWith(QLatin1String("Share"), Qt::CaseInsensitive))
+            continue; // what others may do
+        if (item.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0)
+            read = true;
+        else if (item.contains(QLatin1String("Write"), Qt::CaseInsensitive))
+            return false;
+    }
+    return read;
+}
+
 QString sqlErrorText(const QSqlError& e)
 {
     QString t = e.databaseText().trimmed();
@@ -139,7 +155,7 @@ void Connection::open()
     const QString text = connectionString_;
     const int p = providerOfText(text);
     if (p == ProviderJet) {
-        openSqlite(connectionItem(text, QStringLiteral("Data Source")));
+        openSqlite(connectionItem(text, QStringLiteral("Data Source")), isReadOnlyMode(text));
         return;
     }
     if (p == ProviderSybase)
@@ -157,7 +173,7 @@ void Connection::open()
     const QString line = providerLine(*lines);
     switch (providerOfUdlLine(line)) {
     case ProviderJet:
-        openSqlite(connectionItem(line, QStringLiteral("Data Source")));
+        openSqlite(connectionItem(line, QStringLiteral("Data Source")), isReadOnlyMode(line));
         return;
     case ProviderSqlServer:
         openPostgres(line);
@@ -169,7 +185,7 @@ void Connection::open()
     }
 }
 
-void Connection::openSqlite(const QString& path)
+void Connection::openSqlite(const QString& path, bool readOnly)
 {
     if (path.isEmpty())
         fail(QStringLiteral("Připojovací řetězec neuvádí databázový soubor."), {});
@@ -178,8 +194,9 @@ void Connection::openSqlite(const QString& path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         // mode=rw: SQLite itself refuses to make the file, should it vanish after the check.
-        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                           + QStringLiteral("?mode=rw"));
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             const QString why = sqlErrorText(db.lastError());

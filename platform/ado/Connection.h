@@ -1,6 +1,7 @@
 #pragma once
 // A database connection reached by an OLE DB connection text:
-//   provider 1 (Jet 4 text naming a ".mdb")  a SQLite 3 file of that name, never created here
+//   provider 1 (Jet 4 text naming a ".mdb")  a SQLite 3 file of that name, never created here;
+//                                            read-only when the text's Mode is "Read"
 //   provider 2 (a data link naming SQLOLEDB) a PostgreSQL database (Data Source = host[:port] or
 //                                            a socket folder, Initial Catalog, User ID, Password)
 //   provider 3 (Sybase)                      refused: not available
@@ -80,7 +81,7 @@ public:
     static QString checkDatabaseFile(const QString& path);
 
 private:
-    void openSqlite(const QString& path);
+    void openSqlite(const QString& path, bool readOnly);
     void openPostgres(const QString& initString);
     void prepareDatabase(Dialect dialect);
     void installDialect();

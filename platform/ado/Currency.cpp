@@ -6,9 +6,29 @@
 
 namespace vx::ado {
 
+namespace {
+
+constexpr std::uint64_t MaxMagnitude = std::uint64_t(1) << 63; // of the lowest value
+
+} // namespace
+
 Currency Currency::fromDouble(double value)
 {
-    return Currency{static_cast<std::int64_t>(std::llround(value * Scale))};
+    if (const std::optional<Currency> c = fromDoubleInRange(value))
+        return *c;
+    if (std::isnan(value))
+        return Currency{};
+    return Currency{value < 0 ? std::numeric_limits<std::int64_t>::min()
+                              : std::numeric_limits<std::int64_t>::max()};
+}
+
+std::optional<Currency> Currency::fromDoubleInRange(double value)
+{
+    const double scaled = value * Scale;
+    // Doubles below 2^63 are at most 2^63 - 1024, so the rounded value fits.
+    if (!std::isfinite(scaled) || scaled < -9223372036854775808.0 || scaled >= 9223372036854775808.0)
+        return std::nullopt;
+    return Currency{static_cast<std::int64_t>(std::llround(scaled))};
 }
 
 std::optional<Currency> Currency::fromText(const QString& input)
@@ -22,8 +42,8 @@ std::optional<Currency> Currency::fromText(const QString& input)
         negative = text[0] == QLatin1Char('-');
         ++i;
     }
-    std::int64_t whole = 0;
-    std::int64_t fraction = 0;
+    std::uint64_t whole = 0;
+    std::uint64_t fraction = 0;
     int fractionDigits = 0;
     bool digits = false;
     bool point = false;
@@ -39,9 +59,9 @@ std::optional<Currency> Currency::fromText(const QString& input)
         if (!c.isDigit() || c.unicode() > '9')
             break;
         digits = true;
-        const int d = c.unicode() - '0';
+        const unsigned d = c.unicode() - '0';
         if (!point) {
-            if (whole > (std::numeric_limits<std::int64_t>::max() / Scale - d) / 10)
+            if (whole > (MaxMagnitude / Scale - d) / 10)
                 return std::nullopt;
             whole = whole * 10 + d;
         } else if (fractionDigits < 4) {
@@ -60,14 +80,20 @@ std::optional<Currency> Currency::fromText(const QString& input)
         QString copy = text;
         copy.replace(QLatin1Char(','), QLatin1Char('.'));
         const double d = copy.toDouble(&ok);
-        if (!ok || !std::isfinite(d) || std::fabs(d) > 9e14)
+        if (!ok)
             return std::nullopt;
-        return fromDouble(d);
+        return fromDoubleInRange(d);
     }
     for (int k = fractionDigits; k < 4; ++k)
         fraction *= 10;
-    std::int64_t scaled = whole * Scale + fraction + (roundUp ? 1 : 0);
-    return Currency{negative ? -scaled : scaled};
+    // whole is at most 922337203685477 here, so the sum fits in 64 bits unsigned.
+    const std::uint64_t magnitude = whole * Scale + fraction + (roundUp ? 1 : 0);
+    if (magnitude > (negative ? MaxMagnitude : MaxMagnitude - 1))
+        return std::nullopt;
+    if (!negative)
+        return Currency{static_cast<std::int64_t>(magnitude)};
+    return Currency{magnitude == MaxMagnitude ? std::numeric_limits<std::int64_t>::min()
+                                              : -static_cast<std::int64_t>(magnitude)};
 }
 
 QString Currency::toText() const
@@ -106,22 +132,25 @@ std::optional<Currency> toCurrency(const QVariant& value)
     if (value.metaType() == QMetaType::fromType<Currency>())
         return value.value<Currency>();
     switch (value.typeId()) {
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        [[fallthrough]];
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return Currency{value.toLongLong() * Currency::Scale};
+    case QMetaType::UShort: {
+        std::int64_t scaled = 0;
+        if (__builtin_mul_overflow(static_cast<std::int64_t>(value.toLongLong()), Currency::Scale, &scaled))
+            return std::nullopt;
+        return Currency{scaled};
+    }
     case QMetaType::Bool:
         return Currency{value.toBool() ? -Currency::Scale : 0};
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (!std::isfinite(d) || std::fabs(d) > 9e14)
-            return std::nullopt;
-        return Currency::fromDouble(d);
-    }
+    case QMetaType::Float:
+        return Currency::fromDoubleInRange(value.toDouble());
     case QMetaType::QString:
     case QMetaType::QByteArray:
         return Currency::fromText(value.toString());

@@ -16,8 +16,12 @@ struct Currency {
     static constexpr std::int64_t Scale = 10000;
     std::int64_t scaled = 0;
 
+    // Rounded to ten-thousandths; beyond the range it gives the nearest end, NaN gives 0.
     static Currency fromDouble(double value);
-    // "12.5", "-0.0001", "12,5"; nullopt when the text is not a number or out of range.
+    // Rounded to ten-thousandths; nullopt when not finite or beyond the range.
+    static std::optional<Currency> fromDoubleInRange(double value);
+    // "12.5", "-0.0001", "12,5"; nullopt when the text is not a number or out of the range
+    // -922337203685477.5808 to 922337203685477.5807.
     static std::optional<Currency> fromText(const QString& text);
     double toDouble() const { return static_cast<double>(scaled) / Scale; }
     // Shortest exact form with a point: 12.5, 3, -0.0001.

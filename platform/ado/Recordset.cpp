@@ -303,6 +303,17 @@ void Recordset::setConnectionString(const QString& text)
 
 void Recordset::setCommandText(const QString& text) { commandText_ = text; }
 
+void Recordset::setParameter(const QString& name, const QVariant& value)
+{
+    for (auto it = parameters_.begin(); it != parameters_.end();) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            it = parameters_.erase(it);
+        else
+            ++it;
+    }
+    parameters_.insert(name, value);
+}
+
 void Recordset::requireOpen() const
 {
     if (state_ == RecordsetState::Closed)
@@ -370,7 +381,7 @@ void Recordset::fetch()
         sql = QStringLiteral("select * from ") + sql.trimmed();
     }
     const bool sqlite = src->dialect() == Dialect::Sqlite;
-    QSqlQuery q = src->select(sql);
+    QSqlQuery q = src->select(sql, parameters_);
     if (!q.isSelect())
         fail(QStringLiteral("Příkaz nevrátil žádnou sadu záznamů."));
 

@@ -53,6 +53,12 @@ public:
     LockType lockType() const { return lockType_; }
     void setPrepared(bool prepared) { prepared_ = prepared; }
     bool prepared() const { return prepared_; }
+    // Values of the command's :name parameters (letter case ignored), bound at every open; they
+    // stay set until replaced or cleared.
+    void setParameters(const Params& values) { parameters_ = values; }
+    void setParameter(const QString& name, const QVariant& value);
+    void clearParameters() { parameters_.clear(); }
+    const Params& parameters() const { return parameters_; }
 
     // The filter text; applied at once while filtering is on and the recordset is open.
     void setFilter(const QString& text);
@@ -164,6 +170,7 @@ private:
     CursorLocation cursorLocation_ = CursorLocation::UseClient;
     LockType lockType_ = LockType::Pessimistic;
     bool prepared_ = false;
+    Params parameters_;
     QString filterText_;
     bool filtered_ = false;
     QString sortText_;

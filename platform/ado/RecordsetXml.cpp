@@ -158,12 +158,18 @@ private:
             badFile(QStringLiteral("%1 (řádek %2).").arg(xml_.errorString()).arg(xml_.lineNumber()));
     }
 
-    // Reads one token; a DTD or an entity reference makes the file bad.
+    // Reads one token; a DTD, an entity reference or elements nested too deep make the file bad.
     QXmlStreamReader::TokenType readToken()
     {
         const auto token = xml_.readNext();
         if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
             badFile(QStringLiteral("soubor obsahuje DTD nebo entity."));
+        if (token == QXmlStreamReader::StartElement && ++depth_ > limits_.maxDepth)
+            badFile(QStringLiteral("prvky jsou vnořeny hlouběji než %1 úrovní (řádek %2).")
+                        .arg(limits_.maxDepth)
+                        .arg(xml_.lineNumber()));
+        if (token == QXmlStreamReader::EndElement)
+            --depth_;
         return token;
     }
 
@@ -193,10 +199,17 @@ private:
         badFile(QStringLiteral("soubor je neúplný."));
     }
 
+    // Passes over the rest of the current element, however deep, without recursion.
     void skip()
     {
-        while (nextChild())
-            skip();
+        const int depth = depth_;
+        while (depth_ >= depth) {
+            if (xml_.atEnd()) {
+                checkError();
+                badFile(QStringLiteral("soubor je neúplný."));
+            }
+            readToken();
+        }
     }
 
     void finish()
@@ -356,6 +369,7 @@ private:
 
     QXmlStreamReader xml_;
     const RecordsetXmlLimits& limits_;
+    int depth_ = 0; // of the elements open
     std::vector<Column> columns_;
     QHash<QString, int> byAttribute_;
     std::vector<std::vector<QVariant>> rows_;

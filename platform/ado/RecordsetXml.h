@@ -24,6 +24,7 @@ struct RecordsetXmlLimits {
     qint64 maxFileBytes = 256LL * 1024 * 1024;
     int maxColumns = 2000;
     qint64 maxRows = 5000000;
+    int maxDepth = 256; // elements inside each other
 };
 
 // Throws Error with a Czech message on a file that cannot be read, is not a recordset file,

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,17 @@ QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code
 const QString kHeader5 = QStringLiteral("Windows Registry Editor Version 5.00");
 const QString kHeader4 = QStringLiteral("REGEDIT4");
 constexpr qint64 kMaxImportBytes = 64LL * 1024 * 1024;
+// Bounds of the tree, as the Windows registry has them, and of a store file.
+constexpr int kMaxKeyDepth = 512;
+constexpr int kMaxKeyNameLength = 255;
+constexpr int kMaxValueNameLength = 16383;
+constexpr qint64 kMaxStoreBytes = 16LL * 1024 * 1024;
+// What the section line of one key adds to the file besides its path: the root name, the
+// brackets and the line ends.
+constexpr qint64 kSectionBytes = 22;
+// A store file is read and written only while what it takes stays within kMaxStoreBytes. The
+// counts below are bounds of the bytes that the writer produces, never less, so that a tree
+// that was read can always be saved again.
 
 // ---------------------------------------------------------------------------------------------
 // The tree of one root. Children and values are keyed by the case-folded name and keep the
@@ -54,6 +66,26 @@ struct Node {
     QString name;
     std::map<QString, std::unique_ptr<Node>> children;
     std::map<QString, NamedValue> values;
+
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    // Takes the sub-tree apart level by level, so that no depth of keys recurses.
+    ~Node()
+    {
+        std::vector<std::unique_ptr<Node>> pending;
+        auto takeChildren = [&](Node& node) {
+            for (auto& entry : node.children)
+                pending.push_back(std::move(entry.second));
+            node.children.clear();
+        };
+        takeChildren(*this);
+        while (!pending.empty()) {
+            std::unique_ptr<Node> node = std::move(pending.back());
+            pending.pop_back();
+            takeChildren(*node);
+        }
+    }
 };
 
 QString fold(const QString& name) { return name.toCaseFolded(); }
@@ -80,18 +112,53 @@ bool hasControlChar(const QString& text)
 
 QStringList splitKey(const QString& key) { return key.split(u'\\', Qt::SkipEmptyParts); }
 
+// A name as a message shows it: long ones cut short.
+QString shown(const QString& name)
+{
+    constexpr qsizetype kShown = 80;
+    return name.size() <= kShown ? name : name.left(kShown) + QStringLiteral("…");
+}
+
+// Why a key path cannot be stored (a fault of the path), or empty.
+QString keyPathFault(const QStringList& path)
+{
+    if (path.size() > kMaxKeyDepth)
+        return QStringLiteral("klíč je vnořen hlouběji než %1 úrovní").arg(kMaxKeyDepth);
+    for (const QString& part : path) {
+        if (hasControlChar(part))
+            return QStringLiteral("neplatný název klíče");
+        if (part.size() > kMaxKeyNameLength)
+            return QStringLiteral("název klíče „%1“ je delší než %2 znaků")
+                .arg(shown(part))
+                .arg(kMaxKeyNameLength);
+    }
+    return {};
+}
+
+QString valueNameFault(const QString& name)
+{
+    if (hasControlChar(name))
+        return QStringLiteral("neplatný název hodnoty");
+    if (name.size() > kMaxValueNameLength)
+        return QStringLiteral("název hodnoty „%1“ je delší než %2 znaků")
+            .arg(shown(name))
+            .arg(kMaxValueNameLength);
+    return {};
+}
+
 bool checkKeyPath(const QStringList& path, const QString& key)
 {
-    for (const QString& part : path)
-        if (hasControlChar(part))
-            return fail(QStringLiteral("Neplatný název klíče „%1“.").arg(key));
+    const QString fault = keyPathFault(path);
+    if (!fault.isEmpty())
+        return fail(QStringLiteral("Klíč „%1“ nelze zapsat: %2.").arg(shown(key), fault));
     return true;
 }
 
 bool checkValueName(const QString& name)
 {
-    if (hasControlChar(name))
-        return fail(QStringLiteral("Neplatný název hodnoty „%1“.").arg(name));
+    const QString fault = valueNameFault(name);
+    if (!fault.isEmpty())
+        return fail(QStringLiteral("Hodnotu „%1“ nelze zapsat: %2.").arg(shown(name), fault));
     return true;
 }
 
@@ -112,15 +179,30 @@ Node* findNode(Node& root, const QStringList& path)
     return const_cast<Node*>(findNode(const_cast<const Node&>(root), path));
 }
 
-Node* ensureNode(Node& root, const QStringList& path, bool& changed)
+// At least the bytes of a text in UTF-8.
+qint64 utf8Bytes(QStringView text)
+{
+    qint64 bytes = text.size();
+    for (QChar c : text)
+        bytes += (c.unicode() >= 0x80) + (c.unicode() >= 0x800);
+    return bytes;
+}
+
+// Finds or makes the key; `grown` counts what the section lines of the keys made add to the
+// store file (each names its whole path).
+Node* ensureNode(Node& root, const QStringList& path, bool& changed, qint64* grown = nullptr)
 {
     Node* node = &root;
+    qint64 pathLength = 0;
     for (const QString& part : path) {
+        pathLength += utf8Bytes(part) + 1;
         auto& slot = node->children[fold(part)];
         if (!slot) {
             slot = std::make_unique<Node>();
             slot->name = part;
             changed = true;
+            if (grown)
+                *grown += pathLength + kSectionBytes;
         }
         node = slot.get();
     }
@@ -216,22 +298,46 @@ void appendValue(QString& out, const NamedValue& nv)
     out += u'\n';
 }
 
-void appendTree(QString& out, Root root, const Node& node, const QStringList& path)
+void appendSection(QString& out, const QString& path, const Node& node)
 {
-    if (!path.isEmpty() || !node.values.empty()) {
-        out += u'[';
-        out += rootName(root);
-        for (const QString& part : path) {
-            out += u'\\';
-            out += part;
+    out += u'[';
+    out += path;
+    out += QStringLiteral("]\n");
+    for (const auto& entry : node.values)
+        appendValue(out, entry.second);
+    out += u'\n';
+}
+
+// The sections of a key (its path below the root as stored, "" for the root) and of every key
+// below it, in name order, without recursion. False when the text grows beyond `limit`.
+bool appendTree(QString& out, Root root, const Node& top, const QString& topPath, qint64 limit)
+{
+    struct Level {
+        const Node* node;
+        std::map<QString, std::unique_ptr<Node>>::const_iterator next;
+        qsizetype pathLength;
+    };
+    QString path = rootName(root) + topPath;
+    if (!topPath.isEmpty() || !top.values.empty())
+        appendSection(out, path, top);
+    std::vector<Level> levels{{&top, top.children.begin(), path.size()}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.node->children.end()) {
+            levels.pop_back();
+            continue;
         }
-        out += QStringLiteral("]\n");
-        for (const auto& entry : node.values)
-            appendValue(out, entry.second);
-        out += u'\n';
+        const Node& child = *level.next->second;
+        ++level.next;
+        path.truncate(level.pathLength);
+        path += u'\\';
+        path += child.name;
+        appendSection(out, path, child);
+        if (out.size() > limit)
+            return false;
+        levels.push_back({&child, child.children.begin(), path.size()});
     }
-    for (const auto& entry : node.children)
-        appendTree(out, root, *entry.second, path + QStringList{entry.second->name});
+    return out.size() <= limit;
 }
 
 QString headerText() { return kHeader5 + QStringLiteral("\n\n"); }
@@ -443,6 +549,11 @@ QString parseRegText(const QString& text, std::vector<Op>& ops)
             const bool remove = inner.startsWith(u'-');
             if (remove)
                 inner.remove(0, 1);
+            // A path far too deep is not even split.
+            if (inner.count(u'\\') > kMaxKeyDepth + 1) {
+                fault(lineNo, QStringLiteral("klíč je vnořen hlouběji než %1 úrovní").arg(kMaxKeyDepth));
+                continue;
+            }
             QStringList parts = splitKey(inner);
             const std::optional<Root> r = parts.isEmpty() ? std::nullopt : rootFromName(parts.first());
             if (!r) {
@@ -450,10 +561,12 @@ QString parseRegText(const QString& text, std::vector<Op>& ops)
                 continue;
             }
             parts.removeFirst();
-            bool bad = false;
-            for (const QString& part : parts)
-                bad = bad || hasControlChar(part);
-            if (bad || (remove && parts.isEmpty())) {
+            const QString pathFault = keyPathFault(parts);
+            if (!pathFault.isEmpty()) {
+                fault(lineNo, pathFault);
+                continue;
+            }
+            if (remove && parts.isEmpty()) {
                 fault(lineNo, QStringLiteral("neplatný název klíče"));
                 continue;
             }
@@ -494,8 +607,8 @@ QString parseRegText(const QString& text, std::vector<Op>& ops)
                 fault(lineNo, QStringLiteral("hodnota mimo klíč"));
                 continue;
             }
-            if (hasControlChar(op.name)) {
-                fault(lineNo, QStringLiteral("neplatný název hodnoty"));
+            if (const QString nameFault = valueNameFault(op.name); !nameFault.isEmpty()) {
+                fault(lineNo, nameFault);
                 continue;
             }
             const QString error = parseData(data, op);
@@ -513,18 +626,42 @@ QString parseRegText(const QString& text, std::vector<Op>& ops)
     return firstError;
 }
 
-bool applyOp(Node& tree, const Op& op)
+// At least what the value line takes in a store file.
+qint64 valueBytes(const QString& name, const Value& value)
+{
+    const auto quotedBytes = [](const QString& text) {
+        return utf8Bytes(text) + text.count(u'\\') + text.count(u'"') + 2;
+    };
+    // hex: lists: three bytes a byte, and a line break of four after some 24 bytes
+    const auto hexBytes = [](qint64 count) { return 7 + 3 * count + 4 * (count / 24 + 2); };
+    const qint64 line = quotedBytes(name) + 2;
+    switch (value.type) {
+    case ValueType::String:
+        return line +
+               (hasControlChar(value.text) ? hexBytes(2 * value.text.size() + 2) : quotedBytes(value.text));
+    case ValueType::DWord:
+        return line + 14;
+    case ValueType::Binary:
+        return line + hexBytes(value.binary.size());
+    }
+    return line;
+}
+
+// Applies one operation; `grown` counts about what it adds to the store file.
+bool applyOp(Node& tree, const Op& op, qint64* grown = nullptr)
 {
     bool changed = false;
     switch (op.kind) {
     case Op::CreateKey:
-        ensureNode(tree, op.path, changed);
+        ensureNode(tree, op.path, changed, grown);
         break;
     case Op::DeleteKey:
         changed = removeNode(tree, op.path);
         break;
     case Op::SetValue:
-        changed = setNodeValue(*ensureNode(tree, op.path, changed), op.name, op.value) || changed;
+        changed = setNodeValue(*ensureNode(tree, op.path, changed, grown), op.name, op.value) || changed;
+        if (grown)
+            *grown += valueBytes(op.name, op.value);
         break;
     case Op::DeleteValue:
         if (Node* node = findNode(tree, op.path))
@@ -572,6 +709,7 @@ struct Store {
     bool damaged = false;     // the file held faulty lines; a copy is kept before the next save
     QString readProblem;      // the file exists but cannot be read: writes are refused
     std::uint64_t generation = 0; // counts the changes of the tree
+    qint64 textBytes = 0;         // about what the tree takes as a file
 };
 
 Store& storeOf(Root root)
@@ -582,24 +720,53 @@ Store& storeOf(Root root)
 
 mode_t fileMode(Root root) { return root == Root::CurrentUser ? 0600 : 0644; }
 
-void loadTree(Store& s, Root root, const QString& path, const QByteArray& bytes)
+// Parses a store file (`cut`: only its first part was read). What does not fit the bounds of
+// a store, the keys that would take it beyond its size above all, is left out as damaged.
+void loadTree(Store& s, Root root, const QString& path, const QByteArray& bytes, bool cut)
 {
     auto tree = std::make_unique<Node>();
-    s.damaged = false;
+    s.damaged = cut;
+    qint64 grown = 0;
     if (!bytes.isEmpty()) {
         std::vector<Op> ops;
-        const QString error = parseRegText(decodeBytes(bytes), ops);
-        s.damaged = !error.isEmpty();
+        QString error = parseRegText(decodeBytes(bytes), ops);
+        if (cut)
+            error = QStringLiteral("soubor je větší než %1 MB, přečten jen jeho začátek")
+                        .arg(kMaxStoreBytes >> 20);
+        s.damaged = s.damaged || !error.isEmpty();
         for (const Op& op : ops) {
-            if (op.root == root)
-                applyOp(*tree, op);
-            else
+            if (op.root != root) {
                 s.damaged = true;
+                continue;
+            }
+            applyOp(*tree, op, &grown);
+            if (grown > kMaxStoreBytes) {
+                error = QStringLiteral("klíče by zabraly víc než %1 MB, zbytek souboru vynechán")
+                            .arg(kMaxStoreBytes >> 20);
+                s.damaged = true;
+                break;
+            }
         }
         if (s.damaged)
             qWarning("vx::registry: %s: %s", qPrintable(path), qPrintable(error));
     }
     s.tree = std::move(tree);
+    s.textBytes = grown;
+}
+
+// An oversized file is read as far as its last whole line within the bound; a value
+// continued over lines that the bound cuts is left out with all its lines.
+void cutToWholeLines(QByteArray& bytes)
+{
+    bytes.truncate(bytes.lastIndexOf('\n', kMaxStoreBytes - 1) + 1);
+    while (!bytes.isEmpty()) {
+        qsizetype end = bytes.size() - 1; // on the last line's '\n'
+        if (end > 0 && bytes[end - 1] == '\r')
+            --end;
+        if (end == 0 || bytes[end - 1] != '\\')
+            break;
+        bytes.truncate(bytes.lastIndexOf('\n', bytes.size() - 2) + 1);
+    }
 }
 
 // Brings the cached tree up to the file. Called with the store's mutex held.
@@ -622,6 +789,7 @@ void refresh(Store& s, Root root)
         const int err = errno;
         s.tree = std::make_unique<Node>();
         s.damaged = false;
+        s.textBytes = 0;
         s.stamp = FileStamp{};
         s.stamp.path = path;
         if (err != ENOENT)
@@ -630,6 +798,7 @@ void refresh(Store& s, Root root)
         return;
     }
     QByteArray bytes;
+    bool cut = false;
     bool ok = ::fstat(fd, &st) == 0;
     if (ok) {
         now = stampOf(path, st);
@@ -645,6 +814,11 @@ void refresh(Store& s, Root root)
             if (n == 0)
                 break;
             bytes.append(buffer, n);
+            if (bytes.size() > kMaxStoreBytes) {
+                cutToWholeLines(bytes);
+                cut = true;
+                break;
+            }
         }
     }
     const int err = errno;
@@ -655,7 +829,7 @@ void refresh(Store& s, Root root)
         s.readProblem = QStringLiteral("Soubor nastavení %1 nelze přečíst: %2").arg(path, systemError(err));
         return;
     }
-    loadTree(s, root, path, bytes);
+    loadTree(s, root, path, bytes, cut);
     s.stamp = now;
     s.valid = true;
 }
@@ -716,8 +890,14 @@ bool saveTree(Store& s, Root root)
     }
 
     QString text = headerText();
-    appendTree(text, root, *s.tree, {});
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes;
+    if (appendTree(text, root, *s.tree, QString(), kMaxStoreBytes))
+        bytes = text.toUtf8();
+    text.clear();
+    if (bytes.isEmpty() || bytes.size() > kMaxStoreBytes)
+        return fail(QStringLiteral("Nastavení by zabralo víc než %1 MB; soubor nastavení %2 nebyl změněn.")
+                        .arg(kMaxStoreBytes >> 20)
+                        .arg(path));
 
     static std::atomic<unsigned> counter{0};
     const QString temp = path + QStringLiteral(".tmp-%1-%2").arg(::getpid()).arg(++counter);
@@ -757,6 +937,7 @@ bool saveTree(Store& s, Root root)
         s.stamp = stampOf(path, st);
         s.valid = true;
         s.damaged = false;
+        s.textBytes = bytes.size();
     } else {
         s.valid = false;
     }
@@ -813,8 +994,10 @@ bool mutate(Root root, F&& change)
     if (!s.readProblem.isEmpty())
         return fail(s.readProblem);
     const std::optional<bool> changed = change(*s.tree);
-    if (!changed)
+    if (!changed) {
+        s.valid = false; // a refused change may have touched the tree: it is read again
         return false;
+    }
     if (!*changed)
         return true;
     ++s.generation;
@@ -1039,7 +1222,10 @@ QString exportText(Root root, const QString& key)
             node = it->second.get();
             stored << node->name;
         }
-        appendTree(text, root, *node, stored);
+        QString storedPath;
+        for (const QString& part : stored)
+            storedPath += u'\\' + part;
+        appendTree(text, root, *node, storedPath, std::numeric_limits<qint64>::max());
         return text;
     });
 }
@@ -1065,9 +1251,18 @@ bool importRegFile(const QString& fileName)
             continue;
         const bool ok = mutate(root, [&](Node& tree) -> std::optional<bool> {
             bool changed = false;
-            for (const Op& op : ops)
-                if (op.root == root)
-                    changed = applyOp(tree, op) || changed;
+            qint64 bytes = storeOf(root).textBytes;
+            for (const Op& op : ops) {
+                if (op.root != root)
+                    continue;
+                changed = applyOp(tree, op, &bytes) || changed;
+                if (bytes > kMaxStoreBytes) {
+                    fail(QStringLiteral("%1: nastavení by zabralo víc než %2 MB; nic nebylo zapsáno.")
+                             .arg(fileName)
+                             .arg(kMaxStoreBytes >> 20));
+                    return std::nullopt;
+                }
+            }
             return changed;
         });
         if (!ok)

@@ -34,15 +34,15 @@ int czechCompare(const QString& a, const QString& b)
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+QCollatorSortKey czechSortKey(const QString& text)
+{
+    return collator(Qt::CaseInsensitive).sortKey(text);
+}
+
 int czechCompareCaseSensitive(const QString& a, const QString& b)
 {
     const int r = collator(Qt::CaseSensitive).compare(a, b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
-QCollatorSortKey czechSortKey(const QString& text)
-{
-    return collator(Qt::CaseInsensitive).sortKey(text);
 }
 
 } // namespace vx::text

@@ -13,9 +13,9 @@ inline bool equalsNoCase(const QString& a, const QString& b) { return compareNoC
 
 // Czech alphabetical order, letter case ignored (negative, 0, positive).
 int czechCompare(const QString& a, const QString& b);
+// The key of a text in czechCompare's order, for sorting many texts by one comparison each.
+QCollatorSortKey czechSortKey(const QString& text);
 // Czech alphabetical order with letter case as the last tie-break.
 int czechCompareCaseSensitive(const QString& a, const QString& b);
-// A key that compares as czechCompare compares the texts (for sorting many texts).
-QCollatorSortKey czechSortKey(const QString& text);
 
 } // namespace vx::text

@@ -11,6 +11,7 @@ namespace vx::win {
 namespace {
 std::mutex answererMutex;
 Answerer currentAnswerer;
+BeepObserver currentBeepObserver;
 
 QMessageBox::StandardButton standardButton(int id)
 {
@@ -125,8 +126,30 @@ int messageBox(const QString& text, const QString& caption, unsigned flags)
     return messageBox(nullptr, text, caption, flags);
 }
 
+BeepObserver setBeepObserver(BeepObserver observer)
+{
+    std::lock_guard lock(answererMutex);
+    BeepObserver previous = std::move(currentBeepObserver);
+    currentBeepObserver = std::move(observer);
+    return previous;
+}
+
+void messageBeep(unsigned type)
+{
+    BeepObserver observer;
+    {
+        std::lock_guard lock(answererMutex);
+        observer = currentBeepObserver;
+    }
+    if (observer)
+        observer(type);
+    else if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
 ScriptedAnswerer::ScriptedAnswerer()
 {
+    previousBeep_ = setBeepObserver([this](unsigned type) { beeps_.push_back(type); });
     previous_ = setAnswerer([this](const MessageBoxCall& call) {
         calls_.push_back(call);
         if (script_.empty())
@@ -140,6 +163,7 @@ ScriptedAnswerer::ScriptedAnswerer()
 ScriptedAnswerer::~ScriptedAnswerer()
 {
     setAnswerer(std::move(previous_));
+    setBeepObserver(std::move(previousBeep_));
 }
 
 } // namespace vx::win

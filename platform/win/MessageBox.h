@@ -36,6 +36,9 @@ constexpr unsigned MB_DEFBUTTON1 = 0x000;
 constexpr unsigned MB_DEFBUTTON2 = 0x100;
 constexpr unsigned MB_DEFBUTTON3 = 0x200;
 constexpr unsigned MB_DEFMASK = 0xF00;
+// Modality and placement (recorded; a box is always modal to its window here)
+constexpr unsigned MB_TASKMODAL = 0x2000;
+constexpr unsigned MB_SETFOREGROUND = 0x10000;
 
 // Results
 constexpr int IDOK = 1;
@@ -73,8 +76,15 @@ int messageBox(const QString& text, const QString& caption, unsigned flags);
 using Answerer = std::function<int(const MessageBoxCall&)>;
 Answerer setAnswerer(Answerer answerer);
 
+// The system's sound for the beep type (MessageBeep: 0 default, or an icon value). While an
+// observer is installed it gets the type instead. Returns the observer installed before.
+void messageBeep(unsigned type);
+using BeepObserver = std::function<void(unsigned type)>;
+BeepObserver setBeepObserver(BeepObserver observer);
+
 // Records every box and answers from a script; when the script is empty it answers with the
-// default button. Installs itself for its lifetime and restores the previous answerer after.
+// default button. Records beeps too. Installs itself for its lifetime and restores the previous
+// answerer and beep observer after.
 class ScriptedAnswerer {
 public:
     ScriptedAnswerer();
@@ -84,12 +94,19 @@ public:
 
     void push(int answer) { script_.push_back(answer); }
     const std::vector<MessageBoxCall>& calls() const { return calls_; }
-    void clear() { calls_.clear(); }
+    const std::vector<unsigned>& beeps() const { return beeps_; }
+    void clear()
+    {
+        calls_.clear();
+        beeps_.clear();
+    }
 
 private:
     std::vector<int> script_;
     std::vector<MessageBoxCall> calls_;
+    std::vector<unsigned> beeps_;
     Answerer previous_;
+    BeepObserver previousBeep_;
 };
 
 } // namespace vx::win

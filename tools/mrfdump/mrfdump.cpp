@@ -1,12 +1,14 @@
 // mrfdump NETWORK.mrf [AREA...]
 // Prints the areas of a route network (all, or the codes given): the area record, the section
 // starts, and per edge its description, decoded links, shape, nearest objects and delays.
+// Exit code 1, with the reason on the error output, when a table or an area cannot be read.
 
 #include "mapengine/lxapp/CLXString.h"
 #include "mapengine/routes/CArea.h"
 #include "mapengine/routes/CAreasArray.h"
 #include "mapengine/routes/CMRFFile.h"
 #include "mapengine/routes/CRoadsArray.h"
+#include "mapengine/routes/RoutesReport.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,6 +19,15 @@
 #include <cstdio>
 
 namespace {
+
+bool g_Reported = false;
+
+// Reports of the route library go to the error output; the dump then ends with exit code 1.
+void PrintReport(const QString& text)
+{
+    QTextStream(stderr) << "mrfdump: " << text << "\n";
+    g_Reported = true;
+}
 
 QString hex(std::uint32_t value, int width)
 {
@@ -114,6 +125,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
+    SetRoutesReportSink(PrintReport);
     if (args.isEmpty()) {
         err << "usage: mrfdump NETWORK.mrf [AREA...]\n";
         return 2;
@@ -125,12 +137,17 @@ int main(int argc, char** argv)
         return 1;
     }
     CRoadsArray roads;
-    roads.ReadArray(path.ChangeExtension("rbd"));
+    if (!roads.ReadArray(path.ChangeExtension("rbd"))) {
+        err << "mrfdump: cannot read the road classes table\n";
+        return 1;
+    }
     CAreasArray areas(nullptr, 1, &roads);
     if (!areas.ReadArray(path.ChangeExtension("abd"), &file, 0)) {
         err << "mrfdump: cannot read the areas table\n";
         return 1;
     }
+    if (g_Reported)
+        return 1;
     std::vector<CArea*> list = areas.GetAreas();
     std::sort(list.begin(), list.end(), [](CArea* a, CArea* b) { return a->GetAreaCode() < b->GetAreaCode(); });
     QTextStream out(stdout);
@@ -142,5 +159,6 @@ int main(int argc, char** argv)
             continue;
         dumpArea(out, *a);
     }
-    return 0;
+    // A damaged network is dumped as far as it reads, and the dump fails.
+    return g_Reported || !areas.GetLoadDiagnostics().isEmpty() ? 1 : 0;
 }

@@ -3,8 +3,9 @@
 //
 //   ordercli FILE [--exact] [--insertion] [--depart X,Y] [--arrive X,Y]
 //
-// Without --exact or --insertion both orderings run. A TSPLIB file is ordered as a closed tour
-// from node 1 with the TSPLIB distances; a list of points as the stops of one route.
+// Without --exact or --insertion both orderings run, the exact search only up to 12 nodes (it
+// takes about four times longer with each node more). A TSPLIB file is ordered as a closed
+// tour from node 1 with the TSPLIB distances; a list of points as the stops of one route.
 
 #include "tools/ordercli/pointrun.h"
 #include "tools/ordercli/tsplib.h"
@@ -34,6 +35,20 @@ bool splitPlace(const QString& text, QString* x, QString* y)
     *x = parts[0].trimmed();
     *y = parts[1].trimmed();
     return true;
+}
+
+// Nodes up to which the exact search runs when no ordering is named.
+constexpr int DefaultExactNodes = 12;
+
+// Whether the exact search runs on n nodes; says so when it does not.
+bool runExact(bool named, size_t n)
+{
+    if (named || n <= size_t(DefaultExactNodes))
+        return true;
+    out(QStringLiteral("exact: přesné řazení se pro %1 uzlů nespouští (bez volby --exact jen do %2 uzlů)")
+            .arg(n)
+            .arg(DefaultExactNodes));
+    return false;
 }
 
 void printTour(const QString& title, const std::vector<int>& tour, qint64 length, qint64 ms)
@@ -79,6 +94,7 @@ int main(int argc, char** argv)
         err(QStringLiteral("Použití: ordercli SOUBOR [--exact] [--insertion] [--depart X,Y] [--arrive X,Y]"));
         return 2;
     }
+    const bool exactNamed = exact;
     if (!exact && !insertion)
         exact = insertion = true;
 
@@ -98,7 +114,7 @@ int main(int argc, char** argv)
         }
         for (int pass = 0; pass < 2; ++pass) {
             const bool isExact = pass == 0;
-            if (!(isExact ? exact : insertion))
+            if (!(isExact ? exact && runExact(exactNamed, instance.x.size()) : insertion))
                 continue;
             timer.start();
             const std::vector<int> tour = isExact ? vx::ordercli::exactTour(instance)
@@ -118,7 +134,7 @@ int main(int argc, char** argv)
     }
     for (int pass = 0; pass < 2; ++pass) {
         const bool isExact = pass == 0;
-        if (!(isExact ? exact : insertion))
+        if (!(isExact ? exact && runExact(exactNamed, points.x.size()) : insertion))
             continue;
         timer.start();
         qint64 length = 0;

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vx::ordercli {
 
@@ -86,6 +88,37 @@ bool parseTsplib(const QByteArray& text, TspInstance* instance, QString* error)
         *error = QStringLiteral("Soubor neobsahuje žádný uzel.");
         return false;
     }
+    return checkDistanceRange(*instance, error);
+}
+
+bool checkDistanceRange(const TspInstance& instance, QString* error)
+{
+    const size_t n = instance.x.size();
+    if (instance.weight == EdgeWeight::Geo) {
+        // The rule cuts each coordinate to whole degrees.
+        for (size_t i = 0; i < n; ++i) {
+            for (double value : {instance.x[i], instance.y[i]}) {
+                if (!(std::fabs(value) < 2147483648.0)) {
+                    *error =
+                        QStringLiteral("Souřadnice GEO uzlu %1 (%2) leží mimo rozsah.").arg(i + 1).arg(value);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    // The longest distance is at most the diagonal of the nodes' box; every distance, and a
+    // tour of them all, must be a whole number that fits.
+    const auto [minX, maxX] = std::minmax_element(instance.x.begin(), instance.x.end());
+    const auto [minY, maxY] = std::minmax_element(instance.y.begin(), instance.y.end());
+    const double diagonal = std::hypot(*maxX - *minX, *maxY - *minY);
+    const double limit = std::min(1e15, double(std::numeric_limits<qint64>::max()) / double(n + 1));
+    if (!(diagonal <= limit)) {
+        *error = QStringLiteral("Souřadnice uzlů jsou příliš velké: vzdálenosti by nebyly konečná celá čísla "
+                                "(nejvýše %1).")
+                     .arg(limit, 0, 'g', 3);
+        return false;
+    }
     return true;
 }
 
@@ -116,7 +149,9 @@ qint64 tsplibDistance(const TspInstance& instance, int a, int b)
     const double q1 = std::cos(lonA - lonB);
     const double q2 = std::cos(latA - latB);
     const double q3 = std::cos(latA + latB);
-    return qint64(rrr * std::acos(0.5 * ((1.0 + q1) * q2 - (1.0 - q1) * q3)) + 1.0);
+    // Rounding may carry the cosine a little beyond 1 for nodes at one place.
+    const double cosine = std::clamp(0.5 * ((1.0 + q1) * q2 - (1.0 - q1) * q3), -1.0, 1.0);
+    return qint64(rrr * std::acos(cosine) + 1.0);
 }
 
 qint64 tourLength(const TspInstance& instance, const std::vector<int>& tour)

@@ -21,8 +21,12 @@ struct TspInstance {
 // Reads a TSPLIB file; false with a message when it cannot be used.
 bool readTsplib(const QString& path, TspInstance* instance, QString* error);
 bool parseTsplib(const QByteArray& text, TspInstance* instance, QString* error);
+// Whether the distance rule gives every pair of nodes a finite whole length, and a tour of
+// them all a length that fits in 64 bits (parseTsplib checks it); false with a message.
+bool checkDistanceRange(const TspInstance& instance, QString* error);
 
-// TSPLIB distance between nodes a and b (0-based).
+// TSPLIB distance between nodes a and b (0-based), for an instance that checkDistanceRange
+// accepts.
 qint64 tsplibDistance(const TspInstance& instance, int a, int b);
 
 // Length of the closed tour over node indices.

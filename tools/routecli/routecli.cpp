@@ -5,6 +5,7 @@
 #include "mapengine/routes/CAreasArray.h"
 #include "mapengine/routes/CRoutesEngine.h"
 #include "mapengine/routes/CSpeedCategoriesArray.h"
+#include "mapengine/routes/RoutesReport.h"
 #include "mapengine/routes/TRouteDescription.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,15 @@
 #include <vector>
 
 namespace {
+
+bool g_Reported = false;
+
+// Reports of the route library go to the error output; the run then ends with exit code 1.
+void PrintReport(const QString& text)
+{
+    QTextStream(stderr) << "routecli: " << text << "\n";
+    g_Reported = true;
+}
 
 const char* Usage =
     "usage: routecli --net NETWORK.mrf --map MAP --from X,Y --to X,Y [options]\n"
@@ -53,27 +63,20 @@ template <typename T> bool ParseList(const QString& text, std::vector<T>* out)
     return true;
 }
 
-double PolylineLength(const POINT* p, std::uint32_t n)
-{
-    double g = 0;
-    for (std::uint32_t i = 1; i < n; ++i)
-        g += std::hypot(double(p[i].x) - p[i - 1].x, double(p[i].y) - p[i - 1].y);
-    return g;
-}
-
 struct Totals {
     double metres = 0, seconds = 0;
 };
 
-void AddEdge(CRoutesEngine& engine, std::uint32_t ecode, double fraction, const std::vector<std::uint32_t>& speeds,
-    std::uint32_t town, Totals* totals)
+// Adds a whole edge, or a part of it of the given metres.
+void AddEdge(CRoutesEngine& engine, std::uint32_t ecode, const double* partMetres,
+             const std::vector<std::uint32_t>& speeds, std::uint32_t town, Totals* totals)
 {
     for (CArea* area : engine.GetAreasArray()->GetAreas()) {
         std::uint32_t length = 0;
         TEdgeFlags flags;
         if (!area->GetEdgeProperties(ecode, &length, &flags))
             continue;
-        const double metres = length * fraction;
+        const double metres = partMetres ? *partMetres : length;
         const std::uint32_t category = flags.GetSpeedCategory();
         double speed = category < speeds.size() && speeds[category] ? speeds[category] : 10.0;
         if (flags.IsInBuiltUpArea())
@@ -84,23 +87,6 @@ void AddEdge(CRoutesEngine& engine, std::uint32_t ecode, double fraction, const 
     }
 }
 
-// Share of the edge's shape that a part of it covers.
-double EdgeFraction(CRoutesEngine& engine, std::uint32_t ecode, const POINT* p, std::uint32_t n)
-{
-    for (CArea* area : engine.GetAreasArray()->GetAreas()) {
-        POINT start;
-        std::vector<TEdgePoint> steps;
-        if (!area->GetEdgeProperties(ecode, nullptr, nullptr, &start, nullptr, nullptr, &steps))
-            continue;
-        std::vector<POINT> v(1, start);
-        for (const TEdgePoint& s : steps)
-            v.push_back(POINT{v.back().x + s.dx, v.back().y + s.dy});
-        const double g = PolylineLength(v.data(), std::uint32_t(v.size()));
-        return g > 0 ? PolylineLength(p, n) / g : 0.0;
-    }
-    return 0.0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +94,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    SetRoutesReportSink(PrintReport);
     const QStringList args = app.arguments();
     QString net, map, toMap;
     POINT from{}, to{};
@@ -170,6 +157,8 @@ int main(int argc, char** argv)
         err << "Síť " << net << " nelze otevřít.\n";
         return 1;
     }
+    if (g_Reported)
+        return 1;
     if (speeds.empty())
         for (std::uint32_t i = 0; i < engine.GetSpeedCategoriesArray()->GetSize(); ++i)
             speeds.push_back(engine.GetSpeedCategoriesArray()->GetAt(i).m_DefaultSpeed);
@@ -186,7 +175,7 @@ int main(int argc, char** argv)
         targetMap.constData(), to, forbid.empty() ? nullptr : &forbidden, &count, &records, {}, &statistics);
     if (!found) {
         out << "no route\n";
-        return 0;
+        return g_Reported ? 1 : 0;
     }
     Totals totals;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -198,14 +187,16 @@ int main(int argc, char** argv)
                 << " count " << r.m_Count << ":";
             for (std::uint32_t j = 0; j < r.m_Count; ++j)
                 out << " " << p[j].x << "," << p[j].y;
-            if (r.m_ECode != 0xFFFFFFFF)
-                AddEdge(engine, r.m_ECode, EdgeFraction(engine, r.m_ECode, p, r.m_Count), speeds, town, &totals);
+            if (r.m_ECode != 0xFFFFFFFF) {
+                const double metres = engine.GetEdgePartLength(r.m_ECode, r.m_Count, p);
+                AddEdge(engine, r.m_ECode, &metres, speeds, town, &totals);
+            }
         } else {
             const auto* c = static_cast<const std::uint32_t*>(r.m_pData);
             out << " edges count " << r.m_Count << ":";
             for (std::uint32_t j = 0; j < r.m_Count; ++j) {
                 out << " " << c[j];
-                AddEdge(engine, c[j], 1.0, speeds, town, &totals);
+                AddEdge(engine, c[j], nullptr, speeds, town, &totals);
             }
         }
         out << "\n";
@@ -214,5 +205,5 @@ int main(int argc, char** argv)
     out << "cost " << statistics.m_Cost << "\n";
     out << "length " << qint64(std::llround(totals.metres)) << "\n";
     out << "time " << qint64(std::llround(totals.seconds)) << "\n";
-    return 0;
+    return g_Reported ? 1 : 0;
 }

@@ -5,4 +5,10 @@
 
 class TProgramDialogFactory : public TDialogFactory {
 public:
+    std::unique_ptr<IReadRozvozDlg> CreateReadRozvozDlg() override;
+    std::unique_ptr<IVypocetTrasDlg> CreateVypocetTrasDlg() override;
+    std::unique_ptr<INastaveniRozvozuDlg> CreateNastaveniRozvozuDlg() override;
+    std::unique_ptr<IExecuteDlg> CreateNastZobRozvoz() override;
+    std::unique_ptr<IPozadavekDlg> CreatePozadavekDlg() override;
+    std::unique_ptr<IZmenaZdrDlg> CreateZmenaZdrDlg() override;
 };

@@ -204,6 +204,17 @@ int TADODataSetsList::SetProperty(QString handle, QString property, QString valu
     }
 }
 
+int TADODataSetsList::SetParameter(QString handle, QString name, QVariant value)
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock);
+    if (!SetWorkNode(handle)) {
+        logAbsent("SetParameter", handle);
+        return 0;
+    }
+    WorkNode->Object->setParameter(name, value);
+    return 1;
+}
+
 int TADODataSetsList::SetConnectionString(QString handle, QString connectionString)
 {
     std::lock_guard<std::recursive_mutex> guard(Lock);

@@ -34,6 +34,8 @@ public:
     // "Active", "CommandText", "CommandType", "ConnectionString", "CursorLocation", "Filter",
     // "Filtered", "Prepared".
     int SetProperty(QString handle, QString property, QString value);
+    // The value of the :name parameter of the dataset's query, bound at its next opening.
+    int SetParameter(QString handle, QString name, QVariant value);
     int SetConnectionString(QString handle, QString connectionString);
     int SetConnection(QString handle, TADOConnection* connection);
     int Insert(QString handle);

@@ -5,12 +5,20 @@
 #include "platform/ado/Error.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <exception>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
 
 using vx::schema::Dialect;
 
@@ -508,8 +516,7 @@ int TDBStructure::CreateDatabase(TADOConnection* connection, const QString& name
         int made = 1;
         switch (DetectProvider(connection)) {
         case vx::ado::ProviderJet:
-            made = CreateJetDatabase(name);
-            break;
+            return buildJetFile(connection, name);
         case vx::ado::ProviderSqlServer:
             made = CreateServerDatabase(connection, name);
             break;
@@ -523,6 +530,96 @@ int TDBStructure::CreateDatabase(TADOConnection* connection, const QString& name
     } catch (const std::exception&) {
         return 0;
     }
+}
+
+namespace {
+
+const QString BuildMark = QStringLiteral(".tmp-");
+
+QString jetConnectionText(const QString& file)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file +
+           QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
+}
+
+void removeBuildFiles(const QString& temp)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(temp + QLatin1String(suffix));
+}
+
+// Files "<file>.tmp-<pid>-<n>" that a creation of the same file left when it was killed.
+void removeStaleBuilds(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString prefix = info.fileName() + BuildMark;
+    for (const QString& name :
+         info.dir().entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden)) {
+        bool number = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&number);
+        if (number && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            removeBuildFiles(info.dir().filePath(name));
+    }
+}
+
+// Gives the built file its name unless a file of that name has appeared meanwhile.
+bool renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that kind of rename: a second name, then the first one goes.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
+
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
+int TDBStructure::buildJetFile(TADOConnection* connection, const QString& file)
+{
+    if (!connection || QFileInfo::exists(file))
+        return 0;
+    removeStaleBuilds(file);
+    static std::atomic<unsigned> builds{0};
+    const QString temp = file + BuildMark + QStringLiteral("%1-%2").arg(::getpid()).arg(++builds);
+    if (!CreateJetDatabase(temp))
+        return 0;
+    const QString text = connection->connectionString();
+    connection->close();
+    connection->setConnectionString(jetConnectionText(temp));
+    bool whole = false;
+    try {
+        // The file is kept whole or dropped whole, so it is written without waiting for the
+        // disk at each statement, and made durable once before it is named.
+        if (ensureOpen(connection))
+            QSqlQuery(connection->database()).exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        whole = UpgradeSchema(connection) == 1 && (!FileBuilt || FileBuilt(connection));
+    } catch (const std::exception&) {
+        whole = false;
+    }
+    connection->close();
+    connection->setConnectionString(text);
+    if (!whole || !syncPath(temp, O_RDONLY) || !renameWithoutReplacing(temp, file)) {
+        removeBuildFiles(temp);
+        return 0;
+    }
+    syncPath(QFileInfo(file).absolutePath(), O_RDONLY | O_DIRECTORY);
+    ensureOpen(connection);
+    return 1;
 }
 
 int TDBStructure::CreateJetDatabase(const QString& file)

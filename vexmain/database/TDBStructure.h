@@ -66,6 +66,9 @@ public:
     int UpgradeSchema(TADOConnection* connection);
     int CheckSchema(TADOConnection* connection);
     // A new database (a file path for provider 1, a database name for provider 2) with its schema.
+    // A file is built under a temporary name beside it ("<file>.tmp-<pid>-<n>") and named only
+    // once it is whole, so a creation cut short leaves no firm file; the connection then names
+    // the new file and is open on it.
     int CreateDatabase(TADOConnection* connection, const QString& name);
     int CreateJetDatabase(const QString& file);
     // A new server database on the server that the connection's data link reaches; the connection
@@ -88,9 +91,13 @@ public:
     QString DataDirectory;
     // Called with every statement that this object sends (for tools and tests).
     std::function<void(const QString&)> StatementSent;
+    // Called on a new database file whose schema is built, with the connection on it, before
+    // the file gets its name (the creator writes the version record here); false abandons it.
+    std::function<bool(TADOConnection*)> FileBuilt;
 
 private:
     bool ensureOpen(TADOConnection* connection);
+    int buildJetFile(TADOConnection* connection, const QString& file);
     bool execNative(TADOConnection* connection, const QString& statement);
     bool addKeyByRebuilding(TADOConnection* connection, const QString& table);
     int buildColumns(TADOConnection* connection, int provider, const vx::schema::FirmTable& table);

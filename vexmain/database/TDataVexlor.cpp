@@ -86,6 +86,11 @@ int TDataVexlor::SetDataSetProperty(QString handle, QString property, QString va
     return DataSetsList ? DataSetsList->SetProperty(handle, property, value) : 0;
 }
 
+int TDataVexlor::SetDataSetParameter(QString handle, QString name, QVariant value)
+{
+    return DataSetsList ? DataSetsList->SetParameter(handle, name, value) : 0;
+}
+
 int TDataVexlor::SetDataSetConnection(QString dataSetHandle, QString text, int flag)
 {
     if (!DataSetsList || !ConnectionsList)

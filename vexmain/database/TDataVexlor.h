@@ -30,6 +30,8 @@ public:
     int DataSetExists(QString handle);
     int SetDataSetProperty(QString handle, QString property, QString value);
     int SetDataSetPropertyValue(QString handle, QString property, QVariant value);
+    // A value bound to the :name parameter of the dataset's query when it is next opened.
+    int SetDataSetParameter(QString handle, QString name, QVariant value);
     // flag non-zero: text is a connection handle; zero: text is a connection string.
     int SetDataSetConnection(QString dataSetHandle, QString text, int flag);
     QVariant SetFieldValue(QVariant handle, QVariant field, QVariant value);

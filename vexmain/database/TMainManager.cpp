@@ -44,6 +44,10 @@ int TMainManager::SetDataSetProperty(QString handle, QString property, QString v
 {
     return DataVexlor->SetDataSetProperty(handle, property, value);
 }
+int TMainManager::SetDataSetParameter(QString handle, QString name, QVariant value)
+{
+    return DataVexlor->SetDataSetParameter(handle, name, value);
+}
 int TMainManager::SetDataSetConnection(QString dataSetHandle, QString text, int flag)
 {
     return DataVexlor->SetDataSetConnection(dataSetHandle, text, flag);

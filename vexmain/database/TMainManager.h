@@ -34,6 +34,8 @@ public:
     int DataSetExists(QString handle);
     int SetDataSetProperty(QString handle, QString property, QString value);
     int SetDataSetConnection(QString dataSetHandle, QString text, int flag);
+    // Binds a value to the :name parameter of the dataset's query (at its next opening).
+    int SetDataSetParameter(QString handle, QString name, QVariant value);
     QVariant SetFieldValue(QVariant handle, QVariant field, QVariant value);
     QVariant GetFieldValue(QVariant handle, QVariant field);
     int Post(QVariant handle);

@@ -4,6 +4,8 @@
 // file versions, amount, angle and numbered-name formats, and the two prerequisite checks.
 // None keeps state and none reports; only FormatAmountText throws (on a text that is no number).
 
+#include "vexmain/engine/numberedname.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -38,7 +40,6 @@ QString EscapeSqlText(QString text);
 QString ReplaceAllText(QString text, QString searched, QString replacement);
 QString StripYearSuffix(QString text);
 QString GetYearSuffix(QString text);
-QString FormatNumberedName(QString pattern, int number);
 
 // The map control check asks the probe that the map control registers; without one the control
 // counts as missing. The probe makes its own hidden owner window, tries to create the control

@@ -3,8 +3,8 @@
 #include "platform/text/CzechFormat.h"
 #include "vexmain/engine/ordering.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -78,8 +78,9 @@ private:
     std::vector<qint64> wx_, wy_;
 };
 
-vx::engine::OrderingRun makeRun(const std::vector<TZastavkaItem*>& items, const vx::engine::OrderingMetric& metric,
-                                std::atomic<std::uint8_t>* cancel, std::atomic<int>* progress)
+vx::engine::OrderingRun makeRun(const std::vector<TZastavkaItem*>& items,
+                                const vx::engine::OrderingMetric& metric, std::atomic<std::uint8_t>* cancel,
+                                std::atomic<int>* progress)
 {
     vx::engine::OrderingRun run;
     run.count = int(items.size());
@@ -98,7 +99,8 @@ vx::engine::OrderingRun makeRun(const std::vector<TZastavkaItem*>& items, const 
 } // namespace
 
 TDistribution::TDistribution()
-    : cancel_(std::make_unique<std::atomic<std::uint8_t>>(0)), progress_(std::make_unique<std::atomic<int>>(0))
+    : cancel_(std::make_unique<std::atomic<std::uint8_t>>(0)),
+      progress_(std::make_unique<std::atomic<int>>(0))
 {
 }
 
@@ -131,7 +133,7 @@ TCar* TDistribution::CreateCar()
     return carPool_.back().get();
 }
 
-void TDistribution::addSums(TRoute* route, const TRouteStop* stop)
+void TDistribution::AddSums(TRoute* route, const TRouteStop* stop)
 {
     route->g += stop->g;
     route->objem += float(stop->objem);
@@ -154,7 +156,7 @@ void TDistribution::AssignStop(int routeId, int requestId)
     if (!route)
         return;
     route->stops->Append(stop, QString::number(stop->id));
-    addSums(route, stop);
+    AddSums(route, stop);
     Requests.Remove(requestId);
     route->maproute = 0;
 }
@@ -171,7 +173,7 @@ void TDistribution::MoveStop(int sourceRouteId, int targetRouteId, int stopId)
     source->stops->Remove(stopId);
     subtractSums(source, stop);
     target->stops->Add(stop, QString::number(stop->id));
-    addSums(target, stop);
+    AddSums(target, stop);
 }
 
 void TDistribution::MoveAllStops(int sourceRoute, int targetRoute)
@@ -185,7 +187,7 @@ void TDistribution::MoveAllStops(int sourceRoute, int targetRoute)
         source->stops->Remove(stop->id);
         subtractSums(source, stop);
         target->stops->Add(stop, QString::number(stop->id));
-        addSums(target, stop);
+        AddSums(target, stop);
     }
 }
 
@@ -245,9 +247,15 @@ bool TDistribution::RouteMeetsRestrictions(const TRouteStop* stop, const TRoute*
     return MissingRestrictionCodes(stop, route).isEmpty();
 }
 
-int TDistribution::StraightDistance(const QString& x1, const QString& y1, const QString& x2, const QString& y2)
+int TDistribution::StraightDistance(const QString& x1, const QString& y1, const QString& x2,
+                                    const QString& y2)
 {
     return truncated(wholeLeg(readWhole(x1) - readWhole(x2), readWhole(y1) - readWhole(y2)));
+}
+
+qint64 TDistribution::WholeCoordinate(const QString& text)
+{
+    return readWhole(text);
 }
 
 int TDistribution::InsertionCost(const TZastavkaItem& a, const TZastavkaItem& b, const TZastavkaItem& c)
@@ -279,7 +287,8 @@ bool TDistribution::collectItems(TRoute* route, int limit, int* departure, int* 
         *departure = int(Items.size());
         add(route->idxod, route->idyod, TZastavkaItem::DepartureId);
     }
-    for (TRouteStop* stop = route->stops->First(); stop && int(Items.size()) < limit; stop = route->stops->Next())
+    for (TRouteStop* stop = route->stops->First(); stop && int(Items.size()) < limit;
+         stop = route->stops->Next())
         add(stop->idx, stop->idy, stop->id);
     if (!route->idxdo.isEmpty() && !route->idydo.isEmpty()) {
         *arrival = int(Items.size());

@@ -1,6 +1,7 @@
 #pragma once
 // The working set of one open distribution: routes, requests, vehicles and drivers, the number
-// counter, the edits that move stops, and the straight-line orderings of a route's stops.
+// counter, the edits that move stops, the straight-line orderings of a route's stops, and the
+// road measuring of routes through the map control.
 //
 // The distribution owns every stop, route, goods line and vehicle it creates (CreateStop and its
 // kin); the lists only point at them, so a stop moves between lists without being copied.
@@ -47,6 +48,9 @@ public:
     int MoveStopAfter(TRouteStopList* list, int stopId, int referenceId);
     void ReverseStops(TRoute* route);
 
+    // Adds the stop's weight, volume and service time to the route's sums.
+    static void AddSums(TRoute* route, const TRouteStop* stop);
+
     static QString MissingRestrictionCodes(const TRouteStop* stop, const TRoute* route);
     static bool RouteMeetsRestrictions(const TRouteStop* stop, const TRoute* route);
 
@@ -61,7 +65,47 @@ public:
     void SearchOrder();
 
     static int StraightDistance(const QString& x1, const QString& y1, const QString& x2, const QString& y2);
+    // A coordinate text read as a whole number; 0 when it is not one.
+    static qint64 WholeCoordinate(const QString& text);
     static int InsertionCost(const TZastavkaItem& a, const TZastavkaItem& b, const TZastavkaItem& c);
+
+    // Road measuring through the map control. Router results: a route id of 1 or more, -1 the
+    // routing engine failed, -4 no route, 0 no atlas (also without a map control). The router
+    // holds one set of waypoints; an operation that starts afresh clears it.
+    //
+    // Kind 0 the departure, 1 or 2 the next point (the previous point moves into the through
+    // points); a point equal to the one before is left out. An empty or blank coordinate is "0".
+    int AddWaypoint(int kind, const QString& x, const QString& y);
+    // The router result from the first point to the second; -1, untouched, for one place.
+    int TwoPointRoute(const QString& x1, const QString& y1, const QString& x2, const QString& y2);
+    // The route from its departure place (or first stop) through its stops to its arrival place
+    // (or last stop): the router result, or without wantHandle its length in metres; -1 when the
+    // route has nothing to route.
+    int CalcRoute(TRoute* route, bool wantHandle);
+    // CalcRoute with a handle of the route of the id, from the routes or the first detour list.
+    int RouteOnMap(int routeId, bool workingRoutes);
+    // The route's length as the sum of its legs, each routed alone; a leg that cannot be routed
+    // adds nothing. 0 for a missing route, -1 when it has neither departure place nor stops.
+    int AddRouteWaypoints(int routeId, bool workingRoutes);
+    // Each stop's arrival time: driving time from the route's start plus the service times of
+    // the stops before it, as times of day.
+    void ComputeStopArrivalTimes(TRoute* route);
+    // Orders the stops by nearest road neighbour from the departure place (or first stop) and
+    // routes them, ending at the arrival place when the route has one; sets maproute, m and
+    // time1. The router result; -1 for a missing route or one without stops.
+    int OrderNearestNeighbour(int routeId);
+    // Id of the list's item nearest to the stop by road; a leg the router cannot calculate is
+    // taken only when no other is known. -1 for an empty list.
+    int NearestByRoad(const TZastavkaItem& stop, const std::vector<TZastavkaItem>& list);
+    // The shortest known road length in metres from the stop to a stop of the route; -1 when
+    // the route has no stop or no leg to it can be calculated.
+    int RoadDistanceToRoute(const TRouteStop* stop, TRoute* route);
+    // Puts the stops named by the order at the head of the list, in that order; ids not in the
+    // list are skipped, stops the order does not name follow in their old order.
+    static void ApplyStopOrder(TRouteStopList* list, const std::vector<int>& order);
+    // Field 0 name, 1 postal code, 2 X, 3 Y of the first municipality whose label equals the
+    // label or whose postal code equals a non-empty postal code; empty when none matches.
+    QString FormatMunicipality(const QString& label, const QString& postcode, int field) const;
 
     // Cells shared with the progress dialog's thread; their addresses stay valid for the
     // distribution's life.
@@ -91,8 +135,20 @@ public:
 private:
     bool collectItems(TRoute* route, int limit, int* departure, int* arrival);
     void applyOrder(TRoute* route, const std::vector<TZastavkaItem*>& order);
-    static void addSums(TRoute* route, const TRouteStop* stop);
     static void subtractSums(TRoute* route, const TRouteStop* stop);
+
+    // Router calls; without a map control they answer as a control without an atlas.
+    void startAfresh();
+    void routerAdd(short type, const QString& x, const QString& y);
+    int routerCalculate();
+    int routerLength(int routeId);
+    int routerTime(int routeId);
+    void routerDelete(int routeId);
+    // The points of a route in routing order; false when the route has nothing to route.
+    static bool routePoints(TRoute* route, std::vector<TZastavkaItem>* points);
+    void giveRoutePoints(const std::vector<TZastavkaItem>& points);
+    // Road length of one leg; -1 when the router cannot calculate it. One place measures 0.
+    int roadLeg(const QString& x1, const QString& y1, const QString& x2, const QString& y2);
 
     TKartoviControl* MapControl = nullptr;
     std::unique_ptr<std::atomic<std::uint8_t>> cancel_;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QAbstractItemModel;
+
 class TTownLoaderView {
 public:
     virtual ~TTownLoaderView() = default;
@@ -14,4 +16,6 @@ public:
     virtual int ComboCount() const = 0;
     virtual void AddComboItem(const QString& text) = 0;
     virtual void ClearCombo() = 0;
+    // The combo box's items (column 0), for copying them all at once; null when not available.
+    virtual const QAbstractItemModel* ComboModel() const { return nullptr; }
 };

@@ -120,6 +120,8 @@ public:
     void NewFirm();
     void PopulationRatio();
     void ContextHelp();
+    // The help file at a context (0: its contents), for the agenda windows' help commands.
+    void ShowHelp(int Context);
 
     // Components that other windows read or write.
     QMdiArea* MdiArea = nullptr;

@@ -593,6 +593,11 @@ int TMainForm::HelpContext(const QString& FirstCaption)
     return 1;
 }
 
+void TMainForm::ShowHelp(int Context)
+{
+    CurrentDialogs().ShowHelp(Context);
+}
+
 void TMainForm::ContextHelp()
 {
     const QString first = ListView1->count() > 0 ? ListView1->item(0)->text() : QString();

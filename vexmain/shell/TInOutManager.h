@@ -7,11 +7,16 @@
 #include "vexmain/shell/TUserRights.h"
 
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 
+class QComboBox;
+class QListWidget;
 class QWidget;
 class TBussinessManager;
+class TObec;
+class TObecList;
 class TPrubehDlg;
 class TTownLoaderView;
 class TMainWindowHost;
@@ -327,6 +332,77 @@ public:
     bool ShowNewYearDialog(QString& path, QString& year);
     // The main window's browser: shows a page (a file path), or its home page for "".
     std::function<void(const QString& page)> NavigateBrowser;
+
+    // ---- Lookups and combo fillers over the open firm ("Con"), defined in vexmain/masterdata ----
+    // Each reads the database afresh through a dataset of its own handle, created and deleted within
+    // the call; keys are bound as parameters. A vehicle label is `spz`, one blank, `name`. Label and
+    // text lookups keep the last matching row; nothing found gives the value after "else".
+public:
+    void FillCarsCombo(QComboBox* combo);             // cleared; vehicles for distribution, not retired
+    void FillDriversCombo(QComboBox* combo);          // cleared; drivers not deleted
+    void FillCrewCombo(QComboBox* combo);             // appended; crew members not deleted
+    void FillCustomersCombo(QComboBox* combo);        // cleared; customers not deleted
+    void FillNumberSeriesCombo(QComboBox* combo);     // appended; every series
+    int GetNumberSeriesKey(const QString& text);      // exact `popis`, else 0
+    void FillRestrictionNamesCombo(QComboBox* combo); // cleared, one empty item, then every name
+    QString GetRestrictionName(int key);
+    float GetCarCapacity(const QString& vehicleLabel); // else -1
+    int GetCarKeyByName(const QString& vehicleLabel);  // else 0
+    QString GetCarDriver(const QString& vehicleLabel);
+    double GetCarVolume(int key);
+    QString GetCarPlate(int key);
+    int GetDriverKeyByAbbreviation(const QString& text); // any role, deleted ones too; else 0
+    void FillUnitsCombo(QComboBox* combo);
+    int GetUnitKeyByName(const QString& name); // any letter case; else -1
+    QString GetUnitNameByKey(int key);
+    // The unit's base unit name and coefficient (name in any letter case); false, outputs untouched.
+    bool GetUnitBase(const QString& name, QString& baseName, double& coefficient);
+    void FillFirmsCombo(QComboBox* combo);                // text and items cleared; every firm name
+    void FillFavouriteRoutesCombo(QComboBox* combo);      // appended; routes the combo lacks
+    void FillFavouriteRouteGroupsCombo(QComboBox* combo); // appended; groups the combo lacks
+    // The field of the first row of `select * from <table> where <condition>` as text, else "".
+    // Table and condition come from the program's code; values go in parameters (":name").
+    QString LookupField(const QString& table, const QString& condition, const QString& field,
+                        const QVariantMap& parameters = {});
+    // The highest end reading of the vehicle's trips; without one above 0 its `startkm`; else 0.
+    int GetLastOdometer(int vehicleKey);
+    // Cubic centimetres in one unit: the coefficients along its chain to cm3 (at most 50 links);
+    // 1 when the chain breaks, loops, runs longer or the product leaves the 64-bit range.
+    double GetUnitVolumeCm3(const QString& unitName);
+    static bool ComboLacksItem(const QComboBox* combo, const QString& text);
+    // The combo's text equals one of its items exactly.
+    static bool ComboHasOwnText(const QComboBox* combo);
+
+    // ---- Municipalities of the current atlas (vexmain/masterdata) ----
+    // The fillers wait until the loader has put every label into the main window's combo box and
+    // copy its items at once; the finders wait until the file has been read. Waits let the user
+    // interface run and may be entered again from it. Results point into the shared list.
+    void FillMunicipalityCombo(QComboBox* combo);
+    void FillMunicipalityList(QListWidget* list);
+    TObec* FindMunicipalityByLabel(const QString& label);               // first exact label in list order
+    TObec* FindNearestMunicipality(const QString& x, const QString& y); // null for an empty list
+    TObec* FindMunicipalityByMapCode(const QString& code);              // first exact `LXkod`
+    TObecList* GetMunicipalityList();
+
+    // ---- Bus stops, post offices and postal zones: "db/bus.mdb", "db/PSC.mdb", "db/posta.mdb" ----
+    // Beside the program, opened read-only for one call; a missing file finds nothing silently.
+    // The nearest stop strictly within 100 map units on both axes; outputs untouched when none.
+    void FindNearestBusStop(const QString& x, const QString& y, QString& municipality, QString& street);
+    QString GetPostOffice(const QString& code); // the code as given
+    QString GetPostalZone(QString code);        // a six-character code loses its fourth character
+
+    // ---- Rates "Sazby.xml" and fuel prices "PHM.xml" beside the program ----
+    // The value of the kind's column in the row with the latest `datum` strictly before the day
+    // ("d.m.yyyy") and after the base date (1.1.1990, 1.1.1900); the first such row in the file
+    // among equal dates; 0 when there is none or the kind has no column. An unreadable file or
+    // a day that is no date is reported once through the data layer and gives 0.
+    double GetMileageRate(const QString& day, int vehicleKind);
+    double GetFuelPrice(const QString& day, int fuelKind);
+
+    // ---- Reading requests into a distribution (vexmain/engine/ui) ----
+    // The route-calculation setting of the name: its default overlaid with the stored value of
+    // "\RozvozFormSeting" (local machine); "" when there is no such setting.
+    QString GetCalcSetting(const QString& name);
 
     // ---- Mail, the support letter and SMS (TInOutManagerMail.cpp) ----
 public:

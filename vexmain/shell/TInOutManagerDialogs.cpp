@@ -224,7 +224,11 @@ void TInOutManager::ShowPrintDialog(const QString& kind, const QString& t1, cons
                                     const QString& t4)
 {
     auto dialog = DialogFactory().CreatePrintNewDlg();
-    if (dialog && dialog->Prepare(kind, t1, t2, t3, t4))
+    if (!dialog) {
+        vx::shell::ShowNotAvailable();
+        return;
+    }
+    if (dialog->Prepare(kind, t1, t2, t3, t4))
         dialog->Exec();
 }
 
@@ -355,7 +359,11 @@ bool TInOutManager::ShowInvoicingWizard(QVariantList& values)
 bool TInOutManager::ShowExtraConstraintsDialog(int sourceKind, int key, TRoute* route)
 {
     auto dialog = DialogFactory().CreateDopOmezeniDlg();
-    return dialog && dialog->Execute(sourceKind, key, route);
+    if (!dialog) {
+        vx::shell::ShowNotAvailable();
+        return false;
+    }
+    return dialog->Execute(sourceKind, key, route);
 }
 
 bool TInOutManager::ShowRequestDialog(TRequestArgs& args)

@@ -11,17 +11,26 @@ QString TTownLoaderWidgets::PercentLabel() const { return PercentLabelWidget->te
 void TTownLoaderWidgets::SetPercentLabel(const QString& text) { PercentLabelWidget->setText(text); }
 int TTownLoaderWidgets::ComboCount() const { return Combo->count(); }
 void TTownLoaderWidgets::ClearCombo() { Combo->clear(); }
+const QAbstractItemModel* TTownLoaderWidgets::ComboModel() const
+{
+    return Combo->model();
+}
 
-void TTownLoaderWidgets::AddComboItem(const QString& text)
+void InsertInCzechOrder(QComboBox* combo, const QString& text)
 {
     // Binary search for the first item that sorts after the text.
-    int low = 0, high = Combo->count();
+    int low = 0, high = combo->count();
     while (low < high) {
         const int mid = (low + high) / 2;
-        if (vx::text::czechCompare(Combo->itemText(mid), text) <= 0)
+        if (vx::text::czechCompare(combo->itemText(mid), text) <= 0)
             low = mid + 1;
         else
             high = mid;
     }
-    Combo->insertItem(low, text);
+    combo->insertItem(low, text);
+}
+
+void TTownLoaderWidgets::AddComboItem(const QString& text)
+{
+    InsertInCzechOrder(Combo, text);
 }

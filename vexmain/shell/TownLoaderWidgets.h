@@ -7,6 +7,10 @@
 
 class QComboBox;
 class QLabel;
+class QString;
+
+// Inserts the text before the first item that sorts after it in Czech order.
+void InsertInCzechOrder(QComboBox* combo, const QString& text);
 
 class TTownLoaderWidgets : public TTownLoaderView {
 public:
@@ -23,6 +27,7 @@ public:
     // Inserted at its place in Czech order.
     void AddComboItem(const QString& text) override;
     void ClearCombo() override;
+    const QAbstractItemModel* ComboModel() const override;
 
 private:
     QLabel* FilledLabel;

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QWidget>
 
 using namespace vx::win;
@@ -167,23 +168,34 @@ QString TInOutManager::CreateFirmDatabase()
                     structure->DataDirectory = savedFolder;
                     if (built == 1)
                         made = udl;
+                    // Only a whole new database gets the version record.
+                    if (!made.isEmpty())
+                        WriteDatabaseVersion(c->connectionString(), QLatin1String(ProgramDatabaseVersion));
                 } else {
                     c->setConnectionString(BuildConnectionString(path));
-                    if (structure->CreateDatabase(c, path) == 1)
+                    // The file gets its name only with its version record written.
+                    const QString version = QLatin1String(ProgramDatabaseVersion);
+                    structure->FileBuilt = [this, &version](TADOConnection* built) {
+                        WriteDatabaseVersion(built->connectionString(), version);
+                        QSqlQuery written = built->select(QStringLiteral("select verze from verze"));
+                        return written.next() && written.value(0).toString() == version;
+                    };
+                    const int built = structure->CreateDatabase(c, path);
+                    structure->FileBuilt = nullptr;
+                    if (built == 1)
                         made = path;
                 }
-                // Only a whole new database gets the version record.
-                if (!made.isEmpty())
-                    WriteDatabaseVersion(c->connectionString(), QLatin1String(ProgramDatabaseVersion));
             } catch (const std::exception& error) {
+                structure->FileBuilt = nullptr;
                 made.clear();
                 why = vx::ado::maskPasswords(QString::fromUtf8(error.what()));
             }
         }
         MainManager->DeleteConnection(CreationConnection);
-        // A half-made file or data link is removed (neither existed before).
-        if (made.isEmpty() && connection)
-            QFile::remove(server ? udl : path);
+        // A half-made data link is removed (it did not exist before); a firm file that is not
+        // whole never got its name.
+        if (made.isEmpty() && connection && server)
+            QFile::remove(udl);
         CloseProgressWindow(progress);
     }
     if (made.isEmpty() && connection)

@@ -1,5 +1,9 @@
 #include "vexmain/shell/wizardlook.h"
 
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TMainWindowHost.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QFrame>
@@ -15,6 +19,15 @@ void SetPanelColour(QWidget* panel, const QColor& colour)
     palette.setColor(QPalette::Window, colour);
     panel->setPalette(palette);
     panel->setAutoFillBackground(true);
+}
+
+void ShowMainWindowPicture(QLabel* image)
+{
+    TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    QWidget* main = controller && controller->MainForm ? controller->MainForm->Window() : nullptr;
+    if (const QLabel* picture = main ? main->findChild<QLabel*>(QStringLiteral("Image4")) : nullptr)
+        if (!picture->pixmap().isNull())
+            image->setPixmap(picture->pixmap());
 }
 
 TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading, const QColor& panelColour)
@@ -53,6 +66,7 @@ TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading, const QCo
     f.Button1->setObjectName(QStringLiteral("Button1"));
     f.Button1->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
+    f.Buttons = buttons;
     buttons->addStretch(1);
     buttons->addWidget(f.Button2);
     buttons->addWidget(f.Button1);

@@ -6,6 +6,7 @@
 #include <QColor>
 
 class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QString;
@@ -19,9 +20,15 @@ struct TWizardFrame {
     QVBoxLayout* Content = nullptr; // between the heading and the bevel line
     QPushButton* Button2 = nullptr; // "Ok"
     QPushButton* Button1 = nullptr; // "Storno"
+    QHBoxLayout* Buttons = nullptr; // the button row: a stretch, "Ok", "Storno"
 };
 
 // Lays the frame out on the dialog; the panel gets the colour.
-TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading, const QColor& panelColour = QColor(19, 41, 85));
+TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading,
+                              const QColor& panelColour = QColor(19, 41, 85));
 
 void SetPanelColour(QWidget* panel, const QColor& colour);
+
+// Puts the picture that the main window keeps hidden for its dialogs (its label "Image4") into
+// the image, where the main window has one with a picture.
+void ShowMainWindowPicture(QLabel* image);

@@ -29,3 +29,30 @@ TEST(MrfDump, TwoEdgeNetworksMatchTheirExpectations)
     ASSERT_TRUE(bad.waitForFinished(30000));
     EXPECT_EQ(bad.exitCode(), 1);
 }
+
+TEST(MrfDump, DamagedTablesEndTheToolsWithTheirMessage)
+{
+    const QString bin = qEnvironmentVariable("VEXLOR_BIN_DIR");
+    const QString roads = vx::test::testDataPath("routes/damaged/roads.mrf");
+    const QString areas = vx::test::testDataPath("routes/damaged/areas.mrf");
+    const struct {
+        QString program;
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {bin + "/mrfdump", {roads}, "mrfdump: Soubor je neplatný nebo poškozený. ("},
+        {bin + "/mrfdump", {areas}, "Oblast 1 () sítě se nenačte: Soubor je neplatný nebo poškozený. ("},
+        {bin + "/routecli",
+         {"--net", roads, "--map", "CZ", "--from", "0,0", "--to", "100,0"},
+         "routecli: Soubor je neplatný nebo poškozený. ("},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        tool.start(c.program, c.arguments);
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << c.message;
+        EXPECT_EQ(tool.exitCode(), 1) << c.message;
+        const QString errors = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.message))) << qPrintable(errors);
+    }
+}

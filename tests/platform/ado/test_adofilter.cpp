@@ -116,3 +116,73 @@ TEST(AdoFilter, KeyTestOnlyForASingleWholeNumberEquality)
     EXPECT_FALSE(AdoFilter::compile(QStringLiteral("nazev='5'"), f).keyTest());
     EXPECT_FALSE(AdoFilter::compile(QString(), f).keyTest());
 }
+
+TEST(AdoFilter, MoneyBeyondTheScaledRangeIsRefused)
+{
+    constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> scaled;
+    } cases[] = {
+        {"922337203685477.5807", highest},
+        {"922337203685477.58074", highest},
+        {"922337203685477.58075", std::nullopt}, // rounds up beyond the highest
+        {"922337203685477.5808", std::nullopt},
+        {"922337203685477.9999", std::nullopt},
+        {"922337203685478", std::nullopt},
+        {"-922337203685477.5808", lowest},
+        {"-922337203685477.5809", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"9.2e14", 9200000000000000000LL},
+        {"1e15", std::nullopt},
+        {"-1e300", std::nullopt},
+        {"12,5", 125000},
+        {"-0.00005", -1},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Currency> value = Currency::fromText(QString::fromLatin1(c.text));
+        EXPECT_EQ(value.has_value(), c.scaled.has_value()) << c.text;
+        if (value && c.scaled) {
+            EXPECT_EQ(value->scaled, *c.scaled) << c.text;
+        }
+    }
+    EXPECT_FALSE(toCurrency(QVariant(qlonglong(1000000000000000LL))));
+    EXPECT_FALSE(toCurrency(QVariant(qulonglong(18446744073709551615ULL))));
+    EXPECT_EQ(toCurrency(QVariant(qlonglong(-922337203685477LL)))->scaled, -9223372036854770000LL);
+    EXPECT_FALSE(toCurrency(QVariant(1e300)));
+    EXPECT_EQ(Currency::fromDouble(1e300).scaled, highest);
+    EXPECT_EQ(Currency::fromDouble(-1e300).scaled, lowest);
+
+    for (const char* filter :
+         {"cena = 922337203685477.9999", "cena > '922337203685477.5808'", "cena < -1e16"})
+        EXPECT_THROW(AdoFilter::compile(QString::fromLatin1(filter), fields()), Error) << filter;
+    EXPECT_EQ(matching(QStringLiteral("cena < 922337203685477.5807")), (QList<int>{0, 1, 2, 4}));
+}
+
+TEST(AdoFilter, DeepNestingIsRefusedAndLongChainsEvaluate)
+{
+    // 60 KB of parentheses: beyond the 256 allowed, a filter error.
+    const QString deep = QString(30000, u'(') + QStringLiteral("klic=1") + QString(30000, u')');
+    try {
+        AdoFilter::compile(deep, fields());
+        ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("víc než 256 závorek"))) << qPrintable(e.message());
+        EXPECT_LT(e.message().size(), 400);
+    }
+    const QString allowed = QString(256, u'(') + QStringLiteral("klic=1") + QString(256, u')');
+    EXPECT_EQ(matching(allowed), QList<int>{0});
+
+    // Long chains: 100,000 NOTs (400 KB), and AND and OR chains of 1.1 MB.
+    QString nots = QStringLiteral("NOT ").repeated(100000) + QStringLiteral("klic=5");
+    EXPECT_EQ(matching(nots), (QList<int>{2, 3}));
+    nots.prepend(QStringLiteral("NOT "));
+    EXPECT_EQ(matching(nots), (QList<int>{0, 1, 4}));
+    const QString ands = QStringLiteral("klic>0 AND ").repeated(100000) + QStringLiteral("klic=9");
+    EXPECT_EQ(matching(ands), QList<int>{4});
+    const QString ors = QStringLiteral("klic=7 OR ").repeated(110000) + QStringLiteral("klic=2");
+    EXPECT_EQ(matching(ors), QList<int>{1});
+    EXPECT_EQ(matching(QStringLiteral("(klic=1 OR NOT (klic<>2 AND ok=True)) AND NOT NOT x IS NOT NULL")),
+              (QList<int>{0, 2, 4}));
+}

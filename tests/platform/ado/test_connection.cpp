@@ -111,6 +111,39 @@ TEST(Connection, DataLinkToJetFile)
     EXPECT_EQ(c.dialect(), Dialect::Sqlite);
 }
 
+TEST(Connection, ReadModeOpensTheFileReadOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bus.mdb");
+    Connection::createSqliteDatabase(path);
+    {
+        Connection c;
+        c.setConnectionString(jetConnectionText(path));
+        c.open();
+        c.execute("create table t (a integer)");
+        c.execute("insert into t (a) values (1)");
+    }
+    const QByteArray before = vx::test::readFileBytes(path);
+    for (const char* mode : {"Read", "Read|Share Deny None", "read | Share Deny Write"}) {
+        Connection c;
+        c.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Mode=" + mode +
+                              ";Persist Security Info=False");
+        c.open();
+        QSqlQuery q = c.select("select a from t");
+        ASSERT_TRUE(q.next()) << mode;
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        EXPECT_THROW(c.execute("insert into t (a) values (2)"), Error) << mode;
+        EXPECT_THROW(c.execute("create table u (b integer)"), Error) << mode;
+    }
+    EXPECT_EQ(vx::test::readFileBytes(path), before);
+    // A mode that writes keeps the file writable.
+    Connection c;
+    c.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
+                          ";Mode=Read|Write|Share Deny None");
+    c.open();
+    EXPECT_EQ(c.execute("insert into t (a) values (2)"), 1);
+}
+
 namespace {
 class ConnectionOn : public ::testing::TestWithParam<Dialect> {
 protected:

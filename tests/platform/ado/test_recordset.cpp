@@ -316,8 +316,44 @@ TEST_P(RecordsetOnDatabase, SortOrdersRowsAndKeepsTheCurrentOne)
     EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Gama"));
 }
 
+TEST_P(RecordsetOnDatabase, ParametersAreBoundAtEachOpening)
+{
+    Recordset rs;
+    rs.setParameter(QStringLiteral("Klic"), 3);
+    rs.setParameter(QStringLiteral("nazev"), QStringLiteral("Alfa' or '1'='1"));
+    open(rs, "select * from adf where klic=:klic or nazev=:NAZEV");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Gama"));
+    // A new value takes effect at the next opening; a missing one is an error.
+    rs.setActive(false);
+    rs.setParameter(QStringLiteral("klic"), 1);
+    rs.setActive(true);
+    EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Alfa"));
+    rs.setActive(false);
+    rs.clearParameters();
+    EXPECT_THROW(rs.setActive(true), Error);
+    EXPECT_FALSE(rs.active());
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, RecordsetOnDatabase, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
                          [](const auto& info) { return vx::test::dialectName(info.param); });
+
+TEST_P(RecordsetOnDatabase, ParametersAreBoundAtEveryOpen)
+{
+    Recordset rs;
+    rs.setParameters({{QStringLiteral("Count"), 3}});
+    // A missing value is an error, and the recordset stays closed.
+    EXPECT_THROW(open(rs, "select * from adf where pocet=:count or nazev=:name"), Error);
+    EXPECT_FALSE(rs.active());
+    rs.setParameters({{QStringLiteral("count"), 3}, {QStringLiteral("name"), QStringLiteral("x' or '1'='1")}});
+    rs.setActive(true);
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Alfa"));
+    rs.close();
+    rs.setParameters({{QStringLiteral("count"), 7}, {QStringLiteral("name"), QStringLiteral("Alfa")}});
+    rs.open();
+    EXPECT_EQ(rs.recordCount(), 2);
+}
 
 // Stored date texts: the usual form (equal texts in many rows), the other forms that are read
 // as dates, and texts that are no date and stay as they are.

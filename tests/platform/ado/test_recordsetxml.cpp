@@ -284,3 +284,36 @@ TEST(RecordsetXml, FileRowsChangeInMemoryAndSaveBack)
     EXPECT_EQ(back.value(QStringLiteral("gr")).toInt(), 1);
     EXPECT_FALSE(back.value(QStringLiteral("adf")).isValid());
 }
+
+TEST(RecordsetXml, MoneyBeyondTheRangeAndDeepNestingAreRefused)
+{
+    RecordsetXmlLimits sound;
+    sound.maxDepth = 300 + 5;
+    EXPECT_EQ(parseRecordsetXml(vx::test::readFileBytes(fixture("deep_nesting.xml")), sound).rows.size(), 1u);
+
+    // Half a million elements inside each other (3.5 MB): refused without running out of stack,
+    // also where the reader passes over elements it does not know.
+    const QByteArray open = QByteArray("<a>").repeated(500000), close = QByteArray("</a>").repeated(500000);
+    const QByteArray generated[] = {
+        Head + "<rs:data><z:row klic='1'>" + open + close + "</z:row></rs:data></xml>",
+        Head + "<neznamy>" + open + close + "</neznamy><rs:data/></xml>",
+        Head + "<neznamy>" + open,
+    };
+    for (const QByteArray& bytes : generated) {
+        EXPECT_THROW(parseRecordsetXml(bytes), Error);
+        try {
+            parseRecordsetXml(bytes);
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("vnořeny hlouběji než 256")))
+                << qPrintable(e.message());
+        }
+    }
+
+    Recordset rs;
+    rs.loadFromFile(fixture("User.xml"));
+    const int rows = rs.recordCount();
+    for (const char* name : {"money_overflow.xml", "deep_nesting.xml"}) {
+        EXPECT_THROW(rs.loadFromFile(fixture(name)), Error) << name;
+        EXPECT_EQ(rs.recordCount(), rows) << name;
+    }
+}

@@ -444,3 +444,107 @@ TEST_F(Registry, ExportTextOfAKey)
     EXPECT_EQ(exportText(Root::CurrentUser, "Chybí"), QStringLiteral("Windows Registry Editor Version 5.00\n\n"));
     EXPECT_TRUE(exportText(Root::CurrentUser).contains("[HKEY_CURRENT_USER\\Jiný]\n\"X\"=\"y\"\n"));
 }
+
+namespace {
+
+QString nestedKey(int depth, const QString& part)
+{
+    QStringList parts;
+    for (int i = 0; i < depth; ++i)
+        parts << part;
+    return parts.join(u'\\');
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+TEST_F(Registry, KeysAndNamesBeyondTheBoundsAreRefusedAndNothingIsWritten)
+{
+    ASSERT_TRUE(writeDWord(Root::CurrentUser, kProgram, "Stav", 1));
+    const QByteArray before = vx::test::readFileBytes(storeFile(Root::CurrentUser));
+
+    ASSERT_FALSE(importRegFile(vx::test::testDataPath("registry/deep-key.reg")));
+    EXPECT_TRUE(lastError().contains(QStringLiteral("Řádek 3: klíč je vnořen hlouběji než 512 úrovní")))
+        << qPrintable(lastError());
+
+    const QString longName(256, u'x');
+    struct Row {
+        QString key;
+        QString name;
+        bool stored;
+        const char* line;
+    };
+    const Row rows[] = {
+        {nestedKey(512, "k"), "V", true, nullptr},  {nestedKey(513, "k"), "V", false, "Řádek 2:"},
+        {QString(255, u'x'), "V", true, nullptr},   {"A\\" + longName, "V", false, "Řádek 2:"},
+        {"A", QString(16383, u'n'), true, nullptr}, {"A", QString(16384, u'n'), false, "Řádek 3:"},
+    };
+    QTemporaryDir files;
+    const QString file = files.filePath("bounds.reg");
+    for (const Row& r : rows) {
+        const QByteArray section =
+            "[HKEY_CURRENT_USER\\" + r.key.toUtf8() + "]\n\"" + r.name.toUtf8() + "\"=dword:00000002\n";
+        writeFile(file, "REGEDIT4\n" + section);
+        EXPECT_EQ(importRegFile(file), r.stored) << r.key.size() << " " << r.name.size();
+        if (!r.stored) {
+            EXPECT_TRUE(lastError().contains(QString::fromUtf8(r.line))) << qPrintable(lastError());
+            EXPECT_FALSE(writeDWord(Root::CurrentUser, r.key, r.name, 3));
+            EXPECT_FALSE(lastError().isEmpty());
+            const bool faultInValueName = r.name.size() > 1;
+            EXPECT_EQ(createKey(Root::CurrentUser, r.key + "\\Další"), faultInValueName);
+        }
+        EXPECT_EQ(valueExists(Root::CurrentUser, r.key, r.name), r.stored);
+        ASSERT_TRUE(deleteKey(Root::CurrentUser, r.key.section(u'\\', 0, 0)) || !r.stored);
+    }
+    EXPECT_EQ(vx::test::readFileBytes(storeFile(Root::CurrentUser)), before);
+
+    // 512 levels of 255 letters are each allowed, but their sections, every one naming its
+    // whole path, would make a file of some 33 MB.
+    writeFile(file, "REGEDIT4\n[HKEY_CURRENT_USER\\" + nestedKey(512, QString(255, u'd')).toUtf8() + "]\n");
+    EXPECT_FALSE(importRegFile(file));
+    EXPECT_TRUE(lastError().contains(QStringLiteral("víc než 16 MB"))) << qPrintable(lastError());
+    EXPECT_FALSE(createKey(Root::CurrentUser, nestedKey(512, QString(255, u'd'))));
+    EXPECT_TRUE(lastError().contains(QStringLiteral("víc než 16 MB"))) << qPrintable(lastError());
+    EXPECT_EQ(vx::test::readFileBytes(storeFile(Root::CurrentUser)), before);
+    EXPECT_EQ(subKeyNames(Root::CurrentUser, QString()), QStringList{"software"});
+    EXPECT_EQ(readValue(Root::CurrentUser, kProgram, "Stav")->number, 1u);
+}
+
+TEST_F(Registry, ADeepOrOversizedStoreFileReadsAsFarAsSound)
+{
+    const QByteArray deep = vx::test::readFileBytes(vx::test::testDataPath("registry/deep-key.reg"));
+    ASSERT_FALSE(deep.isEmpty());
+    QByteArray text =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"Dobrá\"=dword:00000001\n";
+    text += deep.mid(deep.indexOf('['));
+    text += "[HKEY_CURRENT_USER\\B]\n\"Po\"=dword:00000002\n";
+    writeFile(storeFile(Root::CurrentUser), text);
+    EXPECT_EQ(readValue(Root::CurrentUser, "A", "Dobrá")->number, 1u);
+    EXPECT_EQ(readValue(Root::CurrentUser, "B", "Po")->number, 2u);
+    EXPECT_EQ(subKeyNames(Root::CurrentUser, QString()), (QStringList{"A", "B"}));
+    ASSERT_TRUE(writeDWord(Root::CurrentUser, "B", "Nová", 3));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"user.reg.bad-*"}, QDir::Files).size(), 1);
+    EXPECT_LT(QFileInfo(storeFile(Root::CurrentUser)).size(), 300);
+
+    // Beyond 16 MB only the start of the file is read.
+    text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"Dobrá\"=dword:00000001\n\n"
+           "[HKEY_CURRENT_USER\\Velký]\n\"Výplň\"=hex:";
+    const QByteArray hexLine = QByteArray("00,").repeated(25) + "\\\n  ";
+    text += hexLine.repeated(17 * 1024 * 1024 / hexLine.size());
+    text += "00\n\n[HKEY_CURRENT_USER\\Z]\n\"Konec\"=dword:00000001\n";
+    const QString other = m_dir.path() + "/velky";
+    ASSERT_TRUE(QDir().mkpath(other));
+    useDirectory(other);
+    writeFile(storeFile(Root::CurrentUser), text);
+    EXPECT_EQ(readValue(Root::CurrentUser, "A", "Dobrá")->number, 1u);
+    EXPECT_FALSE(keyExists(Root::CurrentUser, "Z"));
+    ASSERT_TRUE(writeDWord(Root::CurrentUser, "A", "Nová", 2)) << qPrintable(lastError());
+    EXPECT_EQ(QDir(other).entryList({"user.reg.bad-*"}, QDir::Files).size(), 1);
+    EXPECT_EQ(readValue(Root::CurrentUser, "A", "Nová")->number, 2u);
+}

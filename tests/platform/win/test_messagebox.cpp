@@ -71,3 +71,18 @@ TEST(MessageBox, RealBoxShowsCaptionButtonsAndReturnsCode)
     EXPECT_TRUE(seenButtons.contains("Ano"));
     EXPECT_TRUE(seenButtons.contains("Ne"));
 }
+
+TEST(MessageBox, BeepsGoToTheObserverOrTheScriptedAnswerer)
+{
+    std::vector<unsigned> outside;
+    BeepObserver saved = setBeepObserver([&](unsigned type) { outside.push_back(type); });
+    {
+        ScriptedAnswerer answers;
+        messageBeep(0);
+        messageBeep(MB_ICONERROR);
+        EXPECT_EQ(answers.beeps(), (std::vector<unsigned>{0, MB_ICONERROR}));
+    }
+    messageBeep(0x40);
+    EXPECT_EQ(outside, (std::vector<unsigned>{0x40}));
+    setBeepObserver(std::move(saved));
+}

@@ -6,9 +6,11 @@
 #include "platform/ado/ConnectionText.h"
 #include "platform/win/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -463,6 +465,46 @@ TEST(Schema, CreateDatabaseMakesANewSqliteFile)
     Connection none;
     EXPECT_EQ(s.CreateDatabase(&none, dir.filePath("x.mdb")), 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.mdb")));
+}
+
+TEST(Schema, ACreationKilledAtAnyStatementLeavesNoFirmFile)
+{
+    QTemporaryDir dir;
+    const QString builder = QCoreApplication::applicationDirPath() + "/vx_firmbuilder";
+    const QString path = dir.filePath("Firma1_2026.mdb");
+    auto run = [&](int killAt) {
+        QProcess p;
+        p.start(builder, {path, QString::number(killAt)});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return std::make_pair(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                              QString::fromLatin1(p.readAllStandardOutput()).trimmed().toInt());
+    };
+    const auto [code, statements] = run(0);
+    ASSERT_EQ(code, 0);
+    ASSERT_GT(statements, 30);
+    ASSERT_TRUE(QFile::remove(path));
+
+    // The first and the last statement, a spread between them and the version record. Each
+    // creation clears what the killed one before it left.
+    std::vector<int> stops{1, statements, -1};
+    for (int k = 1; k <= 6; ++k)
+        stops.push_back(1 + (statements - 1) * k / 7);
+    for (int stop : stops) {
+        EXPECT_EQ(run(stop).first, -1) << stop;
+        EXPECT_FALSE(QFileInfo::exists(path)) << "killed at statement " << stop;
+        const QStringList left = QDir(dir.path()).entryList({"Firma1_2026.mdb.tmp-*"}, QDir::Files);
+        EXPECT_EQ(left.filter(QRegularExpression("^Firma1_2026\\.mdb\\.tmp-\\d+-\\d+$")).size(), 1) << stop;
+    }
+
+    ASSERT_EQ(run(0).first, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Firma1_2026.mdb"});
+    Connection c;
+    c.setConnectionString(vx::test::jetConnectionText(path));
+    c.open();
+    EXPECT_EQ(tablesOf(c).size(), 30);
+    QSqlQuery version = c.select("select verze from verze");
+    ASSERT_TRUE(version.next());
+    EXPECT_EQ(version.value(0).toString(), "3.850");
 }
 
 TEST(Schema, TypeTextsFollowTheProvider)

@@ -72,6 +72,30 @@ TEST(OrderCli, InsertionOnBerlin52WithinFifteenPercent)
     EXPECT_LE(found[0], 7542 * 115 / 100);
 }
 
+TEST(OrderCli, HugeCoordinatesAreRefusedAndTheDefaultRunEnds)
+{
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"tsplib/huge_euc2d.tsp", "Souřadnice uzlů jsou příliš velké"},
+        {"tsplib/huge_geo.tsp", "Souřadnice GEO uzlu 2 (3e+12) leží mimo rozsah."},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = runCli({vx::test::testDataPath(c.file)});
+        EXPECT_EQ(r.exitCode, 1) << c.file;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+
+    // Both orderings by default: the exact search is left out for 52 nodes, and says so.
+    const CliResult r = runCli({vx::test::testDataPath("tsplib/berlin52.tsp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("exact: přesné řazení se pro 52 uzlů nespouští")))
+        << r.out.toStdString();
+    EXPECT_EQ(lengths(r.out, 52).size(), 1u);
+}
+
 TEST(OrderCli, PlainPointsRunBothOrderings)
 {
     QTemporaryDir dir;
@@ -118,6 +142,11 @@ TEST(Tsplib, ReadsHeaderAndNodeQuirks)
     };
     for (const char* text : bad)
         EXPECT_FALSE(parseTsplib(text, &t, &error)) << text;
+
+    // Nodes at one place: rounding must not carry the GEO cosine beyond 1.
+    ASSERT_TRUE(
+        parseTsplib("EDGE_WEIGHT_TYPE: GEO\nNODE_COORD_SECTION\n1 49.59 17.15\n2 49.59 17.15\n", &t, &error));
+    EXPECT_EQ(tsplibDistance(t, 0, 1), 1);
 }
 
 TEST(Tsplib, GeoDistancesFollowTheTsplibRule)

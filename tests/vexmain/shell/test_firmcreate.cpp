@@ -167,9 +167,10 @@ TEST_F(FirmCreation, NewFirmFromTheFirmListIsCreatedListedAndOpened)
     inOut->MainForm = &mainWindow;
     InstallFirmList(*inOut);
     // While the database is built: the main window disabled, the progress window up.
-    bool disabledWhileBuilding = true, progressWhileBuilding = true;
+    bool disabledWhileBuilding = true, progressWhileBuilding = true, namedWhileBuilding = false;
     manager->DataVexlor->DBStructure->StatementSent = [&](const QString&) {
         disabledWhileBuilding = disabledWhileBuilding && !mainWindow.window.isEnabled();
+        namedWhileBuilding = namedWhileBuilding || QFileInfo::exists(data(QStringLiteral("Firma2_2026.mdb")));
         bool shown = false;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<TPrubehDlg*>(w); p && p->isVisible()
@@ -208,6 +209,10 @@ TEST_F(FirmCreation, NewFirmFromTheFirmListIsCreatedListedAndOpened)
               QStringList{QStringLiteral("1")});
     EXPECT_TRUE(disabledWhileBuilding);
     EXPECT_TRUE(progressWhileBuilding);
+    // Built under a temporary name, named only when whole with its version.
+    EXPECT_FALSE(namedWhileBuilding);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*.tmp-*")}, QDir::Files),
+              QStringList());
     EXPECT_TRUE(mainWindow.window.isEnabled());
     EXPECT_EQ(manager->ConnectionExists(QStringLiteral("VytvarneniDB")), 0);
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -1,0 +1,199 @@
+// The optimal-routes run of the route-construction engine on 10,000 requests and 1,000 vehicles
+// with the fake map control, against a pass of PickNextStop alone over the same requests (each
+// pick taken out as the run takes it): time_ratio and peak_ratio (peak of the memory taken
+// through operator new during each; the texts' own buffers are not counted), and the heap the
+// run leaves in use (malloc's count, texts included).
+
+#include "common/FakeKartovi.h"
+#include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/TEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <random>
+
+namespace {
+
+std::atomic<std::size_t> liveBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+void* take(std::size_t size, std::size_t alignment)
+{
+    void* p = alignment > alignof(std::max_align_t)
+                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                  : std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const std::size_t now = liveBytes += malloc_usable_size(p);
+    std::size_t peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void give(void* p) noexcept
+{
+    if (!p)
+        return;
+    liveBytes -= malloc_usable_size(p);
+    std::free(p);
+}
+
+// Peak above what was in use when the measurement began.
+struct PeakMeter {
+    PeakMeter() : base(liveBytes.load()) { peakBytes = base; }
+    double peak() const { return double(peakBytes.load() - base); }
+    std::size_t base;
+};
+
+constexpr int Requests = 10000;
+constexpr int Vehicles = 1000;
+
+struct Plan {
+    Plan()
+    {
+        std::mt19937 random(39);
+        for (int i = 0; i < Requests; ++i) {
+            TRouteStop* s = d.CreateStop();
+            s->idx = QString::number(int(random() % 40001) - 20000);
+            s->idy = QString::number(int(random() % 40001) - 20000);
+            s->g = int(10000 + random() % 490000);
+            s->objem = int(random() % 50000);
+            d.Requests.Append(s, QString::number(s->id));
+        }
+        for (int i = 0; i < Vehicles; ++i) {
+            TCar* car = d.CreateCar();
+            car->id = i;
+            car->klic = i + 1;
+            car->spz = QString::number(i);
+            car->name = QStringLiteral("Vůz");
+            car->nosnost = float(1000000 + random() % 4000000);
+            cars.Append(car, QString::number(i));
+        }
+        for (const auto& [name, value] :
+             {std::pair{"VychoziNazev", "Trasa %%%"}, std::pair{"MaxZastavek", "25"}})
+            items.push_back(std::make_unique<TNastaveniEngineItem>(TNastaveniEngineItem{0, name, value}));
+        for (auto& item : items)
+            settings.Append(item.get(), item->name);
+        d.SetMapControl(&map);
+    }
+    TDistribution d;
+    TCarList cars;
+    std::vector<std::unique_ptr<TNastaveniEngineItem>> items;
+    TNastaveniEngineItemList settings;
+    FakeKartovi map;
+};
+
+void BM_OptimalRoutes(benchmark::State& state)
+{
+    double runSeconds = 0, pickSeconds = 0, runPeak = 0, pickPeak = 0, leftInUse = 0, routes = 0, open = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto plan = std::make_unique<Plan>();
+        TEngine engine;
+        engine.CarList = &plan->cars;
+        engine.RouteList = &plan->d.Routes;
+        engine.RequestList = &plan->d.Requests;
+        engine.SettingItems = &plan->settings;
+        engine.Distribution = &plan->d;
+        const std::size_t mallocBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+        state.ResumeTiming();
+
+        PeakMeter run;
+        auto t0 = std::chrono::steady_clock::now();
+        engine.BuildOptimalRoutes();
+        runSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        runPeak = run.peak();
+
+        state.PauseTiming();
+        leftInUse = double(mallinfo2().uordblks + mallinfo2().hblkhd - mallocBefore);
+        routes = plan->d.Routes.Count();
+        open = plan->d.Requests.Count();
+        plan = std::make_unique<Plan>();
+        TEngine picker;
+        const std::vector<TRouteStop*> requests = plan->d.Requests.Items();
+        PeakMeter pick;
+        picker.OpenRequests = requests;
+        t0 = std::chrono::steady_clock::now();
+        while (!picker.OpenRequests.empty()) {
+            const int next = picker.PickNextStop();
+            picker.OpenRequests[next] = picker.OpenRequests.back();
+            picker.OpenRequests.pop_back();
+        }
+        pickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        pickPeak = pick.peak();
+        plan.reset();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["routes"] = routes;
+    state.counters["open"] = open;
+    state.counters["run_s"] = runSeconds / n;
+    state.counters["pick_s"] = pickSeconds / n;
+    state.counters["time_ratio"] = pickSeconds > 0 ? runSeconds / pickSeconds : 0;
+    state.counters["run_peak_bytes"] = runPeak;
+    state.counters["pick_peak_bytes"] = pickPeak;
+    state.counters["peak_ratio"] = pickPeak > 0 ? runPeak / pickPeak : 0;
+    state.counters["malloc_left_bytes"] = leftInUse;
+}
+BENCHMARK(BM_OptimalRoutes)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return take(size, 0);
+}
+void* operator new[](std::size_t size)
+{
+    return take(size, 0);
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return take(size, std::size_t(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return take(size, std::size_t(alignment));
+}
+void operator delete(void* p) noexcept
+{
+    give(p);
+}
+void operator delete[](void* p) noexcept
+{
+    give(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    give(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    give(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    give(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    give(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    give(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    give(p);
+}
+
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+#include "masterdatafixture.h"
+
+using vx::test::MasterDataTest;
+
+namespace {
+
+class Rates : public MasterDataTest {
+protected:
+    void copy(const char* name)
+    {
+        ASSERT_TRUE(QFile::copy(vx::test::testDataPath(QStringLiteral("recordsetxml/") + name),
+                                program.filePath(name)));
+    }
+};
+
+} // namespace
+
+TEST_F(Rates, TheRowValidOnTheDay)
+{
+    copy("Sazby.xml");
+    copy("PHM.xml");
+    const struct {
+        bool fuel;
+        const char* day;
+        int kind;
+        double expected;
+    } cases[] = {
+        {false, "1.1.2025", 1, 5.2}, // the row of the day applies from the next day
+        {false, "2.1.2025", 1, 5.6},  {false, "02.01.2025", 1, 5.6},
+        {false, "15.6.2025", 4, 1.2}, // the rows stand out of date order
+        {false, "15.6.2024", 2, 5.9}, {false, "2.1.2004", 0, 1.1},
+        {false, "1.1.2004", 3, 0}, // only the row of 1.1.1990, which never applies
+        {false, "2.1.1990", 1, 0},    {false, "1.1.1980", 1, 0},    // before every row
+        {false, "2.1.2025", 5, 0},                                  // no such vehicle kind
+        {false, "2.1.2025", -1, 0},   {true, "16.6.2025", 0, 36.5}, // two rows of one date: the first
+        {true, "16.6.2025", 8, 20.5}, {true, "15.6.2025", 5, 35.2},
+        {true, "2.3.2025", 7, 34.8},  {true, "1.3.2025", 1, 0}, // only the row of 1.1.1900
+        {true, "16.6.2025", 9, 0},                              // no such fuel kind
+    };
+    for (const auto& c : cases) {
+        const double value = c.fuel ? io.GetFuelPrice(c.day, c.kind) : io.GetMileageRate(c.day, c.kind);
+        EXPECT_DOUBLE_EQ(value, c.expected) << (c.fuel ? "PHM " : "Sazby ") << c.day << " " << c.kind;
+    }
+    EXPECT_EQ(manager->DataSetExists("Sazby"), 0);
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(Rates, FailuresGiveZero)
+{
+    // Missing files: silently.
+    EXPECT_EQ(io.GetMileageRate("2.1.2025", 1), 0);
+    EXPECT_EQ(io.GetFuelPrice("2.1.2025", 1), 0);
+    EXPECT_TRUE(boxes.calls().empty());
+
+    // A day that is no date, and a file that is no recordset: told once each.
+    copy("Sazby.xml");
+    EXPECT_EQ(io.GetMileageRate("32.1.2025", 1), 0);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains("32.1.2025"));
+    boxes.clear();
+    {
+        QFile f(program.filePath("PHM.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<xml><rs:data>");
+    }
+    EXPECT_EQ(io.GetFuelPrice("2.1.2025", 1), 0);
+    EXPECT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(manager->DataSetExists("Sazby"), 0);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The planning tests' firm and program: a firm database made by vxdbtool with the rows of
+// tests/data/planning/firm.sql, and the global manager with its controller, "Con" open on the
+// firm, and a real main window.
+
+#include "common/TestSupport.h"
+#include "platform/win/MessageBox.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TDistribution;
+class TInOutManager;
+class TMainForm;
+class TMainManager;
+class TMDIChild;
+
+namespace vx::test {
+
+class PlanningFirm {
+public:
+    // Makes the database; failures are test failures (path() is then empty).
+    PlanningFirm();
+    QString path() const { return Path; }
+    // Runs statements on the firm file through a connection of its own.
+    void execute(const QString& Sql);
+    // Runs a script of tests/data (as firm.sql is run).
+    void executeScript(const QString& Relative);
+    int count(const QString& Sql);
+
+private:
+    QTemporaryDir Dir;
+    QString Path;
+};
+
+// The model of the list and panel tests, put into a distribution: three requests and three
+// routes (capacities of the fixture firm's vehicles).
+//   requests: R1 "Pekárna U Mlýna" delivery at ("0", "5"), 12 500 g, 8:00-10:00, 5.3.2026;
+//             R2 "Květinářství Lilie" collection at ("", "5"), 12 000 g; R3 at ("0", "0").
+//   route A "Trasa 1" (vehicle "2C3 4567 Iveco"): capacity 40 000 000 g, load 30 000 000 g in two
+//             stops of 15 000 000 g.
+//   route B "Trasa 2" (vehicle "1B2 3456 Avia", driver "JN"): capacity 3 500 000 g, start 7:00,
+//             five stops of 350 000 g (the third without a position), service 0:15:00 each;
+//             goods lines "Chléb" 10 kg on stops 1 and 2, "Rohlíky" 2,5 kg on stop 3.
+//   route C "Trasa 3": no capacity, no stops.
+struct FixtureModel {
+    int Requests[3];
+    int RouteA, RouteB, RouteC;
+    int StopsB[5];
+};
+FixtureModel PutFixtureModel(TDistribution& Distribution);
+
+class PlanningProgram {
+public:
+    // FirmPath empty: no "Con". WithMainForm: the controller's main window is made and shown.
+    PlanningProgram(const QString& FirmPath, bool WithMainForm);
+    ~PlanningProgram();
+    PlanningProgram(const PlanningProgram&) = delete;
+    PlanningProgram& operator=(const PlanningProgram&) = delete;
+
+    // The distribution window as the program opens it ("Rozvoz" of the main window's opener).
+    TMDIChild* OpenWindow();
+
+    std::unique_ptr<TMainManager> Manager;
+    TInOutManager* InOut = nullptr;
+    TMainForm* Form = nullptr; // owned by the controller
+};
+
+} // namespace vx::test

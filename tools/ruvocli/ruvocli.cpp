@@ -1,0 +1,134 @@
+// ruvocli: runs the routing module's exported functions from a script, with a recording map
+// window that answers every message with 0, and prints their results.
+//
+//   ruvocli --script FILE
+//
+// Script lines (blank lines and lines starting with # are skipped):
+//   add ATLAS TYPE X Y [NAME]   RoutingAddWaypoint (TYPE 0 start, 1 through point, 2 end)
+//   del ATLAS S T E             RoutingDeleteWaypoints with the three flags
+//   compute ATLAS               RoutingComputeRoute            prints "id N"
+//   length ATLAS ID             RoutingGetRouteLength          prints "length N"
+//   time ATLAS ID               RoutingGetRouteTime            prints "time N"
+//   delete ATLAS ID             RoutingDeleteRoute
+//   deleteall ATLAS             RoutingDeleteAllMapRoutes
+//   street ATLAS X Y            RoutingGetNearestStreet        prints "street CODE NAME" or "street none"
+//   desc ATLAS ID               RoutingGetRouteDescription     writes the text as it is (Windows-1250
+//                                                              bytes, CR LF), nothing for none
+// Every message box prints "box CAPTION: TEXT" (answered with its default button), every beep
+// "beep TYPE". The module's session ends with RoutingExitInstance after the last line.
+
+#include "mapengine/ruvo/ruvo.h"
+#include "platform/text/Cp1250.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Window.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* Usage = "usage: ruvocli --script FILE\n";
+
+bool ToInt(const QString& text, std::int32_t* value)
+{
+    bool ok = false;
+    *value = text.toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 3 || args[1] != QLatin1String("--script")) {
+        err << Usage;
+        return 2;
+    }
+    QFile script(args[2]);
+    if (!script.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        err << "Skript " << args[2] << " nelze otevřít.\n";
+        return 2;
+    }
+
+    vx::win::setAnswerer([&out](const vx::win::MessageBoxCall& call) {
+        out << "box " << call.caption << ": " << call.text << "\n";
+        out.flush();
+        return vx::win::defaultAnswer(call.flags);
+    });
+    vx::win::setBeepObserver([&out](unsigned type) {
+        out << "beep " << type << "\n";
+        out.flush();
+    });
+    vx::win::registerClass(
+        QStringLiteral("MapControlWindow"),
+        [](vx::win::HWND, vx::win::UINT, vx::win::WPARAM, vx::win::LPARAM) -> vx::win::LRESULT { return 0; });
+    const vx::win::HWND window = vx::win::createWindow(QStringLiteral("MapControlWindow"));
+
+    int lineNumber = 0;
+    int status = 0;
+    while (!script.atEnd()) {
+        ++lineNumber;
+        const QString line = QString::fromUtf8(script.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString& command = f[0];
+        const QByteArray atlas = f.size() > 1 ? vx::text::toCp1250(f[1]) : QByteArray();
+        std::int32_t a = 0, b = 0, c = 0;
+        bool ok = f.size() >= 2;
+        if (ok && command == QLatin1String("add") && f.size() >= 5 && ToInt(f[2], &a) && ToInt(f[3], &b) &&
+            ToInt(f[4], &c)) {
+            const QByteArray name = vx::text::toCp1250(QStringList(f.mid(5)).join(QLatin1Char(' ')));
+            RoutingAddWaypoint(window, atlas.constData(), a, b, c, f.size() > 5 ? name.constData() : nullptr);
+        } else if (ok && command == QLatin1String("del") && f.size() == 5 && ToInt(f[2], &a) &&
+                   ToInt(f[3], &b) && ToInt(f[4], &c)) {
+            RoutingDeleteWaypoints(window, atlas.constData(), a, b, c);
+        } else if (ok && command == QLatin1String("compute") && f.size() == 2) {
+            const std::int32_t id = RoutingComputeRoute(window, atlas.constData());
+            out << "id " << id << "\n";
+        } else if (ok && command == QLatin1String("length") && f.size() == 3 && ToInt(f[2], &a)) {
+            const std::uint32_t length = RoutingGetRouteLength(atlas.constData(), a);
+            out << "length " << length << "\n";
+        } else if (ok && command == QLatin1String("time") && f.size() == 3 && ToInt(f[2], &a)) {
+            const std::int32_t time = RoutingGetRouteTime(atlas.constData(), a);
+            out << "time " << time << "\n";
+        } else if (ok && command == QLatin1String("delete") && f.size() == 3 && ToInt(f[2], &a)) {
+            RoutingDeleteRoute(window, atlas.constData(), a);
+        } else if (ok && command == QLatin1String("deleteall") && f.size() == 2) {
+            RoutingDeleteAllMapRoutes(window, atlas.constData());
+        } else if (ok && command == QLatin1String("street") && f.size() == 4 && ToInt(f[2], &a) &&
+                   ToInt(f[3], &b)) {
+            std::uint32_t code = 0;
+            char name[256] = {};
+            if (RoutingGetNearestStreet(window, atlas.constData(), a, b, &code, name))
+                out << "street " << code << " " << vx::text::fromCp1250(name, qsizetype(std::strlen(name)))
+                    << "\n";
+            else
+                out << "street none\n";
+        } else if (ok && command == QLatin1String("desc") && f.size() == 3 && ToInt(f[2], &a)) {
+            const char* text = RoutingGetRouteDescription(window, atlas.constData(), a);
+            out.flush();
+            if (text)
+                std::fwrite(text, 1, std::strlen(text), stdout);
+            std::fflush(stdout);
+            RoutingFreeRouteDescription(text);
+        } else {
+            err << "Chybný řádek " << lineNumber << " skriptu: " << line << "\n";
+            status = 2;
+            break;
+        }
+        out.flush();
+    }
+    RoutingExitInstance();
+    vx::win::destroyWindow(window);
+    return status;
+}

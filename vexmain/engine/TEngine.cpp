@@ -1,0 +1,536 @@
+#include "vexmain/engine/TEngine.h"
+
+#include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/TKartoviControl.h"
+#include "vexmain/engine/numberedname.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Keeps the progress window painted; the caller has disabled the main window for the run.
+void letMessagesRun()
+{
+    QCoreApplication::processEvents();
+}
+
+// True when the holder's codes contain every restriction code of the request.
+template <typename Holder> bool coversCodes(const Holder& holder, const TRouteStop* request)
+{
+    const int held = std::clamp(holder.codecount, 0, vx::engine::MaxCodes);
+    const auto end = holder.codes.begin() + held;
+    for (int i = 0; i < std::clamp(request->codecount, 0, vx::engine::MaxCodes); ++i)
+        if (std::find(holder.codes.begin(), end, request->codes[i]) == end)
+            return false;
+    return true;
+}
+
+template <typename T> void removeBySwap(std::vector<T>& items, int index)
+{
+    items[index] = items.back();
+    items.pop_back();
+}
+
+struct Point {
+    double x, y;
+};
+
+Point wholePoint(const QString& x, const QString& y)
+{
+    return {double(TDistribution::WholeCoordinate(x)), double(TDistribution::WholeCoordinate(y))};
+}
+
+double distance(Point a, Point b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+} // namespace
+
+TEngine::TEngine() = default;
+
+void TEngine::LoadEngineSettings()
+{
+    MaxZastavek = 15;
+    MaxPouzitiAuta = 1;
+    if (!SettingItems)
+        return;
+    for (const TNastaveniEngineItem* item = SettingItems->First(); item; item = SettingItems->Next()) {
+        const QString& name = item->name;
+        bool isInteger = false;
+        const int number = item->value.toInt(&isInteger);
+        auto whole = [&](const char* settingName, int* field, int notInteger) {
+            if (name == QLatin1String(settingName))
+                *field = isInteger ? number : notInteger;
+        };
+        auto yesNo = [&](const char* settingName, bool* field) {
+            if (name == QLatin1String(settingName))
+                *field = item->IsYes();
+        };
+        auto text = [&](const char* settingName, QString* field) {
+            if (name == QLatin1String(settingName))
+                *field = item->value;
+        };
+        whole("MaxZastavek", &MaxZastavek, 15);
+        whole("MaxPouzitiAuta", &MaxPouzitiAuta, 99);
+        whole("ObsazVozidel", &ObsazVozidel, 0);
+        yesNo("ExterniVozidla", &ExterniVozidla);
+        text("MistoOdjezdu", &MistoOdjezdu);
+        text("MistoDojezdu", &MistoDojezdu);
+        yesNo("MistoOdjezduProAll", &MistoOdjezduProAll);
+        yesNo("MistoDojezduProAll", &MistoDojezduProAll);
+        yesNo("JenNoveTrasy", &JenNoveTrasy);
+        yesNo("VychoziZpusobPouzivaniUhlu", &VychoziZpusobPouzivaniUhlu);
+        whole("VychoziVelikostUhlu", &VychoziVelikostUhlu, 90);
+        whole("VychoziVytizenostVozidel", &VychoziVytizenostVozidel, 100);
+        if (name == QLatin1String("VychoziVzdalenostOdZastavek"))
+            VychoziVzdalenostOdZastavek = isInteger ? std::int64_t(number) * 1000 : 200000;
+        whole("VychoziTypZarazovaniUhlu", &VychoziTypZarazovaniUhlu, 3);
+        whole("VychoziTypZarazovaniVzdalenosti", &VychoziTypZarazovaniVzdalenosti, 3);
+        whole("VychoziPrioritaVytizenost", &VychoziPrioritaVytizenost, 100);
+        whole("VychoziPrioritaUhel", &VychoziPrioritaUhel, 100);
+        whole("VychoziPrioritaVzdalenost", &VychoziPrioritaVzdalenost, 100);
+        whole("VychoziPrioritaCelkem", &VychoziPrioritaCelkem, 100);
+        text("VychoziNazev", &VychoziNazev);
+    }
+}
+
+void TEngine::BuildOptimalRoutes()
+{
+    letMessagesRun();
+    LoadEngineSettings();
+    FreeCars.clear();
+    AllCars.clear();
+    OpenRequests.clear();
+    NewRoutes.clear();
+    if (!Distribution || !RouteList || !RequestList)
+        return;
+    FreeCars.reserve(CarCapacity);
+    AllCars.reserve(CarCapacity);
+    OpenRequests.reserve(RequestCapacity);
+    NewRoutes.reserve(RouteCapacity);
+    if (CarList)
+        for (TCar* car = CarList->First(); car && int(AllCars.size()) < CarCapacity; car = CarList->Next()) {
+            FreeCars.push_back(car);
+            AllCars.push_back(car);
+        }
+    for (TRouteStop* request = RequestList->First(); request && int(OpenRequests.size()) < RequestCapacity;
+         request = RequestList->Next())
+        OpenRequests.push_back(request);
+
+    const double limit = std::cos(VychoziVelikostUhlu * std::numbers::pi / 180.0);
+    const int angleType = VychoziZpusobPouzivaniUhlu ? VychoziTypZarazovaniUhlu : 0;
+    while (!OpenRequests.empty()) {
+        letMessagesRun();
+        const int pick = PickNextStop();
+        const TRouteStop* request = OpenRequests[pick];
+        const int chosen = ChooseRouteForStop(request, limit, angleType);
+        TRoute* route = chosen >= 0 ? NewRoutes[chosen] : MakeNewRoute(request);
+        if (!route)
+            break;
+        PutIntoRoute(pick, route);
+    }
+    OrderAndMeasure();
+    ChainVehicleRoutes();
+    Publish();
+}
+
+int TEngine::PickNextStop() const
+{
+    if (OpenRequests.empty())
+        return -1;
+    int candidate = 0;
+    const bool byDistance = !NewRoutes.empty();
+    const QString fromX = byDistance ? NewRoutes.front()->idxod : QString();
+    const QString fromY = byDistance ? NewRoutes.front()->idyod : QString();
+    int candidateDistance = -1; // computed when first needed
+    for (int i = 1; i < int(OpenRequests.size()); ++i) {
+        const TRouteStop* request = OpenRequests[i];
+        const TRouteStop* best = OpenRequests[candidate];
+        if (request->g > best->g) {
+            candidate = i;
+            candidateDistance = -1;
+        } else if (request->g == best->g && byDistance) {
+            if (candidateDistance < 0)
+                candidateDistance = TDistribution::StraightDistance(best->idx, best->idy, fromX, fromY);
+            const int d = TDistribution::StraightDistance(request->idx, request->idy, fromX, fromY);
+            if (d > candidateDistance) {
+                candidate = i;
+                candidateDistance = d;
+            }
+        }
+    }
+    return candidate;
+}
+
+int TEngine::DistanceMeasure(const TRouteStop* request, TRoute* route) const
+{
+    const std::vector<TRouteStop*> stops = route->stops->Items();
+    if (stops.empty())
+        return 0;
+    std::int64_t sum = 0;
+    int smallest = 0, largest = 0;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const int d =
+            TDistribution::StraightDistance(stops[i]->idx, stops[i]->idy, request->idx, request->idy);
+        smallest = i == 0 ? d : std::min(smallest, d);
+        largest = i == 0 ? d : std::max(largest, d);
+        sum += d;
+    }
+    switch (VychoziTypZarazovaniVzdalenosti) {
+    case 1:
+        return smallest;
+    case 2:
+        return largest;
+    case 3:
+        return int(sum / std::int64_t(stops.size()));
+    default:
+        return TDistribution::StraightDistance(stops[0]->idx, stops[0]->idy, request->idx, request->idy);
+    }
+}
+
+double TEngine::AngleMeasure(const TRouteStop* request, TRoute* route, int angleType)
+{
+    const Point p = wholePoint(route->idxod, route->idyod);
+    const Point s = wholePoint(request->idx, request->idy);
+    const std::vector<TRouteStop*> stops = route->stops->Items();
+    if (stops.empty())
+        return 1;
+    double smallest = 0, largest = 0, sum = 0, first = 0;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const Point t = wholePoint(stops[i]->idx, stops[i]->idy);
+        const double b = distance(s, p), c = distance(t, p), a = distance(t, s);
+        if (b == 0 || c == 0)
+            return 1;
+        const double value = (b * b + c * c - a * a) / (2 * b * c);
+        if (i == 0)
+            smallest = largest = first = value;
+        smallest = std::min(smallest, value);
+        largest = std::max(largest, value);
+        sum += value;
+    }
+    switch (angleType) {
+    case 1:
+        return smallest;
+    case 2:
+        return largest;
+    case 3:
+        return sum / double(stops.size());
+    default:
+        return first;
+    }
+}
+
+int TEngine::ChooseRouteForStop(const TRouteStop* request, double limit, int angleType) const
+{
+    int chosen = -1;
+    int chosenDistance = 0;
+    for (int i = 0; i < int(NewRoutes.size()); ++i) {
+        TRoute* route = NewRoutes[i];
+        if (route->StopCount() >= MaxZastavek)
+            continue;
+        if (double(request->g) > route->carg * VychoziVytizenostVozidel * 0.01 - route->g)
+            continue;
+        if (angleType != 0 && AngleMeasure(request, route, angleType) < limit)
+            continue;
+        const int d = DistanceMeasure(request, route);
+        if (10 * std::int64_t(d) > VychoziVzdalenostOdZastavek)
+            continue;
+        if (!coversCodes(*route, request))
+            continue;
+        if (chosen < 0 || d < chosenDistance) {
+            chosen = i;
+            chosenDistance = d;
+        }
+    }
+    return chosen;
+}
+
+bool TEngine::usable(const TCar* car, const TRouteStop* request) const
+{
+    return car->prorozvoz && (!car->externi || ExterniVozidla) && coversCodes(*car, request);
+}
+
+int TEngine::routesOf(const TCar* car) const
+{
+    return int(std::count_if(NewRoutes.begin(), NewRoutes.end(),
+                             [car](const TRoute* route) { return route->idcar == car->klic; }));
+}
+
+int TEngine::ChooseVehicle(const TRouteStop* request) const
+{
+    int chosen = -1;
+    for (int i = 0; i < int(FreeCars.size()); ++i)
+        if (usable(FreeCars[i], request) && (chosen < 0 || FreeCars[i]->nosnost > FreeCars[chosen]->nosnost))
+            chosen = i;
+    return chosen;
+}
+
+int TEngine::ReuseVehicle(const TRouteStop* request) const
+{
+    int chosen = -1;
+    int chosenRoutes = 0;
+    for (int i = 0; i < int(AllCars.size()); ++i) {
+        if (!usable(AllCars[i], request))
+            continue;
+        const int routes = routesOf(AllCars[i]);
+        if (routes < MaxPouzitiAuta && (chosen < 0 || routes <= chosenRoutes)) {
+            chosen = i;
+            chosenRoutes = routes;
+        }
+    }
+    return chosen;
+}
+
+void TEngine::setPlaces(TRoute* route) const
+{
+    const auto place = [this](bool forAll, const QString& label, QString* name, QString* x, QString* y) {
+        *name = forAll ? label : QString();
+        *x = forAll ? Distribution->FormatMunicipality(label, QString(), 2) : QString();
+        *y = forAll ? Distribution->FormatMunicipality(label, QString(), 3) : QString();
+    };
+    place(MistoOdjezduProAll, MistoOdjezdu, &route->mistood, &route->idxod, &route->idyod);
+    place(MistoDojezduProAll, MistoDojezdu, &route->mistodo, &route->idxdo, &route->idydo);
+}
+
+void TEngine::equip(TRoute* route, const TCar* car) const
+{
+    route->car = car->spz + QLatin1Char(' ') + car->name;
+    route->carg = int(car->nosnost);
+    route->caro = int(car->nosobjem);
+    setPlaces(route);
+}
+
+TRoute* TEngine::MakeNewRoute(const TRouteStop* request)
+{
+    if (int(NewRoutes.size()) >= RouteCapacity)
+        return nullptr;
+    QString name;
+    for (int n = 1;; ++n) {
+        name = FormatNumberedName(VychoziNazev, n);
+        if (std::none_of(NewRoutes.begin(), NewRoutes.end(),
+                         [&](const TRoute* r) { return r->name == name; }))
+            break;
+    }
+    const TCar* car = nullptr;
+    const int free = ChooseVehicle(request);
+    if (free >= 0) {
+        car = FreeCars[free];
+        removeBySwap(FreeCars, free);
+    } else if (const int reused = ReuseVehicle(request); reused >= 0) {
+        car = AllCars[reused];
+    }
+    if (!car) {
+        Distribution->TakeNumber(); // the number the dropped route had taken
+        return nullptr;
+    }
+    TRoute* route = Distribution->CreateRoute();
+    route->name = name;
+    equip(route, car);
+    route->idcar = car->klic;
+    route->driver = car->driver;
+    route->iddriver = car->iddriver;
+    route->codes = car->codes;
+    route->codecount = car->codecount;
+    NewRoutes.push_back(route);
+    return route;
+}
+
+void TEngine::PutIntoRoute(int openIndex, TRoute* route)
+{
+    TRouteStop* request = OpenRequests[openIndex];
+    route->stops->Append(request, QString::number(request->id));
+    TDistribution::AddSums(route, request);
+    removeBySwap(OpenRequests, openIndex);
+}
+
+void TEngine::OrderAndMeasure()
+{
+    for (TRoute* route : NewRoutes) {
+        letMessagesRun();
+        if (route->StopCount() >= ExactStopLimit)
+            Distribution->OrderCheapestInsertion(route);
+        else
+            Distribution->OrderExact(route->id, route);
+        const int handle = Distribution->CalcRoute(route, true);
+        TKartoviControl* map = Distribution->GetMapControl();
+        if (handle > 0 && map) {
+            route->m = map->RoutingGetLength(handle);
+            route->time1 = vx::engine::durationFromSeconds(map->RoutingGetTime(handle));
+            map->RoutingDeleteRoute(handle); // the handle is not kept
+        }
+    }
+}
+
+double TEngine::QuarterHourAfter(double end)
+{
+    const std::int64_t seconds =
+        ((vx::engine::wholeSeconds(end) % vx::engine::SecondsPerDay) + vx::engine::SecondsPerDay) %
+        vx::engine::SecondsPerDay;
+    int hour = int(seconds / 3600);
+    int minute = int(seconds / 60 % 60);
+    if (minute < 15)
+        minute = 15;
+    else if (minute > 15 && minute < 30)
+        minute = 30;
+    else if (minute > 30 && minute < 45)
+        minute = 45;
+    else if (minute > 45) {
+        minute = 0;
+        hour = (hour + 1) % 24;
+    }
+    return vx::engine::timeOfDay(hour, minute);
+}
+
+void TEngine::ChainVehicleRoutes()
+{
+    for (size_t i = 0; i < NewRoutes.size(); ++i)
+        for (size_t j = i + 1; j < NewRoutes.size(); ++j) {
+            const TRoute* earlier = NewRoutes[i];
+            TRoute* later = NewRoutes[j];
+            if (earlier->idcar != later->idcar)
+                continue;
+            const double end = earlier->timeodjezdu + earlier->time1 + earlier->zdrzeni;
+            if (later->timeodjezdu < end)
+                later->timeodjezdu = QuarterHourAfter(end);
+        }
+}
+
+void TEngine::Publish()
+{
+    letMessagesRun();
+    for (TRoute* route : NewRoutes)
+        if (RouteList->FindById(route->id) != route)
+            RouteList->Append(route, QString::number(route->id));
+    for (TRoute* route : NewRoutes)
+        for (const TRouteStop* stop : route->stops->Items())
+            RequestList->Delete(stop->id);
+}
+
+QString TEngine::FavouriteKey(const TRouteStop* request, int weekday)
+{
+    switch (weekday) {
+    case 0:
+        return request->otpo;
+    case 1:
+        return request->otut;
+    case 2:
+        return request->otst;
+    case 3:
+        return request->otct;
+    case 4:
+        return request->otpa;
+    case 5:
+        return request->otso;
+    case 6:
+        return request->otne;
+    default:
+        return {};
+    }
+}
+
+TRoute* TEngine::findRoute(const TRouteStop* request, const QString* key)
+{
+    TRoute* candidate = nullptr;
+    int candidateCost = -1;
+    for (TRoute* route = RouteList->First(); route; route = RouteList->Next()) {
+        if (key && route->name != *key)
+            continue;
+        if (route->StopCount() >= MaxZastavek || std::int64_t(request->g) + route->g > route->carg)
+            continue;
+        RouteList->SaveCursor();
+        const int cost = Distribution->RoadDistanceToRoute(request, route);
+        RouteList->RestoreCursor();
+        // a route without a known road distance wins only while no route has one
+        if (!candidate || (cost >= 0 && (candidateCost < 0 || cost < candidateCost))) {
+            candidate = route;
+            candidateCost = cost;
+        }
+    }
+    return candidate;
+}
+
+TRoute* TEngine::FindFixedRoute(const TRouteStop* request)
+{
+    return findRoute(request, nullptr);
+}
+
+TRoute* TEngine::FindFavouriteRoute(const TRouteStop* request, const QString& key)
+{
+    return findRoute(request, &key);
+}
+
+TCar* TEngine::DefaultVehicle()
+{
+    if (!CarList)
+        return nullptr;
+    for (TCar* car = CarList->First(); car; car = CarList->Next())
+        if (car->prorozvoz)
+            return car;
+    return CarList->First();
+}
+
+TRoute* TEngine::newListRoute(const QString& name)
+{
+    // without a vehicle no route is made: the request stays open
+    const TCar* car = DefaultVehicle();
+    if (!car)
+        return nullptr;
+    TRoute* route = Distribution->CreateRoute();
+    route->name = name.isEmpty() ? QString::number(route->id) : name;
+    equip(route, car);
+    RouteList->Add(route, QString::number(route->id));
+    return route;
+}
+
+TRoute* TEngine::NewFixedRoute()
+{
+    return newListRoute(QString());
+}
+
+TRoute* TEngine::NewFavouriteRoute(const QString& key)
+{
+    return key.isEmpty() ? nullptr : newListRoute(key);
+}
+
+void TEngine::MoveRequestToRoute(TRouteStop* request, TRoute* route)
+{
+    RequestList->SaveCursor();
+    Distribution->AssignStop(route->id, request->id);
+    RequestList->RestoreCursor();
+}
+
+void TEngine::AssignToFixedRoutes()
+{
+    LoadEngineSettings();
+    if (!Distribution || !RouteList || !RequestList)
+        return;
+    for (TRouteStop* request = RequestList->First(); request;) {
+        TRoute* route = FindFixedRoute(request);
+        if (!route)
+            route = NewFixedRoute();
+        TRouteStop* next = RequestList->Next();
+        if (route)
+            MoveRequestToRoute(request, route);
+        request = next;
+    }
+}
+
+void TEngine::AssignByRouteKey()
+{
+    LoadEngineSettings();
+    if (!Distribution || !RouteList || !RequestList)
+        return;
+    for (TRouteStop* request = RequestList->First(); request; request = RequestList->Next()) {
+        const QString key = FavouriteKey(request, Weekday);
+        TRoute* route = FindFavouriteRoute(request, key);
+        if (!route)
+            route = NewFavouriteRoute(key);
+        if (route)
+            MoveRequestToRoute(request, route);
+    }
+}

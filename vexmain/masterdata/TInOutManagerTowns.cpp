@@ -1,0 +1,88 @@
+// The municipality lookups over the shared list of the current atlas.
+
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/TBussinessManager.h"
+#include "vexmain/engine/TownLoaderView.h"
+#include "vexmain/masterdata/lookups.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QListWidget>
+#include <QStringList>
+
+namespace {
+
+// Waits until every label is in the main window's combo box, then its items.
+QStringList municipalityLabels(const TTownLoaderView* view)
+{
+    TBussinessManager* registry = MainManager->GetBussinessManager();
+    registry->WaitFor(registry->Loaded);
+    const QAbstractItemModel* model = view ? view->ComboModel() : nullptr;
+    QStringList labels;
+    if (!model)
+        return labels;
+    const int rows = model->rowCount();
+    labels.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        labels.append(model->index(row, 0).data(Qt::DisplayRole).toString());
+    return labels;
+}
+
+// The first municipality in list order that the test accepts.
+template <typename Match> TObec* firstMunicipality(TObecList* list, Match match)
+{
+    for (TObec* town : list->Items())
+        if (town && match(*town))
+            return town;
+    return nullptr;
+}
+
+} // namespace
+
+void TInOutManager::FillMunicipalityCombo(QComboBox* combo)
+{
+    const QStringList labels = municipalityLabels(TownView);
+    combo->setUpdatesEnabled(false);
+    combo->clear();
+    combo->addItems(labels);
+    combo->setUpdatesEnabled(true);
+}
+
+void TInOutManager::FillMunicipalityList(QListWidget* list)
+{
+    const QStringList labels = municipalityLabels(TownView);
+    list->clear();
+    list->addItems(labels);
+}
+
+TObecList* TInOutManager::GetMunicipalityList()
+{
+    return MainManager->GetObecList();
+}
+
+TObec* TInOutManager::FindMunicipalityByLabel(const QString& label)
+{
+    return firstMunicipality(GetMunicipalityList(), [&](const TObec& town) { return town.Label() == label; });
+}
+
+TObec* TInOutManager::FindMunicipalityByMapCode(const QString& code)
+{
+    return firstMunicipality(GetMunicipalityList(), [&](const TObec& town) { return town.LXkod == code; });
+}
+
+TObec* TInOutManager::FindNearestMunicipality(const QString& x, const QString& y)
+{
+    const qint64 x0 = WholeNumberOr0(x);
+    const qint64 y0 = WholeNumberOr0(y);
+    TObec* best = nullptr;
+    qint64 bestDistance = -1;
+    for (TObec* town : GetMunicipalityList()->Items()) {
+        const qint64 d = MapDistance(x0, y0, WholeNumberOr0(town->X), WholeNumberOr0(town->Y));
+        if (bestDistance == -1 || d < bestDistance) {
+            best = town;
+            bestDistance = d;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,465 @@
+#pragma once
+// The distribution window ("Rozvoz"): the planner's workplace for one distribution, an MDI child
+// of the main window. It shows the distribution's unassigned requests, its routes and the stops
+// of the selected route, the route panel and the map control. The window owns nothing of the
+// model: its TDistribution is registered under the window's name and found there; list rows hold
+// the id of their object (Qt::UserRole) and every operation looks the object up again.
+//
+// The window shows no menu bar of its own: its commands come from the main window's menus
+// "Trasy", "Požadavky" and "Mapa" (forwarded to the active window), its pop-up menus and its
+// tool bars. Members of work not yet in the window are virtual: the commands among them tell
+// the user that the function is not available; the helpers that other operations call do
+// nothing and give their empty result.
+//
+// One class over two folders: vexmain/planning (the window, lists, storage) and vexmain/planmap
+// (its map, exports, edits), built as one library.
+
+#include "vexmain/mainform/agendacommands.h"
+
+#include "vexmain/database/TErrorClass.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMdiSubWindow;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QTimeEdit;
+class QTimer;
+class QToolButton;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TCar;
+class TDistribution;
+class TInOutManager;
+class TKartoviControl;
+class TPolozkaDokladu;
+class TRoute;
+class TRouteStop;
+struct TRozvozFormLayout;
+
+// Source types of restriction links (table propojeniomezeni).
+enum TRestrictionSource {
+    StoredStopSource = 0,
+    StoredRouteSource = 1,
+    VehicleSource = 2,
+    FirmSource = 3,
+    GoodsSource = 4,
+};
+
+class TMDIChild : public QWidget, public TDistributionCommands {
+    Q_OBJECT
+public:
+    // Builds the window and runs its construction and creation steps.
+    explicit TMDIChild(QWidget* Owner = nullptr);
+    ~TMDIChild() override;
+
+    // ---- Life cycle ----
+    void FormCreate(QObject* Sender);
+    void SetConnectionName(const QString& Name) { ConnectionName = Name; }
+    // Finds the distribution registered under DistributionName and gives it the map control.
+    void AttachDistribution();
+    // The map control's wrapper and the widget that shows it, placed in tab "Mapa"; none: the
+    // tab shows no map.
+    void PlaceMapControl(TKartoviControl* Control, QWidget* View);
+    void FormActivate(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void FormClose(QObject* Sender);
+    void FormResize(QObject* Sender);
+    // Corrects a proposed outer size of the window (frame included).
+    void FormCanResize(QObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
+    void FormKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
+    void LoadColumnSettings();
+    void SaveColumnSettings();
+    void EnableAgendaMenus(bool Enable) override;
+    // At least one route or one unassigned request.
+    bool HasPlanData() const;
+
+    // The command groups whose enabled state follows the selection; one call switches a group.
+    enum TCommandGroup { CurrentRouteCommands, AllRoutesCommands, CurrentRequestCommands };
+    void EnableCommandGroup(TCommandGroup Group, bool Enable);
+    QList<QAction*> CommandGroup(TCommandGroup Group) const;
+
+    // Post mode: "Posta" of "\ProgramSeting" (local machine) exists and does not read 0.
+    static bool ReadPostMode();
+
+    // ---- Restriction links ----
+    // Each reader replaces the target's codes by the codes linked to one source.
+    void LoadStopRestrictions(TRouteStop* Stop, int Key);
+    void LoadItemRestrictions(TPolozkaDokladu* Line, int Key);
+    void LoadRouteRestrictions(TRoute* Route, int Key);
+    void LoadVehicleRestrictions(TCar* Vehicle);
+    // Kind 0: a stored stop (rozstop.klic), 1: a stored route (roztrasy.klic).
+    void LoadStoredRestrictions(TRouteStop* Stop, int RowKey, int Kind);
+    void LoadStoredRestrictions(TRoute* Route, int RowKey, int Kind);
+    // The save's writers; they open no transaction of their own.
+    void DeleteRestrictionLinks(int SourceKey, int SourceType);
+    void InsertRestrictionLink(int SourceKey, int SourceType, int Code);
+    // Adds the codes of the request's goods lines that it does not hold yet.
+    void CollectItemRestrictions(TRouteStop* Request);
+
+    // ---- Request, route and stop lists ----
+    // Mode 1 appends the row of the route with the id Key, any other mode rebuilds the list.
+    // Select 0 selects the first row, 1 the row added last, 2 the rows of the route Key (rows
+    // selected already stay selected), any other value nothing.
+    void FillRouteList(int Mode, int Key, int Select);
+    // Mode 0 rebuilds the list and selects its first row; mode 1 synchronises it with the
+    // request list: rows of requests that are gone are deleted, rows of new requests put in
+    // their places, other rows left as they are, nothing selected. Other modes do nothing.
+    void FillRequestList(int Mode);
+    // Writes the request's row and gives it the request's id.
+    void FillRequestRow(TRouteStop* Request, QTreeWidgetItem* Row);
+    // Rows hold their object's id; a detached row holds none.
+    static bool RowHasData(const QTreeWidgetItem* Row);
+    static int RowId(const QTreeWidgetItem* Row);
+    static void DetachRow(QTreeWidgetItem* Row);
+    // The first selected row in list order, or null.
+    static QTreeWidgetItem* FirstSelectedRow(const QTreeWidget* List);
+
+    // A route or request row became selected (Selected) or deselected.
+    void ListView2SelectItem(QTreeWidgetItem* Item, bool Selected);
+    void ListView1SelectItem(QTreeWidgetItem* Item, bool Selected);
+    // Check boxes of the route rows into the routes' shown flags.
+    void ListView2Click(QObject* Sender);
+    // The in-place edit of a row's caption ends with the text S.
+    void ListView1Edited(QTreeWidgetItem* Item, QString& S);
+    void ListView2Edited(QTreeWidgetItem* Item, QString& S);
+    void ListView1MouseDown(QObject* Sender);
+    void ListView3MouseDown(QObject* Sender);
+    // The list view in which a mouse button last went down, program-wide.
+    static QString DragSource;
+
+    // ---- Route panel ----
+    // Shows the route of the row in the panel and its stops in the stop list: mode 1 appends
+    // rows for the stops not listed yet, any other mode rebuilds. Without a row only the load
+    // gauge is reset.
+    void ShowRoute(QTreeWidgetItem* Row, int Mode);
+    // The time (minutes of the day) lies outside the stop's time window.
+    bool IsOutsideTimeWindow(const TRouteStop* Stop, double Time) const;
+    // The goods of the route's stops summed by goods name; Flag not 0: new rows get no caption.
+    void ShowRouteItems(TRoute* Route, int Flag);
+    void RefreshRouteRow(int RouteId);
+    void EnableRoutePanel(bool Enable);
+    void EnableItemList(bool Enable);
+    void SetControlText(QWidget* Control, const QString& Text);
+    // Applies the panel to the selected route.
+    void Button1Click(QObject* Sender);
+    void SpeedButton1Click(QObject* Sender);
+    void SpeedButton4Click(QObject* Sender);
+    // Place lists: filled once with the municipality labels and "Zadáno z mapy".
+    void ComboBox1DropDown(QObject* Sender) override;
+    void ComboBox2DropDown(QObject* Sender) override;
+    // A vehicle chosen: its capacity and its driver into the panel.
+    void ComboBox3Change(QObject* Sender);
+    // The line's total weight expressed in the unit.
+    float ItemWeightIn(const TPolozkaDokladu* Line, const QString& ToUnit) const;
+
+    // ---- Members of the map view and of later work, filled in where that work is done ----
+    void OpenMap(const QString& AtlasCode, int MapVersion) override {}
+    void ApplyHotTrack() override {}
+    virtual void ComboBox3DropDown(QObject* Sender) {}
+    virtual void ComboBox4DropDown(QObject* Sender) {}
+    virtual void ShowRequestsOnMap() {}
+    virtual void ShowRoutesOnMap(bool Show, bool Ticked) {}
+    virtual void ClearMap(bool Quiet) {}
+    virtual void ShowStatistics() {}
+    virtual void ShowRequestItems(QTreeWidgetItem* RequestRow, bool NoCaption) {}
+    // 1 when the address book has a firm of the external key, else 0.
+    virtual int ReadFirm(const QString& ExternalKey, QString& X, QString& Y, int& Key, double& ServiceTime,
+                         std::array<QString, 7>& FavouriteRoutes, QString& Firm, QString& Street,
+                         QString& PostalCode, QString& Town)
+    {
+        return 0;
+    }
+    virtual QString CleanItineraryText(QPlainTextEdit* Memo) { return {}; }
+    void Vechnytrasy2Click(QObject* Sender) override {}
+    // Place kind 0 departure, 1 arrival.
+    virtual void ShowRoutePlacePicker(int PlaceKind) {}
+
+    // ---- Commands of the main window's menus ----
+    void Nov1Click(QObject* Sender) override;
+    void NactizDB1Click(QObject* Sender) override;
+    void Otevtnavigtor1Click(QObject* Sender) override;
+    void Uloit1Click(QObject* Sender) override;
+    void UlozdoDB1Click(QObject* Sender) override;
+    void ImportXml() override;
+    void SpeedButton55Click(QObject* Sender) override;
+    void ExportDistributionExcel() override;
+    void ExportGraphicsExcel() override;
+    void Tisk1Click(QObject* Sender) override;
+    void Vloit2Click(QObject* Sender) override;
+    void Smazat2Click(QObject* Sender) override;
+    void Obrtitsmrjzdy1Click(QObject* Sender) override;
+    void SpeedButton19Click(QObject* Sender) override;
+    void Aktuln1Click(QObject* Sender) override;
+    void Vypocetvsech1Click(QObject* Sender) override;
+    void Aktuln2Click(QObject* Sender) override;
+    void Vechny1Click(QObject* Sender) override;
+    void FitRouteToTimeWindows() override;
+    void FitAllRoutesToTimeWindows() override;
+    void Aktulntrasu2Click(QObject* Sender) override;
+    void Aktulntrasu1Click(QObject* Sender) override;
+    void Vechnytrasy1Click(QObject* Sender) override;
+    void Aktu8ln91Click(QObject* Sender) override;
+    void Oznaen1Click(QObject* Sender) override;
+    void ExportWeb(int RouteKey) override;
+    void Vpoettras1Click(QObject* Sender) override;
+    void ShowOptimisationDialog() override;
+    void Nastaven4Click(QObject* Sender) override;
+    void Vloit1Click(QObject* Sender) override;
+    void Smazat1Click(QObject* Sender) override;
+    void Pejmenovat1Click(QObject* Sender) override;
+    void Zmnafirmy1Click(QObject* Sender) override;
+    void Zmnaulice1Click(QObject* Sender) override;
+    void Zmnaobce1Click(QObject* Sender) override;
+    void Zmnapolohynamap1Click(QObject* Sender) override;
+    void Zmnakg1Click(QObject* Sender) override;
+    void Zmnaobjemu1Click(QObject* Sender) override;
+    void P59stupnost1Click(QObject* Sender) override;
+    void Nast1Click(QObject* Sender) override;
+    void Smazatvechnytrasy1Click(QObject* Sender) override;
+    void Uloitdosouboru1Click(QObject* Sender) override;
+    void Uloitdoschnky1Click(QObject* Sender) override;
+    void Objky1Click(QObject* Sender) override;
+    void Vyhledn1Click(QObject* Sender) override;
+    void PehrvaGPS1Click(QObject* Sender) override;
+    void Zobrazitceloumapu1Click(QObject* Sender) override;
+    void Zobrazitdetail2Click(QObject* Sender) override;
+    void P5ib96it1Click(QObject* Sender) override;
+    void Oddlit1Click(QObject* Sender) override;
+    void Nastaven2Click(QObject* Sender) override;
+    // Tool button "close agenda".
+    void SpeedButton10Click(QObject* Sender);
+
+    // ---- Window fields ----
+    QString DistributionName;
+    QString ConnectionName;
+    TDistribution* Distribution = nullptr; // not owned
+    int OpenPlanId = 0;
+    bool CloseConfirmed = false;
+    // Set by a save that ended with an error; the close query then keeps the window open.
+    bool SaveFailed = false;
+    bool RouteChecksChanged = false;
+    bool RedrawPending = false;
+    bool RestrictionPoint = false;
+    int DroppedRequests = 0;
+    bool DocumentCheck = false;
+    QString RequestSortColumn;
+    bool RequestSortDescending = false;
+    // Post mode as read at construction (labels and items follow it).
+    bool PostMode = false;
+
+    // ---- Components ----
+    QWidget* CoolBar1 = nullptr;
+    QToolBar* PageScroller4 = nullptr;
+    QToolBar* PageScroller5 = nullptr;
+    QToolBar* PageScroller1 = nullptr;
+    QToolBar* PageScroller2 = nullptr;
+    QToolBar* PageScroller3 = nullptr;
+    QAction* SpeedButton10 = nullptr;
+    QAction* SpeedButton15 = nullptr;
+    QAction* SpeedButton11 = nullptr;
+    QAction* SpeedButton13 = nullptr;
+    QAction* SpeedButton12 = nullptr;
+    QAction* SpeedButton2 = nullptr;
+    QAction* SpeedButton3 = nullptr;
+    QAction* SpeedButton4 = nullptr;
+    QAction* SpeedButton7 = nullptr;
+    QAction* SpeedButton5 = nullptr;
+    QAction* SpeedButton6 = nullptr;
+    QAction* SpeedButton14 = nullptr;
+    QAction* SpeedButton18 = nullptr;
+    QAction* SpeedButton17 = nullptr;
+
+    QSplitter* Splitter1 = nullptr;
+    QTabWidget* PageControl3 = nullptr;
+    QWidget* Trasy = nullptr;
+    QWidget* TabSheet6 = nullptr;
+    QSplitter* Splitter4 = nullptr;
+    QWidget* Panel6 = nullptr;
+    QTreeWidget* ListView2 = nullptr;
+    QListWidget* ObecList2 = nullptr;
+    QWidget* Panel7 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QTreeWidget* ListView3 = nullptr;
+    QListWidget* ObecList3 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    // The route panel in ScrollBox1.
+    QLineEdit* Edit1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QComboBox* ComboBox4 = nullptr;
+    QComboBox* ComboBox3 = nullptr;
+    QLineEdit* Edit11 = nullptr;
+    QLineEdit* Edit7 = nullptr;
+    QLineEdit* Edit9 = nullptr;
+    QTimeEdit* DateTimePicker1 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QWidget* Polo6kz = nullptr;
+    QTreeWidget* ListView5 = nullptr;
+
+    QWidget* Panel2 = nullptr;
+    QTabWidget* PageControl2 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QSplitter* Splitter2 = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QTabWidget* PageControl4 = nullptr;
+    QWidget* TabSheet7 = nullptr;
+    QTreeWidget* ListView4 = nullptr;
+    QTreeWidget* ListView6 = nullptr;
+    QLineEdit* Edit10 = nullptr;
+    QListWidget* ObecList1 = nullptr;
+    QListWidget* FiremList = nullptr;
+    QWidget* TabSheet5 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QCheckBox* CheckBox4 = nullptr;
+    QCheckBox* CheckBox5 = nullptr;
+    QCheckBox* CheckBox6 = nullptr;
+    QCheckBox* CheckBox7 = nullptr;
+    QCheckBox* CheckBox8 = nullptr;
+    QCheckBox* CheckBox9 = nullptr;
+    QCheckBox* CheckBox10 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLabel* Label18 = nullptr;
+    QLabel* Label46 = nullptr;
+    // The client area of tab "Mapa" where the map control's view is placed.
+    QWidget* MapArea = nullptr;
+    TKartoviControl* KartoviControl1 = nullptr; // not owned
+
+    QMenu* PopupMenu1 = nullptr; // map
+    QMenu* PopupMenu2 = nullptr; // route list
+    QMenu* PopupMenu3 = nullptr; // request list
+    QMenu* PopupMenu4 = nullptr; // stop list
+    QMenu* PopupMenu5 = nullptr; // goods lists
+    QMenu* MeritkoMenu = nullptr;
+    QMenu* Zobrazit2 = nullptr; // layer submenu of the map pop-up
+    // Row icons: 0 route, 3 goods line, 4/5 request for delivery/collection, 6/7 stop for
+    // delivery/collection, 8 warning.
+    QList<QIcon> ImageList1;
+    QTimer* Timer1 = nullptr;
+
+    // Pop-up and window items the window's own code addresses.
+    QAction* Novatrasa1 = nullptr;
+    QAction* Smayattrasu1 = nullptr;
+    QAction* Obrtitsmrjzdy1 = nullptr;
+    QAction* Pstupnost1 = nullptr;
+    QAction* Vloitpoadavek1 = nullptr;
+    QAction* Smazatpoadavek1 = nullptr;
+    QAction* Koprovat1 = nullptr;
+    QAction* Pejmenovat1 = nullptr;
+    QAction* Zobrazitnamap21 = nullptr;
+    QAction* Zmnakg1 = nullptr;
+    QAction* Piazendodacpoty1 = nullptr;
+    QAction* Poadovslo1 = nullptr;
+    QAction* Zmnaobce3 = nullptr;
+    QAction* ZmnaPS1 = nullptr;
+    QAction* Piazendodacpoty2 = nullptr;
+    QAction* Poadovslo2 = nullptr;
+    QAction* Zmnaobce4 = nullptr;
+    QAction* ZmnaPS2 = nullptr;
+    QAction* Vloitpolokuzeskladu1 = nullptr;
+    QAction* Smazatpoloku1 = nullptr;
+    QAction* Vpoettras1 = nullptr;
+    QAction* Adres851 = nullptr;
+    QAction* Puovky1 = nullptr;
+
+    // Statistics labels (tab "Statistika").
+    QLabel* Label20 = nullptr;
+    QLabel* Label23 = nullptr;
+    QLabel* Label25 = nullptr;
+    QLabel* Label26 = nullptr;
+    QLabel* Label27 = nullptr;
+    QLabel* Label28 = nullptr;
+    QLabel* Label29 = nullptr;
+    QLabel* Label30 = nullptr;
+    QLabel* Label31 = nullptr;
+    QLabel* Label34 = nullptr;
+    QLabel* Label35 = nullptr;
+    QLabel* Label36 = nullptr;
+    QLabel* Label38 = nullptr;
+    QLabel* Label41 = nullptr;
+    QLabel* Label51 = nullptr;
+    QLabel* Label52 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Construction (TMDIChildForm.cpp).
+    void BuildForm();
+    void BuildCoolBar();
+    void BuildLeftSide();
+    void BuildRightSide();
+    void BuildStatistics();
+    void BuildRoutePanel();
+    // Calls the handler for each row that the list's selection change deselects, then for each
+    // row it selects.
+    void ConnectSelectItem(QTreeWidget* List, void (TMDIChild::*Handler)(QTreeWidgetItem*, bool));
+    // The in-place edit of the list's captions ends in the handler.
+    void ConnectEdited(QTreeWidget* List, void (TMDIChild::*Handler)(QTreeWidgetItem*, QString&));
+    void FillRouteRow(TRoute* Route, QTreeWidgetItem* Row);
+    // Rebuilds or appends to the stop list from the route's stops.
+    void FillStopRows(TRoute* Route, bool Append);
+    void SetLoadGauge(const TRoute* Route);
+    // Clears the stop list and the route's goods list and resets the load gauge.
+    void ClearRouteLists();
+    void FillPlaceList(QComboBox* Places);
+    void BuildPopupMenus();
+    QAction* AddItem(QMenu* Menu, const char* Name, const QString& Caption,
+                     void (TMDIChild::*Handler)(QObject*));
+    QAction* AddPending(QMenu* Menu, const char* Name, const QString& Caption,
+                        const QKeySequence& Shortcut = {});
+    void ApplyPostMode();
+    void FillLayout(TRozvozFormLayout& Layout) const;
+    void ApplyLayout(const TRozvozFormLayout& Layout);
+    void BindSubWindow(QMdiSubWindow* Sub);
+    // The first pane of a splitter; a size given before the splitter is laid out waits for it.
+    void SetFirstPane(QSplitter* Splitter, int Size);
+    int FirstPane(const QSplitter* Splitter) const;
+
+    // The links of one source, into a code list of the target.
+    void ReadRestrictionCodes(int SourceKey, int SourceType, int* Codes, int& Count);
+    void OpenLinkDataSet(const QString& Handle, int SourceKey, int SourceType);
+    void ReportCodeLimit();
+
+    TInOutManager* InOut() const;
+    QAction* MainItem(const char* Name) const;
+
+    QMdiSubWindow* SubWindow = nullptr;
+    bool LastMaximized = false;
+    int PendingLeftPanel = -1;  // Splitter1
+    int PendingRoutePanel = -1; // Splitter4
+    TErrorClass Errors;
+};

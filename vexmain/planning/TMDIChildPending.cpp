@@ -1,0 +1,79 @@
+// Commands of the distribution window whose work the window does not do yet: each tells the
+// user that the function is not available.
+
+#include "vexmain/planning/TMDIChild.h"
+
+#include "vexmain/mainform/mainformservices.h"
+
+#define VX_NOT_AVAILABLE(Name)                                                                               \
+    void TMDIChild::Name(QObject*)                                                                           \
+    {                                                                                                        \
+        ShowNotAvailable();                                                                                  \
+    }
+#define VX_NOT_AVAILABLE_PLAIN(Name)                                                                         \
+    void TMDIChild::Name()                                                                                   \
+    {                                                                                                        \
+        ShowNotAvailable();                                                                                  \
+    }
+
+// The save is not there: nothing was stored, so a close that asked for it does not go on.
+void TMDIChild::Uloit1Click(QObject*)
+{
+    ShowNotAvailable();
+    SaveFailed = true;
+}
+
+void TMDIChild::ExportWeb(int)
+{
+    ShowNotAvailable();
+}
+
+VX_NOT_AVAILABLE(Nov1Click)
+VX_NOT_AVAILABLE(NactizDB1Click)
+VX_NOT_AVAILABLE(Otevtnavigtor1Click)
+VX_NOT_AVAILABLE(UlozdoDB1Click)
+VX_NOT_AVAILABLE_PLAIN(ImportXml)
+VX_NOT_AVAILABLE(SpeedButton55Click)
+VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
+VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
+VX_NOT_AVAILABLE(Tisk1Click)
+VX_NOT_AVAILABLE(Vloit2Click)
+VX_NOT_AVAILABLE(Smazat2Click)
+VX_NOT_AVAILABLE(Obrtitsmrjzdy1Click)
+VX_NOT_AVAILABLE(SpeedButton19Click)
+VX_NOT_AVAILABLE(Aktuln1Click)
+VX_NOT_AVAILABLE(Vypocetvsech1Click)
+VX_NOT_AVAILABLE(Aktuln2Click)
+VX_NOT_AVAILABLE(Vechny1Click)
+VX_NOT_AVAILABLE_PLAIN(FitRouteToTimeWindows)
+VX_NOT_AVAILABLE_PLAIN(FitAllRoutesToTimeWindows)
+VX_NOT_AVAILABLE(Aktulntrasu2Click)
+VX_NOT_AVAILABLE(Aktulntrasu1Click)
+VX_NOT_AVAILABLE(Vechnytrasy1Click)
+VX_NOT_AVAILABLE(Aktu8ln91Click)
+VX_NOT_AVAILABLE(Oznaen1Click)
+VX_NOT_AVAILABLE(Vpoettras1Click)
+VX_NOT_AVAILABLE_PLAIN(ShowOptimisationDialog)
+VX_NOT_AVAILABLE(Nastaven4Click)
+VX_NOT_AVAILABLE(Vloit1Click)
+VX_NOT_AVAILABLE(Smazat1Click)
+VX_NOT_AVAILABLE(Pejmenovat1Click)
+VX_NOT_AVAILABLE(Zmnafirmy1Click)
+VX_NOT_AVAILABLE(Zmnaulice1Click)
+VX_NOT_AVAILABLE(Zmnaobce1Click)
+VX_NOT_AVAILABLE(Zmnapolohynamap1Click)
+VX_NOT_AVAILABLE(Zmnakg1Click)
+VX_NOT_AVAILABLE(Zmnaobjemu1Click)
+VX_NOT_AVAILABLE(P59stupnost1Click)
+VX_NOT_AVAILABLE(Nast1Click)
+VX_NOT_AVAILABLE(Smazatvechnytrasy1Click)
+VX_NOT_AVAILABLE(Uloitdosouboru1Click)
+VX_NOT_AVAILABLE(Uloitdoschnky1Click)
+VX_NOT_AVAILABLE(Objky1Click)
+VX_NOT_AVAILABLE(Vyhledn1Click)
+VX_NOT_AVAILABLE(PehrvaGPS1Click)
+VX_NOT_AVAILABLE(Zobrazitceloumapu1Click)
+VX_NOT_AVAILABLE(Zobrazitdetail2Click)
+VX_NOT_AVAILABLE(P5ib96it1Click)
+VX_NOT_AVAILABLE(Oddlit1Click)
+VX_NOT_AVAILABLE(Nastaven2Click)

@@ -1,0 +1,144 @@
+// Restriction links (table propojeniomezeni): the readers that give requests, stops, routes,
+// vehicles and goods lines the codes of their sources, the two writers of the save and the merge
+// of goods-line codes into a request. Source keys and types are bound values of the queries.
+
+#include "vexmain/planning/TMDIChild.h"
+
+#include "vexmain/database/TADODataSetsList.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/TCar.h"
+#include "vexmain/engine/TPolozkaDokladu.h"
+#include "vexmain/engine/TRoute.h"
+#include "vexmain/engine/TRouteStop.h"
+
+#include <algorithm>
+
+using vx::engine::MaxCodes;
+
+namespace {
+
+const QString ReaderHandle = QStringLiteral("Omez");
+const QString WriterHandle = QStringLiteral("PropojeniOmezeni");
+const QString FirmConnection = QStringLiteral("Con");
+
+} // namespace
+
+void TMDIChild::OpenLinkDataSet(const QString& Handle, int SourceKey, int SourceType)
+{
+    MainManager->CreateDataSet(Handle);
+    MainManager->SetDataSetConnection(Handle, FirmConnection, 1);
+    MainManager->SetDataSetProperty(
+        Handle, QStringLiteral("CommandText"),
+        QStringLiteral("select * from propojeniomezeni where idkliczdroj=:zdroj and idtypzdroje=:typ"));
+    if (TADODataSet* links = MainManager->DataVexlor->DataSetsList->GetDataSet(Handle))
+        links->setParameters({{QStringLiteral("zdroj"), SourceKey}, {QStringLiteral("typ"), SourceType}});
+    MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
+}
+
+void TMDIChild::ReportCodeLimit()
+{
+    Errors.ReportError(
+        QStringLiteral("Záznam může mít nejvýše %1 omezení, další omezení nebyla převzata.").arg(MaxCodes));
+}
+
+void TMDIChild::ReadRestrictionCodes(int SourceKey, int SourceType, int* Codes, int& Count)
+{
+    Count = 0;
+    if (!MainManager)
+        return;
+    OpenLinkDataSet(ReaderHandle, SourceKey, SourceType);
+    MainManager->First(ReaderHandle);
+    // A query that failed counts -1 rows: the target keeps no codes.
+    const int n = MainManager->RecordCount(ReaderHandle).toInt();
+    for (int i = 0; i < n; ++i) {
+        if (Count == MaxCodes) {
+            ReportCodeLimit();
+            break;
+        }
+        Codes[Count++] = MainManager->GetFieldValue(ReaderHandle, QStringLiteral("idklicomezeni")).toInt();
+        MainManager->Next(ReaderHandle);
+    }
+    MainManager->DeleteDataSet(ReaderHandle);
+}
+
+void TMDIChild::LoadStopRestrictions(TRouteStop* Stop, int Key)
+{
+    if (Stop)
+        ReadRestrictionCodes(Key, FirmSource, Stop->codes.data(), Stop->codecount);
+}
+
+void TMDIChild::LoadItemRestrictions(TPolozkaDokladu* Line, int Key)
+{
+    if (Line)
+        ReadRestrictionCodes(Key, GoodsSource, Line->codes.data(), Line->codecount);
+}
+
+void TMDIChild::LoadRouteRestrictions(TRoute* Route, int Key)
+{
+    if (Route)
+        ReadRestrictionCodes(Key, VehicleSource, Route->codes.data(), Route->codecount);
+}
+
+void TMDIChild::LoadVehicleRestrictions(TCar* Vehicle)
+{
+    if (Vehicle)
+        ReadRestrictionCodes(Vehicle->klic, VehicleSource, Vehicle->codes.data(), Vehicle->codecount);
+}
+
+void TMDIChild::LoadStoredRestrictions(TRouteStop* Stop, int RowKey, int Kind)
+{
+    if (Stop)
+        ReadRestrictionCodes(RowKey, Kind, Stop->codes.data(), Stop->codecount);
+}
+
+void TMDIChild::LoadStoredRestrictions(TRoute* Route, int RowKey, int Kind)
+{
+    if (Route)
+        ReadRestrictionCodes(RowKey, Kind, Route->codes.data(), Route->codecount);
+}
+
+void TMDIChild::DeleteRestrictionLinks(int SourceKey, int SourceType)
+{
+    if (!MainManager)
+        return;
+    OpenLinkDataSet(WriterHandle, SourceKey, SourceType);
+    const int n = MainManager->RecordCount(WriterHandle).toInt();
+    for (int i = 0; i < n; ++i) {
+        MainManager->First(WriterHandle);
+        const int key = MainManager->GetFieldValue(WriterHandle, QStringLiteral("klic")).toInt();
+        MainManager->DeleteRecord(WriterHandle, QStringLiteral("klic=") + QString::number(key));
+    }
+    MainManager->DeleteDataSet(WriterHandle);
+}
+
+void TMDIChild::InsertRestrictionLink(int SourceKey, int SourceType, int Code)
+{
+    if (!MainManager)
+        return;
+    OpenLinkDataSet(WriterHandle, SourceKey, SourceType);
+    MainManager->Insert(WriterHandle);
+    MainManager->SetFieldValue(WriterHandle, QStringLiteral("idkliczdroj"), SourceKey);
+    MainManager->SetFieldValue(WriterHandle, QStringLiteral("idtypzdroje"), SourceType);
+    MainManager->SetFieldValue(WriterHandle, QStringLiteral("idklicomezeni"), Code);
+    MainManager->Post(WriterHandle);
+    MainManager->DeleteDataSet(WriterHandle);
+}
+
+void TMDIChild::CollectItemRestrictions(TRouteStop* Request)
+{
+    if (!Request || !Request->lines)
+        return;
+    for (TPolozkaDokladu* line = Request->lines->First(); line; line = Request->lines->Next()) {
+        for (int i = 0; i < line->codecount && i < MaxCodes; ++i) {
+            const int code = line->codes[size_t(i)];
+            const auto held = Request->codes.begin() + Request->codecount;
+            if (std::find(Request->codes.begin(), held, code) != held)
+                continue;
+            if (Request->codecount >= MaxCodes) {
+                ReportCodeLimit();
+                return;
+            }
+            Request->codes[size_t(Request->codecount++)] = code;
+        }
+    }
+}
