@@ -98,6 +98,11 @@ public:
     // Post mode: "Posta" of "\ProgramSeting" (local machine) exists and does not read 0.
     static bool ReadPostMode();
 
+    // ---- Stored rows ----
+    // True when Table holds a row whose Field equals Value; a failed query counts as none.
+    // Table and Field are the caller's own names; Value is bound as a parameter.
+    bool RowExists(const QString& Table, const QString& Field, const QString& Value);
+
     // ---- Restriction links ----
     // Each reader replaces the target's codes by the codes linked to one source.
     void LoadStopRestrictions(TRouteStop* Stop, int Key);
