@@ -52,6 +52,7 @@ class TDistribution;
 class TInOutManager;
 class TKartoviControl;
 class TPolozkaDokladu;
+class TPolozkaDokladuList;
 class TRoute;
 class TRouteStop;
 struct TRozvozFormLayout;
@@ -100,6 +101,22 @@ public:
 
     // Post mode: "Posta" of "\ProgramSeting" (local machine) exists and does not read 0.
     static bool ReadPostMode();
+
+    // ---- Stored rows ----
+    // True when Table holds a row whose Field equals Value; a failed query counts as none.
+    // Table and Field are the caller's own names; Value is bound as a parameter.
+    bool RowExists(const QString& Table, const QString& Field, const QString& Value);
+    // The same check telling a row that is gone from a query that failed.
+    enum class TRowState { Exists, Gone, Unknown };
+    TRowState StoredRowState(const QString& Table, const QString& Field, const QString& Value);
+
+    // ---- Request import ----
+    // Copies the goods record found by code (ByName false) or by name into the line; false when
+    // none matched (the line is unchanged).
+    bool LookUpGoods(TPolozkaDokladu* Line, bool ByName);
+    // The lines' total weight in whole grams and total volume in whole cm3.
+    int SumItemsWeight(TPolozkaDokladuList* Lines);
+    int SumItemsVolume(TPolozkaDokladuList* Lines);
 
     // ---- Restriction links ----
     // Each reader replaces the target's codes by the codes linked to one source.
@@ -457,6 +474,9 @@ public:
     QLabel* Label52 = nullptr;
 
 protected:
+    // Reads requests into the distribution through the request dialog: the next id counter.
+    virtual int ReadRequests(bool& Simplified, bool& Cancelled, bool& DropZeroLoads);
+
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
