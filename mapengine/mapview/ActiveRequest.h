@@ -21,19 +21,15 @@ struct RECT {
 #endif
 
 // Bits 0-3 of the operation word.
-enum : std::uint32_t {
-    ActReplace = 1,
-    ActAdd = 2,
-    ActRemove = 3,
-    ActDelete = 4,
-    ActNoChange = 5,
-};
+inline constexpr std::uint32_t ActReplace = 1;
+inline constexpr std::uint32_t ActAdd = 2;
+inline constexpr std::uint32_t ActRemove = 3; // items; not offered for lines
+inline constexpr std::uint32_t ActDelete = 4; // the entries of that group and name
+inline constexpr std::uint32_t ActNoChange = 5;
 // Bits 4-7: the content kind.
-enum : std::uint32_t {
-    ActCodes = 0x10,
-    ActPoints = 0x20,
-    ActLines = 0x30,
-};
+inline constexpr std::uint32_t ActCodes = 0x10;
+inline constexpr std::uint32_t ActPoints = 0x20;
+inline constexpr std::uint32_t ActLines = 0x30;
 // Always make a new entry, even when one of that group and name exists.
 inline constexpr std::uint32_t ActNewEntry = 0x100;
 

@@ -164,6 +164,7 @@ bool readRecord(MapWin& win, std::uint16_t layer, const LfGrF& grf, const RECT& 
         if (!e.Group.IsOpen() || e.GroupPath != path) {
             e.Group.Close();
             e.GroupPath.clear();
+            ++e.Opens;
             if (!e.Group.Open(path))
                 return true;
             e.GroupPath = path;
@@ -613,7 +614,7 @@ double MapSizeFactor(double factor, std::int32_t zoom, std::uint8_t p)
 {
     if (p == 0 || factor <= 0)
         return 1;
-    return std::exp(std::log(factor) * (0.00144269504 * std::log(double(p)) - 0.00664385619) * zoom);
+    return std::pow(factor, zoom * std::log2(p / 100.0) / 1000.0);
 }
 
 Qt::PenStyle MapPenPattern(std::uint32_t pattern)

@@ -19,7 +19,7 @@ struct MapEngine {
     CGrgFile Group;
     QString GroupPath;
     MapActiveArrays Active;
-    int Seeks = 0, Reads = 0; // group-file and graphic-file reads, for tests
+    int Opens = 0, Seeks = 0, Reads = 0; // group-file opens, member seeks, file reads
 };
 MAPVIEW_EXPORT MapEngine& MapEngineOf(MapWin& win);
 void MapFreeEngine(MapWin& win);
