@@ -3,6 +3,7 @@
 #include "mapengine/mapview/draw.h"
 #include "mapengine/mapview/zoom.h"
 #include "platform/registry/Registry.h"
+#include "tests/common/TestSupport.h"
 #include "tests/mapengine/mapview/MapViewFixtures.h"
 #include "vexmain/shell/routingdefaults.h"
 
@@ -587,4 +588,56 @@ TEST_F(MapReadTest, HitsAndPainting)
     ASSERT_EQ(SendActive(f.window, 0, &r), 1);
     shot.reset(static_cast<QImage*>(CreateHandleWin(f.window, 3)));
     EXPECT_EQ(QColor(shot->pixel(200, 398)), QColor(image.pixel(200, 398)));
+}
+
+TEST(MapDrawGolden, DemoViewsAndARouteThroughMapcli)
+{
+    vx::test::ScopedSettingsFolder settings;
+    QString error;
+    ASSERT_TRUE(vx::test::installDemoAtlasKeys(&error)) << error.toStdString();
+    ApplyRoutingDefaults(); // 64 active colours
+    const QString data = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/tests/data/mapview/");
+    QTemporaryDir out;
+    struct Case {
+        const char* golden;
+        const char *zoom, *x, *y;
+        const char* requests;
+    } cases[] = {{"render-1000.png", "1000", "-7000", "-14000", nullptr},
+                 {"render-300.png", "300", "-7500", "-14990", nullptr},
+                 {"render-0.png", "0", "-7500", "-14990", nullptr},
+                 {"render-route.png", "0", "-7500", "-14990", "route-requests.json"},
+                 {"render-route-gone.png", "0", "-7500", "-14990", "route-deleted.json"}};
+    for (const Case& c : cases) {
+        const QString png = out.filePath(QString::fromLatin1(c.golden));
+        QStringList args{"render", "CzRep", "800", "600", c.zoom, c.x, c.y, png};
+        if (c.requests)
+            args << "--active" << data + QString::fromLatin1(c.requests);
+        QProcess cli;
+        cli.start(qEnvironmentVariable("VEXLOR_BIN_DIR") + "/mapcli", args);
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        const QImage got(png), want(data + QString::fromLatin1(c.golden));
+        ASSERT_EQ(got.size(), want.size()) << c.golden;
+        int differing = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                differing += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                 std::abs(qBlue(a) - qBlue(b)) >
+                             48;
+            }
+        // Text rendering may differ by a few pixels between font builds.
+        EXPECT_LE(differing, got.width() * got.height() / 200) << c.golden;
+    }
+    // The route is drawn over the roads, and gone after the deletes.
+    const QImage route(out.filePath("render-route.png")), gone(out.filePath("render-route-gone.png"));
+    EXPECT_NE(route, gone);
+    const auto routePixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 340; y < 360; ++y)
+            n += QColor(image.pixel(500, y)) == QColor(255, 51, 51);
+        return n;
+    };
+    EXPECT_GE(routePixels(route), 2);
+    EXPECT_EQ(routePixels(gone), 0);
 }
