@@ -23,8 +23,9 @@ namespace {
 
 std::map<const MapWin*, std::unique_ptr<MapEngine>>& engines()
 {
-    static std::map<const MapWin*, std::unique_ptr<MapEngine>> all;
-    return all;
+    // Never destroyed: windows may go after the library's statics at exit.
+    static auto* all = new std::map<const MapWin*, std::unique_ptr<MapEngine>>;
+    return *all;
 }
 
 QColor colourOf(std::uint32_t v)
