@@ -3,6 +3,7 @@
 #include "mapengine/lxuseful/lxuseful.h"
 #include "mapengine/mapview/MapWin.h"
 #include "mapengine/mapview/atlas.h"
+#include "mapengine/mapview/draw.h"
 #include "mapengine/mapview/zoom.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Cp1250.h"
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <cstdlib>
@@ -88,10 +90,20 @@ public:
         : QObject(surface), m_window(window), m_frame(frame), m_surface(surface)
     {
         frame->installEventFilter(this);
+        surface->installEventFilter(this);
         place();
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == m_surface && event->type() == QEvent::Paint) {
+            MapWin* win = MapWinOf(m_window);
+            if (win && MapHasAtlas(*win) && !win->Locked) {
+                QPainter painter(m_surface);
+                MapPaint(*win, painter, m_surface->width(), m_surface->height());
+                return true;
+            }
+            return false;
+        }
         if (watched == m_frame && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
             place();
             if (MapWinOf(m_window))
@@ -162,6 +174,7 @@ void destroyMapWindow(HWND window)
         delete surface;
     FreeLfS(&win.Lf);
     FreeGFs(&win.Gf);
+    MapFreeEngine(win);
     m.windows.erase(it);
     if (m.windows.empty())
         engine().Release();
@@ -238,6 +251,7 @@ __attribute__((constructor)) void attach()
 __attribute__((destructor)) void detach()
 {
     Module& m = module();
+    ActiveStoreAtUnload();
     unregisterClasses();
     delete m.icons;
     m.icons = nullptr;

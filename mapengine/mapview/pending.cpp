@@ -5,7 +5,6 @@
 #include "mapengine/mapview/pending.h"
 #include "mapengine/mapview/MapWin.h"
 
-void MapReadViewObjects(MapWin&) {}
 void MapFrameAfterView(MapWin&) {}
 
 namespace {
@@ -17,13 +16,6 @@ extern "C" {
 void* CreateHandleCtl(HWND dialog, int item, std::uint32_t what)
 {
     return CreateHandleWin(vx::win::dialogItem(dialog, std::uintptr_t(item)), what);
-}
-
-// Kind 1 (a palette) has no object on this system's displays; kind 3 (a picture of the view)
-// comes with the drawing engine.
-void* CreateHandleWin(HWND, std::uint32_t)
-{
-    return nullptr;
 }
 
 BOOL SetObjectZoomRange(HWND, const char*, std::uint16_t, std::uint16_t, std::uint16_t, BOOL)
@@ -46,11 +38,6 @@ void StartBubbleHelp(HWND, BOOL) {}
 const char* NearestObject(HWND, const char*, std::int32_t, std::int32_t, const char*)
 {
     return "";
-}
-
-BOOL PaintToHDC(HWND, QPainter*, int, int)
-{
-    return 0;
 }
 
 BOOL InitPCDLocator(HWND)
@@ -111,11 +98,6 @@ BOOL MapPropertyWin(HWND, std::uint32_t)
 BOOL MapPropertyCtl(HWND dialog, int item, std::uint32_t pages)
 {
     return MapPropertyWin(vx::win::dialogItem(dialog, std::uintptr_t(item)), pages);
-}
-
-BOOL SendActive(HWND, BOOL, void*)
-{
-    return 0;
 }
 
 BOOL RestoreColor(HWND, vx::win::UINT, HWND)

@@ -7,12 +7,20 @@
 //                                   layer-set files, layers with their graphic files and types
 //   mapcli view ATLAS W H ZOOM X Y  a map window of W x H pixels on the atlas, moved to (X, Y)
 //                                   at ZOOM: whole-map factor F, span S, half extents, rectangle
+//   mapcli render ATLAS W H ZOOM X Y OUT.png [--active REQUESTS]
+//                                   the view painted into a PNG picture, after the active-object
+//                                   requests of the JSON file REQUESTS (a list of objects with
+//                                   "op", "name", "group", "flags", "rect", "codes", "points",
+//                                   "lines"), each sent with redraw
 
 #include "tools/mapcli/mapcli.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -20,7 +28,8 @@ int usage(QTextStream& err)
 {
     err << "použití: mapcli grfdump SOUBOR [ČLEN]\n"
            "        mapcli ldfdump ATLAS\n"
-           "        mapcli view ATLAS ŠÍŘKA VÝŠKA ZOOM X Y\n";
+           "        mapcli view ATLAS ŠÍŘKA VÝŠKA ZOOM X Y\n"
+           "        mapcli render ATLAS ŠÍŘKA VÝŠKA ZOOM X Y VÝSTUP.png [--active POŽADAVKY]\n";
     return 2;
 }
 
@@ -28,9 +37,14 @@ int usage(QTextStream& err)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Painting needs fonts: render runs on a display of its own when none is given.
+    const bool painting = argc > 1 && std::strcmp(argv[1], "render") == 0;
+    if (painting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(painting ? new QGuiApplication(argc, argv)
+                                                   : new QCoreApplication(argc, argv));
     QTextStream out(stdout), err(stderr);
-    QStringList arguments = app.arguments().mid(1);
+    QStringList arguments = app->arguments().mid(1);
     if (arguments.isEmpty())
         return usage(err);
     const QString command = arguments.takeFirst();
@@ -40,6 +54,8 @@ int main(int argc, char** argv)
         return ldfdump(arguments, out, err);
     if (command == QLatin1String("view"))
         return view(arguments, out, err);
+    if (command == QLatin1String("render"))
+        return render(arguments, err);
     err << "mapcli: neznámý příkaz " << command << "\n";
     return usage(err);
 }

@@ -7,3 +7,5 @@
 int grfdump(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int ldfdump(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int view(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// Paints the view into a PNG picture, after the active-object requests of a JSON file.
+int render(const QStringList& arguments, QTextStream& err);

@@ -1,0 +1,643 @@
+#include "mapengine/lxuseful/lxalloc.h"
+#include "mapengine/lxuseful/objtypes.h"
+#include "mapengine/mapview/draw.h"
+#include "mapengine/mapview/zoom.h"
+#include "platform/registry/Registry.h"
+#include "tests/common/TestSupport.h"
+#include "tests/mapengine/mapview/MapViewFixtures.h"
+#include "vexmain/shell/routingdefaults.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace mapviewtest;
+namespace reg = vx::registry;
+
+namespace {
+
+// Writes map files (kind, description, path) with the independent writer of tools/mkatlas, in
+// one run.
+void writeMapFiles(const QList<std::tuple<QString, QJsonObject, QString>>& files)
+{
+    QJsonArray list;
+    for (const auto& [kind, desc, out] : files)
+        list.append(QJsonArray{kind, desc, out});
+    QTemporaryDir dir;
+    const QString json = dir.filePath(QStringLiteral("d.json"));
+    QFile f(json);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QJsonDocument(list).toJson());
+    f.close();
+    const QString script = QStringLiteral("import json, sys\n"
+                                          "sys.path.insert(0, sys.argv[1])\n"
+                                          "import mkatlas\n"
+                                          "for kind, desc, out in json.load(open(sys.argv[2])):\n"
+                                          "    mkatlas.write_file(kind, desc, out)\n");
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"), script,
+             qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/tools/mkatlas"), json});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().constData();
+}
+
+QJsonObject point(int type, int code, int x, int y)
+{
+    return {{"type", QString::number(type, 16)}, {"code", code}, {"x", x}, {"y", y}};
+}
+
+QJsonObject line(int type, int code, const QList<QPoint>& pts)
+{
+    QJsonArray a;
+    for (const QPoint& p : pts)
+        a.append(QJsonArray{p.x(), p.y()});
+    return {{"type", QString::number(type, 16)}, {"code", code}, {"points", a}};
+}
+
+struct TypeDesc {
+    std::uint16_t type;
+    QByteArray data;
+    std::uint16_t baseLow = 0, baseEnd = 1001, showLow = 0, showEnd = 1001;
+    std::uint32_t style = 1;
+};
+struct GrfDesc {
+    const char* name;
+    std::uint16_t low = 0, end = 1001;
+};
+struct LayerDesc {
+    const char* id;
+    std::uint32_t mode;
+    std::vector<GrfDesc> grfs;
+    std::vector<TypeDesc> types;
+    const char* group = "";
+};
+
+template <typename T> T* block(std::size_t n)
+{
+    return static_cast<T*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(T)));
+}
+
+QByteArray lineData(std::uint32_t inner, std::uint32_t outer, int width, int casing, int p = 100)
+{
+    QByteArray d(13, '\0');
+    std::memcpy(d.data(), &inner, 4);
+    std::memcpy(d.data() + 4, &outer, 4);
+    d[8] = char(p);
+    d[9] = char(width);
+    d[10] = char(width >> 8);
+    d[11] = char(casing);
+    d[12] = char(casing >> 8);
+    return d;
+}
+
+QByteArray circleData(std::uint32_t colour, int radius)
+{
+    QByteArray d(7, '\0');
+    std::memcpy(d.data(), &colour, 4);
+    d[4] = char(100);
+    d[5] = char(radius);
+    return d;
+}
+
+// A window over the extent 0..80,000 × 0..60,000 on 800 × 600 (F = 100: zoom 0 shows one unit a
+// pixel around the centre) with the layers, their files in `folder`.
+void installLayers(MapWindowFixture& f, const QString& folder, const std::vector<LayerDesc>& layers)
+{
+    installExtent(f.window, "Test", 0, 0, 80000, 60000);
+    LfS& s = f.win().Lf;
+    FreeLfS(&s);
+    std::size_t grfs = 0, types = 0, bytes = 0;
+    for (const LayerDesc& l : layers) {
+        grfs += l.grfs.size();
+        types += l.types.size();
+        for (const TypeDesc& t : l.types)
+            bytes += std::size_t(t.data.size());
+    }
+    s.LdS = block<LfLdS>(layers.size());
+    s.GrF = block<LfGrF>(grfs);
+    s.Obj = block<LfObj>(types);
+    s.Dat = block<std::uint8_t>(bytes);
+    s.Fil = block<LfFil>(1);
+    s.LdSNum = std::uint16_t(layers.size());
+    std::strncpy(s.Com.DatPath, QFile::encodeName(folder).constData(), sizeof s.Com.DatPath - 1);
+    std::uint16_t g = 0, o = 0;
+    std::uint32_t at = 0;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        LfLdS& l = s.LdS[i];
+        std::strncpy(l.Id, layers[i].id, sizeof l.Id - 1);
+        std::strncpy(l.Group, layers[i].group, sizeof l.Group - 1);
+        l.Flags = layers[i].mode;
+        l.FirstGrF = g;
+        for (const GrfDesc& d : layers[i].grfs) {
+            LfGrF& r = s.GrF[g++];
+            std::strncpy(r.Name, d.name, sizeof r.Name - 1);
+            r.LowZoom = d.low;
+            r.EndZoom = d.end;
+            r.Right = 80000;
+            r.Bottom = 60000;
+        }
+        l.EndGrF = g;
+        l.FirstObj = o;
+        for (const TypeDesc& t : layers[i].types) {
+            LfObj& r = s.Obj[o++];
+            r.Type = t.type;
+            r.BaseLow = t.baseLow;
+            r.BaseEnd = t.baseEnd;
+            r.ShowLow = t.showLow;
+            r.ShowEnd = t.showEnd;
+            r.Style = t.style;
+            r.DatOffset = at;
+            r.DatLength = std::uint32_t(t.data.size());
+            std::memcpy(s.Dat + at, t.data.constData(), std::size_t(t.data.size()));
+            at += std::uint32_t(t.data.size());
+        }
+        l.EndObj = o;
+    }
+}
+
+void view(MapWindowFixture& f, int zoom, int x = 40000, int y = 30000)
+{
+    SetMapWindow(f.window, 15 | MapRecompute, x, y, zoom);
+}
+
+ActRequest request(std::uint32_t op, const char* name, const char* group = "")
+{
+    ActRequest r{};
+    r.Operation = op;
+    std::strncpy(r.Name, name, sizeof r.Name);
+    std::strncpy(r.Group, group, sizeof r.Group);
+    return r;
+}
+
+class ActiveTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(AllocGFs(&set)); }
+    void TearDown() override { FreeGFs(&set); }
+    std::vector<std::uint32_t> codes(int entry) const
+    {
+        const GfAct& e = set.Act[entry];
+        const std::uint32_t* c = MapActCodes(arrays, e);
+        return {c, c + e.Codes.Count};
+    }
+    int send(std::uint32_t op, const char* name, std::vector<std::uint32_t> items, int configured = 64,
+             const char* group = "Obce")
+    {
+        ActRequest r = request(op, name, group);
+        r.Count = std::uint32_t(items.size());
+        r.Items = items.data();
+        return MapApplyActive(set, arrays, r, configured);
+    }
+    GFs set{};
+    MapActiveArrays arrays;
+};
+
+} // namespace
+
+TEST(MapDrawStyle, PensFontsAndAngles)
+{
+    const QColor in(255, 255, 0), out(0, 0, 0);
+    MapLinePens p = MapOwnLinePens(6, 2, in, out, 1);
+    EXPECT_EQ(p.Outer.width(), 6);
+    EXPECT_EQ(p.Outer.color(), out);
+    ASSERT_TRUE(p.Inner);
+    EXPECT_EQ(p.Inner->width(), 2);
+    EXPECT_EQ(p.Inner->color(), in);
+    p = MapOwnLinePens(6, 3, in, out, 1);
+    EXPECT_EQ(p.Outer.width(), 3);
+    EXPECT_EQ(p.Outer.color(), in);
+    EXPECT_FALSE(p.Inner);
+    p = MapOwnLinePens(4, 0, in, out, 2); // a plain line in the outer colour
+    EXPECT_EQ(p.Outer.width(), 4);
+    EXPECT_EQ(p.Outer.color(), out);
+    EXPECT_EQ(p.Outer.style(), Qt::DashLine);
+    EXPECT_FALSE(p.Inner);
+    EXPECT_EQ(MapOwnLinePens(4, 0, in, out, 0).Outer.style(), Qt::NoPen);
+    for (const auto& [w, outer, inner] : {std::tuple{6, 6, 2}, {4, 4, 2}, {2, 4, 2}, {10, 10, 6}}) {
+        p = MapActiveLinePens(w, in, out);
+        EXPECT_EQ(p.Outer.width(), outer) << w;
+        ASSERT_TRUE(p.Inner);
+        EXPECT_EQ(p.Inner->width(), inner) << w;
+    }
+    EXPECT_DOUBLE_EQ(MapSizeFactor(100, 1000, 100), 1);
+    EXPECT_NEAR(MapSizeFactor(100, 1000, 200), 100, 1e-3); // doubling: F^(z/1000)
+    EXPECT_NEAR(MapSizeFactor(100, 500, 200), 10, 1e-4);
+    EXPECT_EQ(MapFontPoints(1, 2), 8);
+    EXPECT_EQ(MapFontPoints(10, 100), 240);
+    EXPECT_EQ(MapFontPoints(1, 12), 12);
+    std::uint8_t record[60] = {};
+    std::memcpy(record + 28, "Arial", 5);
+    EXPECT_EQ(MapFontOf(record, 12).pixelSize(), 15);
+    EXPECT_EQ(MapFontOf(record, 8).pixelSize(), 10);
+    EXPECT_DOUBLE_EQ(MapTextRotation(90), 0);
+    EXPECT_DOUBLE_EQ(MapTextRotation(180), 90);
+    const Qt::BrushStyle fills[] = {Qt::NoBrush,      Qt::SolidPattern,    Qt::HorPattern,
+                                    Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
+                                    Qt::CrossPattern, Qt::DiagCrossPattern};
+    for (std::uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(MapFillPattern(i), fills[i]);
+}
+
+TEST(MapDrawClip, OutsideRunsBecomeCrossings)
+{
+    const RECT clip{-25, -25, 825, 625};
+    std::vector<POINT> pts{{400, 300}, {-100, 300}};
+    MapClipPolyline(pts, false, clip);
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_EQ(pts[1].x, -25);
+    EXPECT_EQ(pts[1].y, 300);
+    // Out and back in: the run outside follows the edge.
+    pts = {{100, 100}, {-200, 100}, {-200, 200}, {100, 200}};
+    MapClipPolyline(pts, false, clip);
+    ASSERT_EQ(pts.size(), 4u);
+    EXPECT_EQ(pts[1].x, -25);
+    EXPECT_EQ(pts[2].x, -25);
+    EXPECT_EQ(pts[2].y, 200);
+    // Wholly outside: nothing left.
+    pts = {{-100, -100}, {-200, 300}};
+    MapClipPolyline(pts, false, clip);
+    EXPECT_TRUE(pts.empty());
+    // An area over the corner is closed by the corner.
+    pts = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}};
+    MapClipPolyline(pts, true, clip);
+    ASSERT_EQ(pts.size(), 4u);
+    for (const POINT& p : pts) {
+        EXPECT_TRUE(p.x == -25 || p.x == 100);
+        EXPECT_TRUE(p.y == -25 || p.y == 100);
+    }
+}
+
+TEST_F(ActiveTableTest, EntriesColoursAndCodes)
+{
+    EXPECT_EQ(send(ActReplace | ActCodes, "a", {1}, 3), 1);
+    EXPECT_EQ(send(ActReplace | ActCodes, "b", {2}, 3), 1);
+    EXPECT_EQ(send(ActReplace | ActCodes, "c", {3}, 3), 1);
+    ASSERT_EQ(set.ActNum, 3);
+    EXPECT_EQ(set.Act[2].Colour, 2u);
+    EXPECT_EQ(send(ActReplace | ActCodes, "d", {4}, 3), 1);
+    ASSERT_EQ(set.ActNum, 3);
+    EXPECT_STREQ(set.Act[0].Name, "b");
+    EXPECT_STREQ(set.Act[2].Name, "d");
+    EXPECT_EQ(set.Act[2].Colour, 0u); // freed by "a"
+    EXPECT_EQ(codes(0), std::vector<std::uint32_t>{2});
+    EXPECT_EQ(codes(2), std::vector<std::uint32_t>{4});
+
+    // One name twice: one entry with the second items (names ignore case).
+    EXPECT_EQ(send(ActReplace | ActCodes, "B", {5, 3, 3, 0, 9}, 3), 1);
+    ASSERT_EQ(set.ActNum, 3);
+    EXPECT_EQ(codes(0), (std::vector<std::uint32_t>{3, 5, 9}));
+    EXPECT_EQ(send(ActAdd | ActCodes, "b", {4, 5, 0}, 3), 1);
+    EXPECT_EQ(codes(0), (std::vector<std::uint32_t>{3, 4, 5, 9}));
+    EXPECT_EQ(send(ActRemove | ActCodes, "b", {3, 9, 77}, 3), 1);
+    EXPECT_EQ(codes(0), (std::vector<std::uint32_t>{4, 5}));
+    EXPECT_EQ(send(ActAdd | ActCodes, "b", {}, 3), 0);
+    EXPECT_EQ(codes(2), std::vector<std::uint32_t>{4}); // other entries kept theirs
+    EXPECT_EQ(codes(1), std::vector<std::uint32_t>{3});
+
+    // 0x100 makes a second entry of one name; delete removes both.
+    EXPECT_EQ(send(ActReplace | ActCodes | ActNewEntry, "x", {1}), 1);
+    EXPECT_EQ(send(ActReplace | ActCodes | ActNewEntry, "x", {2}), 1);
+    EXPECT_EQ(set.ActNum, 5);
+    EXPECT_EQ(send(ActDelete, "X", {}), 1);
+    EXPECT_EQ(set.ActNum, 3);
+    EXPECT_EQ(send(ActNoChange, "nothing", {}), 1);
+    EXPECT_EQ(set.ActNum, 3);
+}
+
+TEST_F(ActiveTableTest, CodeCapPointsAndLines)
+{
+    std::vector<std::uint32_t> many(ActMaxCodes + 100);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = std::uint32_t(many.size() - i);
+    EXPECT_EQ(send(ActReplace | ActCodes, "big", many), 1);
+    EXPECT_EQ(set.Act[0].Codes.Count, ActMaxCodes);
+    EXPECT_EQ(codes(0).front(), 1u);
+
+    ActRequest r = request(ActReplace | ActPoints, "pts", "");
+    ActPointItem items[] = {{nullptr, 5, 5}, {nullptr, 1, 9}, {nullptr, 1, 2}};
+    r.Count = 3;
+    r.Items = items;
+    EXPECT_EQ(MapApplyActive(set, arrays, r, 64), 1);
+    const GfAct& p = set.Act[1];
+    ASSERT_EQ(p.Points.Count, 3u);
+    EXPECT_EQ(arrays.Points[p.Points.First].Y, 2);
+    EXPECT_EQ(arrays.Points[p.Points.First + 2].X, 5);
+    r.Operation = ActRemove | ActPoints;
+    r.Count = 1;
+    EXPECT_EQ(MapApplyActive(set, arrays, r, 64), 1);
+    EXPECT_EQ(set.Act[1].Points.Count, 2u);
+
+    POINT vertices[] = {{0, 0}, {10, 0}, {10, 10}};
+    ActLineItem lines[] = {{nullptr, 0, 0, 2}, {nullptr, 0, 1, 2}};
+    ActRequest l = request(ActReplace | ActLines, "route", "");
+    l.Count = 2;
+    l.Items = lines;
+    l.Vertices = vertices;
+    EXPECT_EQ(MapApplyActive(set, arrays, l, 64), 1);
+    EXPECT_EQ(MapApplyActive(set, arrays, l, 64), 1); // replaced, not doubled
+    EXPECT_EQ(arrays.Vertices.size(), 4u);
+    l.Operation = ActRemove | ActLines;
+    EXPECT_EQ(MapApplyActive(set, arrays, l, 64), 0);
+    EXPECT_EQ(set.Act[2].Lines.Count, 2u);
+    l.Operation = ActAdd | ActLines;
+    EXPECT_EQ(MapApplyActive(set, arrays, l, 64), 1);
+    EXPECT_EQ(set.Act[2].Lines.Count, 4u);
+    EXPECT_EQ(arrays.Vertices.size(), 8u);
+    const ActLine& second = arrays.Lines[set.Act[2].Lines.First + 1];
+    EXPECT_EQ(arrays.Vertices[second.First].x, 10);
+    EXPECT_EQ(arrays.Vertices[second.First + 1].y, 10);
+    l.Operation = ActDelete;
+    EXPECT_EQ(MapApplyActive(set, arrays, l, 64), 1);
+    EXPECT_TRUE(arrays.Vertices.empty());
+    EXPECT_TRUE(arrays.Lines.empty());
+}
+
+TEST(MapDrawColours, LoadStoreAndDefaults)
+{
+    vx::test::ScopedSettingsFolder settings;
+    const QString key = QStringLiteral("Software\\Lomaxa\\Kartovia 9.0\\Startup");
+    ActiveColours t;
+    ActiveLoadColours(t); // nothing stored
+    EXPECT_EQ(t.Number, 1);
+    EXPECT_EQ(t.Entry[0].Colour, QColor(51, 255, 255));
+    EXPECT_EQ(t.Entry[64].Colour, QColor(51, 255, 153));
+    const auto put = [&](std::uint32_t num, const QString& col) {
+        reg::writeDWord(reg::Root::CurrentUser, key, QStringLiteral("ActiveNum"), num);
+        reg::writeDWord(reg::Root::CurrentUser, key, QStringLiteral("ActiveSwt"), 1);
+        reg::writeString(reg::Root::CurrentUser, key, QStringLiteral("ActiveCol"), col);
+    };
+    put(0, QStringLiteral("255,"));
+    ActiveLoadColours(t);
+    EXPECT_EQ(t.Number, 1);
+    EXPECT_EQ(t.Entry[0].Colour, QColor(255, 0, 0));
+    put(200, QString());
+    ActiveLoadColours(t);
+    EXPECT_EQ(t.Number, 64);
+    EXPECT_EQ(t.Entry[9].Colour, ActiveDefaultColour(9));
+    put(5, QStringLiteral("255,65280,x,"));
+    ActiveLoadColours(t);
+    EXPECT_EQ(t.Entry[1].Colour, QColor(0, 255, 0));
+    EXPECT_EQ(t.Entry[2].Colour, ActiveDefaultColour(2)); // not a number
+    EXPECT_EQ(t.Entry[3].Colour, ActiveDefaultColour(3));
+    EXPECT_EQ(t.Entry[4].Colour, ActiveDefaultColour(4));
+    EXPECT_EQ(t.Entry[0].Border, QColor(128, 0, 0));
+    EXPECT_EQ(t.Entry[0].Brush.size(), QSize(24, 48));
+    EXPECT_EQ(QColor(t.Entry[0].Brush.pixel(12, 12)), t.Entry[0].Colour);
+    EXPECT_EQ(QColor(t.Entry[0].Brush.pixel(0, 24)), QColor(Qt::white)); // mask outside
+    // A number that is no colour takes the default; the text is bounded.
+    put(2, QStringLiteral("4294967295,") + QString(2000, QLatin1Char('7')) + QLatin1Char(','));
+    ActiveLoadColours(t);
+    EXPECT_EQ(t.Entry[0].Colour, ActiveDefaultColour(0));
+    EXPECT_EQ(t.Entry[1].Colour, ActiveDefaultColour(1));
+
+    ApplyRoutingDefaults();
+    ActiveLoadColours(t);
+    ASSERT_EQ(t.Number, 64);
+    const QStringList numbers = vx::shell::activeColours().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ASSERT_EQ(numbers.size(), 64);
+    for (int i = 0; i < 64; ++i) {
+        const std::uint32_t v = numbers[i].toUInt() & 0xFFFFFF;
+        EXPECT_EQ(t.Entry[i].Colour, QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int(v >> 16))) << i;
+    }
+    t.Number = 3;
+    ASSERT_TRUE(ActiveStoreColours(t));
+    ActiveColours back;
+    ActiveLoadColours(back);
+    EXPECT_EQ(back.Number, 3);
+    EXPECT_EQ(back.Entry[2].Colour, t.Entry[2].Colour);
+    const auto stored = reg::readValue(reg::Root::CurrentUser, key, QStringLiteral("ActiveCol"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->text, numbers.mid(0, 3).join(QLatin1Char(',')) + QLatin1Char(','));
+}
+
+class MapReadTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(MapReadTest, ModesRangesPointsAndClipping)
+{
+    writeMapFiles({{QStringLiteral("grf"),
+                    {{"objects", QJsonArray{point(0x1000, 1, 40000, 30000), point(0x1001, 2, 40000, 30000),
+                                            point(0x1002, 3, 40000, 30000), point(0x1002, 4, 40000, 30000)}}},
+                    file("pts.grf")},
+                   {QStringLiteral("grf"),
+                    {{"objects", QJsonArray{line(0x3000, 7, {{40000, 30000}, {39500, 30000}})}}},
+                    file("lin.grf")}});
+    MapWindowFixture f(800, 600);
+    const QByteArray c = circleData(0xFF, 3);
+    installLayers(f, dir.path(),
+                  {{"Off", 1, {{"pts"}}, {{0x1000, c}, {0x1001, c}, {0x1002, c}}},
+                   {"Ranged", 2, {{"pts", 200, 500}}, {{0x1000, c}}},
+                   {"Always", 3, {{"pts"}}, {{0x1000, c}, {0x1001, c}, {0x1002, c}}},
+                   {"Lines", 3, {{"lin"}}, {{0x3000, lineData(0, 0, 2, 0)}}}});
+    view(f, 0);
+    GFs& gf = f.win().Gf;
+    std::vector<std::int32_t> xs;
+    for (std::uint32_t i = 0; i < gf.PntNum; ++i) {
+        EXPECT_EQ(gf.Pnt[i].Head.Layer, 2); // mode 1 without an active set: nothing
+        xs.push_back(gf.Pnt[i].X);
+    }
+    ASSERT_EQ(xs.size(), 4u);
+    EXPECT_EQ(xs, (std::vector<std::int32_t>{400, 417, 434, 434}));
+    EXPECT_TRUE(gf.Pnt[3].Head.State & 0x800); // same type on the same place: hidden
+    EXPECT_FALSE(gf.Pnt[2].Head.State & 0x800);
+    EXPECT_EQ(gf.Pnt[0].Y, 300);
+    ASSERT_EQ(gf.VecNum, 1u);
+    ASSERT_EQ(gf.Vec[0].Count, 2u);
+    EXPECT_EQ(gf.VecFld[gf.Vec[0].First + 1].x, -25);
+    EXPECT_EQ(gf.VecFld[gf.Vec[0].First + 1].y, 300);
+    EXPECT_TRUE(gf.Vec[0].Head.State & 0x1000);
+
+    const auto count = [&](int layer) {
+        int n = 0;
+        for (std::uint32_t i = 0; i < gf.PntNum; ++i)
+            n += gf.Pnt[i].Head.Layer == layer;
+        return n;
+    };
+    view(f, 300);
+    EXPECT_EQ(count(1), 1);
+    EXPECT_EQ(count(0), 0);
+    view(f, 600);
+    EXPECT_EQ(count(1), 0);
+    view(f, 1000);
+    EXPECT_EQ(count(0), 0);
+
+    // An active code set selects objects of a layer in mode 1, marked with the entry.
+    std::uint32_t codes[] = {2};
+    ActRequest r = request(ActReplace | ActCodes, "sel", "off");
+    r.Count = 1;
+    r.Items = codes;
+    EXPECT_EQ(SendActive(f.window, 1, &r), 1);
+    EXPECT_EQ(count(0), 1);
+    for (std::uint32_t i = 0; i < gf.PntNum; ++i) {
+        if (gf.Pnt[i].Head.Layer == 0) {
+            EXPECT_EQ(gf.Pnt[i].Head.State & 0xFF, 0);
+        }
+    }
+}
+
+TEST_F(MapReadTest, GroupFileStaysOpenAndDamageEndsTheRecord)
+{
+    QJsonArray members;
+    for (const char* name : {"Alfa", "beta", "GAMA"})
+        members.append(QJsonObject{{"name", name}, {"objects", QJsonArray{point(0x1000, 1, 40000, 30000)}}});
+    writeMapFiles({{QStringLiteral("grg"), {{"members", members}}, file("skup.grg")}});
+    QFile bad(file("bad.grf"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    // Format 1, one block, a point record cut short.
+    bad.write(QByteArray::fromHex("0100010000000000"
+                                  "0010"
+                                  "0100"
+                                  "010000"
+                                  "409c00"));
+    bad.close();
+    MapWindowFixture f(800, 600);
+    const QByteArray c = circleData(0xFF, 3);
+    installLayers(f, dir.path(),
+                  {{"G", 3, {{"alfa"}, {"Beta"}, {"gama"}, {"missing"}}, {{0x1000, c}}, "skup"},
+                   {"Bad", 3, {{"bad"}}, {{0x1000, c}}}});
+    view(f, 0);
+    const MapEngine& e = MapEngineOf(f.win());
+    EXPECT_EQ(e.Opens, 1);
+    EXPECT_EQ(e.Seeks, 3);
+    EXPECT_EQ(e.Reads, 4);
+    EXPECT_EQ(f.win().Gf.PntNum, 3u);
+}
+
+TEST_F(MapReadTest, HitsAndPainting)
+{
+    writeMapFiles(
+        {{QStringLiteral("grf"),
+          {{"objects",
+            QJsonArray{
+                point(0x1100, 11, 40000, 30000), point(0x1000, 12, 40100, 30000),
+                line(0x3000, 13, {{39700, 29800}, {40300, 29800}}),
+                line(0x3000, 14, {{39700, 29800}, {40300, 29800}}),
+                QJsonObject{{"type", "4000"},
+                            {"code", 15},
+                            {"points", QJsonArray{QJsonArray{39650, 30150}, QJsonArray{39750, 30150},
+                                                  QJsonArray{39750, 30250}, QJsonArray{39650, 30250}}}}}}},
+          file("all.grf")}});
+    MapWindowFixture f(800, 600);
+    QByteArray area(10, '\0');
+    area[0] = char(0xFF); // red fill
+    installLayers(f, dir.path(),
+                  {{"L",
+                    3,
+                    {{"all"}},
+                    {{0x1100, {}, 0, 1001, 0, 1001, 0},
+                     {0x1000, circleData(0xFF0000, 5)},
+                     {0x3000, lineData(0, 0x00FF00, 6, 0)},
+                     {0x4000, area}}}});
+    view(f, 0);
+    struct Case {
+        POINT at;
+        std::vector<std::uint32_t> first, all;
+    } cases[] = {
+        {{408, 308}, {11}, {11}},                               // icon ±8
+        {{409, 300}, {}, {}},     {{504, 303}, {12}, {12}},     // circle radius 5 (3² + 4²)
+        {{504, 304}, {}, {}},     {{300, 101}, {14}, {14, 13}}, // width 6, last entry first
+        {{300, 105}, {}, {}},     {{100, 500}, {15}, {15}},     // area
+    };
+    for (const Case& c : cases) {
+        const bool any = MapHitTest(f.win(), c.at, false);
+        std::vector<std::uint32_t> got;
+        for (int i = 0; i < f.win().Gf.HitNum; ++i)
+            got.push_back(f.win().Gf.Hit[i].Code);
+        EXPECT_EQ(got, c.first) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(any, !c.first.empty());
+        MapHitTest(f.win(), c.at, true);
+        got.clear();
+        for (int i = 0; i < f.win().Gf.HitNum; ++i)
+            got.push_back(f.win().Gf.Hit[i].Code);
+        EXPECT_EQ(got, c.all) << c.at.x << "," << c.at.y;
+    }
+
+    QImage image(800, 600, QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        ASSERT_TRUE(PaintToHDC(f.window, &p, 800, 600));
+    }
+    EXPECT_EQ(QColor(image.pixel(300, 100)), QColor(0, 255, 0));
+    EXPECT_EQ(QColor(image.pixel(100, 500)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(image.pixel(500, 300)), QColor(0, 0, 255));
+
+    // An active route over the map, then gone without a redraw until asked.
+    POINT vertices[] = {{39600, 30100}, {40400, 30100}};
+    ActLineItem lines[] = {{nullptr, 0, 0, 2}};
+    ActRequest r = request(ActReplace | ActLines, "Trasa", "Routing");
+    r.Count = 1;
+    r.Items = lines;
+    r.Vertices = vertices;
+    ASSERT_EQ(SendActive(f.window, 0, &r), 1);
+    std::unique_ptr<QImage> shot(static_cast<QImage*>(CreateHandleWin(f.window, 3)));
+    ASSERT_TRUE(shot);
+    const QColor border = ActiveColourOf(f.win().Gf.Act[0].Colour).Border;
+    EXPECT_EQ(QColor(shot->pixel(200, 398)), border);
+    EXPECT_EQ(QColor(shot->pixel(200, 400)), ActiveColourOf(f.win().Gf.Act[0].Colour).Colour);
+    r.Operation = ActDelete;
+    ASSERT_EQ(SendActive(f.window, 0, &r), 1);
+    shot.reset(static_cast<QImage*>(CreateHandleWin(f.window, 3)));
+    EXPECT_EQ(QColor(shot->pixel(200, 398)), QColor(image.pixel(200, 398)));
+}
+
+TEST(MapDrawGolden, DemoViewsAndARouteThroughMapcli)
+{
+    vx::test::ScopedSettingsFolder settings;
+    QString error;
+    ASSERT_TRUE(vx::test::installDemoAtlasKeys(&error)) << error.toStdString();
+    ApplyRoutingDefaults(); // 64 active colours
+    const QString data = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/tests/data/mapview/");
+    QTemporaryDir out;
+    struct Case {
+        const char* golden;
+        const char *zoom, *x, *y;
+        const char* requests;
+    } cases[] = {{"render-1000.png", "1000", "-7000", "-14000", nullptr},
+                 {"render-300.png", "300", "-7500", "-14990", nullptr},
+                 {"render-0.png", "0", "-7500", "-14990", nullptr},
+                 {"render-route.png", "0", "-7500", "-14990", "route-requests.json"},
+                 {"render-route-gone.png", "0", "-7500", "-14990", "route-deleted.json"}};
+    for (const Case& c : cases) {
+        const QString png = out.filePath(QString::fromLatin1(c.golden));
+        QStringList args{"render", "CzRep", "800", "600", c.zoom, c.x, c.y, png};
+        if (c.requests)
+            args << "--active" << data + QString::fromLatin1(c.requests);
+        QProcess cli;
+        cli.start(qEnvironmentVariable("VEXLOR_BIN_DIR") + "/mapcli", args);
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        const QImage got(png), want(data + QString::fromLatin1(c.golden));
+        ASSERT_EQ(got.size(), want.size()) << c.golden;
+        int differing = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                differing += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                 std::abs(qBlue(a) - qBlue(b)) >
+                             48;
+            }
+        // Text rendering may differ by a few pixels between font builds.
+        EXPECT_LE(differing, got.width() * got.height() / 200) << c.golden;
+    }
+    // The route is drawn over the roads, and gone after the deletes.
+    const QImage route(out.filePath("render-route.png")), gone(out.filePath("render-route-gone.png"));
+    EXPECT_NE(route, gone);
+    const auto routePixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 340; y < 360; ++y)
+            n += QColor(image.pixel(500, y)) == QColor(255, 51, 51);
+        return n;
+    };
+    EXPECT_GE(routePixels(route), 2);
+    EXPECT_EQ(routePixels(gone), 0);
+}
