@@ -112,6 +112,12 @@ void Put(const QString& Handle, const char* Column, const QVariant& Value)
     MainManager->SetFieldValue(Handle, QString::fromLatin1(Column), Value);
 }
 
+// An empty text is stored as an empty text, not as NULL.
+void Put(const QString& Handle, const char* Column, const QString& Value)
+{
+    Put(Handle, Column, QVariant(Value.isNull() ? QStringLiteral("") : Value));
+}
+
 // Posts the current row and gives the key it was written under.
 int PostRow(const QString& Handle)
 {
@@ -208,7 +214,7 @@ bool TMDIChild::WriteStopRow(TRouteStop* Stop, const QString& Handle, int PlanKe
     Put(Handle, "idyod", Stop->idyod);
     Put(Handle, "kccelkem", Stop->kccelkem);
     Put(Handle, "zplatby", Stop->zplatby);
-    Put(Handle, "kesmazani", 0);
+    Put(Handle, "kesmazani", QVariant(0));
     CheckDataLayer();
     const int key = PostRow(Handle);
     if (Saving)
@@ -243,7 +249,7 @@ void TMDIChild::WriteGoodsLineRow(TPolozkaDokladu* Line, int PlanKey, int StopKe
     Put(LinesHandle, "objem", double(Line->objem));
     Put(LinesHandle, "mjo", Line->mjo);
     Put(LinesHandle, "idtypo", Line->idtypo);
-    Put(LinesHandle, "kesmazani", 0);
+    Put(LinesHandle, "kesmazani", QVariant(0));
     CheckDataLayer();
     const int key = PostRow(LinesHandle);
     if (Saving)
@@ -369,7 +375,7 @@ void TMDIChild::SaveDistribution(int PlanKey)
             Put(RoutesHandle, "idcar", route->idcar);
             Put(RoutesHandle, "zdrzeni", Moment(service));
             Put(RoutesHandle, "itinerar", route->itinerar.isEmpty() ? QStringLiteral(" ") : route->itinerar);
-            Put(RoutesHandle, "kesmazani", 0);
+            Put(RoutesHandle, "kesmazani", QVariant(0));
             CheckDataLayer();
             const int routeKey = PostRow(RoutesHandle);
             state.Keys.emplace_back(&route->klic, routeKey);
