@@ -4,8 +4,11 @@
 
 #include "planningsupport.h"
 
+#include "common/PgTestSupport.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionText.h"
 #include "platform/ado/Recordset.h"
+#include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TPolozkaDokladu.h"
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -151,12 +155,19 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(firm.path().isEmpty());
-        firm.execute(QStringLiteral("INSERT INTO rozvoz (klic, nazev) VALUES (10, 'Plán A')"));
-        firm.execute(QStringLiteral("INSERT INTO rozvoz (klic, nazev) VALUES (11, 'Plán B')"));
+        link = firm.path();
+        fill();
+    }
+    // The plans A and B and the documents 501 to 504 on the firm of the link, then the program.
+    void fill()
+    {
+        execute(QStringLiteral("INSERT INTO rozvoz (klic, nazev) VALUES (10, 'Plán A')"));
+        execute(QStringLiteral("INSERT INTO rozvoz (klic, nazev) VALUES (11, 'Plán B')"));
         for (int k = 501; k <= 504; ++k)
-            firm.execute(QStringLiteral("INSERT INTO fa (klic, cislo) VALUES (%1, 'D%1')").arg(k));
+            execute(QStringLiteral("INSERT INTO fa (klic, cislo) VALUES (%1, 'D%1')").arg(k));
         start(false);
     }
+    void execute(const QString& Sql) { connect()->execute(Sql); }
     void TearDown() override
     {
         window.reset();
@@ -166,7 +177,7 @@ protected:
     {
         window.reset();
         program.reset();
-        program = std::make_unique<vx::test::PlanningProgram>(firm.path(), WithMainForm);
+        program = std::make_unique<vx::test::PlanningProgram>(link, WithMainForm);
         program->InOut->Dialogs = &plans;
         if (!WithMainForm) {
             MainManager->CreateDistribution(QStringLiteral("Rozvoz"));
@@ -207,7 +218,7 @@ protected:
     std::shared_ptr<vx::ado::Connection> connect()
     {
         auto c = std::make_shared<vx::ado::Connection>();
-        c->setConnectionString(TInOutManager::BuildConnectionString(firm.path()));
+        c->setConnectionString(TInOutManager::BuildConnectionString(link));
         c->open();
         return c;
     }
@@ -265,7 +276,11 @@ protected:
         links(stopKeys, StoredStopSource);
         return text;
     }
-    int count(const QString& Sql) { return firm.count(Sql); }
+    int count(const QString& Sql)
+    {
+        QSqlQuery q = connect()->select(Sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
     int messages(const QString& Caption) const
     {
         int n = 0;
@@ -295,6 +310,8 @@ protected:
     vx::test::ScopedSettingsFolder settings;
     ScriptedAnswerer answers;
     vx::test::PlanningFirm firm;
+    // The firm the program and the checks work on: the fixture file, or a server's data link.
+    QString link;
     PlansFactory plans;
     std::unique_ptr<vx::test::PlanningProgram> program;
     std::unique_ptr<TMDIChild> window;
@@ -335,6 +352,47 @@ TEST_F(Save, FirstSaveWritesThePlanAndASecondSaveRewritesTheSameRows)
     EXPECT_EQ(MainManager->DataSetExists(QStringLiteral("Rozvoz")), 0);
     EXPECT_EQ(MainManager->DataSetExists(QStringLiteral("Polozky")), 0);
     EXPECT_TRUE(answers.calls().empty());
+}
+
+// The same plan on the private PostgreSQL server: the same rows, rewritten in place.
+class ServerSave : public Save {
+protected:
+    void SetUp() override
+    {
+        link = dir.filePath(QStringLiteral("Firma.udl"));
+        ASSERT_TRUE(vx::ado::writeUdlFile(link, server.initString()));
+        {
+            vx::ado::Connection c;
+            c.setConnectionString(TInOutManager::BuildConnectionString(link));
+            c.open();
+            TDBStructure schema(0);
+            ASSERT_EQ(schema.UpgradeSchema(&c), 1);
+        }
+        fill();
+    }
+    vx::test::PgTestDatabase server;
+    QTemporaryDir dir;
+};
+
+TEST_F(ServerSave, FirstSaveWritesThePlanAndASecondSaveRewritesTheSameRows)
+{
+    w().SaveDistribution(PlanA);
+    const QString first = dump(PlanA);
+    EXPECT_EQ(first, Expected());
+    const std::vector<int> before = keys();
+    w().SaveDistribution(PlanA);
+    EXPECT_EQ(dump(PlanA), first);
+    EXPECT_EQ(keys(), before);
+    EXPECT_TRUE(answers.calls().empty());
+
+    // A failing statement in the middle leaves the plan as it was.
+    model.Routes[0]->name = QStringLiteral("Přejmenovaná");
+    model.Routes[1]->stops->First()->firma = QString(300, QLatin1Char('x'));
+    model.Routes[1]->stops->First()->klic = 0;
+    w().SaveDistribution(PlanA);
+    EXPECT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(dump(PlanA), first);
+    EXPECT_EQ(model.Routes[0]->klic, before[0]);
 }
 
 TEST_F(Save, EditsBetweenSavesReachTheStoredRows)
@@ -383,7 +441,7 @@ TEST_F(Save, EditsBetweenSavesReachTheStoredRows)
 TEST_F(Save, TheDocumentCheckDropsOnlyDocumentsKnownGone)
 {
     // Switch off: fa is not asked, the stop of the gone document is stored.
-    firm.execute(QStringLiteral("DELETE FROM fa WHERE klic=502"));
+    execute(QStringLiteral("DELETE FROM fa WHERE klic=502"));
     setCheck("0");
     w().SaveDistribution(PlanA);
     EXPECT_EQ(count(QStringLiteral("select count(*) from rozstop where idrozvoz=10")), 8);
@@ -469,7 +527,7 @@ TEST_F(Save, SaveAsGivesAnotherPlanItsOwnRows)
     EXPECT_EQ(plans.Runs, 1);
 
     // The open plan's row is deleted: the user is told, then asked for a plan.
-    firm.execute(QStringLiteral("DELETE FROM rozvoz WHERE klic=11"));
+    execute(QStringLiteral("DELETE FROM rozvoz WHERE klic=11"));
     plans.Key = 0;
     w().Uloit1Click(nullptr);
     EXPECT_EQ(plans.Runs, 2);
