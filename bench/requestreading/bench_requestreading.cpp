@@ -14,12 +14,13 @@
 #include "platform/ado/Connection.h"
 #include "platform/win/MessageBox.h"
 
+#include "benchfirm.h"
+
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -28,12 +29,6 @@ namespace {
 constexpr int kDocuments = 2000;
 constexpr int kLines = 5;
 constexpr int kGoods = 500;
-
-int traceStatement(unsigned, void* counter, void*, void*)
-{
-    ++*static_cast<long*>(counter);
-    return 0;
-}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -77,16 +72,8 @@ struct Fixture {
         manager = std::make_unique<TMainManager>();
         MainManager = manager.get();
         InstallInOutManager(*manager);
-        manager->CreateConnection(QStringLiteral("Con"));
-        manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                       TInOutManager::BuildConnectionString(path));
-        manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                       QStringLiteral("1"));
-        TADOConnection* con = manager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"));
-        const QVariant handle = con->database().driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            sqlite3_trace_v2(*static_cast<sqlite3* const*>(handle.constData()), SQLITE_TRACE_STMT,
-                             traceStatement, &statements);
+        vx::bench::OpenFirmConnection(*manager, path);
+        vx::bench::CountFirmStatements(*manager, &statements);
     }
 };
 

@@ -118,6 +118,18 @@ public:
     int SumItemsWeight(TPolozkaDokladuList* Lines);
     int SumItemsVolume(TPolozkaDokladuList* Lines);
 
+    // ---- Saving a distribution (TMDIChildSave.cpp) ----
+    // Writes the distribution under the plan key in one transaction on "Con"; a failure rolls
+    // everything back (keys and model unchanged) and is shown to the user.
+    void SaveDistribution(int PlanKey);
+    // One stop or unassigned request (RouteKey 0) with its goods lines and links into the open
+    // stops dataset; false when its document is known gone and the check is on (then counted).
+    bool WriteStopRow(TRouteStop* Stop, const QString& Handle, int PlanKey, int RouteKey, int Position);
+    void WriteGoodsLineRow(TPolozkaDokladu* Line, int PlanKey, int StopKey, int RouteKey);
+    // The state of the save under way; null outside a save.
+    struct TSaveState;
+    TSaveState* Saving = nullptr;
+
     // ---- Restriction links ----
     // Each reader replaces the target's codes by the codes linked to one source.
     void LoadStopRestrictions(TRouteStop* Stop, int Key);

@@ -16,13 +16,6 @@
         ShowNotAvailable();                                                                                  \
     }
 
-// The save is not there: nothing was stored, so a close that asked for it does not go on.
-void TMDIChild::Uloit1Click(QObject*)
-{
-    ShowNotAvailable();
-    SaveFailed = true;
-}
-
 void TMDIChild::ExportWeb(int)
 {
     ShowNotAvailable();
@@ -31,7 +24,6 @@ void TMDIChild::ExportWeb(int)
 VX_NOT_AVAILABLE(Nov1Click)
 VX_NOT_AVAILABLE(NactizDB1Click)
 VX_NOT_AVAILABLE(Otevtnavigtor1Click)
-VX_NOT_AVAILABLE(UlozdoDB1Click)
 VX_NOT_AVAILABLE_PLAIN(ImportXml)
 VX_NOT_AVAILABLE(SpeedButton55Click)
 VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)

@@ -274,7 +274,7 @@ TEST_F(Frame, CloseAsksOnlyWithPlanDataAndOnlyUntilGranted)
         EXPECT_TRUE(s.isNull());
         EXPECT_EQ(answers.calls().size(), 1u);
     }
-    // Yes while saving is not there: the window stays, and the next close asks again.
+    // Yes and no plan chosen to save into: the window stays, and the next close asks again.
     {
         answers.clear();
         TMDIChild* w = open();
@@ -285,15 +285,14 @@ TEST_F(Frame, CloseAsksOnlyWithPlanDataAndOnlyUntilGranted)
         s->close();
         settle();
         ASSERT_FALSE(s.isNull());
-        ASSERT_EQ(answers.calls().size(), 2u);
-        EXPECT_EQ(answers.calls()[1].text,
-                  QStringLiteral("Tato funkce není v této verzi programu k dispozici."));
+        ASSERT_EQ(answers.calls().size(), 1u);
+        EXPECT_EQ(w->OpenPlanId, 0);
         EXPECT_FALSE(w->CloseConfirmed);
         answers.push(vx::win::IDNO);
         s->close();
         settle();
-        EXPECT_EQ(answers.calls().size(), 3u);
-        EXPECT_EQ(answers.calls()[2].text, CloseQuestion);
+        EXPECT_EQ(answers.calls().size(), 2u);
+        EXPECT_EQ(answers.calls()[1].text, CloseQuestion);
     }
 }
 

@@ -1,0 +1,50 @@
+#include "benchfirm.h"
+
+#include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TDBStructure.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace vx::bench {
+
+namespace {
+
+int traceStatement(unsigned, void* counter, void*, void*)
+{
+    ++*static_cast<long*>(counter);
+    return 0;
+}
+
+} // namespace
+
+void CreateFirmFile(const QString& path)
+{
+    TADOConnection c;
+    c.setConnectionString(TInOutManager::BuildConnectionString(path));
+    TDBStructure(0).CreateDatabase(&c, path);
+}
+
+void OpenFirmConnection(TMainManager& manager, const QString& path)
+{
+    manager.CreateConnection(QStringLiteral("Con"));
+    manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                  TInOutManager::BuildConnectionString(path));
+    manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"), QStringLiteral("1"));
+}
+
+void CountFirmStatements(TMainManager& manager, long* counter)
+{
+    TADOConnection* con = manager.DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"));
+    if (!con)
+        return;
+    const QVariant handle = con->database().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        sqlite3_trace_v2(*static_cast<sqlite3* const*>(handle.constData()), SQLITE_TRACE_STMT, traceStatement,
+                         counter);
+}
+
+} // namespace vx::bench
