@@ -6,6 +6,7 @@
 #include "vexmain/engine/TObec.h"
 #include "vexmain/engine/TObecList.h"
 #include "vexmain/mainform/mainformservices.h"
+#include "vexmain/masterdata/fieldcontrols.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TNastaveniADFForm.h"
@@ -51,19 +52,6 @@ const QString RecordQuery = QStringLiteral("select * from adf where klic=:klic")
 const char* const WeekdayColumns[7] = {"otpo", "otut", "otst", "otct", "otpa", "otso", "otne"};
 const char* const WeekdayNames[7] = {"Pondělí", "Úterý", "Středa", "Čtvrtek", "Pátek", "Sobota", "Neděle"};
 constexpr int WeekdayLength = 25;
-
-// A combo box that tells when its list is about to drop down.
-class TDropDownCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnDropDown;
-    void showPopup() override
-    {
-        if (OnDropDown)
-            OnDropDown();
-        QComboBox::showPopup();
-    }
-};
 
 // A password field shows "#" for each character.
 class HashPasswordStyle : public QProxyStyle {
@@ -120,17 +108,6 @@ QToolButton* SmallButton(QWidget* Parent, const char* Name, const QString& Capti
     if (!Hint.isEmpty())
         button->setToolTip(Hint);
     return button;
-}
-
-void SetFieldColour(QWidget* Field, bool Locked)
-{
-    QPalette colours = Field->palette();
-    const QPalette standard = Field->style()->standardPalette();
-    const QColor face = standard.color(QPalette::Button);
-    const QColor window = standard.color(QPalette::Base);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        colours.setColor(group, QPalette::Base, Locked ? face : window);
-    Field->setPalette(colours);
 }
 
 } // namespace
@@ -593,13 +570,7 @@ void TADFrm::ReportSaveFailure()
 
 void TADFrm::DeleteRecord(int Key)
 {
-    if (!MainManager)
-        return;
-    TLookupDataSet data(RecordDataSet, RecordQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
-    bool exists = false;
-    data.FirstRow([&] { exists = true; });
-    if (exists)
-        MainManager->DeleteRecord(data.Name(), QStringLiteral("klic=") + QString::number(Key));
+    DeleteRecordIfPresent(RecordDataSet, RecordQuery, Key, ConnectionName);
 }
 
 void TADFrm::RefreshRow(int Key)

@@ -1,6 +1,7 @@
 #include "vexmain/masterdata/TNastavMJ.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/masterdata/fieldcontrols.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include "platform/win/MessageBox.h"
@@ -16,23 +17,6 @@
 #include <QVBoxLayout>
 
 using namespace vx::win;
-
-namespace {
-
-// A combo box that tells when its list is about to drop down.
-class TDropDownCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnDropDown;
-    void showPopup() override
-    {
-        if (OnDropDown)
-            OnDropDown();
-        QComboBox::showPopup();
-    }
-};
-
-} // namespace
 
 TNastavMJ::TNastavMJ(QWidget* Owner) : QDialog(Owner)
 {

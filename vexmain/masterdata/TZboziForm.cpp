@@ -1,6 +1,7 @@
 #include "vexmain/masterdata/TZboziForm.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/masterdata/fieldcontrols.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -28,29 +29,6 @@ const QString ListDataSet = QStringLiteral("DataZbozi");
 const QString RecordDataSet = QStringLiteral("DataZbozi1");
 const QString RecordQuery = QStringLiteral("select * from zbozi where klic=:klic");
 const char* const ListColumns[7] = {"kod", "kod2", "g", "mj", "objem", "mjo", "typo"};
-
-// A combo box that tells when its list is about to drop down.
-class TDropDownCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnDropDown;
-    void showPopup() override
-    {
-        if (OnDropDown)
-            OnDropDown();
-        QComboBox::showPopup();
-    }
-};
-
-void SetFieldColour(QWidget* Field, bool Locked)
-{
-    QPalette colours = Field->palette();
-    const QPalette standard = Field->style()->standardPalette();
-    const QColor colour = standard.color(Locked ? QPalette::Button : QPalette::Base);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        colours.setColor(group, QPalette::Base, colour);
-    Field->setPalette(colours);
-}
 
 // The list's text of a stored value: numbers with the decimal comma.
 QString ValueText(const QVariant& Value)
@@ -335,13 +313,7 @@ TAgendaForm::TSaveResult TZboziForm::SaveRecord(int Key)
 
 void TZboziForm::DeleteRecord(int Key)
 {
-    if (!MainManager)
-        return;
-    TLookupDataSet data(RecordDataSet, RecordQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
-    bool exists = false;
-    data.FirstRow([&] { exists = true; });
-    if (exists)
-        MainManager->DeleteRecord(data.Name(), QStringLiteral("klic=") + QString::number(Key));
+    DeleteRecordIfPresent(RecordDataSet, RecordQuery, Key, ConnectionName);
 }
 
 void TZboziForm::RefreshRow(int Key)
