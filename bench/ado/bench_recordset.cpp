@@ -91,10 +91,12 @@ void record(benchmark::State& state, const char* name, int items)
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * items, benchmark::Counter::kIsRate);
 }
 
+// Each fetch benchmark first runs once untimed, so that neither pays alone for the first read
+// of the file and for growing the heap.
 void BM_RecordsetFetch(benchmark::State& state)
 {
     Firm& f = firm();
-    for (auto _ : state) {
+    const auto fetch = [&] {
         vx::ado::Recordset rs;
         rs.setConnection(f.conn);
         rs.setCommandText(QStringLiteral("select * from big"));
@@ -102,14 +104,17 @@ void BM_RecordsetFetch(benchmark::State& state)
         if (rs.recordCount() != Rows || rs.fieldCount() != 53)
             state.SkipWithError("wrong table");
         benchmark::DoNotOptimize(rs.value(1));
-    }
+    };
+    fetch();
+    for (auto _ : state)
+        fetch();
     record(state, "fetch", Rows);
 }
 
 void BM_QtSqlFetch(benchmark::State& state)
 {
     Firm& f = firm();
-    for (auto _ : state) {
+    const auto fetch = [&] {
         QSqlQuery q(f.conn->database());
         q.setForwardOnly(true);
         q.exec(QStringLiteral("select * from big"));
@@ -122,7 +127,10 @@ void BM_QtSqlFetch(benchmark::State& state)
         }
         if (rows.size() != Rows)
             state.SkipWithError("wrong table");
-    }
+    };
+    fetch();
+    for (auto _ : state)
+        fetch();
     record(state, "qtfetch", Rows);
 }
 

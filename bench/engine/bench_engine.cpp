@@ -1,10 +1,14 @@
 // Stop ordering and request sorting. Each ordering run also times a plain nearest-neighbour tour
-// of the same stops and reports time_ratio (ordering / nearest neighbour) and length_ratio.
+// of the same stops and reports time_ratio (ordering / nearest neighbour) and length_ratio;
+// cheapest insertion also reports textbook_ratio against a textbook cheapest insertion; the
+// request sort reports its ratio to std::stable_sort by the same comparison.
 
+#include "platform/text/CzechText.h"
 #include "vexmain/engine/TDistribution.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -59,6 +63,60 @@ std::vector<Point> nearestNeighbour(const std::vector<Point>& pts)
     return out;
 }
 
+// Textbook cheapest insertion from the tour departure, arrival: every remaining stop keeps its
+// cheapest place, rechecked against the two new legs after each insertion and searched anew
+// only when its place was split.
+std::vector<Point> textbookInsertion(const std::vector<Point>& pts)
+{
+    std::vector<Point> tour{depart, arrive};
+    std::vector<int> left(pts.size());
+    std::vector<double> cost(pts.size());
+    std::vector<size_t> place(pts.size());
+    auto dist = [](Point a, Point b) {
+        const double dx = double(a.x - b.x), dy = double(a.y - b.y);
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    auto through = [&](size_t i, int c) {
+        return dist(tour[i], pts[c]) + dist(pts[c], tour[i + 1]) - dist(tour[i], tour[i + 1]);
+    };
+    for (size_t c = 0; c < pts.size(); ++c) {
+        left[c] = int(c);
+        cost[c] = through(0, int(c));
+        place[c] = 0;
+    }
+    while (!left.empty()) {
+        size_t best = 0;
+        for (size_t r = 1; r < left.size(); ++r)
+            if (cost[left[r]] < cost[left[best]])
+                best = r;
+        const int c = left[best];
+        const size_t at = place[c];
+        tour.insert(tour.begin() + at + 1, pts[c]);
+        left[best] = left.back();
+        left.pop_back();
+        for (const int o : left) {
+            if (place[o] == at) {
+                cost[o] = through(0, o);
+                place[o] = 0;
+                for (size_t i = 1; i + 1 < tour.size(); ++i)
+                    if (const double d = through(i, o); d < cost[o]) {
+                        cost[o] = d;
+                        place[o] = i;
+                    }
+                continue;
+            }
+            if (place[o] > at)
+                ++place[o];
+            for (size_t i : {at, at + 1})
+                if (const double d = through(i, o); d < cost[o]) {
+                    cost[o] = d;
+                    place[o] = i;
+                }
+        }
+    }
+    return std::vector<Point>(tour.begin() + 1, tour.end() - 1);
+}
+
 struct Route {
     explicit Route(const std::vector<Point>& pts)
     {
@@ -86,7 +144,7 @@ struct Route {
     TRoute* route;
 };
 
-template <typename Order> void runOrdering(benchmark::State& state, Order order)
+template <typename Order> void runOrdering(benchmark::State& state, Order order, bool textbook = false)
 {
     const std::vector<Point> pts = randomPoints(int(state.range(0)), 42);
     double length = 0;
@@ -115,17 +173,30 @@ template <typename Order> void runOrdering(benchmark::State& state, Order order)
     state.counters["length_ratio"] = length / routeLength(nn);
     state.counters["nn_seconds"] = nnSeconds;
     state.counters["time_ratio"] = orderSeconds / double(state.iterations()) / nnSeconds;
+    if (textbook) {
+        const auto t1 = std::chrono::steady_clock::now();
+        int runs = 0;
+        do {
+            benchmark::DoNotOptimize(textbookInsertion(pts).data());
+            ++runs;
+        } while (std::chrono::steady_clock::now() - t1 < std::chrono::milliseconds(100));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() / runs;
+        state.counters["textbook_seconds"] = seconds;
+        state.counters["textbook_ratio"] = orderSeconds / double(state.iterations()) / seconds;
+    }
 }
 
 void BM_OrderExact(benchmark::State& state)
 {
     runOrdering(state, [](Route& r) { r.d.OrderExact(r.route->id, r.route); });
 }
-BENCHMARK(BM_OrderExact)->DenseRange(8, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderExact)->DenseRange(8, 12)->Unit(benchmark::kMillisecond);
 
 void BM_OrderCheapestInsertion(benchmark::State& state)
 {
-    runOrdering(state, [](Route& r) { r.d.OrderCheapestInsertion(r.route); });
+    runOrdering(
+        state, [](Route& r) { r.d.OrderCheapestInsertion(r.route); }, true);
 }
 BENCHMARK(BM_OrderCheapestInsertion)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -142,14 +213,38 @@ void BM_SortBy(benchmark::State& state)
         stops.back()->g = int(random() % 100000);
     }
     const QString caption = state.range(1) ? QStringLiteral("Obec") : QStringLiteral("kg");
+    double sortSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TRouteStopList list;
         for (auto& s : stops)
             list.Append(s.get(), QString::number(s->id));
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         list.SortBy(caption, true);
+        sortSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // Reference: std::stable_sort of the same stops by the same comparison.
+    const auto t0 = std::chrono::steady_clock::now();
+    int reps = 0;
+    do {
+        std::vector<const TRouteStop*> order;
+        for (auto& s : stops)
+            order.push_back(s.get());
+        if (state.range(1))
+            std::stable_sort(order.begin(), order.end(), [](const TRouteStop* a, const TRouteStop* b) {
+                return vx::text::czechCompare(a->name, b->name) < 0;
+            });
+        else
+            std::stable_sort(order.begin(), order.end(),
+                             [](const TRouteStop* a, const TRouteStop* b) { return a->g < b->g; });
+        benchmark::DoNotOptimize(order.data());
+        ++reps;
+    } while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(50));
+    const double stableSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
+    state.counters["stable_sort_ms"] = stableSeconds * 1000;
+    state.counters["ratio"] = sortSeconds / double(state.iterations()) / stableSeconds;
     state.SetLabel(caption.toStdString());
 }
 BENCHMARK(BM_SortBy)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);

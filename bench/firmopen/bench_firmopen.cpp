@@ -1,6 +1,6 @@
 // Upgrade of an older firm database whose putovky still keeps its text in the column "text":
 // the version test, the schema run that adds text1 and the copy of every row through the
-// data layer. Reference in the same run: the same copy as one UPDATE statement.
+// data layer. Reference in the same run: the same copy as one UPDATE statement (update_ratio).
 // Run with QT_QPA_PLATFORM=offscreen; the argument is the number of putovky rows.
 
 #include "platform/ado/Connection.h"
@@ -10,6 +10,7 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -56,43 +57,61 @@ QString freshCopy(int rows)
     return path;
 }
 
+// The copy as one statement after the same schema run: the reference.
+double copyAsOneStatement(int rows)
+{
+    const QString path = freshCopy(rows);
+    QElapsedTimer clock;
+    clock.start();
+    TADOConnection c;
+    c.setConnectionString(TInOutManager::BuildConnectionString(path));
+    TDBStructure s(0);
+    s.CheckSchema(&c);
+    c.execute(QStringLiteral("update putovky set text1 = text"));
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    c.close();
+    QFile::remove(path);
+    return seconds;
+}
+
+// Reports update_ratio: the upgrade's time against the reference, timed alternately.
 void BM_UpgradeThroughDataLayer(benchmark::State& state)
 {
     vx::win::ScriptedAnswerer answers;
     TMainManager manager;
     MainManager = &manager;
     TInOutManager io;
+    double upgradeSeconds = 0, referenceSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = freshCopy(int(state.range(0)));
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         if (!io.CheckDatabaseVersion(path))
             state.SkipWithError("upgrade failed");
+        upgradeSeconds += double(clock.nsecsElapsed()) / 1e9;
         state.PauseTiming();
         QFile::remove(path);
+        referenceSeconds += copyAsOneStatement(int(state.range(0)));
         state.ResumeTiming();
     }
     MainManager = nullptr;
+    if (referenceSeconds > 0)
+        state.counters["update_ratio"] = upgradeSeconds / referenceSeconds;
 }
-BENCHMARK(BM_UpgradeThroughDataLayer)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpgradeThroughDataLayer)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CopyAsOneStatement(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString path = freshCopy(int(state.range(0)));
-        state.ResumeTiming();
-        TADOConnection c;
-        c.setConnectionString(TInOutManager::BuildConnectionString(path));
-        TDBStructure s(0);
-        s.CheckSchema(&c);
-        c.execute(QStringLiteral("update putovky set text1 = text"));
-        state.PauseTiming();
-        c.close();
-        QFile::remove(path);
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        state.SetIterationTime(copyAsOneStatement(int(state.range(0))));
 }
-BENCHMARK(BM_CopyAsOneStatement)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CopyAsOneStatement)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

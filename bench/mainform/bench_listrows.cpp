@@ -1,7 +1,7 @@
 // Painting list rows with the stored alternating colours: every row reads "ColorList",
 // "ColorList1" and "ColorList2" through the settings store (its in-memory copy), against rows
 // given one fixed colour.
-#include "vexmain/mainform/listrowcolours.h"
+#include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include <QFile>

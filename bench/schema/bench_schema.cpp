@@ -1,6 +1,7 @@
 // The schema run of the firm database: on an empty and on a complete SQLite file, and on
 // PostgreSQL when VEXLOR_PG_HOST names the socket folder of a server (scripts/pg-test-server).
-// Reference in the same run: the same 30 tables made by 30 plain CREATE TABLE statements.
+// Reference in the same run: the same 30 tables made by 30 plain CREATE TABLE statements
+// (plain_ratio of the run on an empty file).
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionText.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <unistd.h>
 
@@ -31,38 +34,55 @@ QString newSqliteFile(const QTemporaryDir& dir)
     return path;
 }
 
+// The 30 tables with all their columns, one CREATE TABLE each.
+void plainCreate(const QTemporaryDir& dir)
+{
+    TADOConnection c;
+    c.setConnectionString(jetText(newSqliteFile(dir)));
+    c.open();
+    QSqlQuery q(c.database());
+    for (const auto& t : vx::schema::firmTables()) {
+        QString sql =
+            QStringLiteral("CREATE TABLE \"%1\" (\"klic\" INTEGER PRIMARY KEY AUTOINCREMENT").arg(t.name);
+        for (std::size_t i = 1; i < t.columns.size(); ++i)
+            sql += QStringLiteral(", \"%1\" %2")
+                       .arg(QLatin1String(t.columns[i].column),
+                            vx::schema::columnTypeText(vx::schema::Dialect::Sqlite, t.columns[i]));
+        q.exec(sql + QStringLiteral(")"));
+    }
+}
+
 void BM_PlainCreateSqlite(benchmark::State& state)
 {
     QTemporaryDir dir;
-    for (auto _ : state) {
-        TADOConnection c;
-        c.setConnectionString(jetText(newSqliteFile(dir)));
-        c.open();
-        QSqlQuery q(c.database());
-        for (const auto& t : vx::schema::firmTables()) {
-            QString sql = QStringLiteral("CREATE TABLE \"%1\" (\"klic\" INTEGER PRIMARY KEY AUTOINCREMENT").arg(t.name);
-            for (std::size_t i = 1; i < t.columns.size(); ++i)
-                sql += QStringLiteral(", \"%1\" %2")
-                           .arg(QLatin1String(t.columns[i].column),
-                                vx::schema::columnTypeText(vx::schema::Dialect::Sqlite, t.columns[i]));
-            q.exec(sql + QStringLiteral(")"));
-        }
-    }
+    for (auto _ : state)
+        plainCreate(dir);
 }
 BENCHMARK(BM_PlainCreateSqlite)->Unit(benchmark::kMillisecond);
 
+// Reports plain_ratio: the run's time against the plain statements, timed alternately.
 void BM_SchemaRunEmptySqlite(benchmark::State& state)
 {
     QTemporaryDir dir;
+    double runSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         TADOConnection c;
         c.setConnectionString(jetText(newSqliteFile(dir)));
         TDBStructure s(0);
         if (!s.UpgradeSchema(&c))
             state.SkipWithError("schema run failed");
+        runSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        const auto t1 = std::chrono::steady_clock::now();
+        plainCreate(dir);
+        plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+        state.ResumeTiming();
     }
+    if (plainSeconds > 0)
+        state.counters["plain_ratio"] = runSeconds / plainSeconds;
 }
-BENCHMARK(BM_SchemaRunEmptySqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemaRunEmptySqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SchemaRunCompleteSqlite(benchmark::State& state)
 {

@@ -174,7 +174,28 @@ bool CAreaComputationData::PartialLengths(std::uint16_t edge, POINT point, doubl
 
 std::uint32_t CAreaComputationData::GetHeadCost() const
 {
-    return (m_pLabels && m_Head != NoNode) ? m_pLabels[m_Head].m_Cost : NoCost;
+    return (m_pLabels && !m_Open.empty()) ? m_Open.front().m_Cost : NoCost;
+}
+
+void CAreaComputationData::Push(std::uint16_t node, std::uint32_t cost)
+{
+    m_Open.push_back({cost, m_Order--, node});
+    std::push_heap(m_Open.begin(), m_Open.end(), TLater{});
+}
+
+void CAreaComputationData::PopTop()
+{
+    std::pop_heap(m_Open.begin(), m_Open.end(), TLater{});
+    m_Open.pop_back();
+    while (!m_Open.empty() && m_pLabels[m_Open.front().m_Node].m_Cost != m_Open.front().m_Cost) {
+        std::pop_heap(m_Open.begin(), m_Open.end(), TLater{});
+        m_Open.pop_back();
+    }
+}
+
+void CAreaComputationData::ClearOpen()
+{
+    m_Open.clear();
 }
 
 std::uint32_t CAreaComputationData::GetTargetCost() const
@@ -192,10 +213,10 @@ void CAreaComputationData::PrepareLabels()
         throw std::bad_alloc();
     std::memset(block, 0xFF, bytes);
     m_pLabels = static_cast<TSearchNode*>(block);
-    m_Head = NoNode;
+    ClearOpen();
     if (m_StartInArea && !m_ClassLimitSet) {
         m_pLabels[m_StartNode].m_Cost = 0;
-        m_Head = m_StartNode;
+        Push(m_StartNode, 0);
     }
     if (m_ClassLimitSet)
         return;
@@ -229,7 +250,7 @@ void CAreaComputationData::CloseArea()
     if (m_pLabels)
         CBufferPool::Instance().Free(m_pLabels);
     m_pLabels = nullptr;
-    m_Head = NoNode;
+    std::vector<TOpenEntry>().swap(m_Open);
 }
 
 void CAreaComputationData::Place(std::uint16_t node, std::uint32_t cost, std::uint64_t back)
@@ -238,31 +259,7 @@ void CAreaComputationData::Place(std::uint16_t node, std::uint32_t cost, std::ui
     l[node].m_Cost = cost;
     l[node].m_Back = back;
     ++m_LabelsTouched;
-    // Unlink the node when it is listed, then link it in after the last cheaper node.
-    std::uint16_t previous = NoNode, insertAfter = NoNode;
-    bool listed = false;
-    for (std::uint16_t i = m_Head; i != NoNode; i = l[i].m_Next) {
-        if (i == node) {
-            listed = true;
-            break;
-        }
-        previous = i;
-    }
-    if (listed) {
-        if (previous == NoNode)
-            m_Head = l[node].m_Next;
-        else
-            l[previous].m_Next = l[node].m_Next;
-    }
-    for (std::uint16_t i = m_Head; i != NoNode && l[i].m_Cost < cost; i = l[i].m_Next)
-        insertAfter = i;
-    if (insertAfter == NoNode) {
-        l[node].m_Next = m_Head;
-        m_Head = node;
-    } else {
-        l[node].m_Next = l[insertAfter].m_Next;
-        l[insertAfter].m_Next = node;
-    }
+    Push(node, cost);
 }
 
 void CAreaComputationData::RenewQueueKey()
@@ -311,7 +308,7 @@ std::uint64_t CAreaComputationData::ExpandStart()
     if (m_Mode != 0 || !m_pArea->HasJunctionDelays())
         std::fill(delays, delays + count, TJunctionDelay(0));
 
-    m_Head = NoNode;
+    ClearOpen();
     const std::uint64_t back = (std::uint64_t(m_StartNode) << 2) | 1;
     for (std::uint32_t i = 0; i < count; ++i) {
         const TLink link = links[i];
@@ -348,18 +345,18 @@ int CAreaComputationData::ExpandStep(std::uint64_t* found, int* exhausted)
 {
     *found = NoPathOffset;
     *exhausted = 0;
-    if (!m_pLabels || m_Head == NoNode) {
+    if (!m_pLabels || m_Open.empty()) {
         RenewQueueKey();
         return 0;
     }
     TSearchNode* l = m_pLabels;
-    std::vector<std::uint16_t> run;
-    const std::uint32_t runCost = l[m_Head].m_Cost;
-    while (m_Head != NoNode && l[m_Head].m_Cost == runCost) {
-        run.push_back(m_Head);
-        const std::uint16_t next = l[m_Head].m_Next;
-        l[m_Head].m_Next = NoNode;
-        m_Head = next;
+    // Every node of the cheapest cost, the one placed last first.
+    std::vector<std::uint16_t>& run = m_Run;
+    run.clear();
+    const std::uint32_t runCost = m_Open.front().m_Cost;
+    while (!m_Open.empty() && m_Open.front().m_Cost == runCost) {
+        run.push_back(m_Open.front().m_Node);
+        PopTop();
     }
     TLink links[MaxEdgeLinks];
     TJunctionDelay delays[MaxEdgeLinks];
@@ -410,7 +407,7 @@ int CAreaComputationData::ExpandStep(std::uint64_t* found, int* exhausted)
         }
     }
     RenewQueueKey();
-    if (!m_TargetInArea && (m_Head == NoNode || l[m_Head].m_Cost == NoCost)) {
+    if (!m_TargetInArea && (m_Open.empty() || m_Open.front().m_Cost == NoCost)) {
         CloseArea();
         if (!m_ExhaustedOnce) {
             m_ExhaustedOnce = true;

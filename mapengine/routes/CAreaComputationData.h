@@ -1,6 +1,6 @@
 #pragma once
 // The search state of one area for one route computation: labels of its directed edges, its
-// open list, the costs at which the search left it through each border record, the start and
+// open list (a heap), the costs at which the search left it through each border record, the start and
 // target edges that lie in it, and the computation's parameters.
 
 #include <cstdint>
@@ -23,7 +23,6 @@ inline constexpr std::uint16_t NoNode = 0xFFFF;
 // Label of one directed edge. back: bit 0 set = predecessor node of this area (index << 2 | 1);
 // bit 0 clear = path-file offset << 2 of the predecessor record; all ones = none.
 struct TSearchNode {
-    std::uint16_t m_Next;
     std::uint32_t m_Cost;
     std::uint64_t m_Back;
 };
@@ -96,7 +95,26 @@ private:
     CEngineComputationData* m_pEngineData;
     std::uint32_t m_EdgesCount;
     TSearchNode* m_pLabels = nullptr;
-    std::uint16_t m_Head = NoNode;
+    // The open list: a heap of (cost, order of placing) with the cheapest first and, of equal
+    // costs, the node placed last. An entry whose cost is no longer its node's label is left
+    // behind by a cheaper placing and is dropped when it comes up; the top is always current.
+    struct TOpenEntry {
+        std::uint32_t m_Cost;
+        std::uint32_t m_Order; // counts down with every placing
+        std::uint16_t m_Node;
+    };
+    struct TLater {
+        bool operator()(const TOpenEntry& a, const TOpenEntry& b) const
+        {
+            return a.m_Cost != b.m_Cost ? a.m_Cost > b.m_Cost : a.m_Order > b.m_Order;
+        }
+    };
+    void Push(std::uint16_t node, std::uint32_t cost);
+    void PopTop();
+    void ClearOpen();
+    std::vector<TOpenEntry> m_Open;
+    std::uint32_t m_Order = 0xFFFFFFFF;
+    std::vector<std::uint16_t> m_Run; // the nodes of one expansion step
     std::vector<std::uint32_t> m_BorderCosts;
     std::vector<std::int8_t> m_BorderDirections; // per computation, -1 never crossed
     bool m_ClassLimitSet = false;

@@ -1,9 +1,9 @@
 #include "mapengine/routes/CEngineComputationData.h"
 
-#include "platform/text/Cp1250.h"
 #include "mapengine/routes/CArea.h"
 #include "mapengine/routes/CAreaComputationData.h"
 #include "mapengine/routes/CAreasArray.h"
+#include "platform/text/Cp1250.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::uint64_t RecordSize = sizeof(TPathRecord);
+constexpr std::size_t PendingRecords = 4096;
 
 void SetMapName(TRouteDescription& r, CArea* area)
 {
@@ -61,16 +62,28 @@ std::vector<TPathRecord>& CEngineComputationData::GetRecordBuffer(std::uint32_t 
 
 std::uint64_t CEngineComputationData::AppendPathRecords(std::uint32_t count)
 {
-    const std::uint64_t p = m_PathFile.GetLength();
+    const std::uint64_t p = m_PathLength;
     for (std::uint32_t j = 1; j < count; ++j)
         m_Records[j].m_Previous = p + RecordSize * (j - 1);
+    m_Pending.insert(m_Pending.end(), m_Records.begin(), m_Records.begin() + count);
+    m_PathLength += RecordSize * count;
+    if (m_Pending.size() >= PendingRecords)
+        FlushPathRecords();
+    return m_PathLength - RecordSize;
+}
+
+void CEngineComputationData::FlushPathRecords()
+{
+    if (m_Pending.empty())
+        return;
     m_PathFile.Seek(0, vx::file::File::end);
-    m_PathFile.Write(m_Records.data(), unsigned(RecordSize * count));
-    return m_PathFile.GetLength() - RecordSize;
+    m_PathFile.Write(m_Pending.data(), unsigned(RecordSize * m_Pending.size()));
+    m_Pending.clear();
 }
 
 TPathRecord CEngineComputationData::ReadRecord(std::uint64_t offset)
 {
+    FlushPathRecords();
     TPathRecord r;
     if (m_PathFile.PositionedRead(offset, &r, RecordSize) != RecordSize)
         throw std::runtime_error("path file");
@@ -161,7 +174,7 @@ int CEngineComputationData::Describe(std::uint32_t* count, TRouteDescription** d
     std::deque<TPathRecord> route;
     std::uint64_t offset = m_ResultOffset;
     for (std::uint64_t guard = 0; offset != NoPathOffset; ++guard) {
-        if (guard > m_PathFile.GetLength() / RecordSize)
+        if (guard > m_PathLength / RecordSize)
             return 0;
         const TPathRecord r = ReadRecord(offset);
         route.push_front(r);

@@ -1,6 +1,7 @@
 #pragma once
 // One route computation on an engine: the queue of areas by the cost of their cheapest open
-// node, the temporary path file of predecessor chains, and the search driver.
+// node, the temporary path file of predecessor chains (appended in blocks), and the search
+// driver.
 
 #include <cstdint>
 #include <functional>
@@ -39,12 +40,15 @@ public:
     std::uint16_t GetID() const { return m_ID; }
     std::uint32_t GetResultCost() const { return m_ResultCost; }
     std::uint64_t GetLabelsTouched() const;
-    std::uint64_t GetPathFileLength() const { return m_PathFile.GetLength(); }
+    // Bytes of the path file, the records not yet written out included.
+    std::uint64_t GetPathFileLength() const { return m_PathLength; }
 
 private:
     int Search(const char* startMap, POINT start, const char* targetMap, POINT target, std::uint32_t* count,
         TRouteDescription** description, const std::function<void()>& progress);
     TPathRecord ReadRecord(std::uint64_t offset);
+    // Writes the records held back to the end of the path file.
+    void FlushPathRecords();
     int Describe(std::uint32_t* count, TRouteDescription** description);
 
     struct QueueEntry {
@@ -56,6 +60,9 @@ private:
     std::vector<QueueEntry> m_Queue;
     std::vector<TPathRecord> m_Records;
     CTemporaryFile m_PathFile;
+    // Records appended after the file's end, written out in blocks.
+    std::vector<TPathRecord> m_Pending;
+    std::uint64_t m_PathLength = 0;
     std::uint64_t m_ResultOffset = ~std::uint64_t(0);
     std::uint32_t m_ResultCost = 0xFFFFFFFF;
     POINT m_Start, m_Target;

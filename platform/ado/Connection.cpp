@@ -298,6 +298,7 @@ void Connection::close()
         return;
     open_ = false;
     inTransaction_ = false;
+    forgetStatements();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isValid())
@@ -319,15 +320,7 @@ QSqlQuery Connection::run(const QString& jetSql, const Params& params, bool forw
     } else {
         ok = q.prepare(t.sql);
         if (ok) {
-            QVariantMap byName;
-            for (auto it = params.begin(); it != params.end(); ++it)
-                byName.insert(it.key().toLower(), it.value());
-            for (const QString& name : t.parameters) {
-                const auto it = byName.constFind(name.toLower());
-                if (it == byName.constEnd())
-                    fail(QStringLiteral("Chybí hodnota parametru:"), QStringLiteral(":") + name);
-                q.addBindValue(toBindValue(*it));
-            }
+            bind(q, t.parameters, params);
             ok = q.exec();
         }
     }
@@ -336,10 +329,75 @@ QSqlQuery Connection::run(const QString& jetSql, const Params& params, bool forw
     return q;
 }
 
+void Connection::bind(QSqlQuery& q, const QStringList& parameters, const Params& params) const
+{
+    for (int i = 0; i < parameters.size(); ++i) {
+        const QString& name = parameters.at(i);
+        auto it = params.constFind(name);
+        if (it == params.constEnd())
+            for (it = params.constBegin(); it != params.constEnd(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                    break;
+        if (it == params.constEnd())
+            fail(QStringLiteral("Chybí hodnota parametru:"), QStringLiteral(":") + name);
+        q.bindValue(i, toBindValue(*it));
+    }
+}
+
+namespace {
+
+// Whether a statement may change the schema, so that prepared statements may no longer fit.
+bool changesSchema(const QString& jetSql)
+{
+    const QStringView text = QStringView(jetSql).trimmed();
+    for (const char* word : {"CREATE", "ALTER", "DROP"}) {
+        const QLatin1String w(word);
+        if (text.size() > w.size() && text.startsWith(w, Qt::CaseInsensitive) &&
+            !text.at(w.size()).isLetterOrNumber())
+            return true;
+    }
+    return false;
+}
+
+constexpr qsizetype MaxStatements = 256;
+
+} // namespace
+
 int Connection::execute(const QString& jetSql, const Params& params)
 {
-    QSqlQuery q = run(jetSql, params, true);
-    return q.numRowsAffected();
+    if (!open_)
+        fail(QStringLiteral("Spojení s databází není otevřeno."), {});
+    if (changesSchema(jetSql))
+        forgetStatements();
+    std::shared_ptr<Statement> s = statements_.value(jetSql);
+    if (!s) {
+        TranslatedSql t = translate(jetSql);
+        // Statements without parameters are sent as text (PostgreSQL prepares no schema statement).
+        if (t.parameters.isEmpty())
+            return run(jetSql, params, true).numRowsAffected();
+        s = std::make_shared<Statement>(Statement{std::move(t.parameters), QSqlQuery(database())});
+        s->query.setForwardOnly(true);
+        if (!s->query.prepare(t.sql))
+            fail(QStringLiteral("Chyba při provádění příkazu SQL:"), sqlErrorText(s->query.lastError()));
+        if (statements_.size() >= MaxStatements)
+            statements_.clear();
+        statements_.insert(jetSql, s);
+    }
+    QSqlQuery& q = s->query;
+    bind(q, s->parameters, params);
+    if (!q.exec()) {
+        const QString why = sqlErrorText(q.lastError());
+        q.finish();
+        fail(QStringLiteral("Chyba při provádění příkazu SQL:"), why);
+    }
+    const int rows = q.numRowsAffected();
+    q.finish();
+    return rows;
+}
+
+void Connection::forgetStatements()
+{
+    statements_.clear();
 }
 
 QSqlQuery Connection::select(const QString& jetSql, const Params& params, bool forwardOnly)

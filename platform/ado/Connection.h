@@ -15,6 +15,7 @@
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/JetSql.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -57,7 +58,11 @@ public:
     TranslatedSql translate(const QString& jetSql) const { return translateJetSql(jetSql, dialect_); }
 
     // Executes a statement; the number of rows it changed (-1 when the driver cannot tell).
+    // Statements with parameters are translated and prepared once per text and kept until the
+    // connection closes or a statement changes the schema.
     int execute(const QString& jetSql, const Params& params = {});
+    // Lets the kept statements go (after the schema was changed past this object).
+    void forgetStatements();
     // Runs a query; the result is positioned before its first row.
     QSqlQuery select(const QString& jetSql, const Params& params = {}, bool forwardOnly = true);
 
@@ -81,6 +86,12 @@ private:
     void prepareDatabase(Dialect dialect);
     void installDialect();
     QSqlQuery run(const QString& jetSql, const Params& params, bool forwardOnly);
+    void bind(QSqlQuery& q, const QStringList& parameters, const Params& params) const;
+
+    struct Statement {
+        QStringList parameters;
+        QSqlQuery query;
+    };
     [[noreturn]] void fail(const QString& lead, const QString& detail) const;
 
     QString name_;
@@ -89,6 +100,7 @@ private:
     Dialect dialect_ = Dialect::Sqlite;
     bool open_ = false;
     bool inTransaction_ = false;
+    QHash<QString, std::shared_ptr<Statement>> statements_;
 };
 
 } // namespace vx::ado

@@ -185,6 +185,28 @@ int sizeFromDeclaration(const QString& decl)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The stored date-time text "yyyy-MM-dd hh:mm:ss" as the number yyyyMMddhhmmss; -1 for any
+// other text.
+qint64 fixedDateTimeKey(const QString& text)
+{
+    static constexpr char form[] = "0000-00-00 00:00:00";
+    if (text.size() != qsizetype(sizeof form - 1))
+        return -1;
+    const QChar* c = text.constData();
+    qint64 key = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = c[i].unicode();
+        if (form[i] == '0') {
+            if (u < u'0' || u > u'9')
+                return -1;
+            key = key * 10 + (u - u'0');
+        } else if (u != char16_t(form[i])) {
+            return -1;
+        }
+    }
+    return key;
+}
+
 // A database value as the field type holds it; a value that does not convert stays as it is.
 QVariant fromDatabase(FieldType type, const QVariant& v)
 {
@@ -404,25 +426,53 @@ void Recordset::fetch()
     }
     std::vector<std::vector<QVariant>> rows;
     const int n = rec.count();
-    // Date texts repeat; building a local date-time is costly, so equal texts share one value.
-    QHash<QString, QVariant> dates;
+    std::vector<ValueKind> kinds(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        kinds[static_cast<size_t>(i)] = valueKindOf(fields[static_cast<size_t>(i)].type);
+    // Date texts repeat; building a local date-time is costly, so equal texts (read as one
+    // number) share one value.
+    QHash<qint64, QVariant> dates;
     while (q.next()) {
         std::vector<QVariant> values(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            const FieldType type = fields[static_cast<size_t>(i)].type;
             QVariant v = q.value(i);
-            if (type == FieldType::DateTime && v.typeId() == QMetaType::QString && !v.isNull()) {
-                const QString text = v.toString();
-                auto it = dates.constFind(text);
-                if (it == dates.constEnd()) {
-                    if (dates.size() > 65536)
-                        dates.clear();
-                    it = dates.insert(text, fromDatabase(type, v));
+            if (v.isNull() || !v.isValid())
+                continue;
+            QVariant& out = values[static_cast<size_t>(i)];
+            const int id = v.typeId();
+            // The values that come as the field holds them are taken over as they are.
+            switch (kinds[static_cast<size_t>(i)]) {
+            case ValueKind::Text:
+                if (id == QMetaType::QString) {
+                    out = std::move(v);
+                    continue;
                 }
-                values[static_cast<size_t>(i)] = *it;
-            } else {
-                values[static_cast<size_t>(i)] = fromDatabase(type, v);
+                break;
+            case ValueKind::Double:
+                if (id == QMetaType::Double) {
+                    out = std::move(v);
+                    continue;
+                }
+                break;
+            case ValueKind::DateTime:
+                if (id == QMetaType::QString) {
+                    const qint64 key = fixedDateTimeKey(*static_cast<const QString*>(v.constData()));
+                    if (key < 0)
+                        break;
+                    auto it = dates.constFind(key);
+                    if (it == dates.constEnd()) {
+                        if (dates.size() > 65536)
+                            dates.clear();
+                        it = dates.insert(key, fromDatabase(fields[static_cast<size_t>(i)].type, v));
+                    }
+                    out = *it;
+                    continue;
+                }
+                break;
+            default:
+                break;
             }
+            out = fromDatabase(fields[static_cast<size_t>(i)].type, v);
         }
         rows.push_back(std::move(values));
     }
@@ -521,10 +571,10 @@ int Recordset::requireField(const QString& name) const
 void Recordset::setFilter(const QString& text)
 {
     if (state_ != RecordsetState::Closed && filtered_) {
-        AdoFilter::compile(text, fields_); // fails before anything changes
+        const AdoFilter f = AdoFilter::compile(text, fields_); // fails before anything changes
         checkBrowseMode();
         filterText_ = text;
-        applyFilter();
+        applyFilter(f);
         return;
     }
     filterText_ = text;
@@ -533,11 +583,10 @@ void Recordset::setFilter(const QString& text)
 void Recordset::setFiltered(bool on)
 {
     if (state_ != RecordsetState::Closed) {
-        if (on)
-            AdoFilter::compile(filterText_, fields_);
+        const AdoFilter f = on ? AdoFilter::compile(filterText_, fields_) : AdoFilter();
         checkBrowseMode();
         filtered_ = on;
-        applyFilter();
+        applyFilter(f);
         return;
     }
     filtered_ = on;
@@ -545,10 +594,14 @@ void Recordset::setFiltered(bool on)
 
 void Recordset::applyFilter()
 {
+    applyFilter(filtered_ ? AdoFilter::compile(filterText_, fields_) : AdoFilter());
+}
+
+void Recordset::applyFilter(const AdoFilter& f)
+{
     view_.clear();
     viewAll_ = true;
     if (filtered_) {
-        AdoFilter f = AdoFilter::compile(filterText_, fields_);
         if (!f.passesAll()) {
             viewAll_ = false;
             const auto key = f.keyTest();

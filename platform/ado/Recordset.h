@@ -147,6 +147,7 @@ private:
     void requireOpen() const;
     void checkBrowseMode();
     void applyFilter();
+    void applyFilter(const AdoFilter& compiled);
     void applySort();
     void renumber(qsizetype from);
     void buildKeyIndex() const;

@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     };
     entry.Configure = [&dialogs](TInOutManager& controller) {
         controller.Dialogs = &dialogs;
+        controller.InstallMunicipalityLookups();
         InstallFirmList(controller);
     };
     const int result = RunProgram(entry);

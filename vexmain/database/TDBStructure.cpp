@@ -221,8 +221,19 @@ bool TDBStructure::execNative(TADOConnection* connection, const QString& stateme
         return false;
     if (StatementSent)
         StatementSent(statement);
+    connection->forgetStatements(); // the schema changes past the connection
     QSqlQuery q(connection->database());
-    return q.exec(statement);
+    // A failed statement ends the whole transaction on PostgreSQL: within a builder's
+    // transaction each one stands under a savepoint, so that a failure changes nothing else.
+    const bool guarded = Building && connection->dialect() == vx::ado::Dialect::Postgres;
+    if (guarded && !q.exec(QStringLiteral("SAVEPOINT vx_statement")))
+        return false;
+    const bool ok = q.exec(statement);
+    if (guarded)
+        QSqlQuery(connection->database())
+            .exec(ok ? QStringLiteral("RELEASE SAVEPOINT vx_statement")
+                     : QStringLiteral("ROLLBACK TO SAVEPOINT vx_statement"));
+    return ok;
 }
 
 int TDBStructure::TableExists(TADOConnection* connection, const QString& table)
@@ -311,13 +322,23 @@ bool TDBStructure::addKeyByRebuilding(TADOConnection* connection, const QString&
         QStringLiteral("DROP TABLE ") + name,
         QStringLiteral("ALTER TABLE ") + rebuilt + QStringLiteral(" RENAME TO ") + name,
     };
+    // In a transaction of the caller's, the statements stand under a savepoint of their own.
     const bool own = !connection->inTransaction();
+    const auto savepoint = [&](const QString& statement) {
+        return own || QSqlQuery(connection->database()).exec(statement);
+    };
     try {
         if (own)
             connection->beginTransaction();
+        if (!savepoint(QStringLiteral("SAVEPOINT vx_rebuild")))
+            throw vx::ado::Error(QStringLiteral("Tabulku %1 nelze převést.").arg(table));
         for (const QString& sql : statements)
-            if (!execNative(connection, sql))
+            if (!execNative(connection, sql)) {
+                savepoint(QStringLiteral("ROLLBACK TO SAVEPOINT vx_rebuild"));
+                savepoint(QStringLiteral("RELEASE SAVEPOINT vx_rebuild"));
                 throw vx::ado::Error(QStringLiteral("Tabulku %1 nelze převést.").arg(table));
+            }
+        savepoint(QStringLiteral("RELEASE SAVEPOINT vx_rebuild"));
         if (own)
             connection->commitTransaction();
         return true;
@@ -396,9 +417,38 @@ QString TDBStructure::DefaultClause(int provider, const QString& value) const
 
 int TDBStructure::BuildTable(TADOConnection* connection, int provider, const vx::schema::FirmTable& table)
 {
+    if (!ensureOpen(connection))
+        return 0;
+    // One transaction per table (the caller's, when it has one): its statements then cost one
+    // write to disk, and a table is there whole or not at all. What a failed step leaves is as
+    // without it: the statements that worked are kept.
+    const bool own = !connection->inTransaction();
     try {
-        if (!ensureOpen(connection))
-            return 0;
+        if (own) {
+            connection->beginTransaction();
+            Building = true;
+        }
+        const int result = buildColumns(connection, provider, table);
+        Building = false;
+        if (own)
+            connection->commitTransaction();
+        return result;
+    } catch (const std::exception&) {
+        Building = false;
+        if (own && connection->inTransaction()) {
+            try {
+                connection->rollbackTransaction();
+            } catch (const std::exception&) {
+                // the connection is gone: nothing of this table was kept
+            }
+        }
+        return 0;
+    }
+}
+
+int TDBStructure::buildColumns(TADOConnection* connection, int provider, const vx::schema::FirmTable& table)
+{
+    try {
         QString name = findTable(*connection, table.name);
         if (name.isEmpty()) {
             if (!CreateKeyedTable(connection, table.name, provider))

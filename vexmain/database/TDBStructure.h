@@ -59,7 +59,8 @@ public:
     QString DefaultClause(int provider, const QString& value) const;
 
     // The builder of one table of the schema: creates it when missing and adds its missing
-    // columns in order. 1 when the table and all its columns exist at the end.
+    // columns in order, in one transaction (so that the program ending in the middle leaves no
+    // half-built table). 1 when the table and all its columns exist at the end.
     int BuildTable(TADOConnection* connection, int provider, const vx::schema::FirmTable& table);
     // The 30 builders in order; stops at the first that fails.
     int UpgradeSchema(TADOConnection* connection);
@@ -99,7 +100,11 @@ private:
     int buildJetFile(TADOConnection* connection, const QString& file);
     bool execNative(TADOConnection* connection, const QString& statement);
     bool addKeyByRebuilding(TADOConnection* connection, const QString& table);
+    int buildColumns(TADOConnection* connection, int provider, const vx::schema::FirmTable& table);
     void lowerFlags();
+
+    // A table builder's own transaction is open on the connection it works on.
+    bool Building = false;
 
     std::shared_ptr<TADOConnection> Catalog;
     int Flags[6] = {0, 0, 0, 0, 0, 0};

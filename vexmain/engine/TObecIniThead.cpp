@@ -71,10 +71,21 @@ bool TObecIniThead::ParseLine(const QString& line, TObec& town)
     return true;
 }
 
-void TObecIniThead::Synchronize()
+bool TObecIniThead::Synchronize(const std::function<bool()>& more)
 {
+    bool ready = false;
     if (!Cancel)
-        QMetaObject::invokeMethod(this, [this] { RunStep(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                const QDeadlineTimer budget(StepBudgetMs);
+                do {
+                    RunStep();
+                    ready = more && more();
+                } while (ready && !Cancel && !budget.hasExpired());
+            },
+            Qt::BlockingQueuedConnection);
+    return ready;
 }
 
 void TObecIniThead::Execute()
@@ -83,24 +94,29 @@ void TObecIniThead::Execute()
     Synchronize();
     ReadCount = 0;
     // The whole file is read; the expected count only scales the percentage.
-    while (!AtEnd && !Cancel) {
-        StepNumber = 2;
-        Synchronize();
-    }
+    StepNumber = 2;
+    for (bool ready = !AtEnd; ready && !Cancel;)
+        ready = Synchronize([this] { return !AtEnd; });
     StepNumber = 3;
     Synchronize();
     if (!Cancel) {
         Registry->ListsRead = true;
         // The lists are the registry's now and no longer change; walk them with a position of our own.
         const std::vector<TObec*> towns = Registry->Municipalities->Items();
+        std::size_t next = 0;
+        // Makes the step of the next municipality ready.
+        const auto take = [&] {
+            if (next == towns.size())
+                return false;
+            Label = towns[next++]->Label();
+            return true;
+        };
         StepNumber = 4;
-        for (const TObec* town : towns) {
-            if (Cancel)
-                break;
-            Label = town->Label();
-            Synchronize();
-            ++StepNumber;
-        }
+        for (bool ready = take(); ready && !Cancel;)
+            ready = Synchronize([&] {
+                ++StepNumber;
+                return take();
+            });
         StepNumber = 0; // the closing step
         Synchronize();
         if (!Cancel)

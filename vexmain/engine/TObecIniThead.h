@@ -1,8 +1,10 @@
 #pragma once
 // The municipality loader: reads the atlas's municipality file (windows-1250, one municipality a
 // line, attributes name="value") and fills the registry's lists and the municipality combo box.
-// Every step runs on the UI thread through a blocking queued call, one line or one combo item at a
-// time; the thread itself only sequences the steps. Stop() cancels cooperatively and joins.
+// Every step (one line or one combo item) runs on the UI thread through a blocking queued call;
+// one call runs further steps of the same kind until its time budget is spent, then the event
+// loop has its turn. The thread itself only sequences the steps. Stop() cancels cooperatively
+// and joins.
 
 #include "vexmain/engine/TBussinessManager.h"
 
@@ -11,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class TObecIniThead : public QThread {
@@ -27,12 +30,17 @@ public:
 
     static constexpr int MaxLineLength = 39999;
 
+    // Time one call on the UI thread may spend on steps (before start); 0: one step a call.
+    void SetStepBudget(int milliseconds) { StepBudgetMs = milliseconds; }
+
 protected:
     void run() override { Execute(); }
 
 private:
     void Execute();
-    void Synchronize();
+    // Runs the step that StepNumber names on the UI thread, then, while more() makes a further
+    // step ready and the budget lasts, that one too. Whether a step made ready is still to run.
+    bool Synchronize(const std::function<bool()>& more = {});
     void RunStep();
     void ShowPercent(int count);
 
@@ -41,6 +49,7 @@ private:
     QString FileName;
     QString Folder;
     int ExpectedCount;
+    int StepBudgetMs = 4;
     int StepNumber = 0;
     int ReadCount = 0;
     bool AtEnd = false;

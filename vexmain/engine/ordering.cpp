@@ -1,6 +1,7 @@
 #include "vexmain/engine/ordering.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vx::engine {
 
@@ -24,6 +25,19 @@ public:
         for (int a = 0; a < run.count; ++a)
             for (int b = 0; b < run.count; ++b)
                 legs_[size_t(a) * run.count + b] = run.metric->Leg(a, b);
+        // The cheapest leg into each item: from any other item but the arrival, which stands last.
+        cheapestIn_.assign(size_t(run.count), 0.0);
+        for (int b = 0; b < run.count; ++b) {
+            bool any = false;
+            for (int a = 0; a < run.count; ++a) {
+                if (a == b || a == run.arrival)
+                    continue;
+                const double leg = legs_[size_t(a) * run.count + b];
+                if (!any || leg < cheapestIn_[size_t(b)])
+                    cheapestIn_[size_t(b)] = leg;
+                any = true;
+            }
+        }
     }
 
     ExactResult Run()
@@ -52,6 +66,16 @@ private:
         }
         if (result_.length != -1 && sum > double(result_.length))
             return;
+        // Every item still to come is entered by one leg, at least its cheapest one; a bound
+        // above the best length (beyond rounding) means that no completion could replace it.
+        if (result_.length != -1 && length > 0 && left > 0) {
+            double rest = 0;
+            for (const int item : remaining_[length])
+                rest += cheapestIn_[size_t(item)];
+            const double bound = sum + rest;
+            if (bound > double(result_.length) + 1e-9 * (std::abs(sum) + std::abs(rest) + 1.0))
+                return;
+        }
         if (left > 0) {
             const std::vector<int>& here = remaining_[length];
             std::vector<int>& next = remaining_[length + 1];
@@ -79,6 +103,7 @@ private:
     std::vector<int> path_;
     std::vector<std::vector<int>> remaining_; // per level of the search
     std::vector<double> legs_;                // the metric's legs, computed once
+    std::vector<double> cheapestIn_;          // per item, its cheapest leg in
     ExactResult result_;
 };
 
@@ -169,31 +194,76 @@ std::vector<int> extremeTour(const OrderingRun& run, const InsertionLegs& legs, 
     return tour;
 }
 
+// Each round inserts, of all remaining items and tour pairs, the cheapest; of equal costs the item
+// nearest the end of the remaining list, then the earliest pair. Every remaining item keeps its
+// own cheapest pair (the earliest of equal costs), so that a round only weighs the two pairs that
+// the last insertion made, and scans the whole tour again only for the items whose pair it split.
 void insertRemaining(const OrderingRun& run, const InsertionLegs& legs, std::vector<int>& tour,
                      std::vector<int>& remaining)
 {
-    bool inserted = true;
-    while (!remaining.empty() && inserted && !cancelled(run)) {
-        inserted = false;
-        qint64 bestCost = 0;
-        int bestItem = -1;
-        size_t bestPair = 0;
-        for (int r = int(remaining.size()) - 1; r >= 0; --r) {
-            const int c = remaining[r];
-            for (size_t i = 0; i + 1 < tour.size(); ++i) {
-                const qint64 cost = legs.Cost(tour[i], tour[i + 1], c);
-                if (bestItem < 0 || cost < bestCost) {
-                    bestCost = cost;
-                    bestItem = r;
-                    bestPair = i;
-                }
+    if (remaining.empty() || tour.size() < 2)
+        return;
+    std::vector<std::size_t> position(std::size_t(run.count), 0); // of each tour item
+    for (std::size_t i = 0; i < tour.size(); ++i)
+        position[std::size_t(tour[i])] = i;
+    std::vector<qint64> bestCost(std::size_t(run.count), 0);
+    std::vector<int> bestStart(std::size_t(run.count), -1); // the tour item that begins the pair
+    const auto scanTour = [&](int c) {
+        qint64 cost = legs.Cost(tour[0], tour[1], c);
+        std::size_t at = 0;
+        for (std::size_t i = 1; i + 1 < tour.size(); ++i) {
+            const qint64 here = legs.Cost(tour[i], tour[i + 1], c);
+            if (here < cost) {
+                cost = here;
+                at = i;
             }
         }
-        if (bestItem >= 0) {
-            tour.insert(tour.begin() + bestPair + 1, remaining[bestItem]);
-            remaining[bestItem] = remaining.back();
-            remaining.pop_back();
-            inserted = true;
+        bestCost[std::size_t(c)] = cost;
+        bestStart[std::size_t(c)] = tour[at];
+    };
+    for (const int c : remaining)
+        scanTour(c);
+
+    while (!remaining.empty() && !cancelled(run)) {
+        std::size_t bestItem = remaining.size() - 1;
+        for (std::size_t r = remaining.size() - 1; r-- > 0;)
+            if (bestCost[std::size_t(remaining[r])] < bestCost[std::size_t(remaining[bestItem])])
+                bestItem = r;
+        const int item = remaining[bestItem];
+        const std::size_t pair = position[std::size_t(bestStart[std::size_t(item)])];
+        const int before = tour[pair];
+        const int after = tour[pair + 1];
+        tour.insert(tour.begin() + std::ptrdiff_t(pair) + 1, item);
+        for (std::size_t i = pair + 1; i < tour.size(); ++i)
+            position[std::size_t(tour[i])] = i;
+        remaining[bestItem] = remaining.back();
+        remaining.pop_back();
+
+        for (const int c : remaining) {
+            const std::size_t k = std::size_t(c);
+            if (bestStart[k] == before) {
+                scanTour(c);
+                continue;
+            }
+            // the two new pairs (before, item) and (item, after) against the kept one
+            const std::size_t kept = position[std::size_t(bestStart[k])];
+            const qint64 first = legs.Cost(before, item, c);
+            const qint64 second = legs.Cost(item, after, c);
+            qint64 cost = bestCost[k];
+            int start = bestStart[k];
+            std::size_t at = kept;
+            if (first < cost || (first == cost && pair < at)) {
+                cost = first;
+                start = before;
+                at = pair;
+            }
+            if (second < cost || (second == cost && pair + 1 < at)) {
+                cost = second;
+                start = item;
+                at = pair + 1;
+            }
+            bestCost[k] = cost;
+            bestStart[k] = start;
         }
     }
 }

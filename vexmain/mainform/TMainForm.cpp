@@ -2,11 +2,11 @@
 
 #include "vexmain/mainform/TStatusBar.h"
 #include "vexmain/mainform/agendacommands.h"
-#include "vexmain/mainform/listrowcolours.h"
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TNastaveniMainForm.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/shellservices.h"
 
 #include "platform/registry/Registry.h"

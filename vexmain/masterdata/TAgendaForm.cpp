@@ -2,7 +2,7 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/mainform/TMainForm.h"
-#include "vexmain/mainform/listrowcolours.h"
+#include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include "platform/win/MessageBox.h"

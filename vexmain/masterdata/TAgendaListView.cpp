@@ -1,6 +1,6 @@
 #include "vexmain/masterdata/TAgendaListView.h"
 
-#include "vexmain/mainform/listrowcolours.h"
+#include "vexmain/shell/listrowcolours.h"
 
 #include "platform/text/CzechText.h"
 

@@ -56,6 +56,12 @@ void TInOutManager::FillMunicipalityList(QListWidget* list)
     list->addItems(labels);
 }
 
+void TInOutManager::InstallMunicipalityLookups()
+{
+    MunicipalityComboFiller = [this](QComboBox* combo) { FillMunicipalityCombo(combo); };
+    MunicipalityFinder = [this](const QString& label) { return FindMunicipalityByLabel(label); };
+}
+
 TObecList* TInOutManager::GetMunicipalityList()
 {
     return MainManager->GetObecList();

@@ -8,7 +8,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/mainform/TMainForm.h"
-#include "vexmain/mainform/listrowcolours.h"
+#include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TNastaveniRozvozForm.h"
 #include "vexmain/shell/TSetingManager.h"

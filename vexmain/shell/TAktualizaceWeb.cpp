@@ -13,15 +13,6 @@
 
 namespace {
 
-QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 // The proxy of "\ProgramSeting" (local machine), only while "Proxy" is on.
 void ReadProxy(QString& host, QString& port)
 {

@@ -6,18 +6,25 @@
 #include "vexmain/shell/TKonecForm.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TNastaveniKvalityDlg.h"
+#include "vexmain/shell/TNastvProgramDlg.h"
 #include "vexmain/shell/TTipDneDlg.h"
 #include "vexmain/shell/TUsersDlg.h"
+#include "vexmain/shell/TVydledavaniDlg.h"
 
 #include <QWidget>
 
 namespace {
 
+TInOutManager* controller()
+{
+    return MainManager ? MainManager->GetInOutManager() : nullptr;
+}
+
 // The main window, as the parent of the shell's own dialogs.
 QWidget* mainWindow()
 {
-    TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
-    return controller && controller->MainForm ? controller->MainForm->Window() : nullptr;
+    TInOutManager* inOut = controller();
+    return inOut && inOut->MainForm ? inOut->MainForm->Window() : nullptr;
 }
 
 class UsersDlg : public IUsersDlg {
@@ -39,8 +46,8 @@ public:
     {
         TKonecForm dialog(
             [] {
-                TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
-                return controller ? controller->FirmDatabasePath : QString();
+                TInOutManager* inOut = controller();
+                return inOut ? inOut->FirmDatabasePath : QString();
             },
             mainWindow());
         return dialog.Execute();
@@ -53,6 +60,15 @@ public:
     {
         TNastaveniKvalityDlg dialog(mainWindow());
         return dialog.Execute(&quality);
+    }
+};
+
+class NastvProgramDlg : public INastvProgramDlg {
+public:
+    void Execute() override
+    {
+        TNastvProgramDlg dialog(controller(), mainWindow());
+        dialog.Execute();
     }
 };
 
@@ -91,4 +107,17 @@ std::unique_ptr<IModalDlg> TDialogFactory::CreateAktualizaceWeb()
 std::unique_ptr<IModalDlg> TDialogFactory::CreateTipDneDlg()
 {
     return std::make_unique<ModalDlg<TTipDneDlg>>();
+}
+
+std::unique_ptr<INastvProgramDlg> TDialogFactory::CreateNastvProgramDlg()
+{
+    return std::make_unique<NastvProgramDlg>();
+}
+
+QWidget* TDialogFactory::CreateSearchWindow(QWidget* distributionWindow)
+{
+    // Owned by the application: the controller frees it.
+    auto* window = new TVydledavaniDlg(controller());
+    window->Open(distributionWindow);
+    return window;
 }

@@ -359,7 +359,7 @@ public:
     virtual int Execute(const QString& documentKey) = 0;
 };
 
-// Makes the dialogs. The base makes the dialogs the shell has (users) and nothing else;
+// Makes the dialogs. The base makes the dialogs the shell has and nothing else;
 // the program's factory adds the others as their subsystems provide them.
 class TDialogFactory {
 public:
@@ -375,7 +375,7 @@ public:
     virtual std::unique_ptr<IModalDlg> CreateAktualizaceWeb();
     virtual std::unique_ptr<IReadRozvozDlg> CreateReadRozvozDlg() { return nullptr; }
     virtual std::unique_ptr<INastaveniMapDlg> CreateNastaveniMapDlg() { return nullptr; }
-    virtual std::unique_ptr<INastvProgramDlg> CreateNastvProgramDlg() { return nullptr; }
+    virtual std::unique_ptr<INastvProgramDlg> CreateNastvProgramDlg();
     virtual std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() { return nullptr; }
     virtual std::unique_ptr<IVlastnostiTabulky> CreateVlastnostiTabulky() { return nullptr; }
     virtual std::unique_ptr<IVyberTabulkyDlg> CreateVyberTabulkyDlg() { return nullptr; }
@@ -412,7 +412,7 @@ public:
 
     // The tool windows of the distribution window: made with their owner, placed and shown
     // beside the distribution window. Null: not available.
-    virtual QWidget* CreateSearchWindow(QWidget* /*distributionWindow*/) { return nullptr; }
+    virtual QWidget* CreateSearchWindow(QWidget* distributionWindow);
     virtual QWidget* CreateRestrictionsWindow(QWidget* /*distributionWindow*/) { return nullptr; }
     // Made owned by the distribution window and run non-modally with value 1 and the
     // "Otevřít rozvoz" captions.

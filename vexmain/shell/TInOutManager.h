@@ -7,6 +7,7 @@
 #include "vexmain/shell/TUserRights.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -188,6 +189,9 @@ public:
     bool PrahaAtlas = false;
     QString TownFile = QStringLiteral("CR_obce.xml");
     int TownCount = 19947;
+    // The atlases installed for the map control at a data version (80 or 90), each entry
+    // "name [short name]" as its GetInstalledMapsCombo lists them; unset: none is installed.
+    std::function<QStringList(short dataVersion)> InstalledMaps;
     // The logged-in user's rights (all granted while no user is defined) and the run flag.
     TUserRights Rights;
     bool RunFlag = true;
@@ -386,6 +390,12 @@ public:
     TObec* FindNearestMunicipality(const QString& x, const QString& y); // null for an empty list
     TObec* FindMunicipalityByMapCode(const QString& code);              // first exact `LXkod`
     TObecList* GetMunicipalityList();
+    // The combo filler and the label finder above as the shell's windows reach them (the shell
+    // does not call this library); unset, there are no municipalities.
+    std::function<void(QComboBox*)> MunicipalityComboFiller;
+    std::function<TObec*(const QString& label)> MunicipalityFinder;
+    // Points the two at FillMunicipalityCombo and FindMunicipalityByLabel.
+    void InstallMunicipalityLookups();
 
     // ---- Bus stops, post offices and postal zones: "db/bus.mdb", "db/PSC.mdb", "db/posta.mdb" ----
     // Beside the program, opened read-only for one call; a missing file finds nothing silently.

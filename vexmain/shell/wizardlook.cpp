@@ -86,3 +86,12 @@ TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading, const QCo
     layout->addLayout(right, 1);
     return f;
 }
+
+QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}

@@ -29,6 +29,9 @@ TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading,
 
 void SetPanelColour(QWidget* panel, const QColor& colour);
 
+// A plain-text label that wraps its lines.
+QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent);
+
 // Puts the picture that the main window keeps hidden for its dialogs (its label "Image4") into
 // the image, where the main window has one with a picture.
 void ShowMainWindowPicture(QLabel* image);

@@ -17,7 +17,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -40,9 +43,18 @@ const QString& examples()
     return path;
 }
 
+// The random networks of oracle.py with their queries and Dijkstra costs, written once.
+const QString& oracleCases()
+{
+    static QTemporaryDir dir;
+    static QString path = generate("oracle.py", {"--seed", "16", "--single", "200", "--multi", "50"}, dir);
+    return path;
+}
+
 struct Route {
     int found = 0;
     std::uint32_t cost = 0xFFFFFFFF;
+    std::uint64_t labels = 0; // labels set by the search
     std::vector<TRouteDescription> records;
     std::uint32_t count = 0;
     TRouteDescription* raw = nullptr;
@@ -62,19 +74,15 @@ void compute(CRoutesEngine& engine, int mode, POINT from, POINT to, Route* route
     route->found = engine.ComputeRoute(mode, nullptr, speeds, town, 0, t, m, o, map, from, map, to, forbid,
         &route->count, &route->raw, {}, &statistics);
     route->cost = statistics.m_Cost;
+    route->labels = statistics.m_LabelsTouched;
 }
 
-bool same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
-
-int openDescriptors() { return int(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
-
-} // namespace
-
-TEST(RouteSearch, CostsEqualAnIndependentDijkstraOnRandomNetworks)
+// Computes every query of the oracle networks and hands each route to visit.
+void forEachOracleRoute(
+    const std::function<void(const QString& network, const QJsonObject& query, const Route& route)>& visit)
 {
-    QTemporaryDir dir;
-    generate("oracle.py", {"--seed", "16", "--single", "200", "--multi", "50"}, dir);
-    QFile file(dir.path() + "/cases.json");
+    const QString cases = oracleCases();
+    QFile file(cases + "/cases.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject all = QJsonDocument::fromJson(file.readAll()).object();
     std::vector<std::uint32_t> speeds;
@@ -82,35 +90,140 @@ TEST(RouteSearch, CostsEqualAnIndependentDijkstraOnRandomNetworks)
         speeds.push_back(std::uint32_t(v.toInt()));
     const QJsonArray consumption = all["consumption"].toArray();
     const QByteArray map = all["map"].toString().toUtf8();
-    int queries = 0, mismatches = 0, routes = 0;
     int index = 0;
     for (const QJsonValue& n : all["networks"].toArray()) {
         CRoutesEngine engine(1);
-        ASSERT_EQ(engine.InitializeEngine(dir.path() + "/" + n["net"].toString(), index++ % 2), 1);
+        ASSERT_EQ(engine.InitializeEngine(cases + "/" + n["net"].toString(), index++ % 2), 1);
         for (const QJsonValue& q : n["queries"].toArray()) {
             const QJsonArray f = q["from"].toArray(), t = q["to"].toArray();
             std::vector<TForbiddenEdge> forbid;
             for (const QJsonValue& c : q["forbid"].toArray())
                 forbid.push_back(TForbiddenEdge{std::uint32_t(c.toInt())});
             Route route;
-            compute(engine, q["mode"].toInt(), POINT{f[0].toInt(), f[1].toInt()}, POINT{t[0].toInt(), t[1].toInt()},
-                &route, map.constData(), speeds.data(), std::uint32_t(all["town"].toInt()), &forbid,
-                std::uint32_t(consumption[0].toInt()), std::uint32_t(consumption[1].toInt()),
-                std::uint32_t(consumption[2].toInt()));
-            const std::uint32_t expected = q["cost"].isNull() ? 0xFFFFFFFF : std::uint32_t(q["cost"].toDouble());
-            ++queries;
-            routes += route.found;
-            if (route.cost != expected || route.found != (q["cost"].isNull() ? 0 : 1)) {
-                if (++mismatches <= 10)
-                    ADD_FAILURE() << n["net"].toString().toStdString() << " mode " << q["mode"].toInt() << " from "
-                                  << f[0].toInt() << "," << f[1].toInt() << " to " << t[0].toInt() << ","
-                                  << t[1].toInt() << ": cost " << route.cost << ", expected " << expected;
-            }
+            compute(engine, q["mode"].toInt(), POINT{f[0].toInt(), f[1].toInt()},
+                    POINT{t[0].toInt(), t[1].toInt()}, &route, map.constData(), speeds.data(),
+                    std::uint32_t(all["town"].toInt()), &forbid, std::uint32_t(consumption[0].toInt()),
+                    std::uint32_t(consumption[1].toInt()), std::uint32_t(consumption[2].toInt()));
+            visit(n["net"].toString(), q.toObject(), route);
         }
         EXPECT_EQ(engine.GetComputationsCount(), 0u);
     }
+}
+
+bool same(POINT a, POINT b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+int openDescriptors()
+{
+    return int(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+} // namespace
+
+TEST(RouteSearch, CostsEqualAnIndependentDijkstraOnRandomNetworks)
+{
+    int queries = 0, mismatches = 0, routes = 0;
+    forEachOracleRoute([&](const QString& network, const QJsonObject& q, const Route& route) {
+        const QJsonArray f = q["from"].toArray(), t = q["to"].toArray();
+        const std::uint32_t expected = q["cost"].isNull() ? 0xFFFFFFFF : std::uint32_t(q["cost"].toDouble());
+        ++queries;
+        routes += route.found;
+        if (route.cost != expected || route.found != (q["cost"].isNull() ? 0 : 1)) {
+            if (++mismatches <= 10)
+                ADD_FAILURE() << network.toStdString() << " mode " << q["mode"].toInt() << " from "
+                              << f[0].toInt() << "," << f[1].toInt() << " to " << t[0].toInt() << ","
+                              << t[1].toInt() << ": cost " << route.cost << ", expected " << expected;
+        }
+    });
     EXPECT_EQ(mismatches, 0) << "of " << queries << " queries";
     EXPECT_GT(routes, queries / 3);
+}
+
+namespace {
+
+// One route as a line of text: found, cost, records, labels set, and a hash of the records.
+std::string routeLine(const Route& route)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](std::int64_t value) {
+        for (int i = 0; i < 8; ++i)
+            hash = (hash ^ std::uint64_t((value >> (8 * i)) & 0xFF)) * 1099511628211ull;
+    };
+    for (std::uint32_t i = 0; i < route.count; ++i) {
+        const TRouteDescription& r = route.raw[i];
+        for (const char* c = r.m_MapIName; *c; ++c)
+            mix(*c);
+        mix(r.m_IsPoints);
+        mix(r.m_ECode);
+        mix(r.m_Count);
+        for (std::uint32_t k = 0; k < r.m_Count; ++k) {
+            if (r.m_IsPoints) {
+                mix(static_cast<const POINT*>(r.m_pData)[k].x);
+                mix(static_cast<const POINT*>(r.m_pData)[k].y);
+            } else {
+                mix(static_cast<const std::uint32_t*>(r.m_pData)[k]);
+            }
+        }
+    }
+    return std::to_string(route.found) + " " + std::to_string(route.cost) + " " +
+           std::to_string(route.count) + " " + std::to_string(route.labels) + " " + std::to_string(hash);
+}
+
+} // namespace
+
+// Every route of the random networks and of a grid whose edges cost alike (so that many labels
+// tie) is the one recorded in tests/data/routes/recorded_routes.txt: the same cost, records and
+// number of labels set. VEXLOR_RECORD_ROUTES names a file to write the lines to instead.
+TEST(RouteSearch, RoutesAreTheRecordedOnes)
+{
+    std::vector<std::string> lines;
+    std::map<QString, int> queries;
+    forEachOracleRoute([&](const QString& network, const QJsonObject&, const Route& route) {
+        lines.push_back(network.toStdString() + " " + std::to_string(queries[network]++) + " " +
+                        routeLine(route));
+    });
+    QTemporaryDir dir;
+    QProcess python;
+    python.start("python3",
+                 {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "grid",
+                  dir.path() + "/grid.mrf", "--nodes", "30", "--area-nodes", "10", "--spacing", "100"});
+    ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0);
+    CRoutesEngine grid(1);
+    ASSERT_EQ(grid.InitializeEngine(dir.path() + "/grid.mrf", 1), 1);
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % range);
+    };
+    for (int k = 0; k < 100; ++k) {
+        const POINT from{next(29) * 100 + 50, next(30) * 100}, to{next(30) * 100, next(29) * 100 + 50};
+        for (int mode = 0; mode < 3; ++mode) {
+            Route route;
+            compute(grid, mode, from, to, &route, "GRID");
+            lines.push_back("grid " + std::to_string(k) + " " + routeLine(route));
+        }
+    }
+
+    const QString recorded =
+        qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tests/data/routes/recorded_routes.txt";
+    if (qEnvironmentVariableIsSet("VEXLOR_RECORD_ROUTES")) {
+        QFile out(qEnvironmentVariable("VEXLOR_RECORD_ROUTES"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        for (const std::string& line : lines)
+            out.write((line + "\n").c_str());
+        return;
+    }
+    QFile in(recorded);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QList<QByteArray> expected = in.readAll().split('\n');
+    ASSERT_GE(expected.size(), qsizetype(lines.size()));
+    int differences = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (expected[qsizetype(i)].toStdString() != lines[i] && ++differences <= 10)
+            ADD_FAILURE() << "got " << lines[i] << ", recorded " << expected[qsizetype(i)].toStdString();
+    EXPECT_EQ(differences, 0) << "of " << lines.size() << " routes";
 }
 
 namespace {

@@ -211,6 +211,59 @@ TEST_P(ConnectionOn, TwoConnectionsToOneDatabase)
     EXPECT_TRUE(other->isOpen());
 }
 
+// One statement text run many times: its values every time, its failures reported, and the
+// table changed or made anew between runs (by this connection or past it).
+TEST_P(ConnectionOn, RepeatedStatementsAfterFailuresAndSchemaChanges)
+{
+    const QString insert = "insert into mj (nazev) values (:Nazev)";
+    const QString update = "update mj set nazev = :n where klic = :k";
+    for (const char* name : {"kg", "t", "m3"})
+        c->execute(insert, {{"nazev", name}});
+    EXPECT_EQ(c->execute(update, {{"n", "km"}, {"k", 2}}), 1);
+    EXPECT_EQ(c->execute(update, {{"N", "cm"}, {"K", 3}}), 1) << "names without letter case";
+    EXPECT_EQ(c->execute(update, {{"n", "x"}, {"k", 99}}), 0);
+    EXPECT_THROW(c->execute(update, {{"n", "x"}}), Error);
+    const QString keyed = "insert into mj (klic, nazev) values (:k, :n)";
+    c->execute(keyed, {{"k", 10}, {"n", "mm"}});
+    EXPECT_THROW(c->execute(keyed, {{"k", 10}, {"n", "dm"}}), Error) << "the key is taken";
+    c->execute("delete from mj where klic = 10");
+    EXPECT_EQ(count(), 3);
+    const auto names = [&] {
+        QStringList out;
+        QSqlQuery q = c->select("select nazev from mj order by klic");
+        while (q.next())
+            out.append(q.value(0).toString());
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"kg", "km", "cm"}));
+
+    // Made anew with its columns in another order, through this connection.
+    c->execute("DROP TABLE mj");
+    c->execute("CREATE TABLE mj (nazev TEXT  (50) NULL, poznamka TEXT  (50) NULL, klic integer IDENTITY(1, "
+               "1) NOT NULL)");
+    c->execute(insert, {{"nazev", "l"}});
+    EXPECT_EQ(c->execute(update, {{"n", "dm"}, {"k", 1}}), 1);
+    EXPECT_EQ(names(), (QStringList{"dm"}));
+
+    // Changed past the connection: the kept statements are let go.
+    QSqlQuery(c->database()).exec("ALTER TABLE mj DROP COLUMN poznamka");
+    c->forgetStatements();
+    EXPECT_EQ(c->execute(update, {{"n", "hl"}, {"k", 1}}), 1);
+    EXPECT_EQ(names(), (QStringList{"hl"}));
+
+    // A transaction rolled back keeps the statements usable.
+    c->beginTransaction();
+    c->execute(insert, {{"nazev", "g"}});
+    c->rollbackTransaction();
+    c->execute(insert, {{"nazev", "mg"}});
+    EXPECT_EQ(names(), (QStringList{"hl", "mg"}));
+
+    c->close();
+    c->open();
+    EXPECT_EQ(c->execute(update, {{"n", "ml"}, {"k", 1}}), 1);
+    EXPECT_EQ(names(), (QStringList{"ml", "mg"}));
+}
+
 TEST(Connection, NewServerDatabase)
 {
     vx::test::PgTestDatabase pg;

@@ -354,3 +354,44 @@ TEST_P(RecordsetOnDatabase, ParametersAreBoundAtEveryOpen)
     rs.open();
     EXPECT_EQ(rs.recordCount(), 2);
 }
+
+// Stored date texts: the usual form (equal texts in many rows), the other forms that are read
+// as dates, and texts that are no date and stay as they are.
+TEST(RecordsetOnSqlite, DateTextsOfEveryFormAreReadAlike)
+{
+    vx::test::AdoBackend backend(Dialect::Sqlite);
+    auto conn = backend.open();
+    conn->execute(
+        QStringLiteral("CREATE TABLE jizdy (klic integer IDENTITY(1, 1) NOT NULL, datum Date NULL)"));
+    const struct {
+        const char* stored;
+        QVariant read;
+    } cases[] = {
+        {"2026-03-05 10:20:30", QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30))},
+        {"2026-03-05 10:20:31", QDateTime(QDate(2026, 3, 5), QTime(10, 20, 31))},
+        {"2026-03-05 10:20:30", QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30))},
+        {"2026-03-05T10:20:30", QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30))},
+        {" 2026-03-05 10:20:30", QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30))},
+        {"2026-03-05 10:20:30.250", QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30, 250))},
+        {"2026-03-05", QDateTime(QDate(2026, 3, 5), QTime(0, 0))},
+        {"2026-02-30 10:20:30", QStringLiteral("2026-02-30 10:20:30")},
+        {"2026-03-05 25:20:30", QStringLiteral("2026-03-05 25:20:30")},
+        {"2026-03-05 1x:20:30", QStringLiteral("2026-03-05 1x:20:30")},
+        {"1999-12-31 23:59:59", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))},
+    };
+    QSqlQuery q(conn->database());
+    q.prepare(QStringLiteral("INSERT INTO jizdy (datum) VALUES (?)"));
+    for (const auto& c : cases) {
+        q.addBindValue(QString::fromLatin1(c.stored));
+        ASSERT_TRUE(q.exec());
+    }
+    Recordset rs;
+    rs.setConnection(conn);
+    rs.setCommandText(QStringLiteral("select * from jizdy order by klic"));
+    rs.open();
+    ASSERT_EQ(rs.recordCount(), int(std::size(cases)));
+    for (const auto& c : cases) {
+        EXPECT_EQ(rs.value(1), c.read) << c.stored;
+        rs.next();
+    }
+}

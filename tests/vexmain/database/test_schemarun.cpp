@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using vx::ado::Connection;
 using vx::ado::Dialect;
 using vx::test::AdoBackend;
@@ -386,6 +388,60 @@ TEST(Schema, FailedColumnAdditionFailsTheRun)
     EXPECT_EQ(columnsOf(*c, "mj").mid(0, 3), (QStringList{"klic", "nazev", "idklic"}));
     EXPECT_FALSE(columnsOf(*c, "mj").contains("popis"));
     EXPECT_EQ(s.TableExists(c.get(), "mj"), 1);
+}
+
+// The program ending in the middle of a schema run: every table is there whole or not at all,
+// the ones built are the first ones in order, and the next run completes the database.
+TEST(SchemaDeathTest, EndingMidRunLeavesNoHalfBuiltTable)
+{
+    // The child is a fork of this process, so that it works on the file made here.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto& tables = vx::schema::firmTables();
+    int total = 0;
+    {
+        AdoBackend whole(Dialect::Sqlite);
+        auto c = whole.open();
+        noSync(*c);
+        TDBStructure s(0);
+        s.StatementSent = [&](const QString&) { ++total; };
+        ASSERT_EQ(s.UpgradeSchema(c.get()), 1);
+    }
+    ASSERT_GT(total, 100);
+    for (const int stopAt : {3, total / 4, total / 2, total - 2}) {
+        SCOPED_TRACE(stopAt);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Konec.mdb");
+        Connection::createSqliteDatabase(path);
+        EXPECT_EXIT(
+            {
+                Connection c;
+                c.setConnectionString(vx::test::jetConnectionText(path));
+                TDBStructure s(0);
+                int sent = 0;
+                s.StatementSent = [&](const QString&) {
+                    if (++sent == stopAt)
+                        ::_exit(7);
+                };
+                s.UpgradeSchema(&c);
+                ::_exit(0);
+            },
+            ::testing::ExitedWithCode(7), "");
+        Connection c;
+        c.setConnectionString(vx::test::jetConnectionText(path));
+        c.open();
+        const QStringList made = tablesOf(c);
+        std::size_t built = 0;
+        while (built < tables.size() && made.contains(tables[built].name))
+            ++built;
+        EXPECT_EQ(made.size(), built) << "only the first tables in order";
+        EXPECT_LT(built, tables.size());
+        for (std::size_t i = 0; i < built; ++i)
+            EXPECT_EQ(columnsOf(c, tables[i].name), expectedColumns(tables[i]))
+                << tables[i].name.toStdString();
+        TDBStructure s(0);
+        EXPECT_EQ(s.UpgradeSchema(&c), 1);
+        EXPECT_EQ(tablesOf(c).size(), tables.size());
+    }
 }
 
 TEST(Schema, CreateDatabaseMakesANewSqliteFile)

@@ -1,3 +1,4 @@
+#include "platform/text/CzechText.h"
 #include "vexmain/engine/TCar.h"
 #include "vexmain/engine/TObec.h"
 #include "vexmain/engine/TRoute.h"
@@ -5,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
@@ -242,6 +245,66 @@ TEST(RouteStopList, SortByMatchesExchangeSortWithMoves)
         sorted.list.SortBy("kg", ascending);
         exchangeSortByWeight(reference.list, ascending);
         EXPECT_EQ(sorted.ids(), reference.ids()) << "round " << round;
+    }
+}
+
+// Names with many equal keys (letter case, the same text twice) and nodes without an item: the
+// order and the node keys are those of the exchange sort that compares every pair (a trading
+// pair swaps its nodes, a node without an item never trades, a traded node is keyed by its id).
+TEST(RouteStopList, SortByNameMatchesExchangeSort)
+{
+    static const char* const names[] = {"chata",  "Chata",  "CHATA",  "hora", "cesta", "Čáslav",
+                                        "čáslav", "Cáslav", "ch",     "h",    "",      "Žatec",
+                                        "zatec",  "Říčany", "ricany", "Ivan"};
+    std::mt19937 random(23);
+    for (int round = 0; round < 40; ++round) {
+        const int n = 2 + int(random() % 150);
+        const QString caption = round % 3 == 0 ? QStringLiteral("Firma") : QStringLiteral("Obec");
+        const bool ascending = round % 2 == 0;
+        std::vector<std::unique_ptr<TRouteStop>> stops;
+        std::vector<TRouteStop*> items;
+        std::vector<QString> keys;
+        TRouteStopList list;
+        for (int i = 0; i < n; ++i) {
+            keys.push_back(QStringLiteral("k%1").arg(i));
+            TRouteStop* s = nullptr;
+            if (random() % 16 != 0) {
+                stops.push_back(std::make_unique<TRouteStop>());
+                s = stops.back().get();
+                s->id = i;
+                s->name = s->firma = QString::fromUtf8(names[random() % std::size(names)]);
+            }
+            items.push_back(s);
+            list.Append(s, keys.back());
+        }
+        list.SortBy(caption, ascending);
+
+        std::vector<bool> moved(n, false);
+        for (int i = 0; i + 1 < n; ++i) {
+            for (int j = i + 1; j < n; ++j) {
+                if (!items[i] || !items[j])
+                    continue;
+                const bool byName = caption == QLatin1String("Obec");
+                const int c = vx::text::czechCompare(byName ? items[i]->name : items[i]->firma,
+                                                     byName ? items[j]->name : items[j]->firma);
+                if ((ascending ? -c : c) < 0) {
+                    std::swap(items[i], items[j]);
+                    std::swap(keys[i], keys[j]);
+                    moved[i] = moved[j] = true;
+                }
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            if (moved[i])
+                keys[i] = QString::number(items[i]->id);
+        EXPECT_EQ(list.Items(), items) << "round " << round;
+        for (int i = 0; i < n; ++i) {
+            for (const QString& key : {QStringLiteral("k%1").arg(i), QString::number(i)}) {
+                const auto at = std::find(keys.begin(), keys.end(), key);
+                EXPECT_EQ(list.FindByKey(key), at == keys.end() ? nullptr : items[at - keys.begin()])
+                    << "round " << round << " key " << key.toStdString();
+            }
+        }
     }
 }
 

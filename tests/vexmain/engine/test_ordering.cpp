@@ -1,4 +1,5 @@
 #include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/ordering.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,76 @@ TEST(OrderExact, EqualsBruteForceOnRandomSets)
     }
 }
 
+// Straight legs between points, for the ordering functions themselves.
+class PointMetric : public vx::engine::OrderingMetric {
+public:
+    explicit PointMetric(std::vector<Point> points) : points_(std::move(points)) {}
+    double Leg(int a, int b) const override { return leg(points_[a], points_[b]); }
+    double Insertion(int a, int b) const override { return leg(points_[a], points_[b]); }
+    double X(int a) const override { return points_[a].x; }
+    double Y(int a) const override { return points_[a].y; }
+
+private:
+    std::vector<Point> points_;
+};
+
+// Every order, enumerated as the search walks them (each level takes the remaining items in
+// turn, the last one filling the gap), with the search's rule for keeping a path.
+void enumerateOrders(const vx::engine::OrderingRun& run, std::vector<int>& path, const std::vector<int>& here,
+                     vx::engine::ExactResult& best)
+{
+    if (here.empty()) {
+        if ((run.departure >= 0 && path.front() != run.departure) ||
+            (run.arrival >= 0 && path.back() != run.arrival))
+            return;
+        double sum = 0;
+        for (size_t i = 1; i < path.size(); ++i)
+            sum += run.metric->Leg(path[i - 1], path[i]);
+        if ((best.length == -1 || double(best.length) > sum) && sum > 0) {
+            best.order = path;
+            best.length = qint64(sum);
+        }
+        return;
+    }
+    for (size_t k = 0; k < here.size(); ++k) {
+        std::vector<int> next(here.begin(), here.end() - 1);
+        if (k + 1 < here.size())
+            next[k] = here.back();
+        path.push_back(here[k]);
+        enumerateOrders(run, path, next, best);
+        path.pop_back();
+    }
+}
+
+// The pruned search keeps the very path that the walk over every order keeps, ties included.
+TEST(OrderExact, KeepsThePathOfTheFullWalk)
+{
+    std::mt19937 random(31);
+    for (int set = 0; set < 120; ++set) {
+        const int n = 2 + set % 7;
+        const int range = set % 2 == 0 ? 4 : 1000; // a small range gives many equal lengths
+        std::vector<Point> pts;
+        for (int i = 0; i < n; ++i)
+            pts.push_back({int(random() % range), int(random() % range)});
+        const PointMetric metric(pts);
+        vx::engine::OrderingRun run;
+        run.count = n;
+        run.metric = &metric;
+        if ((set / 7) % 2 == 0)
+            run.departure = 0;
+        if ((set / 14) % 2 == 0 && n > 2)
+            run.arrival = n - 1;
+        std::vector<int> all(n), path;
+        for (int i = 0; i < n; ++i)
+            all[i] = i;
+        vx::engine::ExactResult expected;
+        enumerateOrders(run, path, all, expected);
+        const vx::engine::ExactResult got = vx::engine::searchOrder(run);
+        EXPECT_EQ(got.order, expected.order) << "set " << set;
+        EXPECT_EQ(got.length, expected.length) << "set " << set;
+    }
+}
+
 TEST(OrderExact, LeavesOrderWhenNothingToGain)
 {
     {
@@ -186,7 +257,7 @@ TEST(OrderExact, CancelDuringSearchKeepsOrder)
 {
     std::mt19937 random(5);
     std::vector<Point> pts;
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 24; ++i) // far more than the search can finish before the cancel
         pts.push_back({int(random() % 10000), int(random() % 10000)});
     RouteFixture f(pts);
     std::thread worker([&] { f.d.OrderExact(f.route->id); });
@@ -197,7 +268,7 @@ TEST(OrderExact, CancelDuringSearchKeepsOrder)
     worker.join();
     EXPECT_NE(f.d.BestLength, -1); // a best path had been found
     EXPECT_LT(f.d.ProgressCell()->load(), 100);
-    EXPECT_EQ(f.order(), identity(14));
+    EXPECT_EQ(f.order(), identity(24));
 }
 
 TEST(OrderCheapestInsertion, StartTourFollowsNearestExtreme)
@@ -335,7 +406,31 @@ TEST(OrderCheapestInsertion, FollowsItsRulesOnRandomSets)
         if (withTo)
             f.arrive(to);
         f.d.OrderCheapestInsertion(f.route);
-        EXPECT_EQ(f.order(), plainInsertion(pts, withFrom ? &from : nullptr, withTo ? &to : nullptr)) << "set " << set;
+        EXPECT_EQ(f.order(), plainInsertion(pts, withFrom ? &from : nullptr, withTo ? &to : nullptr))
+            << "set " << set;
+    }
+}
+
+// Larger sets on a small grid: many equal costs, and many insertions that split a kept place.
+TEST(OrderCheapestInsertion, FollowsItsRulesOnLargerSets)
+{
+    std::mt19937 random(7);
+    for (int set = 0; set < 6; ++set) {
+        const int n = 60 + 30 * set;
+        std::vector<Point> pts;
+        for (int i = 0; i < n; ++i)
+            pts.push_back({int(random() % 40), int(random() % 40)});
+        const Point from{int(random() % 40), int(random() % 40)};
+        const Point to{int(random() % 40), int(random() % 40)};
+        RouteFixture f(pts);
+        if (set % 2 == 0)
+            f.depart(from);
+        if (set % 3 != 0)
+            f.arrive(to);
+        f.d.OrderCheapestInsertion(f.route);
+        EXPECT_EQ(f.order(),
+                  plainInsertion(pts, set % 2 == 0 ? &from : nullptr, set % 3 != 0 ? &to : nullptr))
+            << "set " << set;
     }
 }
 

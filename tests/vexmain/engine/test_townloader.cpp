@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 namespace {
@@ -228,11 +229,13 @@ TEST(TownLoader, ParseLine)
 TEST(TownLoader, OverlongLineIsReadAsSeveralLines)
 {
     Fixture f;
-    const QString tail = vx::test::townLine(2, QStringLiteral("Konec"), QStringLiteral("B"), QStringLiteral("1"));
-    f.load(f.write(QStringLiteral("CR_obce.xml"),
-                   {QString(TObecIniThead::MaxLineLength, QLatin1Char(' ')) + tail,
-                    vx::test::townLine(3, QStringLiteral("Další"), QStringLiteral("C"), QStringLiteral("2"))}),
-           2);
+    const QString tail =
+        vx::test::townLine(2, QStringLiteral("Konec"), QStringLiteral("B"), QStringLiteral("1"));
+    f.load(
+        f.write(QStringLiteral("CR_obce.xml"),
+                {QString(TObecIniThead::MaxLineLength, QLatin1Char(' ')) + tail,
+                 vx::test::townLine(3, QStringLiteral("Další"), QStringLiteral("C"), QStringLiteral("2"))}),
+        2);
     EXPECT_EQ(f.names(f.registry.GetObecList()),
               (std::set<QString>{QStringLiteral("Konec"), QStringLiteral("Další")}));
 }
@@ -299,6 +302,73 @@ TEST(TownLoader, NewAtlasReplacesListsAndStopsTheRunningLoader)
     EXPECT_FALSE(f.registry.LoaderRunning());
     EXPECT_FALSE(f.registry.Loaded);
     EXPECT_NE(f.registry.GetObecList(), nullptr);
+}
+
+// What one load leaves: the lists (ids and names in list order), the combo box, every
+// percentage shown, the labels and the order of labels and flags.
+struct LoadOutcome {
+    std::vector<std::vector<QString>> lists;
+    QStringList combo;
+    std::vector<int> percents;
+    QString read, filled, percent;
+    bool readOkWhileListsRead, filledOkWhileListsRead, filledOkWhileLoaded;
+    bool operator==(const LoadOutcome&) const = default;
+};
+
+LoadOutcome loadWithBudget(const QString& folder, const QString& name, int expected, int budget)
+{
+    TBussinessManager registry;
+    RecordingView view(&registry);
+    TObecIniThead loader(&view, &registry, name, expected, folder);
+    loader.SetStepBudget(budget);
+    loader.start();
+    while (!registry.Loaded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    loader.Stop();
+    LoadOutcome out;
+    std::vector<TObecList*> lists{registry.Municipalities};
+    for (TObecList* digit : registry.MunicipalitiesByDigit)
+        lists.push_back(digit);
+    for (TObecList* list : lists) {
+        out.lists.emplace_back();
+        for (TObec* t : list->Items())
+            out.lists.back().push_back(QString::number(t->id) + QLatin1Char(' ') + t->Nazev);
+    }
+    out.combo = view.combo;
+    out.percents = view.percents;
+    out.read = view.read;
+    out.filled = view.filled;
+    out.percent = view.percent;
+    out.readOkWhileListsRead = view.readOkWhileListsRead;
+    out.filledOkWhileListsRead = view.filledOkWhileListsRead;
+    out.filledOkWhileLoaded = view.filledOkWhileLoaded;
+    return out;
+}
+
+// Calls that run steps until their time budget is spent leave what one step a call leaves.
+TEST(TownLoader, BudgetedCallsGiveWhatOneStepACallGives)
+{
+    Fixture f;
+    QStringList lines;
+    std::mt19937 random(41);
+    std::size_t towns = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const int kind = int(random() % 20);
+        towns += kind != 0;
+        lines << vx::test::townLine(i, QStringLiteral("Obec %1").arg(random() % 500),
+                                    kind == 0 ? QString() : QStringLiteral("Okres %1").arg(kind),
+                                    kind == 1 ? QString()
+                                              : QStringLiteral("%1%2 01").arg(random() % 10).arg(kind));
+    }
+    const QString name = f.write(QStringLiteral("CR_obce.xml"), lines);
+    for (const int expected : {3000, 2500}) {
+        SCOPED_TRACE(expected);
+        const LoadOutcome plain = loadWithBudget(f.dir.path(), name, expected, 0);
+        EXPECT_EQ(plain.lists[0].size(), towns); // lines without a district give none
+        EXPECT_EQ(plain.combo.size(), qsizetype(plain.lists[0].size()) + 1);
+        EXPECT_TRUE(loadWithBudget(f.dir.path(), name, expected, 4) == plain);
+        EXPECT_TRUE(loadWithBudget(f.dir.path(), name, expected, 1000) == plain);
+    }
 }
 
 } // namespace

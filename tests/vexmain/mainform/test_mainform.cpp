@@ -946,7 +946,7 @@ TEST_F(MainFormTest, CommandsWithoutTheirDialogOrPageSaySo)
         const char* item;
         const QString& text;
     } rows[] = {
-        {"Programu1", notHere},           {"selnady1", notHere},
+        {"selnady1", notHere},
         {"Vexlornawebu1", noAddress},     {"KorvanaSoftwarenawebu1", noAddress},
         {"nawebu2", noAddress},
     };

@@ -1,7 +1,7 @@
 #include "vexmain/mainform/TStatusBar.h"
-#include "vexmain/mainform/listrowcolours.h"
 
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/listrowcolours.h"
 
 #include "common/TestSupport.h"
 

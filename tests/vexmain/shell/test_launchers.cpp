@@ -5,6 +5,7 @@
 #include "vexmain/engine/TownLoaderView.h"
 #include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/shell/THesloDlg.h"
+#include "vexmain/shell/TNastvProgramDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TUsersDlg.h"
 #include "vexmain/shell/TSetingManager.h"
@@ -15,6 +16,7 @@
 #include "tests/vexmain/engine/townfile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -463,7 +465,6 @@ TEST_F(Launchers, WithoutADialogEveryLauncherIsCancelled)
     EXPECT_EQ(io->ShowDistanceCalculationDialog(t, "a", "b"), "");
     io->ShowExchangeDefinitionDialog(-6);
     io->ShowPrintDialog("Rozvoz", "", "", "", "");
-    io->ShowProgramSettings();
     io->ShowVehicleChoiceDialog(t);
     // the caller's variables as they were
     EXPECT_EQ(method, 1);
@@ -685,6 +686,33 @@ TEST_F(ProgramSettings, AnotherAtlasClosesTheAgendasAndReloadsTheTowns)
     EXPECT_EQ(io->AtlasCode, "Europe");
     EXPECT_TRUE(host.window.isEnabled());
     EXPECT_EQ(watch.shown, 2);
+}
+
+TEST_F(ProgramSettings, TheShellsOwnDialogChangesTheAtlas)
+{
+    io->Dialogs = nullptr;
+    io->InstalledMaps = [](short version) { return version == 90 ? QStringList{"Praha [PH]"} : QStringList{}; };
+    const auto choose = [this](const QString& atlas) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<TNastvProgramDlg*>(QApplication::activeModalWidget())) {
+                shown = true;
+                dialog->ComboBox3->setCurrentText(atlas);
+                dialog->Button2->click();
+            }
+        });
+        io->ShowProgramSettings();
+        EXPECT_TRUE(shown);
+    };
+    choose(io->AtlasName);
+    EXPECT_EQ(watch.shown, 0);
+    EXPECT_FALSE(manager->GetBussinessManager()->LoaderRunning());
+
+    choose("Praha");
+    EXPECT_EQ(watch.shown, 1);
+    EXPECT_EQ(io->AtlasName, "Praha");
+    EXPECT_EQ(io->AtlasCode, "PH");
+    EXPECT_EQ(manager->GetBussinessManager()->GetObecList()->Count(), 2);
 }
 
 } // namespace

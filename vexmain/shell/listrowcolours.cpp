@@ -1,4 +1,4 @@
-#include "vexmain/mainform/listrowcolours.h"
+#include "vexmain/shell/listrowcolours.h"
 
 #include "vexmain/shell/TSetingManager.h"
 

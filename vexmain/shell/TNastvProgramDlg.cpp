@@ -1,0 +1,731 @@
+#include "vexmain/shell/TNastvProgramDlg.h"
+
+#include "vexmain/database/utilities.h"
+#include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/TWWWUpDown.h"
+#include "vexmain/shell/listrowcolours.h"
+#include "vexmain/shell/wizardlook.h"
+
+#include "platform/ado/Error.h"
+#include "platform/ado/RecordsetXml.h"
+#include "platform/registry/Registry.h"
+#include "platform/text/CzechFormat.h"
+#include "platform/text/CzechText.h"
+#include "platform/win/MessageBox.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+const QString ProgramSection = QStringLiteral("\\ProgramSeting");
+const QString MainSection = QStringLiteral("\\MainSeting");
+const QString DefaultAtlas = QStringLiteral("Česká Republika 8");
+const QString InternetNote = QStringLiteral("Tyto informace jsou aktualizovány pomocí sítě Internet.");
+const QTime InitialInterval(0, 1, 0);
+
+// The atlases the program knows, by the installed name (upper-cased) and data version.
+struct AtlasEntry {
+    const char* Installed;
+    short DataVersion;
+    const char* Entry;
+};
+const AtlasEntry AtlasEntryTable[] = {
+    {"ČESKÁ REPUBLIKA [CZ]", 90, "Česká Republika 9"},
+    {"EVROPA [EUROPE]", 90, "Evropa"},
+    {"PRAHA [PH]", 90, "Praha"},
+    {"BRNO [BM]", 90, "Brno"},
+    {"SLOVENSKÁ REPUBLIKA [SR]", 90, "Slovenská Republika 9"},
+    {"MERIDAN ČESKÉ REPUBLIKY [C1]", 90, "Česká Republika 10"},
+    {"SLOVENSKÁ REPUBLIKA [SR]", 80, "Slovenská Republika 8"},
+};
+
+// A grid column: the recordset field (any letter case) and its title.
+struct GridColumn {
+    const char* Field;
+    const char* Title;
+};
+const GridColumn RateColumns[] = {{"klic", "klic"},    {"Datum", "Datum"},       {"Motocykl", "Motocykl"},
+                                  {"Auto", "Auto"},    {"Nakladni", "Nakladní"}, {"Ostatni", "Ostatní"},
+                                  {"Prives", "Přívěs"}};
+const GridColumn FuelColumns[] = {{"klic", "klic"},     {"Datum", "Datum"}, {"Na91", "Na91"},
+                                  {"Na95", "Na95"},     {"Sp91", "Sp91"},   {"Su96", "Su96"},
+                                  {"Na98", "Na98"},     {"Naf", "Naf"},     {"NafPlus", "NafPlus"},
+                                  {"NafBio", "NafBio"}, {"jine", "jine"}};
+
+template <size_t N>
+QTableWidget* MakeGrid(const QString& name, const GridColumn (&columns)[N], QWidget* parent)
+{
+    auto* grid = new QTableWidget(0, int(N), parent);
+    grid->setObjectName(name);
+    QStringList titles;
+    for (const GridColumn& column : columns)
+        titles << QString::fromUtf8(column.Title);
+    grid->setHorizontalHeaderLabels(titles);
+    grid->setColumnHidden(0, true); // the key
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    return grid;
+}
+
+QString CellText(const vx::ado::Field& field, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (vx::ado::valueKindOf(field.type)) {
+    case vx::ado::ValueKind::DateTime:
+        return vx::text::formatDateTime(value.toDateTime());
+    case vx::ado::ValueKind::Double:
+        return vx::text::formatNumber(value.toDouble());
+    case vx::ado::ValueKind::Currency:
+        if (const auto amount = vx::ado::toCurrency(value))
+            return vx::text::formatNumber(amount->toDouble());
+        return {};
+    default:
+        return value.toString();
+    }
+}
+
+// The rows of the recordset file in the grid's columns; a column the file lacks stays empty. A
+// missing file leaves the grid empty; a file that cannot be read is told.
+template <size_t N> void LoadGrid(QTableWidget* grid, const GridColumn (&columns)[N], const QString& path)
+{
+    grid->setRowCount(0);
+    if (!QFileInfo::exists(path))
+        return;
+    vx::ado::RecordsetData data;
+    try {
+        data = vx::ado::readRecordsetXml(path);
+    } catch (const vx::ado::Error& error) {
+        vx::win::messageBox(grid->window(), error.message(), vx::win::CaptionError,
+                            vx::win::MB_OK | vx::win::MB_ICONERROR);
+        return;
+    }
+    int fieldOf[N];
+    for (size_t c = 0; c < N; ++c) {
+        fieldOf[c] = -1;
+        for (size_t f = 0; f < data.fields.size(); ++f)
+            if (data.fields[f].name.compare(QLatin1String(columns[c].Field), Qt::CaseInsensitive) == 0) {
+                fieldOf[c] = int(f);
+                break;
+            }
+    }
+    grid->setRowCount(int(data.rows.size()));
+    for (size_t r = 0; r < data.rows.size(); ++r)
+        for (size_t c = 0; c < N; ++c) {
+            const int f = fieldOf[c];
+            const QString text = f < 0 || size_t(f) >= data.rows[r].size()
+                                     ? QString()
+                                     : CellText(data.fields[size_t(f)], data.rows[r][size_t(f)]);
+            auto* item = new QTableWidgetItem(text);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            grid->setItem(int(r), int(c), item);
+        }
+}
+
+// The preview pictures: a plain drawing of the region per picture.
+QPixmap AtlasPreview(int index)
+{
+    struct Look {
+        const char* Text;
+        QColor Land;
+    };
+    static const Look Looks[] = {
+        {"ČR", QColor(196, 222, 170)},     {"ČR", QColor(170, 205, 222)},   {"SR", QColor(222, 205, 170)},
+        {"Evropa", QColor(205, 196, 222)}, {"Brno", QColor(222, 180, 180)}, {"Praha", QColor(230, 215, 150)},
+    };
+    QPixmap picture(160, 100);
+    picture.fill(QColor(225, 236, 245));
+    QPainter painter(&picture);
+    painter.setPen(QPen(QColor(90, 90, 90), 1));
+    painter.setBrush(Looks[index].Land);
+    painter.drawRoundedRect(QRect(12, 14, 136, 72), 18, 18);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPointSize(14);
+    painter.setFont(font);
+    painter.setPen(QColor(19, 41, 85));
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString::fromUtf8(Looks[index].Text));
+    return picture;
+}
+
+// Windows colour value of a chosen colour: 0x00bbggrr, as signed decimal text.
+QString ColourValueText(const QColor& colour)
+{
+    const std::uint32_t value =
+        std::uint32_t(colour.red()) | std::uint32_t(colour.green()) << 8 | std::uint32_t(colour.blue()) << 16;
+    return QString::number(static_cast<qint32>(value));
+}
+
+QPushButton* DisabledButton(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setEnabled(false);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QWidget* GridPage(const QString& name, QTableWidget* grid, int firstButton, QTabWidget* pages)
+{
+    auto* page = new QWidget(pages);
+    page->setObjectName(name);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(
+        DisabledButton(QStringLiteral("Button%1").arg(firstButton), QStringLiteral("Přidat"), page));
+    buttons->addWidget(
+        DisabledButton(QStringLiteral("Button%1").arg(firstButton + 1), QStringLiteral("Editovat"), page));
+    buttons->addWidget(
+        DisabledButton(QStringLiteral("Button%1").arg(firstButton + 2), QStringLiteral("Smazat"), page));
+    buttons->addStretch(1);
+    grid->setParent(page);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(buttons);
+    layout->addWidget(grid, 1);
+    layout->addWidget(WrappedLabel(name + QStringLiteral("Note"), InternetNote, page));
+    return page;
+}
+
+} // namespace
+
+TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDialog(parent), InOut(inOut)
+{
+    setObjectName(QStringLiteral("NastvProgramDlg"));
+    setWindowTitle(QStringLiteral("Nastavení programu"));
+    ChooseColour = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+
+    // 1 "Nastavení připojení"
+    {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet1"));
+        auto* update = new QGroupBox(QStringLiteral(" Aktualizace dat "), page);
+        update->setObjectName(QStringLiteral("GroupBox1"));
+        ComboBox1 = new QComboBox(update);
+        ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+        Edit1 = new QLineEdit(update);
+        Edit1->setObjectName(QStringLiteral("Edit1"));
+        Edit1->setEnabled(false);
+        Edit2 = new QLineEdit(update);
+        Edit2->setObjectName(QStringLiteral("Edit2"));
+        Edit2->setEchoMode(QLineEdit::Password);
+        Edit2->setEnabled(false);
+        auto* updateForm = new QFormLayout(update);
+        updateForm->addRow(QStringLiteral("Dopravní informace"), ComboBox1);
+        updateForm->addRow(QStringLiteral("Jméno"), Edit1);
+        updateForm->addRow(QStringLiteral("Heslo"), Edit2);
+
+        auto* proxy = new QGroupBox(page);
+        proxy->setObjectName(QStringLiteral("GroupBox2"));
+        CheckBox1 = new QCheckBox(QStringLiteral("Proxy"), proxy);
+        CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+        Edit3 = new QLineEdit(proxy);
+        Edit3->setObjectName(QStringLiteral("Edit3"));
+        Edit4 = new QLineEdit(proxy);
+        Edit4->setObjectName(QStringLiteral("Edit4"));
+        auto* proxyForm = new QFormLayout(proxy);
+        proxyForm->addRow(CheckBox1);
+        proxyForm->addRow(QStringLiteral("Adresa"), Edit3);
+        proxyForm->addRow(QStringLiteral("Port"), Edit4);
+
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(update);
+        layout->addWidget(proxy);
+        layout->addStretch(1);
+        PageControl1->addTab(page, QStringLiteral("Nastavení připojení"));
+    }
+
+    // 2 "Sazby náhrad", 3 "PHM"
+    DBGrid1 = MakeGrid(QStringLiteral("DBGrid1"), RateColumns, this);
+    PageControl1->addTab(GridPage(QStringLiteral("TabSheet2"), DBGrid1, 8, PageControl1),
+                         QStringLiteral("Sazby náhrad"));
+    DBGrid2 = MakeGrid(QStringLiteral("DBGrid2"), FuelColumns, this);
+    PageControl1->addTab(GridPage(QStringLiteral("TabSheet3"), DBGrid2, 11, PageControl1),
+                         QStringLiteral("PHM"));
+
+    // 4 "Zdroj dat"
+    {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet4"));
+        RadioButton1 = new QRadioButton(QStringLiteral("Výchozí nastavení programu"), page);
+        RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+        RadioButton2 = new QRadioButton(QStringLiteral("Určení vlastního adresáře"), page);
+        RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+        Edit5 = new QLineEdit(page);
+        Edit5->setObjectName(QStringLiteral("Edit5"));
+        auto* example = new QLabel(QStringLiteral("Např.: /home/novak/Vexlor/Data"), page);
+        example->setObjectName(QStringLiteral("Label8"));
+        example->setEnabled(false);
+        auto* interval = new QLabel(QStringLiteral("Interval opakovaného importu"), page);
+        interval->setObjectName(QStringLiteral("Label9"));
+        DateTimePicker1 = new QTimeEdit(InitialInterval, page);
+        DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+        DateTimePicker1->setDisplayFormat(QStringLiteral("H:mm:ss"));
+        interval->setBuddy(DateTimePicker1);
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(RadioButton1);
+        layout->addWidget(RadioButton2);
+        layout->addWidget(Edit5);
+        layout->addWidget(example);
+        layout->addSpacing(16);
+        auto* row = new QHBoxLayout;
+        row->addWidget(interval);
+        row->addWidget(DateTimePicker1);
+        row->addStretch(1);
+        layout->addLayout(row);
+        layout->addStretch(1);
+        PageControl1->addTab(page, QStringLiteral("Zdroj dat"));
+    }
+
+    // 5 "SQL Server"
+    {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet5"));
+        Button4 = new QPushButton(QStringLiteral("Konfigurovat..."), page);
+        Button4->setObjectName(QStringLiteral("Button4"));
+        Button4->setAutoDefault(false);
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(
+            WrappedLabel(QStringLiteral("Label10"),
+                         QStringLiteral("Pro konfiguraci serveru stiskněte tlačítko \"Konfigurovat\". "
+                                        "Program Vás provede připojení k SQL serveru."),
+                         page));
+        layout->addWidget(Button4, 0, Qt::AlignLeft);
+        layout->addStretch(1);
+        PageControl1->addTab(page, QStringLiteral("SQL Server"));
+    }
+
+    // 6 "GSM"
+    {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet6"));
+        ComboBox2 = new QComboBox(page);
+        ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+        for (int port = 1; port <= 8; ++port)
+            ComboBox2->addItem(QStringLiteral("COM%1").arg(port));
+        Edit6 = new QLineEdit(page);
+        Edit6->setObjectName(QStringLiteral("Edit6"));
+        auto* heading = new QLabel(QStringLiteral("Nastavení mobilního telefonu"), page);
+        heading->setObjectName(QStringLiteral("Label11"));
+        auto* form = new QFormLayout;
+        form->addRow(QStringLiteral("Port"), ComboBox2);
+        form->addRow(QStringLiteral("Kód země"), Edit6);
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(heading);
+        layout->addLayout(form);
+        layout->addStretch(1);
+        PageControl1->addTab(page, QStringLiteral("GSM"));
+    }
+
+    // 7 "Mapy"
+    {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet7"));
+        ComboBox3 = new QComboBox(page);
+        ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+        Image2 = new QLabel(page);
+        Image2->setObjectName(QStringLiteral("Image2"));
+        Image2->setFixedSize(160, 100);
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(new QLabel(QStringLiteral("Vyberte jednu z map"), page));
+        layout->addWidget(ComboBox3);
+        layout->addWidget(Image2, 0, Qt::AlignLeft);
+        layout->addWidget(WrappedLabel(
+            QStringLiteral("Label12"),
+            QStringLiteral("Případná změna mapy se projeví pří následujícím spuštění programu."), page));
+        layout->addStretch(1);
+        PageControl1->addTab(page, QStringLiteral("Mapy"));
+    }
+
+    // 8 "Zobrazení"
+    {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet8"));
+        CheckBox2 = new QCheckBox(QStringLiteral("Barevné odlišení záznamů"), page);
+        CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+        Button6 = DisabledButton(QStringLiteral("Button6"), QStringLiteral("Lichý záznam..."), page);
+        Button7 = DisabledButton(QStringLiteral("Button7"), QStringLiteral("Sudý záznam..."), page);
+        ListView1 = new QTreeWidget(page);
+        ListView1->setObjectName(QStringLiteral("ListView1"));
+        ListView1->setHeaderHidden(true);
+        ListView1->setRootIsDecorated(false);
+        ListView1->setSelectionMode(QAbstractItemView::NoSelection);
+        ListView1->setFixedHeight(ListView1->fontMetrics().height() * 4 + 24);
+        for (int row = 1; row <= 4; ++row)
+            new QTreeWidgetItem(ListView1, {QStringLiteral("Záznam %1").arg(row)});
+        Label15 = new QLabel(page);
+        Label15->setObjectName(QStringLiteral("Label15"));
+        Label15->hide();
+        Label16 = new QLabel(page);
+        Label16->setObjectName(QStringLiteral("Label16"));
+        Label16->hide();
+        CheckBox3 = new QCheckBox(QStringLiteral("Dynamický kurzor"), page);
+        CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+        CheckBox4 = new QCheckBox(QStringLiteral("Neumožnit přepsat existující rozvoz"), page);
+        CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+        CheckBox5 = new QCheckBox(QStringLiteral("Opakované zobrazení dialogu pro tisk"), page);
+        CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
+        auto* colours = new QHBoxLayout;
+        auto* colourButtons = new QVBoxLayout;
+        colourButtons->addWidget(Button6);
+        colourButtons->addWidget(Button7);
+        colourButtons->addStretch(1);
+        colours->addLayout(colourButtons);
+        colours->addWidget(ListView1, 1);
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(CheckBox2);
+        layout->addLayout(colours);
+        layout->addWidget(Label15);
+        layout->addWidget(Label16);
+        layout->addSpacing(8);
+        layout->addWidget(CheckBox3);
+        layout->addWidget(CheckBox4);
+        layout->addWidget(CheckBox5);
+        layout->addStretch(1);
+        PageControl1->addTab(page, QStringLiteral("Zobrazení"));
+    }
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedWidth(120);
+    Image1 = new QLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->addWidget(Image1, 0, Qt::AlignTop | Qt::AlignHCenter);
+
+    Button2 = new QPushButton(QStringLiteral("Ok"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setDefault(true);
+    Button1 = new QPushButton(QStringLiteral("Storno"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
+    Button3 = new QPushButton(QStringLiteral("Výchozí"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button1);
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(8, 8, 8, 8);
+    right->addWidget(PageControl1, 1);
+    right->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addLayout(right, 1);
+    resize(780, 460);
+
+    connect(Button2, &QPushButton::clicked, this, &TNastvProgramDlg::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &TNastvProgramDlg::Button1Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TNastvProgramDlg::CheckBox1Click);
+    connect(RadioButton1, &QRadioButton::clicked, this, &TNastvProgramDlg::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TNastvProgramDlg::RadioButton2Click);
+    connect(ComboBox3, &QComboBox::currentIndexChanged, this, &TNastvProgramDlg::ComboBox3Change);
+    connect(Button4, &QPushButton::clicked, this, &TNastvProgramDlg::Button4Click);
+    connect(Button6, &QPushButton::clicked, this, &TNastvProgramDlg::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TNastvProgramDlg::Button7Click);
+    FormCreate();
+}
+
+void TNastvProgramDlg::FormCreate()
+{
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
+    ShowMainWindowPicture(Image1);
+    SetPanelColour(Panel1, QColor(19, 41, 85));
+}
+
+void TNastvProgramDlg::Execute()
+{
+    OkFlag = false;
+    Load();
+    UpdateProxyFields();
+    exec();
+    if (OkFlag)
+        Save();
+}
+
+void TNastvProgramDlg::Load()
+{
+    const TUpdateEndpoint endpoint = ReadUpdateEndpoint();
+    ComboBox1->clear();
+    ComboBox1->addItem(endpoint.Host);
+    ComboBox1->setCurrentIndex(0);
+    Edit1->setText(endpoint.Login);
+    // The password is never shown, not even masked.
+    Edit2->clear();
+    CheckBox1->setChecked(false);
+    Edit3->clear();
+    Edit4->clear();
+    LoadProgramSection();
+    LoadMainSection();
+    LoadRateFiles();
+    UpdateDataDirField();
+}
+
+void TNastvProgramDlg::LoadProgramSection()
+{
+    try {
+        TSetingManager settings(ProgramSection, 1);
+        if (settings.ValueExists(QStringLiteral("Proxy")))
+            CheckBox1->setChecked(settings.ReadBool(QStringLiteral("Proxy")) != 0);
+        if (settings.ValueExists(QStringLiteral("ProxyAdresa")))
+            Edit3->setText(settings.ReadString(QStringLiteral("ProxyAdresa")));
+        if (settings.ValueExists(QStringLiteral("ProxyPort")))
+            Edit4->setText(settings.ReadString(QStringLiteral("ProxyPort")));
+
+        QString folder;
+        if (settings.ValueExists(QStringLiteral("DataDir"))) {
+            folder = settings.ReadString(QStringLiteral("DataDir"));
+            Edit5->setText(folder);
+        }
+        if (!folder.isEmpty()) {
+            RadioButton2->setChecked(true);
+        } else {
+            RadioButton1->setChecked(true);
+            Edit5->setEnabled(false);
+            Edit5->clear();
+        }
+
+        int port = 0;
+        if (settings.ValueExists(QStringLiteral("MobilPortCom"))) {
+            const QString text = settings.ReadString(QStringLiteral("MobilPortCom"));
+            if (IsIntegerText(text))
+                port = text.toInt();
+        }
+        ComboBox2->setCurrentIndex(port >= 0 && port < ComboBox2->count() ? port : -1);
+
+        Edit6->setText(settings.ValueExists(QStringLiteral("MobilKodZeme"))
+                           ? settings.ReadString(QStringLiteral("MobilKodZeme"))
+                           : QStringLiteral("+42"));
+
+        FillAtlasList();
+        ComboBox3->setCurrentIndex(ComboBox3->findText(settings.ValueExists(QStringLiteral("Atlas"))
+                                                           ? settings.ReadString(QStringLiteral("Atlas"))
+                                                           : DefaultAtlas,
+                                                       Qt::MatchExactly | Qt::MatchCaseSensitive));
+        ComboBox3Change();
+
+        if (settings.ValueExists(QStringLiteral("IntImp"))) {
+            const QTime interval = vx::text::parseTime(settings.ReadString(QStringLiteral("IntImp")));
+            if (interval.isValid())
+                DateTimePicker1->setTime(interval);
+        }
+    } catch (const std::exception&) {
+        // A failing store or map control ends this section; the controls keep what they got.
+    }
+}
+
+void TNastvProgramDlg::LoadMainSection()
+{
+    try {
+        TSetingManager settings(MainSection, 0);
+        const auto flag = [&](const char* name, bool missing) {
+            const QString value = QString::fromLatin1(name);
+            return settings.ValueExists(value) ? settings.ReadBool(value) != 0 : missing;
+        };
+        const auto text = [&](const char* name, std::uint32_t missing) {
+            const QString value = QString::fromLatin1(name);
+            return settings.ValueExists(value) ? settings.ReadString(value)
+                                               : QString::number(static_cast<qint32>(missing));
+        };
+        CheckBox2->setChecked(flag("ColorList", true));
+        Label15->setText(text("ColorList1", SystemColourWindow));
+        Label16->setText(text("ColorList2", SystemColourButtonFace));
+        CheckBox3->setChecked(flag("HotTra", false));
+        CheckBox4->setChecked(flag("NeUmoznitPrepsatRozvoz", false));
+        CheckBox5->setChecked(flag("OpakovanyTisk", false));
+    } catch (const std::exception&) {
+        // A failing store ends this section silently.
+    }
+    ListView1CustomDrawItem();
+}
+
+void TNastvProgramDlg::Save()
+{
+    try {
+        TSetingManager settings(ProgramSection, 1);
+        settings.WriteBool(QStringLiteral("Proxy"), CheckBox1->isChecked() ? 1 : 0);
+        settings.WriteString(QStringLiteral("ProxyAdresa"), Edit3->text());
+        settings.WriteString(QStringLiteral("ProxyPort"), Edit4->text());
+        settings.WriteString(QStringLiteral("Atlas"), ComboBox3->currentText());
+        settings.WriteString(QStringLiteral("DataDir"),
+                             RadioButton2->isChecked() ? Edit5->text() : QString());
+        settings.WriteString(QStringLiteral("MobilPortCom"), QString::number(ComboBox2->currentIndex()));
+        settings.WriteString(QStringLiteral("MobilKodZeme"), Edit6->text());
+        settings.WriteString(QStringLiteral("IntImp"),
+                             DateTimePicker1->time().toString(QStringLiteral("hh:mm:ss")));
+    } catch (const vx::registry::Error&) {
+        // A refused write ends this section silently.
+    }
+    try {
+        TSetingManager settings(MainSection, 0);
+        settings.WriteBool(QStringLiteral("ColorList"), CheckBox2->isChecked() ? 1 : 0);
+        settings.WriteString(QStringLiteral("ColorList1"), Label15->text());
+        settings.WriteString(QStringLiteral("ColorList2"), Label16->text());
+        settings.WriteBool(QStringLiteral("HotTra"), CheckBox3->isChecked() ? 1 : 0);
+        settings.WriteBool(QStringLiteral("NeUmoznitPrepsatRozvoz"), CheckBox4->isChecked() ? 1 : 0);
+        settings.WriteBool(QStringLiteral("OpakovanyTisk"), CheckBox5->isChecked() ? 1 : 0);
+    } catch (const vx::registry::Error&) {
+        // A refused write ends this section silently.
+    }
+}
+
+QStringList TNastvProgramDlg::AtlasEntries(const QStringList& installed90, const QStringList& installed80)
+{
+    QStringList entries{DefaultAtlas};
+    const auto add = [&](const QStringList& installed, short version) {
+        for (const QString& name : installed) {
+            const QString upper = name.toUpper();
+            for (const AtlasEntry& entry : AtlasEntryTable)
+                if (entry.DataVersion == version && upper == QString::fromUtf8(entry.Installed))
+                    entries << QString::fromUtf8(entry.Entry);
+        }
+    };
+    add(installed90, 90);
+    add(installed80, 80);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const QString& a, const QString& b) { return vx::text::czechCompare(a, b) < 0; });
+    return entries;
+}
+
+void TNastvProgramDlg::FillAtlasList()
+{
+    ComboBox3->clear();
+    QStringList installed90, installed80;
+    if (InOut && InOut->InstalledMaps) {
+        installed90 = InOut->InstalledMaps(90);
+        installed80 = InOut->InstalledMaps(80);
+    }
+    const QSignalBlocker quiet(ComboBox3);
+    ComboBox3->addItems(AtlasEntries(installed90, installed80));
+}
+
+int TNastvProgramDlg::AtlasPreviewIndex(const QString& atlas)
+{
+    static const std::pair<const char*, int> Pictures[] = {
+        {"Česká Republika 8", 0},
+        {"Česká Republika 9", 1},
+        {"Česká Republika 10", 1},
+        {"Slovenská Republika 8", 2},
+        {"Slovenská Republika 9", 2},
+        {"Evropa", 3},
+        {"Brno", 4},
+        {"Praha", 5},
+    };
+    for (const auto& [name, index] : Pictures)
+        if (atlas == QString::fromUtf8(name))
+            return index;
+    return -1;
+}
+
+void TNastvProgramDlg::ComboBox3Change()
+{
+    Image2->clear();
+    const int index = AtlasPreviewIndex(ComboBox3->currentText());
+    if (index >= 0)
+        Image2->setPixmap(AtlasPreview(index));
+}
+
+void TNastvProgramDlg::LoadRateFiles()
+{
+    const QDir program(GetProgramDirectory());
+    LoadGrid(DBGrid1, RateColumns, program.filePath(QStringLiteral("Sazby.xml")));
+    LoadGrid(DBGrid2, FuelColumns, program.filePath(QStringLiteral("PHM.xml")));
+}
+
+void TNastvProgramDlg::UpdateProxyFields()
+{
+    Edit3->setEnabled(CheckBox1->isChecked());
+    Edit4->setEnabled(CheckBox1->isChecked());
+}
+
+void TNastvProgramDlg::UpdateDataDirField()
+{
+    Edit5->setEnabled(RadioButton2->isChecked());
+}
+
+void TNastvProgramDlg::ListView1CustomDrawItem()
+{
+    for (int row = 0; row < ListView1->topLevelItemCount(); ++row)
+        PaintListRow(ListView1->topLevelItem(row), row);
+}
+
+void TNastvProgramDlg::Button2Click()
+{
+    OkFlag = true;
+    close();
+}
+
+void TNastvProgramDlg::Button1Click()
+{
+    close();
+}
+
+void TNastvProgramDlg::CheckBox1Click()
+{
+    UpdateProxyFields();
+}
+
+void TNastvProgramDlg::RadioButton1Click()
+{
+    UpdateDataDirField();
+}
+
+void TNastvProgramDlg::RadioButton2Click()
+{
+    UpdateDataDirField();
+}
+
+void TNastvProgramDlg::Button4Click()
+{
+    if (InOut)
+        InOut->EditDefaultSqlLink();
+}
+
+void TNastvProgramDlg::ChooseLabelColour(QLabel* label, unsigned defaultColour)
+{
+    const std::optional<std::uint32_t> stored = ColourValueFromText(label->text());
+    const QColor chosen = ChooseColour(ColourFromColourValue(stored ? *stored : defaultColour));
+    if (chosen.isValid())
+        label->setText(ColourValueText(chosen));
+}
+
+void TNastvProgramDlg::Button6Click()
+{
+    ChooseLabelColour(Label15, SystemColourWindow);
+}
+
+void TNastvProgramDlg::Button7Click()
+{
+    ChooseLabelColour(Label16, SystemColourButtonFace);
+}

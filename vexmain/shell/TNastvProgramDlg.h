@@ -1,0 +1,110 @@
+#pragma once
+// "Nastavení programu": the program-wide options on eight pages. Machine-wide options lie in
+// "\ProgramSeting" (local machine), display options in "\MainSeting" (current user); both are
+// read when the dialog opens and written only by "Ok". The rates and fuel prices of the data
+// files and the update server are shown read-only.
+
+#include <QColor>
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class QTimeEdit;
+class QTreeWidget;
+class TInOutManager;
+
+class TNastvProgramDlg : public QDialog {
+    Q_OBJECT
+public:
+    // The controller gives the installed atlases and the data-link editor; without one there
+    // are neither.
+    explicit TNastvProgramDlg(TInOutManager* inOut, QWidget* parent = nullptr);
+
+    // Loads, shows the dialog modally and saves on "Ok"; any other way out stores nothing.
+    void Execute();
+    void Load();
+    void Save();
+    void LoadRateFiles();
+    void UpdateProxyFields();
+    void UpdateDataDirField();
+
+    // The atlas list: "Česká Republika 8", then the entry of each installed atlas ("name [short
+    // name]", any letter case) the program knows at data version 90 and at 80, sorted.
+    static QStringList AtlasEntries(const QStringList& installed90, const QStringList& installed80);
+    // The preview picture of an atlas entry: 0 to 5 (atlases of one country share one), -1 none.
+    static int AtlasPreviewIndex(const QString& atlas);
+
+    void Button2Click(); // "Ok"
+    void Button1Click(); // "Storno"
+    void CheckBox1Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void ComboBox3Change();
+    void Button4Click(); // "Konfigurovat..."
+    void Button6Click(); // "Lichý záznam..."
+    void Button7Click(); // "Sudý záznam..."
+
+    // The colour dialog of the colour buttons; an invalid colour when it is cancelled.
+    std::function<QColor(const QColor& initial)> ChooseColour;
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Image1 = nullptr;
+    // "Nastavení připojení"
+    QComboBox* ComboBox1 = nullptr; // the update server
+    QLineEdit* Edit1 = nullptr;     // "Jméno"
+    QLineEdit* Edit2 = nullptr;     // "Heslo"
+    QCheckBox* CheckBox1 = nullptr; // "Proxy"
+    QLineEdit* Edit3 = nullptr;     // "Adresa"
+    QLineEdit* Edit4 = nullptr;     // "Port"
+    // "Sazby náhrad" and "PHM"
+    QTableWidget* DBGrid1 = nullptr;
+    QTableWidget* DBGrid2 = nullptr;
+    // "Zdroj dat"
+    QRadioButton* RadioButton1 = nullptr; // "Výchozí nastavení programu"
+    QRadioButton* RadioButton2 = nullptr; // "Určení vlastního adresáře"
+    QLineEdit* Edit5 = nullptr;
+    QTimeEdit* DateTimePicker1 = nullptr;
+    // "SQL Server"
+    QPushButton* Button4 = nullptr;
+    // "GSM"
+    QComboBox* ComboBox2 = nullptr; // "Port"
+    QLineEdit* Edit6 = nullptr;     // "Kód země"
+    // "Mapy"
+    QComboBox* ComboBox3 = nullptr;
+    QLabel* Image2 = nullptr;
+    // "Zobrazení"
+    QCheckBox* CheckBox2 = nullptr; // "Barevné odlišení záznamů"
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QLabel* Label15 = nullptr;      // hidden: "ColorList1"
+    QLabel* Label16 = nullptr;      // hidden: "ColorList2"
+    QCheckBox* CheckBox3 = nullptr; // "Dynamický kurzor"
+    QCheckBox* CheckBox4 = nullptr; // "Neumožnit přepsat existující rozvoz"
+    QCheckBox* CheckBox5 = nullptr; // "Opakované zobrazení dialogu pro tisk"
+
+    QPushButton* Button2 = nullptr; // "Ok"
+    QPushButton* Button1 = nullptr; // "Storno"
+    QPushButton* Button3 = nullptr; // "Výchozí", hidden
+
+private:
+    void FormCreate();
+    void LoadProgramSection();
+    void LoadMainSection();
+    void FillAtlasList();
+    void ListView1CustomDrawItem();
+    void ChooseLabelColour(QLabel* label, unsigned defaultColour);
+
+    TInOutManager* InOut;
+    bool OkFlag = false;
+};
