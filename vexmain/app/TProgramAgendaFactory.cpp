@@ -3,6 +3,8 @@
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/ui/TOTForm.h"
 #include "vexmain/masterdata/TADFrm.h"
+#include "vexmain/masterdata/TTransformaceForm.h"
+#include "vexmain/masterdata/TZboziForm.h"
 #include "vexmain/planning/TMDIChild.h"
 
 #include <exception>
@@ -51,6 +53,20 @@ QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString
     }
     case TAgenda::AddressBook: {
         auto* window = new TADFrm;
+        window->setWindowTitle(Caption);
+        window->SetConnection(QStringLiteral("Con"));
+        window->FillList();
+        return window;
+    }
+    case TAgenda::Units: {
+        auto* window = new TTransformaceForm;
+        window->setWindowTitle(Caption);
+        window->SetConnection(QStringLiteral("Con"));
+        window->FillList();
+        return window;
+    }
+    case TAgenda::Goods: {
+        auto* window = new TZboziForm;
         window->setWindowTitle(Caption);
         window->SetConnection(QStringLiteral("Con"));
         window->FillList();

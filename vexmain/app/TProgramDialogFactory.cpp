@@ -10,6 +10,7 @@
 #include "vexmain/engine/ui/TVyberTrasDlg.h"
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
+#include "vexmain/masterdata/TNastavMJ.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
@@ -83,4 +84,9 @@ std::unique_ptr<IStatistikaDlg> TProgramDialogFactory::CreateStatistikaDlg()
 std::unique_ptr<IVyberCar> TProgramDialogFactory::CreateVyberCar()
 {
     return std::make_unique<TVyberCar>(MainWindow());
+}
+
+std::unique_ptr<INastavMJ> TProgramDialogFactory::CreateNastavMJ()
+{
+    return std::make_unique<TNastavMJ>(MainWindow());
 }

@@ -16,4 +16,5 @@ public:
     QWidget* CreateRouteChoiceWindow(QWidget* distributionWindow) override;
     std::unique_ptr<IStatistikaDlg> CreateStatistikaDlg() override;
     std::unique_ptr<IVyberCar> CreateVyberCar() override;
+    std::unique_ptr<INastavMJ> CreateNastavMJ() override;
 };

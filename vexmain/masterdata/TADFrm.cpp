@@ -2,7 +2,11 @@
 
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/TKartoviControl.h"
+#include "vexmain/engine/TObec.h"
+#include "vexmain/engine/TObecList.h"
 #include "vexmain/mainform/mainformservices.h"
+#include "vexmain/masterdata/fieldcontrols.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TNastaveniADFForm.h"
@@ -11,12 +15,15 @@
 #include "platform/win/MessageBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +31,7 @@
 #include <QPainterPath>
 #include <QProxyStyle>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -44,19 +52,6 @@ const QString RecordQuery = QStringLiteral("select * from adf where klic=:klic")
 const char* const WeekdayColumns[7] = {"otpo", "otut", "otst", "otct", "otpa", "otso", "otne"};
 const char* const WeekdayNames[7] = {"Pondělí", "Úterý", "Středa", "Čtvrtek", "Pátek", "Sobota", "Neděle"};
 constexpr int WeekdayLength = 25;
-
-// A combo box that tells when its list is about to drop down.
-class TDropDownCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnDropDown;
-    void showPopup() override
-    {
-        if (OnDropDown)
-            OnDropDown();
-        QComboBox::showPopup();
-    }
-};
 
 // A password field shows "#" for each character.
 class HashPasswordStyle : public QProxyStyle {
@@ -115,17 +110,6 @@ QToolButton* SmallButton(QWidget* Parent, const char* Name, const QString& Capti
     return button;
 }
 
-void SetFieldColour(QWidget* Field, bool Locked)
-{
-    QPalette colours = Field->palette();
-    const QPalette standard = Field->style()->standardPalette();
-    const QColor face = standard.color(QPalette::Button);
-    const QColor window = standard.color(QPalette::Base);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        colours.setColor(group, QPalette::Base, Locked ? face : window);
-    Field->setPalette(colours);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -139,6 +123,7 @@ TADFrm::TADFrm(QWidget* Owner) : TAgendaForm({QStringLiteral("Adresar"), QString
     BuildRecordPanel();
     BuildLowerPages();
     BuildMenus();
+    BuildMap();
     RestoreColumnWidths();
 }
 
@@ -585,13 +570,7 @@ void TADFrm::ReportSaveFailure()
 
 void TADFrm::DeleteRecord(int Key)
 {
-    if (!MainManager)
-        return;
-    TLookupDataSet data(RecordDataSet, RecordQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
-    bool exists = false;
-    data.FirstRow([&] { exists = true; });
-    if (exists)
-        MainManager->DeleteRecord(data.Name(), QStringLiteral("klic=") + QString::number(Key));
+    DeleteRecordIfPresent(RecordDataSet, RecordQuery, Key, ConnectionName);
 }
 
 void TADFrm::RefreshRow(int Key)
@@ -640,6 +619,7 @@ void TADFrm::LockFields(bool Locked)
     PageControl2->setTabEnabled(PageControl2->indexOf(MapArea), !Locked);
     Uritpozicizmapy1->setEnabled(!Locked);
     UritpozicizPS1->setEnabled(!Locked);
+    SetMapEnabled(!Locked);
 }
 
 void TADFrm::EnableRecordCommands(bool Enable)
@@ -787,29 +767,314 @@ void TADFrm::SpeedButton11Click()
         io->ShowExtraConstraintsDialog(3, row->Key(), {});
 }
 
+// ---------------------------------------------------------------------------------------------
+// Positions on the map
+
+void TADFrm::BuildMap()
+{
+    try {
+        KartoviControl1 = TKartoviControl::Create(MapArea);
+    } catch (...) {
+        KartoviControl1.reset();
+    }
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Zadatrouadnice1 = AddItem(PopupMenu2, "Zadatrouadnice1", QStringLiteral("Určit pozici z mapy"),
+                              [this] { Zadatrouadnice1Click(); });
+    UritpozicizPS2 = AddItem(PopupMenu2, "UritpozicizPS2", QStringLiteral("Určit pozici z PSČ"),
+                             [this] { Button1Click(); });
+    if (KartoviControl1) {
+        if (QWidget* map = KartoviControl1->Widget()) {
+            map->setObjectName(QStringLiteral("KartoviControl1"));
+            MapArea->layout()->addWidget(map);
+            map->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(map, &QWidget::customContextMenuRequested, this,
+                    [this, map](const QPoint& At) { PopupMenu2->popup(map->mapToGlobal(At)); });
+        }
+        KartoviControl1->OnMapLButtonDown = [this](const QString& X, const QString& Y) {
+            KartoviControl1MapLButtonDown(X, Y);
+        };
+        KartoviControl1->OnGetBubbleHelpText = [this](const QString& X, const QString& Y, const QString&,
+                                                      int) { KartoviControl1GetBubbleHelpText(X, Y); };
+    }
+    connect(PageControl2, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
+
+    // Ctrl+Space: from the map page back to the list; in the list, "Zobrazit na mapě".
+    auto* back = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), MapArea);
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, this, [this] { PageControl2->setCurrentIndex(0); });
+    Zobrazitnamap1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
+    Zobrazitnamap1->setShortcutContext(Qt::WidgetShortcut);
+    ListView1->addAction(Zobrazitnamap1);
+
+    ComboBox8 = new QComboBox(ListView1->viewport());
+    ComboBox8->setObjectName(QStringLiteral("ComboBox8"));
+    ComboBox8->setEditable(true);
+    ComboBox8->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox8->hide();
+    ComboBox8->installEventFilter(this);
+    ComboBox8->lineEdit()->installEventFilter(this);
+}
+
+bool TADFrm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (ComboBox8 && (Watched == ComboBox8 || Watched == ComboBox8->lineEdit()) && ComboBox8->isVisible()) {
+        switch (Event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(Event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                ObecList1DblClick();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                HidePicker();
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            ObecList1DblClick();
+            return true;
+        case QEvent::FocusOut: {
+            const auto reason = static_cast<QFocusEvent*>(Event)->reason();
+            // The picker's own list takes the focus while it is open.
+            if (reason != Qt::PopupFocusReason && !ComboBox8->view()->isVisible() &&
+                !ComboBox8->isAncestorOf(QApplication::focusWidget()))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (ComboBox8->isVisible() && !ComboBox8->hasFocus() &&
+                            !ComboBox8->view()->isVisible() &&
+                            QApplication::focusWidget() != ComboBox8->lineEdit())
+                            HidePicker();
+                    },
+                    Qt::QueuedConnection);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return TAgendaForm::eventFilter(Watched, Event);
+}
+
+void TADFrm::SetMapEnabled(bool Enabled)
+{
+    if (KartoviControl1)
+        KartoviControl1->SetEnabled(Enabled);
+    Zadatrouadnice1->setEnabled(Enabled);
+    UritpozicizPS2->setEnabled(Enabled);
+}
+
+void TADFrm::SetUpMap()
+{
+    TInOutManager* io = InOut();
+    if (!KartoviControl1 || !io || !KartoviControl1->Atlas().isEmpty())
+        return;
+    KartoviControl1->SetZoom(1000);
+    KartoviControl1->SetDataVersion(short(io->MapVersion));
+    KartoviControl1->SetAtlas(io->AtlasCode);
+}
+
+void TADFrm::ShowAddressSymbol(const QString& X, const QString& Y, short Code, const QString& Label)
+{
+    if (!KartoviControl1)
+        return;
+    KartoviControl1->ObjectDelete(Code);
+    KartoviControl1->ObjectAdd(Code, X, Y, Label,
+                               QDir(GetProgramDirectory()).filePath(QStringLiteral("KVS.ICO")));
+}
+
+void TADFrm::SetPosition(const QString& X, const QString& Y)
+{
+    Edit7->setText(X);
+    Edit8->setText(Y);
+    ShowAddressSymbol(Edit7->text(), Edit8->text(), 1, Edit1->text());
+}
+
+void TADFrm::PageControl2Change()
+{
+    SetUpMap();
+    ShowAddressSymbol(Edit7->text(), Edit8->text(), 1, Edit1->text());
+}
+
 void TADFrm::SpeedButton1Click()
 {
-    SpeedButton1->setChecked(false);
-    ShowNotAvailable();
+    if (!KartoviControl1) {
+        SpeedButton1->setChecked(false);
+        ShowNotAvailable();
+        return;
+    }
+    if (!SpeedButton1->isChecked())
+        return;
+    PageControl2->setCurrentWidget(MapArea);
+    SetUpMap();
+}
+
+void TADFrm::Zadatrouadnice1Click()
+{
+    SpeedButton1->setChecked(true);
+    SpeedButton1Click();
+}
+
+void TADFrm::Uritpozicizmapy1Click(QObject* Sender)
+{
+    if (!KartoviControl1) {
+        ShowNotAvailable();
+        return;
+    }
+    PickMode = !PickMode;
+    if (PickMode)
+        Zadatrouadnice1Click();
+}
+
+void TADFrm::KartoviControl1MapLButtonDown(const QString& X, const QString& Y)
+{
+    if (!CurrentRow())
+        return;
+    if (PickMode) {
+        SetPosition(X, Y);
+    } else if (SpeedButton1->isChecked()) {
+        SetPosition(X, Y);
+        SpeedButton1->setChecked(false);
+    }
+}
+
+void TADFrm::KartoviControl1GetBubbleHelpText(const QString& X, const QString& Y)
+{
+    TInOutManager* io = InOut();
+    if (!io || !KartoviControl1)
+        return;
+    if (const TObec* town = io->FindNearestMunicipality(X, Y))
+        KartoviControl1->SetBubbleHelpText(QStringLiteral("Obec: ") + town->Nazev +
+                                           QStringLiteral(", PSČ: ") + town->PSC);
+}
+
+void TADFrm::EnsureMunicipalityList()
+{
+    if (!Municipalities)
+        if (TInOutManager* io = InOut())
+            Municipalities = io->GetMunicipalityList();
+}
+
+bool TADFrm::FindPositionByPostcode(TObecList* List, const QString& Town, const QString& Code, QString& X,
+                                    QString& Y)
+{
+    const QString code = Code.size() == 5 ? Code.left(3) + u' ' + Code.right(2) : Code;
+    if (!List || code.isEmpty())
+        return false;
+    const QString town = Town.toUpper();
+    const TObec* taken = nullptr;
+    for (const TObec* entry : List->Items()) {
+        if (entry->PSC != code)
+            continue;
+        if (!taken) {
+            taken = entry;
+            continue;
+        }
+        const QString name = entry->Nazev.toUpper();
+        const qsizetype n = std::min(name.size(), town.size());
+        if (QStringView(name).left(n) == QStringView(town).left(n))
+            taken = entry;
+    }
+    if (!taken)
+        return false;
+    X = taken->X;
+    Y = taken->Y;
+    return true;
+}
+
+bool TADFrm::FindPositionByPostcode(const QString& Town, const QString& Code, QString& X, QString& Y)
+{
+    EnsureMunicipalityList();
+    return FindPositionByPostcode(Municipalities, Town, Code, X, Y);
+}
+
+void TADFrm::Button1Click()
+{
+    if (!CurrentRow())
+        return;
+    QString x, y;
+    if (FindPositionByPostcode(Edit6->text(), Edit5->text(), x, y))
+        SetPosition(x, y);
 }
 
 void TADFrm::SpeedButton2Click()
 {
-    ShowNotAvailable();
+    Button1Click();
 }
-void TADFrm::Uritpozicizmapy1Click(QObject* Sender)
-{
-    ShowNotAvailable();
-}
+
 void TADFrm::UritpozicizPS1Click(QObject* Sender)
 {
-    ShowNotAvailable();
+    Button1Click();
 }
+
 void TADFrm::Zmnapolohy1Click()
 {
-    ShowNotAvailable();
+    TInOutManager* io = InOut();
+    if (!io)
+        return;
+    if (io->PrahaAtlas) {
+        const TAgendaRow* row = ListView1->SelectedRow();
+        // The reload asks first about unsaved edits.
+        if (row && row->Key() != 0 && LeaveRecord())
+            RequestFillList();
+        return;
+    }
+    ShowMunicipalityPicker();
 }
+
+void TADFrm::ShowMunicipalityPicker()
+{
+    TAgendaRow* row = ListView1->SelectedRow();
+    TInOutManager* io = InOut();
+    if (!row || !io)
+        return;
+    if (ComboBox8->count() == 0)
+        io->FillMunicipalityCombo(ComboBox8);
+    ComboBox8->setEditText(row->text(2));
+    const QRect place = ListView1->visualItemRect(row);
+    const int left =
+        ListView1->columnViewportPosition(0) + ListView1->columnWidth(0) + ListView1->columnWidth(1);
+    ComboBox8->setGeometry(left, place.top(), ListView1->columnWidth(2),
+                           std::max(place.height(), ComboBox8->sizeHint().height()));
+    ComboBox8->show();
+    ComboBox8->raise();
+    ComboBox8->setFocus();
+    ComboBox8->showPopup();
+    ListView1->viewport()->unsetCursor();
+}
+
+void TADFrm::ObecList1DblClick()
+{
+    TInOutManager* io = InOut();
+    if (io)
+        if (const TObec* town = io->FindMunicipalityByLabel(ComboBox8->currentText()))
+            SetPosition(town->X, town->Y);
+    HidePicker();
+    Uloit1Click(Uloit1);
+}
+
+void TADFrm::HidePicker()
+{
+    ComboBox8->hidePopup();
+    ComboBox8->hide();
+    ListView1->setFocus();
+}
+
 void TADFrm::Zobrazitnamap1Click()
 {
-    ShowNotAvailable();
+    if (!KartoviControl1) {
+        ShowNotAvailable();
+        return;
+    }
+    if (KartoviControl1->Atlas().isEmpty()) {
+        PageControl2->setCurrentWidget(MapArea);
+        SetUpMap();
+    }
+    ShowAddressSymbol(Edit7->text(), Edit8->text(), 1, Edit1->text());
+    KartoviControl1->SetZoom(200);
+    KartoviControl1->SetXPos(Edit7->text());
+    KartoviControl1->SetYpos(Edit8->text());
+    PageControl2->setCurrentWidget(MapArea);
 }

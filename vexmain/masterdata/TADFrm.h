@@ -3,17 +3,21 @@
 // each, listed by firm name, street, municipality and postal code and edited one at a time in the
 // frame of the agenda windows. A row without a position on the map shows the warning picture.
 //
-// The map page and the commands that set a position belong to the map work of the window; until
-// it is there they are virtual members that tell the user that they are not available.
+// The map page shows the address as a symbol on the map control (when the program has one); a
+// position is set by clicking the map, from the billing postal code, or by choosing a
+// municipality over the list row. X and Y are never typed.
 
 #include "vexmain/mainform/agendacommands.h"
 #include "vexmain/masterdata/TAgendaForm.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class QCheckBox;
+class TKartoviControl;
+class TObecList;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -53,11 +57,29 @@ public:
     void SpeedButton8Click();  // e-mail
     void SpeedButton9Click();  // web page
     void SpeedButton11Click(); // restriction codes
-    // The map work of the window.
-    virtual void SpeedButton1Click();
-    virtual void SpeedButton2Click();
-    virtual void Zmnapolohy1Click();
-    virtual void Zobrazitnamap1Click();
+    // ---- Positions on the map ----
+    void SpeedButton1Click();    // "Mapa" pressed or raised
+    void SpeedButton2Click();    // "PSČ"
+    void Button1Click();         // position from the billing postal code
+    void Zadatrouadnice1Click(); // map popup "Určit pozici z mapy"
+    void Zmnapolohy1Click();     // "Změna polohy"
+    void Zobrazitnamap1Click();  // "Zobrazit na mapě"
+    void PageControl2Change();
+    void KartoviControl1MapLButtonDown(const QString& X, const QString& Y);
+    void KartoviControl1GetBubbleHelpText(const QString& X, const QString& Y);
+    void ObecList1DblClick(); // a municipality taken in the picker
+    void ShowAddressSymbol(const QString& X, const QString& Y, short Code, const QString& Label);
+    bool FindPositionByPostcode(const QString& Town, const QString& Code, QString& X, QString& Y);
+    // The rule over a list: the code of 5 characters as "123 45"; of the entries of that postal
+    // code the last whose name agrees with the town (upper case, the shorter length), else the
+    // first.
+    static bool FindPositionByPostcode(TObecList* List, const QString& Town, const QString& Code, QString& X,
+                                       QString& Y);
+    void ShowMunicipalityPicker();
+    void EnsureMunicipalityList();
+    // The map set up on first use: whole map, the open atlas's data version and code.
+    void SetUpMap();
+    bool PickMode = false;
 
     // A record has no position when x or y is empty or both are "0".
     static bool HasNoPosition(const QString& X, const QString& Y);
@@ -108,6 +130,12 @@ public:
     QToolButton* SpeedButton11 = nullptr;
     QTabWidget* PageControl2 = nullptr; // "*", "Mapa", "Nastavení rozvozu"
     QWidget* MapArea = nullptr;
+    std::unique_ptr<TKartoviControl> KartoviControl1; // null: the program has no map control
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Zadatrouadnice1 = nullptr;
+    QAction* UritpozicizPS2 = nullptr;
+    QComboBox* ComboBox8 = nullptr; // the municipality picker over the list row
+    TObecList* Municipalities = nullptr;
     QAction* Uritpozicizmapy1 = nullptr;
     QAction* UritpozicizPS1 = nullptr;
     QMenu* Vbr1 = nullptr;
@@ -134,6 +162,11 @@ private:
     void WriteFields(const QString& DataSet);
     void ReportSaveFailure();
     void MarkChanged();
+    void BuildMap();
+    void SetPosition(const QString& X, const QString& Y);
+    void HidePicker();
+    void SetMapEnabled(bool Enabled);
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     // Text columns with their fields, in table order.
     std::vector<std::pair<QString, QLineEdit*>> TextFields;

@@ -1,0 +1,173 @@
+// The goods catalogue and the address positions over large inputs, each beside its reference in
+// the same run: the position from a postal code over the largest atlas (73,081 municipalities)
+// against a walk of the landed digit list of the code's first digit with the same rule, and the
+// goods list of 100,000 items (TZboziForm::FillList) against a plain Qt SQL fetch of the same
+// columns.
+
+#include "vexmain/database/TDBStructure.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/TBussinessManager.h"
+#include "vexmain/masterdata/TADFrm.h"
+#include "vexmain/masterdata/TZboziForm.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include "platform/win/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kTowns = 73081;
+constexpr int kGoods = 100000;
+const char* const Codes[][2] = {
+    {"Obec 4711", "47111"}, {"", "10001"}, {"obec 9", "999 01"}, {"Nikde", "00000"}};
+
+struct Fixture {
+    Fixture()
+    {
+        MainManager = &manager;
+        auto lists = std::make_unique<TTownLists>();
+        for (int i = kTowns - 1; i >= 0; --i) {
+            auto town = std::make_unique<TObec>();
+            town->id = i;
+            town->Nazev = QStringLiteral("Obec %1").arg(i);
+            town->PSC = QStringLiteral("%1 %2").arg(100 + i % 900).arg(i % 7, 2, 10, QLatin1Char('0'));
+            town->X = QString::number(-400000 - i);
+            town->Y = QString::number(-1000000 - i);
+            lists->Add(std::move(town));
+        }
+        manager.GetBussinessManager()->Publish(std::move(lists));
+        manager.GetBussinessManager()->ListsRead = true;
+        manager.GetBussinessManager()->Loaded = true;
+
+        const QString path = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
+        {
+            TADOConnection c;
+            c.setConnectionString(TInOutManager::BuildConnectionString(path));
+            TDBStructure(0).CreateDatabase(&c, path);
+            QSqlQuery q(c.database());
+            q.exec(QStringLiteral("BEGIN"));
+            q.prepare(QStringLiteral("insert into zbozi (nazev, kod, kod2, g, mj, objem, mjo, typo) "
+                                     "values (?, ?, ?, ?, ?, ?, ?, ?)"));
+            for (int i = 0; i < kGoods; ++i) {
+                q.addBindValue(QStringLiteral("Zboží %1").arg((i * 7919) % kGoods));
+                q.addBindValue(QStringLiteral("K%1").arg(i));
+                q.addBindValue(QStringLiteral("859%1").arg(i));
+                q.addBindValue(0.25 * (i % 400));
+                q.addBindValue(QStringLiteral("kg"));
+                q.addBindValue(1.5 * (i % 30));
+                q.addBindValue(QStringLiteral("dm3"));
+                q.addBindValue(QStringLiteral("Objem"));
+                q.exec();
+            }
+            QSqlQuery(c.database()).exec(QStringLiteral("COMMIT"));
+        }
+        manager.CreateConnection(QStringLiteral("Con"));
+        manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                      TInOutManager::BuildConnectionString(path));
+        manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
+                                      QStringLiteral("1"));
+        plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        plain.setDatabaseName(path);
+        plain.open();
+        goods = std::make_unique<TZboziForm>();
+        goods->SetConnection(QStringLiteral("Con"));
+    }
+    ~Fixture()
+    {
+        goods.reset();
+        plain.close();
+        plain = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+        MainManager = nullptr;
+    }
+
+    vx::win::ScriptedAnswerer answers;
+    QTemporaryDir dir;
+    TMainManager manager;
+    QSqlDatabase plain;
+    std::unique_ptr<TZboziForm> goods;
+};
+
+// Made on first use and freed while the application object still exists.
+Fixture& fixture()
+{
+    static Fixture* f = [] {
+        auto* made = new Fixture;
+        qAddPostRoutine([] { delete f; });
+        return made;
+    }();
+    return *f;
+}
+
+void BM_FindPositionByPostcode(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    TObecList* all = f.manager.GetObecList();
+    int i = 0;
+    for (auto _ : state) {
+        const auto& c = Codes[i++ % 4];
+        QString x, y;
+        benchmark::DoNotOptimize(
+            TADFrm::FindPositionByPostcode(all, QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), x, y));
+    }
+    state.SetItemsProcessed(state.iterations() * kTowns);
+}
+BENCHMARK(BM_FindPositionByPostcode)->Unit(benchmark::kMillisecond);
+
+void BM_DigitListWalk(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int i = 0;
+    for (auto _ : state) {
+        const auto& c = Codes[i++ % 4];
+        QString code = QString::fromUtf8(c[1]);
+        if (code.size() == 5)
+            code = code.left(3) + u' ' + code.right(2);
+        TObecList* digit = f.manager.GetBussinessManager()->GetDigitObecList(code[0].unicode() - '0');
+        QString x, y;
+        benchmark::DoNotOptimize(TADFrm::FindPositionByPostcode(digit, QString::fromUtf8(c[0]), code, x, y));
+    }
+}
+BENCHMARK(BM_DigitListWalk)->Unit(benchmark::kMillisecond);
+
+void BM_GoodsFillList(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        f.goods->FillList();
+    if (f.goods->ListView1->topLevelItemCount() != kGoods)
+        state.SkipWithError("the list is not complete");
+}
+BENCHMARK(BM_GoodsFillList)->Unit(benchmark::kMillisecond);
+
+void BM_PlainQtSqlFetch(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        QSqlQuery q(f.plain);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("select * from zbozi"));
+        std::vector<QStringList> rows;
+        rows.reserve(kGoods);
+        while (q.next())
+            rows.push_back(
+                {q.value(QStringLiteral("nazev")).toString(), q.value(QStringLiteral("kod")).toString(),
+                 q.value(QStringLiteral("kod2")).toString(), q.value(QStringLiteral("g")).toString(),
+                 q.value(QStringLiteral("mj")).toString(), q.value(QStringLiteral("objem")).toString(),
+                 q.value(QStringLiteral("mjo")).toString(), q.value(QStringLiteral("typo")).toString(),
+                 q.value(QStringLiteral("klic")).toString()});
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_PlainQtSqlFetch)->Unit(benchmark::kMillisecond);
+
+} // namespace
