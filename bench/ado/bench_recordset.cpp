@@ -22,7 +22,8 @@ namespace {
 
 constexpr int Rows = 100000;
 constexpr int Cycles = 50000;
-constexpr int TextColumns = 20, IntColumns = 12, DateColumns = 8, DoubleColumns = 8, CurrencyColumns = 4; // + klic = 53
+constexpr int TextColumns = 20, IntColumns = 12, DateColumns = 8, DoubleColumns = 8,
+              CurrencyColumns = 4; // + klic = 53
 
 struct Firm {
     QTemporaryDir dir;
@@ -36,7 +37,8 @@ Firm& firm()
         const QString path = firm->dir.filePath(QStringLiteral("Bench.mdb"));
         vx::ado::Connection::createSqliteDatabase(path);
         firm->conn = std::make_shared<vx::ado::Connection>();
-        firm->conn->setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+        firm->conn->setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                                        path);
         firm->conn->open();
         QStringList cols{QStringLiteral("klic integer IDENTITY(1, 1) NOT NULL")};
         QStringList names;
@@ -59,14 +61,18 @@ Firm& firm()
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        q.prepare(QStringLiteral("INSERT INTO big (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        q.prepare(QStringLiteral("INSERT INTO big (%1) VALUES (%2)")
+                      .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
         for (int r = 0; r < Rows; ++r) {
             for (int i = 0; i < TextColumns; ++i)
                 q.addBindValue(QStringLiteral("Text %1 řádek %2").arg(i).arg(r));
             for (int i = 0; i < IntColumns; ++i)
                 q.addBindValue(r * 7 + i);
             for (int i = 0; i < DateColumns; ++i)
-                q.addBindValue(QStringLiteral("2026-%1-%2 10:%3:00").arg(1 + r % 12, 2, 10, QLatin1Char('0')).arg(1 + r % 28, 2, 10, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')));
+                q.addBindValue(QStringLiteral("2026-%1-%2 10:%3:00")
+                                   .arg(1 + r % 12, 2, 10, QLatin1Char('0'))
+                                   .arg(1 + r % 28, 2, 10, QLatin1Char('0'))
+                                   .arg(i, 2, 10, QLatin1Char('0')));
             for (int i = 0; i < DoubleColumns; ++i)
                 q.addBindValue(r * 0.25 + i);
             for (int i = 0; i < CurrencyColumns; ++i)
@@ -88,7 +94,8 @@ std::map<std::string, double>& rates()
 void record(benchmark::State& state, const char* name, int items)
 {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
-    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * items, benchmark::Counter::kIsRate);
+    state.counters["rows_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * items, benchmark::Counter::kIsRate);
 }
 
 // Each fetch benchmark first runs once untimed, so that neither pays alone for the first read
@@ -149,7 +156,8 @@ void BM_EditPostCycles(benchmark::State& state)
             const int key = 1 + (i * 37) % Rows;
             if (!list.Edit(QStringLiteral("B"), QStringLiteral("klic=%1").arg(key)))
                 state.SkipWithError("edit failed");
-            list.SetFieldVariant(QStringLiteral("B"), QStringLiteral("t0"), QStringLiteral("změna %1 %2").arg(round).arg(i));
+            list.SetFieldVariant(QStringLiteral("B"), QStringLiteral("t0"),
+                                 QStringLiteral("změna %1 %2").arg(round).arg(i));
             list.SetFieldVariant(QStringLiteral("B"), QStringLiteral("n0"), i);
             if (!list.Post(QStringLiteral("B")))
                 state.SkipWithError("post failed");
@@ -207,8 +215,8 @@ void printRatio(const char* what, const std::string& ours, const std::string& pl
 {
     const auto a = rates().find(ours), b = rates().find(plain);
     if (a != rates().end() && b != rates().end() && b->second > 0)
-        std::printf("%s: %.0f rows/s against %.0f rows/s of plain Qt SQL, ratio %.2f\n", what, a->second, b->second,
-                    a->second / b->second);
+        std::printf("%s: %.0f rows/s against %.0f rows/s of plain Qt SQL, ratio %.2f\n", what, a->second,
+                    b->second, a->second / b->second);
 }
 
 } // namespace
@@ -220,7 +228,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio("fetch of 100000 x 53", "BM_RecordsetFetch/iterations:3", "BM_QtSqlFetch/iterations:3");
-    printRatio("Edit(klic=N)/Post cycles", "BM_EditPostCycles/iterations:2", "BM_QtSqlUpdateLoop/iterations:2");
+    printRatio("Edit(klic=N)/Post cycles", "BM_EditPostCycles/iterations:2",
+               "BM_QtSqlUpdateLoop/iterations:2");
     benchmark::Shutdown();
     return 0;
 }

@@ -18,7 +18,10 @@ namespace {
 constexpr std::uint32_t Rows = 1000000;
 
 // The generator's code of row i.
-std::uint32_t codeOf(std::uint32_t i) { return std::uint32_t(i * 2654435761ull + 1); }
+std::uint32_t codeOf(std::uint32_t i)
+{
+    return std::uint32_t(i * 2654435761ull + 1);
+}
 
 QString tablePath()
 {
@@ -26,13 +29,14 @@ QString tablePath()
         const QString given = qEnvironmentVariable("VEXLOR_BENCH_TABLE");
         if (!given.isEmpty())
             return given;
-        const QString p = QDir(QStringLiteral(VEXLOR_BENCH_DATA)).filePath(QStringLiteral("edges_1000000.ebd"));
+        const QString p =
+            QDir(QStringLiteral(VEXLOR_BENCH_DATA)).filePath(QStringLiteral("edges_1000000.ebd"));
         if (!QFileInfo::exists(p)) {
             QDir().mkpath(QStringLiteral(VEXLOR_BENCH_DATA));
             std::fprintf(stderr, "writing %s ...\n", qPrintable(p));
             QProcess::execute(QStringLiteral("python3"),
-                              {QStringLiteral(VEXLOR_SOURCE_DIR "/tools/netgen/blokdb.py"), QStringLiteral("--rows"),
-                               QString::number(Rows), p});
+                              {QStringLiteral(VEXLOR_SOURCE_DIR "/tools/netgen/blokdb.py"),
+                               QStringLiteral("--rows"), QString::number(Rows), p});
         }
         return p;
     }();

@@ -67,9 +67,8 @@ void BM_LoadTownFile(benchmark::State& state)
         QElapsedTimer sinceTick;
         QTimer probe;
         probe.setInterval(10);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longestStallMs = std::max(longestStallMs, sinceTick.restart() - 10);
-        });
+        QObject::connect(&probe, &QTimer::timeout,
+                         [&] { longestStallMs = std::max(longestStallMs, sinceTick.restart() - 10); });
         QElapsedTimer clock;
         clock.start();
         sinceTick.start();

@@ -75,7 +75,8 @@ void BM_DistanceFromLine_Section(benchmark::State& state)
         const QPoint q = points[k++ % points.size()];
         std::uint32_t best = 0xFFFFFFFFu;
         for (const Edge& e : edges)
-            best = std::min(best, DistanceFromLine(q, e.start, std::uint32_t(e.steps.size() / 2), e.steps.data()));
+            best = std::min(best,
+                            DistanceFromLine(q, e.start, std::uint32_t(e.steps.size() / 2), e.steps.data()));
         benchmark::DoNotOptimize(best);
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * 4096);

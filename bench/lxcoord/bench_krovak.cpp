@@ -90,7 +90,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.rates["BM_LxCoordKrovak"], proj = reporter.rates["BM_ProjKrovak"];
     if (ours > 0 && proj > 0)
-        std::printf("Krovak forward: lxcoord %.0f/s, PROJ %.0f/s, ratio lxcoord/PROJ %.2f\n", ours, proj, ours / proj);
+        std::printf("Krovak forward: lxcoord %.0f/s, PROJ %.0f/s, ratio lxcoord/PROJ %.2f\n", ours, proj,
+                    ours / proj);
     benchmark::Shutdown();
     return 0;
 }

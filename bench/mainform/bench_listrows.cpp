@@ -30,9 +30,9 @@ struct Fixture {
         list = std::make_unique<QTreeWidget>();
         list->setColumnCount(5);
         for (int i = 0; i < kRows; ++i)
-            rows.push_back(new QTreeWidgetItem(list.get(), {QStringLiteral("Firma %1").arg(i), QStringLiteral("Brno"),
-                                                            QStringLiteral("Hlavní 1"), QStringLiteral("602 00"),
-                                                            QString::number(i)}));
+            rows.push_back(new QTreeWidgetItem(
+                list.get(), {QStringLiteral("Firma %1").arg(i), QStringLiteral("Brno"),
+                             QStringLiteral("Hlavní 1"), QStringLiteral("602 00"), QString::number(i)}));
     }
 };
 

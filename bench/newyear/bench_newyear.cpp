@@ -32,8 +32,10 @@ QString firmWithDocuments(int rows)
         db.open();
         QSqlQuery q(db);
         for (const char* table : {"fa", "fapol", "putovky", "rozstop", "roztrasy", "rozvoz", "adresy"})
-            q.exec(QStringLiteral("create table %1 (klic integer primary key, text varchar(250))").arg(QLatin1String(table)));
-        q.exec(QStringLiteral("create table carservis (klic integer primary key, servis integer, stav integer)"));
+            q.exec(QStringLiteral("create table %1 (klic integer primary key, text varchar(250))")
+                       .arg(QLatin1String(table)));
+        q.exec(QStringLiteral(
+            "create table carservis (klic integer primary key, servis integer, stav integer)"));
         q.exec(QStringLiteral("BEGIN"));
         for (const char* table : {"fa", "fapol"}) {
             q.prepare(QStringLiteral("insert into %1 (text) values (?)").arg(QLatin1String(table)));

@@ -24,7 +24,8 @@ struct Fixture {
         qputenv("VEXLOR_REGISTRY_DIR", QFile::encodeName(dir.path()));
         for (int k = 0; k < 20; ++k)
             for (int v = 0; v < 30; ++v)
-                writeDWord(Root::CurrentUser, QStringLiteral("software\\Korvana Software\\Vexlor\\Sekce%1").arg(k),
+                writeDWord(Root::CurrentUser,
+                           QStringLiteral("software\\Korvana Software\\Vexlor\\Sekce%1").arg(k),
                            QStringLiteral("Šířka sloupce %1").arg(v), std::uint32_t(60 + v));
         writeDWord(Root::CurrentUser, kSection, QStringLiteral("Barva řádku"), 0xffe0e0u);
         writeDWord(Root::CurrentUser, kSection, QStringLiteral("Barva mřížky"), 0xc0c0c0u);

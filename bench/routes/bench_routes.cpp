@@ -31,7 +31,8 @@ QString gridPath(const char* extension)
 bool writeGrid()
 {
     QProcess python;
-    python.start("python3", { QStringLiteral(VEXLOR_SOURCE_DIR "/tools/netgen/netgen.py"), "grid", gridPath("mrf"), "--nodes", "300" });
+    python.start("python3", {QStringLiteral(VEXLOR_SOURCE_DIR "/tools/netgen/netgen.py"), "grid",
+                             gridPath("mrf"), "--nodes", "300"});
     return python.waitForFinished(300000) && python.exitCode() == 0;
 }
 

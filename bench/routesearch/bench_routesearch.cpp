@@ -40,7 +40,7 @@ struct Fixture {
     {
         QProcess python;
         python.start("python3", {QStringLiteral(VEXLOR_SOURCE_DIR "/tools/netgen/netgen.py"), "grid",
-                                    dir.filePath("grid.mrf"), "--nodes", QString::number(Nodes)});
+                                 dir.filePath("grid.mrf"), "--nodes", QString::number(Nodes)});
         if (!python.waitForFinished(600000) || python.exitCode() != 0)
             return;
         if (!engine.InitializeEngine(dir.filePath("grid.mrf"), 1))
@@ -79,7 +79,7 @@ struct Fixture {
         std::uniform_int_distribution<int> junction(0, Nodes - 2), row(0, Nodes - 1);
         for (int k = 0; k < Routes; ++k)
             routes.push_back({POINT{junction(random) * Spacing + Spacing / 2, row(random) * Spacing},
-                POINT{junction(random) * Spacing + Spacing / 2, row(random) * Spacing}});
+                              POINT{junction(random) * Spacing + Spacing / 2, row(random) * Spacing}});
         ok = true;
     }
 
@@ -150,8 +150,9 @@ void BM_RouteSearch(benchmark::State& state)
             TRouteDescription* records = nullptr;
             CRoutesEngine::TRouteStatistics statistics;
             auto t0 = std::chrono::steady_clock::now();
-            const int ok = fixture->engine.ComputeRoute(1, nullptr, nullptr, 100, 0, 100, 100, 100, "GRID", from,
-                "GRID", to, nullptr, &count, &records, {}, &statistics);
+            const int ok =
+                fixture->engine.ComputeRoute(1, nullptr, nullptr, 100, 0, 100, 100, 100, "GRID", from, "GRID",
+                                             to, nullptr, &count, &records, {}, &statistics);
             auto t1 = std::chrono::steady_clock::now();
             std::uint64_t plainTouched = 0;
             const std::uint32_t reference = fixture->Plain(from, to, &plainTouched);

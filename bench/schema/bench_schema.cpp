@@ -129,13 +129,15 @@ void BM_SchemaRunPostgres(benchmark::State& state)
     const QString name = QStringLiteral("vxbench_%1").arg(::getpid());
     QTemporaryDir dir;
     const QString udl = dir.filePath(QStringLiteral("bench.udl"));
-    vx::ado::writeUdlFile(udl, QStringLiteral("Provider=SQLOLEDB.1;User ID=vexlor;Initial Catalog=%1;Data Source=%2")
-                                   .arg(name, host));
+    vx::ado::writeUdlFile(
+        udl, QStringLiteral("Provider=SQLOLEDB.1;User ID=vexlor;Initial Catalog=%1;Data Source=%2")
+                 .arg(name, host));
     for (auto _ : state) {
         if (!complete || state.iterations() == 0) {
             state.PauseTiming();
             pgAdmin(host, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-            if (!pgAdmin(host, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name))) {
+            if (!pgAdmin(host,
+                         QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name))) {
                 state.SkipWithError("cannot make the database");
                 break;
             }

@@ -21,7 +21,8 @@ bool CLXBitmap::LoadBitmapFromFile(const QString& fileName)
         return false;
     const auto u32 = [&head](int at) {
         return std::uint32_t(std::uint8_t(head[at])) | (std::uint32_t(std::uint8_t(head[at + 1])) << 8) |
-               (std::uint32_t(std::uint8_t(head[at + 2])) << 16) | (std::uint32_t(std::uint8_t(head[at + 3])) << 24);
+               (std::uint32_t(std::uint8_t(head[at + 2])) << 16) |
+               (std::uint32_t(std::uint8_t(head[at + 3])) << 24);
     };
     // The pixel data run from their offset to the file size of the header; all of it must be
     // there, and for uncompressed pictures it must hold every row.
@@ -83,7 +84,8 @@ void CLXBitmap::DrawBitmap(QPainter* dc, const QPoint* point, std::uint32_t from
         return;
     QSize target = m_Image.size();
     if (size && size->width() > 0) {
-        const double factor = std::min(double(size->width()) / m_Image.width(), double(size->height()) / m_Image.height());
+        const double factor =
+            std::min(double(size->width()) / m_Image.width(), double(size->height()) / m_Image.height());
         *size = QSize(int(m_Image.width() * factor), int(m_Image.height() * factor));
         target = *size;
     }

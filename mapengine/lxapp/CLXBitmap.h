@@ -38,7 +38,10 @@ public:
 
     const QImage& GetImage() const { return m_Image; }
 
-    static QRgb ToRgb(std::uint32_t color) { return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+    static QRgb ToRgb(std::uint32_t color)
+    {
+        return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    }
 
 private:
     QImage m_Image;

@@ -42,8 +42,10 @@ bool isInput(QEvent::Type t)
     case QEvent::HoverLeave:
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop: return true;
-    default: return false;
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -204,8 +206,8 @@ void CProgressDialog::OnCancel()
 {
     ++m_nSuspendFilter;
     const int answer = vx::win::messageBox(this, m_strCancelQuestion, vx::win::CaptionQuestion,
-                                           vx::win::MB_YESNO | vx::win::MB_ICONQUESTION | vx::win::MB_DEFBUTTON2 |
-                                               MB_SYSTEMMODAL);
+                                           vx::win::MB_YESNO | vx::win::MB_ICONQUESTION |
+                                               vx::win::MB_DEFBUTTON2 | MB_SYSTEMMODAL);
     --m_nSuspendFilter;
     if (answer == vx::win::IDYES) {
         m_bCancelled = true;

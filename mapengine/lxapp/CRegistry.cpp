@@ -23,7 +23,8 @@ QByteArray valueBytes(const reg::Value& v, std::uint32_t* type)
         if (type)
             *type = REG_DWORD;
         const std::uint32_t n = v.number;
-        const char b[4] = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char((n >> 24) & 0xFF)};
+        const char b[4] = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF),
+                           char((n >> 24) & 0xFF)};
         return QByteArray(b, 4);
     }
     case reg::ValueType::Binary:
@@ -123,10 +124,18 @@ int CRegistry::SetBasePath(const CLXString& path)
 int CRegistry::SetCurrentPath(const CLXString& path, TRegPathRelativity relativity)
 {
     switch (relativity) {
-    case Base: m_strCurrentPath = m_strBasePath ^ path; break;
-    case Current: m_strCurrentPath = m_strCurrentPath ^ path; break;
-    case BaseItself: m_strCurrentPath = m_strBasePath; break;
-    default: m_strCurrentPath = path; break;
+    case Base:
+        m_strCurrentPath = m_strBasePath ^ path;
+        break;
+    case Current:
+        m_strCurrentPath = m_strCurrentPath ^ path;
+        break;
+    case BaseItself:
+        m_strCurrentPath = m_strBasePath;
+        break;
+    default:
+        m_strCurrentPath = path;
+        break;
     }
     return OpenTheKey();
 }
@@ -161,15 +170,16 @@ int CRegistry::SetValue(const QString& valueName, std::uint32_t type, const void
         if (size != 4)
             return 0;
         const auto* b = static_cast<const unsigned char*>(data);
-        const std::uint32_t n = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-                                (std::uint32_t(b[3]) << 24);
+        const std::uint32_t n = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) |
+                                (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
         ok = reg::writeDWord(m_Key.root, m_Key.subKey, valueName, n);
         break;
     }
     case REG_BINARY:
         ok = reg::writeBinary(m_Key.root, m_Key.subKey, valueName, QByteArray(bytes, qsizetype(size)));
         break;
-    default: return 0;
+    default:
+        return 0;
     }
     return ok ? 1 : 0;
 }

@@ -29,8 +29,14 @@ QStringList namesOf(const char* buffer, std::uint32_t used)
     return names;
 }
 
-fs::path toPath(const QString& s) { return fs::path(QFile::encodeName(s).toStdString()); }
-QString fromPath(const fs::path& p) { return QFile::decodeName(QByteArray::fromStdString(p.string())); }
+fs::path toPath(const QString& s)
+{
+    return fs::path(QFile::encodeName(s).toStdString());
+}
+QString fromPath(const fs::path& p)
+{
+    return QFile::decodeName(QByteArray::fromStdString(p.string()));
+}
 
 long resultOf(const std::error_code& ec)
 {
@@ -38,23 +44,32 @@ long resultOf(const std::error_code& ec)
         return CShellFileOp::ResultOk;
     switch (ec.value()) {
     case ENOENT:
-    case ENOTDIR: return CShellFileOp::ResultNotFound;
+    case ENOTDIR:
+        return CShellFileOp::ResultNotFound;
     case ENOSPC:
-    case EDQUOT: return CShellFileOp::ResultDiskFull;
+    case EDQUOT:
+        return CShellFileOp::ResultDiskFull;
     case EEXIST:
-    case ENOTEMPTY: return CShellFileOp::ResultExists;
-    default: return CShellFileOp::ResultAccessDenied;
+    case ENOTEMPTY:
+        return CShellFileOp::ResultExists;
+    default:
+        return CShellFileOp::ResultAccessDenied;
     }
 }
 
 QString reasonText(long result)
 {
     switch (result) {
-    case CShellFileOp::ResultNotFound: return QStringLiteral("Soubor nebo složka nebyly nalezeny.");
-    case CShellFileOp::ResultDiskFull: return QStringLiteral("Disk je plný.");
-    case CShellFileOp::ResultSameFile: return QStringLiteral("Zdroj a cíl jsou tentýž soubor.");
-    case CShellFileOp::ResultExists: return QStringLiteral("Soubor nebo složka již existují.");
-    default: return QStringLiteral("Přístup byl odepřen.");
+    case CShellFileOp::ResultNotFound:
+        return QStringLiteral("Soubor nebo složka nebyly nalezeny.");
+    case CShellFileOp::ResultDiskFull:
+        return QStringLiteral("Disk je plný.");
+    case CShellFileOp::ResultSameFile:
+        return QStringLiteral("Zdroj a cíl jsou tentýž soubor.");
+    case CShellFileOp::ResultExists:
+        return QStringLiteral("Soubor nebo složka již existují.");
+    default:
+        return QStringLiteral("Přístup byl odepřen.");
     }
 }
 
@@ -90,7 +105,8 @@ fs::path freeName(const fs::path& wanted)
     const fs::path dir = wanted.parent_path();
     const std::string stem = wanted.stem().string(), ext = wanted.extension().string();
     for (int n = 1;; ++n) {
-        const std::string name = stem + " - kopie" + (n > 1 ? " (" + std::to_string(n) + ")" : std::string()) + ext;
+        const std::string name =
+            stem + " - kopie" + (n > 1 ? " (" + std::to_string(n) + ")" : std::string()) + ext;
         const fs::path p = dir / name;
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(p, ec)))
@@ -127,8 +143,8 @@ CShellFileOp& CShellFileOp::operator=(const CShellFileOp& other)
     return *this;
 }
 
-CShellFileOp::CShellFileOp(QWidget* owner, std::uint32_t operation, const QString& source, const QString& target,
-                           std::uint16_t flags, const QString& title)
+CShellFileOp::CShellFileOp(QWidget* owner, std::uint32_t operation, const QString& source,
+                           const QString& target, std::uint16_t flags, const QString& title)
 {
     m_FileOp.hwnd = owner;
     AddFile(0, source);
@@ -136,11 +152,20 @@ CShellFileOp::CShellFileOp(QWidget* owner, std::uint32_t operation, const QStrin
     m_FileOp.fFlags = flags;
     SetTitle(title);
     switch (operation) {
-    case FO_MOVE: MoveFiles(); break;
-    case FO_COPY: CopyFiles(); break;
-    case FO_DELETE: DeleteFiles(); break;
-    case FO_RENAME: RenameFiles(); break;
-    default: break;
+    case FO_MOVE:
+        MoveFiles();
+        break;
+    case FO_COPY:
+        CopyFiles();
+        break;
+    case FO_DELETE:
+        DeleteFiles();
+        break;
+    case FO_RENAME:
+        RenameFiles();
+        break;
+    default:
+        break;
     }
 }
 
@@ -249,10 +274,22 @@ void CShellFileOp::SetTitle(const QString& title)
     syncRecord();
 }
 
-long CShellFileOp::CopyFiles() { return run(FO_COPY); }
-long CShellFileOp::DeleteFiles() { return run(FO_DELETE); }
-long CShellFileOp::MoveFiles() { return run(FO_MOVE); }
-long CShellFileOp::RenameFiles() { return run(FO_RENAME); }
+long CShellFileOp::CopyFiles()
+{
+    return run(FO_COPY);
+}
+long CShellFileOp::DeleteFiles()
+{
+    return run(FO_DELETE);
+}
+long CShellFileOp::MoveFiles()
+{
+    return run(FO_MOVE);
+}
+long CShellFileOp::RenameFiles()
+{
+    return run(FO_RENAME);
+}
 
 long CShellFileOp::run(std::uint32_t operation)
 {
@@ -275,8 +312,9 @@ long CShellFileOp::run(std::uint32_t operation)
     if (operation == FO_DELETE) {
         if (!sources.isEmpty() && confirm) {
             const QString question =
-                sources.size() == 1 ? QStringLiteral("Opravdu chcete odstranit „%1“?").arg(sources.front())
-                                    : QStringLiteral("Opravdu chcete odstranit tyto položky (%1)?").arg(sources.size());
+                sources.size() == 1
+                    ? QStringLiteral("Opravdu chcete odstranit „%1“?").arg(sources.front())
+                    : QStringLiteral("Opravdu chcete odstranit tyto položky (%1)?").arg(sources.size());
             if (vx::win::messageBox(owner, question, vx::win::CaptionQuestion,
                                     vx::win::MB_YESNO | vx::win::MB_ICONQUESTION) != vx::win::IDYES) {
                 m_FileOp.fAnyOperationsAborted = 1;
@@ -314,7 +352,8 @@ long CShellFileOp::run(std::uint32_t operation)
                 fail(ResultNotFound, sources[i]);
                 break;
             }
-            fs::path dst = toPath(multi || operation == FO_RENAME ? targets[qMin(i, targets.size() - 1)] : targets[0]);
+            fs::path dst =
+                toPath(multi || operation == FO_RENAME ? targets[qMin(i, targets.size() - 1)] : targets[0]);
             if (operation == FO_RENAME) {
                 if (!dst.has_parent_path())
                     dst = src.parent_path() / dst;
@@ -339,7 +378,8 @@ long CShellFileOp::run(std::uint32_t operation)
                     break;
                 } else if (confirm) {
                     const int answer = vx::win::messageBox(
-                        owner, QStringLiteral("Soubor „%1“ již existuje.\nChcete jej nahradit?").arg(fromPath(dst)),
+                        owner,
+                        QStringLiteral("Soubor „%1“ již existuje.\nChcete jej nahradit?").arg(fromPath(dst)),
                         vx::win::CaptionQuestion, vx::win::MB_YESNOCANCEL | vx::win::MB_ICONQUESTION);
                     if (answer == vx::win::IDCANCEL) {
                         m_FileOp.fAnyOperationsAborted = 1;
@@ -357,7 +397,8 @@ long CShellFileOp::run(std::uint32_t operation)
             }
             if (operation == FO_COPY) {
                 if (fs::is_directory(src, ec))
-                    fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+                    fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                             ec);
                 else
                     fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec);
             } else {
@@ -367,7 +408,8 @@ long CShellFileOp::run(std::uint32_t operation)
                 fs::rename(src, dst, ec);
                 if (ec.value() == EXDEV) {
                     ec.clear();
-                    fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+                    fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                             ec);
                     if (!ec)
                         fs::remove_all(src, ec);
                 }
@@ -378,7 +420,9 @@ long CShellFileOp::run(std::uint32_t operation)
     }
 
     if (failure != ResultOk && !(flags & FOF_NOERRORUI))
-        vx::win::messageBox(owner, QStringLiteral("Operaci se souborem „%1“ nelze provést.\n%2").arg(failedName, reasonText(failure)),
+        vx::win::messageBox(owner,
+                            QStringLiteral("Operaci se souborem „%1“ nelze provést.\n%2")
+                                .arg(failedName, reasonText(failure)),
                             vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
     return failure;
 }

@@ -31,7 +31,10 @@ bool lessEqual(const U256& a, const U256& b)
     return a.hi < b.hi || (a.hi == b.hi && a.lo <= b.lo);
 }
 
-u128 absolute(i128 v) { return v < 0 ? u128(-v) : u128(v); }
+u128 absolute(i128 v)
+{
+    return v < 0 ? u128(-v) : u128(v);
+}
 
 std::uint32_t saturate(u128 v)
 {
@@ -112,7 +115,10 @@ i64 truncatedSum(i64 q, i64 t, i64 L)
     return whole;
 }
 
-bool small(i64 v, int bits) { return v > -(i64(1) << bits) && v < (i64(1) << bits); }
+bool small(i64 v, int bits)
+{
+    return v > -(i64(1) << bits) && v < (i64(1) << bits);
+}
 
 Foot footOn(Vertex q, Vertex p, Vertex p2)
 {
@@ -159,7 +165,8 @@ bool segmentDistance(Vertex q, Vertex p, Vertex p2, u128& distance)
     return true;
 }
 
-template <typename Next> std::uint32_t smallestDistance(QPoint point, std::uint32_t segments, Vertex first, Next next)
+template <typename Next>
+std::uint32_t smallestDistance(QPoint point, std::uint32_t segments, Vertex first, Next next)
 {
     const Vertex q{point.x(), point.y()};
     bool any = false;
@@ -194,7 +201,9 @@ std::uint32_t DistanceFromLine(QPoint point, std::uint32_t count, const QPoint* 
     if (!points || count < 2)
         return LXNoDistance;
     return smallestDistance(point, count - 1, Vertex{points[0].x(), points[0].y()},
-                            [points](std::uint32_t i, Vertex) { return Vertex{points[i + 1].x(), points[i + 1].y()}; });
+                            [points](std::uint32_t i, Vertex) {
+                                return Vertex{points[i + 1].x(), points[i + 1].y()};
+                            });
 }
 
 std::uint32_t DistanceFromLine(QPoint point, QPoint start, std::uint32_t count, const signed char* steps)

@@ -43,8 +43,8 @@ std::uint32_t typeOfWordAt(const QString& text)
 }
 
 constexpr const char* kBuiltinNames[] = {
-    "Krovak_FiLambda",    "FiLambda_Krovak",  "Cr_Kartovia_FiLambda", "Cr_FiLambda_Kartovia",
-    "NatGrid_FiLambda",   "FiLambda_NatGrid", "NatGrid_OrdSurv",      "OrdSurv_NatGrid",
+    "Krovak_FiLambda",  "FiLambda_Krovak",  "Cr_Kartovia_FiLambda", "Cr_FiLambda_Kartovia",
+    "NatGrid_FiLambda", "FiLambda_NatGrid", "NatGrid_OrdSurv",      "OrdSurv_NatGrid",
 };
 
 // Reads `count` comma-separated numbers, and a word after one more comma when `word` is given.
@@ -119,8 +119,7 @@ QString valueText(const vx::registry::Value& v)
     return QString();
 }
 
-template <typename Set, typename Parse>
-std::vector<Set> loadSets(const QString& kind, Parse parse)
+template <typename Set, typename Parse> std::vector<Set> loadSets(const QString& kind, Parse parse)
 {
     std::vector<Set> sets;
     const QString key = kTransformationKey + QLatin1Char('\\') + kind;
@@ -145,8 +144,7 @@ std::vector<Set> loadSets(const QString& kind, Parse parse)
     return sets;
 }
 
-template <typename Set>
-int findSet(const std::vector<Set>& sets, const QString& wanted)
+template <typename Set> int findSet(const std::vector<Set>& sets, const QString& wanted)
 {
     for (size_t i = 0; i < sets.size(); ++i)
         if (wanted.startsWith(sets[i].name, Qt::CaseInsensitive))
@@ -257,7 +255,8 @@ bool Model::parseConeAlb(const QString& name, const QString& text, ConeAlbSet& s
     set.n = (std::sin(set.phi1) + std::sin(set.phi2)) / 2;
     const double phi0 = (set.phi1 + set.phi2) / 2;
     const double c1 = std::cos(set.phi1);
-    set.rho0 = std::sqrt((2 * (std::sin(set.phi1) - std::sin(phi0)) + c1 * c1 / set.n) * set.r * set.r / set.n);
+    set.rho0 =
+        std::sqrt((2 * (std::sin(set.phi1) - std::sin(phi0)) + c1 * c1 / set.n) * set.r * set.r / set.n);
     set.c = (c1 * c1 / set.n + 2 * std::sin(set.phi1)) / set.n;
     return true;
 }
@@ -308,8 +307,8 @@ Model Model::fromSettings()
                 const QString setText = text.mid(comma + 1);
                 int kindIndex = -1;
                 for (int k = 0; k < 6 && kindIndex < 0; ++k)
-                    if (QLatin1String(kindWords[k]).startsWith(kindText, Qt::CaseInsensitive)
-                        && kindText.size() <= qsizetype(std::strlen(kindWords[k])))
+                    if (QLatin1String(kindWords[k]).startsWith(kindText, Qt::CaseInsensitive) &&
+                        kindText.size() <= qsizetype(std::strlen(kindWords[k])))
                         kindIndex = k;
                 if (kindIndex < 0) {
                     valid = false;
@@ -317,11 +316,21 @@ Model Model::fromSettings()
                 }
                 int index = -1;
                 switch (kinds[kindIndex]) {
-                case KindLinear: index = findSet(m.linear, setText); break;
-                case KindHelmert: index = findSet(m.helmert, setText); break;
-                case KindDelta: index = findSet(m.delta, setText); break;
-                case KindCone: index = findSet(m.cone, setText); break;
-                case KindConeAlb: index = findSet(m.coneAlb, setText); break;
+                case KindLinear:
+                    index = findSet(m.linear, setText);
+                    break;
+                case KindHelmert:
+                    index = findSet(m.helmert, setText);
+                    break;
+                case KindDelta:
+                    index = findSet(m.delta, setText);
+                    break;
+                case KindCone:
+                    index = findSet(m.cone, setText);
+                    break;
+                case KindConeAlb:
+                    index = findSet(m.coneAlb, setText);
+                    break;
                 case KindSpecial:
                     for (int b = 1; b <= 8 && index < 0; ++b)
                         if (setText.startsWith(QLatin1String(kBuiltinNames[b - 1]), Qt::CaseInsensitive))
@@ -369,21 +378,29 @@ std::pair<ValueKind, ValueKind> Model::stepKinds(std::uint32_t step) const
     constexpr std::pair<K, K> planeToAngles{K::Integers, K::Angles}, anglesToPlane{K::Angles, K::Integers};
     const std::uint32_t index = step & 0xFFFF;
     switch (step >> 16) {
-    case KindLinear: return {K::Integers, K::Integers};
+    case KindLinear:
+        return {K::Integers, K::Integers};
     case KindHelmert:
-    case KindDelta: return {K::Angles, K::Angles};
-    case KindCone: return index < cone.size() && cone[index].forward ? anglesToPlane : planeToAngles;
-    case KindConeAlb: return index < coneAlb.size() && coneAlb[index].forward ? anglesToPlane : planeToAngles;
+    case KindDelta:
+        return {K::Angles, K::Angles};
+    case KindCone:
+        return index < cone.size() && cone[index].forward ? anglesToPlane : planeToAngles;
+    case KindConeAlb:
+        return index < coneAlb.size() && coneAlb[index].forward ? anglesToPlane : planeToAngles;
     case KindSpecial:
         switch (index) {
         case KrovakFiLambda:
         case KartoviaFiLambda:
-        case NatGridFiLambda: return planeToAngles;
+        case NatGridFiLambda:
+            return planeToAngles;
         case FiLambdaKrovak:
         case FiLambdaKartovia:
-        case FiLambdaNatGrid: return anglesToPlane;
-        case NatGridOrdSurv: return {K::Integers, K::Text};
-        case OrdSurvNatGrid: return {K::Text, K::Integers};
+        case FiLambdaNatGrid:
+            return anglesToPlane;
+        case NatGridOrdSurv:
+            return {K::Integers, K::Text};
+        case OrdSurvNatGrid:
+            return {K::Text, K::Integers};
         }
     }
     return {K::None, K::None};
@@ -539,8 +556,8 @@ void deltaStep(const DeltaSet& d, double& phi, double& lambda)
 void coneForward(const ConeSet& c, double phi, double lambda, double& x, double& y)
 {
     const double s = std::sin(phi);
-    const double rho = c.rho1 * std::pow(c.k1 / std::tan(phi / 2 + kQuarterPi), c.n)
-        * std::pow((1 + c.e * s) / (1 - c.e * s), c.h);
+    const double rho = c.rho1 * std::pow(c.k1 / std::tan(phi / 2 + kQuarterPi), c.n) *
+                       std::pow((1 + c.e * s) / (1 - c.e * s), c.h);
     const double theta = c.n * (lambda - c.lambda0);
     x = rho * std::sin(theta);
     y = c.rho1 - rho * std::cos(theta);

@@ -27,15 +27,28 @@ constexpr std::uint32_t conversionCode(std::uint32_t source, std::uint32_t targe
 {
     return (source << 22) | target;
 }
-constexpr std::uint32_t sourceType(std::uint32_t code) { return code >> 22; }
-constexpr std::uint32_t targetType(std::uint32_t code) { return code & 0xFFFF; }
+constexpr std::uint32_t sourceType(std::uint32_t code)
+{
+    return code >> 22;
+}
+constexpr std::uint32_t targetType(std::uint32_t code)
+{
+    return code & 0xFFFF;
+}
 
 // (source << 22) | target from "Source_Target" type words, or kNoCode.
 std::uint32_t recountTyp(const QString& text);
 
 enum class ValueKind : std::uint16_t { None = 0, Integers = 1, Angles = 2, Text = 3 };
 
-enum StepKind : std::uint16_t { KindSpecial = 0, KindLinear = 1, KindHelmert = 2, KindDelta = 3, KindCone = 4, KindConeAlb = 5 };
+enum StepKind : std::uint16_t {
+    KindSpecial = 0,
+    KindLinear = 1,
+    KindHelmert = 2,
+    KindDelta = 3,
+    KindCone = 4,
+    KindConeAlb = 5
+};
 
 // Built-in steps by index (1-8).
 enum BuiltinStep : std::uint16_t {

@@ -67,8 +67,7 @@ bool usable(const QString& atlas, int type)
 }
 
 // A control named by its id.
-template <typename W, typename... Args>
-W* make(int id, Args&&... args)
+template <typename W, typename... Args> W* make(int id, Args&&... args)
 {
     auto* w = new W(std::forward<Args>(args)...);
     w->setObjectName(name(id));
@@ -113,8 +112,7 @@ void GoToCoordDialog::resetRememberedType()
     g_rememberedType = 0;
 }
 
-GoToCoordDialog::GoToCoordDialog(GoToRecord& record, QWidget* parent)
-    : QDialog(parent), m_record(record)
+GoToCoordDialog::GoToCoordDialog(GoToRecord& record, QWidget* parent) : QDialog(parent), m_record(record)
 {
     setObjectName(QStringLiteral("DLG_GOTO"));
     setWindowTitle(QStringLiteral("Jdi na souřadnice"));
@@ -127,7 +125,8 @@ GoToCoordDialog::GoToCoordDialog(GoToRecord& record, QWidget* parent)
     m_types->setObjectName(name(101));
     auto* copy = new QPushButton(this);
     copy->setObjectName(name(102));
-    copy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    copy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy"),
+                                   style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     copy->setToolTip(QStringLiteral("Kopírovat"));
     top->addWidget(m_types, 1);
     top->addWidget(copy);
@@ -192,8 +191,8 @@ QWidget* GoToCoordDialog::buildPage(int type)
     };
     switch (type) {
     case 1:
-        pair(201, QStringLiteral("x-ová souřadnice Kartoviy"), 203, 202, QStringLiteral("y-ová souřadnice Kartoviy"),
-             204);
+        pair(201, QStringLiteral("x-ová souřadnice Kartoviy"), 203, 202,
+             QStringLiteral("y-ová souřadnice Kartoviy"), 204);
         break;
     case 3:
         pair(301, QStringLiteral("x-ová Křovákova souřadnice"), 303, 302,
@@ -220,9 +219,17 @@ QWidget* GoToCoordDialog::buildPage(int type)
             int radios[2];
             QString radioTexts[2];
         } parts[] = {
-            {251, QStringLiteral("zeměpisná šířka"), {253, 254, 255}, {259, 260, 261}, {265, 266},
+            {251,
+             QStringLiteral("zeměpisná šířka"),
+             {253, 254, 255},
+             {259, 260, 261},
+             {265, 266},
              {QStringLiteral("severní"), QStringLiteral("jižní")}},
-            {252, QStringLiteral("zeměpisná délka"), {256, 257, 258}, {262, 263, 264}, {267, 268},
+            {252,
+             QStringLiteral("zeměpisná délka"),
+             {256, 257, 258},
+             {262, 263, 264},
+             {267, 268},
              {QStringLiteral("východní"), QStringLiteral("západní")}},
         };
         const QString signs[3] = {QStringLiteral("°"), QStringLiteral("'"), QStringLiteral("\"")};
@@ -246,9 +253,17 @@ QWidget* GoToCoordDialog::buildPage(int type)
             int edit, sign, radios[2];
             QString radioTexts[2];
         } parts[] = {
-            {270, QStringLiteral("zeměpisná šířka"), 272, 274, {276, 277},
+            {270,
+             QStringLiteral("zeměpisná šířka"),
+             272,
+             274,
+             {276, 277},
              {QStringLiteral("severní"), QStringLiteral("jižní")}},
-            {271, QStringLiteral("zeměpisná délka"), 273, 275, {278, 279},
+            {271,
+             QStringLiteral("zeměpisná délka"),
+             273,
+             275,
+             {278, 279},
              {QStringLiteral("východní"), QStringLiteral("západní")}},
         };
         for (const auto& p : parts) {
@@ -345,7 +360,8 @@ void GoToCoordDialog::fillGroup()
         }
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -396,8 +412,8 @@ void GoToCoordDialog::readGroup(bool labels)
                     else if (!editInt(edit(base + k), part[k]))
                         readable = false;
                 }
-                double degrees = (std::abs(double(part[2])) / 60 + std::abs(double(part[1]))) / 60
-                    + std::abs(double(part[0]));
+                double degrees = (std::abs(double(part[2])) / 60 + std::abs(double(part[1]))) / 60 +
+                                 std::abs(double(part[0]));
                 if (radio(i == 0 ? 266 : 268)->isChecked())
                     degrees = -degrees;
                 inAngle[i] = degrees * kDegree;
@@ -408,7 +424,8 @@ void GoToCoordDialog::readGroup(bool labels)
         case TypeFiLambdaDecimal:
             for (int i = 0; i < 2 && readable; ++i) {
                 bool ok = false;
-                double degrees = vx::text::parseNumber(edit(i == 0 ? 272 : 273)->text().left(14).trimmed(), &ok);
+                double degrees =
+                    vx::text::parseNumber(edit(i == 0 ? 272 : 273)->text().left(14).trimmed(), &ok);
                 readable = ok;
                 if (radio(i == 0 ? 277 : 279)->isChecked())
                     degrees = -degrees;
@@ -417,7 +434,8 @@ void GoToCoordDialog::readGroup(bool labels)
             data.input1 = &inAngle[0];
             data.input2 = &inAngle[1];
             break;
-        default: readable = false;
+        default:
+            readable = false;
         }
         if (readable && RecountCoord(&data)) {
             point[0] = out[0];
@@ -448,7 +466,8 @@ void GoToCoordDialog::typeChosen(int index)
 void GoToCoordDialog::copyToClipboard()
 {
     readGroup(false);
-    const QString text = m_record.text2.isEmpty() ? m_record.text1 : m_record.text1 + QLatin1Char('\t') + m_record.text2;
+    const QString text =
+        m_record.text2.isEmpty() ? m_record.text1 : m_record.text1 + QLatin1Char('\t') + m_record.text2;
     QApplication::clipboard()->setText(text);
 }
 
@@ -471,7 +490,8 @@ int runGoToCoord(QWidget* owner, const char* atlas, std::int32_t* point, int typ
     point[0] = record.x;
     point[1] = record.y;
     if (text) {
-        const QString joined = record.text2.isEmpty() ? record.text1 : record.text1 + QStringLiteral(", ") + record.text2;
+        const QString joined =
+            record.text2.isEmpty() ? record.text1 : record.text1 + QStringLiteral(", ") + record.text2;
         putText(text, 130, joined);
     }
     return 1;

@@ -17,11 +17,11 @@ class QStackedWidget;
 namespace lxcoord {
 
 struct GoToRecord {
-    QString atlas;   // at most 8 characters
+    QString atlas; // at most 8 characters
     std::int32_t x = 0;
     std::int32_t y = 0;
     int type = 1;
-    QString text1;   // the point in the current type, as last formatted
+    QString text1; // the point in the current type, as last formatted
     QString text2;
 };
 

@@ -55,9 +55,9 @@ double meridionalArc(double phi)
 {
     const double d = phi - phi0;
     const double s = phi + phi0;
-    return bF0 * (1.0016767256880785 * d - 0.005028072044716894 * std::sin(d) * std::cos(s)
-                  + 5.258157117867904e-6 * std::sin(2 * d) * std::cos(2 * s)
-                  - 6.831501035361682e-9 * std::sin(3 * d) * std::cos(3 * s));
+    return bF0 * (1.0016767256880785 * d - 0.005028072044716894 * std::sin(d) * std::cos(s) +
+                  5.258157117867904e-6 * std::sin(2 * d) * std::cos(2 * s) -
+                  6.831501035361682e-9 * std::sin(3 * d) * std::cos(3 * s));
 }
 } // namespace grid
 
@@ -73,8 +73,8 @@ void krovakForward(double phi, double lambda, double& x, double& y)
     using namespace krovak;
     // The series of the ellipsoid-to-sphere step has its coefficients per degree.
     const double d = (phi - phi0) / kDegree;
-    const double du = 0.998585979496 * d + 0.00008650351075 * d * d - 1.510901e-7 * d * d * d
-        - 1.173673e-8 * d * d * d * d - 1.8e-12 * d * d * d * d * d;
+    const double du = 0.998585979496 * d + 0.00008650351075 * d * d - 1.510901e-7 * d * d * d -
+                      1.173673e-8 * d * d * d * d - 1.8e-12 * d * d * d * d * d;
     const double u = u0 + du * kDegree;
     const double dv = lambdaK - alpha * (lambda + ferro);
     const double s = std::asin(std::cos(dv) * std::cos(u) * cosUK + std::sin(u) * sinUK);
@@ -95,8 +95,8 @@ void krovakInverse(double x, double y, double& phi, double& lambda)
     const double u = std::asin(std::sin(s) * sinUK - std::cos(dd) * std::cos(s) * cosUK);
     const double dv = std::asin(std::sin(dd) * std::cos(s) / std::cos(u));
     const double d = (u - u0) / kDegree;
-    const double dphi = 1.001416022789 * d - 0.00008687150417 * d * d + 1.670197e-7 * d * d * d
-        + 1.175089e-8 * d * d * d * d;
+    const double dphi =
+        1.001416022789 * d - 0.00008687150417 * d * d + 1.670197e-7 * d * d * d + 1.175089e-8 * d * d * d * d;
     phi = phi0 + dphi * kDegree;
     lambda = (lambdaK - dv) * (1 / alpha) - ferro;
 }
@@ -106,8 +106,8 @@ void planeForward(double phi, double lambda, std::int32_t& x, std::int32_t& y)
     constexpr double central = 0.20943951023931953;
     constexpr double scale = 406393.2345;
     x = floorToInt((lambda - central) * scale - 24599.5);
-    const double p = 0.9867793015 * phi + 0.0015439284 + 0.0098127866 * phi * phi
-        - 0.0012047958 * phi * phi * phi;
+    const double p =
+        0.9867793015 * phi + 0.0015439284 + 0.0098127866 * phi * phi - 0.0012047958 * phi * phi * phi;
     y = floorToInt(406900.5 - std::log(std::tan(p / 2 + kQuarterPi)) * scale);
 }
 
@@ -116,9 +116,9 @@ void planeInverse(std::int32_t x, std::int32_t y, double& phi, double& lambda)
     constexpr double central = 0.20943951023931953;
     constexpr double radius = 4063932.345;
     const double psi = (4069000.0 - 10.0 * y) / radius;
-    phi = 2 * std::atan(std::exp(1.0099349085 * psi - 0.0007734622 - 0.0049460768 * psi * psi
-                                 + 0.0009256651 * psi * psi * psi))
-        - 2 * kQuarterPi;
+    phi = 2 * std::atan(std::exp(1.0099349085 * psi - 0.0007734622 - 0.0049460768 * psi * psi +
+                                 0.0009256651 * psi * psi * psi)) -
+          2 * kQuarterPi;
     lambda = (10.0 * x + 246000.0) / radius + central;
 }
 
@@ -179,15 +179,14 @@ void natGridInverse(double easting, double northing, double& phi, double& lambda
 namespace {
 
 const std::vector<GridSquare> kSquares = {
-    {"HP", 4, 12}, {"HT", 3, 11}, {"HU", 4, 11}, {"HY", 3, 10}, {"HZ", 4, 10}, {"NA", 0, 9},
-    {"NB", 1, 9},  {"NC", 2, 9},  {"ND", 3, 9},  {"NF", 0, 8},  {"NG", 1, 8},  {"NH", 2, 8},
-    {"NJ", 3, 8},  {"NK", 4, 8},  {"NL", 0, 7},  {"NM", 1, 7},  {"NN", 2, 7},  {"NO", 3, 7},
-    {"NR", 1, 6},  {"NS", 2, 6},  {"NT", 3, 6},  {"NU", 4, 6},  {"NW", 1, 5},  {"NX", 2, 5},
-    {"NY", 3, 5},  {"NZ", 4, 5},  {"SC", 2, 4},  {"SD", 3, 4},  {"SE", 4, 4},  {"SH", 2, 3},
-    {"SJ", 3, 3},  {"SK", 4, 3},  {"SM", 1, 2},  {"SN", 2, 2},  {"SO", 3, 2},  {"SP", 4, 2},
-    {"SR", 1, 1},  {"SS", 2, 1},  {"ST", 3, 1},  {"SU", 4, 1},  {"SV", 0, 0},  {"SW", 1, 0},
-    {"SX", 2, 0},  {"SY", 3, 0},  {"SZ", 4, 0},  {"TA", 5, 4},  {"TF", 5, 3},  {"TG", 6, 3},
-    {"TL", 5, 2},  {"TM", 6, 2},  {"TQ", 5, 1},  {"TR", 6, 1},  {"TV", 5, 0},
+    {"HP", 4, 12}, {"HT", 3, 11}, {"HU", 4, 11}, {"HY", 3, 10}, {"HZ", 4, 10}, {"NA", 0, 9}, {"NB", 1, 9},
+    {"NC", 2, 9},  {"ND", 3, 9},  {"NF", 0, 8},  {"NG", 1, 8},  {"NH", 2, 8},  {"NJ", 3, 8}, {"NK", 4, 8},
+    {"NL", 0, 7},  {"NM", 1, 7},  {"NN", 2, 7},  {"NO", 3, 7},  {"NR", 1, 6},  {"NS", 2, 6}, {"NT", 3, 6},
+    {"NU", 4, 6},  {"NW", 1, 5},  {"NX", 2, 5},  {"NY", 3, 5},  {"NZ", 4, 5},  {"SC", 2, 4}, {"SD", 3, 4},
+    {"SE", 4, 4},  {"SH", 2, 3},  {"SJ", 3, 3},  {"SK", 4, 3},  {"SM", 1, 2},  {"SN", 2, 2}, {"SO", 3, 2},
+    {"SP", 4, 2},  {"SR", 1, 1},  {"SS", 2, 1},  {"ST", 3, 1},  {"SU", 4, 1},  {"SV", 0, 0}, {"SW", 1, 0},
+    {"SX", 2, 0},  {"SY", 3, 0},  {"SZ", 4, 0},  {"TA", 5, 4},  {"TF", 5, 3},  {"TG", 6, 3}, {"TL", 5, 2},
+    {"TM", 6, 2},  {"TQ", 5, 1},  {"TR", 6, 1},  {"TV", 5, 0},
 };
 
 std::string upper(const std::string& s)
@@ -234,8 +233,9 @@ const GridSquare* findSquareByLetters(const std::string& letters)
 {
     const std::string key = upper(letters);
     const auto& list = squareIndex().byLetters;
-    auto it = std::lower_bound(list.begin(), list.end(), key,
-                               [](const GridSquare* s, const std::string& k) { return k.compare(s->letters) > 0; });
+    auto it = std::lower_bound(list.begin(), list.end(), key, [](const GridSquare* s, const std::string& k) {
+        return k.compare(s->letters) > 0;
+    });
     return it != list.end() && key == (*it)->letters ? *it : nullptr;
 }
 

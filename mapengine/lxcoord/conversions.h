@@ -24,7 +24,7 @@ void natGridInverse(double easting, double northing, double& phi, double& lambda
 
 struct GridSquare {
     char letters[3];
-    std::int16_t east;  // in 100 km from the false origin
+    std::int16_t east; // in 100 km from the false origin
     std::int16_t north;
 };
 

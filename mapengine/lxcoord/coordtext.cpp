@@ -17,28 +17,41 @@ constexpr double kDegree = 0.017453292519943295;
 QString coordTypeName(int type)
 {
     switch (type) {
-    case 1: return QStringLiteral("vnitřní souřadnice Kartoviy");
-    case 2: return QStringLiteral("zeměpisné souřadnice (šířka a délka)");
-    case 3: return QStringLiteral("Křovákovy souřadnice");
-    case 4: return QStringLiteral("britský 'National Grid'");
-    case 5: return QStringLiteral("britský 'Ordnance Survey Grid'");
-    case 6: return QStringLiteral("zeměpisné souřadnice (desetinný tvar)");
-    default: return QStringLiteral("nedefinováno");
+    case 1:
+        return QStringLiteral("vnitřní souřadnice Kartoviy");
+    case 2:
+        return QStringLiteral("zeměpisné souřadnice (šířka a délka)");
+    case 3:
+        return QStringLiteral("Křovákovy souřadnice");
+    case 4:
+        return QStringLiteral("britský 'National Grid'");
+    case 5:
+        return QStringLiteral("britský 'Ordnance Survey Grid'");
+    case 6:
+        return QStringLiteral("zeměpisné souřadnice (desetinný tvar)");
+    default:
+        return QStringLiteral("nedefinováno");
     }
 }
 
 QString coordTypeModel(int type)
 {
     switch (type) {
-    case 1: return QStringLiteral("obě souřadnice (x,y) jsou čísla");
+    case 1:
+        return QStringLiteral("obě souřadnice (x,y) jsou čísla");
     case 2:
         return QStringLiteral("obě souřadnice (šířka, délka) jsou znakové řetězce ve tvaru 'Stupně Minuty "
                               "Vteřiny', např. 50 2 17 je 50°2'17''");
-    case 3: return QStringLiteral("obě souřadnice (X,Y) jsou čísla");
-    case 4: return QStringLiteral("obě souřadnice ('eastings', 'northings') jsou čísla");
-    case 5: return QStringLiteral("souřadnice je znakový řetězec, např. 'TQ 15783 25731'");
-    case 6: return QStringLiteral("obě souřadnice (šířka, délka) jsou čísla v desetinném tvaru");
-    default: return QString();
+    case 3:
+        return QStringLiteral("obě souřadnice (X,Y) jsou čísla");
+    case 4:
+        return QStringLiteral("obě souřadnice ('eastings', 'northings') jsou čísla");
+    case 5:
+        return QStringLiteral("souřadnice je znakový řetězec, např. 'TQ 15783 25731'");
+    case 6:
+        return QStringLiteral("obě souřadnice (šířka, délka) jsou čísla v desetinném tvaru");
+    default:
+        return QString();
     }
 }
 
@@ -48,10 +61,14 @@ QString formatInteger(int type, int which, std::int32_t value, bool labels)
     if (!labels)
         return number;
     switch (type) {
-    case 1: return (which == 0 ? QStringLiteral("x = ") : QStringLiteral("y = ")) + number;
-    case 3: return (which == 0 ? QStringLiteral("X = ") : QStringLiteral("Y = ")) + number;
-    case 4: return (which == 0 ? QStringLiteral("East: ") : QStringLiteral("North: ")) + number;
-    default: return number;
+    case 1:
+        return (which == 0 ? QStringLiteral("x = ") : QStringLiteral("y = ")) + number;
+    case 3:
+        return (which == 0 ? QStringLiteral("X = ") : QStringLiteral("Y = ")) + number;
+    case 4:
+        return (which == 0 ? QStringLiteral("East: ") : QStringLiteral("North: ")) + number;
+    default:
+        return number;
     }
 }
 

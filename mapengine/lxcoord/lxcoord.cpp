@@ -67,11 +67,15 @@ ValueKind kindOfType(std::uint32_t type)
     switch (type) {
     case TypeKartovia:
     case TypeKrovak:
-    case TypeNatGrid: return ValueKind::Integers;
+    case TypeNatGrid:
+        return ValueKind::Integers;
     case TypeFiLambda:
-    case TypeFiLambdaDecimal: return ValueKind::Angles;
-    case TypeOrdSurv: return ValueKind::Text;
-    default: return ValueKind::None;
+    case TypeFiLambdaDecimal:
+        return ValueKind::Angles;
+    case TypeOrdSurv:
+        return ValueKind::Text;
+    default:
+        return ValueKind::None;
     }
 }
 
@@ -85,7 +89,8 @@ bool displayWorking(std::uint32_t type, const Working& w, char* out1, char* out2
         return DisplayCoord(int(type), &w.phi, &w.lambda, out1, out2, labels) != 0;
     case ValueKind::Text:
         return DisplayCoord(int(type), w.text.c_str(), nullptr, out1, out2, labels) != 0;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -146,7 +151,8 @@ int RecountCoord(RecountCoordData* data)
         if (!loadText(static_cast<const char*>(data->input1), w))
             return 0;
         break;
-    default: return 0;
+    default:
+        return 0;
     }
     if (!m.run(*chain, w))
         return 0;
@@ -168,12 +174,13 @@ int RecountCoord(RecountCoordData* data)
             return 0;
         std::memcpy(data->output1, w.text.c_str(), w.text.size() + 1);
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
-int RecountCoordTxt(const char* atlas, std::uint32_t code, const char* input1, const char* input2, char* output1,
-                    char* output2)
+int RecountCoordTxt(const char* atlas, std::uint32_t code, const char* input1, const char* input2,
+                    char* output1, char* output2)
 {
     if (!validAtlas(atlas))
         return 0;
@@ -197,7 +204,8 @@ int RecountCoordTxt(const char* atlas, std::uint32_t code, const char* input1, c
         if (!loadText(input1, w))
             return 0;
         break;
-    default: return 0;
+    default:
+        return 0;
     }
     if (!m.run(*chain, w))
         return 0;
@@ -216,7 +224,8 @@ int RecountCoordTxt(const char* atlas, std::uint32_t code, const char* input1, c
             return 0;
         std::memcpy(output1, w.text.c_str(), w.text.size() + 1);
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -263,12 +272,13 @@ int DisplayCoord(int type, const void* first, const void* second, char* output1,
             return 0;
         return putPair(output1, output2, formatDecimalDegrees(*static_cast<const double*>(first)),
                        formatDecimalDegrees(*static_cast<const double*>(second)));
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
-int DisplayKartovia(const char* atlas, std::uint32_t type, const std::int32_t* point, char* output1, char* output2,
-                    int labels)
+int DisplayKartovia(const char* atlas, std::uint32_t type, const std::int32_t* point, char* output1,
+                    char* output2, int labels)
 {
     const QString undefined = coordTypeName(TypeUndefined);
     if (output1)
@@ -289,7 +299,8 @@ int DisplayKartovia(const char* atlas, std::uint32_t type, const std::int32_t* p
     return displayWorking(type, w, output1, output2, labels != 0) ? 1 : 0;
 }
 
-int CoordToKartovia(const char* atlas, std::uint32_t type, const char* text1, const char* text2, std::int32_t* point)
+int CoordToKartovia(const char* atlas, std::uint32_t type, const char* text1, const char* text2,
+                    std::int32_t* point)
 {
     if (!point)
         return 0;
@@ -325,7 +336,8 @@ int CoordToKartovia(const char* atlas, std::uint32_t type, const char* text1, co
         w.lambda = lambda * kDegree;
         break;
     }
-    default: return 0;
+    default:
+        return 0;
     }
     const Chain* chain = runChain(atlas, conversionCode(chainType(type), TypeKartovia), kindOfType(type), w);
     if (!chain || chain->output != ValueKind::Integers)
@@ -377,8 +389,8 @@ int IsRelation(const char* atlas, std::uint32_t value)
     for (const Chain& chain : model().chains) {
         if (chain.atlas.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (chain.code == value || ((value & 0xFFFF) == 0 && sourceType(chain.code) == (value >> 22))
-            || (value < 0x400000 && targetType(chain.code) == value))
+        if (chain.code == value || ((value & 0xFFFF) == 0 && sourceType(chain.code) == (value >> 22)) ||
+            (value < 0x400000 && targetType(chain.code) == value))
             ++count;
     }
     return count;

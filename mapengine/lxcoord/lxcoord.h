@@ -12,12 +12,12 @@ class QWidget;
 // chain that the code and the atlas select: int32 (internal, Křovák, National Grid), double in
 // radians (latitude, longitude) or a text (grid reference; an output buffer of 64 bytes).
 struct RecountCoordData {
-    char atlas[9];       // zero-terminated, at most 8 characters
-    std::int32_t code;   // (source type << 22) | target type
+    char atlas[9];     // zero-terminated, at most 8 characters
+    std::int32_t code; // (source type << 22) | target type
     const void* input1;
-    const void* input2;  // not used for a text
+    const void* input2; // not used for a text
     void* output1;
-    void* output2;       // not used for a text
+    void* output2; // not used for a text
 };
 
 // Called for each chain; returns nonzero to go on, 0 to stop.

@@ -46,7 +46,8 @@ CArea::CArea(CAreasArray* owner, TAreaInfo* info, CMRFFile* file, int preload)
 
     if (m_Info.m_BorderStructures.size() != m_Info.m_BorderEdgesCount)
         throw CAreaFormatError(QStringLiteral("hraničních záznamů je %1 místo %2")
-                                   .arg(m_Info.m_BorderStructures.size()).arg(m_Info.m_BorderEdgesCount));
+                                   .arg(m_Info.m_BorderStructures.size())
+                                   .arg(m_Info.m_BorderEdgesCount));
     QString problem = CheckAreaBlockCounts(m_Layout, file->GetLength());
     if (!problem.isEmpty())
         throw CAreaFormatError(problem);
@@ -115,8 +116,8 @@ const TEdgeDescription* CArea::GetEdgesDescription()
         return m_OwnDescriptions.data();
     LabelHold hold(m_LastCommonEdgesDescriptionBufferAreaCode);
     const std::uint16_t engine = EngineID();
-    if (m_LastCommonEdgesDescriptionBufferAreaCode.Get() == m_Info.m_Code
-        && m_LastCommonEdgesDescriptionBufferEngineID == engine) {
+    if (m_LastCommonEdgesDescriptionBufferAreaCode.Get() == m_Info.m_Code &&
+        m_LastCommonEdgesDescriptionBufferEngineID == engine) {
         ++m_pCommonEdgesDescriptionBufferAccessCount;
         return m_pCommonEdgesDescriptionBuffer;
     }
@@ -230,8 +231,8 @@ int CArea::GetEdgeDescription(std::uint16_t index, TEdgeDescription pair[2])
 int CArea::GetEdgeLinks(std::uint32_t count, std::uint32_t blockOffset, TLink* out)
 {
     const std::uint64_t first = m_Layout.FirstLink();
-    if (count > MaxEdgeLinks || blockOffset < first
-        || std::uint64_t(blockOffset) + std::uint64_t(count) * LinkSize > m_Layout.FirstShape())
+    if (count > MaxEdgeLinks || blockOffset < first ||
+        std::uint64_t(blockOffset) + std::uint64_t(count) * LinkSize > m_Layout.FirstShape())
         return 0;
     if (count == 0)
         return 1;
@@ -246,9 +247,11 @@ int CArea::GetEdgeLinks(std::uint32_t count, std::uint32_t blockOffset, TLink* o
     return 1;
 }
 
-int CArea::GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, TEdgeFlags* flags, POINT* start,
-    POINT* end, std::uint32_t* stepCount, std::vector<TEdgePoint>* steps, std::uint32_t* linkCount,
-    std::vector<TLink>* links, TEdgeNearestObjects* nearest, std::vector<TJunctionDelay>* delays)
+int CArea::GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, TEdgeFlags* flags,
+                                    POINT* start, POINT* end, std::uint32_t* stepCount,
+                                    std::vector<TEdgePoint>* steps, std::uint32_t* linkCount,
+                                    std::vector<TLink>* links, TEdgeNearestObjects* nearest,
+                                    std::vector<TJunctionDelay>* delays)
 {
     TEdgeDescription pair[2];
     if (!GetEdgeDescription(index, pair))
@@ -259,7 +262,8 @@ int CArea::GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, 
     std::vector<TEdgePoint> shape;
     if (start || end || stepCount || steps) {
         const std::uint32_t from = pair[0].m_ShapeOffset, to = pair[1].m_ShapeOffset;
-        if (to < from || to - from < ShapeStartSize || from < m_Layout.FirstShape() || to > m_Layout.FirstNearestObject())
+        if (to < from || to - from < ShapeStartSize || from < m_Layout.FirstShape() ||
+            to > m_Layout.FirstNearestObject())
             return 0;
         const std::uint32_t size = to - from;
         std::vector<unsigned char> bytes(size);
@@ -289,7 +293,8 @@ int CArea::GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, 
             return 0;
         if (delays && HasJunctionDelays() && count > 0) {
             unsigned char bytes[MaxEdgeLinks * JunctionDelaySize];
-            const std::uint64_t at = m_Layout.FirstJunctionDelay() + (pair[0].m_LinkOffset - m_Layout.FirstLink());
+            const std::uint64_t at =
+                m_Layout.FirstJunctionDelay() + (pair[0].m_LinkOffset - m_Layout.FirstLink());
             if (!ReadBlock(at, bytes, count * JunctionDelaySize))
                 return 0;
             DecodeJunctionDelays(bytes, count, delayWords);
@@ -299,7 +304,8 @@ int CArea::GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, 
     TEdgeNearestObjects objects;
     if (nearest && HasEdgeNearestObjects()) {
         unsigned char bytes[NearestObjectsSize];
-        if (!ReadBlock(m_Layout.FirstNearestObject() + std::uint64_t(index) * NearestObjectsSize, bytes, sizeof bytes))
+        if (!ReadBlock(m_Layout.FirstNearestObject() + std::uint64_t(index) * NearestObjectsSize, bytes,
+                       sizeof bytes))
             return 0;
         objects = DecodeNearestObjects(bytes);
     }
@@ -328,13 +334,15 @@ int CArea::GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, 
 }
 
 int CArea::GetEdgeProperties(std::uint32_t ecode, std::uint32_t* length, TEdgeFlags* flags, POINT* start,
-    POINT* end, std::uint32_t* stepCount, std::vector<TEdgePoint>* steps, std::uint32_t* linkCount,
-    std::vector<TLink>* links, TEdgeNearestObjects* nearest, std::vector<TJunctionDelay>* delays)
+                             POINT* end, std::uint32_t* stepCount, std::vector<TEdgePoint>* steps,
+                             std::uint32_t* linkCount, std::vector<TLink>* links,
+                             TEdgeNearestObjects* nearest, std::vector<TJunctionDelay>* delays)
 {
     const std::uint16_t index = FindIndex(ecode);
     if (index == NoEdge)
         return 0;
-    return GetEdgePropertiesOfIndex(index, length, flags, start, end, stepCount, steps, linkCount, links, nearest, delays);
+    return GetEdgePropertiesOfIndex(index, length, flags, start, end, stepCount, steps, linkCount, links,
+                                    nearest, delays);
 }
 
 QString CArea::GetEdgeType(std::uint32_t ecode)
@@ -350,15 +358,17 @@ QString CArea::GetEdgeType(std::uint32_t ecode)
 }
 
 int CArea::GetEdgeConnection(std::uint32_t from, std::uint32_t to, int sameArea, std::uint8_t* type,
-    std::uint32_t* nearestObject, TJunctionDelay* junctionDelay)
+                             std::uint32_t* nearestObject, TJunctionDelay* junctionDelay)
 {
     std::uint32_t count = 0;
     std::vector<TLink> links;
     std::vector<TJunctionDelay> delays;
-    if (!GetEdgeProperties(from, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &links, nullptr, &delays))
+    if (!GetEdgeProperties(from, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &links,
+                           nullptr, &delays))
         return 0;
     TEdgeNearestObjects objects;
-    if (!GetEdgeProperties(to, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &objects, nullptr))
+    if (!GetEdgeProperties(to, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           &objects, nullptr))
         objects = TEdgeNearestObjects();
     const std::uint16_t target = (sameArea && m_Info.m_EdgesCount > 0) ? FindIndex(to) : NoEdge;
 
@@ -413,8 +423,9 @@ int CArea::HasExitFromRoundabout(std::uint32_t first, std::uint32_t second)
     const std::uint16_t e2 = FindIndex(second);
     std::uint32_t count = 0;
     std::vector<TLink> links;
-    if (!GetEdgePropertiesOfIndex(e1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &links, nullptr, nullptr)
-        || count == 0)
+    if (!GetEdgePropertiesOfIndex(e1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &links,
+                                  nullptr, nullptr) ||
+        count == 0)
         return 0;
     std::uint32_t joined = count;
     for (std::uint32_t i = 0; i < count; ++i) {

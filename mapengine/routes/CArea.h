@@ -57,8 +57,14 @@ public:
     std::uint16_t GetNextArea(std::uint32_t i) const;
     std::uint32_t GetNextAreaEdgeECode(std::uint32_t i) const;
     std::uint32_t GetFirstLinkRelativePosition() const { return std::uint32_t(m_Layout.FirstLink()); }
-    std::uint32_t GetFirstNearestObjectRelativePosition() const { return std::uint32_t(m_Layout.FirstNearestObject()); }
-    std::uint32_t GetFirstJunctionDelayRelativePosition() const { return std::uint32_t(m_Layout.FirstJunctionDelay()); }
+    std::uint32_t GetFirstNearestObjectRelativePosition() const
+    {
+        return std::uint32_t(m_Layout.FirstNearestObject());
+    }
+    std::uint32_t GetFirstJunctionDelayRelativePosition() const
+    {
+        return std::uint32_t(m_Layout.FirstJunctionDelay());
+    }
     CAreasArray* GetOwner() const { return m_pOwner; }
     bool HasOwnDescriptions() const { return !m_OwnDescriptions.empty(); }
 
@@ -72,16 +78,16 @@ public:
     // delays (one per link, filled only together with the links). 1 when the edge exists, else 0
     // with nothing written.
     int GetEdgeProperties(std::uint32_t ecode, std::uint32_t* length = nullptr, TEdgeFlags* flags = nullptr,
-        POINT* start = nullptr, POINT* end = nullptr, std::uint32_t* stepCount = nullptr,
-        std::vector<TEdgePoint>* steps = nullptr, std::uint32_t* linkCount = nullptr,
-        std::vector<TLink>* links = nullptr, TEdgeNearestObjects* nearest = nullptr,
-        std::vector<TJunctionDelay>* delays = nullptr);
+                          POINT* start = nullptr, POINT* end = nullptr, std::uint32_t* stepCount = nullptr,
+                          std::vector<TEdgePoint>* steps = nullptr, std::uint32_t* linkCount = nullptr,
+                          std::vector<TLink>* links = nullptr, TEdgeNearestObjects* nearest = nullptr,
+                          std::vector<TJunctionDelay>* delays = nullptr);
     // Name of the edge's road class; empty for a special edge, an unknown edge or class.
     QString GetEdgeType(std::uint32_t ecode);
     // The move from edge `from` to edge `to`: type (F's end * 2 + T's end, 255 when no link leads
     // there), nearest object and junction delay. 0 when `from` is unknown, else 1.
     int GetEdgeConnection(std::uint32_t from, std::uint32_t to, int sameArea, std::uint8_t* type,
-        std::uint32_t* nearestObject, TJunctionDelay* junctionDelay);
+                          std::uint32_t* nearestObject, TJunctionDelay* junctionDelay);
     // Bounding rectangle of the edge's vertices grown by one unit; all zero for an unknown edge.
     RECT GetEdgeBoundRect(std::uint32_t ecode);
     // 1 when at the end of `first` where `second` joins it another permitted move leaves `first`.
@@ -104,31 +110,33 @@ public:
     std::uint32_t GetNearestEdge(POINT point, std::uint16_t* index);
     // Part of the edge between the point's foot and the end where it joins the neighbour.
     int GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::uint16_t neighbourArea,
-        std::uint16_t neighbourIndex, std::uint32_t* count, POINT** points);
+                    std::uint16_t neighbourIndex, std::uint32_t* count, POINT** points);
     // Part of the edge between the point's foot and its start point (atEnd false) or end point.
     int GetEdgePartToEnd(POINT point, POINT* nearest, std::uint16_t index, bool atEnd, std::uint32_t* count,
-        POINT** points);
+                         POINT** points);
     // 1 when the edge's link to the given edge enters it at its end point, 0 at its start, -1 none.
     int EntersAtEnd(std::uint16_t index, std::uint16_t nextArea, std::uint16_t nextIndex);
     // Part of the edge between the computation's recorded start and target points.
     int GetEdgePart(std::uint16_t computationID, POINT start, POINT* nearestStart, POINT target,
-        POINT* nearestTarget, std::uint16_t index, std::uint32_t* count, POINT** points);
-    void ComputationInitialize(std::uint16_t computationID, CRoutesEngine* engine, CEngineComputationData* data,
-        const char* startMap, POINT start, const char* targetMap, POINT target, const TSearchParameters& parameters);
+                    POINT* nearestTarget, std::uint16_t index, std::uint32_t* count, POINT** points);
+    void ComputationInitialize(std::uint16_t computationID, CRoutesEngine* engine,
+                               CEngineComputationData* data, const char* startMap, POINT start,
+                               const char* targetMap, POINT target, const TSearchParameters& parameters);
     void ComputationUninitialize(std::uint16_t computationID);
     CAreaComputationData* GetAreaComputationData(std::uint16_t computationID);
     // The shape as vertices; 0 for an unknown index.
     int GetEdgeShape(std::uint16_t index, POINT* start, std::vector<TEdgePoint>* steps);
     // Description, links and delays of an edge by index, for the search.
-    int GetSearchEdge(std::uint16_t index, TEdgeDescription* description, std::uint32_t* linkCount, TLink* links,
-        TJunctionDelay* delays);
+    int GetSearchEdge(std::uint16_t index, TEdgeDescription* description, std::uint32_t* linkCount,
+                      TLink* links, TJunctionDelay* delays);
     const TBorderStructure& GetBorderStructure(std::uint32_t i) const { return m_Info.m_BorderStructures[i]; }
 
 protected:
     // The same by internal index (a name of its own, so that a code never picks this form).
     int GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, TEdgeFlags* flags, POINT* start,
-        POINT* end, std::uint32_t* stepCount, std::vector<TEdgePoint>* steps, std::uint32_t* linkCount,
-        std::vector<TLink>* links, TEdgeNearestObjects* nearest, std::vector<TJunctionDelay>* delays);
+                                 POINT* end, std::uint32_t* stepCount, std::vector<TEdgePoint>* steps,
+                                 std::uint32_t* linkCount, std::vector<TLink>* links,
+                                 TEdgeNearestObjects* nearest, std::vector<TJunctionDelay>* delays);
     // The (N+1) descriptions: the own copy, or the shared buffer (then ReleaseEdgesDescription
     // must follow); null when the shared buffer could not be loaded.
     const TEdgeDescription* GetEdgesDescription();

@@ -31,13 +31,16 @@ double ConsumptionFactor(std::uint32_t value)
     return f <= 0.0 ? 1.0 : f;
 }
 
-double Distance(double ax, double ay, double bx, double by) { return std::hypot(bx - ax, by - ay); }
+double Distance(double ax, double ay, double bx, double by)
+{
+    return std::hypot(bx - ax, by - ay);
+}
 
 } // namespace
 
 CAreaComputationData::CAreaComputationData(CArea* area, CAreasArray* areas, CRoutesEngine* engine,
-    CEngineComputationData* data, std::uint16_t computationID, POINT start, POINT target,
-    const TSearchParameters& p)
+                                           CEngineComputationData* data, std::uint16_t computationID,
+                                           POINT start, POINT target, const TSearchParameters& p)
     : m_ID(computationID), m_pArea(area), m_pAreas(areas), m_pEngine(engine), m_pEngineData(data),
       m_EdgesCount(area->GetEdgesCount()), m_BorderCosts(area->GetBorderEdgesCount(), NoCost),
       m_BorderDirections(area->GetBorderEdgesCount(), -1), m_Mode(p.m_Mode), m_Preferences(p.m_Preferences),
@@ -126,12 +129,14 @@ std::uint32_t CAreaComputationData::EdgeCost(double length, TEdgeFlags flags) co
 }
 
 bool CAreaComputationData::PartialLengths(std::uint16_t edge, POINT point, double* toStart, double* toEnd,
-    std::uint32_t* segment, POINT* foot, double* scale, double* rawToStart) const
+                                          std::uint32_t* segment, POINT* foot, double* scale,
+                                          double* rawToStart) const
 {
     POINT start;
     std::vector<TEdgePoint> steps;
     TEdgeDescription d;
-    if (!m_pArea->GetEdgeShape(edge, &start, &steps) || !m_pArea->GetSearchEdge(edge, &d, nullptr, nullptr, nullptr))
+    if (!m_pArea->GetEdgeShape(edge, &start, &steps) ||
+        !m_pArea->GetSearchEdge(edge, &d, nullptr, nullptr, nullptr))
         return false;
     std::vector<QPoint> v(steps.size() + 1);
     v[0] = QPoint(start.x, start.y);
@@ -147,7 +152,7 @@ bool CAreaComputationData::PartialLengths(std::uint16_t edge, POINT point, doubl
     std::uint32_t j = 0;
     if (!steps.empty())
         j = GetLinePartFromPoint(QPoint(point.x, point.y), v[0], std::uint32_t(steps.size()),
-            reinterpret_cast<const signed char*>(steps.data()), &f);
+                                 reinterpret_cast<const signed char*>(steps.data()), &f);
     j = std::min<std::uint32_t>(j, steps.empty() ? 0 : std::uint32_t(steps.size() - 1));
     double a = 0.0;
     for (std::uint32_t i = 0; i < j && i + 1 < v.size(); ++i)
@@ -274,14 +279,16 @@ std::uint64_t CAreaComputationData::ExpandStart()
     std::uint32_t startSegment = 0;
     POINT startFoot;
     double scale = 1.0, startRaw = 0;
-    if (!PartialLengths(m_StartEdge, m_StartPoint, &backward, &forward, &startSegment, &startFoot, &scale, &startRaw))
+    if (!PartialLengths(m_StartEdge, m_StartPoint, &backward, &forward, &startSegment, &startFoot, &scale,
+                        &startRaw))
         return found;
     int directWay = -1; // 0 forward, 1 backward
     if (m_TargetInArea && m_TargetEdge == m_StartEdge) {
         double tBackward, tForward, targetRaw = 0;
         std::uint32_t targetSegment = 0;
         POINT targetFoot = startFoot;
-        PartialLengths(m_TargetEdge, m_TargetPoint, &tBackward, &tForward, &targetSegment, &targetFoot, nullptr, &targetRaw);
+        PartialLengths(m_TargetEdge, m_TargetPoint, &tBackward, &tForward, &targetSegment, &targetFoot,
+                       nullptr, &targetRaw);
         POINT segmentStart;
         std::vector<TEdgePoint> steps;
         m_pArea->GetEdgeShape(m_StartEdge, &segmentStart, &steps);
@@ -370,8 +377,8 @@ int CAreaComputationData::ExpandStep(std::uint64_t* found, int* exhausted)
         if (edge >= m_EdgesCount || !m_pArea->GetSearchEdge(edge, &d, &count, links, delays))
             continue;
         const TEdgeFlags f = d.m_Flags;
-        if ((!f.IsSpecial() && f.GetRoadClass() > m_ClassLimit && f.GetClassOverride() == 0) || f.IsClosed()
-            || !f.AllowsDirection(direction) || IsForbidden(edge))
+        if ((!f.IsSpecial() && f.GetRoadClass() > m_ClassLimit && f.GetClassOverride() == 0) ||
+            f.IsClosed() || !f.AllowsDirection(direction) || IsForbidden(edge))
             continue;
         const std::uint32_t cost = l[node].m_Cost;
         const std::uint64_t back = (std::uint64_t(node) << 2) | 1;
@@ -433,11 +440,13 @@ void CAreaComputationData::CrossBorder(std::uint16_t node, TLink link, std::uint
         return;
     const std::uint64_t offset = WritePath(node);
     m_BorderCosts[structure] = cost;
-    other->EnterFromNeighbour(m_pArea->GetAreaCode(), structure, b.m_NextAreaEdgeECode, cost, direction, offset);
+    other->EnterFromNeighbour(m_pArea->GetAreaCode(), structure, b.m_NextAreaEdgeECode, cost, direction,
+                              offset);
 }
 
 void CAreaComputationData::EnterFromNeighbour(std::uint16_t sourceArea, std::uint32_t structure,
-    std::uint32_t ecode, std::uint32_t cost, int direction, std::uint64_t offset)
+                                              std::uint32_t ecode, std::uint32_t cost, int direction,
+                                              std::uint64_t offset)
 {
     const std::uint16_t edge = m_pArea->EdgeCodeE2I(ecode);
     if (edge == NoEdge)
@@ -461,8 +470,8 @@ void CAreaComputationData::EnterFromNeighbour(std::uint16_t sourceArea, std::uin
             return;
         for (std::uint32_t i = 0; i < area->GetBorderEdgesCount(); ++i) {
             const TBorderStructure& s = area->GetBorderStructure(i);
-            if (std::int64_t(i) == skip || s.m_NextArea != self || s.m_NextAreaEdgeECode != ecode
-                || data->GetBorderDirection(i) != direction)
+            if (std::int64_t(i) == skip || s.m_NextArea != self || s.m_NextAreaEdgeECode != ecode ||
+                data->GetBorderDirection(i) != direction)
                 continue;
             lowest = std::min(lowest, data->GetBorderCost(i));
         }
@@ -488,7 +497,8 @@ std::uint64_t CAreaComputationData::WritePath(std::uint16_t node)
 {
     const TSearchNode* l = m_pLabels;
     std::uint32_t k = 1;
-    for (std::uint16_t n = node; (l[n].m_Back & 1) && l[n].m_Back != NoBack; n = std::uint16_t(l[n].m_Back >> 2))
+    for (std::uint16_t n = node; (l[n].m_Back & 1) && l[n].m_Back != NoBack;
+         n = std::uint16_t(l[n].m_Back >> 2))
         ++k;
     std::vector<TPathRecord>& records = m_pEngineData->GetRecordBuffer(k);
     std::uint16_t n = node;

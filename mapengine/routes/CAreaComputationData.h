@@ -31,7 +31,8 @@ struct TSearchNode {
 class ROUTES_EXPORT CAreaComputationData {
 public:
     CAreaComputationData(CArea* area, CAreasArray* areas, CRoutesEngine* engine, CEngineComputationData* data,
-        std::uint16_t computationID, POINT start, POINT target, const TSearchParameters& parameters);
+                         std::uint16_t computationID, POINT start, POINT target,
+                         const TSearchParameters& parameters);
     virtual ~CAreaComputationData();
     CAreaComputationData(const CAreaComputationData&) = delete;
     CAreaComputationData& operator=(const CAreaComputationData&) = delete;
@@ -46,15 +47,16 @@ public:
     // 1 when the target node was taken from the open list.
     int ExpandStep(std::uint64_t* found, int* exhausted);
     void EnterFromNeighbour(std::uint16_t sourceArea, std::uint32_t structure, std::uint32_t ecode,
-        std::uint32_t cost, int direction, std::uint64_t offset);
+                            std::uint32_t cost, int direction, std::uint64_t offset);
     std::uint64_t WritePath(std::uint16_t node);
 
     // Cost of an edge of the given length (metres) and flags; at least 1, at most 0xFFFFFFFE.
     std::uint32_t EdgeCost(double length, TEdgeFlags flags) const;
     // Lengths along the edge from its start point to the point's foot and from the foot to its
     // end, scaled to the stored length; segment and foot of the point.
-    bool PartialLengths(std::uint16_t edge, POINT point, double* toStart, double* toEnd, std::uint32_t* segment = nullptr,
-        POINT* foot = nullptr, double* scale = nullptr, double* rawToStart = nullptr) const;
+    bool PartialLengths(std::uint16_t edge, POINT point, double* toStart, double* toEnd,
+                        std::uint32_t* segment = nullptr, POINT* foot = nullptr, double* scale = nullptr,
+                        double* rawToStart = nullptr) const;
 
     CArea* GetArea() const { return m_pArea; }
     std::uint32_t GetHeadCost() const;

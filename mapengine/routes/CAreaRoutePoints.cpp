@@ -13,8 +13,14 @@
 
 namespace {
 
-QPoint Q(POINT p) { return QPoint(p.x, p.y); }
-POINT P(QPoint p) { return POINT{p.x(), p.y()}; }
+QPoint Q(POINT p)
+{
+    return QPoint(p.x, p.y);
+}
+POINT P(QPoint p)
+{
+    return POINT{p.x(), p.y()};
+}
 const signed char* Steps(const std::vector<TEdgePoint>& steps)
 {
     return reinterpret_cast<const signed char*>(steps.data());
@@ -44,7 +50,8 @@ std::uint32_t Foot(POINT point, POINT start, const std::vector<TEdgePoint>& step
         return 0;
     }
     QPoint f;
-    const std::uint32_t j = GetLinePartFromPoint(Q(point), Q(start), std::uint32_t(steps.size()), Steps(steps), &f);
+    const std::uint32_t j =
+        GetLinePartFromPoint(Q(point), Q(start), std::uint32_t(steps.size()), Steps(steps), &f);
     *foot = P(f);
     return std::min<std::uint32_t>(j, std::uint32_t(steps.size() - 1));
 }
@@ -64,11 +71,11 @@ bool CArea::IsEdgeUsable(TEdgeFlags flags, const TLink* links, std::uint32_t cou
 int CArea::GetEdgeShape(std::uint16_t index, POINT* start, std::vector<TEdgePoint>* steps)
 {
     return GetEdgePropertiesOfIndex(index, nullptr, nullptr, start, nullptr, nullptr, steps, nullptr, nullptr,
-        nullptr, nullptr);
+                                    nullptr, nullptr);
 }
 
 int CArea::GetSearchEdge(std::uint16_t index, TEdgeDescription* description, std::uint32_t* linkCount,
-    TLink* links, TJunctionDelay* delays)
+                         TLink* links, TJunctionDelay* delays)
 {
     TEdgeDescription pair[2];
     if (!GetEdgeDescription(index, pair))
@@ -86,7 +93,8 @@ int CArea::GetSearchEdge(std::uint16_t index, TEdgeDescription* description, std
         std::fill(delays, delays + count, TJunctionDelay(0));
         if (HasJunctionDelays() && count > 0) {
             unsigned char bytes[MaxEdgeLinks * JunctionDelaySize];
-            const std::uint64_t at = m_Layout.FirstJunctionDelay() + (pair[0].m_LinkOffset - m_Layout.FirstLink());
+            const std::uint64_t at =
+                m_Layout.FirstJunctionDelay() + (pair[0].m_LinkOffset - m_Layout.FirstLink());
             if (!ReadBlock(at, bytes, count * JunctionDelaySize))
                 return 0;
             DecodeJunctionDelays(bytes, count, delays);
@@ -127,15 +135,16 @@ std::uint32_t CArea::GetNearestEdge(POINT point, std::uint16_t* index)
         const unsigned char* s = shapes.data() + from;
         const QPoint start(std::int32_t(ReadLE32(s)), std::int32_t(ReadLE32(s + 4)));
         const std::uint32_t steps = std::uint32_t((to - from - ShapeStartSize) / 2);
-        const std::uint32_t distance = DistanceFromLine(Q(point), start, steps,
-            reinterpret_cast<const signed char*>(s + ShapeStartSize));
+        const std::uint32_t distance = DistanceFromLine(
+            Q(point), start, steps, reinterpret_cast<const signed char*>(s + ShapeStartSize));
         if (distance >= best)
             continue;
         const std::uint64_t l0 = (descriptions[i].m_LinkOffset - linkBase) / LinkSize;
         const std::uint64_t l1 = (descriptions[i + 1].m_LinkOffset - linkBase) / LinkSize;
         if (l1 < l0 || l1 > links.size())
             continue;
-        if (IsEdgeUsable(descriptions[i].m_Flags, links.data() + l0, std::uint32_t(l1 - l0), std::uint16_t(i))) {
+        if (IsEdgeUsable(descriptions[i].m_Flags, links.data() + l0, std::uint32_t(l1 - l0),
+                         std::uint16_t(i))) {
             best = distance;
             *index = std::uint16_t(i);
         }
@@ -144,14 +153,14 @@ std::uint32_t CArea::GetNearestEdge(POINT point, std::uint16_t* index)
 }
 
 int CArea::GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::uint16_t neighbourArea,
-    std::uint16_t neighbourIndex, std::uint32_t* count, POINT** points)
+                       std::uint16_t neighbourIndex, std::uint32_t* count, POINT** points)
 {
     POINT start;
     std::vector<TEdgePoint> steps;
     std::uint32_t linkCount = 0;
     std::vector<TLink> links;
-    if (!GetEdgePropertiesOfIndex(index, nullptr, nullptr, &start, nullptr, nullptr, &steps, &linkCount, &links,
-            nullptr, nullptr))
+    if (!GetEdgePropertiesOfIndex(index, nullptr, nullptr, &start, nullptr, nullptr, &steps, &linkCount,
+                                  &links, nullptr, nullptr))
         return 0;
     const TLink* found = nullptr;
     for (const TLink& link : links) {
@@ -162,7 +171,8 @@ int CArea::GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::ui
             }
         } else if (link.IsBorder() && link.GetIndex() < m_Info.m_BorderStructures.size()) {
             const TBorderStructure& b = m_Info.m_BorderStructures[link.GetIndex()];
-            CArea* other = (b.m_NextArea == neighbourArea && m_pOwner) ? m_pOwner->GetArea(neighbourArea) : nullptr;
+            CArea* other =
+                (b.m_NextArea == neighbourArea && m_pOwner) ? m_pOwner->GetArea(neighbourArea) : nullptr;
             if (other && other->EdgeCodeE2I(b.m_NextAreaEdgeECode) == neighbourIndex) {
                 found = &link;
                 break;
@@ -177,8 +187,8 @@ int CArea::GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::ui
     return GetEdgePartToEnd(point, nearest, index, found->LeavesAtEnd(), count, points);
 }
 
-int CArea::GetEdgePartToEnd(POINT point, POINT* nearest, std::uint16_t index, bool atEnd, std::uint32_t* count,
-    POINT** points)
+int CArea::GetEdgePartToEnd(POINT point, POINT* nearest, std::uint16_t index, bool atEnd,
+                            std::uint32_t* count, POINT** points)
 {
     POINT start;
     std::vector<TEdgePoint> steps;
@@ -225,7 +235,7 @@ int CArea::EntersAtEnd(std::uint16_t index, std::uint16_t nextArea, std::uint16_
 }
 
 int CArea::GetEdgePart(std::uint16_t computationID, POINT, POINT* nearestStart, POINT, POINT* nearestTarget,
-    std::uint16_t index, std::uint32_t* count, POINT** points)
+                       std::uint16_t index, std::uint32_t* count, POINT** points)
 {
     std::lock_guard<std::recursive_mutex> hold(m_Lock);
     CAreaComputationData* data = GetAreaComputationData(computationID);
@@ -260,10 +270,12 @@ int CArea::GetEdgePart(std::uint16_t computationID, POINT, POINT* nearestStart, 
     return 1;
 }
 
-void CArea::ComputationInitialize(std::uint16_t computationID, CRoutesEngine* engine, CEngineComputationData* data,
-    const char*, POINT start, const char*, POINT target, const TSearchParameters& parameters)
+void CArea::ComputationInitialize(std::uint16_t computationID, CRoutesEngine* engine,
+                                  CEngineComputationData* data, const char*, POINT start, const char*,
+                                  POINT target, const TSearchParameters& parameters)
 {
-    auto* created = new CAreaComputationData(this, m_pOwner, engine, data, computationID, start, target, parameters);
+    auto* created =
+        new CAreaComputationData(this, m_pOwner, engine, data, computationID, start, target, parameters);
     std::lock_guard<std::recursive_mutex> hold(m_Lock);
     auto it = m_Computations.find(computationID);
     if (it != m_Computations.end()) {
@@ -292,12 +304,14 @@ CAreaComputationData* CArea::GetAreaComputationData(std::uint16_t computationID)
 }
 
 void CAreasArray::InitializeComputation(std::uint16_t computationID, const char* startMap, POINT start,
-    const char* targetMap, POINT target, const TSearchParameters& parameters,
-    const std::vector<TForbiddenEdge>* forbidden)
+                                        const char* targetMap, POINT target,
+                                        const TSearchParameters& parameters,
+                                        const std::vector<TForbiddenEdge>* forbidden)
 {
     CEngineComputationData* data = m_pEngine ? m_pEngine->GetEngineComputationData(computationID) : nullptr;
     for (CArea* area : GetAreas())
-        area->ComputationInitialize(computationID, m_pEngine, data, startMap, start, targetMap, target, parameters);
+        area->ComputationInitialize(computationID, m_pEngine, data, startMap, start, targetMap, target,
+                                    parameters);
     if (!forbidden || !m_pEngine)
         return;
     for (const TForbiddenEdge& edge : *forbidden) {
@@ -336,21 +350,23 @@ std::vector<Candidate> Candidates(const std::vector<CArea*>& areas, const char* 
         const RECT r = a->GetAreaBoundingRectangle();
         std::int64_t d = 0;
         if (!(r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom)) {
-            const QPoint sides[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom},
-                {r.left, r.top}};
+            const QPoint sides[5] = {
+                {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
             d = 0xFFFFFFFF;
             for (int i = 0; i < 4; ++i)
                 d = std::min<std::int64_t>(d, DistanceFromLine(Q(p), 2, sides + i));
         }
         out.push_back({a, d});
     }
-    std::stable_sort(out.begin(), out.end(), [](const Candidate& x, const Candidate& y) { return x.distance < y.distance; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.distance < y.distance; });
     return out;
 }
 
 } // namespace
 
-static CArea* NearestOnMap(const std::vector<CArea*>& areas, const char* map, POINT point, std::uint16_t* index)
+static CArea* NearestOnMap(const std::vector<CArea*>& areas, const char* map, POINT point,
+                           std::uint16_t* index)
 {
     const std::vector<Candidate> candidates = Candidates(areas, map, point);
     CArea* kept = nullptr;
@@ -378,7 +394,8 @@ std::uint32_t CAreasArray::GetNearestEdge(const char* map, POINT point)
     return area ? area->EdgeCodeI2E(index) : 0xFFFFFFFF;
 }
 
-CAreaComputationData* CAreasArray::AddRoutePoint(std::uint16_t computationID, const char* map, POINT point, int start)
+CAreaComputationData* CAreasArray::AddRoutePoint(std::uint16_t computationID, const char* map, POINT point,
+                                                 int start)
 {
     std::uint16_t index = NoEdge;
     CArea* area = NearestOnMap(GetAreas(), map, point, &index);

@@ -111,8 +111,8 @@ CArea* CAreasArray::ReadItemFromDB(CBlokdbFile& table, CMRFFile* file, int prelo
         info.m_Rect.top = table.GetINTValue("MARGINTOP");
         info.m_Rect.right = table.GetINTValue("MARGINRIGHT");
         info.m_Rect.bottom = table.GetINTValue("MARGINBOTTOM");
-        const std::int32_t counts[4] = { table.GetINTValue("N_EDGES"), table.GetINTValue("N_EDGECONNECTIONS"),
-            table.GetINTValue("N_EDGESHAPE"), table.GetINTValue("N_BORDEREDGES") };
+        const std::int32_t counts[4] = {table.GetINTValue("N_EDGES"), table.GetINTValue("N_EDGECONNECTIONS"),
+                                        table.GetINTValue("N_EDGESHAPE"), table.GetINTValue("N_BORDEREDGES")};
         for (std::int32_t c : counts) {
             if (c < 0) {
                 Skip(info.m_Code, info.m_Name, QStringLiteral("záporný počet %1").arg(c));
@@ -129,7 +129,7 @@ CArea* CAreasArray::ReadItemFromDB(CBlokdbFile& table, CMRFFile* file, int prelo
         const std::uint64_t needed = std::uint64_t(info.m_BorderEdgesCount) * BorderStructureSize;
         if (needed > bytes || (needed > 0 && !border)) {
             Skip(info.m_Code, info.m_Name,
-                QStringLiteral("hraniční záznamy mají %1 bajtů, potřeba je %2").arg(bytes).arg(needed));
+                 QStringLiteral("hraniční záznamy mají %1 bajtů, potřeba je %2").arg(bytes).arg(needed));
             return nullptr;
         }
         info.m_BorderStructures.resize(info.m_BorderEdgesCount);

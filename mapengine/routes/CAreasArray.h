@@ -27,7 +27,7 @@ class ROUTES_EXPORT CAreasArray {
 public:
     // The engine's id labels the shared description buffer; the road classes name edge types.
     explicit CAreasArray(CRoutesEngine* engine = nullptr, std::uint16_t engineID = 0,
-        const CRoadsArray* roads = nullptr);
+                         const CRoadsArray* roads = nullptr);
     virtual ~CAreasArray();
     CAreasArray(const CAreasArray&) = delete;
     CAreasArray& operator=(const CAreasArray&) = delete;
@@ -50,8 +50,9 @@ public:
     const QStringList& GetLoadDiagnostics() const { return m_Diagnostics; }
 
     // Route points (CAreaRoutePoints.cpp).
-    void InitializeComputation(std::uint16_t computationID, const char* startMap, POINT start, const char* targetMap,
-        POINT target, const TSearchParameters& parameters, const std::vector<TForbiddenEdge>* forbidden);
+    void InitializeComputation(std::uint16_t computationID, const char* startMap, POINT start,
+                               const char* targetMap, POINT target, const TSearchParameters& parameters,
+                               const std::vector<TForbiddenEdge>* forbidden);
     void UninitializeComputation(std::uint16_t computationID);
     // External code of the nearest usable edge on the map; 0xFFFFFFFF none.
     std::uint32_t GetNearestEdge(const char* map, POINT point);

@@ -117,7 +117,8 @@ std::uint64_t CEngineComputationData::GetLabelsTouched() const
 }
 
 int CEngineComputationData::RunSearch(const char* startMap, POINT start, const char* targetMap, POINT target,
-    std::uint32_t* count, TRouteDescription** description, const std::function<void()>& progress)
+                                      std::uint32_t* count, TRouteDescription** description,
+                                      const std::function<void()>& progress)
 {
     try {
         return Search(startMap, start, targetMap, target, count, description, progress);
@@ -127,7 +128,8 @@ int CEngineComputationData::RunSearch(const char* startMap, POINT start, const c
 }
 
 int CEngineComputationData::Search(const char* startMap, POINT start, const char* targetMap, POINT target,
-    std::uint32_t* count, TRouteDescription** description, const std::function<void()>& progress)
+                                   std::uint32_t* count, TRouteDescription** description,
+                                   const std::function<void()>& progress)
 {
     m_Start = start;
     m_Target = target;
@@ -231,8 +233,9 @@ int CEngineComputationData::Describe(std::uint32_t* count, TRouteDescription** d
                 std::size_t j = i + 1;
                 while (j + 1 < route.size()) {
                     CArea* a = m_pAreas->GetArea(route[j].m_Area);
-                    if (route[j].m_Area != route[i].m_Area
-                        && !(a && first && a->GetMapIName().compare(first->GetMapIName(), Qt::CaseInsensitive) == 0))
+                    if (route[j].m_Area != route[i].m_Area &&
+                        !(a && first &&
+                          a->GetMapIName().compare(first->GetMapIName(), Qt::CaseInsensitive) == 0))
                         break;
                     ++j;
                 }
@@ -256,7 +259,8 @@ int CEngineComputationData::Describe(std::uint32_t* count, TRouteDescription** d
                 // from the end where that edge's link enters it.
                 CArea* previous = m_pAreas->GetArea(P.m_Area);
                 const int atEnd = previous ? previous->EntersAtEnd(P.m_Edge, T.m_Area, T.m_Edge) : -1;
-                if (atEnd < 0 || !targetArea->GetEdgePartToEnd(m_Target, &qb, T.m_Edge, atEnd == 1, &n, &points))
+                if (atEnd < 0 ||
+                    !targetArea->GetEdgePartToEnd(m_Target, &qb, T.m_Edge, atEnd == 1, &n, &points))
                     qb = m_Target;
             }
             TRouteDescription targetPart;

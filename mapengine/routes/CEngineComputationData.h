@@ -30,8 +30,9 @@ public:
     CEngineComputationData& operator=(const CEngineComputationData&) = delete;
 
     // 1 when a route was found and described; 0 otherwise (nothing is handed over then).
-    int RunSearch(const char* startMap, POINT start, const char* targetMap, POINT target, std::uint32_t* count,
-        TRouteDescription** description, const std::function<void()>& progress);
+    int RunSearch(const char* startMap, POINT start, const char* targetMap, POINT target,
+                  std::uint32_t* count, TRouteDescription** description,
+                  const std::function<void()>& progress);
     void UpdateAreaQueue(CAreaComputationData* data, std::uint32_t key);
     // Appends the first count records of the buffer as one chain; returns the last one's offset.
     std::uint64_t AppendPathRecords(std::uint32_t count);
@@ -45,7 +46,7 @@ public:
 
 private:
     int Search(const char* startMap, POINT start, const char* targetMap, POINT target, std::uint32_t* count,
-        TRouteDescription** description, const std::function<void()>& progress);
+               TRouteDescription** description, const std::function<void()>& progress);
     TPathRecord ReadRecord(std::uint64_t offset);
     // Writes the records held back to the end of the path file.
     void FlushPathRecords();

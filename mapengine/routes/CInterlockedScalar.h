@@ -4,8 +4,7 @@
 
 #include <mutex>
 
-template <typename T>
-class CInterlockedScalar {
+template <typename T> class CInterlockedScalar {
 public:
     explicit CInterlockedScalar(T value = T()) : m_Value(value) {}
     virtual ~CInterlockedScalar() = default;

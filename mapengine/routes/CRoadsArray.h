@@ -7,7 +7,7 @@
 struct TRoadsArrayItem {
     std::uint32_t m_Code = 0xFFFFFFFF;
     CLXString m_Name;
-    std::uint32_t m_MaxDistance = 0xFFFFFFFF; // metres, 0xFFFFFFFF no limit; changed by the options
+    std::uint32_t m_MaxDistance = 0xFFFFFFFF;        // metres, 0xFFFFFFFF no limit; changed by the options
     std::uint32_t m_NetworkMaxDistance = 0xFFFFFFFF; // as read, never changed
     std::int32_t m_Preference = 0;
 };

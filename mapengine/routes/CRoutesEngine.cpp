@@ -111,9 +111,15 @@ int CRoutesEngine::IsItMe(const QString& path) const
     return m_pMRF && m_pMRF->GetFilePath().compare(path, Qt::CaseInsensitive) == 0 ? 1 : 0;
 }
 
-int CRoutesEngine::AmIValid() const { return m_pMRF && m_pMRF->IsOpen() ? 1 : 0; }
+int CRoutesEngine::AmIValid() const
+{
+    return m_pMRF && m_pMRF->IsOpen() ? 1 : 0;
+}
 
-QString CRoutesEngine::GetMRFPath() const { return m_pMRF ? m_pMRF->GetFilePath() : QString(); }
+QString CRoutesEngine::GetMRFPath() const
+{
+    return m_pMRF ? m_pMRF->GetFilePath() : QString();
+}
 
 CEdgesBlokdbFile* CRoutesEngine::GetEdgesDB()
 {
@@ -121,9 +127,15 @@ CEdgesBlokdbFile* CRoutesEngine::GetEdgesDB()
     return m_pEdges;
 }
 
-void CRoutesEngine::ReleaseEdgesDB() { m_EdgesLock.unlock(); }
+void CRoutesEngine::ReleaseEdgesDB()
+{
+    m_EdgesLock.unlock();
+}
 
-std::uint32_t CRoutesEngine::GetAreasCount() const { return m_pAreas ? m_pAreas->GetCount() : 0; }
+std::uint32_t CRoutesEngine::GetAreasCount() const
+{
+    return m_pAreas ? m_pAreas->GetCount() : 0;
+}
 
 QStringList CRoutesEngine::GetMapsList() const
 {
@@ -148,14 +160,15 @@ std::size_t CRoutesEngine::GetComputationsCount()
     return m_Computations.size();
 }
 
-double CRoutesEngine::GetEdgeVelocity(std::uint32_t, std::uint32_t category, const std::uint32_t* speeds, int town,
-    std::uint32_t townPercent)
+double CRoutesEngine::GetEdgeVelocity(std::uint32_t, std::uint32_t category, const std::uint32_t* speeds,
+                                      int town, std::uint32_t townPercent)
 {
     return speeds[category] * (town ? townPercent * 0.01 : 1.0);
 }
 
 std::uint16_t CRoutesEngine::StartupComputation(const char* startMap, POINT start, const char* targetMap,
-    POINT target, const TSearchParameters& parameters, const std::vector<TForbiddenEdge>* forbidden)
+                                                POINT target, const TSearchParameters& parameters,
+                                                const std::vector<TForbiddenEdge>* forbidden)
 {
     std::lock_guard<std::recursive_mutex> hold(m_ComputationLock);
     // Ids in use (after wrapping) are skipped, so that computations never share state.
@@ -168,11 +181,14 @@ std::uint16_t CRoutesEngine::StartupComputation(const char* startMap, POINT star
     return id;
 }
 
-int CRoutesEngine::ComputeRoute(TOptimization mode, const std::int32_t* preferences, const std::uint32_t* speeds,
-    std::uint32_t townPercent, std::int32_t ignoreTurnRestrictions, std::uint32_t townConsumption,
-    std::uint32_t motorwayConsumption, std::uint32_t outOfTownConsumption, const char* startMap, POINT start,
-    const char* targetMap, POINT target, const std::vector<TForbiddenEdge>* forbidden, std::uint32_t* count,
-    TRouteDescription** description, const std::function<void()>& progress, TRouteStatistics* statistics)
+int CRoutesEngine::ComputeRoute(TOptimization mode, const std::int32_t* preferences,
+                                const std::uint32_t* speeds, std::uint32_t townPercent,
+                                std::int32_t ignoreTurnRestrictions, std::uint32_t townConsumption,
+                                std::uint32_t motorwayConsumption, std::uint32_t outOfTownConsumption,
+                                const char* startMap, POINT start, const char* targetMap, POINT target,
+                                const std::vector<TForbiddenEdge>* forbidden, std::uint32_t* count,
+                                TRouteDescription** description, const std::function<void()>& progress,
+                                TRouteStatistics* statistics)
 {
     if (!m_pAreas || !m_pSpeeds || !count || !description)
         return 0;

@@ -50,8 +50,8 @@ public:
     QStringList GetMapsList() const;
     CEngineComputationData* GetEngineComputationData(std::uint16_t computationID);
     std::size_t GetComputationsCount();
-    static double GetEdgeVelocity(std::uint32_t, std::uint32_t category, const std::uint32_t* speeds, int town,
-        std::uint32_t townPercent);
+    static double GetEdgeVelocity(std::uint32_t, std::uint32_t category, const std::uint32_t* speeds,
+                                  int town, std::uint32_t townPercent);
 
     // Statistics of a finished computation, for tools and benchmarks.
     struct TRouteStatistics {
@@ -60,16 +60,17 @@ public:
     };
     // 1 when a route was found; the caller owns the description (FreeRouteDescription).
     int ComputeRoute(TOptimization mode, const std::int32_t* preferences, const std::uint32_t* speeds,
-        std::uint32_t townPercent, std::int32_t ignoreTurnRestrictions, std::uint32_t townConsumption,
-        std::uint32_t motorwayConsumption, std::uint32_t outOfTownConsumption, const char* startMap, POINT start,
-        const char* targetMap, POINT target, const std::vector<TForbiddenEdge>* forbidden, std::uint32_t* count,
-        TRouteDescription** description, const std::function<void()>& progress = {},
-        TRouteStatistics* statistics = nullptr);
+                     std::uint32_t townPercent, std::int32_t ignoreTurnRestrictions,
+                     std::uint32_t townConsumption, std::uint32_t motorwayConsumption,
+                     std::uint32_t outOfTownConsumption, const char* startMap, POINT start,
+                     const char* targetMap, POINT target, const std::vector<TForbiddenEdge>* forbidden,
+                     std::uint32_t* count, TRouteDescription** description,
+                     const std::function<void()>& progress = {}, TRouteStatistics* statistics = nullptr);
 
     // Queries on single edges.
     int GetNearestStreet(const char* map, POINT point, std::uint32_t* ecode, QString* name);
     static POINT GetJunctionPosition(std::uint32_t count1, const POINT* points1, std::uint32_t count2,
-        const POINT* points2);
+                                     const POINT* points2);
     POINT GetJunctionPosition(std::uint32_t ecode1, std::uint32_t ecode2);
     POINT GetJunctionPosition(std::uint32_t ecode, std::uint32_t count, const POINT* points);
     POINT GetJunctionPosition(std::uint32_t count, const POINT* points, std::uint32_t ecode);
@@ -79,13 +80,15 @@ public:
     int HasExitFromRoundabout(std::uint32_t ecode1, std::uint32_t ecode2);
     RECT GetBoundingRect(std::uint32_t count, const std::uint32_t* codes);
     int GetConnectionInfo(std::uint32_t from, std::uint32_t to, QString* name, std::uint32_t* length,
-        TEdgeFlags* flags, std::int16_t* angle, std::uint32_t* nearestObject, TJunctionDelay* delay,
-        std::uint32_t* hasNearestObjects, std::uint32_t* hasJunctionDelays);
+                          TEdgeFlags* flags, std::int16_t* angle, std::uint32_t* nearestObject,
+                          TJunctionDelay* delay, std::uint32_t* hasNearestObjects,
+                          std::uint32_t* hasJunctionDelays);
     QString GetEdgeType(std::uint32_t ecode);
 
 protected:
     std::uint16_t StartupComputation(const char* startMap, POINT start, const char* targetMap, POINT target,
-        const TSearchParameters& parameters, const std::vector<TForbiddenEdge>* forbidden);
+                                     const TSearchParameters& parameters,
+                                     const std::vector<TForbiddenEdge>* forbidden);
 
 private:
     std::uint16_t EdgeArea(std::uint32_t ecode);

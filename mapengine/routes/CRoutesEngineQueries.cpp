@@ -9,12 +9,21 @@
 
 namespace {
 
-double Distance(POINT a, POINT b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+double Distance(POINT a, POINT b)
+{
+    return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+}
 
-bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsRectEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 // Degrees of the vector, truncated towards zero.
-int Degrees(double x, double y) { return int(std::atan2(y, x) * 57.29577951308402); }
+int Degrees(double x, double y)
+{
+    return int(std::atan2(y, x) * 57.29577951308402);
+}
 
 } // namespace
 
@@ -58,7 +67,7 @@ int CRoutesEngine::GetNearestStreet(const char* map, POINT point, std::uint32_t*
 }
 
 POINT CRoutesEngine::GetJunctionPosition(std::uint32_t count1, const POINT* points1, std::uint32_t count2,
-    const POINT* points2)
+                                         const POINT* points2)
 {
     if (!count1 || !points1)
         return POINT();
@@ -142,9 +151,10 @@ RECT CRoutesEngine::GetBoundingRect(std::uint32_t count, const std::uint32_t* co
     return r;
 }
 
-int CRoutesEngine::GetConnectionInfo(std::uint32_t from, std::uint32_t to, QString* name, std::uint32_t* length,
-    TEdgeFlags* flags, std::int16_t* angle, std::uint32_t* nearestObject, TJunctionDelay* delay,
-    std::uint32_t* hasNearestObjects, std::uint32_t* hasJunctionDelays)
+int CRoutesEngine::GetConnectionInfo(std::uint32_t from, std::uint32_t to, QString* name,
+                                     std::uint32_t* length, TEdgeFlags* flags, std::int16_t* angle,
+                                     std::uint32_t* nearestObject, TJunctionDelay* delay,
+                                     std::uint32_t* hasNearestObjects, std::uint32_t* hasJunctionDelays)
 {
     if (delay)
         *delay = 0;
@@ -162,7 +172,8 @@ int CRoutesEngine::GetConnectionInfo(std::uint32_t from, std::uint32_t to, QStri
         fromArea->GetEdgeConnection(from, to, fromCode == toCode ? 1 : 0, &type, &object, &d);
         if (type != 255) {
             if (nearestObject)
-                *nearestObject = fromArea->HasEdgeNearestObjects() && fromCode == toCode ? object : 0xFFFFFFFF;
+                *nearestObject =
+                    fromArea->HasEdgeNearestObjects() && fromCode == toCode ? object : 0xFFFFFFFF;
             if (delay)
                 *delay = fromArea->HasJunctionDelays() ? d : 0;
         }

@@ -11,8 +11,7 @@
 #include "platform/file/File.h"
 #include "mapengine/routes/RoutesReport.h"
 
-template <typename Item>
-class CTableItemsArray {
+template <typename Item> class CTableItemsArray {
 public:
     virtual ~CTableItemsArray() = default;
 

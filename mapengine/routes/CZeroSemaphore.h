@@ -40,8 +40,7 @@ private:
     bool m_Signalled;
 };
 
-template <typename T>
-class CZeroSemaphore : public CInterlockedScalar<T> {
+template <typename T> class CZeroSemaphore : public CInterlockedScalar<T> {
 public:
     explicit CZeroSemaphore(T value = T())
         : CInterlockedScalar<T>(value), m_Zero(value == T()), m_NonZero(value != T())

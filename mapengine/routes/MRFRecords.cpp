@@ -27,7 +27,7 @@ void DecodeEdgePoints(const unsigned char* bytes, std::size_t count, TEdgePoint*
 
 TEdgeNearestObjects DecodeNearestObjects(const unsigned char* bytes)
 {
-    return TEdgeNearestObjects { ReadLE32(bytes), ReadLE32(bytes + 4) };
+    return TEdgeNearestObjects{ReadLE32(bytes), ReadLE32(bytes + 4)};
 }
 
 void DecodeJunctionDelays(const unsigned char* bytes, std::size_t count, TJunctionDelay* out)
@@ -54,7 +54,9 @@ QString CheckAreaBlockCounts(const TAreaBlockLayout& layout, std::uint64_t fileS
     const std::uint64_t end = std::uint64_t(layout.m_Position) + layout.BlockSize();
     if (layout.m_Position < 34 || end > fileSize || end > 0xFFFFFFFFull)
         return QStringLiteral("blok na pozici %1 o délce %2 leží mimo soubor (%3 bajtů)")
-            .arg(layout.m_Position).arg(layout.BlockSize()).arg(fileSize);
+            .arg(layout.m_Position)
+            .arg(layout.BlockSize())
+            .arg(fileSize);
     return {};
 }
 
@@ -73,7 +75,10 @@ QString CheckAreaBlockRecords(const TAreaBlockLayout& layout, const TEdgeDescrip
         if (b < a || (b - a) % LinkSize != 0)
             return QStringLiteral("hrana %1 má chybné odsazení odkazů").arg(i);
         if ((b - a) / LinkSize > MaxEdgeLinks)
-            return QStringLiteral("hrana %1 má %2 odkazů, nejvýše smí %3").arg(i).arg((b - a) / LinkSize).arg(MaxEdgeLinks);
+            return QStringLiteral("hrana %1 má %2 odkazů, nejvýše smí %3")
+                .arg(i)
+                .arg((b - a) / LinkSize)
+                .arg(MaxEdgeLinks);
         const std::uint32_t s = d[i].m_ShapeOffset, t = d[i + 1].m_ShapeOffset;
         if (t < s || t - s < ShapeStartSize || (t - s - ShapeStartSize) % 2 != 0)
             return QStringLiteral("hrana %1 má chybný tvar").arg(i);
@@ -82,9 +87,14 @@ QString CheckAreaBlockRecords(const TAreaBlockLayout& layout, const TEdgeDescrip
         const TLink link = links[i];
         const std::uint32_t limit = link.IsBorder() ? layout.m_BorderCount : n;
         if (link.GetIndex() >= limit)
-            return link.IsBorder()
-                ? QStringLiteral("odkaz %1 vede na hraniční záznam %2 z %3").arg(i).arg(link.GetIndex()).arg(limit)
-                : QStringLiteral("odkaz %1 vede na hranu %2 z %3").arg(i).arg(link.GetIndex()).arg(limit);
+            return link.IsBorder() ? QStringLiteral("odkaz %1 vede na hraniční záznam %2 z %3")
+                                         .arg(i)
+                                         .arg(link.GetIndex())
+                                         .arg(limit)
+                                   : QStringLiteral("odkaz %1 vede na hranu %2 z %3")
+                                         .arg(i)
+                                         .arg(link.GetIndex())
+                                         .arg(limit);
     }
     return {};
 }

@@ -86,23 +86,29 @@ struct TBorderStructure {
 };
 
 // Little-endian readers over raw bytes.
-inline std::uint16_t ReadLE16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+inline std::uint16_t ReadLE16(const unsigned char* p)
+{
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 inline std::uint32_t ReadLE32(const unsigned char* p)
 {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
 }
 
-ROUTES_EXPORT void DecodeEdgeDescriptions(const unsigned char* bytes, std::size_t count, TEdgeDescription* out);
+ROUTES_EXPORT void DecodeEdgeDescriptions(const unsigned char* bytes, std::size_t count,
+                                          TEdgeDescription* out);
 ROUTES_EXPORT void DecodeLinks(const unsigned char* bytes, std::size_t count, TLink* out);
 ROUTES_EXPORT void DecodeEdgePoints(const unsigned char* bytes, std::size_t count, TEdgePoint* out);
 ROUTES_EXPORT TEdgeNearestObjects DecodeNearestObjects(const unsigned char* bytes);
 ROUTES_EXPORT void DecodeJunctionDelays(const unsigned char* bytes, std::size_t count, TJunctionDelay* out);
 // Decodes count 16-byte border records; the working word is left 0.
-ROUTES_EXPORT void DecodeBorderStructures(const unsigned char* bytes, std::size_t count, TBorderStructure* out);
+ROUTES_EXPORT void DecodeBorderStructures(const unsigned char* bytes, std::size_t count,
+                                          TBorderStructure* out);
 
 // Where the sections of one area block lie, relative to its position P.
 struct TAreaBlockLayout {
-    std::uint32_t m_Position = 0; // P
+    std::uint32_t m_Position = 0;   // P
     std::uint32_t m_EdgesCount = 0; // N
     std::uint32_t m_LinksCount = 0; // L
     std::uint32_t m_ShapeBytes = 0; // S
@@ -114,11 +120,13 @@ struct TAreaBlockLayout {
     std::uint64_t FirstNearestObject() const { return FirstShape() + m_ShapeBytes; }
     std::uint64_t FirstJunctionDelay() const
     {
-        return FirstNearestObject() + ((m_Flags & AreaHasNearestObjects) ? std::uint64_t(m_EdgesCount) * NearestObjectsSize : 0);
+        return FirstNearestObject() +
+               ((m_Flags & AreaHasNearestObjects) ? std::uint64_t(m_EdgesCount) * NearestObjectsSize : 0);
     }
     std::uint64_t BlockSize() const
     {
-        return FirstJunctionDelay() + ((m_Flags & AreaHasJunctionDelays) ? std::uint64_t(m_LinksCount) * JunctionDelaySize : 0);
+        return FirstJunctionDelay() +
+               ((m_Flags & AreaHasJunctionDelays) ? std::uint64_t(m_LinksCount) * JunctionDelaySize : 0);
     }
 };
 
@@ -129,5 +137,5 @@ ROUTES_EXPORT QString CheckAreaBlockCounts(const TAreaBlockLayout& layout, std::
 // Checks the descriptions ((N+1) records) and the links (L words) of a block: offsets monotonic and
 // inside their sections, closing record exact, at most 64 links per edge, every shape at least a
 // start point with whole steps, every link index in range. Returns an empty text or the reason.
-ROUTES_EXPORT QString CheckAreaBlockRecords(const TAreaBlockLayout& layout, const TEdgeDescription* descriptions,
-    const TLink* links);
+ROUTES_EXPORT QString CheckAreaBlockRecords(const TAreaBlockLayout& layout,
+                                            const TEdgeDescription* descriptions, const TLink* links);

@@ -26,7 +26,7 @@ struct TForbiddenEdge {
 struct TSearchParameters {
     TOptimization m_Mode = 1;
     const std::int32_t* m_Preferences = nullptr; // one per road class, or null
-    const std::uint32_t* m_Speeds = nullptr; // km/h, one per speed category
+    const std::uint32_t* m_Speeds = nullptr;     // km/h, one per speed category
     std::uint32_t m_SpeedsCount = 0;
     std::uint32_t m_TownPercent = 100;
     std::int32_t m_IgnoreTurnRestrictions = 0;

@@ -9,7 +9,24 @@ namespace vx::ado {
 
 namespace {
 
-enum class Tok { End, Name, Number, Text, Date, LParen, RParen, Op, And, Or, Not, Like, Is, Null, True, False };
+enum class Tok {
+    End,
+    Name,
+    Number,
+    Text,
+    Date,
+    LParen,
+    RParen,
+    Op,
+    And,
+    Or,
+    Not,
+    Like,
+    Is,
+    Null,
+    True,
+    False
+};
 
 struct Token {
     Tok kind = Tok::End;
@@ -34,7 +51,10 @@ QString shown(const QString& filter)
     throw Error(QStringLiteral("Chybný filtr \u201E%1\u201C (pozice %2).").arg(shown(filter)).arg(pos + 1));
 }
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.'); }
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
+}
 
 std::vector<Token> tokenize(const QString& s)
 {
@@ -88,7 +108,8 @@ std::vector<Token> tokenize(const QString& s)
                 syntaxError(s, t.pos);
             t.text = s.mid(i + 1, end - i - 1);
             i = end + 1;
-        } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!')) {
+        } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+                   c == QLatin1Char('!')) {
             t.kind = Tok::Op;
             t.text = c;
             ++i;
@@ -98,14 +119,16 @@ std::vector<Token> tokenize(const QString& s)
             }
             if (t.text == QLatin1String("!"))
                 syntaxError(s, t.pos);
-        } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')) && i + 1 < n
-                                      && (s[i + 1].isDigit() || s[i + 1] == QLatin1Char('.')))) {
+        } else if (c.isDigit() ||
+                   ((c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')) && i + 1 < n &&
+                    (s[i + 1].isDigit() || s[i + 1] == QLatin1Char('.')))) {
             t.kind = Tok::Number;
             t.text += c;
             ++i;
-            while (i < n && (s[i].isDigit() || s[i] == QLatin1Char('.') || s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E')
-                             || ((s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))
-                                 && (s[i - 1] == QLatin1Char('e') || s[i - 1] == QLatin1Char('E'))))) {
+            while (i < n && (s[i].isDigit() || s[i] == QLatin1Char('.') || s[i] == QLatin1Char('e') ||
+                             s[i] == QLatin1Char('E') ||
+                             ((s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')) &&
+                              (s[i - 1] == QLatin1Char('e') || s[i - 1] == QLatin1Char('E'))))) {
                 t.text += s[i++];
             }
         } else if (isNameChar(c)) {
@@ -234,8 +257,7 @@ struct AdoFilter::Node {
 
 namespace {
 
-template <typename T>
-bool compareBy(Op op, const T& a, const T& b)
+template <typename T> bool compareBy(Op op, const T& a, const T& b)
 {
     switch (op) {
     case Op::Eq:
@@ -486,13 +508,13 @@ private:
 
     void setLiteral(Node& n, const Token& value) const
     {
-        const bool scalar = value.kind == Tok::Number || value.kind == Tok::Text || value.kind == Tok::Date
-            || value.kind == Tok::True || value.kind == Tok::False || value.kind == Tok::Name;
+        const bool scalar = value.kind == Tok::Number || value.kind == Tok::Text || value.kind == Tok::Date ||
+                            value.kind == Tok::True || value.kind == Tok::False || value.kind == Tok::Name;
         if (!scalar)
             syntaxError(text_, value.pos);
-        const QVariant literal = value.kind == Tok::True ? QVariant(true)
-            : value.kind == Tok::False                   ? QVariant(false)
-                                                         : QVariant(value.text);
+        const QVariant literal = value.kind == Tok::True    ? QVariant(true)
+                                 : value.kind == Tok::False ? QVariant(false)
+                                                            : QVariant(value.text);
         switch (n.valueKind) {
         case ValueKind::Integer:
         case ValueKind::LargeInt:
@@ -582,9 +604,15 @@ AdoFilter AdoFilter::compile(const QString& text, const std::vector<Field>& fiel
     return f;
 }
 
-bool AdoFilter::passesAll() const { return !root_; }
+bool AdoFilter::passesAll() const
+{
+    return !root_;
+}
 
-bool AdoFilter::matches(const std::vector<QVariant>& values) const { return !root_ || root_->eval(values); }
+bool AdoFilter::matches(const std::vector<QVariant>& values) const
+{
+    return !root_ || root_->eval(values);
+}
 
 std::optional<AdoFilter::KeyTest> AdoFilter::keyTest() const
 {

@@ -50,10 +50,12 @@ QString sqlErrorText(const QSqlError& e)
 // case-insensitive collation of text columns and the Like operators (ICU "cs" at the secondary
 // level: letter case ignored, accents and the Czech alphabet kept, as Jet compared).
 const char* const postgresSetup[] = {
-    "CREATE COLLATION IF NOT EXISTS czech_ci (provider = icu, locale = 'cs-u-ks-level2', deterministic = false)",
+    "CREATE COLLATION IF NOT EXISTS czech_ci (provider = icu, locale = 'cs-u-ks-level2', deterministic = "
+    "false)",
     "CREATE OR REPLACE FUNCTION vx_like(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS "
     "$$ SELECT lower($1) COLLATE \"C\" LIKE translate(lower($2), '*?', '%_') COLLATE \"C\" ESCAPE '' $$",
-    "CREATE OR REPLACE FUNCTION vx_not_like(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS "
+    "CREATE OR REPLACE FUNCTION vx_not_like(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+    "AS "
     "$$ SELECT lower($1) COLLATE \"C\" NOT LIKE translate(lower($2), '*?', '%_') COLLATE \"C\" ESCAPE '' $$",
     "DO $$ BEGIN "
     "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '~~~') THEN "
@@ -126,7 +128,8 @@ void Connection::createSqliteDatabase(const QString& path)
     }
     ::close(fd);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vx_ado_create_%1").arg(nextConnectionNumber++));
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            QStringLiteral("QSQLITE"), QStringLiteral("vx_ado_create_%1").arg(nextConnectionNumber++));
         const QString connection = db.connectionName();
         db.setDatabaseName(path);
         bool ok = db.open();
@@ -143,7 +146,8 @@ void Connection::createSqliteDatabase(const QString& path)
         QSqlDatabase::removeDatabase(connection);
         if (!ok) {
             QFile::remove(path);
-            throw Error(QStringLiteral("Databázový soubor nelze vytvořit: ") + path + QStringLiteral(" ") + why);
+            throw Error(QStringLiteral("Databázový soubor nelze vytvořit: ") + path + QStringLiteral(" ") +
+                        why);
         }
     }
 }
@@ -240,8 +244,8 @@ void Connection::openPostgres(const QString& initString)
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
             fail(QStringLiteral("K databázovému serveru se nelze připojit:"),
-                 host + (database.isEmpty() ? QString() : QStringLiteral(", databáze ") + database) + QStringLiteral(": ")
-                     + maskPasswords(why));
+                 host + (database.isEmpty() ? QString() : QStringLiteral(", databáze ") + database) +
+                     QStringLiteral(": ") + maskPasswords(why));
         }
     }
     prepareDatabase(Dialect::Postgres);
@@ -283,9 +287,10 @@ void Connection::installDialect()
         if (!s.exec(QString::fromUtf8(statement))) {
             const QString why = sqlErrorText(s.lastError());
             QSqlQuery check(db);
-            if (check.exec(QStringLiteral("SELECT (SELECT count(*) FROM pg_collation WHERE collname = 'czech_ci'), "
-                                          "(SELECT count(*) FROM pg_operator WHERE oprname IN ('~~~', '!~~~'))"))
-                && check.next() && check.value(0).toInt() == 1 && check.value(1).toInt() == 2)
+            if (check.exec(
+                    QStringLiteral("SELECT (SELECT count(*) FROM pg_collation WHERE collname = 'czech_ci'), "
+                                   "(SELECT count(*) FROM pg_operator WHERE oprname IN ('~~~', '!~~~'))")) &&
+                check.next() && check.value(0).toInt() == 1 && check.value(1).toInt() == 2)
                 return;
             fail(QStringLiteral("Do databáze nelze doplnit české porovnávání textů:"), why);
         }

@@ -86,8 +86,8 @@ bool isPasswordKey(const QString& item)
     while (start > 0 && item[start - 1].isLetter())
         --start;
     const QString key = item.mid(start);
-    return key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0
-        || key.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0;
+    return key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
+           key.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -132,7 +132,8 @@ QString decodeUdl(const QByteArray& bytes)
         bool wide = false;
         QString text(units, Qt::Uninitialized);
         for (qsizetype k = 0; k < units; ++k) {
-            const char16_t u = static_cast<uchar>(bytes[2 + 2 * k]) | (static_cast<uchar>(bytes[3 + 2 * k]) << 8);
+            const char16_t u =
+                static_cast<uchar>(bytes[2 + 2 * k]) | (static_cast<uchar>(bytes[3 + 2 * k]) << 8);
             text[k] = QChar(u);
             if (u > 0xFF)
                 wide = true;
@@ -245,8 +246,9 @@ QString providerLine(const QStringList& lines)
 
 bool writeUdlFile(const QString& path, const QString& connectionText)
 {
-    const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n")
-        + connectionText.trimmed() + QStringLiteral("\r\n");
+    const QString text =
+        QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") +
+        connectionText.trimmed() + QStringLiteral("\r\n");
     QByteArray bytes;
     bytes.reserve(2 + text.size() * 2);
     bytes.append(char(0xFF)).append(char(0xFE));

@@ -99,7 +99,8 @@ std::optional<Currency> Currency::fromText(const QString& input)
 QString Currency::toText() const
 {
     const bool negative = scaled < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
     QString out = QString::number(magnitude / Scale);
     std::uint64_t fraction = magnitude % Scale;
     if (fraction != 0) {
@@ -122,7 +123,8 @@ void registerCurrencyType()
         QMetaType::registerConverter<Currency, int>(
             [](const Currency& c) { return static_cast<int>(std::llround(c.toDouble())); });
         QMetaType::registerConverter<Currency, QString>([](const Currency& c) { return c.toText(); });
-        QMetaType::registerConverter<double, Currency>([](const double& d) { return Currency::fromDouble(d); });
+        QMetaType::registerConverter<double, Currency>(
+            [](const double& d) { return Currency::fromDouble(d); });
     });
 }
 

@@ -22,9 +22,15 @@ namespace {
 
 const QString KeyName = QStringLiteral("klic");
 
-[[noreturn]] void fail(const QString& message) { throw Error(message); }
+[[noreturn]] void fail(const QString& message)
+{
+    throw Error(message);
+}
 
-QString closedMessage() { return QStringLiteral("Operace není povolena, pokud je objekt zavřen."); }
+QString closedMessage()
+{
+    return QStringLiteral("Operace není povolena, pokud je objekt zavřen.");
+}
 
 bool isPlainName(const QString& name)
 {
@@ -101,8 +107,8 @@ QString singleTableOf(const QString& sql)
         return {};
     for (auto it = from + 2; it != words.end(); ++it) {
         const QString& w = *it;
-        if (w == QLatin1String(",") || w == QLatin1String("join") || w == QLatin1String("group")
-            || w == QLatin1String("union") || w == QLatin1String("having") || w == QLatin1String("distinct"))
+        if (w == QLatin1String(",") || w == QLatin1String("join") || w == QLatin1String("group") ||
+            w == QLatin1String("union") || w == QLatin1String("having") || w == QLatin1String("distinct"))
             return {};
         if (w == QLatin1String("where") || w == QLatin1String("order"))
             break;
@@ -110,8 +116,8 @@ QString singleTableOf(const QString& sql)
     if (std::find(words.begin(), from, QStringLiteral("distinct")) != from)
         return {};
     // The name as written in the statement (letter case kept).
-    const qsizetype at = sql.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(table),
-                                                        QRegularExpression::CaseInsensitiveOption));
+    const qsizetype at = sql.indexOf(
+        QRegularExpression(QStringLiteral("\\b%1\\b").arg(table), QRegularExpression::CaseInsensitiveOption));
     return at < 0 ? table : sql.mid(at, table.size());
 }
 
@@ -285,7 +291,10 @@ QString bracketName(const QString& name)
 
 } // namespace
 
-Recordset::Recordset() { registerCurrencyType(); }
+Recordset::Recordset()
+{
+    registerCurrencyType();
+}
 
 Recordset::~Recordset() = default;
 
@@ -301,7 +310,10 @@ void Recordset::setConnectionString(const QString& text)
     connection_.reset();
 }
 
-void Recordset::setCommandText(const QString& text) { commandText_ = text; }
+void Recordset::setCommandText(const QString& text)
+{
+    commandText_ = text;
+}
 
 void Recordset::setParameter(const QString& name, const QVariant& value)
 {
@@ -409,10 +421,10 @@ void Recordset::fetch()
             const char* table = sqlite3_column_table_name(stmt, i);
             const char* column = sqlite3_column_origin_name(stmt, i);
             int notNull = 0, primaryKey = 0, autoIncrement = 0;
-            if (table && column
-                && sqlite3_table_column_metadata(sqlite3_db_handle(stmt), sqlite3_column_database_name(stmt, i), table,
-                                                 column, nullptr, nullptr, &notNull, &primaryKey, &autoIncrement)
-                    == SQLITE_OK) {
+            if (table && column &&
+                sqlite3_table_column_metadata(sqlite3_db_handle(stmt), sqlite3_column_database_name(stmt, i),
+                                              table, column, nullptr, nullptr, &notNull, &primaryKey,
+                                              &autoIncrement) == SQLITE_OK) {
                 out.nullable = !notNull && !primaryKey;
                 if (autoIncrement && isIntegerType(out.type))
                     out.type = FieldType::AutoInc;
@@ -496,8 +508,8 @@ void Recordset::openWith(std::vector<Field> fields, std::vector<std::vector<QVar
     replaceContents(std::move(fields), std::move(rows), QString(), nullptr);
 }
 
-void Recordset::replaceContents(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows, QString baseTable,
-                                std::shared_ptr<Connection> writer)
+void Recordset::replaceContents(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows,
+                                QString baseTable, std::shared_ptr<Connection> writer)
 {
     // A filter that does not fit the new columns fails before anything changes.
     if (filtered_)
@@ -701,7 +713,9 @@ void Recordset::applySort()
         return false;
     };
     std::stable_sort(rows_.begin(), rows_.end(),
-                     [&](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) { return compare(a.get(), b.get()); });
+                     [&](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
+                         return compare(a.get(), b.get());
+                     });
     renumber(0);
     keyIndexValid_ = false;
     keyIndex_.clear();
@@ -780,9 +794,15 @@ int Recordset::recordCount() const
     return static_cast<int>(viewCount());
 }
 
-bool Recordset::eof() const { return state_ == RecordsetState::Closed || eof_; }
+bool Recordset::eof() const
+{
+    return state_ == RecordsetState::Closed || eof_;
+}
 
-bool Recordset::bof() const { return state_ == RecordsetState::Closed || bof_; }
+bool Recordset::bof() const
+{
+    return state_ == RecordsetState::Closed || bof_;
+}
 
 void Recordset::checkBrowseMode()
 {
@@ -952,7 +972,8 @@ void Recordset::post()
         if (modified_) {
             if (writer_)
                 writeUpdate(*row, buffer_);
-            const bool keyChanged = keyField_ >= 0 && keyIndexValid_ && changed_[static_cast<size_t>(keyField_)];
+            const bool keyChanged =
+                keyField_ >= 0 && keyIndexValid_ && changed_[static_cast<size_t>(keyField_)];
             if (keyChanged)
                 indexRemove(row);
             row->values = std::move(buffer_);
@@ -1015,7 +1036,10 @@ Bookmark Recordset::bookmark() const
     return row ? Bookmark{row->serial} : Bookmark{};
 }
 
-bool Recordset::bookmarkValid(const Bookmark& mark) const { return mark.isValid() && bySerial_.contains(mark.serial); }
+bool Recordset::bookmarkValid(const Bookmark& mark) const
+{
+    return mark.isValid() && bySerial_.contains(mark.serial);
+}
 
 void Recordset::gotoBookmark(const Bookmark& mark)
 {
@@ -1031,7 +1055,10 @@ void Recordset::gotoBookmark(const Bookmark& mark)
 
 // ---- writing back
 
-QVariant Recordset::keyOf(const std::vector<QVariant>& values) const { return values[static_cast<size_t>(keyField_)]; }
+QVariant Recordset::keyOf(const std::vector<QVariant>& values) const
+{
+    return values[static_cast<size_t>(keyField_)];
+}
 
 namespace {
 [[noreturn]] void notUpdatable()
@@ -1058,7 +1085,8 @@ void Recordset::writeInsert(std::vector<QVariant>& values)
     }
     QString sql = QStringLiteral("INSERT INTO ") + bracketName(baseTable_);
     sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                           : QStringLiteral(" (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                           : QStringLiteral(" (%1) VALUES (%2)")
+                                 .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     sql += QStringLiteral(" RETURNING ") + bracketName(key.name);
     QSqlQuery q = writer_->select(sql, params);
     if (q.next())
@@ -1101,7 +1129,8 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
                             .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')),
                                  bracketName(fields_[static_cast<size_t>(keyField_)].name));
     if (writer_->execute(sql, params) == 0)
-        fail(QStringLiteral("Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn nebo odstraněn."));
+        fail(QStringLiteral(
+            "Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn nebo odstraněn."));
 }
 
 void Recordset::writeDelete(const Row& row)
@@ -1111,8 +1140,9 @@ void Recordset::writeDelete(const Row& row)
     const QVariant key = keyOf(row.values);
     if (key.isNull() || !key.isValid())
         notUpdatable();
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2=:klic_")
-                            .arg(bracketName(baseTable_), bracketName(fields_[static_cast<size_t>(keyField_)].name));
+    const QString sql =
+        QStringLiteral("DELETE FROM %1 WHERE %2=:klic_")
+            .arg(bracketName(baseTable_), bracketName(fields_[static_cast<size_t>(keyField_)].name));
     if (writer_->execute(sql, {{QStringLiteral("klic_"), key.toLongLong()}}) == 0)
         fail(QStringLiteral("Řádek k odstranění nebyl nalezen. Od posledního čtení mohl být odstraněn."));
 }

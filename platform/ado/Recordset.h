@@ -140,8 +140,14 @@ private:
         qsizetype index = 0;
     };
 
-    qsizetype viewCount() const { return viewAll_ ? static_cast<qsizetype>(rows_.size()) : static_cast<qsizetype>(view_.size()); }
-    Row* viewRow(qsizetype i) const { return viewAll_ ? rows_[static_cast<size_t>(i)].get() : view_[static_cast<size_t>(i)]; }
+    qsizetype viewCount() const
+    {
+        return viewAll_ ? static_cast<qsizetype>(rows_.size()) : static_cast<qsizetype>(view_.size());
+    }
+    Row* viewRow(qsizetype i) const
+    {
+        return viewAll_ ? rows_[static_cast<size_t>(i)].get() : view_[static_cast<size_t>(i)];
+    }
     qsizetype viewPositionOf(const Row* row) const;
     Row* currentRow() const;
     void requireOpen() const;
@@ -153,8 +159,8 @@ private:
     void buildKeyIndex() const;
     void indexAdd(Row* row) const;
     void indexRemove(Row* row) const;
-    void replaceContents(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows, QString baseTable,
-                         std::shared_ptr<Connection> writer);
+    void replaceContents(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows,
+                         QString baseTable, std::shared_ptr<Connection> writer);
     Row* appendRow(std::vector<QVariant> values);
     void fetch();
     void writeInsert(std::vector<QVariant>& values);

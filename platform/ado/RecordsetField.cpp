@@ -37,7 +37,10 @@ ValueKind valueKindOf(FieldType type)
     return ValueKind::Other;
 }
 
-bool isTextType(FieldType type) { return valueKindOf(type) == ValueKind::Text; }
+bool isTextType(FieldType type)
+{
+    return valueKindOf(type) == ValueKind::Text;
+}
 
 bool isIntegerType(FieldType type)
 {
@@ -50,34 +53,36 @@ FieldType fieldTypeFromDeclaration(const QString& declaration)
     const QString t = declaration.trimmed().toLower();
     if (t.isEmpty())
         return FieldType::Unknown;
-    if (t.contains(QLatin1String("identity")) || t.contains(QLatin1String("counter"))
-        || t.contains(QLatin1String("serial")) || t.contains(QLatin1String("autoincrement")))
+    if (t.contains(QLatin1String("identity")) || t.contains(QLatin1String("counter")) ||
+        t.contains(QLatin1String("serial")) || t.contains(QLatin1String("autoincrement")))
         return FieldType::AutoInc;
     if (t.startsWith(QLatin1String("bigint")) || t.startsWith(QLatin1String("int8")))
         return FieldType::LargeInt;
-    if (t.startsWith(QLatin1String("smallint")) || t.startsWith(QLatin1String("int2"))
-        || t.startsWith(QLatin1String("tinyint")) || t.startsWith(QLatin1String("byte")))
+    if (t.startsWith(QLatin1String("smallint")) || t.startsWith(QLatin1String("int2")) ||
+        t.startsWith(QLatin1String("tinyint")) || t.startsWith(QLatin1String("byte")))
         return FieldType::SmallInt;
     if (t.contains(QLatin1String("int")) || t.startsWith(QLatin1String("long")))
         return FieldType::Integer;
-    if (t.startsWith(QLatin1String("bool")) || t == QLatin1String("bit") || t.startsWith(QLatin1String("yesno"))
-        || t.startsWith(QLatin1String("logical")))
+    if (t.startsWith(QLatin1String("bool")) || t == QLatin1String("bit") ||
+        t.startsWith(QLatin1String("yesno")) || t.startsWith(QLatin1String("logical")))
         return FieldType::Boolean;
-    if (t.contains(QLatin1String("currency")) || t.contains(QLatin1String("money"))
-        || t.startsWith(QLatin1String("numeric")) || t.startsWith(QLatin1String("decimal")))
+    if (t.contains(QLatin1String("currency")) || t.contains(QLatin1String("money")) ||
+        t.startsWith(QLatin1String("numeric")) || t.startsWith(QLatin1String("decimal")))
         return FieldType::Currency;
     if (t.contains(QLatin1String("date")) || t.contains(QLatin1String("time")))
         return FieldType::DateTime;
-    if (t.contains(QLatin1String("doub")) || t.contains(QLatin1String("float")) || t.contains(QLatin1String("real"))
-        || t.startsWith(QLatin1String("single")))
+    if (t.contains(QLatin1String("doub")) || t.contains(QLatin1String("float")) ||
+        t.contains(QLatin1String("real")) || t.startsWith(QLatin1String("single")))
         return FieldType::Float;
-    if (t.contains(QLatin1String("memo")) || t.contains(QLatin1String("clob")) || t == QLatin1String("text")
-        || t.startsWith(QLatin1String("text ")) || t.startsWith(QLatin1String("longtext")))
+    if (t.contains(QLatin1String("memo")) || t.contains(QLatin1String("clob")) ||
+        t == QLatin1String("text") || t.startsWith(QLatin1String("text ")) ||
+        t.startsWith(QLatin1String("longtext")))
         return t.contains(QLatin1Char('(')) ? FieldType::String : FieldType::Memo;
-    if (t.contains(QLatin1String("char")) || t.contains(QLatin1String("text")) || t.contains(QLatin1String("string")))
+    if (t.contains(QLatin1String("char")) || t.contains(QLatin1String("text")) ||
+        t.contains(QLatin1String("string")))
         return FieldType::String;
-    if (t.contains(QLatin1String("blob")) || t.contains(QLatin1String("binary")) || t.contains(QLatin1String("bytea"))
-        || t.contains(QLatin1String("image")))
+    if (t.contains(QLatin1String("blob")) || t.contains(QLatin1String("binary")) ||
+        t.contains(QLatin1String("bytea")) || t.contains(QLatin1String("image")))
         return FieldType::Bytes;
     return FieldType::Unknown;
 }
@@ -138,7 +143,8 @@ QDateTime parseIso(const QString& s)
         return {};
     if (s.size() == 10)
         return QDateTime(date, QTime(0, 0));
-    if (s.size() < 16 || (s[10] != QLatin1Char('T') && s[10] != QLatin1Char(' ')) || s[13] != QLatin1Char(':'))
+    if (s.size() < 16 || (s[10] != QLatin1Char('T') && s[10] != QLatin1Char(' ')) ||
+        s[13] != QLatin1Char(':'))
         return {};
     const int h = digitsAt(s, 11, 2, &ok);
     const int mi = digitsAt(s, 14, 2, &ok);
@@ -172,7 +178,7 @@ QDateTime parseIso(const QString& s)
 [[noreturn]] void conversionError(const QVariant& value, const char* what)
 {
     throw Error(QStringLiteral("Hodnotu \u201E%1\u201C nelze převést na %2.")
-                       .arg(value.toString(), QString::fromUtf8(what)));
+                    .arg(value.toString(), QString::fromUtf8(what)));
 }
 
 double numberOf(const QVariant& value, const char* what)

@@ -38,7 +38,7 @@ bool isIntegerType(FieldType type);
 struct Field {
     QString name;
     FieldType type = FieldType::String;
-    int size = 0;          // characters of a text column, 0 when unbounded
+    int size = 0; // characters of a text column, 0 when unbounded
     bool nullable = true;
 };
 

@@ -20,7 +20,10 @@ const QString NsDataType = QStringLiteral("uuid:C2F41010-65B3-11d1-A29F-00AA00C1
 const QString NsRowset = QStringLiteral("urn:schemas-microsoft-com:rowset");
 const QString NsRow = QStringLiteral("#RowsetSchema");
 
-bool isNs(QStringView uri, const QString& ns) { return uri.compare(ns, Qt::CaseInsensitive) == 0; }
+bool isNs(QStringView uri, const QString& ns)
+{
+    return uri.compare(ns, Qt::CaseInsensitive) == 0;
+}
 
 [[noreturn]] void badFile(const QString& why)
 {
@@ -39,7 +42,8 @@ FieldType typeOfXml(const QString& xmlType, const QString& dbType, bool isLong, 
     const QString db = dbType.toLower();
     if (t == QLatin1String("int") || t == QLatin1String("i4") || t == QLatin1String("ui4"))
         return autoIncrement ? FieldType::AutoInc : FieldType::Integer;
-    if (t == QLatin1String("i2") || t == QLatin1String("ui2") || t == QLatin1String("i1") || t == QLatin1String("ui1"))
+    if (t == QLatin1String("i2") || t == QLatin1String("ui2") || t == QLatin1String("i1") ||
+        t == QLatin1String("ui1"))
         return FieldType::SmallInt;
     if (t == QLatin1String("i8") || t == QLatin1String("ui8"))
         return FieldType::LargeInt;
@@ -51,7 +55,8 @@ FieldType typeOfXml(const QString& xmlType, const QString& dbType, bool isLong, 
         return db == QLatin1String("currency") ? FieldType::Currency : FieldType::Float;
     if (t.startsWith(QLatin1String("fixed.")))
         return FieldType::Currency;
-    if (t.startsWith(QLatin1String("datetime")) || t == QLatin1String("date") || t.startsWith(QLatin1String("time")))
+    if (t.startsWith(QLatin1String("datetime")) || t == QLatin1String("date") ||
+        t.startsWith(QLatin1String("time")))
         return FieldType::DateTime;
     if (t == QLatin1String("bin.hex") || t == QLatin1String("bin.base64"))
         return FieldType::Bytes;
@@ -72,7 +77,8 @@ QVariant parseValue(const Column& c, const QString& text)
     }
     case ValueKind::Boolean: {
         const QString t = text.trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1") || t == QLatin1String("-1"))
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1") ||
+            t == QLatin1String("-1"))
             return QVariant(true);
         if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
             return QVariant(false);
@@ -115,7 +121,8 @@ QVariant parseValue(const Column& c, const QString& text)
     case ValueKind::Other:
         return QVariant(text);
     }
-    badFile(QStringLiteral("hodnota \u201E%1\u201C pole \u201E%2\u201C neodpovídá jeho typu.").arg(text.left(60), c.field.name));
+    badFile(QStringLiteral("hodnota \u201E%1\u201C pole \u201E%2\u201C neodpovídá jeho typu.")
+                .arg(text.left(60), c.field.name));
 }
 
 class Reader {
@@ -240,7 +247,8 @@ private:
     QString attr(const QString& ns, const char* name) const
     {
         for (const QXmlStreamAttribute& a : xml_.attributes())
-            if (a.name() == QLatin1String(name) && (ns.isEmpty() ? a.namespaceUri().isEmpty() : isNs(a.namespaceUri(), ns)))
+            if (a.name() == QLatin1String(name) &&
+                (ns.isEmpty() ? a.namespaceUri().isEmpty() : isNs(a.namespaceUri(), ns)))
                 return a.value().toString();
         return {};
     }
@@ -297,8 +305,10 @@ private:
                 continue;
             const auto it = byAttribute_.constFind(a.name().toString());
             if (it == byAttribute_.constEnd())
-                badFile(QStringLiteral("řádek obsahuje neznámé pole \u201E%1\u201C.").arg(a.name().toString()));
-            values[static_cast<size_t>(*it)] = parseValue(columns_[static_cast<size_t>(*it)], a.value().toString());
+                badFile(
+                    QStringLiteral("řádek obsahuje neznámé pole \u201E%1\u201C.").arg(a.name().toString()));
+            values[static_cast<size_t>(*it)] =
+                parseValue(columns_[static_cast<size_t>(*it)], a.value().toString());
         }
         skip();
     }
@@ -332,7 +342,8 @@ private:
             } else if (isNs(xml_.namespaceUri(), NsRowset) && xml_.name() == QLatin1String("delete")) {
                 skip(); // rows deleted before the file was saved
             } else {
-                badFile(QStringLiteral("neočekávaný prvek \u201E%1\u201C v datech.").arg(xml_.qualifiedName().toString()));
+                badFile(QStringLiteral("neočekávaný prvek \u201E%1\u201C v datech.")
+                            .arg(xml_.qualifiedName().toString()));
             }
         }
     }
@@ -383,7 +394,8 @@ bool isXmlName(const QString& name)
     if (!(f.isLetter() || f == QLatin1Char('_')))
         return false;
     for (QChar c : name)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.')))
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') ||
+              c == QLatin1Char('.')))
             return false;
     return !name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
 }
@@ -402,7 +414,9 @@ void checkXmlText(const QString& text, const QString& field)
             ok = false;
         }
         if (!ok)
-            throw Error(QStringLiteral("Text pole \u201E%1\u201C obsahuje znak, který nelze uložit do souboru.").arg(field));
+            throw Error(
+                QStringLiteral("Text pole \u201E%1\u201C obsahuje znak, který nelze uložit do souboru.")
+                    .arg(field));
     }
 }
 
@@ -420,7 +434,8 @@ QString valueText(const Field& f, const QVariant& v)
         return v.value<Currency>().toText();
     case ValueKind::DateTime: {
         const QDateTime dt = v.toDateTime();
-        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz") : QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     }
     case ValueKind::Bytes:
         return QString::fromLatin1(v.toByteArray().toHex());
@@ -510,14 +525,16 @@ RecordsetData readRecordsetXml(const QString& path, const RecordsetXmlLimits& li
     return parseRecordsetXml(bytes, limits);
 }
 
-QByteArray recordsetXmlBytes(const std::vector<Field>& fields, const std::vector<const std::vector<QVariant>*>& rows)
+QByteArray recordsetXmlBytes(const std::vector<Field>& fields,
+                             const std::vector<const std::vector<QVariant>*>& rows)
 {
     // Attribute names: the column name where it is a fit XML name, c0, c1 ... otherwise.
     std::vector<QString> attributes;
     QHash<QString, int> used;
     for (size_t i = 0; i < fields.size(); ++i) {
-        QString a = isXmlName(fields[i].name) && !used.contains(fields[i].name.toLower()) ? fields[i].name
-                                                                                          : QStringLiteral("c%1").arg(i);
+        QString a = isXmlName(fields[i].name) && !used.contains(fields[i].name.toLower())
+                        ? fields[i].name
+                        : QStringLiteral("c%1").arg(i);
         while (used.contains(a.toLower()))
             a += QLatin1Char('_');
         used.insert(a.toLower(), 1);

@@ -33,7 +33,8 @@ RecordsetData readRecordsetXml(const QString& path, const RecordsetXmlLimits& li
 RecordsetData parseRecordsetXml(const QByteArray& bytes, const RecordsetXmlLimits& limits = {});
 
 // The file text of the columns and rows.
-QByteArray recordsetXmlBytes(const std::vector<Field>& fields, const std::vector<const std::vector<QVariant>*>& rows);
+QByteArray recordsetXmlBytes(const std::vector<Field>& fields,
+                             const std::vector<const std::vector<QVariant>*>& rows);
 // Writes the file atomically (a temporary file renamed over the old one); throws Error.
 void writeRecordsetXml(const QString& path, const std::vector<Field>& fields,
                        const std::vector<const std::vector<QVariant>*>& rows);

@@ -96,9 +96,11 @@ bool installSqliteExtensions(QSqlDatabase& db)
     if (!handle)
         return false;
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-    return sqlite3_create_collation(handle, "czech_ci", SQLITE_UTF16, nullptr, czechCollation) == SQLITE_OK
-        && sqlite3_create_function(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_create_function(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_create_collation(handle, "czech_ci", SQLITE_UTF16, nullptr, czechCollation) == SQLITE_OK &&
+           sqlite3_create_function(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr) ==
+               SQLITE_OK &&
+           sqlite3_create_function(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr) ==
+               SQLITE_OK;
 }
 
 } // namespace vx::ado

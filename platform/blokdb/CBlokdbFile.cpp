@@ -19,26 +19,37 @@ constexpr std::uint32_t IndexEntrySize = 16;
 constexpr std::uint32_t MaxFields = 1024;
 constexpr std::uint32_t MaxRecordSize = 1u << 20;
 
-std::uint16_t u16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t u16(const unsigned char* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t u32(const unsigned char* p)
 {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
 }
-std::uint64_t u64(const unsigned char* p) { return std::uint64_t(u32(p)) | (std::uint64_t(u32(p + 4)) << 32); }
+std::uint64_t u64(const unsigned char* p)
+{
+    return std::uint64_t(u32(p)) | (std::uint64_t(u32(p + 4)) << 32);
+}
 
 std::uint32_t slotSize(std::uint8_t type)
 {
     switch (type) {
-    case CBlokdbFile::typeBYTE: return 1;
-    case CBlokdbFile::typeWORD: return 2;
+    case CBlokdbFile::typeBYTE:
+        return 1;
+    case CBlokdbFile::typeWORD:
+        return 2;
     case CBlokdbFile::typeDWORD:
     case CBlokdbFile::typeINT:
-    case CBlokdbFile::typeFLOAT: return 4;
+    case CBlokdbFile::typeFLOAT:
+        return 4;
     case CBlokdbFile::typeDOUBLE:
     case CBlokdbFile::typeSTRING:
-    case CBlokdbFile::typeBINARY: return 8;
-    default: return 0;
+    case CBlokdbFile::typeBINARY:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -68,8 +79,8 @@ template <typename T> T clampInteger(const auto& n)
     if (!n.isFloat) {
         const std::int64_t v = n.integer;
         if constexpr (std::is_signed_v<T>) {
-            return static_cast<T>(std::clamp<std::int64_t>(v, std::numeric_limits<T>::min(),
-                                                           std::numeric_limits<T>::max()));
+            return static_cast<T>(
+                std::clamp<std::int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
         }
         return static_cast<T>(v); // unsigned: keeps the low bits, as a C conversion does
     }
@@ -246,7 +257,8 @@ int CBlokdbFile::OpenIndex(std::string_view fieldName, int preload)
             throwInvalid();
         index.entries.resize(recordCount_);
         for (std::uint32_t k = 0; k < recordCount_; ++k)
-            index.entries[k] = {u32(raw.data() + std::size_t(k) * 8), u32(raw.data() + std::size_t(k) * 8 + 4)};
+            index.entries[k] = {u32(raw.data() + std::size_t(k) * 8),
+                                u32(raw.data() + std::size_t(k) * 8 + 4)};
         index.loaded = true;
     }
     return 1;
@@ -262,7 +274,8 @@ int CBlokdbFile::SetCurrentIndex(std::string_view fieldName)
     return 1;
 }
 
-std::pair<std::uint32_t, std::uint32_t> CBlokdbFile::indexEntry(const Index& index, std::uint32_t position) const
+std::pair<std::uint32_t, std::uint32_t> CBlokdbFile::indexEntry(const Index& index,
+                                                                std::uint32_t position) const
 {
     if (index.loaded)
         return index.entries[position];
@@ -324,10 +337,18 @@ CBlokdbFile::Number CBlokdbFile::number(std::string_view name)
         return n;
     const unsigned char* p = record_.data() + fields_[f].offset;
     switch (fields_[f].type) {
-    case typeBYTE: n.integer = p[0]; break;
-    case typeWORD: n.integer = u16(p); break;
-    case typeDWORD: n.integer = u32(p); break;
-    case typeINT: n.integer = static_cast<std::int32_t>(u32(p)); break;
+    case typeBYTE:
+        n.integer = p[0];
+        break;
+    case typeWORD:
+        n.integer = u16(p);
+        break;
+    case typeDWORD:
+        n.integer = u32(p);
+        break;
+    case typeINT:
+        n.integer = static_cast<std::int32_t>(u32(p));
+        break;
     case typeFLOAT: {
         const std::uint32_t bits = u32(p);
         float v;
@@ -344,14 +365,24 @@ CBlokdbFile::Number CBlokdbFile::number(std::string_view name)
         n.real = v;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return n;
 }
 
-std::uint8_t CBlokdbFile::GetBYTEValue(std::string_view name) { return clampInteger<std::uint8_t>(number(name)); }
-std::uint16_t CBlokdbFile::GetWORDValue(std::string_view name) { return clampInteger<std::uint16_t>(number(name)); }
-std::uint32_t CBlokdbFile::GetDWORDValue(std::string_view name) { return clampInteger<std::uint32_t>(number(name)); }
+std::uint8_t CBlokdbFile::GetBYTEValue(std::string_view name)
+{
+    return clampInteger<std::uint8_t>(number(name));
+}
+std::uint16_t CBlokdbFile::GetWORDValue(std::string_view name)
+{
+    return clampInteger<std::uint16_t>(number(name));
+}
+std::uint32_t CBlokdbFile::GetDWORDValue(std::string_view name)
+{
+    return clampInteger<std::uint32_t>(number(name));
+}
 std::int32_t CBlokdbFile::GetINTValue(std::string_view name)
 {
     const Number n = number(name);

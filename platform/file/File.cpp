@@ -17,29 +17,41 @@ FileException::FileException(Cause cause, int osError, const QString& fileName)
 FileException::Cause FileException::causeFromErrno(int error)
 {
     switch (error) {
-    case 0: return none;
-    case ENOENT: return fileNotFound;
+    case 0:
+        return none;
+    case ENOENT:
+        return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return badPath;
+    case ELOOP:
+        return badPath;
     case EMFILE:
-    case ENFILE: return tooManyOpenFiles;
+    case ENFILE:
+        return tooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return accessDenied;
-    case EBADF: return invalidFile;
+    case EISDIR:
+        return accessDenied;
+    case EBADF:
+        return invalidFile;
     case ESPIPE:
-    case EINVAL: return badSeek;
-    case EIO: return hardIO;
+    case EINVAL:
+        return badSeek;
+    case EIO:
+        return hardIO;
     case ETXTBSY:
-    case EBUSY: return sharingViolation;
+    case EBUSY:
+        return sharingViolation;
     case EDEADLK:
-    case ENOLCK: return lockViolation;
+    case ENOLCK:
+        return lockViolation;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return diskFull;
-    default: return genericException;
+    case EFBIG:
+        return diskFull;
+    default:
+        return genericException;
     }
 }
 
@@ -47,22 +59,52 @@ QString FileException::GetErrorMessage() const
 {
     QString text;
     switch (m_cause) {
-    case none: text = QStringLiteral("Nenastala žádná chyba."); break;
-    case fileNotFound: text = QStringLiteral("Soubor nebyl nalezen."); break;
-    case badPath: text = QStringLiteral("Cesta k souboru je neplatná."); break;
-    case tooManyOpenFiles: text = QStringLiteral("Je otevřeno příliš mnoho souborů."); break;
-    case accessDenied: text = QStringLiteral("Přístup k souboru byl odepřen."); break;
-    case invalidFile: text = QStringLiteral("Soubor je neplatný nebo poškozený."); break;
-    case removeCurrentDir: text = QStringLiteral("Aktuální složku nelze odstranit."); break;
-    case directoryFull: text = QStringLiteral("Složka je plná."); break;
-    case badSeek: text = QStringLiteral("Nastavení pozice v souboru selhalo."); break;
-    case hardIO: text = QStringLiteral("Chyba vstupu nebo výstupu."); break;
-    case sharingViolation: text = QStringLiteral("Soubor používá jiný proces."); break;
-    case lockViolation: text = QStringLiteral("Oblast souboru je zamčena."); break;
-    case diskFull: text = QStringLiteral("Disk je plný."); break;
-    case endOfFile: text = QStringLiteral("Byl dosažen konec souboru."); break;
+    case none:
+        text = QStringLiteral("Nenastala žádná chyba.");
+        break;
+    case fileNotFound:
+        text = QStringLiteral("Soubor nebyl nalezen.");
+        break;
+    case badPath:
+        text = QStringLiteral("Cesta k souboru je neplatná.");
+        break;
+    case tooManyOpenFiles:
+        text = QStringLiteral("Je otevřeno příliš mnoho souborů.");
+        break;
+    case accessDenied:
+        text = QStringLiteral("Přístup k souboru byl odepřen.");
+        break;
+    case invalidFile:
+        text = QStringLiteral("Soubor je neplatný nebo poškozený.");
+        break;
+    case removeCurrentDir:
+        text = QStringLiteral("Aktuální složku nelze odstranit.");
+        break;
+    case directoryFull:
+        text = QStringLiteral("Složka je plná.");
+        break;
+    case badSeek:
+        text = QStringLiteral("Nastavení pozice v souboru selhalo.");
+        break;
+    case hardIO:
+        text = QStringLiteral("Chyba vstupu nebo výstupu.");
+        break;
+    case sharingViolation:
+        text = QStringLiteral("Soubor používá jiný proces.");
+        break;
+    case lockViolation:
+        text = QStringLiteral("Oblast souboru je zamčena.");
+        break;
+    case diskFull:
+        text = QStringLiteral("Disk je plný.");
+        break;
+    case endOfFile:
+        text = QStringLiteral("Byl dosažen konec souboru.");
+        break;
     case genericException:
-    default: text = QStringLiteral("Při práci se souborem nastala chyba."); break;
+    default:
+        text = QStringLiteral("Při práci se souborem nastala chyba.");
+        break;
     }
     if (!m_strFileName.isEmpty())
         text += QStringLiteral(" (%1)").arg(m_strFileName);
@@ -103,9 +145,15 @@ bool File::Open(const QString& fileName, unsigned openFlags, FileException* erro
         Abort();
     int flags = O_CLOEXEC;
     switch (openFlags & 3) {
-    case modeRead: flags |= O_RDONLY; break;
-    case modeWrite: flags |= O_WRONLY; break;
-    default: flags |= O_RDWR; break;
+    case modeRead:
+        flags |= O_RDONLY;
+        break;
+    case modeWrite:
+        flags |= O_WRONLY;
+        break;
+    default:
+        flags |= O_RDWR;
+        break;
     }
     if (openFlags & modeCreate) {
         flags |= O_CREAT;

@@ -30,13 +30,19 @@ namespace {
 
 thread_local QString t_lastError;
 
-void clearError() { t_lastError.clear(); }
+void clearError()
+{
+    t_lastError.clear();
+}
 bool fail(const QString& message)
 {
     t_lastError = message;
     return false;
 }
-QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
 
 const QString kHeader5 = QStringLiteral("Windows Registry Editor Version 5.00");
 const QString kHeader4 = QStringLiteral("REGEDIT4");
@@ -88,16 +94,22 @@ struct Node {
     }
 };
 
-QString fold(const QString& name) { return name.toCaseFolded(); }
+QString fold(const QString& name)
+{
+    return name.toCaseFolded();
+}
 
 bool sameValue(const Value& a, const Value& b)
 {
     if (a.type != b.type)
         return false;
     switch (a.type) {
-    case ValueType::String: return a.text == b.text;
-    case ValueType::DWord: return a.number == b.number;
-    case ValueType::Binary: return a.binary == b.binary;
+    case ValueType::String:
+        return a.text == b.text;
+    case ValueType::DWord:
+        return a.number == b.number;
+    case ValueType::Binary:
+        return a.binary == b.binary;
     }
     return false;
 }
@@ -110,7 +122,10 @@ bool hasControlChar(const QString& text)
     return false;
 }
 
-QStringList splitKey(const QString& key) { return key.split(u'\\', Qt::SkipEmptyParts); }
+QStringList splitKey(const QString& key)
+{
+    return key.split(u'\\', Qt::SkipEmptyParts);
+}
 
 // A name as a message shows it: long ones cut short.
 QString shown(const QString& name)
@@ -340,7 +355,10 @@ bool appendTree(QString& out, Root root, const Node& top, const QString& topPath
     return out.size() <= limit;
 }
 
-QString headerText() { return kHeader5 + QStringLiteral("\n\n"); }
+QString headerText()
+{
+    return kHeader5 + QStringLiteral("\n\n");
+}
 
 QString decodeBytes(const QByteArray& bytes)
 {
@@ -465,7 +483,8 @@ QString parseData(const QString& data, Op& op)
         const QString digits = body.trimmed();
         bool ok = false;
         const uint number = digits.toUInt(&ok, 16);
-        if (!ok || digits.isEmpty() || digits.size() > 8 || digits.startsWith(u'+') || digits.startsWith(u'-'))
+        if (!ok || digits.isEmpty() || digits.size() > 8 || digits.startsWith(u'+') ||
+            digits.startsWith(u'-'))
             return QStringLiteral("chybné číslo dword");
         op.value.type = ValueType::DWord;
         op.value.number = number;
@@ -500,8 +519,8 @@ QString parseData(const QString& data, Op& op)
         if (bytes.size() != 4)
             return QStringLiteral("chybné číslo dword");
         op.value.type = ValueType::DWord;
-        op.value.number = uchar(bytes[0]) | (uchar(bytes[1]) << 8) | (uchar(bytes[2]) << 16)
-                          | (std::uint32_t(uchar(bytes[3])) << 24);
+        op.value.number = uchar(bytes[0]) | (uchar(bytes[1]) << 8) | (uchar(bytes[2]) << 16) |
+                          (std::uint32_t(uchar(bytes[3])) << 24);
         return {};
     default:
         return QStringLiteral("nepodporovaný typ hodnoty „%1“").arg(tag);
@@ -686,7 +705,10 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-long long nanos(const timespec& t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; }
+long long nanos(const timespec& t)
+{
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
 
 FileStamp stampOf(const QString& path, const struct stat& st)
 {
@@ -706,8 +728,8 @@ struct Store {
     std::unique_ptr<Node> tree = std::make_unique<Node>();
     FileStamp stamp;
     bool valid = false;
-    bool damaged = false;     // the file held faulty lines; a copy is kept before the next save
-    QString readProblem;      // the file exists but cannot be read: writes are refused
+    bool damaged = false;         // the file held faulty lines; a copy is kept before the next save
+    QString readProblem;          // the file exists but cannot be read: writes are refused
     std::uint64_t generation = 0; // counts the changes of the tree
     qint64 textBytes = 0;         // about what the tree takes as a file
 };
@@ -718,7 +740,10 @@ Store& storeOf(Root root)
     return stores[root == Root::CurrentUser ? 0 : 1];
 }
 
-mode_t fileMode(Root root) { return root == Root::CurrentUser ? 0600 : 0644; }
+mode_t fileMode(Root root)
+{
+    return root == Root::CurrentUser ? 0600 : 0644;
+}
 
 // Parses a store file (`cut`: only its first part was read). What does not fit the bounds of
 // a store, the keys that would take it beyond its size above all, is left out as damaged.
@@ -793,7 +818,8 @@ void refresh(Store& s, Root root)
         s.stamp = FileStamp{};
         s.stamp.path = path;
         if (err != ENOENT)
-            s.readProblem = QStringLiteral("Soubor nastavení %1 nelze přečíst: %2").arg(path, systemError(err));
+            s.readProblem =
+                QStringLiteral("Soubor nastavení %1 nelze přečíst: %2").arg(path, systemError(err));
         s.valid = err == ENOENT;
         return;
     }
@@ -834,8 +860,7 @@ void refresh(Store& s, Root root)
     s.valid = true;
 }
 
-template <class F>
-auto withTree(Root root, F&& f)
+template <class F> auto withTree(Root root, F&& f)
 {
     Store& s = storeOf(root);
     std::lock_guard guard(s.mutex);
@@ -882,8 +907,8 @@ bool saveTree(Store& s, Root root)
     const QString path = storeFile(root);
     removeStaleTemporaries(path);
     if (s.damaged && s.stamp.exists) {
-        const QString copy = path + QStringLiteral(".bad-")
-                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        const QString copy = path + QStringLiteral(".bad-") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
         if (!QFile::copy(path, copy))
             return fail(QStringLiteral("Poškozený soubor nastavení %1 nelze zálohovat.").arg(path));
         qWarning("vx::registry: faulty lines of %s kept in %s", qPrintable(path), qPrintable(copy));
@@ -927,7 +952,8 @@ bool saveTree(Store& s, Root root)
         ::unlink(nativeTemp.constData());
         return fail(QStringLiteral("Nelze uložit soubor nastavení %1: %2").arg(path, systemError(renameErr)));
     }
-    const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
@@ -978,8 +1004,7 @@ private:
 // A read-modify-write of one root under the process mutex and the file lock: the change is
 // made on the file as it is now, not on what this process saw before. `change` returns
 // whether it changed the tree, or std::nullopt (with lastError set) to refuse.
-template <class F>
-bool mutate(Root root, F&& change)
+template <class F> bool mutate(Root root, F&& change)
 {
     Store& s = storeOf(root);
     std::lock_guard guard(s.mutex);
@@ -989,7 +1014,8 @@ bool mutate(Root root, F&& change)
     const QString path = storeFile(root);
     FileLock lock(path + QStringLiteral(".lock"), fileMode(root));
     if (!lock.locked())
-        return fail(QStringLiteral("Nelze zamknout soubor nastavení %1: %2").arg(path, systemError(lock.error())));
+        return fail(
+            QStringLiteral("Nelze zamknout soubor nastavení %1: %2").arg(path, systemError(lock.error())));
     refresh(s, root);
     if (!s.readProblem.isEmpty())
         return fail(s.readProblem);
@@ -1059,7 +1085,8 @@ QString storeDirectory()
 
 QString storeFile(Root root)
 {
-    return storeDirectory() + (root == Root::CurrentUser ? QStringLiteral("/user.reg") : QStringLiteral("/machine.reg"));
+    return storeDirectory() +
+           (root == Root::CurrentUser ? QStringLiteral("/user.reg") : QStringLiteral("/machine.reg"));
 }
 
 std::optional<Root> rootFromName(const QString& name)
@@ -1074,12 +1101,19 @@ std::optional<Root> rootFromName(const QString& name)
 
 QString rootName(Root root)
 {
-    return root == Root::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER") : QStringLiteral("HKEY_LOCAL_MACHINE");
+    return root == Root::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER")
+                                     : QStringLiteral("HKEY_LOCAL_MACHINE");
 }
 
-QString lastError() { return t_lastError; }
+QString lastError()
+{
+    return t_lastError;
+}
 
-void setSaveObserver(SaveObserver observer) { g_saveObserver = observer; }
+void setSaveObserver(SaveObserver observer)
+{
+    g_saveObserver = observer;
+}
 
 std::uint64_t storeGeneration(Root root)
 {
@@ -1275,7 +1309,10 @@ bool importRegFile(const QString& fileName)
 
 Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
 
-QString Error::message() const { return QString::fromStdString(what()); }
+QString Error::message() const
+{
+    return QString::fromStdString(what());
+}
 
 bool Accessor::openKey(const QString& key, bool canCreate)
 {
@@ -1321,9 +1358,15 @@ std::int32_t Accessor::readInteger(const QString& name) const
     return static_cast<std::int32_t>(typedValue(name, ValueType::DWord).number);
 }
 
-QString Accessor::readString(const QString& name) const { return typedValue(name, ValueType::String).text; }
+QString Accessor::readString(const QString& name) const
+{
+    return typedValue(name, ValueType::String).text;
+}
 
-QByteArray Accessor::readBinary(const QString& name) const { return typedValue(name, ValueType::Binary).binary; }
+QByteArray Accessor::readBinary(const QString& name) const
+{
+    return typedValue(name, ValueType::Binary).binary;
+}
 
 void Accessor::writeInteger(const QString& name, std::int32_t number)
 {

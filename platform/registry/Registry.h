@@ -21,9 +21,9 @@ enum class ValueType { String, DWord, Binary };
 
 struct Value {
     ValueType type = ValueType::String;
-    QString text;          // String
+    QString text;             // String
     std::uint32_t number = 0; // DWord
-    QByteArray binary;     // Binary
+    QByteArray binary;        // Binary
 };
 
 // The folder of the two files.
@@ -96,7 +96,11 @@ public:
     ~Accessor() { closeKey(); }
 
     Root root() const { return m_root; }
-    void setRoot(Root root) { closeKey(); m_root = root; }
+    void setRoot(Root root)
+    {
+        closeKey();
+        m_root = root;
+    }
 
     // Opens the key (creating it and its parents when canCreate); false when it does not open.
     bool openKey(const QString& key, bool canCreate);

@@ -9,9 +9,9 @@
 
 namespace vx::text {
 
-QString formatDate(const QDate& date);               // 5.1.2026
-QString formatTime(const QTime& time);               // 9:05:07
-QString formatShortTime(const QTime& time);          // 9:05
+QString formatDate(const QDate& date);      // 5.1.2026
+QString formatTime(const QTime& time);      // 9:05:07
+QString formatShortTime(const QTime& time); // 9:05
 // Short date, a blank and the long time; the time is left out when it is exactly midnight.
 QString formatDateTime(const QDateTime& value);
 

@@ -9,7 +9,10 @@ namespace vx::text {
 
 // Case-insensitive comparison by character (negative, 0, positive).
 int compareNoCase(const QString& a, const QString& b);
-inline bool equalsNoCase(const QString& a, const QString& b) { return compareNoCase(a, b) == 0; }
+inline bool equalsNoCase(const QString& a, const QString& b)
+{
+    return compareNoCase(a, b) == 0;
+}
 
 // Czech alphabetical order, letter case ignored (negative, 0, positive).
 int czechCompare(const QString& a, const QString& b);

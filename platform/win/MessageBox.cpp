@@ -16,13 +16,20 @@ BeepObserver currentBeepObserver;
 QMessageBox::StandardButton standardButton(int id)
 {
     switch (id) {
-    case IDOK: return QMessageBox::Ok;
-    case IDCANCEL: return QMessageBox::Cancel;
-    case IDABORT: return QMessageBox::Abort;
-    case IDRETRY: return QMessageBox::Retry;
-    case IDIGNORE: return QMessageBox::Ignore;
-    case IDYES: return QMessageBox::Yes;
-    case IDNO: return QMessageBox::No;
+    case IDOK:
+        return QMessageBox::Ok;
+    case IDCANCEL:
+        return QMessageBox::Cancel;
+    case IDABORT:
+        return QMessageBox::Abort;
+    case IDRETRY:
+        return QMessageBox::Retry;
+    case IDIGNORE:
+        return QMessageBox::Ignore;
+    case IDYES:
+        return QMessageBox::Yes;
+    case IDNO:
+        return QMessageBox::No;
     }
     return QMessageBox::NoButton;
 }
@@ -30,13 +37,20 @@ QMessageBox::StandardButton standardButton(int id)
 QString buttonText(int id)
 {
     switch (id) {
-    case IDOK: return QStringLiteral("OK");
-    case IDCANCEL: return QStringLiteral("Storno");
-    case IDABORT: return QStringLiteral("Přerušit");
-    case IDRETRY: return QStringLiteral("Opakovat");
-    case IDIGNORE: return QStringLiteral("Ignorovat");
-    case IDYES: return QStringLiteral("Ano");
-    case IDNO: return QStringLiteral("Ne");
+    case IDOK:
+        return QStringLiteral("OK");
+    case IDCANCEL:
+        return QStringLiteral("Storno");
+    case IDABORT:
+        return QStringLiteral("Přerušit");
+    case IDRETRY:
+        return QStringLiteral("Opakovat");
+    case IDIGNORE:
+        return QStringLiteral("Ignorovat");
+    case IDYES:
+        return QStringLiteral("Ano");
+    case IDNO:
+        return QStringLiteral("Ne");
     }
     return {};
 }
@@ -45,13 +59,20 @@ QString buttonText(int id)
 std::vector<int> buttonsOf(unsigned flags)
 {
     switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    case MB_YESONLY: return {IDYES};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    case MB_YESONLY:
+        return {IDYES};
+    default:
+        return {IDOK};
     }
 }
 
@@ -60,9 +81,14 @@ int defaultAnswer(unsigned flags)
     const auto buttons = buttonsOf(flags);
     std::size_t index = 0;
     switch (flags & MB_DEFMASK) {
-    case MB_DEFBUTTON2: index = 1; break;
-    case MB_DEFBUTTON3: index = 2; break;
-    default: break;
+    case MB_DEFBUTTON2:
+        index = 1;
+        break;
+    case MB_DEFBUTTON3:
+        index = 2;
+        break;
+    default:
+        break;
     }
     return buttons[index < buttons.size() ? index : 0];
 }
@@ -89,11 +115,21 @@ int messageBox(QWidget* parent, const QString& text, const QString& caption, uns
     box.setWindowTitle(caption);
     box.setText(text);
     switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     const auto ids = buttonsOf(flags);
     const int def = defaultAnswer(flags);

@@ -59,7 +59,8 @@ PgTestDatabase::~PgTestDatabase()
 
 QString PgTestDatabase::initString() const
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=vexlor;Initial Catalog=%1;Data Source=%2")
+    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=vexlor;Initial "
+                          "Catalog=%1;Data Source=%2")
         .arg(name_, host_);
 }
 

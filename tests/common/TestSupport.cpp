@@ -14,7 +14,8 @@ namespace vx::test {
 
 void installDefaultAnswerer()
 {
-    vx::win::setAnswerer([](const vx::win::MessageBoxCall& call) { return vx::win::defaultAnswer(call.flags); });
+    vx::win::setAnswerer(
+        [](const vx::win::MessageBoxCall& call) { return vx::win::defaultAnswer(call.flags); });
 }
 
 QString testDataPath(const QString& relative)
@@ -73,7 +74,10 @@ ScopedSettingsFolder::ScopedSettingsFolder() : m_saved(qgetenv("VEXLOR_REGISTRY_
     qputenv("VEXLOR_REGISTRY_DIR", QFile::encodeName(m_dir.path()));
 }
 
-ScopedSettingsFolder::~ScopedSettingsFolder() { qputenv("VEXLOR_REGISTRY_DIR", m_saved); }
+ScopedSettingsFolder::~ScopedSettingsFolder()
+{
+    qputenv("VEXLOR_REGISTRY_DIR", m_saved);
+}
 
 ScopedProgramFolder::ScopedProgramFolder()
     : m_saved(qgetenv("VEXLOR_PROGRAM_DIR")), m_current(QDir::currentPath())

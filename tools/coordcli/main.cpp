@@ -89,9 +89,10 @@ int main(int argc, char** argv)
         std::snprintf(out1, sizeof out1, "%s", t1.constData());
         std::snprintf(out2, sizeof out2, "%s", t2.constData());
         ok = 1;
-    } else if (source != 6 && target != 6 && IsRelation(atlas.constData(), (std::uint32_t(source) << 22) | target)) {
-        ok = RecountCoordTxt(atlas.constData(), (std::uint32_t(source) << 22) | std::uint32_t(target), t1.constData(),
-                             t2.constData(), out1, out2);
+    } else if (source != 6 && target != 6 &&
+               IsRelation(atlas.constData(), (std::uint32_t(source) << 22) | target)) {
+        ok = RecountCoordTxt(atlas.constData(), (std::uint32_t(source) << 22) | std::uint32_t(target),
+                             t1.constData(), t2.constData(), out1, out2);
     } else {
         // Through the internal coordinates, as the map window converts.
         std::int32_t point[2] = {0, 0};

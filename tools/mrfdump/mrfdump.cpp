@@ -36,14 +36,16 @@ QString hex(std::uint32_t value, int width)
 
 QString describeLink(CArea& area, const TLink& link, TJunctionDelay delay)
 {
-    QString text = QStringLiteral("%1->%2 ").arg(link.LeavesAtEnd() ? "end" : "start", link.EntersAtEnd() ? "end" : "start");
+    QString text = QStringLiteral("%1->%2 ").arg(link.LeavesAtEnd() ? "end" : "start",
+                                                 link.EntersAtEnd() ? "end" : "start");
     if (link.IsBorder())
         text += QStringLiteral("border %1 (area %2 edge %3)")
                     .arg(link.GetIndex())
                     .arg(area.GetNextArea(link.GetIndex()))
                     .arg(area.GetNextAreaEdgeECode(link.GetIndex()));
     else
-        text += QStringLiteral("edge %1 (code %2)").arg(link.GetIndex()).arg(area.EdgeCodeI2E(link.GetIndex()));
+        text +=
+            QStringLiteral("edge %1 (code %2)").arg(link.GetIndex()).arg(area.EdgeCodeI2E(link.GetIndex()));
     text += link.IsPermitted() ? QStringLiteral(" permitted") : QStringLiteral(" prohibited");
     return text + QStringLiteral(" delay %1").arg(delay);
 }
@@ -56,7 +58,10 @@ void dumpArea(QTextStream& out, CArea& area)
                .arg(area.GetItemName(), area.GetMapIName())
                .arg(area.GetCountryCode())
                .arg(area.GetRecount())
-               .arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
+               .arg(r.left)
+               .arg(r.top)
+               .arg(r.right)
+               .arg(r.bottom);
     out << QStringLiteral("  edges %1 borders %2 nearest objects %3 junction delays %4\n")
                .arg(area.GetEdgesCount())
                .arg(area.GetBorderEdgesCount())
@@ -76,16 +81,23 @@ void dumpArea(QTextStream& out, CArea& area)
         std::vector<TLink> words;
         TEdgeNearestObjects nearest;
         std::vector<TJunctionDelay> delays;
-        if (!area.GetEdgeProperties(codes[i], &length, &flags, &start, &end, &steps, &points, &links, &words, &nearest, &delays)) {
+        if (!area.GetEdgeProperties(codes[i], &length, &flags, &start, &end, &steps, &points, &links, &words,
+                                    &nearest, &delays)) {
             out << QStringLiteral("  edge %1 code %2: unreadable\n").arg(i).arg(codes[i]);
             continue;
         }
-        out << QStringLiteral("  edge %1 code %2 length %3 flags %4").arg(i).arg(codes[i]).arg(length).arg(hex(flags.m_Value, 8));
+        out << QStringLiteral("  edge %1 code %2 length %3 flags %4")
+                   .arg(i)
+                   .arg(codes[i])
+                   .arg(length)
+                   .arg(hex(flags.m_Value, 8));
         QStringList notes;
         if (flags.IsSpecial())
             notes << QStringLiteral("special cost %1").arg(flags.GetSpecialCost());
         else
-            notes << QStringLiteral("class %1 speed %2").arg(flags.GetRoadClass()).arg(flags.GetSpeedCategory());
+            notes << QStringLiteral("class %1 speed %2")
+                         .arg(flags.GetRoadClass())
+                         .arg(flags.GetSpeedCategory());
         QString ways;
         if (flags.AllowsDirection(0))
             ways += "0";
@@ -110,12 +122,18 @@ void dumpArea(QTextStream& out, CArea& area)
         }
         out << QStringLiteral("    shape %1 steps: %2\n").arg(steps).arg(shape);
         for (std::uint32_t k = 0; k < links; ++k)
-            out << QStringLiteral("    link %1 %2: %3\n").arg(k).arg(hex(words[k].m_Value, 4)).arg(describeLink(area, words[k], delays[k]));
+            out << QStringLiteral("    link %1 %2: %3\n")
+                       .arg(k)
+                       .arg(hex(words[k].m_Value, 4))
+                       .arg(describeLink(area, words[k], delays[k]));
         out << QStringLiteral("    nearest objects: entered at end %1, at start %2\n")
                    .arg(hex(nearest.m_EnteredAtEnd, 8), hex(nearest.m_EnteredAtStart, 8));
     }
     for (std::uint32_t i = 0; i < area.GetBorderEdgesCount(); ++i)
-        out << QStringLiteral("  border %1: area %2 edge %3\n").arg(i).arg(area.GetNextArea(i)).arg(area.GetNextAreaEdgeECode(i));
+        out << QStringLiteral("  border %1: area %2 edge %3\n")
+                   .arg(i)
+                   .arg(area.GetNextArea(i))
+                   .arg(area.GetNextAreaEdgeECode(i));
 }
 
 } // namespace
@@ -149,7 +167,8 @@ int main(int argc, char** argv)
     if (g_Reported)
         return 1;
     std::vector<CArea*> list = areas.GetAreas();
-    std::sort(list.begin(), list.end(), [](CArea* a, CArea* b) { return a->GetAreaCode() < b->GetAreaCode(); });
+    std::sort(list.begin(), list.end(),
+              [](CArea* a, CArea* b) { return a->GetAreaCode() < b->GetAreaCode(); });
     QTextStream out(stdout);
     out << QStringLiteral("network %1: %2 areas\n").arg(QFileInfo(args[0]).fileName()).arg(list.size());
     for (const QString& d : areas.GetLoadDiagnostics())

@@ -19,8 +19,14 @@
 
 namespace {
 
-void out(const QString& text) { std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stdout); }
-void err(const QString& text) { std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr); }
+void out(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stdout);
+}
+void err(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
 
 bool splitPlace(const QString& text, QString* x, QString* y)
 {
@@ -117,8 +123,8 @@ int main(int argc, char** argv)
             if (!(isExact ? exact && runExact(exactNamed, instance.x.size()) : insertion))
                 continue;
             timer.start();
-            const std::vector<int> tour = isExact ? vx::ordercli::exactTour(instance)
-                                                  : vx::ordercli::insertionTour(instance);
+            const std::vector<int> tour =
+                isExact ? vx::ordercli::exactTour(instance) : vx::ordercli::insertionTour(instance);
             if (tour.empty()) {
                 err(QStringLiteral("Instanci %1 uzlů nelze tímto způsobem seřadit.").arg(instance.x.size()));
                 return 1;
@@ -140,7 +146,8 @@ int main(int argc, char** argv)
         qint64 length = 0;
         const std::vector<int> order = vx::ordercli::orderPoints(
             points, isExact ? vx::ordercli::Ordering::Exact : vx::ordercli::Ordering::Insertion, &length);
-        printTour(isExact ? QStringLiteral("exact") : QStringLiteral("insertion"), order, length, timer.elapsed());
+        printTour(isExact ? QStringLiteral("exact") : QStringLiteral("insertion"), order, length,
+                  timer.elapsed());
     }
     return 0;
 }

@@ -8,9 +8,9 @@
 namespace vx::ordercli {
 
 struct PointRoute {
-    std::vector<QString> x, y;   // stops in file order, coordinate texts as written
-    QString departX, departY;    // empty: no departure place
-    QString arriveX, arriveY;    // empty: no arrival place
+    std::vector<QString> x, y; // stops in file order, coordinate texts as written
+    QString departX, departY;  // empty: no departure place
+    QString arriveX, arriveY;  // empty: no arrival place
 };
 
 // One point a line, "X Y" (blanks, tabs or a comma between); empty lines and lines from '#' on

@@ -77,7 +77,8 @@ bool parseTsplib(const QByteArray& text, TspInstance* instance, QString* error)
         }
     }
     if (!haveWeight || !inNodes) {
-        *error = QStringLiteral("Soubor není ve formátu TSPLIB (chybí EDGE_WEIGHT_TYPE nebo NODE_COORD_SECTION).");
+        *error =
+            QStringLiteral("Soubor není ve formátu TSPLIB (chybí EDGE_WEIGHT_TYPE nebo NODE_COORD_SECTION).");
         return false;
     }
     if (dimension >= 0 && size_t(dimension) != instance->x.size()) {
@@ -195,8 +196,14 @@ std::vector<int> closedTour(const TspInstance& instance, bool exact)
 
 } // namespace
 
-std::vector<int> exactTour(const TspInstance& instance) { return closedTour(instance, true); }
+std::vector<int> exactTour(const TspInstance& instance)
+{
+    return closedTour(instance, true);
+}
 
-std::vector<int> insertionTour(const TspInstance& instance) { return closedTour(instance, false); }
+std::vector<int> insertionTour(const TspInstance& instance)
+{
+    return closedTour(instance, false);
+}
 
 } // namespace vx::ordercli

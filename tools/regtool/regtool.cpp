@@ -24,9 +24,12 @@ void print(FILE* to, const QString& text)
 
 int usage()
 {
-    print(stderr, QStringLiteral("Použití: regtool dump [KLÍČ] | get KLÍČ NÁZEV | set KLÍČ NÁZEV TYP HODNOTA | import SOUBOR.reg\n"
-                                 "  KLÍČ začíná kořenem: HKEY_CURRENT_USER\\... nebo HKEY_LOCAL_MACHINE\\...\n"
-                                 "  TYP: string, dword, binary\n"));
+    print(
+        stderr,
+        QStringLiteral(
+            "Použití: regtool dump [KLÍČ] | get KLÍČ NÁZEV | set KLÍČ NÁZEV TYP HODNOTA | import SOUBOR.reg\n"
+            "  KLÍČ začíná kořenem: HKEY_CURRENT_USER\\... nebo HKEY_LOCAL_MACHINE\\...\n"
+            "  TYP: string, dword, binary\n"));
     return 2;
 }
 
@@ -115,9 +118,15 @@ int get(const QStringList& args)
     if (!value)
         return failure(QStringLiteral("Hodnota „%1“ v klíči „%2“ neexistuje.").arg(args[1], args[0]));
     switch (value->type) {
-    case ValueType::String: print(stdout, QStringLiteral("string %1\n").arg(value->text)); break;
-    case ValueType::DWord: print(stdout, QStringLiteral("dword %1\n").arg(value->number)); break;
-    case ValueType::Binary: print(stdout, QStringLiteral("binary %1\n").arg(hexBytes(value->binary))); break;
+    case ValueType::String:
+        print(stdout, QStringLiteral("string %1\n").arg(value->text));
+        break;
+    case ValueType::DWord:
+        print(stdout, QStringLiteral("dword %1\n").arg(value->number));
+        break;
+    case ValueType::Binary:
+        print(stdout, QStringLiteral("binary %1\n").arg(hexBytes(value->binary)));
+        break;
     }
     return 0;
 }

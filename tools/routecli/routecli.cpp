@@ -170,9 +170,10 @@ int main(int argc, char** argv)
     TRouteDescription* records = nullptr;
     CRoutesEngine::TRouteStatistics statistics;
     const QByteArray startMap = map.toUtf8(), targetMap = toMap.toUtf8();
-    const int found = engine.ComputeRoute(mode, prefs.empty() ? nullptr : prefs.data(), speeds.data(), town,
-        ignoreTurns ? 1 : 0, consumption[0], consumption[1], consumption[2], startMap.constData(), from,
-        targetMap.constData(), to, forbid.empty() ? nullptr : &forbidden, &count, &records, {}, &statistics);
+    const int found = engine.ComputeRoute(
+        mode, prefs.empty() ? nullptr : prefs.data(), speeds.data(), town, ignoreTurns ? 1 : 0,
+        consumption[0], consumption[1], consumption[2], startMap.constData(), from, targetMap.constData(), to,
+        forbid.empty() ? nullptr : &forbidden, &count, &records, {}, &statistics);
     if (!found) {
         out << "no route\n";
         return g_Reported ? 1 : 0;
@@ -183,7 +184,8 @@ int main(int argc, char** argv)
         out << "record " << i << ": map " << r.m_MapIName;
         if (r.m_IsPoints) {
             const auto* p = static_cast<const POINT*>(r.m_pData);
-            out << " points code " << (r.m_ECode == 0xFFFFFFFF ? QStringLiteral("none") : QString::number(r.m_ECode))
+            out << " points code "
+                << (r.m_ECode == 0xFFFFFFFF ? QStringLiteral("none") : QString::number(r.m_ECode))
                 << " count " << r.m_Count << ":";
             for (std::uint32_t j = 0; j < r.m_Count; ++j)
                 out << " " << p[j].x << "," << p[j].y;

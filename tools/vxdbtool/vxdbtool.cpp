@@ -32,8 +32,8 @@ QString connectionText(const QString& path)
     const QString full = QFileInfo(path).absoluteFilePath();
     if (path.endsWith(QStringLiteral(".udl"), Qt::CaseInsensitive))
         return QStringLiteral("FILE NAME=") + full;
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + full
-        + QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + full +
+           QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
 }
 
 // Opens a connection to the database of a path; false after telling why.
@@ -51,7 +51,8 @@ bool openDatabase(TADOConnection& c, const QString& path)
 
 int usage()
 {
-    err() << "Použití: vxdbtool create SOUBOR.mdb | create SABLONA.udl NAZEV | schema SOUBOR | upgrade SOUBOR\n";
+    err() << "Použití: vxdbtool create SOUBOR.mdb | create SABLONA.udl NAZEV | schema SOUBOR | upgrade "
+             "SOUBOR\n";
     return 2;
 }
 

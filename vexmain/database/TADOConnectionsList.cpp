@@ -11,7 +11,6 @@ const QString DeleteLead = QStringLiteral("Chyba při mazání objektu. ");
 const QString ExistsLead = QStringLiteral("Chyba při testu existence objektu. ");
 const QString PropertyLead = QStringLiteral("Chyba při nastavování property: ");
 
-
 } // namespace
 
 TADOConnectionsList::TADOConnectionsList(int reportMode)
@@ -42,7 +41,10 @@ int TADOConnectionsList::SetWorkNode(QString handle)
     return 0;
 }
 
-int TADOConnectionsList::CursorLocationFromText(QString text) { return vx::database::cursorLocationFromText(text); }
+int TADOConnectionsList::CursorLocationFromText(QString text)
+{
+    return vx::database::cursorLocationFromText(text);
+}
 
 int TADOConnectionsList::CreateConnection(QString handle)
 {
@@ -140,7 +142,8 @@ int TADOConnectionsList::SetProperty(QString handle, QString property, QString v
         if (property == QLatin1String("CursorLocation")) {
             const int location = CursorLocationFromText(value);
             if (location >= 0) {
-                c.setCursorLocation(location == 1 ? vx::ado::CursorLocation::UseClient : vx::ado::CursorLocation::UseServer);
+                c.setCursorLocation(location == 1 ? vx::ado::CursorLocation::UseClient
+                                                  : vx::ado::CursorLocation::UseServer);
                 return 1;
             }
         }

@@ -32,7 +32,6 @@ const QString ReadLead = QStringLiteral("Chyba při čtení atribitu: ");
 const QString UnknownTypeText = QStringLiteral("Unknown TFieldType vráce databází.");
 const QString UnsupportedTypeText = QStringLiteral("Nepodporovaný typ pole v záznamu.");
 
-
 } // namespace
 
 TADODataSetsList::TADODataSetsList(int reportMode)
@@ -54,8 +53,8 @@ TADODataSetsList::~TADODataSetsList()
 
 void TADODataSetsList::logAbsent(const char* operation, const QString& handle)
 {
-    AppendErrorLog(ObjectName + QStringLiteral(": ") + AbsentText + handle + QStringLiteral(" (")
-                   + QString::fromLatin1(operation) + QLatin1Char(')'));
+    AppendErrorLog(ObjectName + QStringLiteral(": ") + AbsentText + handle + QStringLiteral(" (") +
+                   QString::fromLatin1(operation) + QLatin1Char(')'));
 }
 
 void TADODataSetsList::reportFailure(const QString& lead, const QString& message)
@@ -82,14 +81,18 @@ int TADODataSetsList::SetWorkNode(QString handle)
 
 int TADODataSetsList::CommandTypeFromText(QString text)
 {
-    static const char* const names[] = {"cmdUnknown", "cmdText", "cmdTable", "cmdStoredProc", "cmdFile", "cmdTableDirect"};
+    static const char* const names[] = {"cmdUnknown",    "cmdText", "cmdTable",
+                                        "cmdStoredProc", "cmdFile", "cmdTableDirect"};
     for (int i = 0; i < 6; ++i)
         if (text == QLatin1String(names[i]))
             return i;
     return -1;
 }
 
-int TADODataSetsList::CursorLocationFromText(QString text) { return vx::database::cursorLocationFromText(text); }
+int TADODataSetsList::CursorLocationFromText(QString text)
+{
+    return vx::database::cursorLocationFromText(text);
+}
 
 int TADODataSetsList::FilterCount(QString filter)
 {

@@ -34,10 +34,12 @@ QStringList catalogTables(const vx::ado::Connection& connection)
 {
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
-    const bool ok = dialectOf(connection) == Dialect::Postgres
-        ? q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"))
-        : q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    const bool ok =
+        dialectOf(connection) == Dialect::Postgres
+            ? q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                    "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"))
+            : q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                    "'sqlite\\_%' ESCAPE '\\'"));
     if (!ok)
         throw vx::ado::Error(QStringLiteral("Katalog databáze nelze přečíst."));
     QStringList names;
@@ -56,8 +58,9 @@ QStringList catalogColumns(const vx::ado::Connection& connection, const QString&
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
     if (dialectOf(connection) == Dialect::Postgres) {
-        q.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                 "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"));
+        q.prepare(QStringLiteral(
+            "SELECT column_name FROM information_schema.columns "
+            "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"));
     } else {
         q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
     }
@@ -140,7 +143,8 @@ int TDBStructure::OpenCatalog(const QString& connectionText)
         Catalog = std::move(catalog);
         return 1;
     } catch (const std::exception&) {
-        ReportError(QStringLiteral("Error during opening database catalog: ") + vx::ado::maskPasswords(connectionText));
+        ReportError(QStringLiteral("Error during opening database catalog: ") +
+                    vx::ado::maskPasswords(connectionText));
         return 0;
     }
 }
@@ -194,8 +198,8 @@ QString TDBStructure::GetColumnName(int tableIndex, int columnIndex)
         }
     } catch (const std::exception&) {
     }
-    ReportError(QStringLiteral("GetColumnName: Error during finding, if exists column number: ")
-                + QString::number(columnIndex) + QStringLiteral(" in table : ") + QString::number(tableIndex));
+    ReportError(QStringLiteral("GetColumnName: Error during finding, if exists column number: ") +
+                QString::number(columnIndex) + QStringLiteral(" in table : ") + QString::number(tableIndex));
     return {};
 }
 
@@ -304,8 +308,8 @@ bool TDBStructure::addKeyByRebuilding(TADOConnection* connection, const QString&
     const qsizetype open = create.indexOf(QLatin1Char('('));
     q.finish();
     QStringList columns;
-    if (open < 0 || !q.exec(QStringLiteral("PRAGMA table_info(") + vx::schema::quoteIdentifier(Dialect::Sqlite, table)
-                            + QLatin1Char(')')))
+    if (open < 0 || !q.exec(QStringLiteral("PRAGMA table_info(") +
+                            vx::schema::quoteIdentifier(Dialect::Sqlite, table) + QLatin1Char(')')))
         return false;
     while (q.next())
         columns.append(vx::schema::quoteIdentifier(Dialect::Sqlite, q.value(1).toString()));
@@ -314,10 +318,11 @@ bool TDBStructure::addKeyByRebuilding(TADOConnection* connection, const QString&
     const QString rebuilt = vx::schema::quoteIdentifier(Dialect::Sqlite, table + QStringLiteral("_klic"));
     const QString list = columns.join(QStringLiteral(", "));
     const QStringList statements = {
-        QStringLiteral("CREATE TABLE ") + rebuilt + QStringLiteral(" (")
-            + vx::schema::quoteIdentifier(Dialect::Sqlite, QStringLiteral("klic")) + QStringLiteral(" integer CONSTRAINT ")
-            + vx::schema::quoteIdentifier(Dialect::Sqlite, QStringLiteral("PK_") + table)
-            + QStringLiteral(" PRIMARY KEY AUTOINCREMENT NOT NULL, ") + create.mid(open + 1),
+        QStringLiteral("CREATE TABLE ") + rebuilt + QStringLiteral(" (") +
+            vx::schema::quoteIdentifier(Dialect::Sqlite, QStringLiteral("klic")) +
+            QStringLiteral(" integer CONSTRAINT ") +
+            vx::schema::quoteIdentifier(Dialect::Sqlite, QStringLiteral("PK_") + table) +
+            QStringLiteral(" PRIMARY KEY AUTOINCREMENT NOT NULL, ") + create.mid(open + 1),
         QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid").arg(rebuilt, list, name),
         QStringLiteral("DROP TABLE ") + name,
         QStringLiteral("ALTER TABLE ") + rebuilt + QStringLiteral(" RENAME TO ") + name,
@@ -354,13 +359,13 @@ int TDBStructure::AddColumn(TADOConnection* connection, const QString& table, co
 {
     if (!ensureOpen(connection))
         return 0;
-    if (dialectOf(*connection) == Dialect::Sqlite && normalName(column) == QLatin1String("KLIC")
-        && type.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+    if (dialectOf(*connection) == Dialect::Sqlite && normalName(column) == QLatin1String("KLIC") &&
+        type.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
         return addKeyByRebuilding(connection, table) ? 1 : 0;
-    return execNative(connection,
-                      vx::schema::addColumnSql(dialectOf(*connection), table, column, type, nullText, defaultText))
-        ? 1
-        : 0;
+    return execNative(connection, vx::schema::addColumnSql(dialectOf(*connection), table, column, type,
+                                                           nullText, defaultText))
+               ? 1
+               : 0;
 }
 
 int TDBStructure::AddColumnIfMissing(TADOConnection* connection, const QString& table, const QString& column,
@@ -467,8 +472,8 @@ int TDBStructure::buildColumns(TADOConnection* connection, int provider, const v
             const QString column = QLatin1String(c.column);
             if (present.contains(normalName(column)))
                 continue;
-            if (!AddColumn(connection, name, column, vx::schema::columnTypeText(dialect, c), QLatin1String(c.nullText),
-                           defaultText)) {
+            if (!AddColumn(connection, name, column, vx::schema::columnTypeText(dialect, c),
+                           QLatin1String(c.nullText), defaultText)) {
                 result = 0; // the rest is still built; the run must not count as complete
                 continue;
             }
@@ -639,8 +644,8 @@ bool TDBStructure::IsPlainDatabaseName(const QString& name)
         return false;
     for (const QChar ch : name) {
         const char16_t c = ch.unicode();
-        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-            || c == u'_' || c == u'-' || czech.contains(ch);
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                           c == u'_' || c == u'-' || czech.contains(ch);
         if (!plain)
             return false;
     }
@@ -656,8 +661,8 @@ int TDBStructure::CreateServerDatabase(TADOConnection* connection, const QString
             return 0;
         const QSqlDatabase db = connection->database();
         const QString quoted = db.driver()->escapeIdentifier(databaseName, QSqlDriver::TableName);
-        if (!execNative(connection, QStringLiteral("CREATE DATABASE ") + quoted
-                                        + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'")))
+        if (!execNative(connection, QStringLiteral("CREATE DATABASE ") + quoted +
+                                        QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'")))
             return 0;
         connection->close();
 

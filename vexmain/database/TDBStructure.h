@@ -42,8 +42,8 @@ public:
     // A statement in the Jet dialect.
     int ExecuteSql(TADOConnection* connection, const QString& statement);
     int CreateKeyedTable(TADOConnection* connection, const QString& table, int provider);
-    int AddColumn(TADOConnection* connection, const QString& table, const QString& column, const QString& type,
-                  const QString& nullText, const QString& defaultText);
+    int AddColumn(TADOConnection* connection, const QString& table, const QString& column,
+                  const QString& type, const QString& nullText, const QString& defaultText);
     // 1 the column was there, 2 it has been added, 0 it could not be added.
     int AddColumnIfMissing(TADOConnection* connection, const QString& table, const QString& column,
                            const QString& type, const QString& nullText, const QString& defaultText);

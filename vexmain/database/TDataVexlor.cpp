@@ -65,7 +65,6 @@ int TDataVexlor::SetConnectionProperty(QString handle, QString property, QString
     return ConnectionsList ? ConnectionsList->SetProperty(handle, property, value) : 0;
 }
 
-
 int TDataVexlor::CreateDataSet(QString handle)
 {
     return DataSetsList ? DataSetsList->CreateDataSet(handle) : 0;
@@ -168,4 +167,3 @@ int TDataVexlor::SetDataSetPropertyValue(QString handle, QString property, QVari
     const QString text = variantText(value);
     return DataSetsList ? DataSetsList->SetProperty(handle, property, text) : 0;
 }
-

@@ -37,8 +37,8 @@ void TErrorClass::AppendErrorLog(const QString& text)
     const int fd = ::open("error.log", O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return;
-    const QString entry = QStringLiteral("Date-Time: ") + vx::text::formatDateTime(vx::clock::now())
-        + QStringLiteral("\r\n     ") + text + QStringLiteral("\r\n");
+    const QString entry = QStringLiteral("Date-Time: ") + vx::text::formatDateTime(vx::clock::now()) +
+                          QStringLiteral("\r\n     ") + text + QStringLiteral("\r\n");
     const QByteArray bytes = vx::text::toCp1250(entry);
     qsizetype done = 0;
     while (done < bytes.size()) {

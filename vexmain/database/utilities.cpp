@@ -313,7 +313,8 @@ QString GetDataAccessVersion()
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return {};
-    const QString name = QStringLiteral("vx_version_probe_%1").arg(versionConnectionCounter.fetchAndAddRelaxed(1));
+    const QString name =
+        QStringLiteral("vx_version_probe_%1").arg(versionConnectionCounter.fetchAndAddRelaxed(1));
     QString version;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);

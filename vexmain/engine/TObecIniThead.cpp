@@ -56,9 +56,10 @@ void TObecIniThead::Stop()
 bool TObecIniThead::ParseLine(const QString& line, TObec& town)
 {
     QString klic, population;
-    if (!attribute(line, QStringLiteral("klic"), klic) || !attribute(line, QStringLiteral("Nazev"), town.Nazev)
-        || !attribute(line, QStringLiteral("X"), town.X) || !attribute(line, QStringLiteral("Y"), town.Y)
-        || !attribute(line, QStringLiteral("Okres"), town.Okres))
+    if (!attribute(line, QStringLiteral("klic"), klic) ||
+        !attribute(line, QStringLiteral("Nazev"), town.Nazev) ||
+        !attribute(line, QStringLiteral("X"), town.X) || !attribute(line, QStringLiteral("Y"), town.Y) ||
+        !attribute(line, QStringLiteral("Okres"), town.Okres))
         return false;
     if (!attribute(line, QStringLiteral("PSC"), town.PSC))
         town.PSC.clear();
@@ -123,7 +124,8 @@ void TObecIniThead::Execute()
             Registry->Loaded = true;
     }
     // Wakes a caller that waits for the flags in the event loop.
-    QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [] {}, Qt::QueuedConnection);
 }
 
 void TObecIniThead::ShowPercent(int count)

@@ -12,8 +12,7 @@
 
 namespace vx::engine {
 
-template <typename T>
-class KeyedList {
+template <typename T> class KeyedList {
 public:
     KeyedList() = default;
     KeyedList(const KeyedList&) = delete;

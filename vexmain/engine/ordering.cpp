@@ -14,8 +14,7 @@ namespace {
 
 class ExactSearch {
 public:
-    explicit ExactSearch(const OrderingRun& run)
-        : run_(run), path_(run.count), remaining_(run.count + 1)
+    explicit ExactSearch(const OrderingRun& run) : run_(run), path_(run.count), remaining_(run.count + 1)
     {
         for (int level = 0; level <= run.count; ++level)
             remaining_[level].resize(run.count - level);

@@ -27,9 +27,9 @@ public:
 };
 
 struct OrderingRun {
-    int count = 0;       // items 0 .. count-1
-    int departure = -1;  // index of the departure item, -1 none
-    int arrival = -1;    // index of the arrival item, -1 none
+    int count = 0;      // items 0 .. count-1
+    int departure = -1; // index of the departure item, -1 none
+    int arrival = -1;   // index of the arrival item, -1 none
     const OrderingMetric* metric = nullptr;
     const std::atomic<std::uint8_t>* cancel = nullptr; // non-zero stops the run
     std::atomic<int>* progress = nullptr;              // per cent of the exact search

@@ -115,6 +115,4 @@ void TPrubehDlg::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TPrubehDlg::reject()
-{
-}
+void TPrubehDlg::reject() {}

@@ -46,11 +46,13 @@ namespace {
 const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 const QString NoAgendaTitle = QStringLiteral("Není otevřená žádná agenda");
 
-
 TMainForm* Current = nullptr;
 
 // The controller's hooks this window fills.
-template <class F> void ClearHook(std::function<F>& Hook) { Hook = nullptr; }
+template <class F> void ClearHook(std::function<F>& Hook)
+{
+    Hook = nullptr;
+}
 
 } // namespace
 
@@ -96,8 +98,8 @@ TMainForm::TMainForm(TInOutManager& InOutManager, QWidget* parent) : QMainWindow
     // The single-instance mark: a lock file in the settings folder, kept while the window
     // lives. A second copy of the program starts all the same.
     QDir().mkpath(vx::registry::storeDirectory());
-    InstanceLock = std::make_unique<QLockFile>(QDir(vx::registry::storeDirectory())
-                                                   .filePath(QStringLiteral("KorvanaSoftwareVexlorMutex.lock")));
+    InstanceLock = std::make_unique<QLockFile>(
+        QDir(vx::registry::storeDirectory()).filePath(QStringLiteral("KorvanaSoftwareVexlorMutex.lock")));
     InstanceLock->setStaleLockTime(0);
     InstanceLock->tryLock(0);
 
@@ -243,7 +245,8 @@ void TMainForm::BuildClientArea()
     Splitter1->addWidget(MdiArea);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({LeftPanelWidth, 776});
-    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { LeftPanelWidth = Splitter1->sizes().value(0); });
+    connect(Splitter1, &QSplitter::splitterMoved, this,
+            [this] { LeftPanelWidth = Splitter1->sizes().value(0); });
     column->addWidget(Splitter1, 1);
 
     // Hidden holders written by the municipality loader and read by other windows.
@@ -261,7 +264,8 @@ void TMainForm::BuildClientArea()
     Image3->setObjectName(QStringLiteral("Image3"));
     Image4 = new QLabel(central);
     Image4->setObjectName(QStringLiteral("Image4"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Label30, Label31, Label5, ComboBox1, Image2, Image3, Image4})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Label30, Label31, Label5, ComboBox1, Image2, Image3, Image4})
         w->hide();
     TownWidgets = std::make_unique<TTownLoaderWidgets>(Label30, Label31, Label5, ComboBox1);
 
@@ -400,11 +404,11 @@ void TMainForm::UpdateWindowList(bool Force)
     }
 
     // Once hidden for a missing right, these stay hidden.
-    for (const auto& [a, b, right] : {std::tuple{"ToolButton4", "Adres1", TRight::adf},
-                                      std::tuple{"ToolButton2", "Puovky1", TRight::jiz},
-                                      std::tuple{"ToolButton9", "Rozvoz1", TRight::roz},
-                                      std::tuple{"ToolButton5", "Inportexport1", TRight::imp},
-                                      std::tuple{"ToolButton7", "Zbo1", TRight::zbo}}) {
+    for (const auto& [a, b, right] :
+         {std::tuple{"ToolButton4", "Adres1", TRight::adf}, std::tuple{"ToolButton2", "Puovky1", TRight::jiz},
+          std::tuple{"ToolButton9", "Rozvoz1", TRight::roz},
+          std::tuple{"ToolButton5", "Inportexport1", TRight::imp},
+          std::tuple{"ToolButton7", "Zbo1", TRight::zbo}}) {
         for (const char* name : {a, b}) {
             QAction* item = Item(QString::fromLatin1(name));
             if (item->isVisible())
@@ -423,7 +427,8 @@ bool TMainForm::CloseAllChildren()
 
 void TMainForm::EnableChildAgendaLinks(bool Enable)
 {
-    static const char* const linked[] = {"Rozvoz", "Jízdy", "Adresář", "Měrné jednotky", "Zboží", "Výměna dat"};
+    static const char* const linked[] = {"Rozvoz",         "Jízdy", "Adresář",
+                                         "Měrné jednotky", "Zboží", "Výměna dat"};
     for (QMdiSubWindow* sub : ChildOrder()) {
         const QString caption = sub->windowTitle();
         for (const char* c : linked)
@@ -435,10 +440,12 @@ void TMainForm::EnableChildAgendaLinks(bool Enable)
 
 void TMainForm::EnableAgendaCommands(bool Enable)
 {
-    for (const char* name : {"Nastavenfirmy1", "Nastavenfirmy2", "Adres1", "Puovky1", "Rozvoz1", "Inportexport1",
-                             "Transformace1", "Zbo1", "Objednvky1", "Oblbentrasyprorozvoz1", "Statistika1", "Import1", "Uivatel1",
-                             "ToolButton13", "ToolButton14", "ToolButton4", "ToolButton2", "ToolButton9",
-                             "ToolButton5", "ToolButton6", "ToolButton7"})
+    for (const char* name :
+         {"Nastavenfirmy1", "Nastavenfirmy2", "Adres1",      "Puovky1",      "Rozvoz1",
+          "Inportexport1",  "Transformace1",  "Zbo1",        "Objednvky1",   "Oblbentrasyprorozvoz1",
+          "Statistika1",    "Import1",        "Uivatel1",    "ToolButton13", "ToolButton14",
+          "ToolButton4",    "ToolButton2",    "ToolButton9", "ToolButton5",  "ToolButton6",
+          "ToolButton7"})
         Item(QString::fromLatin1(name))->setEnabled(Enable);
 }
 // ---------------------------------------------------------------------------------------------
@@ -473,7 +480,8 @@ void TMainForm::SetInfoPanel(QWidget* Panel)
 
 void TMainForm::ShowInfoPanel(bool Show)
 {
-    if (WWWProhlizec && Item(QStringLiteral("Internetovprohle1"))->isChecked() && WWWProhlizec->isVisible() != Show)
+    if (WWWProhlizec && Item(QStringLiteral("Internetovprohle1"))->isChecked() &&
+        WWWProhlizec->isVisible() != Show)
         WWWProhlizec->setVisible(Show);
     // Started only when it is stopped: the window list calls this on every tick of Timer1.
     if (Show && !Timer2->isActive())
@@ -568,7 +576,8 @@ void TMainForm::FinishClosing()
     Timer2->stop();
     Timer4->stop();
     InOut.StopTownLoader();
-    TSetingManager(ProgramSection, 0).WriteInteger(QStringLiteral("HlavniToolBar"), ToolBar2->isVisible() ? 1 : 0);
+    TSetingManager(ProgramSection, 0)
+        .WriteInteger(QStringLiteral("HlavniToolBar"), ToolBar2->isVisible() ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -165,7 +165,8 @@ private:
     void Register(QAction* Action, const char* Name);
     template <class Kind> Kind* ActiveAs() const;
     template <class Kind> void Forward(const char* ItemName, void (*Call)(Kind&, QObject*));
-    void RunOpener(const char* ItemName, const char* ButtonName, const std::function<void()>& Open, bool Hourglass);
+    void RunOpener(const char* ItemName, const char* ButtonName, const std::function<void()>& Open,
+                   bool Hourglass);
     void OpenDistribution();
     void RunTransferDefinition(int Key);
     void ReportTransferError(int Key, const QString& Message);

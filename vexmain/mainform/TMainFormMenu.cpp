@@ -37,8 +37,8 @@ QAction* TMainForm::Item(const QString& Name) const
     return Items.value(Name, nullptr);
 }
 
-QAction* TMainForm::AddItem(QMenu* Menu, const char* Name, const QString& Caption, const QKeySequence& Shortcut,
-                            const QString& Hint)
+QAction* TMainForm::AddItem(QMenu* Menu, const char* Name, const QString& Caption,
+                            const QKeySequence& Shortcut, const QString& Hint)
 {
     QAction* a = Menu->addAction(Caption);
     Register(a, Name);
@@ -106,7 +106,8 @@ void TMainForm::BuildMenu()
     AddItem(file, "Vytvoitnovoufirmu1", S("Vytvořit novou firmu..."));
     AddItem(file, "Otevtagendu1", S("Otevření firmy..."), {}, S("Otevření firmy pro práci"));
     sep(file);
-    for (const char* name : {"TiskAdresar", "TiskJizdy", "TiskRozvoz", "TiskImport", "TiskTrans", "TiskZbozi", "Tisk1", "Tisk2"})
+    for (const char* name :
+         {"TiskAdresar", "TiskJizdy", "TiskRozvoz", "TiskImport", "TiskTrans", "TiskZbozi", "Tisk1", "Tisk2"})
         AddItem(file, name, S("Tisk..."));
     sep(file);
     AddItem(file, "Zavtagendu1", S("Zavřít agendu"), QKeySequence(Qt::CTRL | Qt::Key_F4));
@@ -230,8 +231,8 @@ void TMainForm::BuildMenu()
     AddItem(trip, "Smazat6", S("Smazat"));
     AddItem(trip, "Svzatsrozvozem1", S("Svázat s rozvozem..."));
 
-    for (const char* group : {"ZaznamZbozi", "ZaznamImport", "ZaznamAdresar", "TrasyRozvoz", "PozadavkyRozvoz",
-                              "MapaRozvoz", "ZaznamJizdy"})
+    for (const char* group : {"ZaznamZbozi", "ZaznamImport", "ZaznamAdresar", "TrasyRozvoz",
+                              "PozadavkyRozvoz", "MapaRozvoz", "ZaznamJizdy"})
         Item(QString::fromLatin1(group))->setVisible(false);
 
     QMenu* view = AddMenu(nullptr, "Zobrazit1", S("Zobrazit"));
@@ -260,7 +261,8 @@ void TMainForm::BuildMenu()
 
     AgendyMenu = new QMenu(this);
     AgendyMenu->setObjectName(QStringLiteral("AgendyMenu"));
-    AddItem(AgendyMenu, "Nastavenfirmy2", S("Nastavení firmy..."), {}, S("Nastavení základních informací o firmě"));
+    AddItem(AgendyMenu, "Nastavenfirmy2", S("Nastavení firmy..."), {},
+            S("Nastavení základních informací o firmě"));
     AddItem(AgendyMenu, "Agenda11", S("Otevření firmy..."), {}, S("Otevření firmy pro práci"));
 
     // Ctrl+N opens the distribution window.
@@ -439,20 +441,31 @@ void TMainForm::BuildForwarding()
     });
 
     // Agenda openers.
-    RunOpener("Adres1", "ToolButton4", [this] { InOut.OpenAddressBookWindow(QStringLiteral("Adresář")); }, false);
-    RunOpener("Objednvky1", "ToolButton13", [this] { InOut.OpenOrdersWindow(QStringLiteral("Objednávky")); }, false);
-    RunOpener("Puovky1", "ToolButton2", [this] { InOut.OpenTripsWindow(QStringLiteral("Jízdy")); }, true);
-    RunOpener("Oblbentrasyprorozvoz1", "ToolButton14",
-              [this] { InOut.OpenFavouriteRoutesWindow(QStringLiteral("Oblíbené trasy pro rozvoz")); }, false);
-    RunOpener("Inportexport1", "ToolButton5", [this] { InOut.OpenExchangeWindow(QStringLiteral("Výměna dat")); }, false);
-    RunOpener("Transformace1", "ToolButton6", [this] { InOut.OpenUnitsWindow(QStringLiteral("Měrné jednotky")); }, false);
-    RunOpener("Zbo1", "ToolButton7", [this] { InOut.OpenGoodsWindow(QStringLiteral("Zboží")); }, false);
+    RunOpener(
+        "Adres1", "ToolButton4", [this] { InOut.OpenAddressBookWindow(QStringLiteral("Adresář")); }, false);
+    RunOpener(
+        "Objednvky1", "ToolButton13", [this] { InOut.OpenOrdersWindow(QStringLiteral("Objednávky")); },
+        false);
+    RunOpener(
+        "Puovky1", "ToolButton2", [this] { InOut.OpenTripsWindow(QStringLiteral("Jízdy")); }, true);
+    RunOpener(
+        "Oblbentrasyprorozvoz1", "ToolButton14",
+        [this] { InOut.OpenFavouriteRoutesWindow(QStringLiteral("Oblíbené trasy pro rozvoz")); }, false);
+    RunOpener(
+        "Inportexport1", "ToolButton5", [this] { InOut.OpenExchangeWindow(QStringLiteral("Výměna dat")); },
+        false);
+    RunOpener(
+        "Transformace1", "ToolButton6", [this] { InOut.OpenUnitsWindow(QStringLiteral("Měrné jednotky")); },
+        false);
+    RunOpener(
+        "Zbo1", "ToolButton7", [this] { InOut.OpenGoodsWindow(QStringLiteral("Zboží")); }, false);
     for (const char* name : {"Rozvoz1", "ToolButton9", "FileNew1"})
         connect(Item(QString::fromLatin1(name)), &QAction::triggered, this, &TMainForm::OpenDistribution);
 
     // Own commands.
     const auto on = [this](const char* name, auto&& slot) {
-        connect(Item(QString::fromLatin1(name)), &QAction::triggered, this, std::forward<decltype(slot)>(slot));
+        connect(Item(QString::fromLatin1(name)), &QAction::triggered, this,
+                std::forward<decltype(slot)>(slot));
     };
     on("Statistika1", [this] { InOut.ShowStatisticsDialog(); });
     on("Nastavenfirmy1", [this] { CurrentDialogs().ShowFirmSettings(); });
@@ -478,7 +491,8 @@ void TMainForm::BuildForwarding()
     on("OdeslatSMS1", [this] { CurrentDialogs().ShowSmsDialog(QString(), QString(), true); });
     on("Zmnadlchopomruobyvatel1", [this] { PopulationRatio(); });
     on("Otevtmapuvnovmokn1", [this] { CurrentDialogs().OpenMapWindow(QString(), QString(), true); });
-    on("Nstrojovlitasagendami1", [this] { ToolBar2->setVisible(Item(QStringLiteral("Nstrojovlitasagendami1"))->isChecked()); });
+    on("Nstrojovlitasagendami1",
+       [this] { ToolBar2->setVisible(Item(QStringLiteral("Nstrojovlitasagendami1"))->isChecked()); });
     on("Nastavenzobrazen1", [this] { CurrentDialogs().ShowDistributionColumnsDialog(); });
     on("Tmatanpovdy1", [this] { CurrentDialogs().ShowHelp(0); });
     on("N8pov2da1", [this] { ContextHelp(); });
@@ -548,8 +562,9 @@ bool TMainForm::RefusedWhileTransferRuns()
     // The transfer works on the open firm's connection; no other firm replaces it meanwhile.
     if (!TransferRunning)
         return false;
-    messageBox(QStringLiteral("Probíhá automatický přenos dat. Jinou firmu lze otevřít až po jeho dokončení."),
-               CaptionInformation, MB_OK | MB_ICONINFORMATION);
+    messageBox(
+        QStringLiteral("Probíhá automatický přenos dat. Jinou firmu lze otevřít až po jeho dokončení."),
+        CaptionInformation, MB_OK | MB_ICONINFORMATION);
     return true;
 }
 
@@ -613,9 +628,11 @@ void TMainForm::SetMenuForAgenda(const QString& Kind)
     const auto item = [this](const char* name) { return Item(QString::fromLatin1(name)); };
     static const char* const prints[] = {"TiskAdresar", "TiskJizdy", "TiskRozvoz", "TiskImport",
                                          "TiskTrans",   "TiskZbozi", "Tisk1",      "Tisk2"};
-    static const char* const distributionMenus[] = {"TrasyRozvoz", "PozadavkyRozvoz", "MapaRozvoz", "Nastavenzobrazen1"};
-    static const char* const distributionFile[] = {"Nov2",     "Otevt1",         "Otevtnavigtorem1", "Uloit3",
-                                                   "Uloitjako1", "Importrozvozu1", "Exportrozvozu1",   "N27"};
+    static const char* const distributionMenus[] = {"TrasyRozvoz", "PozadavkyRozvoz", "MapaRozvoz",
+                                                    "Nastavenzobrazen1"};
+    static const char* const distributionFile[] = {"Nov2",           "Otevt1",     "Otevtnavigtorem1",
+                                                   "Uloit3",         "Uloitjako1", "Importrozvozu1",
+                                                   "Exportrozvozu1", "N27"};
     static const char* const exports[] = {"ExportrozvozudoExcelu1", "ExportprografikydoExcelu1"};
 
     // Reset.
@@ -634,8 +651,8 @@ void TMainForm::SetMenuForAgenda(const QString& Kind)
     }
     item("Zavtagendu1")->setVisible(false);
     item("Zavtagendu1")->setEnabled(false);
-    for (const char* name : {"Vloit1", "Uloit1", "Smazat1", "Vloit2", "Smustit1", "Vlastnosti1", "Smazat2", "Vloit3",
-                             "Uloit2", "Smazat3", "Nast1"})
+    for (const char* name : {"Vloit1", "Uloit1", "Smazat1", "Vloit2", "Smustit1", "Vlastnosti1", "Smazat2",
+                             "Vloit3", "Uloit2", "Smazat3", "Nast1"})
         item(name)->setShortcut(QKeySequence());
 
     const QKeySequence ctrlT(Qt::CTRL | Qt::Key_T);
@@ -694,7 +711,8 @@ void TMainForm::SetMenuForAgenda(const QString& Kind)
         bool posta = false;
         {
             TSetingManager settings(ProgramSection, 1);
-            posta = settings.ValueExists(QStringLiteral("Posta")) && settings.ReadBool(QStringLiteral("Posta")) != 0;
+            posta = settings.ValueExists(QStringLiteral("Posta")) &&
+                    settings.ReadBool(QStringLiteral("Posta")) != 0;
         }
         for (const char* name : exports)
             item(name)->setVisible(posta);

@@ -26,7 +26,10 @@ const QString TransferSection = QStringLiteral("\\RozvozFormSeting");
 // ---------------------------------------------------------------------------------------------
 // Timers
 
-int TMainForm::TransferTimerInterval() const { return Timer4->interval(); }
+int TMainForm::TransferTimerInterval() const
+{
+    return Timer4->interval();
+}
 void TMainForm::SetTransferTimerInterval(int Milliseconds)
 {
     Timer4->setInterval(Milliseconds);
@@ -49,7 +52,8 @@ void TMainForm::Timer1Timer()
     if (!InOut.RunFlag)
         close();
     UpdateWindowList(false);
-    static const char* const held[] = {"ToolButton9", "ToolButton2", "ToolButton4", "Rozvoz1", "Puovky1", "Adres1"};
+    static const char* const held[] = {"ToolButton9", "ToolButton2", "ToolButton4",
+                                       "Rozvoz1",     "Puovky1",     "Adres1"};
     if (Label30->text() == QLatin1String("Ok")) {
         Timer1->setInterval(100);
         if (Item(QStringLiteral("Nastavenfirmy1"))->isEnabled()) {
@@ -132,8 +136,9 @@ void TMainForm::RunTransferDefinition(int Key)
 
 void TMainForm::ReportTransferError(int Key, const QString& Message)
 {
-    const QString text = Key >= 0 ? QStringLiteral("Automatický přenos dat (definice %1) selhal: %2").arg(Key).arg(Message)
-                                  : QStringLiteral("Automatický přenos dat selhal: %1").arg(Message);
+    const QString text =
+        Key >= 0 ? QStringLiteral("Automatický přenos dat (definice %1) selhal: %2").arg(Key).arg(Message)
+                 : QStringLiteral("Automatický přenos dat selhal: %1").arg(Message);
     TErrorClass log;
     log.AppendErrorLog(QStringLiteral("TMainForm: ") + text);
     SetStatusPanelText(0, text);

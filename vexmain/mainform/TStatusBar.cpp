@@ -61,7 +61,8 @@ void TStatusBar::PaintProgress(QPainter& Painter, const QRect& Panel, int BarHei
         const QString text = ProgressText(Value);
         const int offset = Panel.width() / 2 - Painter.fontMetrics().horizontalAdvance(text) / 2;
         Painter.setPen(Qt::black);
-        Painter.drawText(QPoint(Panel.left() + offset, Panel.top() + 1 + Painter.fontMetrics().ascent()), text);
+        Painter.drawText(QPoint(Panel.left() + offset, Panel.top() + 1 + Painter.fontMetrics().ascent()),
+                         text);
     }
     Painter.restore();
 }

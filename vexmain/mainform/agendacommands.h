@@ -132,8 +132,7 @@ public:
 };
 
 // The units window ("Měrné jednotky", TTransformaceForm): its links only.
-class TUnitsCommands : public TAgendaLinks {
-};
+class TUnitsCommands : public TAgendaLinks {};
 
 // The orders window ("Objednávky", TObjednavkyForm).
 class TOrdersCommands {

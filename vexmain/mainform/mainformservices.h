@@ -49,8 +49,14 @@ public:
     virtual void ImportPersonsFromDatabase() { ShowNotAvailable(); }
     virtual void ImportGoodsFromDatabase() { ShowNotAvailable(); }
     virtual void ImportRestrictionNamesFromDatabase() { ShowNotAvailable(); }
-    virtual void ShowSmsDialog(const QString& Number, const QString& Text, bool ShowDialog) { ShowNotAvailable(); }
-    virtual void OpenMapWindow(const QString& First, const QString& Second, bool Modal) { ShowNotAvailable(); }
+    virtual void ShowSmsDialog(const QString& Number, const QString& Text, bool ShowDialog)
+    {
+        ShowNotAvailable();
+    }
+    virtual void OpenMapWindow(const QString& First, const QString& Second, bool Modal)
+    {
+        ShowNotAvailable();
+    }
     virtual void ShowDistributionColumnsDialog() { ShowNotAvailable(); }
     virtual void ShowTipOfTheDay() { ShowNotAvailable(); }
     virtual void WriteBugReportLetter() { ShowNotAvailable(); }

@@ -83,8 +83,8 @@ void TAboutBox1::FormShow()
 void TAboutBox1::showEvent(QShowEvent* event)
 {
     FormShow();
-    const QRect area = parentWidget() ? parentWidget()->geometry()
-                                      : (screen() ? screen()->availableGeometry() : QRect());
+    const QRect area =
+        parentWidget() ? parentWidget()->geometry() : (screen() ? screen()->availableGeometry() : QRect());
     if (area.isValid())
         move(area.center() - rect().center());
     QDialog::showEvent(event);

@@ -42,15 +42,13 @@ public:
 // A name typed for a file of the data folder: no folder parts.
 bool isPlainName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && !name.contains(QLatin1String(".."));
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1String(".."));
 }
 
 } // namespace
 
-TAgendyDlg::TAgendyDlg(TInOutManager* inOut, QWidget* parent)
-    : QDialog(parent)
-    , InOut(inOut)
+TAgendyDlg::TAgendyDlg(TInOutManager* inOut, QWidget* parent) : QDialog(parent), InOut(inOut)
 {
     setObjectName(QStringLiteral("TAgendyDlg"));
     setWindowTitle(QStringLiteral("Otevření firmy"));
@@ -94,7 +92,8 @@ TAgendyDlg::TAgendyDlg(TInOutManager* inOut, QWidget* parent)
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, handler);
     };
-    addCommand("Pejmenovatsoubor1", QStringLiteral("Přejmenovat soubor"), &TAgendyDlg::Pejmenovatsoubor1Click);
+    addCommand("Pejmenovatsoubor1", QStringLiteral("Přejmenovat soubor"),
+               &TAgendyDlg::Pejmenovatsoubor1Click);
     PopupMenu1->addSeparator();
     addCommand("Velkikony1", QStringLiteral("Velké ikony"), &TAgendyDlg::Velkikony1Click);
     addCommand("Malikony1", QStringLiteral("Malé ikony"), &TAgendyDlg::Malikony1Click);
@@ -134,9 +133,9 @@ TAgendyDlg::TAgendyDlg(TInOutManager* inOut, QWidget* parent)
 
     AskNewFileName = [this](QString& name) {
         bool ok = false;
-        const QString answer = QInputDialog::getText(this, QStringLiteral("Přejmenování souboru"),
-                                                     QStringLiteral("Zadejte nový název:"), QLineEdit::Normal,
-                                                     name, &ok);
+        const QString answer =
+            QInputDialog::getText(this, QStringLiteral("Přejmenování souboru"),
+                                  QStringLiteral("Zadejte nový název:"), QLineEdit::Normal, name, &ok);
         if (ok)
             name = answer;
     };
@@ -202,7 +201,8 @@ void TAgendyDlg::addRow(const QString& dir, const QString& file, const QString& 
 void TAgendyDlg::FillFirmList(QString fileName)
 {
     QString wanted = fileName;
-    const qsizetype slash = std::max(wanted.lastIndexOf(QLatin1Char('/')), wanted.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(wanted.lastIndexOf(QLatin1Char('/')), wanted.lastIndexOf(QLatin1Char('\\')));
     if (slash >= 0)
         wanted = wanted.mid(slash + 1);
     const QString last = GetLastFileName();
@@ -238,8 +238,8 @@ QTreeWidgetItem* TAgendyDlg::selectedRow() const
 
 bool TAgendyDlg::isOpenFirm(const QString& path) const
 {
-    return InOut && !InOut->FirmDatabasePath.isEmpty()
-           && QFileInfo(InOut->FirmDatabasePath).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+    return InOut && !InOut->FirmDatabasePath.isEmpty() &&
+           QFileInfo(InOut->FirmDatabasePath).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
 }
 
 void TAgendyDlg::UpdateButtons()
@@ -307,12 +307,13 @@ void TAgendyDlg::Button3Click()
     if (QFileInfo::exists(path)) {
         QString newPath = path;
         QString year = vx::clock::now().toString(QStringLiteral("yyyy"));
-        if (ShowNewYearDialog && ShowNewYearDialog(newPath, year) && !newPath.isEmpty()
-            && QFileInfo(newPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
+        if (ShowNewYearDialog && ShowNewYearDialog(newPath, year) && !newPath.isEmpty() &&
+            QFileInfo(newPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
             if (CopyDatabaseFile(path, newPath))
                 PrepareNewYearDatabase(newPath);
             else
-                vx::win::messageBox(this, QStringLiteral("Soubor ") + newPath + QStringLiteral(" nelze vytvořit."),
+                vx::win::messageBox(this,
+                                    QStringLiteral("Soubor ") + newPath + QStringLiteral(" nelze vytvořit."),
                                     vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
         }
     }
@@ -322,8 +323,8 @@ void TAgendyDlg::Button3Click()
 void TAgendyDlg::Button4Click()
 {
     if (vx::win::messageBox(this, QStringLiteral("Opravdu si přejete smazat aktuální firmu?"),
-                            vx::win::CaptionQuestion, vx::win::MB_YESNO | vx::win::MB_ICONQUESTION)
-        != vx::win::IDYES)
+                            vx::win::CaptionQuestion,
+                            vx::win::MB_YESNO | vx::win::MB_ICONQUESTION) != vx::win::IDYES)
         return;
     QTreeWidgetItem* row = selectedRow();
     if (!row)
@@ -363,8 +364,8 @@ void TAgendyDlg::Pejmenovatsoubor1Click()
             vx::win::messageBox(this, QStringLiteral("Soubor již existuje!"), vx::win::CaptionError,
                                 vx::win::MB_OK | vx::win::MB_ICONEXCLAMATION);
         } else if (isOpenFirm(oldPath)) {
-            vx::win::messageBox(this, QStringLiteral("Otevřenou firmu nelze přejmenovat."), vx::win::CaptionError,
-                                vx::win::MB_OK | vx::win::MB_ICONEXCLAMATION);
+            vx::win::messageBox(this, QStringLiteral("Otevřenou firmu nelze přejmenovat."),
+                                vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONEXCLAMATION);
         } else {
             QFile::rename(oldPath, newPath);
         }
@@ -400,7 +401,9 @@ void InstallFirmList(TInOutManager& inOut)
     inOut.ChooseFirm = [&inOut](const QString& path, QString& chosenPath, QString& chosenName) {
         TAgendyDlg dialog(&inOut, QApplication::activeWindow());
         dialog.CreateFirmDatabase = [&inOut] { return inOut.CreateFirmDatabase(); };
-        dialog.ShowNewYearDialog = [&inOut](QString& file, QString& year) { return inOut.ShowNewYearDialog(file, year); };
+        dialog.ShowNewYearDialog = [&inOut](QString& file, QString& year) {
+            return inOut.ShowNewYearDialog(file, year);
+        };
         dialog.FillFirmList(path);
         dialog.exec();
         chosenPath = dialog.ChosenPath;

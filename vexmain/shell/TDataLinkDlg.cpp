@@ -18,8 +18,8 @@ namespace {
 // A value as an item of an init string: quoted when it would not read back as it is.
 QString itemValue(const QString& value)
 {
-    const bool plain = !value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"'))
-                       && !value.startsWith(QLatin1Char('\'')) && value.trimmed() == value;
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"')) &&
+                       !value.startsWith(QLatin1Char('\'')) && value.trimmed() == value;
     if (plain)
         return value;
     QString quoted = value;
@@ -37,8 +37,7 @@ bool hasLineBreak(const QString& value)
 
 } // namespace
 
-TDataLinkDlg::TDataLinkDlg(QWidget* parent)
-    : QDialog(parent)
+TDataLinkDlg::TDataLinkDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TDataLinkDlg"));
     setWindowTitle(QStringLiteral("Vlastnosti datového propojení"));
@@ -89,7 +88,8 @@ TDataLinkFields TDataLinkDlg::ParseInitString(const QString& initString)
 {
     TDataLinkFields f;
     int port = -1;
-    vx::ado::splitDataSource(vx::ado::connectionItem(initString, QStringLiteral("Data Source")), f.Host, port);
+    vx::ado::splitDataSource(vx::ado::connectionItem(initString, QStringLiteral("Data Source")), f.Host,
+                             port);
     if (port >= 0)
         f.Port = QString::number(port);
     f.Database = vx::ado::connectionItem(initString, QStringLiteral("Initial Catalog"));

@@ -1,7 +1,8 @@
 #pragma once
 // The program's own editor of a server data link (.udl): host, port, database, user and
 // password of the PostgreSQL server, written as the data link's init string
-//   Provider=SQLOLEDB.1;Persist Security Info=True;User ID=u;Password=p;Initial Catalog=db;Data Source=host[:port]
+//   Provider=SQLOLEDB.1;Persist Security Info=True;User ID=u;Password=p;Initial Catalog=db;Data
+//   Source=host[:port]
 // in the data-link format of platform/ado (readable by its owner only).
 
 #include <QDialog>

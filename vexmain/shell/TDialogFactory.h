@@ -126,16 +126,16 @@ public:
 class INastavPoleDlg {
 public:
     virtual ~INastavPoleDlg() = default;
-    virtual void Execute(int a, int b, const QString& t1, const QString& t2, const QString& t3, const QString& t4,
-                         int c) = 0;
+    virtual void Execute(int a, int b, const QString& t1, const QString& t2, const QString& t3,
+                         const QString& t4, int c) = 0;
     virtual int Exec() = 0;
 };
 
 class IVlozeniPoliDlg {
 public:
     virtual ~IVlozeniPoliDlg() = default;
-    virtual bool Execute(const QString& t1, const QString& t2, const QString& t3, const QString& t4, QString& r1,
-                         QString& r2) = 0;
+    virtual bool Execute(const QString& t1, const QString& t2, const QString& t3, const QString& t4,
+                         QString& r1, QString& r2) = 0;
 };
 
 // A dialog that is only run modally.
@@ -183,7 +183,8 @@ public:
 class IVlastnostiTabulky {
 public:
     virtual ~IVlastnostiTabulky() = default;
-    virtual void Execute(const QString& t1, const QString& t2, int a, int b, const QString& t3, int c, int d) = 0;
+    virtual void Execute(const QString& t1, const QString& t2, int a, int b, const QString& t3, int c,
+                         int d) = 0;
     virtual int Exec() = 0;
 };
 
@@ -258,7 +259,8 @@ public:
 class IExportNETDlg {
 public:
     virtual ~IExportNETDlg() = default;
-    virtual bool Execute(const QString& text, QString& r1, QString& r2, const std::array<QString, 6>& texts) = 0;
+    virtual bool Execute(const QString& text, QString& r1, QString& r2,
+                         const std::array<QString, 6>& texts) = 0;
 };
 
 class INastaveniRekDlg {

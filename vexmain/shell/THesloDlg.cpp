@@ -77,7 +77,8 @@ int THesloDlg::Execute()
         try {
             LoadUsersFile(ADODataSet1, UsersFile);
         } catch (const vx::ado::Error& e) {
-            vx::win::messageBox(this, e.message(), vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+            vx::win::messageBox(this, e.message(), vx::win::CaptionError,
+                                vx::win::MB_OK | vx::win::MB_ICONERROR);
         }
         FillUsers();
     }

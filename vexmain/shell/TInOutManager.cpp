@@ -65,9 +65,9 @@ TADOConnection* connectTemporary(const QString& handle, const QString& connectio
 int openDataSet(const QString& handle, const QString& connection, const QString& sql)
 {
     MainManager->DeleteDataSet(handle);
-    if (!MainManager->CreateDataSet(handle) || !MainManager->SetDataSetConnection(handle, connection, 1)
-        || !MainManager->SetDataSetProperty(handle, QStringLiteral("CommandText"), sql)
-        || !MainManager->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1")))
+    if (!MainManager->CreateDataSet(handle) || !MainManager->SetDataSetConnection(handle, connection, 1) ||
+        !MainManager->SetDataSetProperty(handle, QStringLiteral("CommandText"), sql) ||
+        !MainManager->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1")))
         return 0;
     return 1;
 }
@@ -116,8 +116,8 @@ QString TInOutManager::BuildConnectionString(QString path)
     if (end == QLatin1String(".UDL"))
         return QStringLiteral("FILE NAME=") + path;
     if (end == QLatin1String(".MDB"))
-        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
-            + QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
+               QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
     return {};
 }
 
@@ -167,15 +167,18 @@ void TInOutManager::OpenFirmDatabase(bool clearWhenNone, QString path)
     // The new database becomes "Con" only once it connects; the open firm stays otherwise.
     MainManager->DeleteConnection(OpeningConnection);
     MainManager->CreateConnection(OpeningConnection);
-    MainManager->SetConnectionProperty(OpeningConnection, QStringLiteral("ConnectionString"), BuildConnectionString(chosen));
-    const bool connected = MainManager->SetConnectionProperty(OpeningConnection, QStringLiteral("Connected"), QStringLiteral("1")) == 1;
+    MainManager->SetConnectionProperty(OpeningConnection, QStringLiteral("ConnectionString"),
+                                       BuildConnectionString(chosen));
+    const bool connected = MainManager->SetConnectionProperty(OpeningConnection, QStringLiteral("Connected"),
+                                                              QStringLiteral("1")) == 1;
     MainManager->DeleteConnection(OpeningConnection);
     if (!connected)
         return;
     if (MainManager->ConnectionExists(FirmConnection))
         MainManager->DeleteConnection(FirmConnection);
     MainManager->CreateConnection(FirmConnection);
-    MainManager->SetConnectionProperty(FirmConnection, QStringLiteral("ConnectionString"), BuildConnectionString(chosen));
+    MainManager->SetConnectionProperty(FirmConnection, QStringLiteral("ConnectionString"),
+                                       BuildConnectionString(chosen));
     MainManager->SetConnectionProperty(FirmConnection, QStringLiteral("Connected"), QStringLiteral("1"));
     FirmDatabasePath = chosen;
     SetFirmNameText(chosenName);
@@ -200,12 +203,14 @@ bool TInOutManager::CheckDatabaseVersion(QString path)
         return true;
     if (IsNewerVersion(stored, program)) {
         NewerDatabase = true;
-        messageBox(QStringLiteral("Verze databáze je novější než verze programu!\nMůže dojít k poškození dat. Aktualizujte program."),
+        messageBox(QStringLiteral("Verze databáze je novější než verze programu!\nMůže dojít k poškození "
+                                  "dat. Aktualizujte program."),
                    CaptionError, MB_OK | MB_ICONERROR);
         return true;
     }
     const auto fail = [] {
-        messageBox(QStringLiteral("Nelze provést kontrolu databáze!"), CaptionInformation, MB_OK | MB_ICONINFORMATION);
+        messageBox(QStringLiteral("Nelze provést kontrolu databáze!"), CaptionInformation,
+                   MB_OK | MB_ICONINFORMATION);
         MainManager->DeleteConnection(CheckConnection);
         return false;
     };
@@ -234,9 +239,12 @@ bool TInOutManager::CheckDatabaseVersion(QString path)
             const char* older;
             const char* newer;
         } const migrations[] = {
-            {s->CarServisText1Added(), "carservis", "text", "text1"}, {s->FapolText1Added(), "fapol", "text", "text1"},
-            {s->PutovkyText1Added(), "putovky", "text", "text1"},     {s->OmezeniValue1Added(), "omezeni", "value", "value1"},
-            {s->RozstopTime1Added(), "rozstop", "time", "time1"},     {s->RoztrasyTime1Added(), "roztrasy", "time", "time1"},
+            {s->CarServisText1Added(), "carservis", "text", "text1"},
+            {s->FapolText1Added(), "fapol", "text", "text1"},
+            {s->PutovkyText1Added(), "putovky", "text", "text1"},
+            {s->OmezeniValue1Added(), "omezeni", "value", "value1"},
+            {s->RozstopTime1Added(), "rozstop", "time", "time1"},
+            {s->RoztrasyTime1Added(), "roztrasy", "time", "time1"},
         };
         // The version is written only once every copy is done: a database whose copy failed
         // keeps its old version and is upgraded again at its next opening.
@@ -244,8 +252,8 @@ bool TInOutManager::CheckDatabaseVersion(QString path)
         for (const Migration& m : migrations)
             if (m.raised)
                 migrated = MigrateColumn(text, QString::fromLatin1(m.table), QString::fromLatin1(m.older),
-                                         QString::fromLatin1(m.newer))
-                    && migrated;
+                                         QString::fromLatin1(m.newer)) &&
+                           migrated;
         if (!migrated) {
             CloseProgressWindow(progress);
             return fail();
@@ -277,7 +285,8 @@ QString TInOutManager::ReadDatabaseVersion(QString path)
     QString result;
     if (schema()->TableExists(c, QStringLiteral("verze")) == 1) {
         const QString ds = QStringLiteral("TDB");
-        if (openDataSet(ds, VersionReadConnection, QStringLiteral("select * from verze")) && recordCount(ds) > 0) {
+        if (openDataSet(ds, VersionReadConnection, QStringLiteral("select * from verze")) &&
+            recordCount(ds) > 0) {
             MainManager->First(ds);
             result = text(ds, QStringLiteral("verze"));
         }
@@ -301,10 +310,12 @@ void TInOutManager::WriteDatabaseVersion(QString connectionText, QString version
             bool written = true;
             for (int i = 0; i < n && written; ++i) {
                 MainManager->First(ds);
-                written = MainManager->DeleteRecord(ds, QStringLiteral("klic=") + text(ds, QStringLiteral("klic"))) == 1;
+                written = MainManager->DeleteRecord(ds, QStringLiteral("klic=") +
+                                                            text(ds, QStringLiteral("klic"))) == 1;
             }
             written = written && MainManager->Insert(ds) == 1;
-            MainManager->SetFieldValue(ds, QStringLiteral("datum"), vx::text::formatDate(vx::clock::now().date()));
+            MainManager->SetFieldValue(ds, QStringLiteral("datum"),
+                                       vx::text::formatDate(vx::clock::now().date()));
             MainManager->SetFieldValue(ds, QStringLiteral("verze"), version);
             written = written && MainManager->Post(ds) == 1;
             if (written)
@@ -327,7 +338,8 @@ bool TInOutManager::MigrateColumn(QString connectionText, QString table, QString
         return false;
     bool copied = true;
     TDBStructure* s = schema();
-    if (s->TableExists(c, table) == 1 && s->ColumnExists(c, table, older) == 1 && s->ColumnExists(c, table, newer) == 1) {
+    if (s->TableExists(c, table) == 1 && s->ColumnExists(c, table, older) == 1 &&
+        s->ColumnExists(c, table, newer) == 1) {
         const QString ds = QStringLiteral("CopyTDB");
         copied = openDataSet(ds, CopyConnection, QStringLiteral("select * from ") + table) == 1;
         if (copied) {
@@ -343,7 +355,8 @@ bool TInOutManager::MigrateColumn(QString connectionText, QString table, QString
                         rows->edit();
                         MainManager->SetFieldValue(ds, newer, MainManager->GetFieldValue(ds, older));
                         if (!MainManager->Post(ds))
-                            throw vx::ado::Error(QStringLiteral("Sloupec %1 tabulky %2 nelze převést.").arg(newer, table));
+                            throw vx::ado::Error(
+                                QStringLiteral("Sloupec %1 tabulky %2 nelze převést.").arg(newer, table));
                         MainManager->Next(ds);
                     }
                     c->commitTransaction();
@@ -383,7 +396,8 @@ bool TInOutManager::EnsureVolumeUnits(QString path)
         }
         return found;
     };
-    const auto insertUnit = [&](const char* name, const char* description, const QString& base, const char* factor) {
+    const auto insertUnit = [&](const char* name, const char* description, const QString& base,
+                                const char* factor) {
         MainManager->Insert(ds);
         MainManager->SetFieldValue(ds, QStringLiteral("nazev"), QString::fromUtf8(name));
         MainManager->SetFieldValue(ds, QStringLiteral("popis"), QString::fromUtf8(description));
@@ -397,7 +411,8 @@ bool TInOutManager::EnsureVolumeUnits(QString path)
             insertUnit("cm3", "základní jednotka", QStringLiteral("0"), "1");
             base = text(ds, QStringLiteral("klic"));
             if (base.isEmpty() || base == QLatin1String("0")) {
-                openDataSet(ds, WriteConnection, QStringLiteral("select * from mj where nazev='cm3' order by klic"));
+                openDataSet(ds, WriteConnection,
+                            QStringLiteral("select * from mj where nazev='cm3' order by klic"));
                 if (recordCount(ds) <= 0)
                     openDataSet(ds, WriteConnection, QStringLiteral("select * from mj order by klic"));
                 MainManager->Last(ds);
@@ -422,7 +437,8 @@ QString TInOutManager::ReadFirmName(QString path)
     TADOConnection* c = connectTemporary(FirmNameConnection, BuildConnectionString(path));
     if (c && schema()->TableExists(c, QStringLiteral("firma")) == 1) {
         const QString ds = QStringLiteral("OpenNastFirm");
-        if (openDataSet(ds, FirmNameConnection, QStringLiteral("select * from firma")) && recordCount(ds) > 0) {
+        if (openDataSet(ds, FirmNameConnection, QStringLiteral("select * from firma")) &&
+            recordCount(ds) > 0) {
             MainManager->First(ds);
             result = text(ds, QStringLiteral("nazev"));
         }

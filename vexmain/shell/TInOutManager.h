@@ -157,8 +157,8 @@ public:
 
     // The atlas table; a name not in it (compared exactly) leaves the outputs as they are.
     static const TAtlasRow AtlasTable[8];
-    static void SelectAtlas(const QString& name, QString& code, int& mapVersion, QString& townFile, int& townCount,
-                            bool& praha);
+    static void SelectAtlas(const QString& name, QString& code, int& mapVersion, QString& townFile,
+                            int& townCount, bool& praha);
 
     // The periodic-transfer interval in milliseconds of an "IntImp" text ("H:mm:ss"): hours,
     // minutes and seconds all count, 0 means off; a text that is no time keeps current.
@@ -221,8 +221,8 @@ private:
     void OpenAgendaWindow(TAgenda agenda, TRight right, const QString& caption);
 
     TBussinessManager* TownRegistry = nullptr; // where the running loader was started
-    QString StatusText; // status panel 1 while no main window is hooked
-    bool NewerDatabase = false; // the last version test found a newer database
+    QString StatusText;                        // status panel 1 while no main window is hooked
+    bool NewerDatabase = false;                // the last version test found a newer database
 
 public:
     // ---- Dialog launchers, tool windows, shell operations (TInOutManagerDialogs.cpp) ----
@@ -234,8 +234,9 @@ public:
 
     bool ShowServiceDialog(TServiceTexts& values, int mode);
     void ShowUsersDialog();
-    int ShowRouteCalculationWizard(TNastaveniEngineItemList* settings, TCarList* cars, TRouteStopList* requests,
-                                   int& method, int& weekday, QString& favouriteRoute);
+    int ShowRouteCalculationWizard(TNastaveniEngineItemList* settings, TCarList* cars,
+                                   TRouteStopList* requests, int& method, int& weekday,
+                                   QString& favouriteRoute);
     void ShowExchangeDefinitionDialog(int key);
     int ShowAccountingLinkSettings(int& a, int& b, int c, int d, int e, int f);
     void ShowFieldMappingDialog(int a, int b, const QString& t1, const QString& t2, const QString& t3,
@@ -249,7 +250,8 @@ public:
     void ShowProgramSettings();
     void ShowPrintDialog(const QString& kind, const QString& t1, const QString& t2, const QString& t3,
                          const QString& t4);
-    void ShowTablePropertiesDialog(int a, const QString& t1, const QString& t2, int b, const QString& t3, int c, int d);
+    void ShowTablePropertiesDialog(int a, const QString& t1, const QString& t2, int b, const QString& t3,
+                                   int c, int d);
     QString ShowTableChoiceDialog(const QString& text, std::array<QString, 6>& texts);
     void ShowCalculationSettings();
     bool ShowGpsFilterDialog(const QString& text, double& a, double& b, double& c, double& d);
@@ -262,7 +264,8 @@ public:
     bool ShowRouteChoiceDialog(int& first, int& second, bool value, bool modal, bool openCaptions);
     bool ShowLogBookImportDialog(TLogBookImportArgs& args);
     void ShowVehicleChoiceDialog(QString& keys);
-    bool ShowWebExportDialog(const QString& text, QString& r1, QString& r2, const std::array<QString, 6>& texts);
+    bool ShowWebExportDialog(const QString& text, QString& r1, QString& r2,
+                             const std::array<QString, 6>& texts);
     bool ShowLogBookRebuildDialog(TLogBookRebuildArgs& args);
     QString ShowDistanceCalculationDialog(QString& result, const QString& from, const QString& to);
     bool ShowDateChangeDialog(const QString& caption, const QString& prompt, QDate& date);
@@ -316,7 +319,8 @@ public:
     void DeleteMapPrintFile();
 
 private:
-    void OpenToolWindow(QWidget*& member, QWidget* (TDialogFactory::*create)(QWidget*), QWidget* distributionWindow);
+    void OpenToolWindow(QWidget*& member, QWidget* (TDialogFactory::*create)(QWidget*),
+                        QWidget* distributionWindow);
     void CloseToolWindows();
 
     // ---- Firm databases: new firm, server template, own firm, new year (firmcreate.cpp) ----

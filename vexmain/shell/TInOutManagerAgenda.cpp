@@ -147,7 +147,10 @@ QWidget* TInOutManager::OpenDistributionWindow(const QString& caption)
     return window;
 }
 
-void TInOutManager::OpenTripsWindow(const QString& caption) { OpenAgendaWindow(TAgenda::Trips, TRight::jiz, caption); }
+void TInOutManager::OpenTripsWindow(const QString& caption)
+{
+    OpenAgendaWindow(TAgenda::Trips, TRight::jiz, caption);
+}
 void TInOutManager::OpenAddressBookWindow(const QString& caption)
 {
     OpenAgendaWindow(TAgenda::AddressBook, TRight::adf, caption);
@@ -156,8 +159,14 @@ void TInOutManager::OpenExchangeWindow(const QString& caption)
 {
     OpenAgendaWindow(TAgenda::Exchange, TRight::imp, caption);
 }
-void TInOutManager::OpenUnitsWindow(const QString& caption) { OpenAgendaWindow(TAgenda::Units, TRight::mer, caption); }
-void TInOutManager::OpenGoodsWindow(const QString& caption) { OpenAgendaWindow(TAgenda::Goods, TRight::zbo, caption); }
+void TInOutManager::OpenUnitsWindow(const QString& caption)
+{
+    OpenAgendaWindow(TAgenda::Units, TRight::mer, caption);
+}
+void TInOutManager::OpenGoodsWindow(const QString& caption)
+{
+    OpenAgendaWindow(TAgenda::Goods, TRight::zbo, caption);
+}
 void TInOutManager::OpenFavouriteRoutesWindow(const QString& caption)
 {
     OpenAgendaWindow(TAgenda::FavouriteRoutes, TRight::obl, caption);

@@ -60,7 +60,7 @@ public:
         // A running loader posts an event after its last step, so the wait always wakes.
         TBussinessManager* towns = Towns();
         QCoreApplication::processEvents(towns && towns->LoaderRunning() ? QEventLoop::WaitForMoreEvents
-                                                                       : QEventLoop::AllEvents);
+                                                                        : QEventLoop::AllEvents);
     }
     void SelectAtlas(const QString& name) override
     {
@@ -152,8 +152,8 @@ int TInOutManager::ShowAccountingLinkSettings(int& a, int& b, int c, int d, int 
     return dialog ? dialog->Execute(a, b, c, d, e, f) : 0;
 }
 
-void TInOutManager::ShowFieldMappingDialog(int a, int b, const QString& t1, const QString& t2, const QString& t3,
-                                           const QString& t4, int c)
+void TInOutManager::ShowFieldMappingDialog(int a, int b, const QString& t1, const QString& t2,
+                                           const QString& t3, const QString& t4, int c)
 {
     if (auto dialog = DialogFactory().CreateNastavPoleDlg()) {
         dialog->Execute(a, b, t1, t2, t3, t4, c);
@@ -161,8 +161,8 @@ void TInOutManager::ShowFieldMappingDialog(int a, int b, const QString& t1, cons
     }
 }
 
-bool TInOutManager::ShowInsertFieldsDialog(const QString& t1, const QString& t2, const QString& t3, const QString& t4,
-                                           QString& r1, QString& r2)
+bool TInOutManager::ShowInsertFieldsDialog(const QString& t1, const QString& t2, const QString& t3,
+                                           const QString& t4, QString& r1, QString& r2)
 {
     auto dialog = DialogFactory().CreateVlozeniPoliDlg();
     return dialog && dialog->Execute(t1, t2, t3, t4, r1, r2);
@@ -220,8 +220,8 @@ void TInOutManager::ShowProgramSettings()
     vx::shell::ReloadAtlasIfChanged(AtlasName, steps);
 }
 
-void TInOutManager::ShowPrintDialog(const QString& kind, const QString& t1, const QString& t2, const QString& t3,
-                                    const QString& t4)
+void TInOutManager::ShowPrintDialog(const QString& kind, const QString& t1, const QString& t2,
+                                    const QString& t3, const QString& t4)
 {
     auto dialog = DialogFactory().CreatePrintNewDlg();
     if (!dialog) {
@@ -232,8 +232,8 @@ void TInOutManager::ShowPrintDialog(const QString& kind, const QString& t1, cons
         dialog->Exec();
 }
 
-void TInOutManager::ShowTablePropertiesDialog(int a, const QString& t1, const QString& t2, int b, const QString& t3,
-                                              int c, int d)
+void TInOutManager::ShowTablePropertiesDialog(int a, const QString& t1, const QString& t2, int b,
+                                              const QString& t3, int c, int d)
 {
     if (auto dialog = DialogFactory().CreateVlastnostiTabulky()) {
         dialog->Execute(t1, t2, a, b, t3, c, d);
@@ -471,16 +471,43 @@ void TInOutManager::OpenGpsPlayer(QWidget* distributionWindow)
     OpenToolWindow(GpsPlayer, &TDialogFactory::CreateGpsPlayer, distributionWindow);
 }
 
-void TInOutManager::ShowSearchWindow(bool show) { vx::shell::ShowToolWindow(SearchWindow, show); }
-void TInOutManager::ShowRestrictionsWindow(bool show) { vx::shell::ShowToolWindow(RestrictionsWindow, show); }
-void TInOutManager::ShowRouteChoiceWindow(bool show) { vx::shell::ShowToolWindow(RouteChoiceWindow, show); }
-void TInOutManager::ShowGpsPlayer(bool show) { vx::shell::ShowToolWindow(GpsPlayer, show); }
-void TInOutManager::ActivateGpsPlayer() { vx::shell::ShowToolWindow(GpsPlayer, true); }
+void TInOutManager::ShowSearchWindow(bool show)
+{
+    vx::shell::ShowToolWindow(SearchWindow, show);
+}
+void TInOutManager::ShowRestrictionsWindow(bool show)
+{
+    vx::shell::ShowToolWindow(RestrictionsWindow, show);
+}
+void TInOutManager::ShowRouteChoiceWindow(bool show)
+{
+    vx::shell::ShowToolWindow(RouteChoiceWindow, show);
+}
+void TInOutManager::ShowGpsPlayer(bool show)
+{
+    vx::shell::ShowToolWindow(GpsPlayer, show);
+}
+void TInOutManager::ActivateGpsPlayer()
+{
+    vx::shell::ShowToolWindow(GpsPlayer, true);
+}
 
-void TInOutManager::CloseSearchWindow() { vx::shell::CloseToolWindow(SearchWindow); }
-void TInOutManager::CloseRestrictionsWindow() { vx::shell::CloseToolWindow(RestrictionsWindow); }
-void TInOutManager::CloseRouteChoiceWindow() { vx::shell::CloseToolWindow(RouteChoiceWindow); }
-void TInOutManager::CloseGpsPlayer() { vx::shell::CloseToolWindow(GpsPlayer); }
+void TInOutManager::CloseSearchWindow()
+{
+    vx::shell::CloseToolWindow(SearchWindow);
+}
+void TInOutManager::CloseRestrictionsWindow()
+{
+    vx::shell::CloseToolWindow(RestrictionsWindow);
+}
+void TInOutManager::CloseRouteChoiceWindow()
+{
+    vx::shell::CloseToolWindow(RouteChoiceWindow);
+}
+void TInOutManager::CloseGpsPlayer()
+{
+    vx::shell::CloseToolWindow(GpsPlayer);
+}
 
 void TInOutManager::CloseToolWindows()
 {
@@ -492,8 +519,14 @@ void TInOutManager::CloseToolWindows()
 
 // Shell and program.
 
-void TInOutManager::ShellOpen(const QString& text) { vx::shell::ShellOpen(text); }
-void TInOutManager::ShellOpenDocument(const QString& text) { vx::shell::ShellOpen(text); }
+void TInOutManager::ShellOpen(const QString& text)
+{
+    vx::shell::ShellOpen(text);
+}
+void TInOutManager::ShellOpenDocument(const QString& text)
+{
+    vx::shell::ShellOpen(text);
+}
 
 void TInOutManager::OpenMakerWebPage()
 {
@@ -509,7 +542,8 @@ void TInOutManager::OpenSupportWebPage()
 {
     const QString address = QString::fromUtf8(VEXLOR_PRODUCT_WEB);
     vx::shell::OpenProgramWebPage(
-        address.isEmpty() ? QString() : QUrl(address).resolved(QUrl(QStringLiteral("podpora.asp"))).toString());
+        address.isEmpty() ? QString()
+                          : QUrl(address).resolved(QUrl(QStringLiteral("podpora.asp"))).toString());
 }
 
 void TInOutManager::ExitProgram()
@@ -518,4 +552,7 @@ void TInOutManager::ExitProgram()
         MainForm->Window()->close();
 }
 
-void TInOutManager::DeleteMapPrintFile() { vx::shell::DeleteMapPrintFile(GetProgramDirectory()); }
+void TInOutManager::DeleteMapPrintFile()
+{
+    vx::shell::DeleteMapPrintFile(GetProgramDirectory());
+}

@@ -86,7 +86,8 @@ bool TInOutManager::HasUsers()
 
 int TInOutManager::ShowLoginDialog()
 {
-    return ::ShowLoginDialog(UsersFilePath(GetDataDirectory()), Rights, MainForm ? MainForm->Window() : nullptr);
+    return ::ShowLoginDialog(UsersFilePath(GetDataDirectory()), Rights,
+                             MainForm ? MainForm->Window() : nullptr);
 }
 
 void TInOutManager::Run()

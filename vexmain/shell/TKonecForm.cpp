@@ -32,14 +32,16 @@ TKonecForm::TKonecForm(std::function<QString()> firmDatabase, QWidget* parent)
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    auto* lines = new QLabel(QStringLiteral("* Ok - Ukončí program Vexlor\n"
-                                            "* Zálohovat - program provede záohu dat do adresáře \"Záloha\" a ukončí se.\n"
-                                            "* Storno - návrat do programu"),
-                             this);
+    auto* lines = new QLabel(
+        QStringLiteral("* Ok - Ukončí program Vexlor\n"
+                       "* Zálohovat - program provede záohu dat do adresáře \"Záloha\" a ukončí se.\n"
+                       "* Storno - návrat do programu"),
+        this);
     lines->setObjectName(QStringLiteral("Label2"));
-    auto* advice = new QLabel(QStringLiteral("Doporučení: Pravidelně provádějte zálohu dat, adresář zálohujte na externí "
-                                             "paměťové médium, např. CD-ROM nebo ZIP."),
-                              this);
+    auto* advice = new QLabel(
+        QStringLiteral("Doporučení: Pravidelně provádějte zálohu dat, adresář zálohujte na externí "
+                       "paměťové médium, např. CD-ROM nebo ZIP."),
+        this);
     advice->setObjectName(QStringLiteral("Label3"));
     advice->setWordWrap(true);
 
@@ -102,7 +104,9 @@ void TKonecForm::Button1Click()
         messageBox(this, QStringLiteral("Zálohování dokončeno."), CaptionMessage, MB_OK | MB_ICONINFORMATION);
         break;
     default:
-        messageBox(this, QStringLiteral("Nelze zazálohovat tento druh připojení k databázi.\nZálohovat lze jen MDB soubory."),
+        messageBox(this,
+                   QStringLiteral(
+                       "Nelze zazálohovat tento druh připojení k databázi.\nZálohovat lze jen MDB soubory."),
                    CaptionMessage, MB_OK | MB_ICONINFORMATION);
         break;
     }

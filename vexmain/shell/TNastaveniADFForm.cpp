@@ -8,7 +8,7 @@
 namespace {
 const QString kSection = QStringLiteral("\\ADFFormSeting");
 const QString kPrefix = QStringLiteral("ADFListW");
-}
+} // namespace
 
 void TNastaveniADFForm::Load(std::vector<int>& ColumnWidths)
 {

@@ -23,7 +23,8 @@ int openFirmRows()
     MainManager->DeleteDataSet(DataSet);
     MainManager->CreateDataSet(DataSet);
     MainManager->SetDataSetConnection(DataSet, FirmConnection, 1);
-    MainManager->SetDataSetProperty(DataSet, QStringLiteral("CommandText"), QStringLiteral("select * from firma"));
+    MainManager->SetDataSetProperty(DataSet, QStringLiteral("CommandText"),
+                                    QStringLiteral("select * from firma"));
     MainManager->SetDataSetProperty(DataSet, QStringLiteral("Active"), QStringLiteral("1"));
     bool ok = false;
     const int n = MainManager->RecordCount(DataSet).toInt(&ok);
@@ -32,12 +33,11 @@ int openFirmRows()
 
 } // namespace
 
-const char* const TNastaveniFirmy::Columns[15] = {"nazev", "ulice", "psc",   "obec", "ulice2", "psc2", "obec2",  "tel",
-                                                  "mob",   "fax",   "email", "www",  "dic",    "ico",  "registr"};
+const char* const TNastaveniFirmy::Columns[15] = {"nazev", "ulice", "psc", "obec", "ulice2",
+                                                  "psc2",  "obec2", "tel", "mob",  "fax",
+                                                  "email", "www",   "dic", "ico",  "registr"};
 
-TNastaveniFirmy::TNastaveniFirmy(TInOutManager* inOut, QWidget* parent)
-    : QDialog(parent)
-    , InOut(inOut)
+TNastaveniFirmy::TNastaveniFirmy(TInOutManager* inOut, QWidget* parent) : QDialog(parent), InOut(inOut)
 {
     setObjectName(QStringLiteral("TNastaveniFirmy"));
     setWindowTitle(QStringLiteral("Nastavení firmy"));
@@ -160,7 +160,8 @@ void TNastaveniFirmy::Save()
     MainManager->Post(DataSet);
     MainManager->DeleteDataSet(DataSet);
     if (InOut)
-        InOut->SetFirmNameText(Edits[0]->text().isEmpty() ? QStringLiteral("'...bez názvu...'") : Edits[0]->text());
+        InOut->SetFirmNameText(Edits[0]->text().isEmpty() ? QStringLiteral("'...bez názvu...'")
+                                                          : Edits[0]->text());
 }
 
 void TNastaveniFirmy::Button2Click()

@@ -16,8 +16,8 @@ void TNastaveniMainForm::Load(TMainFormPlacement& Form)
         const char* name;
         int* target;
     } sizes[] = {
-        {"MainFormTop", &Form.Top},   {"MainFormLeft", &Form.Left},  {"MainFormW", &Form.Width},
-        {"MainFormH", &Form.Height},  {"LeftPanel", &Form.LeftPanel},
+        {"MainFormTop", &Form.Top},  {"MainFormLeft", &Form.Left},   {"MainFormW", &Form.Width},
+        {"MainFormH", &Form.Height}, {"LeftPanel", &Form.LeftPanel},
     };
     for (const auto& s : sizes)
         vx::shell::LoadStoredInteger(*Setting, QString::fromLatin1(s.name), *s.target);

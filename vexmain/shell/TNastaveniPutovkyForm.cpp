@@ -9,7 +9,7 @@
 namespace {
 const QString kSection = QStringLiteral("\\PutovkyFormSeting");
 const QString kTree = QStringLiteral("TreeView1W");
-}
+} // namespace
 
 void TNastaveniPutovkyForm::Load(int& TreeWidth)
 {

@@ -14,9 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TNewFirma::TNewFirma(TInOutManager* inOut, QWidget* parent)
-    : QDialog(parent)
-    , InOut(inOut)
+TNewFirma::TNewFirma(TInOutManager* inOut, QWidget* parent) : QDialog(parent), InOut(inOut)
 {
     setObjectName(QStringLiteral("TNewFirma"));
     setWindowTitle(QStringLiteral("Založení nové firmy"));
@@ -35,9 +33,10 @@ TNewFirma::TNewFirma(TInOutManager* inOut, QWidget* parent)
     Button4 = new QPushButton(QStringLiteral("Konfigurace..."), this);
     Button4->setObjectName(QStringLiteral("Button4"));
     Button4->setAutoDefault(false);
-    Label6 = new QLabel(QStringLiteral("Pokud chcete připojit již existující soubor s daty, pak stačí tento soubor "
-                                       "překopírovat do adresáře 'data' k ostatním souborům."),
-                        this);
+    Label6 = new QLabel(
+        QStringLiteral("Pokud chcete připojit již existující soubor s daty, pak stačí tento soubor "
+                       "překopírovat do adresáře 'data' k ostatním souborům."),
+        this);
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->setWordWrap(true);
 

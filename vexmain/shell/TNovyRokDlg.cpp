@@ -19,8 +19,7 @@ namespace {
 // An up-down whose year cannot be typed.
 class YearUpDown : public QSpinBox {
 public:
-    explicit YearUpDown(QWidget* parent)
-        : QSpinBox(parent)
+    explicit YearUpDown(QWidget* parent) : QSpinBox(parent)
     {
         lineEdit()->setReadOnly(true);
         lineEdit()->setObjectName(QStringLiteral("Edit2"));
@@ -35,13 +34,13 @@ constexpr int HighestYear = 2020;
 
 } // namespace
 
-TNovyRokDlg::TNovyRokDlg(QWidget* parent)
-    : QDialog(parent)
+TNovyRokDlg::TNovyRokDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TNovyRokDlg"));
     setWindowTitle(QStringLiteral("Nový rok"));
-    const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Vytvořit novou firmu"),
-                                                QApplication::palette().color(QPalette::Active, QPalette::Highlight));
+    const TWizardFrame frame =
+        BuildWizardFrame(this, QStringLiteral("Vytvořit novou firmu"),
+                         QApplication::palette().color(QPalette::Active, QPalette::Highlight));
     Button2 = frame.Button2;
     Button1 = frame.Button1;
 

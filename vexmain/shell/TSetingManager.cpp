@@ -15,7 +15,10 @@ TSetingManager::TSetingManager(const QString& SubPath, int RootFlag)
 
 TSetingManager::~TSetingManager() = default;
 
-QString TSetingManager::SectionKey() const { return QString::fromLatin1(ProgramKey) + SubPath; }
+QString TSetingManager::SectionKey() const
+{
+    return QString::fromLatin1(ProgramKey) + SubPath;
+}
 
 // Opens the key without creating it and reads the value when it is there. Registry errors give
 // the missing result; any other error passes on.
@@ -37,8 +40,7 @@ auto TSetingManager::ReadUnder(const QString& Key, const QString& Name, F Read, 
 
 // Opens the key, creating it when missing, and writes. A key that does not open makes the write
 // do nothing; a write refused after the key opened raises vx::registry::Error to the caller.
-template <class F>
-void TSetingManager::WriteUnder(const QString& Key, F Write)
+template <class F> void TSetingManager::WriteUnder(const QString& Key, F Write)
 {
     if (!Registry->openKey(Key, true))
         return;
@@ -51,22 +53,26 @@ void TSetingManager::WriteUnder(const QString& Key, F Write)
 
 int TSetingManager::ReadBool(const QString& Name, int)
 {
-    return ReadUnder(SectionKey(), Name, [&] { return Registry->readInteger(Name) != 0 ? 1 : 0; }, -1);
+    return ReadUnder(
+        SectionKey(), Name, [&] { return Registry->readInteger(Name) != 0 ? 1 : 0; }, -1);
 }
 
 int TSetingManager::ReadInteger(const QString& Name, int)
 {
-    return ReadUnder(SectionKey(), Name, [&] { return int(Registry->readInteger(Name)); }, -1);
+    return ReadUnder(
+        SectionKey(), Name, [&] { return int(Registry->readInteger(Name)); }, -1);
 }
 
 QString TSetingManager::ReadString(const QString& Name, int)
 {
-    return ReadUnder(SectionKey(), Name, [&] { return Registry->readString(Name); }, QString());
+    return ReadUnder(
+        SectionKey(), Name, [&] { return Registry->readString(Name); }, QString());
 }
 
 bool TSetingManager::ValueExists(const QString& Name, int)
 {
-    return ReadUnder(SectionKey(), Name, [] { return true; }, false);
+    return ReadUnder(
+        SectionKey(), Name, [] { return true; }, false);
 }
 
 void TSetingManager::WriteBool(const QString& Name, unsigned char Value)
@@ -96,14 +102,16 @@ void TSetingManager::WriteIntegerUnderKey(const QString& Name, const QString& Ke
 
 int TSetingManager::ReadKeyInteger(const QString& Name, const QString& Key, int)
 {
-    return ReadUnder(Key, Name, [&] { return int(Registry->readInteger(Name)); }, -1);
+    return ReadUnder(
+        Key, Name, [&] { return int(Registry->readInteger(Name)); }, -1);
 }
 
 bool TSetingManager::KeyValueExists(const QString& Name, const QString& Key, int RootFlag, int)
 {
     if (RootFlag == 0)
         Registry->setRoot(Root::CurrentUser);
-    return ReadUnder(Key, Name, [] { return true; }, false);
+    return ReadUnder(
+        Key, Name, [] { return true; }, false);
 }
 
 void TSetingManager::WriteKeyString(const QString& Key, const QString& Name, const QString& Value)

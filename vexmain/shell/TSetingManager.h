@@ -41,7 +41,8 @@ public:
 
 private:
     QString SectionKey() const;
-    template <class F> auto ReadUnder(const QString& Key, const QString& Name, F Read, decltype(Read()) Missing);
+    template <class F>
+    auto ReadUnder(const QString& Key, const QString& Name, F Read, decltype(Read()) Missing);
     template <class F> void WriteUnder(const QString& Key, F Write);
 
     std::unique_ptr<vx::registry::Accessor> Registry;

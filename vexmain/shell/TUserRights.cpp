@@ -6,8 +6,8 @@ const std::array<const char*, RightCount> RightFieldNames = {"adf", "obj", "jiz"
                                                              "imp", "mer", "zbo", "gr"};
 
 const std::array<const char*, RightCount> RightCaptions = {
-    "Adresář firem", "Objednávky", "Jízdy", "Rozvoz", "Oblíbené trasy",
-    "Import", "Měrné jednotky", "Zboží", "Editace uživatelů"};
+    "Adresář firem", "Objednávky",     "Jízdy", "Rozvoz",           "Oblíbené trasy",
+    "Import",        "Měrné jednotky", "Zboží", "Editace uživatelů"};
 
 bool CheckRight(const TUserRights& rights, TRight right)
 {

@@ -251,8 +251,8 @@ void TUsersDlg::SpeedButton4Click()
         return;
     const int key = item->data(0, KeyRole).toInt();
     if (messageBox(this, QStringLiteral("Opravdu si přejete smazat aktuálního uživatele?"), CaptionQuestion,
-                   MB_YESNO | MB_ICONEXCLAMATION) == IDYES
-        && filterToUser(ADODataSet1, key))
+                   MB_YESNO | MB_ICONEXCLAMATION) == IDYES &&
+        filterToUser(ADODataSet1, key))
         ADODataSet1.deleteRecord();
     ADODataSet1.setFiltered(false);
     FillUsers();

@@ -5,12 +5,30 @@
 #include <QComboBox>
 #include <QLabel>
 
-void TTownLoaderWidgets::SetReadLabel(const QString& text) { ReadLabel->setText(text); }
-void TTownLoaderWidgets::SetFilledLabel(const QString& text) { FilledLabel->setText(text); }
-QString TTownLoaderWidgets::PercentLabel() const { return PercentLabelWidget->text(); }
-void TTownLoaderWidgets::SetPercentLabel(const QString& text) { PercentLabelWidget->setText(text); }
-int TTownLoaderWidgets::ComboCount() const { return Combo->count(); }
-void TTownLoaderWidgets::ClearCombo() { Combo->clear(); }
+void TTownLoaderWidgets::SetReadLabel(const QString& text)
+{
+    ReadLabel->setText(text);
+}
+void TTownLoaderWidgets::SetFilledLabel(const QString& text)
+{
+    FilledLabel->setText(text);
+}
+QString TTownLoaderWidgets::PercentLabel() const
+{
+    return PercentLabelWidget->text();
+}
+void TTownLoaderWidgets::SetPercentLabel(const QString& text)
+{
+    PercentLabelWidget->setText(text);
+}
+int TTownLoaderWidgets::ComboCount() const
+{
+    return Combo->count();
+}
+void TTownLoaderWidgets::ClearCombo()
+{
+    Combo->clear();
+}
 const QAbstractItemModel* TTownLoaderWidgets::ComboModel() const
 {
     return Combo->model();

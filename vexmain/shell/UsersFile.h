@@ -10,7 +10,7 @@
 namespace vx::ado {
 class Recordset;
 struct Field;
-}
+} // namespace vx::ado
 
 inline const QString UsersFileName = QStringLiteral("User.xml");
 

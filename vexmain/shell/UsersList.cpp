@@ -29,8 +29,8 @@ void fillUsersList(QTreeWidget* list, vx::ado::Recordset& users)
         return;
     users.setFiltered(false);
     for (users.first(); !users.eof(); users.next()) {
-        auto* item = new QTreeWidgetItem(list, {users.asString(QStringLiteral("name")),
-                                                users.asString(QStringLiteral("popis"))});
+        auto* item = new QTreeWidgetItem(
+            list, {users.asString(QStringLiteral("name")), users.asString(QStringLiteral("popis"))});
         item->setData(0, KeyRole, users.asInteger(QStringLiteral("klic")));
     }
 }
@@ -43,4 +43,3 @@ bool filterToUser(vx::ado::Recordset& users, int key)
     users.setFiltered(true);
     return users.recordCount() == 1;
 }
-

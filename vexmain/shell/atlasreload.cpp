@@ -52,7 +52,8 @@ bool ReloadAtlasIfChanged(const QString& AtlasName, AtlasReloadSteps& Steps)
         restore.Disabled();
         Steps.SetMainWindowEnabled(false);
         restore.ProgressShown();
-        Steps.ShowProgress(QStringLiteral("Probíhá načítání informací o mapě..."), QStringLiteral("Informace"));
+        Steps.ShowProgress(QStringLiteral("Probíhá načítání informací o mapě..."),
+                           QStringLiteral("Informace"));
         Steps.ProcessMessages();
         Steps.SelectAtlas(NewName);
         Steps.RestartTownLoader();

@@ -37,8 +37,7 @@ void showError(const QString& text)
 // Disables the main window for its lifetime.
 class MainWindowDisabled {
 public:
-    explicit MainWindowDisabled(TMainWindowHost* host)
-        : Window(host ? host->Window() : nullptr)
+    explicit MainWindowDisabled(TMainWindowHost* host) : Window(host ? host->Window() : nullptr)
     {
         if (Window)
             Window->setEnabled(false);
@@ -138,13 +137,13 @@ QString TInOutManager::CreateFirmDatabase()
     const QString udl = GetDataDirectory() + database + QStringLiteral(".udl");
     if (server ? (!TDBStructure::IsPlainDatabaseName(database) || QFileInfo::exists(udl))
                : (!IsMdbFile(path) || QFileInfo::exists(path))) {
-        showError(QStringLiteral("Databázi firmy nelze vytvořit: ") + (server ? udl : path)
-                  + QStringLiteral(" již existuje nebo jméno není platné."));
+        showError(QStringLiteral("Databázi firmy nelze vytvořit: ") + (server ? udl : path) +
+                  QStringLiteral(" již existuje nebo jméno není platné."));
         return QString();
     }
 
-    TPrubehDlg* progress =
-        CreateProgressWindow(QStringLiteral("Probíhá vytváření databáze..."), QStringLiteral("Vytváření databáze"));
+    TPrubehDlg* progress = CreateProgressWindow(QStringLiteral("Probíhá vytváření databáze..."),
+                                                QStringLiteral("Vytváření databáze"));
     ShowProgressWindow(progress);
     QString made;
     QString why;
@@ -199,6 +198,7 @@ QString TInOutManager::CreateFirmDatabase()
         CloseProgressWindow(progress);
     }
     if (made.isEmpty() && connection)
-        showError(QStringLiteral("Databázi firmy nelze vytvořit.") + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
+        showError(QStringLiteral("Databázi firmy nelze vytvořit.") +
+                  (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
     return made;
 }

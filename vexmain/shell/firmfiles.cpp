@@ -23,8 +23,7 @@ QString MakeNewFileName(QString sourcePath, QString year)
     if (!TInOutManager::IsMdbFile(sourcePath))
         return QString();
     QString stem = sourcePath.left(sourcePath.size() - 4);
-    if (stem.size() >= 5 && stem.at(stem.size() - 5) == QLatin1Char('_')
-        && IsIntegerText(stem.right(4)))
+    if (stem.size() >= 5 && stem.at(stem.size() - 5) == QLatin1Char('_') && IsIntegerText(stem.right(4)))
         stem.chop(5);
     const QString base = stem + QLatin1Char('_') + year;
     QString name = base + QStringLiteral(".mdb");
@@ -38,8 +37,8 @@ QString DefaultMdbFileNameIn(QString folder, QString year)
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
     for (int n = 1;; ++n) {
-        const QString name = folder + QStringLiteral("Firma") + QString::number(n) + QLatin1Char('_')
-                             + year + QStringLiteral(".mdb");
+        const QString name = folder + QStringLiteral("Firma") + QString::number(n) + QLatin1Char('_') + year +
+                             QStringLiteral(".mdb");
         if (!QFileInfo::exists(name))
             return name;
     }
@@ -53,8 +52,8 @@ QString DefaultMdbFileName()
 QString BackupTargetPath(QString path)
 {
     const QString folder = QDir(GetProgramDirectory()).filePath(QStringLiteral("Zaloha"));
-    return folder + QStringLiteral("/Zaloha_") + vx::clock::now().toString(QStringLiteral("ddMMyyyy"))
-           + QLatin1Char('_') + QFileInfo(path).fileName();
+    return folder + QStringLiteral("/Zaloha_") + vx::clock::now().toString(QStringLiteral("ddMMyyyy")) +
+           QLatin1Char('_') + QFileInfo(path).fileName();
 }
 
 namespace {
@@ -154,8 +153,8 @@ int PrepareNewYearDatabase(QString path)
         connection->close();
         return 1;
     } catch (const std::exception& error) {
-        vx::win::messageBox(QStringLiteral("Databázi nového roku nelze připravit.\n")
-                                + QString::fromUtf8(error.what()),
+        vx::win::messageBox(QStringLiteral("Databázi nového roku nelze připravit.\n") +
+                                QString::fromUtf8(error.what()),
                             vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
         return 0;
     }

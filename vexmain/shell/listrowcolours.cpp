@@ -19,7 +19,7 @@ QColor SystemColour(std::uint32_t Index)
 {
     const QPalette p = QApplication::palette();
     switch (Index) {
-    case 4: // menu
+    case 4:  // menu
     case 15: // button face
         return p.color(QPalette::Button);
     case 5: // window background
@@ -80,9 +80,11 @@ RowColours ReadRowColours()
 {
     RowColours colours;
     TSetingManager settings(MainSection, 0);
-    colours.On = !settings.ValueExists(QStringLiteral("ColorList")) || settings.ReadBool(QStringLiteral("ColorList")) != 0;
+    colours.On = !settings.ValueExists(QStringLiteral("ColorList")) ||
+                 settings.ReadBool(QStringLiteral("ColorList")) != 0;
     const auto stored = [&](const QString& name, std::uint32_t& colour) {
-        if (const auto value = ColourValueFromText(settings.ValueExists(name) ? settings.ReadString(name) : QString()))
+        if (const auto value =
+                ColourValueFromText(settings.ValueExists(name) ? settings.ReadString(name) : QString()))
             colour = *value;
     };
     stored(QStringLiteral("ColorList1"), colours.Even);

@@ -42,7 +42,8 @@ void ApplyRoutingDefaults()
         s.WriteKeyInteger(startup, QStringLiteral("ActiveNum"), 64);
         s.WriteKeyInteger(startup, QStringLiteral("ActiveSwt"), 1);
 
-        s.WriteKeyString(QString::fromLatin1(CarTypesKey), QStringLiteral("CurrentCar"), QStringLiteral("Auto1"));
+        s.WriteKeyString(QString::fromLatin1(CarTypesKey), QStringLiteral("CurrentCar"),
+                         QStringLiteral("Auto1"));
 
         static const struct {
             const char16_t* name;
@@ -64,19 +65,16 @@ void ApplyRoutingDefaults()
         s.WriteKeyInteger(QString::fromLatin1(RoutingSettingsKey), QStringLiteral("Optimization"), 0);
 
         const QByteArray definition = carDefinition();
-        s.WriteKeyBinary(car, QStringLiteral("CarDefinition"), definition.constData(), int(definition.size()));
+        s.WriteKeyBinary(car, QStringLiteral("CarDefinition"), definition.constData(),
+                         int(definition.size()));
 
         // The user's speeds (km/h) from the program's section; the built-in ones otherwise.
         static const struct {
             const char16_t* name;
             int value;
         } speedDefaults[] = {
-            {u"Dálnice", 90},
-            {u"Ostatní", 50},
-            {u"Rychlostní silnice", 90},
-            {u"Silnice 1.třídy", 70},
-            {u"Silnice 2.třídy", 50},
-            {u"Hlavní silnice", 90},
+            {u"Dálnice", 90},         {u"Ostatní", 50},         {u"Rychlostní silnice", 90},
+            {u"Silnice 1.třídy", 70}, {u"Silnice 2.třídy", 50}, {u"Hlavní silnice", 90},
         };
         for (const auto& d : speedDefaults) {
             const QString name = QString::fromUtf16(d.name);

@@ -82,7 +82,9 @@ void ShellOpen(const QString& Text)
             refuse(Text, QStringLiteral("editor datového propojení není k dispozici."));
         break;
     case ShellTarget::Refused:
-        refuse(Text, QStringLiteral("otevírají se jen webové adresy (http, https) a existující soubory .htm, .txt a .udl."));
+        refuse(Text,
+               QStringLiteral(
+                   "otevírají se jen webové adresy (http, https) a existující soubory .htm, .txt a .udl."));
         break;
     }
 }
@@ -98,8 +100,8 @@ void DeleteMapPrintFile(const QString& ProgramDir)
 
 void ShowNotAvailable()
 {
-    vx::win::messageBox(QStringLiteral("Tato funkce není v této verzi programu k dispozici."), vx::win::CaptionInformation,
-                        vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+    vx::win::messageBox(QStringLiteral("Tato funkce není v této verzi programu k dispozici."),
+                        vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
 }
 
 void OpenProgramWebPage(const QString& Address)

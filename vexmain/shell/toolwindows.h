@@ -7,8 +7,7 @@
 namespace vx::shell {
 
 // Frees the present window, then stores and returns the new one from Create().
-template <class T, class Create>
-T* ReplaceToolWindow(T*& Member, Create&& create)
+template <class T, class Create> T* ReplaceToolWindow(T*& Member, Create&& create)
 {
     delete std::exchange(Member, nullptr);
     Member = std::forward<Create>(create)();
@@ -16,16 +15,14 @@ T* ReplaceToolWindow(T*& Member, Create&& create)
 }
 
 // Shows or hides the window when there is one.
-template <class T>
-void ShowToolWindow(T* Member, bool Show)
+template <class T> void ShowToolWindow(T* Member, bool Show)
 {
     if (Member)
         Member->setVisible(Show);
 }
 
 // Frees the window when there is one; the member is null afterwards.
-template <class T>
-void CloseToolWindow(T*& Member)
+template <class T> void CloseToolWindow(T*& Member)
 {
     delete std::exchange(Member, nullptr);
 }

@@ -61,7 +61,8 @@ TEST(LXBitmap, LoadsPaletteAndTrueColourBitmaps)
     QTemporaryDir dir;
     // 2 x 2, rows bottom-up, each padded to 4 bytes. Palette entries are B, G, R, 0.
     const QByteArray rows8("\x02\x03\0\0\x00\x01\0\0", 8);
-    const QString p8 = save(dir, "p8.bmp", bmp(8, 2, 2, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF}, rows8));
+    const QString p8 =
+        save(dir, "p8.bmp", bmp(8, 2, 2, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF}, rows8));
     CLXBitmap b;
     QSize size(7, 7);
     b.GetBitmapSize(&size);
@@ -74,7 +75,9 @@ TEST(LXBitmap, LoadsPaletteAndTrueColourBitmaps)
     EXPECT_EQ(b.GetImage().pixel(0, 1), qRgb(0, 0, 255));
     EXPECT_EQ(b.GetImage().pixel(1, 1), qRgb(255, 255, 255));
 
-    const QByteArray rows24("\x00\x00\xFF\x00\xFF\x00\0\0" "\xFF\x00\x00\xFF\xFF\xFF\0\0", 16);
+    const QByteArray rows24("\x00\x00\xFF\x00\xFF\x00\0\0"
+                            "\xFF\x00\x00\xFF\xFF\xFF\0\0",
+                            16);
     const QString p24 = save(dir, "p24.bmp", bmp(24, 2, 2, {}, rows24));
     CLXBitmap t;
     ASSERT_TRUE(t.LoadBitmapFromFile(p24));
@@ -82,8 +85,9 @@ TEST(LXBitmap, LoadsPaletteAndTrueColourBitmaps)
     EXPECT_EQ(t.GetImage().pixel(1, 0), qRgb(255, 255, 255));
 
     // Failures keep the previous picture.
-    for (const QString& bad : {save(dir, "text.bmp", "not a bitmap at all, just some text long enough to pass 54"),
-                               save(dir, "cut.bmp", bmp(24, 2, 2, {}, rows24).left(60)), QString("/nonexistent.bmp")}) {
+    for (const QString& bad :
+         {save(dir, "text.bmp", "not a bitmap at all, just some text long enough to pass 54"),
+          save(dir, "cut.bmp", bmp(24, 2, 2, {}, rows24).left(60)), QString("/nonexistent.bmp")}) {
         EXPECT_FALSE(b.LoadBitmapFromFile(bad)) << bad.toStdString();
         EXPECT_EQ(b.GetImage().pixel(0, 0), qRgb(255, 0, 0));
     }
@@ -138,7 +142,7 @@ TEST(LXBitmap, DrawScalesCentresAndRecolours)
     b.DrawBitmap(&p, &at, CLXBitmap::NoColor, 0, true, &size);
     EXPECT_EQ(size, QSize(8, 4));
     p.end();
-    EXPECT_EQ(canvas.pixel(6, 8), qRgb(255, 0, 0));      // left half, from (6, 8)
+    EXPECT_EQ(canvas.pixel(6, 8), qRgb(255, 0, 0));       // left half, from (6, 8)
     EXPECT_EQ(canvas.pixel(13, 11), qRgb(255, 255, 255)); // right half, to (13, 11)
     EXPECT_EQ(canvas.pixel(5, 8), qRgb(0, 0, 0));
     EXPECT_EQ(canvas.pixel(14, 12), qRgb(0, 0, 0));

@@ -29,7 +29,9 @@ TEST_F(TempDirEnv, TemporaryFileExistsOnlyWhileOpen)
         CTemporaryFile f;
         ASSERT_TRUE(f.IsOpen());
         fd = f.m_hFile;
-        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        EXPECT_TRUE(QDir(dir.path())
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                        .isEmpty())
             << "unlinked while open";
         EXPECT_TRUE(f.GetFilePath().isEmpty());
         struct stat st {};

@@ -37,8 +37,14 @@ TEST(CLXString, ChangeExtension)
 TEST(CLXString, JoinPuttsExactlyOneBackslash)
 {
     const Case cases[] = {
-        {"a", "b", "a\\b"},     {"a\\", "b", "a\\b"}, {"a", "\\b", "a\\b"}, {"a\\", "\\b", "a\\b"},
-        {"a", "", "a\\"},       {"a\\", "", "a\\"},   {"", "b", "\\b"},     {"", "\\b", "\\b"},
+        {"a", "b", "a\\b"},
+        {"a\\", "b", "a\\b"},
+        {"a", "\\b", "a\\b"},
+        {"a\\", "\\b", "a\\b"},
+        {"a", "", "a\\"},
+        {"a\\", "", "a\\"},
+        {"", "b", "\\b"},
+        {"", "\\b", "\\b"},
         {"HKEY_CURRENT_USER\\", "CarTypes", "HKEY_CURRENT_USER\\CarTypes"},
     };
     for (const Case& c : cases) {
@@ -53,9 +59,9 @@ TEST(CLXString, JoinPuttsExactlyOneBackslash)
 TEST(CLXString, Backslashes)
 {
     const Case cases[] = {
-        {"a", "add", "a\\"},   {"a\\", "add", "a\\"},      {"a \t", "add", "a\\"}, {"", "add", "\\"},
-        {"a\\", "rem", "a"},   {"a\\\\", "rem", "a\\"},    {"a\\  ", "rem", "a"},  {"a", "rem", "a"},
-        {"", "rem", ""},
+        {"a", "add", "a\\"},   {"a\\", "add", "a\\"}, {"a \t", "add", "a\\"},
+        {"", "add", "\\"},     {"a\\", "rem", "a"},   {"a\\\\", "rem", "a\\"},
+        {"a\\  ", "rem", "a"}, {"a", "rem", "a"},     {"", "rem", ""},
     };
     for (const Case& c : cases) {
         CLXString s(c.input);

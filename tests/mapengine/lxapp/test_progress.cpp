@@ -32,7 +32,8 @@ TEST(ProgressDialog, RangeAndPercent)
     main.resize(600, 400);
     main.show();
     CProgressDialog dlg;
-    ASSERT_TRUE(dlg.ProgressStart(&main, QStringLiteral("Načítám síť"), QStringLiteral("Přerušit?"), 50, 50, 50, true));
+    ASSERT_TRUE(dlg.ProgressStart(&main, QStringLiteral("Načítám síť"), QStringLiteral("Přerušit?"), 50, 50,
+                                  50, true));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.GetMaximum(), 51);
     auto* bar = dlg.findChild<QProgressBar*>(QStringLiteral("Progress1001"));
@@ -102,8 +103,8 @@ TEST(ProgressDialog, StepDropsInputToOtherWindowsButLetsTheDialogBeCancelled)
     QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
 
     CProgressDialog dlg;
-    dlg.ProgressStart(&main, QStringLiteral("Počítám trasu"), QStringLiteral("Opravdu přerušit výpočet?"), 0, 0, 100,
-                      true);
+    dlg.ProgressStart(&main, QStringLiteral("Počítám trasu"), QStringLiteral("Opravdu přerušit výpočet?"), 0,
+                      0, 100, true);
     auto* cancel = dlg.findChild<QPushButton*>(QStringLiteral("Button2"));
     ASSERT_NE(cancel, nullptr);
 

@@ -48,9 +48,12 @@ TEST_F(RegistryTest, BasePathRules)
         const char* path;
         bool opens;
     } roots[] = {
-        {"hkey_local_machine\\Software\\X", true}, {"Hkey_Current_User\\Software\\X", true},
-        {"HKLM\\Software\\X", false},              {"HKCU", false},
-        {"HKEY_CLASSES_ROOT\\X", false},           {"HKEY_USERS\\X", false},
+        {"hkey_local_machine\\Software\\X", true},
+        {"Hkey_Current_User\\Software\\X", true},
+        {"HKLM\\Software\\X", false},
+        {"HKCU", false},
+        {"HKEY_CLASSES_ROOT\\X", false},
+        {"HKEY_USERS\\X", false},
         {"HKEY_CURRENT_USER\\\\X", false},
     };
     for (const auto& c : roots) {
@@ -108,7 +111,9 @@ TEST_F(RegistryTest, TypedValues)
     // Text, stored in Windows-1250.
     const char name[] = "Osobn\xED v\xF9z";
     ASSERT_NE(r.SetValue("CurrentCar", REG_SZ, name, sizeof name), 0);
-    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, BaseKey + QStringLiteral("\\Settings"), QStringLiteral("CurrentCar"))->text,
+    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, BaseKey + QStringLiteral("\\Settings"),
+                             QStringLiteral("CurrentCar"))
+                  ->text,
               QStringLiteral("Osobní vůz"));
     char buf[256] = {};
     std::uint32_t size = 255;
@@ -138,7 +143,8 @@ TEST_F(RegistryTest, TypedValues)
     ASSERT_NE(r.GetValue("CarDefinition", read, &size), 0);
     EXPECT_EQ(size, 272u);
     EXPECT_EQ(std::memcmp(read, record, 272), 0);
-    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, BaseKey + QStringLiteral("\\Settings"), QStringLiteral("CarDefinition"))
+    EXPECT_EQ(reg::readValue(reg::Root::CurrentUser, BaseKey + QStringLiteral("\\Settings"),
+                             QStringLiteral("CarDefinition"))
                   ->binary.size(),
               272);
 
@@ -172,7 +178,8 @@ TEST_F(RegistryTest, Enumeration)
     for (int ok = r.GetFirstValue(name, sizeof name, &type, data, &size); ok;
          size = sizeof data, ok = r.GetNextValue(name, sizeof name, &type, data, &size))
         values.emplace_back(name, type);
-    EXPECT_EQ(values, (std::vector<std::pair<std::string, std::uint32_t>>{{"Count", REG_DWORD}, {"CurrentCar", REG_SZ}}));
+    EXPECT_EQ(values, (std::vector<std::pair<std::string, std::uint32_t>>{{"Count", REG_DWORD},
+                                                                          {"CurrentCar", REG_SZ}}));
 
     // Next without First continues after the last index used.
     CRegistry s;
@@ -232,7 +239,8 @@ TEST_F(RegistryTest, ApplicationBaseOpensBothRoots)
     EXPECT_EQ(app.GetAppName(), QStringLiteral("Ruvo"));
     EXPECT_EQ(app.InitInstance(CLXString("Lomaxa\\Routing\\2.0")), 1);
     EXPECT_EQ(app.derivedCalls, 0) << "the library's own InitInstance runs";
-    EXPECT_EQ(app.m_LocalMachine.GetCurrentPath(), QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Lomaxa\\Routing\\2.0"));
+    EXPECT_EQ(app.m_LocalMachine.GetCurrentPath(),
+              QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Lomaxa\\Routing\\2.0"));
     EXPECT_EQ(app.m_CurrentUser.GetCurrentPath(), Base);
     EXPECT_TRUE(reg::keyExists(reg::Root::LocalMachine, BaseKey));
     EXPECT_TRUE(reg::keyExists(reg::Root::CurrentUser, BaseKey));

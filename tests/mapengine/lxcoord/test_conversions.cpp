@@ -109,7 +109,8 @@ TEST(LxCoordNatGrid, AgreesWithProjTransverseMercatorOnAiry)
 
         double phi = 0, lambda = 0;
         natGridInverse(expected.v[0], expected.v[1], phi, lambda);
-        worstInverse = std::max(worstInverse, lxtest::groundDistance(phi, lambda, p.lat * kDeg, p.lon * kDeg));
+        worstInverse =
+            std::max(worstInverse, lxtest::groundDistance(phi, lambda, p.lat * kDeg, p.lon * kDeg));
     }
     EXPECT_LT(worstForward, 0.001);
     EXPECT_LT(worstInverse, 0.15);
@@ -128,10 +129,11 @@ TEST(LxCoordNatGrid, InverseConvergesSouthOfTheTrueOrigin)
 TEST(LxCoordTransformations, HelmertAgreesWithProjPositionVector)
 {
     HelmertSet set;
-    ASSERT_TRUE(Model::parseHelmert(QStringLiteral("WGS84_OSGB36"),
-                                    QStringLiteral("6378137,6356752.314245,6377563.396,6356256.909,-446.448,125.157,"
-                                                   "-542.06,20.4894,-0.1502,-0.247,-0.8421"),
-                                    set));
+    ASSERT_TRUE(
+        Model::parseHelmert(QStringLiteral("WGS84_OSGB36"),
+                            QStringLiteral("6378137,6356752.314245,6377563.396,6356256.909,-446.448,125.157,"
+                                           "-542.06,20.4894,-0.1502,-0.247,-0.8421"),
+                            set));
     Proj proj("+proj=pipeline +step +proj=cart +ellps=WGS84 "
               "+step +proj=helmert +x=-446.448 +y=125.157 +z=-542.06 +s=20.4894 +rx=-0.1502 +ry=-0.247 "
               "+rz=-0.8421 +convention=position_vector "
@@ -150,11 +152,13 @@ TEST(LxCoordTransformations, HelmertAgreesWithProjPositionVector)
 TEST(LxCoordTransformations, IdentityHelmertAndDeltaKeepThePoint)
 {
     HelmertSet h;
-    ASSERT_TRUE(Model::parseHelmert(QStringLiteral("I"),
-                                    QStringLiteral("6377397.155,6356078.962818,6377397.155,6356078.962818,0,0,0,0,0,0,0"), h));
+    ASSERT_TRUE(Model::parseHelmert(
+        QStringLiteral("I"),
+        QStringLiteral("6377397.155,6356078.962818,6377397.155,6356078.962818,0,0,0,0,0,0,0"), h));
     DeltaSet d;
-    ASSERT_TRUE(Model::parseDelta(QStringLiteral("D"),
-                                  QStringLiteral("6377397.155,6356078.962818,6377397.155,6356078.962818,0,0,0"), d));
+    ASSERT_TRUE(
+        Model::parseDelta(QStringLiteral("D"),
+                          QStringLiteral("6377397.155,6356078.962818,6377397.155,6356078.962818,0,0,0"), d));
     for (const LatLon& p : {LatLon{50.1, 14.4}, LatLon{-33.9, 151.2}, LatLon{0.0, 0.0}}) {
         double phi = p.lat * kDeg, lambda = p.lon * kDeg;
         helmertStep(h, phi, lambda);
@@ -194,7 +198,8 @@ void expectConicAgreement(const Set& set, const char* definition, const std::vec
 TEST(LxCoordTransformations, ConeAgreesWithProjLambertOneStandardParallel)
 {
     ConeSet set;
-    ASSERT_TRUE(Model::parseCone(QStringLiteral("LCC"), QStringLiteral("6378137,6356752.314245,50,15,Forward"), set));
+    ASSERT_TRUE(
+        Model::parseCone(QStringLiteral("LCC"), QStringLiteral("6378137,6356752.314245,50,15,Forward"), set));
     EXPECT_TRUE(set.forward);
     expectConicAgreement(set, "+proj=lcc +lat_1=50 +lat_0=50 +lon_0=15 +a=6378137 +b=6356752.314245",
                          randomPoints(3, 200, 45.0, 55.0, 5.0, 25.0), &coneForward, &coneInverse);
@@ -237,7 +242,8 @@ TEST(LxCoordGrid, SquareTableFollowsTheLetteringRule)
     std::set<std::string> names;
     for (const GridSquare& s : table) {
         // 500-km letter: S is the square at the false origin, two columns in and one row up.
-        const std::string expected = {letterAt(2 + s.east / 5, 1 + s.north / 5), letterAt(s.east % 5, s.north % 5)};
+        const std::string expected = {letterAt(2 + s.east / 5, 1 + s.north / 5),
+                                      letterAt(s.east % 5, s.north % 5)};
         EXPECT_EQ(expected, s.letters);
         names.insert(s.letters);
         EXPECT_EQ(findSquareByIndex(s.east, s.north), &s);
@@ -266,8 +272,8 @@ TEST(LxCoordGrid, GridReferenceSteps)
     struct Case {
         const char* text;
         bool ok;
-    } cases[] = {{"TQ 15783 25731", true}, {"tq 15783 25731", true}, {"TQ1578325731", false},
-                 {"XX 15783 25731", false}, {"TQ 15783", false}, {"", false}};
+    } cases[] = {{"TQ 15783 25731", true},  {"tq 15783 25731", true}, {"TQ1578325731", false},
+                 {"XX 15783 25731", false}, {"TQ 15783", false},      {"", false}};
     for (const Case& c : cases) {
         Working r;
         r.text = c.text;

@@ -33,7 +33,8 @@ TEST(LxCoordCli, KrovakAndChainsOfTheInstalledFixture)
     vx::test::ScopedSettingsFolder folder;
     int imported = -1;
     runTool(QStringLiteral("regtool"),
-            {QStringLiteral("import"), vx::test::testDataPath(QStringLiteral("lxcoord/test-atlas.reg"))}, &imported);
+            {QStringLiteral("import"), vx::test::testDataPath(QStringLiteral("lxcoord/test-atlas.reg"))},
+            &imported);
     ASSERT_EQ(imported, 0);
     EXPECT_EQ(runCli({"krovak", "50.20901166666667", "16.849771944444445"}),
               QStringLiteral("1050538.631 568990.995\n"));
@@ -42,11 +43,13 @@ TEST(LxCoordCli, KrovakAndChainsOfTheInstalledFixture)
     EXPECT_NEAR(back[0].toDouble(), 50.2090117, 1e-6);
     EXPECT_NEAR(back[1].toDouble(), 16.8497719, 1e-6);
 
-    EXPECT_EQ(runCli({"TEST", "NatGrid", "OrdSurv", "515783", "125731"}), QStringLiteral("TQ 15783 25731\t\n"));
+    EXPECT_EQ(runCli({"TEST", "NatGrid", "OrdSurv", "515783", "125731"}),
+              QStringLiteral("TQ 15783 25731\t\n"));
     EXPECT_EQ(runCli({"TEST", "5", "4", "tq 15783 25731", ""}), QStringLiteral("515783\t125731\n"));
     const QString dms = runCli({"TEST", "6", "2", "50.5", "-0.5"});
     // Through the internal coordinates: within their 10-metre units.
-    EXPECT_TRUE(dms.startsWith(QStringLiteral("50°2")) || dms.startsWith(QStringLiteral("50°30'"))) << dms.toStdString();
+    EXPECT_TRUE(dms.startsWith(QStringLiteral("50°2")) || dms.startsWith(QStringLiteral("50°30'")))
+        << dms.toStdString();
     EXPECT_TRUE(dms.contains(QStringLiteral("\t-0°"))) << dms.toStdString();
     int code = 0;
     runCli({"TEST", "OrdSurv", "NatGrid", "TQ1578325731", ""}, &code);

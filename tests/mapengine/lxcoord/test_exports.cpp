@@ -81,8 +81,10 @@ TEST(LxCoordTexts, DisplayCoordForms)
         bool labels;
         const char* first;
         const char* second;
-    } ints[] = {{1, true, "x = 12", "y = -34"}, {3, true, "X = 12", "Y = -34"},
-                {4, true, "East: 12", "North: -34"}, {4, false, "12", "-34"}};
+    } ints[] = {{1, true, "x = 12", "y = -34"},
+                {3, true, "X = 12", "Y = -34"},
+                {4, true, "East: 12", "North: -34"},
+                {4, false, "12", "-34"}};
     const std::int32_t x = 12, y = -34;
     for (const IntCase& c : ints) {
         ASSERT_EQ(DisplayCoord(c.type, &x, &y, a, b, c.labels), 1);
@@ -132,9 +134,10 @@ TEST(LxCoordTexts, GetRecountTypAndNames)
     struct Case {
         const char* text;
         std::uint32_t code;
-    } cases[] = {{"Krovak_Kartovia", 0xC00001},  {"Krovak", 0xFFFF},          {"kartovia_natgrid", 0x400004},
-                 {"FiLambda_OrdSurv", 0x800005}, {"OrdSurv_Kartovia", 0x1400001}, {"Foo_Kartovia", 0xFFFF},
-                 {"Kartovia_", 0xFFFF},          {"KartoviaX_KrovakY", 0x400003}};
+    } cases[] = {{"Krovak_Kartovia", 0xC00001},   {"Krovak", 0xFFFF},
+                 {"kartovia_natgrid", 0x400004},  {"FiLambda_OrdSurv", 0x800005},
+                 {"OrdSurv_Kartovia", 0x1400001}, {"Foo_Kartovia", 0xFFFF},
+                 {"Kartovia_", 0xFFFF},           {"KartoviaX_KrovakY", 0x400003}};
     for (const Case& c : cases)
         EXPECT_EQ(GetRecountTyp(c.text), c.code) << c.text;
 
@@ -158,9 +161,9 @@ TEST_F(LxCoordExports, IsRelation)
 {
     EXPECT_EQ(IsRelation("NOATLAS", 6), 6);
     EXPECT_EQ(IsRelation("TEST", 0x400003), 1);
-    EXPECT_EQ(IsRelation("test", 3), 1);         // bare target type
-    EXPECT_EQ(IsRelation("TEST", 1), 4);         // chains back to the internal coordinates
-    EXPECT_EQ(IsRelation("TEST", 0x400000), 4);  // chains from them
+    EXPECT_EQ(IsRelation("test", 3), 1);        // bare target type
+    EXPECT_EQ(IsRelation("TEST", 1), 4);        // chains back to the internal coordinates
+    EXPECT_EQ(IsRelation("TEST", 0x400000), 4); // chains from them
     EXPECT_EQ(IsRelation("TEST", 0x800003), 0);
     EXPECT_EQ(IsRelation("NOATLAS", 3), 0);
 }
@@ -184,7 +187,7 @@ TEST_F(LxCoordExports, FillCoordCombo)
     QComboBox own;
     own.addItem(QStringLiteral("first"), 1);
     ASSERT_EQ(FillCoordCombo(&own, 0xFFFF, "test", 0x1000000), 1); // sources of chains to type 1
-    EXPECT_EQ(own.count(), 6);                                       // appended, not emptied
+    EXPECT_EQ(own.count(), 6);                                     // appended, not emptied
     EXPECT_EQ(own.currentData().toInt(), 4);
     ASSERT_EQ(FillCoordCombo(&own, 0xFFFF, "TEST", 9), 1); // nothing matches: item 0
     EXPECT_EQ(own.currentIndex(), 0);

@@ -42,17 +42,18 @@ int collect(const char* atlas, std::uint32_t code, std::intptr_t user)
 
 TEST(LxCoordModel, LinearSetsAndThePrefixRule)
 {
-    lxtest::installSettings(kT + "Linear]\n"
-                                 "\"Shift\"=\"1,0,0,1,10,20\"\n"
-                                 "\"S4\"=\"1,0,0,1,1,1\"\n"
-                                 "\"S42\"=\"1, 0, 0, 1, 2, 2\"\n"
-                                 "\"Short\"=\"1,0,0,1,10\"\n"
-                                 "\"Bad\"=\"1;0;0;1;10;20\"\n\n"
-            + kD + "A\\Kartovia_Krovak]\n\"1\"=\"Linear,Shift\"\n\n"
-            + kD + "A\\Kartovia_NatGrid]\n\"1\"=\"Linear,S42\"\n\n"
-            + kD + "A\\NatGrid_Kartovia]\n\"1\"=\"linear,S4x\"\n\n"
-            + kD + "A\\Krovak_Kartovia]\n\"1\"=\"Lin,Short\"\n\n"
-            + kD + "A\\OrdSurv_Kartovia]\n\"1\"=\"Linear,Bad\"\n");
+    lxtest::installSettings(kT +
+                            "Linear]\n"
+                            "\"Shift\"=\"1,0,0,1,10,20\"\n"
+                            "\"S4\"=\"1,0,0,1,1,1\"\n"
+                            "\"S42\"=\"1, 0, 0, 1, 2, 2\"\n"
+                            "\"Short\"=\"1,0,0,1,10\"\n"
+                            "\"Bad\"=\"1;0;0;1;10;20\"\n\n" +
+                            kD + "A\\Kartovia_Krovak]\n\"1\"=\"Linear,Shift\"\n\n" + kD +
+                            "A\\Kartovia_NatGrid]\n\"1\"=\"Linear,S42\"\n\n" + kD +
+                            "A\\NatGrid_Kartovia]\n\"1\"=\"linear,S4x\"\n\n" + kD +
+                            "A\\Krovak_Kartovia]\n\"1\"=\"Lin,Short\"\n\n" + kD +
+                            "A\\OrdSurv_Kartovia]\n\"1\"=\"Linear,Bad\"\n");
     const Model& m = model();
     EXPECT_EQ(m.linear.size(), 3u); // the two unreadable texts are skipped
 
@@ -72,22 +73,24 @@ TEST(LxCoordModel, LinearSetsAndThePrefixRule)
 
 TEST(LxCoordModel, InvalidChainsAreDroppedAndOthersStay)
 {
-    lxtest::installSettings(kT + "Linear]\n\"Shift\"=\"1,0,0,1,10,20\"\n\n"
-            + kD + "A\\Kartovia_Krovak]\n\"1\"=\"LinearShift\"\n\n"
-            + kD + "A\\Kartovia_NatGrid]\n\"1\"=\"Affine,Shift\"\n\n"
-            + kD + "A\\Kartovia_OrdSurv]\n\"1\"=\"Special,NatGrid_OrdSurv\"\n\"2\"=\"Linear,Nothing\"\n\n"
-            + kD + "A\\Krovak]\n\"1\"=\"Linear,Shift\"\n\n"
-            + kD + "A\\Krovak_Kartovia]\n\"1\"=\"Linear,Shift\"\n\"3\"=\"Linear,Shift\"\n\n"
-            + kD + "A\\NatGrid_Kartovia]\n\"1\"=\",Shift\"\n\n"
-            + kD + "A\\Kartovia_Kartovia]\n"
-                   "\"1\"=\"Linear,Shift\"\n\"2\"=\"Linear,Shift\"\n\"3\"=\"Linear,Shift\"\n\"4\"=\"Linear,Shift\"\n"
-                   "\"5\"=\"Linear,Shift\"\n\"6\"=\"Linear,Shift\"\n\"7\"=\"Linear,Shift\"\n\"8\"=\"Linear,Shift\"\n"
-                   "\"9\"=\"Linear,Shift\"\n\"10\"=\"Linear,Shift\"\n\n"
-            + kD + "A\\OrdSurv_Kartovia]\n"
-                   "\"1\"=\"Linear,Shift\"\n\"2\"=\"Linear,Shift\"\n\"3\"=\"Linear,Shift\"\n\"4\"=\"Linear,Shift\"\n"
-                   "\"5\"=\"Linear,Shift\"\n\"6\"=\"Linear,Shift\"\n\"7\"=\"Linear,Shift\"\n\"8\"=\"Linear,Shift\"\n"
-                   "\"9\"=\"Linear,Shift\"\n\"10\"=\"Linear,Shift\"\n\"11\"=\"Linear,Shift\"\n\n"
-            + kD + "LONGNAME9\\Kartovia_Krovak]\n\"1\"=\"Linear,Shift\"\n");
+    lxtest::installSettings(
+        kT + "Linear]\n\"Shift\"=\"1,0,0,1,10,20\"\n\n" + kD +
+        "A\\Kartovia_Krovak]\n\"1\"=\"LinearShift\"\n\n" + kD +
+        "A\\Kartovia_NatGrid]\n\"1\"=\"Affine,Shift\"\n\n" + kD +
+        "A\\Kartovia_OrdSurv]\n\"1\"=\"Special,NatGrid_OrdSurv\"\n\"2\"=\"Linear,Nothing\"\n\n" + kD +
+        "A\\Krovak]\n\"1\"=\"Linear,Shift\"\n\n" + kD +
+        "A\\Krovak_Kartovia]\n\"1\"=\"Linear,Shift\"\n\"3\"=\"Linear,Shift\"\n\n" + kD +
+        "A\\NatGrid_Kartovia]\n\"1\"=\",Shift\"\n\n" + kD +
+        "A\\Kartovia_Kartovia]\n"
+        "\"1\"=\"Linear,Shift\"\n\"2\"=\"Linear,Shift\"\n\"3\"=\"Linear,Shift\"\n\"4\"=\"Linear,Shift\"\n"
+        "\"5\"=\"Linear,Shift\"\n\"6\"=\"Linear,Shift\"\n\"7\"=\"Linear,Shift\"\n\"8\"=\"Linear,Shift\"\n"
+        "\"9\"=\"Linear,Shift\"\n\"10\"=\"Linear,Shift\"\n\n" +
+        kD +
+        "A\\OrdSurv_Kartovia]\n"
+        "\"1\"=\"Linear,Shift\"\n\"2\"=\"Linear,Shift\"\n\"3\"=\"Linear,Shift\"\n\"4\"=\"Linear,Shift\"\n"
+        "\"5\"=\"Linear,Shift\"\n\"6\"=\"Linear,Shift\"\n\"7\"=\"Linear,Shift\"\n\"8\"=\"Linear,Shift\"\n"
+        "\"9\"=\"Linear,Shift\"\n\"10\"=\"Linear,Shift\"\n\"11\"=\"Linear,Shift\"\n\n" +
+        kD + "LONGNAME9\\Kartovia_Krovak]\n\"1\"=\"Linear,Shift\"\n");
     const Model& m = model();
     ASSERT_EQ(m.chains.size(), 1u);
     EXPECT_EQ(m.chains[0].code, 0x400001u);
@@ -100,13 +103,13 @@ TEST(LxCoordModel, InvalidChainsAreDroppedAndOthersStay)
 
 TEST(LxCoordModel, ChainsPerAtlasSortedAndFoundWithoutRegardToCase)
 {
-    lxtest::installSettings(kT + "Linear]\n\"Ten\"=\"1,0,0,1,10,0\"\n\"Twenty\"=\"1,0,0,1,20,0\"\n\n"
-            + kT + "Cone]\n\"Fwd\"=\"6378137,6356752.314245,50,15,forward\"\n"
-                   "\"Inv\"=\"6378137,6356752.314245,50,15,Inverse\"\n\n"
-            + kD + "Beta\\Kartovia_Krovak]\n\"1\"=\"Linear,Twenty\"\n\n"
-            + kD + "alpha\\Kartovia_Krovak]\n\"1\"=\"Linear,Ten\"\n\n"
-            + kD + "alpha\\Kartovia_FiLambda]\n\"1\"=\"Cone,Inv\"\n\n"
-            + kD + "alpha\\FiLambda_Kartovia]\n\"1\"=\"Cone,Fwd\"\n");
+    lxtest::installSettings(kT + "Linear]\n\"Ten\"=\"1,0,0,1,10,0\"\n\"Twenty\"=\"1,0,0,1,20,0\"\n\n" + kT +
+                            "Cone]\n\"Fwd\"=\"6378137,6356752.314245,50,15,forward\"\n"
+                            "\"Inv\"=\"6378137,6356752.314245,50,15,Inverse\"\n\n" +
+                            kD + "Beta\\Kartovia_Krovak]\n\"1\"=\"Linear,Twenty\"\n\n" + kD +
+                            "alpha\\Kartovia_Krovak]\n\"1\"=\"Linear,Ten\"\n\n" + kD +
+                            "alpha\\Kartovia_FiLambda]\n\"1\"=\"Cone,Inv\"\n\n" + kD +
+                            "alpha\\FiLambda_Kartovia]\n\"1\"=\"Cone,Fwd\"\n");
     const Model& m = model();
     ASSERT_EQ(m.chains.size(), 4u);
     std::vector<std::pair<std::string, std::uint32_t>> seen;
@@ -118,7 +121,9 @@ TEST(LxCoordModel, ChainsPerAtlasSortedAndFoundWithoutRegardToCase)
     seen.clear();
     EXPECT_EQ(EnumCoordTypes("BETA", &collect, reinterpret_cast<std::intptr_t>(&seen)), 1);
     // The callback stops the walk.
-    EXPECT_EQ(EnumCoordTypes(nullptr, [](const char*, std::uint32_t, std::intptr_t) { return 0; }, 0), 1);
+    EXPECT_EQ(EnumCoordTypes(
+                  nullptr, [](const char*, std::uint32_t, std::intptr_t) { return 0; }, 0),
+              1);
 
     std::int32_t x = 0, y = 0;
     ASSERT_TRUE(recountInts("ALPHA", 0x400003, 1, 1, x, y));

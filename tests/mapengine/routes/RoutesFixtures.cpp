@@ -11,8 +11,11 @@ namespace {
 void runGenerator(const QString& script, const QStringList& arguments)
 {
     QProcess python;
-    python.start("python3", QStringList { qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/" + script } + arguments);
-    const bool ok = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    python.start("python3",
+                 QStringList{qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/" + script} +
+                     arguments);
+    const bool ok = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit &&
+                    python.exitCode() == 0;
     if (!ok)
         ADD_FAILURE() << script.toStdString() << " failed: " << python.readAllStandardError().toStdString();
 }
@@ -24,7 +27,7 @@ QString fixtureDir()
     static QTemporaryDir dir;
     static bool written = false;
     if (!written) {
-        runGenerator("routesfixtures.py", { dir.path() });
+        runGenerator("routesfixtures.py", {dir.path()});
         written = true;
     }
     return dir.path();
@@ -36,9 +39,9 @@ QString netgenDir(const QString& command)
     static QStringList written;
     if (!written.contains(command)) {
         if (command == "grid")
-            runGenerator("netgen.py", { command, dir + "/smallgrid.mrf", "--nodes", "70" });
+            runGenerator("netgen.py", {command, dir + "/smallgrid.mrf", "--nodes", "70"});
         else
-            runGenerator("netgen.py", { command, dir });
+            runGenerator("netgen.py", {command, dir});
         written.append(command);
     }
     return dir;

@@ -47,7 +47,8 @@ protected:
 TEST_P(AreaQueries, RecordFieldsAndSectionStarts)
 {
     EXPECT_EQ(net->areas->GetCount(), 6u);
-    EXPECT_TRUE(net->areas->GetLoadDiagnostics().isEmpty()) << net->areas->GetLoadDiagnostics().join("\n").toStdString();
+    EXPECT_TRUE(net->areas->GetLoadDiagnostics().isEmpty())
+        << net->areas->GetLoadDiagnostics().join("\n").toStdString();
     CArea* a = area(1);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetItemName(), QStringLiteral("Střed"));
@@ -55,7 +56,7 @@ TEST_P(AreaQueries, RecordFieldsAndSectionStarts)
     EXPECT_EQ(a->GetRecount(), 0.5);
     EXPECT_EQ(a->GetCountryCode(), 2u);
     const RECT r = a->GetAreaBoundingRectangle();
-    EXPECT_EQ(std::vector<int>({ r.left, r.top, r.right, r.bottom }), std::vector<int>({ -5, -6, 70, 80 }));
+    EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}), std::vector<int>({-5, -6, 70, 80}));
     EXPECT_EQ(a->HasEdgeNearestObjects(), 1);
     EXPECT_EQ(a->HasJunctionDelays(), 1);
     EXPECT_EQ(a->GetNextArea(0), 2);
@@ -82,10 +83,10 @@ TEST_P(AreaQueries, CodeConversionsFindEveryEdgeAndNothingBetween)
         std::vector<std::uint32_t> codes;
         std::vector<std::uint32_t> absent;
     } cases[] = {
-        { 5, { 42 }, { 0, 41, 43, 0xFFFFFFFF } },
-        { 2, { 1000, 2000 }, { 999, 1500, 2001 } },
-        { 1, { 100, 200, 300 }, { 99, 150, 250, 301 } },
-        { 4, {}, { 0, 100 } },
+        {5, {42}, {0, 41, 43, 0xFFFFFFFF}},
+        {2, {1000, 2000}, {999, 1500, 2001}},
+        {1, {100, 200, 300}, {99, 150, 250, 301}},
+        {4, {}, {0, 100}},
     };
     for (const auto& c : cases) {
         CArea* a = area(c.area);
@@ -114,7 +115,9 @@ TEST_P(AreaQueries, EdgePropertiesWithAndWithoutOptionalSections)
     std::vector<TLink> words;
     TEdgeNearestObjects nearest;
     std::vector<TJunctionDelay> delays;
-    ASSERT_EQ(area(1)->GetEdgeProperties(100, &length, &flags, &start, &end, &steps, &points, &links, &words, &nearest, &delays), 1);
+    ASSERT_EQ(area(1)->GetEdgeProperties(100, &length, &flags, &start, &end, &steps, &points, &links, &words,
+                                         &nearest, &delays),
+              1);
     EXPECT_EQ(length, 15u);
     EXPECT_EQ(flags.GetRoadClass(), 1u);
     EXPECT_EQ(flags.GetSpeedCategory(), 2u);
@@ -124,14 +127,16 @@ TEST_P(AreaQueries, EdgePropertiesWithAndWithoutOptionalSections)
     ASSERT_EQ(steps, 2u);
     EXPECT_EQ(std::make_pair(int(points[0].dx), int(points[0].dy)), std::make_pair(10, 0));
     EXPECT_EQ(std::make_pair(int(points[1].dx), int(points[1].dy)), std::make_pair(0, 5));
-    EXPECT_EQ(linkWords(words), (std::vector<std::uint16_t> { link(1, 0, 1, 1), link(1, 1, 0, 2), link(0, 0, 1, 0, 1), link(1, 0, 1, 0) }));
+    EXPECT_EQ(linkWords(words), (std::vector<std::uint16_t>{link(1, 0, 1, 1), link(1, 1, 0, 2),
+                                                            link(0, 0, 1, 0, 1), link(1, 0, 1, 0)}));
     EXPECT_EQ(links, 4u);
     EXPECT_EQ(nearest.m_EnteredAtEnd, 11u);
     EXPECT_EQ(nearest.m_EnteredAtStart, 12u);
-    EXPECT_EQ(delays, (std::vector<TJunctionDelay> { 3, 4, 5, 6 }));
+    EXPECT_EQ(delays, (std::vector<TJunctionDelay>{3, 4, 5, 6}));
 
     // A single point without links.
-    ASSERT_EQ(area(1)->GetEdgeProperties(200, &length, nullptr, &start, &end, &steps, &points, &links, &words), 1);
+    ASSERT_EQ(
+        area(1)->GetEdgeProperties(200, &length, nullptr, &start, &end, &steps, &points, &links, &words), 1);
     EXPECT_EQ(std::make_pair(start.x, start.y), std::make_pair(20, 20));
     EXPECT_EQ(std::make_pair(end.x, end.y), std::make_pair(20, 20));
     EXPECT_EQ(steps, 0u);
@@ -139,15 +144,19 @@ TEST_P(AreaQueries, EdgePropertiesWithAndWithoutOptionalSections)
     EXPECT_TRUE(words.empty());
 
     // No sections in the file: no objects and zero delays.
-    ASSERT_EQ(area(2)->GetEdgeProperties(2000, nullptr, &flags, nullptr, nullptr, nullptr, nullptr, &links, &words, &nearest, &delays), 1);
+    ASSERT_EQ(area(2)->GetEdgeProperties(2000, nullptr, &flags, nullptr, nullptr, nullptr, nullptr, &links,
+                                         &words, &nearest, &delays),
+              1);
     EXPECT_EQ(nearest.m_EnteredAtEnd, NoObject);
     EXPECT_EQ(nearest.m_EnteredAtStart, NoObject);
-    EXPECT_EQ(delays, (std::vector<TJunctionDelay> { 0 }));
+    EXPECT_EQ(delays, (std::vector<TJunctionDelay>{0}));
     EXPECT_FALSE(flags.AllowsDirection(1));
 
     // Delays directly after the shapes.
-    ASSERT_EQ(area(3)->GetEdgeProperties(5000, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &links, &words, &nearest, &delays), 1);
-    EXPECT_EQ(delays, (std::vector<TJunctionDelay> { 7, 9 }));
+    ASSERT_EQ(area(3)->GetEdgeProperties(5000, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &links,
+                                         &words, &nearest, &delays),
+              1);
+    EXPECT_EQ(delays, (std::vector<TJunctionDelay>{7, 9}));
     EXPECT_EQ(nearest.m_EnteredAtEnd, NoObject);
 
     // An unknown edge writes nothing.
@@ -161,7 +170,7 @@ TEST_P(AreaQueries, TypeConnectionRectangleAndRoundabout)
     CArea* a = area(1);
     EXPECT_EQ(a->GetEdgeType(100), QStringLiteral("Dálnice"));
     EXPECT_EQ(a->GetEdgeType(200), QStringLiteral("Silnice I. třídy"));
-    EXPECT_EQ(a->GetEdgeType(300), QString()); // special edge, although its class is known
+    EXPECT_EQ(a->GetEdgeType(300), QString());        // special edge, although its class is known
     EXPECT_EQ(area(2)->GetEdgeType(2000), QString()); // class without a row
     EXPECT_EQ(a->GetEdgeType(12345), QString());
 
@@ -172,17 +181,17 @@ TEST_P(AreaQueries, TypeConnectionRectangleAndRoundabout)
         std::uint32_t nearest;
         TJunctionDelay delay;
     } connections[] = {
-        { 100, 200, 1, 1, 2, 22, 3 }, // F's end to T's start
-        { 100, 300, 1, 1, 3, NoObject, 4 },
-        { 100, 1000, 0, 1, 0, NoObject, 5 }, // across the border
-        { 200, 100, 1, 1, 255, 0xAAAA, 0xBB }, // no link: only the type is written
-        { 150, 100, 1, 0, 0xCC, 0xAAAA, 0xBB },
+        {100, 200, 1, 1, 2, 22, 3},                                              // F's end to T's start
+        {100, 300, 1, 1, 3, NoObject, 4},     {100, 1000, 0, 1, 0, NoObject, 5}, // across the border
+        {200, 100, 1, 1, 255, 0xAAAA, 0xBB}, // no link: only the type is written
+        {150, 100, 1, 0, 0xCC, 0xAAAA, 0xBB},
     };
     for (const auto& c : connections) {
         std::uint8_t type = 0xCC;
         std::uint32_t nearest = 0xAAAA;
         TJunctionDelay delay = 0xBB;
-        EXPECT_EQ(a->GetEdgeConnection(c.from, c.to, c.sameArea, &type, &nearest, &delay), c.result) << c.from << "->" << c.to;
+        EXPECT_EQ(a->GetEdgeConnection(c.from, c.to, c.sameArea, &type, &nearest, &delay), c.result)
+            << c.from << "->" << c.to;
         EXPECT_EQ(type, c.type) << c.from << "->" << c.to;
         EXPECT_EQ(nearest, c.nearest) << c.from << "->" << c.to;
         EXPECT_EQ(delay, c.delay) << c.from << "->" << c.to;
@@ -192,15 +201,15 @@ TEST_P(AreaQueries, TypeConnectionRectangleAndRoundabout)
         std::uint32_t code;
         RECT expected;
     } rects[] = {
-        { 200, { 19, 19, 21, 21 } },
-        { 100, { -1, -1, 11, 6 } },
-        { 300, { -21, 4, 11, 6 } },
-        { 999, { 0, 0, 0, 0 } },
+        {200, {19, 19, 21, 21}},
+        {100, {-1, -1, 11, 6}},
+        {300, {-21, 4, 11, 6}},
+        {999, {0, 0, 0, 0}},
     };
     for (const auto& c : rects) {
         const RECT r = a->GetEdgeBoundRect(c.code);
-        EXPECT_EQ(std::vector<int>({ r.left, r.top, r.right, r.bottom }),
-            std::vector<int>({ c.expected.left, c.expected.top, c.expected.right, c.expected.bottom }))
+        EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}),
+                  std::vector<int>({c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
             << c.code;
     }
 
@@ -283,7 +292,7 @@ TEST(SharedDescriptionBuffer, ReloadWaitsForTheHolderToGiveBack)
     BorrowingArea holder(net.areas.get(), &info, &net.file, 0);
     CArea::ResetCommonBuffer();
 
-    std::atomic<int> step { 0 };
+    std::atomic<int> step{0};
     std::uint32_t firstCode = 0, secondCode = 0;
     std::thread holding([&] {
         const TEdgeDescription* d = holder.GetEdgesDescription();
@@ -298,7 +307,7 @@ TEST(SharedDescriptionBuffer, ReloadWaitsForTheHolderToGiveBack)
     while (step.load() < 1)
         std::this_thread::yield();
 
-    std::atomic<bool> done { false };
+    std::atomic<bool> done{false};
     std::uint16_t found = 0;
     std::thread waiting([&] {
         found = net.areas->GetArea(1)->EdgeCodeE2I(300);
@@ -332,9 +341,11 @@ std::string digest(CAreasArray& areas)
             std::vector<TLink> words;
             TEdgeNearestObjects nearest;
             std::vector<TJunctionDelay> delays;
-            a->GetEdgeProperties(code, &length, nullptr, &start, &end, nullptr, nullptr, &links, &words, &nearest, &delays);
-            out += std::to_string(a->EdgeCodeE2I(code)) + ":" + std::to_string(length) + ":" + std::to_string(end.x)
-                + ":" + std::to_string(links) + ":" + std::to_string(nearest.m_EnteredAtStart);
+            a->GetEdgeProperties(code, &length, nullptr, &start, &end, nullptr, nullptr, &links, &words,
+                                 &nearest, &delays);
+            out += std::to_string(a->EdgeCodeE2I(code)) + ":" + std::to_string(length) + ":" +
+                   std::to_string(end.x) + ":" + std::to_string(links) + ":" +
+                   std::to_string(nearest.m_EnteredAtStart);
             for (TJunctionDelay d : delays)
                 out += "," + std::to_string(d);
             if (!codes.empty()) {
@@ -352,7 +363,7 @@ std::string digest(CAreasArray& areas)
 
 TEST(SharedDescriptionBuffer, TwoThreadsAnswerAsOne)
 {
-    for (const char* name : { "basic", "smallgrid" }) {
+    for (const char* name : {"basic", "smallgrid"}) {
         Network net(name, 1, 0);
         ASSERT_EQ(net.areasRead, 1);
         const std::string expected = digest(*net.areas);
@@ -388,17 +399,17 @@ TEST(NetworkChecks, DamagedAreasAreSkippedWithTheirReasonAndTheRestLoads)
         std::uint16_t code;
         const char* reason;
     } cases[] = {
-        { 10, "počet hran 5000 překračuje 4096" },
-        { 11, "odkaz 0 vede na hranu 7 z 2" },
-        { 12, "odkaz 0 vede na hraniční záznam 3 z 1" },
-        { 13, "hrana 0 má 65 odkazů" },
-        { 14, "hraniční záznamy mají 16 bajtů, potřeba je 48" },
-        { 15, "leží mimo soubor" },
-        { 16, "hrana 0 má chybné odsazení odkazů" },
-        { 17, "tvary hran nezačínají nebo nekončí" },
-        { 18, "leží mimo soubor" },
-        { 19, "záporný počet -1" },
-        { 20, "hrana 0 má chybný tvar" },
+        {10, "počet hran 5000 překračuje 4096"},
+        {11, "odkaz 0 vede na hranu 7 z 2"},
+        {12, "odkaz 0 vede na hraniční záznam 3 z 1"},
+        {13, "hrana 0 má 65 odkazů"},
+        {14, "hraniční záznamy mají 16 bajtů, potřeba je 48"},
+        {15, "leží mimo soubor"},
+        {16, "hrana 0 má chybné odsazení odkazů"},
+        {17, "tvary hran nezačínají nebo nekončí"},
+        {18, "leží mimo soubor"},
+        {19, "záporný počet -1"},
+        {20, "hrana 0 má chybný tvar"},
     };
     const QStringList& diagnostics = net.areas->GetLoadDiagnostics();
     EXPECT_EQ(diagnostics.size(), qsizetype(std::size(cases))) << diagnostics.join("\n").toStdString();

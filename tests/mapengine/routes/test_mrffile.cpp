@@ -13,14 +13,8 @@ TEST(CMRFFile, OpensOnlyTheSignatureWithVersion2)
         const char* file;
         int expected;
     } cases[] = {
-        { "header_v2.mrf", 1 },
-        { "header_v1.mrf", 0 },
-        { "header_v3.mrf", 0 },
-        { "header_33.mrf", 0 },
-        { "header_onebyte.mrf", 0 },
-        { "header_utf8.mrf", 0 },
-        { "header_case.mrf", 0 },
-        { "missing.mrf", 0 },
+        {"header_v2.mrf", 1},      {"header_v1.mrf", 0},   {"header_v3.mrf", 0},   {"header_33.mrf", 0},
+        {"header_onebyte.mrf", 0}, {"header_utf8.mrf", 0}, {"header_case.mrf", 0}, {"missing.mrf", 0},
     };
     for (const auto& c : cases) {
         CMRFFile file;

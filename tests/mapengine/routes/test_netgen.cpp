@@ -50,7 +50,8 @@ TEST(NetgenNetworks, ThreeAreasReadAsTheGeneratorWroteThem)
         ASSERT_EQ(area->GetBorderEdgesCount(), std::uint32_t(borders.size()));
         for (int i = 0; i < borders.size(); ++i) {
             EXPECT_EQ(area->GetNextArea(i), borders[i].toObject()["area"].toInt());
-            EXPECT_EQ(area->GetNextAreaEdgeECode(i), std::uint32_t(borders[i].toObject()["edge"].toInteger()));
+            EXPECT_EQ(area->GetNextAreaEdgeECode(i),
+                      std::uint32_t(borders[i].toObject()["edge"].toInteger()));
         }
         for (const QJsonValue& ev : edges) {
             const QJsonObject e = ev.toObject();
@@ -59,7 +60,9 @@ TEST(NetgenNetworks, ThreeAreasReadAsTheGeneratorWroteThem)
             std::uint32_t length = 0, steps = 0, links = 0;
             TEdgeFlags flags;
             std::vector<TLink> words;
-            ASSERT_EQ(area->GetEdgeProperties(code, &length, &flags, nullptr, nullptr, &steps, nullptr, &links, &words), 1);
+            ASSERT_EQ(area->GetEdgeProperties(code, &length, &flags, nullptr, nullptr, &steps, nullptr,
+                                              &links, &words),
+                      1);
             EXPECT_EQ(flags.m_Value, std::uint32_t(e["flags"].toInteger())) << code;
             EXPECT_EQ(length, std::uint32_t(e["length"].toInteger())) << code;
             EXPECT_EQ(steps, std::uint32_t(e["steps"].toInt())) << code;
@@ -79,16 +82,16 @@ TEST(NetgenNetworks, EachDamagedNetworkIsRefusedOrLoadsWithoutItsBadArea)
         int badArea; // 0: the main file itself is refused
         const char* reason;
     } cases[] = {
-        { "bad_signature", 0, "" },
-        { "signature_utf8", 0, "" },
-        { "version_1", 0, "" },
-        { "version_3", 0, "" },
-        { "short_header", 0, "" },
-        { "truncated_block", 2, "leží mimo soubor" },
-        { "too_many_edges", 3, "počet hran 4097 překračuje 4096" },
-        { "link_out_of_range", 4, "odkaz 0 vede na hranu 7 z 2" },
-        { "border_link_out_of_range", 5, "odkaz 0 vede na hraniční záznam 3 z 0" },
-        { "short_border", 6, "hraniční záznamy mají 20 bajtů, potřeba je 32" },
+        {"bad_signature", 0, ""},
+        {"signature_utf8", 0, ""},
+        {"version_1", 0, ""},
+        {"version_3", 0, ""},
+        {"short_header", 0, ""},
+        {"truncated_block", 2, "leží mimo soubor"},
+        {"too_many_edges", 3, "počet hran 4097 překračuje 4096"},
+        {"link_out_of_range", 4, "odkaz 0 vede na hranu 7 z 2"},
+        {"border_link_out_of_range", 5, "odkaz 0 vede na hraniční záznam 3 z 0"},
+        {"short_border", 6, "hraniční záznamy mají 20 bajtů, potřeba je 32"},
     };
     for (const auto& c : cases) {
         Loaded net(dir + "/" + c.name + ".mrf");
@@ -103,7 +106,8 @@ TEST(NetgenNetworks, EachDamagedNetworkIsRefusedOrLoadsWithoutItsBadArea)
         EXPECT_EQ(net.areas->GetArea(1)->EdgeCodeE2I(11), 1) << c.name;
         const QStringList& d = net.areas->GetLoadDiagnostics();
         ASSERT_EQ(d.size(), 1) << c.name << "\n" << d.join("\n").toStdString();
-        EXPECT_TRUE(d[0].startsWith(QStringLiteral("Oblast %1 ").arg(c.badArea)) && d[0].contains(QString::fromUtf8(c.reason)))
+        EXPECT_TRUE(d[0].startsWith(QStringLiteral("Oblast %1 ").arg(c.badArea)) &&
+                    d[0].contains(QString::fromUtf8(c.reason)))
             << c.name << ": " << d[0].toStdString();
     }
 }

@@ -28,10 +28,11 @@ namespace {
 QString generate(const QString& script, const QStringList& arguments, QTemporaryDir& dir)
 {
     QProcess python;
-    python.start("python3", QStringList{qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/" + script}
-            + arguments + QStringList{dir.path()});
-    const bool ok = python.waitForFinished(120000) && python.exitStatus() == QProcess::NormalExit
-        && python.exitCode() == 0;
+    python.start("python3",
+                 QStringList{qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/" + script} +
+                     arguments + QStringList{dir.path()});
+    const bool ok = python.waitForFinished(120000) && python.exitStatus() == QProcess::NormalExit &&
+                    python.exitCode() == 0;
     EXPECT_TRUE(ok) << script.toStdString() << ": " << python.readAllStandardError().toStdString();
     return dir.path();
 }
@@ -67,12 +68,13 @@ struct Route {
 };
 
 void compute(CRoutesEngine& engine, int mode, POINT from, POINT to, Route* route, const char* map = "CZ",
-    const std::uint32_t* speeds = nullptr, std::uint32_t town = 100, const std::vector<TForbiddenEdge>* forbid = nullptr,
-    std::uint32_t t = 100, std::uint32_t m = 100, std::uint32_t o = 100)
+             const std::uint32_t* speeds = nullptr, std::uint32_t town = 100,
+             const std::vector<TForbiddenEdge>* forbid = nullptr, std::uint32_t t = 100,
+             std::uint32_t m = 100, std::uint32_t o = 100)
 {
     CRoutesEngine::TRouteStatistics statistics;
     route->found = engine.ComputeRoute(mode, nullptr, speeds, town, 0, t, m, o, map, from, map, to, forbid,
-        &route->count, &route->raw, {}, &statistics);
+                                       &route->count, &route->raw, {}, &statistics);
     route->cost = statistics.m_Cost;
     route->labels = statistics.m_LabelsTouched;
 }
@@ -259,8 +261,8 @@ const QString& loopNetwork()
         json.write(LoopNetwork);
         json.close();
         QProcess python;
-        python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "build",
-                                    json.fileName(), dir.path() + "/loop.mrf"});
+        python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py",
+                                 "build", json.fileName(), dir.path() + "/loop.mrf"});
         EXPECT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0);
         path = dir.path() + "/loop.mrf";
     }
@@ -272,8 +274,8 @@ void expectPoints(const Route& route, std::uint32_t i, std::vector<POINT> expect
     const std::vector<POINT> got = route.points(i);
     ASSERT_EQ(got.size(), expected.size()) << "record " << i;
     for (std::size_t j = 0; j < got.size(); ++j)
-        EXPECT_TRUE(same(got[j], expected[j])) << "record " << i << " point " << j << ": " << got[j].x << ","
-                                               << got[j].y;
+        EXPECT_TRUE(same(got[j], expected[j]))
+            << "record " << i << " point " << j << ": " << got[j].x << "," << got[j].y;
 }
 
 } // namespace
@@ -371,14 +373,16 @@ TEST(RoutesEngine, TwoThreadsGiveTheSequentialResultsAndLeaveNoFileOpen)
 {
     QTemporaryDir dir;
     QProcess python;
-    python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "grid",
-                                dir.path() + "/grid.mrf", "--nodes", "30", "--area-nodes", "10", "--spacing", "100"});
+    python.start("python3",
+                 {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "grid",
+                  dir.path() + "/grid.mrf", "--nodes", "30", "--area-nodes", "10", "--spacing", "100"});
     ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0);
     CRoutesEngine engine(1);
     ASSERT_EQ(engine.InitializeEngine(dir.path() + "/grid.mrf", 0), 1);
     std::vector<std::pair<POINT, POINT>> queries;
     for (int i = 0; i < 12; ++i)
-        queries.push_back({POINT{(i * 7 % 29) * 100 + 50, (i * 11 % 29) * 100}, POINT{(i * 13 % 29) * 100, (i * 5 % 29) * 100 + 30}});
+        queries.push_back({POINT{(i * 7 % 29) * 100 + 50, (i * 11 % 29) * 100},
+                           POINT{(i * 13 % 29) * 100, (i * 5 % 29) * 100 + 30}});
     auto run = [&](std::vector<std::uint32_t>* costs) {
         for (const auto& q : queries)
             for (int mode = 0; mode < 3; ++mode) {
@@ -397,7 +401,8 @@ TEST(RoutesEngine, TwoThreadsGiveTheSequentialResultsAndLeaveNoFileOpen)
     std::uint32_t count = 0;
     TRouteDescription* records = nullptr;
     ASSERT_EQ(engine.ComputeRoute(1, nullptr, nullptr, 100, 0, 100, 100, 100, "GRID", POINT{50, 0}, "GRID",
-                  POINT{2850, 2800}, nullptr, &count, &records, [&steps] { ++steps; }), 1);
+                                  POINT{2850, 2800}, nullptr, &count, &records, [&steps] { ++steps; }),
+              1);
     FreeRouteDescription(count, records);
     EXPECT_GT(steps, 0);
     EXPECT_LE(steps, int(engine.GetAreasCount()));
@@ -431,9 +436,11 @@ TEST(RoutesEngine, EdgeQueries)
     EXPECT_TRUE(same(engine.GetJunctionPosition(200, 2, line), POINT{100, 0}));
 
     const RECT none = engine.GetBoundingRect(2, std::vector<std::uint32_t>{0xFFFFFFFF, 0xFFFFFFFF}.data());
-    EXPECT_EQ(std::vector<int>({none.left, none.top, none.right, none.bottom}), std::vector<int>({1, 1, -1, -1}));
+    EXPECT_EQ(std::vector<int>({none.left, none.top, none.right, none.bottom}),
+              std::vector<int>({1, 1, -1, -1}));
     const RECT two = engine.GetBoundingRect(3, std::vector<std::uint32_t>{0xFFFFFFFF, 100, 200}.data());
-    EXPECT_EQ(std::vector<int>({two.left, two.top, two.right, two.bottom}), std::vector<int>({-1, -1, 101, 51}));
+    EXPECT_EQ(std::vector<int>({two.left, two.top, two.right, two.bottom}),
+              std::vector<int>({-1, -1, 101, 51}));
     EXPECT_EQ(engine.HasExitFromRoundabout(0xFFFFFFFF, 100), 0);
     EXPECT_EQ(engine.HasExitFromRoundabout(100, 0xFFFFFFFF), 0);
     EXPECT_EQ(engine.HasExitFromRoundabout(100, 200), 1);
@@ -447,14 +454,15 @@ TEST(RoutesEngine, EdgeQueries)
         std::uint32_t length;
     };
     for (const Turn& t : {Turn{100, 500, {0}, 100}, Turn{100, 200, {90, -90}, 50},
-             Turn{500, 500, {180, -180}, 100}, Turn{300, 100, {32767}, 100}}) {
+                          Turn{500, 500, {180, -180}, 100}, Turn{300, 100, {32767}, 100}}) {
         std::int16_t angle = 0;
         std::uint32_t length = 0, object = 0, hasObjects = 7, hasDelays = 7;
         TEdgeFlags flags;
         TJunctionDelay delay = 9;
         QString to;
-        EXPECT_EQ(engine.GetConnectionInfo(t.from, t.to, &to, &length, &flags, &angle, &object, &delay, &hasObjects,
-                      &hasDelays), 1);
+        EXPECT_EQ(engine.GetConnectionInfo(t.from, t.to, &to, &length, &flags, &angle, &object, &delay,
+                                           &hasObjects, &hasDelays),
+                  1);
         EXPECT_NE(std::find(t.angles.begin(), t.angles.end(), angle), t.angles.end())
             << t.from << "->" << t.to << ": " << angle;
         EXPECT_EQ(object, 0xFFFFFFFFu);
@@ -486,7 +494,7 @@ TEST(RouteSearch, EdgeCostsByModeWithGuardedInputs)
         p.m_MotorwayConsumption = 200;
         p.m_OutOfTownConsumption = 50;
         return std::make_unique<CAreaComputationData>(area, engine.GetAreasArray(), &engine, nullptr, 1,
-            POINT{}, POINT{}, p);
+                                                      POINT{}, POINT{}, p);
     };
     auto flags = [](std::uint32_t category, std::uint32_t road, std::uint32_t extra = 0) {
         return TEdgeFlags{0x3000 | (category << 20) | (road << 26) | extra};
@@ -500,20 +508,20 @@ TEST(RouteSearch, EdgeCostsByModeWithGuardedInputs)
         std::uint32_t cost;
     };
     const Case cases[] = {
-        {1, 100, false, 100.9, flags(0, 0), 600}, // no preferences: 6 × whole metres
-        {1, 100, true, 100, flags(0, 0), 100}, // preference 5
-        {1, 100, true, 100, flags(0, 1), 1100}, // preference -5
-        {1, 100, true, 100, flags(0, 7), 600}, // road class beyond the table: preference 0
-        {0, 100, false, 100, flags(1, 0), 1320}, // 6 × 100 × 110 / 50
+        {1, 100, false, 100.9, flags(0, 0), 600},    // no preferences: 6 × whole metres
+        {1, 100, true, 100, flags(0, 0), 100},       // preference 5
+        {1, 100, true, 100, flags(0, 1), 1100},      // preference -5
+        {1, 100, true, 100, flags(0, 7), 600},       // road class beyond the table: preference 0
+        {0, 100, false, 100, flags(1, 0), 1320},     // 6 × 100 × 110 / 50
         {0, 50, false, 100, flags(1, 0, 0x4), 2640}, // town at half speed
         {0, 0, false, 100, flags(1, 0, 0x4), 13200}, // town slow-down clamped to 10 %
-        {0, 100, false, 100, flags(9, 0), 6600}, // speed category beyond the table: 10 km/h
+        {0, 100, false, 100, flags(9, 0), 6600},     // speed category beyond the table: 10 km/h
         {0, 100, false, 5000, TEdgeFlags{0x3000 | 0x80000 | (77u << 20)}, 77}, // special: fixed cost
-        {2, 100, false, 100, flags(0, 0), 1200}, // motorway speed: factor 2
-        {2, 100, false, 100, flags(1, 0), 300}, // out of town: factor 0.5
-        {2, 100, false, 100, flags(1, 0, 0x4), 600}, // town consumption 0: factor 1
-        {1, 100, false, 0.4, flags(0, 0), 1}, // a cost of 0 counts as 1
-        {1, 100, false, 4e9, flags(0, 0), 0xFFFFFFFE}, // no wrapping past 32 bits
+        {2, 100, false, 100, flags(0, 0), 1200},                               // motorway speed: factor 2
+        {2, 100, false, 100, flags(1, 0), 300},                                // out of town: factor 0.5
+        {2, 100, false, 100, flags(1, 0, 0x4), 600},                           // town consumption 0: factor 1
+        {1, 100, false, 0.4, flags(0, 0), 1},                                  // a cost of 0 counts as 1
+        {1, 100, false, 4e9, flags(0, 0), 0xFFFFFFFE},                         // no wrapping past 32 bits
     };
     for (const Case& c : cases)
         EXPECT_EQ(data(c.mode, c.town, c.prefs ? preferences : nullptr)->EdgeCost(c.length, c.f), c.cost)
@@ -555,7 +563,7 @@ TEST(RoutePoints, NearestUsableEdgeOfTheNearestAreaOnTheMap)
     json.close();
     QProcess python;
     python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "build",
-                                json.fileName(), dir.path() + "/two.mrf"});
+                             json.fileName(), dir.path() + "/two.mrf"});
     ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0);
     CRoutesEngine engine(1);
     ASSERT_EQ(engine.InitializeEngine(dir.path() + "/two.mrf", 0), 1);
@@ -579,13 +587,13 @@ TEST(RouteCli, PrintsTheRecordsAndTotalsOrNoRoute)
         return QString::fromUtf8(cli.readAllStandardOutput());
     };
     const QString net = examples() + "/two_edges.mrf";
-    const QString route = run({"--net", net, "--map", "CZ", "--from", "10,5", "--to", "100,40", "--mode", "1"});
-    EXPECT_EQ(route,
-        "record 0: map CZ points code none count 2: 10,5 10,0\n"
-        "record 1: map CZ points code 100 count 2: 10,0 100,0\n"
-        "record 2: map CZ points code 200 count 2: 100,0 100,40\n"
-        "record 3: map CZ points code none count 2: 100,40 100,40\n"
-        "cost 780\nlength 130\ntime 5\n");
+    const QString route =
+        run({"--net", net, "--map", "CZ", "--from", "10,5", "--to", "100,40", "--mode", "1"});
+    EXPECT_EQ(route, "record 0: map CZ points code none count 2: 10,5 10,0\n"
+                     "record 1: map CZ points code 100 count 2: 10,0 100,0\n"
+                     "record 2: map CZ points code 200 count 2: 100,0 100,40\n"
+                     "record 3: map CZ points code none count 2: 100,40 100,40\n"
+                     "cost 780\nlength 130\ntime 5\n");
     EXPECT_EQ(run({"--net", net, "--map", "SK", "--from", "10,5", "--to", "100,40"}), "no route\n");
     EXPECT_TRUE(run({"--help"}).startsWith("usage: routecli"));
 }
@@ -612,7 +620,7 @@ TEST(RouteSearch, AreasFarFromBothEndsUseOnlyTheRoadClassesThatReachThem)
     json.close();
     QProcess python;
     python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "build",
-                                json.fileName(), dir.path() + "/limit.mrf"});
+                             json.fileName(), dir.path() + "/limit.mrf"});
     ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0);
     CRoutesEngine engine(1);
     ASSERT_EQ(engine.InitializeEngine(dir.path() + "/limit.mrf", 0), 1);

@@ -14,7 +14,7 @@ TEST(AreasTable, HashSizeFollowsTheRecordCount)
     const struct {
         const char* name;
         std::uint32_t areas, buckets;
-    } cases[] = { { "hash100", 100, 121 }, { "hash0", 0, 1 }, { "basic", 6, 9 } };
+    } cases[] = {{"hash100", 100, 121}, {"hash0", 0, 1}, {"basic", 6, 9}};
     for (const auto& c : cases) {
         Network net(c.name, 1, 0);
         EXPECT_EQ(net.areasRead, 1) << c.name;

@@ -8,8 +8,8 @@ namespace vx::test {
 
 QString jetConnectionText(const QString& path)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
-        + QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
+           QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
 }
 
 AdoBackend::AdoBackend(vx::ado::Dialect dialect)

@@ -21,8 +21,10 @@ std::vector<std::vector<QVariant>> rows()
     auto cur = [](const char* t) { return QVariant::fromValue(*Currency::fromText(QString::fromLatin1(t))); };
     return {
         {1, QStringLiteral("Novák"), QDateTime(QDate(2026, 1, 5), QTime(0, 0)), cur("12.5"), 1.5, -1, true},
-        {2, QStringLiteral("O'Brien"), QDateTime(QDate(2026, 1, 5), QTime(10, 30)), cur("0.1"), QVariant(), 3, false},
-        {5, QStringLiteral("nováková"), QDateTime(QDate(2026, 2, 1), QTime(0, 0)), cur("100"), 2.0, -1, QVariant()},
+        {2, QStringLiteral("O'Brien"), QDateTime(QDate(2026, 1, 5), QTime(10, 30)), cur("0.1"), QVariant(), 3,
+         false},
+        {5, QStringLiteral("nováková"), QDateTime(QDate(2026, 2, 1), QTime(0, 0)), cur("100"), 2.0, -1,
+         QVariant()},
         {5, QStringLiteral("Šťastný"), QVariant(), QVariant(), -4.25, 0, true},
         {9, QVariant(), QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)), cur("-3"), 0.0, 7, false},
     };
@@ -89,9 +91,9 @@ TEST(AdoFilter, SelectsRowsByTable)
 
 TEST(AdoFilter, RefusesBadFiltersWithAMessage)
 {
-    const char* bad[] = {"klic=",       "klic 5",         "neni=5",       "klic='abc'", "datum=5",
-                         "(klic=1",     "klic=1)",        "nazev='abc",   "klic=#1/1/2026", "datum=#13/45/2026#",
-                         "klic==5",     "klic=5 AND",     "nazev > NULL", "x ! 5",      "klic=1 klic=2"};
+    const char* bad[] = {"klic=",   "klic 5",     "neni=5",       "klic='abc'",     "datum=5",
+                         "(klic=1", "klic=1)",    "nazev='abc",   "klic=#1/1/2026", "datum=#13/45/2026#",
+                         "klic==5", "klic=5 AND", "nazev > NULL", "x ! 5",          "klic=1 klic=2"};
     for (const char* text : bad) {
         try {
             AdoFilter::compile(QString::fromUtf8(text), fields());

@@ -76,14 +76,17 @@ TEST(Connection, SqliteFilesAreOpenedNeverCreated)
 TEST(Connection, ProvidersWithoutADatabase)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(openError("Provider=Sybase.ASEOLEDBProvider;Data Source=srv"), "Poskytovatel databáze Sybase není k dispozici.");
+    EXPECT_EQ(openError("Provider=Sybase.ASEOLEDBProvider;Data Source=srv"),
+              "Poskytovatel databáze Sybase není k dispozici.");
     const QString syb = dir.filePath("syb.udl");
     ASSERT_TRUE(writeUdlFile(syb, "Provider=Sybase.ASEOLEDBProvider;Data Source=srv"));
     EXPECT_EQ(openError("FILE NAME=" + syb), "Poskytovatel databáze Sybase není k dispozici.");
-    EXPECT_EQ(openError("Provider=MSDASQL;Password=tajne"), "Nerozpoznaný připojovací řetězec: Provider=MSDASQL;Password=***");
+    EXPECT_EQ(openError("Provider=MSDASQL;Password=tajne"),
+              "Nerozpoznaný připojovací řetězec: Provider=MSDASQL;Password=***");
     EXPECT_EQ(openError(""), "Nerozpoznaný připojovací řetězec:");
     const QString missing = dir.filePath("missing.udl");
-    EXPECT_EQ(openError("FILE NAME=" + missing), "Soubor datového propojení nelze přečíst: " + missing.chopped(4) + ".UDL");
+    EXPECT_EQ(openError("FILE NAME=" + missing),
+              "Soubor datového propojení nelze přečíst: " + missing.chopped(4) + ".UDL");
 }
 
 TEST(Connection, ServerFailureDoesNotShowThePassword)
@@ -91,7 +94,9 @@ TEST(Connection, ServerFailureDoesNotShowThePassword)
     vx::test::PgTestDatabase pg;
     QTemporaryDir dir;
     const QString udl = dir.filePath("bad.udl");
-    ASSERT_TRUE(writeUdlFile(udl, "Provider=SQLOLEDB.1;Password=Tajne123;User ID=nikdo;Initial Catalog=neni;Data Source=" + pg.host()));
+    ASSERT_TRUE(writeUdlFile(
+        udl,
+        "Provider=SQLOLEDB.1;Password=Tajne123;User ID=nikdo;Initial Catalog=neni;Data Source=" + pg.host()));
     const QString why = openError("FILE NAME=" + udl);
     EXPECT_TRUE(why.startsWith("K databázovému serveru se nelze připojit:")) << why.toStdString();
     EXPECT_FALSE(why.contains("Tajne123"));

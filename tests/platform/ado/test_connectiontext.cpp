@@ -14,11 +14,15 @@ using namespace vx::ado;
 
 TEST(ConnectionText, PasswordsAreMasked)
 {
-    const struct { const char* in; const char* out; } rows[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } rows[] = {
         {"Provider=SQLOLEDB.1;Password=tajne;User ID=sa", "Provider=SQLOLEDB.1;Password=***;User ID=sa"},
         {"Provider=SQLOLEDB.1;User ID=sa;password = tajne", "Provider=SQLOLEDB.1;User ID=sa;password = ***"},
         {"Provider=SQLOLEDB.1;Pwd=\"a;b\";Data Source=x", "Provider=SQLOLEDB.1;Pwd=***;Data Source=x"},
-        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a.mdb", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a.mdb"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a.mdb",
+         "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a.mdb"},
         {"Chyba: Password=x", "Chyba: Password=***"},
         {"", ""},
     };
@@ -33,7 +37,10 @@ TEST(ConnectionText, ItemsAndDataLinkNames)
     EXPECT_EQ(connectionItem(jet, "provider"), "Microsoft.Jet.OLEDB.4.0");
     EXPECT_EQ(connectionItem(jet, "Password"), "");
 
-    const struct { const char* in; const char* out; } rows[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } rows[] = {
         {"FILE NAME=C:\\Data\\Firma1_2026.udl", "C:\\Data\\Firma1_2026.UDL"},
         {"FILE NAME= /data/a.UDL ", "/data/a.UDL"},
         {"/data/b.udl", "/data/b.UDL"},
@@ -46,7 +53,8 @@ TEST(ConnectionText, ItemsAndDataLinkNames)
 namespace {
 QByteArray udlBytes(const QString& providerLine, bool oldForm)
 {
-    const QString text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" + providerLine + "\r\n";
+    const QString text =
+        "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" + providerLine + "\r\n";
     QByteArray b("\xFF\xFE", 2);
     if (oldForm) {
         for (const char c : vx::text::toCp1250(text))
@@ -69,7 +77,9 @@ TEST(ConnectionText, DetectProvider)
 {
     QTemporaryDir dir;
     const QString sql = dir.filePath("server.udl");
-    writeFile(sql, udlBytes("Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=Firma1;Data Source=srv", false));
+    writeFile(sql,
+              udlBytes("Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=Firma1;Data Source=srv",
+                       false));
     const QString other = dir.filePath("other.udl");
     writeFile(other, udlBytes("Provider=MSDASQL.1;Data Source=x", false));
     const QString jet = dir.filePath("jet.udl");
@@ -79,10 +89,15 @@ TEST(ConnectionText, DetectProvider)
     const QString noProvider = dir.filePath("none.udl");
     writeFile(noProvider, QByteArray("\xFF\xFE[\0o\0l\0e\0d\0b\0]\0", 16));
 
-    const struct { QString text; int provider; } rows[] = {
+    const struct {
+        QString text;
+        int provider;
+    } rows[] = {
         {"", 0},
         {" ", 0},
-        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/Firma1_2026.mdb;Mode=ReadWrite|Share Deny None;Persist Security Info=False", 1},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/Firma1_2026.mdb;Mode=ReadWrite|Share Deny "
+         "None;Persist Security Info=False",
+         1},
         {"provider=microsoft.jet.oledb.4.0;data source=/d/firma1_2026.MDB", 1},
         {"PROVIDER=MICROSOFT.JET.OLEDB.4.0;DATA SOURCE=/D/FIRMA.MDB", 1},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/Firma1_2026.dat", 0},
@@ -107,17 +122,20 @@ TEST(ConnectionText, DataLinkWriteThenRead)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Firma.udl");
-    const QString text = "  Provider=SQLOLEDB.1;Password=p;User ID=u;Initial Catalog=Přepravní_Žďár;Data Source=server-č  ";
+    const QString text =
+        "  Provider=SQLOLEDB.1;Password=p;User ID=u;Initial Catalog=Přepravní_Žďár;Data Source=server-č  ";
     ASSERT_TRUE(writeUdlFile(path, text));
-    EXPECT_EQ(QFile::permissions(path) & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
-    struct stat st{};
+    EXPECT_EQ(QFile::permissions(path) & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadUser | QFileDevice::WriteUser);
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     const QByteArray bytes = vx::test::readFileBytes(path);
     ASSERT_GE(bytes.size(), 4);
     EXPECT_EQ(bytes.left(4), QByteArray("\xFF\xFE[\0", 4));
-    const QString expected = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" + text.trimmed() + "\r\n";
+    const QString expected =
+        "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" + text.trimmed() + "\r\n";
     EXPECT_EQ(bytes.mid(2), QByteArray(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2));
 
     const auto lines = readUdlLines(path);
@@ -136,6 +154,7 @@ TEST(ConnectionText, OldFormDataLinkIsRead)
     QTemporaryDir dir;
     const QString path = dir.filePath("old.udl");
     writeFile(path, udlBytes("Provider=SQLOLEDB.1;Initial Catalog=Přepravní Žďár;Data Source=s", true));
-    EXPECT_EQ(providerLine(*readUdlLines(path)), "Provider=SQLOLEDB.1;Initial Catalog=Přepravní Žďár;Data Source=s");
+    EXPECT_EQ(providerLine(*readUdlLines(path)),
+              "Provider=SQLOLEDB.1;Initial Catalog=Přepravní Žďár;Data Source=s");
     EXPECT_FALSE(readUdlLines(dir.filePath("none.udl")).has_value());
 }

@@ -18,7 +18,8 @@ protected:
     {
         backend_ = std::make_unique<vx::test::AdoBackend>(GetParam());
         conn_ = backend_->open();
-        exec("CREATE TABLE adf (klic integer IDENTITY(1, 1) NOT NULL, nazev TEXT  (255) NULL, poznamka MEMO  NULL, "
+        exec("CREATE TABLE adf (klic integer IDENTITY(1, 1) NOT NULL, nazev TEXT  (255) NULL, poznamka MEMO  "
+             "NULL, "
              "datum Date NULL, cena Currency NULL, x Double NULL, pocet integer NULL)");
         exec("INSERT INTO adf (nazev, poznamka, datum, cena, x, pocet) VALUES "
              "('Alfa', 'první', #1/5/2026#, 12.5, 1.25, 3)");
@@ -133,11 +134,14 @@ TEST_P(RecordsetOnDatabase, EditPostWritesOnlyTheChangedColumnsByKey)
     rs.setValue(QStringLiteral("pocet"), 8.0);
     rs.post();
     EXPECT_EQ(rs.state(), RecordsetState::Browse);
-    EXPECT_EQ(scalar(QStringLiteral("select nazev from adf where klic=3")).toString(), QStringLiteral("Gama 2"));
-    EXPECT_EQ(scalarText(QStringLiteral("select datum from adf where klic=3")), QStringLiteral("2026-04-07 06:05:00"));
+    EXPECT_EQ(scalar(QStringLiteral("select nazev from adf where klic=3")).toString(),
+              QStringLiteral("Gama 2"));
+    EXPECT_EQ(scalarText(QStringLiteral("select datum from adf where klic=3")),
+              QStringLiteral("2026-04-07 06:05:00"));
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select cena from adf where klic=3")).toDouble(), 19.99);
     EXPECT_EQ(scalar(QStringLiteral("select pocet from adf where klic=3")).toInt(), 8);
-    EXPECT_EQ(scalar(QStringLiteral("select poznamka from adf where klic=3")).toString(), QStringLiteral("třetí"));
+    EXPECT_EQ(scalar(QStringLiteral("select poznamka from adf where klic=3")).toString(),
+              QStringLiteral("třetí"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from adf where nazev='Gama 2'")).toInt(), 1);
 
     // Writing NULL, and a value that does not convert.
@@ -193,7 +197,8 @@ TEST_P(RecordsetOnDatabase, InsertGetsTheNewKeyAndDeleteRemovesTheRow)
     EXPECT_EQ(rs.recordCount(), 4);
     EXPECT_EQ(rs.value(QStringLiteral("klic")).toInt(), 4);
     EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Delta"));
-    EXPECT_EQ(scalar(QStringLiteral("select nazev from adf where klic=4")).toString(), QStringLiteral("Delta"));
+    EXPECT_EQ(scalar(QStringLiteral("select nazev from adf where klic=4")).toString(),
+              QStringLiteral("Delta"));
 
     // The key index knows the new row at once.
     rs.setFilter(QStringLiteral("klic=4"));
@@ -254,7 +259,8 @@ TEST_P(RecordsetOnDatabase, StateRulesAndWriteFailures)
     rs.edit();
     rs.setValue(QStringLiteral("nazev"), QStringLiteral("Alfa 2"));
     rs.next();
-    EXPECT_EQ(scalar(QStringLiteral("select nazev from adf where klic=1")).toString(), QStringLiteral("Alfa 2"));
+    EXPECT_EQ(scalar(QStringLiteral("select nazev from adf where klic=1")).toString(),
+              QStringLiteral("Alfa 2"));
 
     // A row deleted by someone else cannot be updated.
     exec("DELETE FROM adf WHERE klic=2");
@@ -292,7 +298,7 @@ TEST_P(RecordsetOnDatabase, FilterChangesKeepStateOnError)
     EXPECT_EQ(rs.filter(), QStringLiteral("pocet > 5"));
     EXPECT_EQ(rs.recordCount(), 1);
     rs.setFiltered(false);
-    rs.setFilter(QStringLiteral("neni=1"));  // stored while off
+    rs.setFilter(QStringLiteral("neni=1")); // stored while off
     EXPECT_THROW(rs.setFiltered(true), Error);
     EXPECT_FALSE(rs.filtered());
     EXPECT_EQ(rs.recordCount(), 3);
@@ -335,7 +341,8 @@ TEST_P(RecordsetOnDatabase, ParametersAreBoundAtEachOpening)
     EXPECT_FALSE(rs.active());
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, RecordsetOnDatabase, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
+INSTANTIATE_TEST_SUITE_P(Databases, RecordsetOnDatabase,
+                         ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
                          [](const auto& info) { return vx::test::dialectName(info.param); });
 
 TEST_P(RecordsetOnDatabase, ParametersAreBoundAtEveryOpen)
@@ -345,7 +352,8 @@ TEST_P(RecordsetOnDatabase, ParametersAreBoundAtEveryOpen)
     // A missing value is an error, and the recordset stays closed.
     EXPECT_THROW(open(rs, "select * from adf where pocet=:count or nazev=:name"), Error);
     EXPECT_FALSE(rs.active());
-    rs.setParameters({{QStringLiteral("count"), 3}, {QStringLiteral("name"), QStringLiteral("x' or '1'='1")}});
+    rs.setParameters(
+        {{QStringLiteral("count"), 3}, {QStringLiteral("name"), QStringLiteral("x' or '1'='1")}});
     rs.setActive(true);
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.asString(QStringLiteral("nazev")), QStringLiteral("Alfa"));

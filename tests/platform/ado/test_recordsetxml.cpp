@@ -13,7 +13,10 @@ using vx::test::testDataPath;
 
 namespace {
 
-QString fixture(const char* name) { return testDataPath(QStringLiteral("recordsetxml/") + QString::fromLatin1(name)); }
+QString fixture(const char* name)
+{
+    return testDataPath(QStringLiteral("recordsetxml/") + QString::fromLatin1(name));
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -22,13 +25,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-const QByteArray Head = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
-                        "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
-                        "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
-                        "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
-                        "<s:AttributeType name='klic'><s:datatype dt:type='int'/></s:AttributeType>"
-                        "<s:AttributeType name='t'><s:datatype dt:type='string' dt:maxLength='20'/></s:AttributeType>"
-                        "</s:ElementType></s:Schema>";
+const QByteArray Head =
+    "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+    "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+    "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+    "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+    "<s:AttributeType name='klic'><s:datatype dt:type='int'/></s:AttributeType>"
+    "<s:AttributeType name='t'><s:datatype dt:type='string' dt:maxLength='20'/></s:AttributeType>"
+    "</s:ElementType></s:Schema>";
 
 } // namespace
 
@@ -116,7 +120,8 @@ TEST(RecordsetXml, RoundTripOfEveryKind)
          QStringLiteral("řádek 1\nřádek 2\r\n\ttab  dvě mezery "), QByteArray("\x00\x01\xff", 3),
          QStringLiteral("Žluťoučký kůň"), QStringLiteral("x")},
         {2, QVariant(), QVariant(), QVariant(), false, -1e300, QVariant::fromValue(Currency{}),
-         QDateTime(QDate(1899, 12, 30), QTime(0, 0)), longText, QString(), QVariant(), QVariant(), QVariant()},
+         QDateTime(QDate(1899, 12, 30), QTime(0, 0)), longText, QString(), QVariant(), QVariant(),
+         QVariant()},
         std::vector<QVariant>(fields.size()),
     };
     rows[2][0] = 3;
@@ -176,17 +181,17 @@ TEST(RecordsetXml, BadFilesFailAndChangeNothing)
         "",
         "not xml at all",
         "<xml><a></xml>",
-        Head + "<rs:data><z:row klic='1' t='a'/>",                                  // truncated
-        Head + "<rs:data><z:row klic='x'/></rs:data></xml>",                       // not a number
-        Head + "<rs:data><z:row klic='1' neni='a'/></rs:data></xml>",              // unknown column
-        Head + "<rs:data><z:row klic='99999999999'/></rs:data></xml>",             // out of range
+        Head + "<rs:data><z:row klic='1' t='a'/>",                     // truncated
+        Head + "<rs:data><z:row klic='x'/></rs:data></xml>",           // not a number
+        Head + "<rs:data><z:row klic='1' neni='a'/></rs:data></xml>",  // unknown column
+        Head + "<rs:data><z:row klic='99999999999'/></rs:data></xml>", // out of range
         Head + "<rs:data><bad/></rs:data></xml>",
-        "<xml xmlns:rs='urn:schemas-microsoft-com:rowset'><rs:data/></xml>",          // no schema
-        "<!DOCTYPE xml [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;'>]>" + Head
-            + "<rs:data><z:row klic='1' t='&b;'/></rs:data></xml>",
-        "<!DOCTYPE xml [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>" + Head
-            + "<rs:data><z:row klic='1' t='&e;'/></rs:data></xml>",
-        Head + "<rs:data><z:row klic='1' t='&e;'/></rs:data></xml>",               // undeclared entity
+        "<xml xmlns:rs='urn:schemas-microsoft-com:rowset'><rs:data/></xml>", // no schema
+        "<!DOCTYPE xml [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;'>]>" + Head +
+            "<rs:data><z:row klic='1' t='&b;'/></rs:data></xml>",
+        "<!DOCTYPE xml [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>" + Head +
+            "<rs:data><z:row klic='1' t='&e;'/></rs:data></xml>",
+        Head + "<rs:data><z:row klic='1' t='&e;'/></rs:data></xml>", // undeclared entity
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bad.xml"));

@@ -73,8 +73,14 @@ QTemporaryDir* BlokdbSelftest::dir = nullptr;
 QString BlokdbSelftest::table;
 QJsonObject* BlokdbSelftest::expected = nullptr;
 
-std::string lower(const QString& s) { return s.toLower().toStdString(); }
-std::string upper(const QString& s) { return s.toUpper().toStdString(); }
+std::string lower(const QString& s)
+{
+    return s.toLower().toStdString();
+}
+std::string upper(const QString& s)
+{
+    return s.toUpper().toStdString();
+}
 
 TEST_F(BlokdbSelftest, EveryRecordAndTypeReadsAsWritten)
 {
@@ -276,7 +282,8 @@ TEST_F(BlokdbDamaged, BadRangesRaiseFileExceptionWhenRead)
     EXPECT_THROW(db.GetSTRINGValue("NAME"), vx::file::FileException);
     EXPECT_EQ(db.GetDWORDValue("CODE"), 500u) << "the fixed part is fine";
     ASSERT_NE(db.SetCurrentRecord(1, 0), 0);
-    EXPECT_STREQ(db.GetSTRINGValue("NAME"), "Silnice I. t\xF8\xED" "dy");
+    EXPECT_STREQ(db.GetSTRINGValue("NAME"), "Silnice I. t\xF8\xED"
+                                            "dy");
 
     // An index entry naming a record beyond the table.
     const QString badIndex = damaged([](QByteArray& b) {

@@ -6,13 +6,15 @@
 
 using namespace vx::registry;
 
-extern "C" __attribute__((visibility("default"))) bool peerWriteDWord(const char* key, const char* name, unsigned value)
+extern "C" __attribute__((visibility("default"))) bool peerWriteDWord(const char* key, const char* name,
+                                                                      unsigned value)
 {
     return writeDWord(Root::CurrentUser, QString::fromUtf8(key), QString::fromUtf8(name), value);
 }
 
 extern "C" __attribute__((visibility("default"))) long long peerReadDWord(const char* key, const char* name)
 {
-    const std::optional<Value> v = readValue(Root::CurrentUser, QString::fromUtf8(key), QString::fromUtf8(name));
+    const std::optional<Value> v =
+        readValue(Root::CurrentUser, QString::fromUtf8(key), QString::fromUtf8(name));
     return v && v->type == ValueType::DWord ? (long long)v->number : -1;
 }

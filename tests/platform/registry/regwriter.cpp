@@ -21,7 +21,8 @@ int main(int argc, char** argv)
         const QString prefix = QString::fromUtf8(argv[2]);
         const int count = std::atoi(argv[3]);
         for (int i = 0; i < count; ++i) {
-            if (!writeDWord(Root::CurrentUser, QStringLiteral("Test\\Shared"), prefix + QString::number(i), std::uint32_t(i))) {
+            if (!writeDWord(Root::CurrentUser, QStringLiteral("Test\\Shared"), prefix + QString::number(i),
+                            std::uint32_t(i))) {
                 std::fprintf(stderr, "%s\n", qPrintable(lastError()));
                 return 1;
             }
@@ -39,7 +40,8 @@ int main(int argc, char** argv)
                         ::sleep(60);
                     }
                 });
-            if (!writeBinary(Root::CurrentUser, QStringLiteral("Test"), QStringLiteral("Big"), QByteArray(size, generation))) {
+            if (!writeBinary(Root::CurrentUser, QStringLiteral("Test"), QStringLiteral("Big"),
+                             QByteArray(size, generation))) {
                 std::fprintf(stderr, "%s\n", qPrintable(lastError()));
                 return 1;
             }

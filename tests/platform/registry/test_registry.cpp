@@ -35,29 +35,54 @@ protected:
         auto copy = std::make_unique<QTemporaryDir>();
         for (Root root : {Root::CurrentUser, Root::LocalMachine}) {
             if (QFile::exists(storeFile(root))) {
-                ASSERT_TRUE(QFile::copy(storeFile(root), copy->filePath(QFileInfo(storeFile(root)).fileName())));
+                ASSERT_TRUE(
+                    QFile::copy(storeFile(root), copy->filePath(QFileInfo(storeFile(root)).fileName())));
             }
         }
         useDirectory(copy->path());
         m_copies.push_back(std::move(copy));
     }
 
-    static QString writerProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/vx_regwriter"); }
+    static QString writerProgram()
+    {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/vx_regwriter");
+    }
 
     vx::test::ScopedSettingsFolder m_dir;
     std::vector<std::unique_ptr<QTemporaryDir>> m_copies;
 };
 
-Value stringValue(const QString& text) { Value v; v.type = ValueType::String; v.text = text; return v; }
-Value dwordValue(std::uint32_t n) { Value v; v.type = ValueType::DWord; v.number = n; return v; }
-Value binaryValue(const QByteArray& b) { Value v; v.type = ValueType::Binary; v.binary = b; return v; }
+Value stringValue(const QString& text)
+{
+    Value v;
+    v.type = ValueType::String;
+    v.text = text;
+    return v;
+}
+Value dwordValue(std::uint32_t n)
+{
+    Value v;
+    v.type = ValueType::DWord;
+    v.number = n;
+    return v;
+}
+Value binaryValue(const QByteArray& b)
+{
+    Value v;
+    v.type = ValueType::Binary;
+    v.binary = b;
+    return v;
+}
 
 bool write(Root root, const QString& key, const QString& name, const Value& v)
 {
     switch (v.type) {
-    case ValueType::String: return writeString(root, key, name, v.text);
-    case ValueType::DWord: return writeDWord(root, key, name, v.number);
-    case ValueType::Binary: return writeBinary(root, key, name, v.binary);
+    case ValueType::String:
+        return writeString(root, key, name, v.text);
+    case ValueType::DWord:
+        return writeDWord(root, key, name, v.number);
+    case ValueType::Binary:
+        return writeBinary(root, key, name, v.binary);
     }
     return false;
 }
@@ -84,13 +109,19 @@ QByteArray pattern(int size)
 
 TEST_F(Registry, ValuesSurviveTheFile)
 {
-    struct Row { Root root; QString key; QString name; Value value; };
+    struct Row {
+        Root root;
+        QString key;
+        QString name;
+        Value value;
+    };
     const std::vector<Row> rows = {
         {Root::CurrentUser, kProgram + "\\ProgramSeting", "Může i na červenou", dwordValue(1)},
         {Root::CurrentUser, kProgram + "\\ProgramSeting", "Dálnice", dwordValue(130)},
         {Root::CurrentUser, kProgram + "\\MainSeting", "Minus jedna", dwordValue(0xffffffffu)},
         {Root::CurrentUser, kProgram + "\\MainSeting", "Nula", dwordValue(0)},
-        {Root::CurrentUser, kProgram + "\\Žluťoučký kůň", "Cesta", stringValue("C:\\Data\\Firma \"Nová\" ]=@;")},
+        {Root::CurrentUser, kProgram + "\\Žluťoučký kůň", "Cesta",
+         stringValue("C:\\Data\\Firma \"Nová\" ]=@;")},
         {Root::CurrentUser, kProgram + "\\MainSeting", "Prázdný", stringValue("")},
         {Root::CurrentUser, kProgram + "\\MainSeting", "Víc řádků", stringValue("první\r\ndruhý\tkonec")},
         {Root::CurrentUser, kProgram + "\\MainSeting", "\"Uvozovky\" a \\", stringValue("ano")},
@@ -121,8 +152,10 @@ TEST_F(Registry, ValuesSurviveTheFile)
 
 TEST_F(Registry, NamesIgnoreCaseAndKeepTheFirstSpelling)
 {
-    ASSERT_TRUE(writeDWord(Root::CurrentUser, "Software\\Korvana Software\\Vexlor\\MainSeting", "ŠířkaOkna", 1));
-    ASSERT_TRUE(writeDWord(Root::CurrentUser, "\\SOFTWARE\\korvana software\\VEXLOR\\mainseting\\", "šířkaokna", 2));
+    ASSERT_TRUE(
+        writeDWord(Root::CurrentUser, "Software\\Korvana Software\\Vexlor\\MainSeting", "ŠířkaOkna", 1));
+    ASSERT_TRUE(
+        writeDWord(Root::CurrentUser, "\\SOFTWARE\\korvana software\\VEXLOR\\mainseting\\", "šířkaokna", 2));
     ASSERT_TRUE(writeDWord(Root::CurrentUser, kProgram + "\\mainSeting", "beta", 3));
     ASSERT_TRUE(writeDWord(Root::CurrentUser, kProgram + "\\MAINSETING", "Alfa", 4));
     ASSERT_TRUE(createKey(Root::CurrentUser, kProgram + "\\zeta"));
@@ -130,7 +163,8 @@ TEST_F(Registry, NamesIgnoreCaseAndKeepTheFirstSpelling)
     ASSERT_TRUE(createKey(Root::CurrentUser, kProgram + "\\ALFA"));
 
     EXPECT_EQ(readValue(Root::CurrentUser, kProgram + "\\MainSeting", "ŠÍŘKAOKNA")->number, 2u);
-    EXPECT_EQ(valueNames(Root::CurrentUser, kProgram + "\\mainseting"), QStringList({"Alfa", "beta", "ŠířkaOkna"}));
+    EXPECT_EQ(valueNames(Root::CurrentUser, kProgram + "\\mainseting"),
+              QStringList({"Alfa", "beta", "ŠířkaOkna"}));
     EXPECT_EQ(subKeyNames(Root::CurrentUser, "software\\korvana software\\vexlor"),
               QStringList({"ALFA", "Delta", "MainSeting", "zeta"}));
     EXPECT_EQ(subKeyNames(Root::CurrentUser, ""), QStringList({"Software"}));
@@ -138,7 +172,8 @@ TEST_F(Registry, NamesIgnoreCaseAndKeepTheFirstSpelling)
     EXPECT_FALSE(keyExists(Root::LocalMachine, kProgram));
 
     reloadFromFiles();
-    EXPECT_EQ(valueNames(Root::CurrentUser, kProgram + "\\MainSeting"), QStringList({"Alfa", "beta", "ŠířkaOkna"}));
+    EXPECT_EQ(valueNames(Root::CurrentUser, kProgram + "\\MainSeting"),
+              QStringList({"Alfa", "beta", "ŠířkaOkna"}));
     EXPECT_EQ(subKeyNames(Root::CurrentUser, "Software"), QStringList({"Korvana Software"}));
 }
 
@@ -245,7 +280,8 @@ TEST_F(Registry, ThreadsReadingAndWritingAtOnceLoseNothing)
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
             for (int i = 0; i < 25; ++i)
-                writeDWord(Root::CurrentUser, kProgram + "\\Vlákna", QStringLiteral("T%1_%2").arg(t).arg(i), std::uint32_t(i));
+                writeDWord(Root::CurrentUser, kProgram + "\\Vlákna", QStringLiteral("T%1_%2").arg(t).arg(i),
+                           std::uint32_t(i));
         });
     std::atomic<bool> shrank{false};
     for (int t = 0; t < 2; ++t)
@@ -307,8 +343,10 @@ TEST_F(Registry, TwoProcessesWritingOneKeyLoseNothing)
     const QStringList names = valueNames(Root::CurrentUser, "Test\\Shared");
     EXPECT_EQ(names.size(), 2 * count);
     for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(readValue(Root::CurrentUser, "Test\\Shared", QStringLiteral("A%1").arg(i))->number, std::uint32_t(i));
-        EXPECT_EQ(readValue(Root::CurrentUser, "Test\\Shared", QStringLiteral("B%1").arg(i))->number, std::uint32_t(i));
+        EXPECT_EQ(readValue(Root::CurrentUser, "Test\\Shared", QStringLiteral("A%1").arg(i))->number,
+                  std::uint32_t(i));
+        EXPECT_EQ(readValue(Root::CurrentUser, "Test\\Shared", QStringLiteral("B%1").arg(i))->number,
+                  std::uint32_t(i));
     }
 }
 
@@ -340,7 +378,8 @@ TEST_F(Registry, ImportOfAHandWrittenFileReadsBackTyped)
 {
     ASSERT_TRUE(writeString(Root::CurrentUser, kProgram + "\\Old\\Pod", "X", "pryč"));
     ASSERT_TRUE(writeString(Root::CurrentUser, kProgram + "\\MainSeting", "Pryč", "pryč"));
-    ASSERT_TRUE(importRegFile(vx::test::testDataPath("registry/hand-written.reg"))) << qPrintable(lastError());
+    ASSERT_TRUE(importRegFile(vx::test::testDataPath("registry/hand-written.reg")))
+        << qPrintable(lastError());
 
     QByteArray picture;
     for (int i = 0; i < 32; ++i)
@@ -362,7 +401,10 @@ TEST_F(Registry, FaultyImportChangesNothing)
 {
     ASSERT_TRUE(writeDWord(Root::CurrentUser, kProgram, "Stav", 1));
     const QByteArray before = vx::test::readFileBytes(storeFile(Root::CurrentUser));
-    struct Row { const char* text; const char* line; };
+    struct Row {
+        const char* text;
+        const char* line;
+    };
     const Row rows[] = {
         {"[HKEY_CURRENT_USER\\X]\n\"A\"=dword:1\n", "Řádek 1:"},
         {"REGEDIT4\n[HKEY_CURRENT_USER\\X]\n\"A\"=dword:1\n\"B\"=dword:123456789\n", "Řádek 4:"},
@@ -391,17 +433,27 @@ TEST_F(Registry, FaultyImportChangesNothing)
 TEST_F(Registry, OtherEncodingsImport)
 {
     QTemporaryDir files;
-    const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Kódování]\r\n"
-                                        "\"Řidič\"=\"Šťastný\"\r\n");
-    struct Row { const char* name; QByteArray bytes; };
+    const QString text =
+        QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Kódování]\r\n"
+                       "\"Řidič\"=\"Šťastný\"\r\n");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+    };
     QByteArray utf16("\xff\xfe", 2);
     for (QChar c : text) {
         utf16 += char(c.unicode() & 0xff);
         utf16 += char(c.unicode() >> 8);
     }
     QByteArray cp1250 = text.toUtf8();
-    cp1250.replace("Ř", "\xd8").replace("č", "\xe8").replace("Š", "\x8a").replace("ť", "\x9d").replace("ý", "\xfd")
-        .replace("ó", "\xf3").replace("á", "\xe1").replace("í", "\xed");
+    cp1250.replace("Ř", "\xd8")
+        .replace("č", "\xe8")
+        .replace("Š", "\x8a")
+        .replace("ť", "\x9d")
+        .replace("ý", "\xfd")
+        .replace("ó", "\xf3")
+        .replace("á", "\xe1")
+        .replace("í", "\xed");
     const Row rows[] = {{"utf16", utf16}, {"cp1250", cp1250}, {"utf8bom", "\xef\xbb\xbf" + text.toUtf8()}};
     for (const Row& r : rows) {
         ASSERT_TRUE(deleteKey(Root::CurrentUser, "Kódování") || !keyExists(Root::CurrentUser, "Kódování"));
@@ -419,7 +471,8 @@ TEST_F(Registry, AFaultyStoreFileIsKeptBeforeItIsRewritten)
 {
     QFile f(storeFile(Root::CurrentUser));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"Dobrá\"=dword:00000001\nnesmysl\n");
+    f.write("Windows Registry Editor Version "
+            "5.00\n\n[HKEY_CURRENT_USER\\A]\n\"Dobrá\"=dword:00000001\nnesmysl\n");
     f.close();
     EXPECT_EQ(readValue(Root::CurrentUser, "A", "Dobrá")->number, 1u);
     ASSERT_TRUE(writeDWord(Root::CurrentUser, "A", "Nová", 2));
@@ -433,15 +486,18 @@ TEST_F(Registry, AFaultyStoreFileIsKeptBeforeItIsRewritten)
 TEST_F(Registry, ExportTextOfAKey)
 {
     ASSERT_TRUE(writeDWord(Root::CurrentUser, kProgram + "\\MainSeting", "Left", 42));
-    ASSERT_TRUE(writeBinary(Root::CurrentUser, kProgram + "\\MainSeting\\Okna", "Pole", QByteArray("\x01\x02\xff", 3)));
+    ASSERT_TRUE(writeBinary(Root::CurrentUser, kProgram + "\\MainSeting\\Okna", "Pole",
+                            QByteArray("\x01\x02\xff", 3)));
     ASSERT_TRUE(writeString(Root::CurrentUser, "Jiný", "X", "y"));
     const QString text = exportText(Root::CurrentUser, "SOFTWARE\\korvana software\\vexlor\\mainseting");
-    EXPECT_EQ(text, QStringLiteral("Windows Registry Editor Version 5.00\n\n"
-                                   "[HKEY_CURRENT_USER\\software\\Korvana Software\\Vexlor\\MainSeting]\n"
-                                   "\"Left\"=dword:0000002a\n\n"
-                                   "[HKEY_CURRENT_USER\\software\\Korvana Software\\Vexlor\\MainSeting\\Okna]\n"
-                                   "\"Pole\"=hex:01,02,ff\n\n"));
-    EXPECT_EQ(exportText(Root::CurrentUser, "Chybí"), QStringLiteral("Windows Registry Editor Version 5.00\n\n"));
+    EXPECT_EQ(text,
+              QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\software\\Korvana Software\\Vexlor\\MainSeting]\n"
+                             "\"Left\"=dword:0000002a\n\n"
+                             "[HKEY_CURRENT_USER\\software\\Korvana Software\\Vexlor\\MainSeting\\Okna]\n"
+                             "\"Pole\"=hex:01,02,ff\n\n"));
+    EXPECT_EQ(exportText(Root::CurrentUser, "Chybí"),
+              QStringLiteral("Windows Registry Editor Version 5.00\n\n"));
     EXPECT_TRUE(exportText(Root::CurrentUser).contains("[HKEY_CURRENT_USER\\Jiný]\n\"X\"=\"y\"\n"));
 }
 

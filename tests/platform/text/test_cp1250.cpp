@@ -10,7 +10,8 @@ namespace {
 QString iconvDecode(unsigned char byte, bool* defined)
 {
     QProcess p;
-    p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP1250"), QStringLiteral("-t"), QStringLiteral("UTF-8")});
+    p.start(QStringLiteral("iconv"),
+            {QStringLiteral("-f"), QStringLiteral("CP1250"), QStringLiteral("-t"), QStringLiteral("UTF-8")});
     p.write(QByteArray(1, static_cast<char>(byte)));
     p.closeWriteChannel();
     p.waitForFinished();
@@ -48,9 +49,14 @@ TEST(Cp1250, AllBytesRoundTrip)
 
 TEST(Cp1250, CzechLettersAndUnmappable)
 {
-    struct Row { QString text; QByteArray bytes; bool fits; };
+    struct Row {
+        QString text;
+        QByteArray bytes;
+        bool fits;
+    };
     const Row rows[] = {
-        {QStringLiteral("Příliš žluťoučký kůň"), QByteArray("P\xf8\xedli\x9a \x9elu\x9dou\xe8k\xfd k\xf9\xf2"), true},
+        {QStringLiteral("Příliš žluťoučký kůň"),
+         QByteArray("P\xf8\xedli\x9a \x9elu\x9dou\xe8k\xfd k\xf9\xf2"), true},
         {QStringLiteral("ŠŤŽ€"), QByteArray("\x8a\x8d\x8e\x80"), true},
         {QStringLiteral("a\u4e2db"), QByteArray("a?b"), false},
         {QString(), QByteArray(), true},

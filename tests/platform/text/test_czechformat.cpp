@@ -32,7 +32,11 @@ TEST(CzechFormat, DatesAndTimes)
 
 TEST(CzechFormat, Numbers)
 {
-    struct Row { double v; QString general; QString fixed2; };
+    struct Row {
+        double v;
+        QString general;
+        QString fixed2;
+    };
     const Row rows[] = {
         {12.5, "12,5", "12,50"},
         {3, "3", "3,00"},
@@ -46,10 +50,15 @@ TEST(CzechFormat, Numbers)
         EXPECT_EQ(formatFixed(r.v, 2), r.fixed2) << r.v;
     }
 
-    struct In { QString text; bool ok; double v; };
+    struct In {
+        QString text;
+        bool ok;
+        double v;
+    };
     const In inputs[] = {
-        {"12,5", true, 12.5}, {"12.5", true, 12.5}, {" 7 ", true, 7}, {"-3,25", true, -3.25},
-        {"", false, 0}, {"abc", false, 0}, {"1,2,3", false, 0}, {"1.2,3", false, 0}, {",5", true, 0.5},
+        {"12,5", true, 12.5},   {"12.5", true, 12.5}, {" 7 ", true, 7},
+        {"-3,25", true, -3.25}, {"", false, 0},       {"abc", false, 0},
+        {"1,2,3", false, 0},    {"1.2,3", false, 0},  {",5", true, 0.5},
     };
     for (const auto& in : inputs) {
         bool ok = !in.ok;
@@ -66,7 +75,8 @@ TEST(CzechText, CaseInsensitiveAndAlphabet)
     EXPECT_FALSE(equalsNoCase("Cesta", "Česta"));
 
     QStringList words = {"ž", "z", "s", "ř", "r", "i", "ch", "h", "d", "č", "C", "a", "Šum", "sůl"};
-    std::sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return czechCompare(a, b) < 0; });
+    std::sort(words.begin(), words.end(),
+              [](const QString& a, const QString& b) { return czechCompare(a, b) < 0; });
     const QStringList expected = {"a", "C", "č", "d", "h", "ch", "i", "r", "ř", "s", "sůl", "Šum", "z", "ž"};
     EXPECT_EQ(words, expected);
     EXPECT_EQ(czechCompare("BRNO", "brno"), 0);

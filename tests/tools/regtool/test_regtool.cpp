@@ -41,7 +41,12 @@ protected:
 
 TEST_F(Regtool, SetGetAndDumpTyped)
 {
-    struct Row { QString name; QString type; QString value; QString shown; };
+    struct Row {
+        QString name;
+        QString type;
+        QString value;
+        QString shown;
+    };
     const Row rows[] = {
         {"Může i na červenou", "dword", "1", "dword 1"},
         {"Dálnice", "dword", "0x82", "dword 130"},
@@ -57,15 +62,20 @@ TEST_F(Regtool, SetGetAndDumpTyped)
         EXPECT_EQ(get.code, 0) << qPrintable(get.err);
         EXPECT_EQ(get.out, r.shown + "\n");
     }
-    ASSERT_EQ(regtool({"set", "HKLM\\software\\Korvana Software\\Vexlor\\ProgramSeting", "Atlas", "string", "Česká Republika 8"}).code, 0);
-    EXPECT_EQ(readValue(Root::LocalMachine, "software\\Korvana Software\\Vexlor\\ProgramSeting", "Atlas")->text,
-              "Česká Republika 8");
+    ASSERT_EQ(regtool({"set", "HKLM\\software\\Korvana Software\\Vexlor\\ProgramSeting", "Atlas", "string",
+                       "Česká Republika 8"})
+                  .code,
+              0);
+    EXPECT_EQ(
+        readValue(Root::LocalMachine, "software\\Korvana Software\\Vexlor\\ProgramSeting", "Atlas")->text,
+        "Česká Republika 8");
 
     const ToolRun dump = regtool({"dump", kVexlor});
     EXPECT_EQ(dump.code, 0);
-    EXPECT_TRUE(dump.out.startsWith("Windows Registry Editor Version 5.00\n\n"
-                                    "[HKEY_CURRENT_USER\\software\\Korvana Software\\Vexlor]\n\n"
-                                    "[HKEY_CURRENT_USER\\software\\Korvana Software\\Vexlor\\ProgramSeting]\n"))
+    EXPECT_TRUE(
+        dump.out.startsWith("Windows Registry Editor Version 5.00\n\n"
+                            "[HKEY_CURRENT_USER\\software\\Korvana Software\\Vexlor]\n\n"
+                            "[HKEY_CURRENT_USER\\software\\Korvana Software\\Vexlor\\ProgramSeting]\n"))
         << qPrintable(dump.out);
     EXPECT_TRUE(dump.out.contains("\"Může i na červenou\"=dword:00000001\n"));
     EXPECT_TRUE(dump.out.contains("\"Minus\"=dword:ffffffff\n"));
@@ -88,13 +98,19 @@ TEST_F(Regtool, ImportReadsBackTyped)
     EXPECT_EQ(regtool({"get", ps, "Dálnice"}).out, "dword 90\n");
     EXPECT_EQ(regtool({"get", ps, "Cesta"}).out, "string C:\\Data\\Firma \"Nová\"\n");
     EXPECT_TRUE(regtool({"get", ps, "Obrázek"}).out.startsWith("binary 00,01,02,"));
-    EXPECT_EQ(regtool({"get", "HKEY_LOCAL_MACHINE\\software\\Korvana Software\\Vexlor\\ProgramSeting", "IntImp"}).out,
-              "dword 4294967295\n");
+    EXPECT_EQ(
+        regtool({"get", "HKEY_LOCAL_MACHINE\\software\\Korvana Software\\Vexlor\\ProgramSeting", "IntImp"})
+            .out,
+        "dword 4294967295\n");
 }
 
 TEST_F(Regtool, BadCallsSayWhy)
 {
-    struct Row { QStringList args; int code; const char* says; };
+    struct Row {
+        QStringList args;
+        int code;
+        const char* says;
+    };
     const Row rows[] = {
         {{}, 2, "Použití"},
         {{"smaž", "x"}, 2, "Použití"},

@@ -48,7 +48,8 @@ QStringList tablesOf(Connection& c)
     EXPECT_TRUE(q.exec(c.dialect() == Dialect::Postgres
                            ? "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
                              "AND table_type = 'BASE TABLE' ORDER BY table_name"
-                           : "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+                           : "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                             "'sqlite%' ORDER BY name"));
     QStringList names;
     while (q.next())
         names.append(q.value(0).toString());
@@ -98,8 +99,8 @@ void noSync(Connection& c)
 
 std::vector<int> flagsOf(const TDBStructure& s)
 {
-    return {s.CarServisText1Added(), s.FapolText1Added(), s.PutovkyText1Added(),
-            s.OmezeniValue1Added(), s.RozstopTime1Added(), s.RoztrasyTime1Added()};
+    return {s.CarServisText1Added(), s.FapolText1Added(),   s.PutovkyText1Added(),
+            s.OmezeniValue1Added(),  s.RozstopTime1Added(), s.RoztrasyTime1Added()};
 }
 
 class SchemaOn : public ::testing::TestWithParam<Dialect> {
@@ -187,21 +188,47 @@ TEST_P(SchemaOn, OlderTablesGetExactlyTheirMissingColumnsAndFlags)
          {"text1", "km", "mh", "castka", "ucel"}},
         {"carservis",
          "CREATE TABLE carservis (klic integer IDENTITY(1, 1) NOT NULL, idklic integer, car integer, "
-         "servis integer, stav integer, datum Date, text1 TEXT (250), km integer, mh Double, castka Currency)",
+         "servis integer, stav integer, datum Date, text1 TEXT (250), km integer, mh Double, castka "
+         "Currency)",
          {0, 0, 0, 0, 0, 0},
          {"ucel"}},
-        {"fapol", "CREATE TABLE fapol (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))", {0, 1, 0, 0, 0, 0}, {}},
-        {"fapol", "CREATE TABLE fapol (klic integer IDENTITY(1, 1) NOT NULL, TEXT1 TEXT (250))", {0, 0, 0, 0, 0, 0}, {}},
-        {"putovky", "CREATE TABLE putovky (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))", {0, 0, 1, 0, 0, 0}, {}},
+        {"fapol",
+         "CREATE TABLE fapol (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))",
+         {0, 1, 0, 0, 0, 0},
+         {}},
+        {"fapol",
+         "CREATE TABLE fapol (klic integer IDENTITY(1, 1) NOT NULL, TEXT1 TEXT (250))",
+         {0, 0, 0, 0, 0, 0},
+         {}},
+        {"putovky",
+         "CREATE TABLE putovky (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))",
+         {0, 0, 1, 0, 0, 0},
+         {}},
         {"omezeni",
-         "CREATE TABLE omezeni (klic integer IDENTITY(1, 1) NOT NULL, nazev TEXT (50), typ integer, value TEXT (50))",
+         "CREATE TABLE omezeni (klic integer IDENTITY(1, 1) NOT NULL, nazev TEXT (50), typ integer, value "
+         "TEXT (50))",
          {0, 0, 0, 1, 0, 0},
          {"value1"}},
-        {"rozstop", "CREATE TABLE rozstop (klic integer IDENTITY(1, 1) NOT NULL, time TEXT (50))", {0, 0, 0, 0, 1, 0}, {}},
-        {"rozstop", "CREATE TABLE rozstop (klic integer IDENTITY(1, 1) NOT NULL, TIME1 TEXT (50))", {0, 0, 0, 0, 0, 0}, {}},
-        {"roztrasy", "CREATE TABLE roztrasy (klic integer IDENTITY(1, 1) NOT NULL, time Date)", {0, 0, 0, 0, 0, 1}, {}},
-        {"adf", "CREATE TABLE adf (klic integer IDENTITY(1, 1) NOT NULL, FIRMA TEXT (50))", {0, 0, 0, 0, 0, 0}, {}},
-        {"prenos", "CREATE TABLE prenos (klic integer IDENTITY(1, 1) NOT NULL, XMLFILE MEMO)", {0, 0, 0, 0, 0, 0}, {}},
+        {"rozstop",
+         "CREATE TABLE rozstop (klic integer IDENTITY(1, 1) NOT NULL, time TEXT (50))",
+         {0, 0, 0, 0, 1, 0},
+         {}},
+        {"rozstop",
+         "CREATE TABLE rozstop (klic integer IDENTITY(1, 1) NOT NULL, TIME1 TEXT (50))",
+         {0, 0, 0, 0, 0, 0},
+         {}},
+        {"roztrasy",
+         "CREATE TABLE roztrasy (klic integer IDENTITY(1, 1) NOT NULL, time Date)",
+         {0, 0, 0, 0, 0, 1},
+         {}},
+        {"adf",
+         "CREATE TABLE adf (klic integer IDENTITY(1, 1) NOT NULL, FIRMA TEXT (50))",
+         {0, 0, 0, 0, 0, 0},
+         {}},
+        {"prenos",
+         "CREATE TABLE prenos (klic integer IDENTITY(1, 1) NOT NULL, XMLFILE MEMO)",
+         {0, 0, 0, 0, 0, 0},
+         {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.legacy);
@@ -238,7 +265,8 @@ TEST_P(SchemaOn, ATableWithoutItsKeyGetsOneAndKeepsItsRows)
     ASSERT_EQ(s.UpgradeSchema(c.get()), 1);
     replaceTable("adf", "CREATE TABLE adf (firma TEXT (50), obec TEXT (50))");
     for (const char* firma : {"Alfa", "Beta", "Gama"})
-        c->execute(QStringLiteral("insert into adf (firma, obec) values (:f, 'Brno')"), {{"f", QString::fromLatin1(firma)}});
+        c->execute(QStringLiteral("insert into adf (firma, obec) values (:f, 'Brno')"),
+                   {{"f", QString::fromLatin1(firma)}});
     ASSERT_EQ(s.UpgradeSchema(c.get()), 1);
     QStringList columns = columnsOf(*c, "adf");
     EXPECT_TRUE(columns.contains("klic"));
@@ -292,11 +320,13 @@ TEST_P(SchemaOn, PrimitivesOnTheCatalog)
         const char* column; // nullptr: the table
         int result;
     } exists[] = {
-        {"adf", nullptr, 1}, {"ADF", nullptr, 1}, {" adf ", nullptr, 1}, {"adfx", nullptr, 0}, {"", nullptr, 0},
-        {"adf", "firma", 1}, {"ADF", " Firma ", 1}, {"adf", "ulice", 0},  {"neni", "firma", 0},
+        {"adf", nullptr, 1},   {"ADF", nullptr, 1}, {" adf ", nullptr, 1},
+        {"adfx", nullptr, 0},  {"", nullptr, 0},    {"adf", "firma", 1},
+        {"ADF", " Firma ", 1}, {"adf", "ulice", 0}, {"neni", "firma", 0},
     };
     for (const Exists& e : exists) {
-        const int got = e.column ? s.ColumnExists(c.get(), e.table, e.column) : s.TableExists(c.get(), e.table);
+        const int got =
+            e.column ? s.ColumnExists(c.get(), e.table, e.column) : s.TableExists(c.get(), e.table);
         EXPECT_EQ(got, e.result) << e.table << "." << (e.column ? e.column : "");
     }
     const QString type = s.TextTypeName(c->provider(), " (50)");
@@ -326,8 +356,10 @@ TEST_P(SchemaOn, CatalogQueriesAndTheirReports)
     EXPECT_EQ(cat.GetTablesCount(), -1) << "no catalog yet";
     EXPECT_EQ(cat.GetTableName(0), "");
     ASSERT_EQ(answers.calls().size(), 2u);
-    EXPECT_EQ(answers.calls()[0].text, "TDBStructure: GetTablesCount: Error during opening database catalog: ");
-    EXPECT_EQ(answers.calls()[1].text, "TDBStructure: GetTableName: Error during finding, if table exists: 0");
+    EXPECT_EQ(answers.calls()[0].text,
+              "TDBStructure: GetTablesCount: Error during opening database catalog: ");
+    EXPECT_EQ(answers.calls()[1].text,
+              "TDBStructure: GetTableName: Error during finding, if table exists: 0");
     answers.clear();
 
     ASSERT_EQ(cat.OpenCatalog(backend->connectionText()), 1);
@@ -362,7 +394,8 @@ TEST_P(SchemaOn, CatalogQueriesAndTheirReports)
     EXPECT_EQ(cat.OpenCatalog(""), 1);
     EXPECT_EQ(cat.GetTablesCount(), -1);
     answers.clear();
-    const QString bad = "Provider=SQLOLEDB.1;Data Source=/nonexistent;Initial Catalog=x;User ID=u;Password=tajne";
+    const QString bad =
+        "Provider=SQLOLEDB.1;Data Source=/nonexistent;Initial Catalog=x;User ID=u;Password=tajne";
     EXPECT_EQ(cat.OpenCatalog(bad), 0);
     ASSERT_EQ(answers.calls().size(), 1u);
     EXPECT_TRUE(answers.calls()[0].text.startsWith("TDBStructure: Error during opening database catalog: "));
@@ -560,7 +593,8 @@ TEST(Schema, CreateServerDatabaseWithItsDataLink)
     s.StatementSent = [&](const QString& sql) { sent.append(sql); };
 
     // Names that are not plain names reach no statement.
-    for (const char* bad : {"", "a;b", "../x", "a b", "x.y", "a\"b", "a/b", "a\\b", "a'b", ";DROP DATABASE x"}) {
+    for (const char* bad :
+         {"", "a;b", "../x", "a b", "x.y", "a\"b", "a/b", "a\\b", "a'b", ";DROP DATABASE x"}) {
         auto c = std::make_shared<Connection>();
         c->setConnectionString("FILE NAME=" + templateUdl);
         c->open();
@@ -641,8 +675,9 @@ TEST(Vxdbtool, CreatesTheSameCatalogOnSqliteAndPostgres)
     names.sort();
     for (const QString& name : names) {
         const auto* t = vx::schema::findFirmTable(name);
-        EXPECT_TRUE(dump.out.contains("CREATE TABLE IF NOT EXISTS \"" + name + "\" (\"klic\" INTEGER CONSTRAINT \"PK_"
-                                      + name + "\" PRIMARY KEY AUTOINCREMENT NOT NULL, "))
+        EXPECT_TRUE(dump.out.contains("CREATE TABLE IF NOT EXISTS \"" + name +
+                                      "\" (\"klic\" INTEGER CONSTRAINT \"PK_" + name +
+                                      "\" PRIMARY KEY AUTOINCREMENT NOT NULL, "))
             << name.toStdString();
         want += name + "\n";
         for (const auto& c : t->columns)

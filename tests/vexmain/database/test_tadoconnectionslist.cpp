@@ -19,7 +19,8 @@ namespace {
 
 QString jetText(const QString& path)
 {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Mode=ReadWrite|Share Deny None;Persist Security Info=False";
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
+           ";Mode=ReadWrite|Share Deny None;Persist Security Info=False";
 }
 
 // True when another thread can take the lock, that is when nothing holds it.
@@ -42,17 +43,24 @@ TEST(TADOConnectionsList, HandlesPropertiesAndReports)
     ScriptedAnswerer answers;
     TADOConnectionsList list(1);
     const QString P = "Chyba při nastavování property: ";
-    const struct { const char* step; int result; QString box; } rows[] = {
+    const struct {
+        const char* step;
+        int result;
+        QString box;
+    } rows[] = {
         {"create Con", 1, ""},
         {"create Con", 0, "ADOConnectionsList: Objekt s daným popisovačem už existuje: Con"},
         {"create con", 1, ""},
         {"exists CON", 0, ""},
         {"exists Con", 1, ""},
         {"set Con connected 1", 0, "ADOConnectionsList: " + P + "connected hodnotou: 1"},
-        {"set Con Connected x", 0, "ADOConnectionsList: " + P + "Connected hodnotou: x, 'x' není platné celé číslo."},
-        {"set Nic CursorLocation clUseClient", 0, "ADOConnectionsList: " + P + "CursorLocation hodnotou: clUseClient"},
+        {"set Con Connected x", 0,
+         "ADOConnectionsList: " + P + "Connected hodnotou: x, 'x' není platné celé číslo."},
+        {"set Nic CursorLocation clUseClient", 0,
+         "ADOConnectionsList: " + P + "CursorLocation hodnotou: clUseClient"},
         {"set Con CursorLocation clUseServer", 1, ""},
-        {"set Con CursorLocation clUseKlient", 0, "ADOConnectionsList: " + P + "CursorLocation hodnotou: clUseKlient"},
+        {"set Con CursorLocation clUseKlient", 0,
+         "ADOConnectionsList: " + P + "CursorLocation hodnotou: clUseKlient"},
         {"set Con ConnectionString Provider=SQLOLEDB.1;Password=tajne", 1, ""},
         {"set Nic ConnectionString Provider=SQLOLEDB.1;Password=tajne", 0,
          "ADOConnectionsList: " + P + "ConnectionString hodnotou: Provider=SQLOLEDB.1;Password=***"},
@@ -131,12 +139,15 @@ TEST(TADOConnectionsList, ConnectFailureIsReportedAndLogged)
         EXPECT_EQ(list.SetProperty("Con", "ConnectionString", jetText(missing) + ";Password=heslo"), 1);
         EXPECT_EQ(list.SetProperty("Con", "Connected", "1"), 0);
         ASSERT_EQ(answers.calls().size(), 1u);
-        EXPECT_EQ(answers.calls()[0].text,
-                  "ADOConnectionsList: Chyba při nastavování property: Connected hodnotou: 1, Databázový soubor neexistuje: " + missing);
+        EXPECT_EQ(answers.calls()[0].text, "ADOConnectionsList: Chyba při nastavování property: Connected "
+                                           "hodnotou: 1, Databázový soubor neexistuje: " +
+                                               missing);
         EXPECT_FALSE(QFile::exists(missing));
         EXPECT_FALSE(list.GetConnection("Con")->isOpen());
         EXPECT_EQ(list.SetProperty("Nic", "ConnectionString", "Provider=SQLOLEDB;Password=heslo"), 0);
-        EXPECT_EQ(list.LastMessage, "Chyba při nastavování property: ConnectionString hodnotou: Provider=SQLOLEDB;Password=***");
+        EXPECT_EQ(
+            list.LastMessage,
+            "Chyba při nastavování property: ConnectionString hodnotou: Provider=SQLOLEDB;Password=***");
     }
     const QByteArray log = vx::test::readFileBytes(dir.filePath("error.log"));
     QDir::setCurrent(saved);

@@ -32,10 +32,13 @@ protected:
         conn_->execute("CREATE TABLE adf (klic integer IDENTITY(1, 1) NOT NULL, nazev TEXT  (255) NULL, "
                        "skupina integer NULL, datum Date NULL, cena Currency NULL)");
         conn_->execute("CREATE TABLE dvojice (klic integer NULL, nazev TEXT  (50) NULL)");
-        for (const char* row : {"('Alfa', 1, #1/5/2026#, 10)", "('Beta', 1, NULL, NULL)", "('Gama', 2, #2/1/2026 9:15:00#, 2.5)",
-                                "('Delta', 1, NULL, 1)", "(NULL, NULL, NULL, NULL)"})
-            conn_->execute(QStringLiteral("INSERT INTO adf (nazev, skupina, datum, cena) VALUES ") + QString::fromLatin1(row));
-        conn_->execute("INSERT INTO dvojice (klic, nazev) VALUES (4, 'a'), (5, 'první pětka'), (5, 'druhá pětka'), (6, 'b')");
+        for (const char* row :
+             {"('Alfa', 1, #1/5/2026#, 10)", "('Beta', 1, NULL, NULL)",
+              "('Gama', 2, #2/1/2026 9:15:00#, 2.5)", "('Delta', 1, NULL, 1)", "(NULL, NULL, NULL, NULL)"})
+            conn_->execute(QStringLiteral("INSERT INTO adf (nazev, skupina, datum, cena) VALUES ") +
+                           QString::fromLatin1(row));
+        conn_->execute("INSERT INTO dvojice (klic, nazev) VALUES (4, 'a'), (5, 'první pětka'), (5, 'druhá "
+                       "pětka'), (6, 'b')");
     }
 
     // A dataset of the hub bound to "Con" and opened on the query.
@@ -83,7 +86,8 @@ TEST_P(DataSets, EditPutsTheFirstMatchInEditStateWithAllRowsVisible)
 
     EXPECT_EQ(hub_->Edit("Open", "neni=1"), 0);
     ASSERT_EQ(answers.calls().size(), 2u);
-    EXPECT_TRUE(answers.calls()[1].text.startsWith("ADODataSetsList: Chyba při volání metody Edit., ")) << answers.calls()[1].text.toStdString();
+    EXPECT_TRUE(answers.calls()[1].text.startsWith("ADODataSetsList: Chyba při volání metody Edit., "))
+        << answers.calls()[1].text.toStdString();
 }
 
 TEST_P(DataSets, DeleteRecordDeletesOnlyTheFirstMatch)
@@ -116,7 +120,8 @@ TEST_P(DataSets, FieldsReadByKindAndNullGivesTheEmptyValue)
 
     EXPECT_EQ(hub_->GetFieldValue("Open", "neni"), QVariant(0));
     ASSERT_EQ(answers.calls().size(), 1u);
-    EXPECT_TRUE(answers.calls()[0].text.startsWith("ADODataSetsList: Chyba při čtení atribitu: neni, ")) << answers.calls()[0].text.toStdString();
+    EXPECT_TRUE(answers.calls()[0].text.startsWith("ADODataSetsList: Chyba při čtení atribitu: neni, "))
+        << answers.calls()[0].text.toStdString();
 }
 
 TEST_P(DataSets, InsertPostAndEditWriteTheTable)
@@ -126,7 +131,8 @@ TEST_P(DataSets, InsertPostAndEditWriteTheTable)
     EXPECT_EQ(hub_->RecordCount("Open"), QVariant(0));
     EXPECT_EQ(hub_->Insert("Open"), 1);
     EXPECT_EQ(hub_->SetFieldValue("Open", "nazev", "Epsilon"), QVariant(1));
-    EXPECT_EQ(hub_->SetFieldValue("Open", "datum", QDateTime(QDate(2026, 6, 30), QTime(17, 45))), QVariant(1));
+    EXPECT_EQ(hub_->SetFieldValue("Open", "datum", QDateTime(QDate(2026, 6, 30), QTime(17, 45))),
+              QVariant(1));
     EXPECT_EQ(hub_->SetFieldValue("Open", "cena", "12,34"), QVariant(1));
     EXPECT_EQ(hub_->Post("Open"), 1);
     const int key = hub_->GetFieldValue("Open", "klic").toInt();
@@ -170,9 +176,9 @@ TEST_P(DataSets, WritingAnAbsentFieldCancelsTheInsert)
 TEST_P(DataSets, TextsReadBackUnchanged)
 {
     ScriptedAnswerer answers;
-    const QString texts[] = {QStringLiteral("Pekařství U Dvou ''koček'' a 'syn'"), QStringLiteral("#12 # #1/1/2026#"),
-                             QStringLiteral("Česká Třebová, Žďár nad Sázavou, Ústí nad Orlicí"),
-                             QString(255, QChar(0x010C))};
+    const QString texts[] = {
+        QStringLiteral("Pekařství U Dvou ''koček'' a 'syn'"), QStringLiteral("#12 # #1/1/2026#"),
+        QStringLiteral("Česká Třebová, Žďár nad Sázavou, Ústí nad Orlicí"), QString(255, QChar(0x010C))};
     for (const QString& text : texts) {
         open("Open", "select * from adf");
         ASSERT_EQ(hub_->Edit("Open", "klic=2"), 1);
@@ -267,7 +273,8 @@ TEST(DataSetsFiles, TipsAndUsersThroughTheList)
     EXPECT_EQ(list.LoadFromFile("Tip", tips), 1);
     EXPECT_EQ(list.SetProperty("Tip", "Active", "1"), 1);
     EXPECT_EQ(list.RecordCount("Tip"), QVariant(1));
-    EXPECT_EQ(list.GetFieldVariant("Tip", "text1"), QVariant("Oblíbené trasy zrychlí plánování pravidelných rozvozů."));
+    EXPECT_EQ(list.GetFieldVariant("Tip", "text1"),
+              QVariant("Oblíbené trasy zrychlí plánování pravidelných rozvozů."));
     EXPECT_EQ(list.SetProperty("Tip", "Filter", "klic = 17"), 1);
     EXPECT_EQ(list.RecordCount("Tip"), QVariant(0));
     EXPECT_TRUE(answers.calls().empty());
@@ -318,8 +325,9 @@ TEST(DataSetsFiles, AbsentHandlesGiveQuietResultsAndAreLoggedButDeletingOneIsSil
     const QString log = vx::text::fromCp1250(vx::test::readFileBytes("error.log"));
     for (const Case& c : cases) {
         EXPECT_EQ(c.result, c.expected) << c.operation;
-        EXPECT_TRUE(log.contains(QStringLiteral("ADODataSetsList: Objekt s daným popisovačem neexistuje: Nic (%1)")
-                                     .arg(QString::fromLatin1(c.operation))))
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("ADODataSetsList: Objekt s daným popisovačem neexistuje: Nic (%1)")
+                             .arg(QString::fromLatin1(c.operation))))
             << c.operation;
     }
     EXPECT_FALSE(log.contains(QStringLiteral("(DeleteDataSet)")));

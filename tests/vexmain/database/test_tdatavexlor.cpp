@@ -45,7 +45,8 @@ TEST(TMainManager, ForwardsConnectionsByHandle)
     ASSERT_EQ(answers.calls().size(), 1u) << "the hub's lists report in mode 1";
     EXPECT_EQ(answers.calls()[0].text, "ADOConnectionsList: Objekt s daným popisovačem už existuje: Con");
     EXPECT_EQ(manager.SetConnectionProperty("Con", "CursorLocation", "clUseServer"), 1);
-    EXPECT_EQ(manager.DataVexlor->ConnectionsList->GetConnection("Con")->cursorLocation(), vx::ado::CursorLocation::UseServer);
+    EXPECT_EQ(manager.DataVexlor->ConnectionsList->GetConnection("Con")->cursorLocation(),
+              vx::ado::CursorLocation::UseServer);
     EXPECT_EQ(manager.DeleteConnection("Con"), 1);
     EXPECT_EQ(manager.DeleteConnection("Con"), 0);
     EXPECT_EQ(answers.calls().size(), 1u);
@@ -70,7 +71,8 @@ TEST(TMainManager, AbsentDataSetHandles)
     EXPECT_EQ(manager.DeleteDataSet("Nic"), 0);
     EXPECT_EQ(manager.DataSetExists("Nic"), 0);
     EXPECT_EQ(manager.SetDataSetProperty("Nic", "Active", "1"), 0);
-    EXPECT_EQ(manager.SetDataSetConnection("Nic", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb", 0), 1);
+    EXPECT_EQ(manager.SetDataSetConnection("Nic", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb", 0),
+              1);
     EXPECT_TRUE(answers.calls().empty());
 }
 
@@ -90,8 +92,8 @@ TEST_P(HubOn, TypicalReadWriteAndConnectionReplacedUnderADataset)
         text = "FILE NAME=" + dir.filePath("Firma1.udl");
     } else {
         vx::ado::Connection::createSqliteDatabase(dir.filePath("Firma1_2026.mdb"));
-        text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.filePath("Firma1_2026.mdb")
-            + ";Mode=ReadWrite|Share Deny None;Persist Security Info=False";
+        text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.filePath("Firma1_2026.mdb") +
+               ";Mode=ReadWrite|Share Deny None;Persist Security Info=False";
     }
     ScriptedAnswerer answers;
     TMainManager m;
@@ -123,7 +125,8 @@ TEST_P(HubOn, TypicalReadWriteAndConnectionReplacedUnderADataset)
     EXPECT_EQ(m.Post("Open"), 1);
     EXPECT_EQ(m.DeleteDataSet("Open"), 1);
 
-    QSqlQuery q = m.DataVexlor->ConnectionsList->GetConnection("Con")->select("select nazev from mj order by klic");
+    QSqlQuery q =
+        m.DataVexlor->ConnectionsList->GetConnection("Con")->select("select nazev from mj order by klic");
     QStringList names;
     while (q.next())
         names << q.value(0).toString();

@@ -38,8 +38,13 @@ protected:
 
 TEST_F(ErrorLogTest, ModesTable)
 {
-    struct Row { int mode; bool box; bool logged; };
-    const Row rows[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}, {7, false, false}, {-1, false, false}};
+    struct Row {
+        int mode;
+        bool box;
+        bool logged;
+    };
+    const Row rows[] = {{0, false, false}, {1, true, false},  {2, false, true},
+                        {3, true, true},   {7, false, false}, {-1, false, false}};
     for (const auto& r : rows) {
         QFile::remove(dir.filePath("error.log"));
         ScriptedAnswerer answers;
@@ -84,8 +89,9 @@ TEST_F(ErrorLogTest, TextsOfReports)
     EXPECT_TRUE(e.ErrorFlag);
     EXPECT_EQ(e.LastMessage, "řádek 1\nřádek 2");
     // Empty name gives ": " before the message; a multi-line message is written as is.
-    const QByteArray expected = QByteArray("Date-Time: 14.12.2026 9:05:07\r\n     : prvn\xed\r\n")
-        + QByteArray("Date-Time: 14.12.2026 9:05:07\r\n     : \xf8\xe1\x64\x65k 1\n\xf8\xe1\x64\x65k 2\r\n");
+    const QByteArray expected =
+        QByteArray("Date-Time: 14.12.2026 9:05:07\r\n     : prvn\xed\r\n") +
+        QByteArray("Date-Time: 14.12.2026 9:05:07\r\n     : \xf8\xe1\x64\x65k 1\n\xf8\xe1\x64\x65k 2\r\n");
     EXPECT_EQ(log(), expected);
 }
 

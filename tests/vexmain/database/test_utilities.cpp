@@ -22,18 +22,10 @@ TEST(SharedUtilities, NumberTexts)
         bool integer;
         bool decimal;
     } rows[] = {
-        {"", false, false},
-        {"1,5", false, true},
-        {"1.5", false, true},
-        {"1.5.3", false, false},
-        {"1,5.3", false, false},
-        {"2147483647", true, true},
-        {"2147483648", false, true},
-        {"-2147483648", true, true},
-        {"-12", true, true},
-        {"+7", true, true},
-        {"12a", false, false},
-        {" 12", false, true},
+        {"", false, false},          {"1,5", false, true},        {"1.5", false, true},
+        {"1.5.3", false, false},     {"1,5.3", false, false},     {"2147483647", true, true},
+        {"2147483648", false, true}, {"-2147483648", true, true}, {"-12", true, true},
+        {"+7", true, true},          {"12a", false, false},       {" 12", false, true},
         {"-", false, false},
     };
     for (const Row& r : rows) {
@@ -51,12 +43,11 @@ TEST(SharedUtilities, FormatAmountText)
         int precision;
         const char* expected;
     } rows[] = {
-        {"12,25", 2, "12,25"},   {"12,5", 2, "12,50"},    {"12,125", 2, "12,13"},
-        {"12,05", 2, "12,05"},   {"12", 2, "12,00"},      {"12,75", 1, "12,70"},
-        {"12,75", 0, "12,00"},   {"1,999", 2, "2,00"},    {"99,991", 2, "100,00"},
-        {"0,29", 2, "0,29"},     {"0,57", 1, "0,50"},     {"0,001", 2, "0,01"},
-        {"12,100000", 2, "12,10"}, {"1,5e1", 2, "15,00"}, {"0,125", 2, "0,13"},
-        {"007,1", 2, "7,10"},    {"-12,121", 2, "-12,13"}, {"12.05", 2, "12,05"},
+        {"12,25", 2, "12,25"},     {"12,5", 2, "12,50"},  {"12,125", 2, "12,13"}, {"12,05", 2, "12,05"},
+        {"12", 2, "12,00"},        {"12,75", 1, "12,70"}, {"12,75", 0, "12,00"},  {"1,999", 2, "2,00"},
+        {"99,991", 2, "100,00"},   {"0,29", 2, "0,29"},   {"0,57", 1, "0,50"},    {"0,001", 2, "0,01"},
+        {"12,100000", 2, "12,10"}, {"1,5e1", 2, "15,00"}, {"0,125", 2, "0,13"},   {"007,1", 2, "7,10"},
+        {"-12,121", 2, "-12,13"},  {"12.05", 2, "12,05"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(FormatAmountText(QString::fromUtf8(r.text), r.precision), QString::fromUtf8(r.expected))
@@ -70,7 +61,8 @@ TEST(SharedUtilities, AngleAndNames)
     EXPECT_EQ(FormatDegMinSec("x"), "");
     EXPECT_EQ(FormatDegMinSec("1,5"), "");
     EXPECT_EQ(FormatDegMinSec(QString::number(50 * 3600 * 1000)), QString::fromUtf8("50°00'00.0\""));
-    EXPECT_EQ(FormatDegMinSec(QString::number((3600 + 2 * 60 + 3) * 1000 + 999)), QString::fromUtf8("1°02'03.0\""));
+    EXPECT_EQ(FormatDegMinSec(QString::number((3600 + 2 * 60 + 3) * 1000 + 999)),
+              QString::fromUtf8("1°02'03.0\""));
 
     struct Row {
         const char* pattern;
@@ -81,7 +73,8 @@ TEST(SharedUtilities, AngleAndNames)
         {"Trasa", 7, "Trasa 7"},       {"%", 0, "0"},       {"", 3, " 3"},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(FormatNumberedName(QString::fromUtf8(r.pattern), r.number), QString::fromUtf8(r.expected)) << r.pattern;
+        EXPECT_EQ(FormatNumberedName(QString::fromUtf8(r.pattern), r.number), QString::fromUtf8(r.expected))
+            << r.pattern;
 }
 
 TEST(SharedUtilities, SqlAndTextReplacements)
@@ -109,12 +102,14 @@ TEST(SharedUtilities, EscapedTextsKeepTheirColonsThroughTheDatabase)
         SCOPED_TRACE(vx::test::dialectName(dialect));
         vx::test::AdoBackend backend(dialect);
         auto c = backend.open();
-        c->execute(QStringLiteral("CREATE TABLE adf (klic integer IDENTITY(1, 1) NOT NULL, firma TEXT (50) NULL)"));
+        c->execute(
+            QStringLiteral("CREATE TABLE adf (klic integer IDENTITY(1, 1) NOT NULL, firma TEXT (50) NULL)"));
         for (const char* text : {"a:b", "a::b", "12:30 :p", "O'Brien: x:"}) {
             const QString value = QString::fromUtf8(text);
             c->execute(QStringLiteral("DELETE FROM adf"));
             c->execute(QStringLiteral("INSERT INTO adf (firma) VALUES ('%1')").arg(EscapeSqlText(value)));
-            QSqlQuery q = c->select(QStringLiteral("SELECT firma FROM adf WHERE firma = '%1'").arg(EscapeSqlText(value)));
+            QSqlQuery q = c->select(
+                QStringLiteral("SELECT firma FROM adf WHERE firma = '%1'").arg(EscapeSqlText(value)));
             ASSERT_TRUE(q.next()) << text;
             EXPECT_EQ(q.value(0).toString(), value);
         }
@@ -155,7 +150,8 @@ TEST(SharedUtilities, FileVersionRecord)
             b.append(char((v >> (8 * i)) & 0xFF));
         return b;
     };
-    const QByteArray record = QByteArray("VXVERREC") + le(0x00030000) + le(0x00000055) + le(0x00030000u ^ 0x55u ^ 0x5AC3E10Fu);
+    const QByteArray record =
+        QByteArray("VXVERREC") + le(0x00030000) + le(0x00000055) + le(0x00030000u ^ 0x55u ^ 0x5AC3E10Fu);
     EXPECT_EQ(GetFileVersionText(write("good.bin", QByteArray("junk VXVERREC bad") + record)), "3.0.0.85");
     EXPECT_EQ(GetFileVersionText(write("none.bin", "no record here")), "");
     EXPECT_EQ(GetFileVersionText(write("cut.bin", record.left(15))), "");

@@ -84,14 +84,15 @@ TEST(Distribution, MoveAllStopsReversesOntoTargetHead)
     for (TRouteStop* s : p.stops)
         p.d.AssignStop(p.routes[0]->id, s->id);
     p.d.MoveAllStops(p.routes[0]->id, p.routes[1]->id);
-    EXPECT_EQ(ids(*p.routes[1]->stops), (std::vector<int>{p.stops[2]->id, p.stops[1]->id, p.stops[0]->id, x->id}));
+    EXPECT_EQ(ids(*p.routes[1]->stops),
+              (std::vector<int>{p.stops[2]->id, p.stops[1]->id, p.stops[0]->id, x->id}));
     EXPECT_EQ(p.routes[0]->StopCount(), 0);
     EXPECT_EQ(p.routes[0]->g, 0);
     EXPECT_NEAR(p.routes[0]->zdrzeni, 0, 1e-12);
     EXPECT_EQ(p.routes[1]->g, 6000);
 
-    p.d.MoveAllStops(999, p.routes[0]->id);                 // missing source
-    p.d.MoveAllStops(p.routes[1]->id, p.routes[1]->id);     // onto itself: nothing, no endless loop
+    p.d.MoveAllStops(999, p.routes[0]->id);             // missing source
+    p.d.MoveAllStops(p.routes[1]->id, p.routes[1]->id); // onto itself: nothing, no endless loop
     EXPECT_EQ(p.routes[1]->StopCount(), 4);
 }
 
@@ -142,11 +143,11 @@ TEST(Distribution, StraightDistanceAndInsertionCost)
     const Case cases[] = {
         {"0", "0", "50000", "0", 50000},
         {"10", "10", "13", "14", 5},
-        {"0", "0", "1", "1", 1},            // 1.414 truncated
-        {"abc", "", "3", "4", 5},           // not a number counts as 0
-        {"1.5", "0", "4", "4", 5},          // whole numbers only: "1.5" is 0
+        {"0", "0", "1", "1", 1},   // 1.414 truncated
+        {"abc", "", "3", "4", 5},  // not a number counts as 0
+        {"1.5", "0", "4", "4", 5}, // whole numbers only: "1.5" is 0
         {"-1000000000", "0", "1000000000", "0", 2000000000},
-        {"0", "0", "2000000000", "2000000000", 2147483647},             // beyond a whole number: capped
+        {"0", "0", "2000000000", "2000000000", 2147483647}, // beyond a whole number: capped
         {"-2000000000", "-2000000000", "2000000000", "2000000000", 2147483647},
     };
     for (const Case& c : cases)

@@ -43,12 +43,10 @@ TEST(RouteStopList, MoveTo)
         std::vector<int> order;
     };
     const Case cases[] = {
-        {0, 3, true, {1, 2, 0, 3, 4}},  // lands just before the stop that held position 3
-        {4, 0, true, {4, 0, 1, 2, 3}},
-        {2, 2, true, {0, 1, 2, 3, 4}},  // own position
-        {0, 5, false, {0, 1, 2, 3, 4}}, // past the end
-        {1, -1, false, {0, 1, 2, 3, 4}},
-        {9, 0, false, {0, 1, 2, 3, 4}}, // not in the list
+        {0, 3, true, {1, 2, 0, 3, 4}}, // lands just before the stop that held position 3
+        {4, 0, true, {4, 0, 1, 2, 3}},   {2, 2, true, {0, 1, 2, 3, 4}},  // own position
+        {0, 5, false, {0, 1, 2, 3, 4}},                                  // past the end
+        {1, -1, false, {0, 1, 2, 3, 4}}, {9, 0, false, {0, 1, 2, 3, 4}}, // not in the list
     };
     for (const Case& c : cases) {
         Fixture f(5);
@@ -69,7 +67,7 @@ TEST(RouteStopList, CursorWalks)
     EXPECT_EQ(f.list.Next(), nullptr);
     f.list.Append(&a, "1"); // on an empty list: the head
     EXPECT_EQ(f.list.First(), &a);
-    f.list.Add(&b, "2");    // head, cursor untouched
+    f.list.Add(&b, "2"); // head, cursor untouched
     EXPECT_EQ(f.list.Next(), nullptr);
     EXPECT_EQ(f.list.First(), &b);
     f.list.Append(&c, "3"); // cursor ends on the former last node
@@ -176,7 +174,7 @@ struct SortCase {
     bool ascending;
     std::vector<const char*> texts; // firma, name, ulice or psc by caption
     std::vector<int> weights;
-    std::vector<int> expected;      // ids after the sort
+    std::vector<int> expected; // ids after the sort
 };
 
 TEST(RouteStopList, SortBy)

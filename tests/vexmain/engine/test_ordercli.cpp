@@ -47,8 +47,8 @@ std::vector<qint64> lengths(const QString& out, int n)
         std::sort(tour.begin(), tour.end());
         for (int k = 0; k < n; ++k)
             EXPECT_EQ(k < int(tour.size()) ? tour[k] : -1, k + 1) << lines[i].toStdString();
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^length (\\d+)$")).match(i + 1 < lines.size() ? lines[i + 1] : QString());
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^length (\\d+)$"))
+                                              .match(i + 1 < lines.size() ? lines[i + 1] : QString());
         EXPECT_TRUE(m.hasMatch()) << out.toStdString();
         found.push_back(m.captured(1).toLongLong());
     }
@@ -135,10 +135,10 @@ TEST(Tsplib, ReadsHeaderAndNodeQuirks)
     EXPECT_EQ(tourLength(t, {0, 1, 2}), 20);
 
     const char* bad[] = {
-        "NODE_COORD_SECTION\n1 0 0\n",                                          // no weight type
-        "EDGE_WEIGHT_TYPE: ATT\nNODE_COORD_SECTION\n1 0 0\n",                   // unsupported
-        "EDGE_WEIGHT_TYPE: EUC_2D\nDIMENSION: 2\nNODE_COORD_SECTION\n1 0 0\n",  // count
-        "EDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n1 0 x\n",                // coordinate
+        "NODE_COORD_SECTION\n1 0 0\n",                                         // no weight type
+        "EDGE_WEIGHT_TYPE: ATT\nNODE_COORD_SECTION\n1 0 0\n",                  // unsupported
+        "EDGE_WEIGHT_TYPE: EUC_2D\nDIMENSION: 2\nNODE_COORD_SECTION\n1 0 0\n", // count
+        "EDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n1 0 x\n",               // coordinate
     };
     for (const char* text : bad)
         EXPECT_FALSE(parseTsplib(text, &t, &error)) << text;

@@ -61,9 +61,13 @@ std::vector<int> identity(int n)
     return v;
 }
 
-double leg(Point a, Point b) { return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y)); }
+double leg(Point a, Point b)
+{
+    return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y));
+}
 
-double pathLength(const std::vector<Point>& pts, const std::vector<int>& order, const Point* from, const Point* to)
+double pathLength(const std::vector<Point>& pts, const std::vector<int>& order, const Point* from,
+                  const Point* to)
 {
     double sum = 0;
     const Point* last = from;
@@ -333,10 +337,14 @@ std::vector<int> plainInsertion(const std::vector<Point>& pts, const Point* from
             stopsIdx.push_back(i);
     int minX = stopsIdx[0], maxX = minX, minY = minX, maxY = minX;
     for (int i : stopsIdx) {
-        if (items[i].p.x < items[minX].p.x) minX = i;
-        if (items[i].p.x > items[maxX].p.x) maxX = i;
-        if (items[i].p.y < items[minY].p.y) minY = i;
-        if (items[i].p.y > items[maxY].p.y) maxY = i;
+        if (items[i].p.x < items[minX].p.x)
+            minX = i;
+        if (items[i].p.x > items[maxX].p.x)
+            maxX = i;
+        if (items[i].p.y < items[minY].p.y)
+            minY = i;
+        if (items[i].p.y > items[maxY].p.y)
+            maxY = i;
     }
     std::vector<int> cycle{maxX, minY, minX, maxY};
     int start = 0;

@@ -59,13 +59,15 @@ QStringList twentyLines()
         lines << vx::test::townLine(i, QStringLiteral("Obec %1").arg(i, 2, 10, QLatin1Char('0')),
                                     i == 5 ? QString() : QStringLiteral("Okres %1").arg(i % 3),
                                     QStringLiteral("%1%2 01").arg(i % 10).arg(i % 10));
-    lines[0] = vx::test::townLine(1, QStringLiteral("Čáslav"), QStringLiteral("Kutná Hora"), QStringLiteral("286 01"));
+    lines[0] = vx::test::townLine(1, QStringLiteral("Čáslav"), QStringLiteral("Kutná Hora"),
+                                  QStringLiteral("286 01"));
     lines[1] = vx::test::townLine(2, QStringLiteral("Ústí nad Orlicí"), QStringLiteral("Ústí nad Orlicí"),
                                   QStringLiteral("562 01"), QString());
-    lines[2] = vx::test::townLine(3, QStringLiteral("Šternberk"), QStringLiteral("Olomouc"), QStringLiteral("785 01"),
-                                  QStringLiteral(" Obyvatele=\"mnoho\""));
+    lines[2] = vx::test::townLine(3, QStringLiteral("Šternberk"), QStringLiteral("Olomouc"),
+                                  QStringLiteral("785 01"), QStringLiteral(" Obyvatele=\"mnoho\""));
     lines[3] = vx::test::townLine(4, QStringLiteral("Žďár"), QStringLiteral("Blansko"), QString());
-    lines[5] = vx::test::townLine(6, QStringLiteral("Dolní Lhota"), QStringLiteral("Opava"), QLatin1String(""));
+    lines[5] =
+        vx::test::townLine(6, QStringLiteral("Dolní Lhota"), QStringLiteral("Opava"), QLatin1String(""));
     return lines;
 }
 
@@ -148,9 +150,9 @@ TEST(TownLoader, DigitListsByFirstPostcodeDigit)
             ++total;
         }
     }
-    EXPECT_EQ(f.names(f.registry.GetDigitObecList(7)), (std::set<QString>{QStringLiteral("Šternberk"),
-                                                                            QStringLiteral("Obec 07"),
-                                                                            QStringLiteral("Obec 17")}));
+    EXPECT_EQ(f.names(f.registry.GetDigitObecList(7)),
+              (std::set<QString>{QStringLiteral("Šternberk"), QStringLiteral("Obec 07"),
+                                 QStringLiteral("Obec 17")}));
     // Empty or missing postcode: only in the list of all.
     EXPECT_EQ(inDigits.count(QStringLiteral("Žďár")), 0u);
     EXPECT_EQ(inDigits.count(QStringLiteral("Dolní Lhota")), 0u);
@@ -163,8 +165,11 @@ TEST(TownLoader, ExpectedCountOnlyScalesThePercentage)
     struct Case {
         int expected;
         QString readAfterLoad;
-    } cases[] = {{5, QStringLiteral("Ok")}, {19, QStringLiteral("Ok")}, {40, QStringLiteral("Ok")},
-                 {0, QStringLiteral("Ok")}, {-3, QStringLiteral("Ok")}};
+    } cases[] = {{5, QStringLiteral("Ok")},
+                 {19, QStringLiteral("Ok")},
+                 {40, QStringLiteral("Ok")},
+                 {0, QStringLiteral("Ok")},
+                 {-3, QStringLiteral("Ok")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         Fixture f;
@@ -211,7 +216,8 @@ TEST(TownLoader, ParseLine)
         {QStringLiteral(R"(klic="1" Nazev="A" X="10" Y="20" Okres="B")"), true, QStringLiteral("10")},
         // LXkod="..." must not stand in for X
         {QStringLiteral(R"(klic="1" Nazev="A" LXkod="7" Y="20" Okres="B")"), false, {}},
-        {QStringLiteral(R"(klic="1" Nazev="A" LXkod="7" X="-5,5" Y="20" Okres="B")"), true, QStringLiteral("-5,5")},
+        {QStringLiteral(R"(klic="1" Nazev="A" LXkod="7" X="-5,5" Y="20" Okres="B")"), true,
+         QStringLiteral("-5,5")},
         {QStringLiteral(R"(Nazev="A" X="10" Y="20" Okres="B")"), false, {}},
         {QStringLiteral(R"(klic="1" Nazev="A" X="10" Y="20" Okres="B)"), false, {}},
         {QStringLiteral(R"(klic="1" Nazev="" X="" Y="" Okres="")"), true, QString()},
@@ -245,7 +251,8 @@ TEST(TownLoader, WaitKeepsTheEventLoopRunning)
     Fixture f;
     QStringList lines;
     for (int i = 0; i < 2000; ++i)
-        lines << vx::test::townLine(i, QStringLiteral("Obec %1").arg(i), QStringLiteral("O"), QStringLiteral("110 00"));
+        lines << vx::test::townLine(i, QStringLiteral("Obec %1").arg(i), QStringLiteral("O"),
+                                    QStringLiteral("110 00"));
     const QString name = f.write(QStringLiteral("CR_obce.xml"), lines);
     int ticks = 0;
     QTimer probe;
@@ -280,14 +287,16 @@ TEST(TownLoader, NewAtlasReplacesListsAndStopsTheRunningLoader)
 
     QStringList big;
     for (int i = 0; i < 3000; ++i)
-        big << vx::test::townLine(i, QStringLiteral("Velká %1").arg(i), QStringLiteral("O"), QStringLiteral("3"));
+        big << vx::test::townLine(i, QStringLiteral("Velká %1").arg(i), QStringLiteral("O"),
+                                  QStringLiteral("3"));
     f.registry.StartLoader(&f.view, f.write(QStringLiteral("Europe.xml"), big), 3000, f.dir.path());
     EXPECT_FALSE(f.registry.ListsRead);
     EXPECT_FALSE(f.registry.Loaded);
     EXPECT_EQ(f.view.filled, QLatin1String("NE"));
     // A second start cancels and joins the first loader; only the last file is published.
-    f.load(f.write(QStringLiteral("Praha.xml"), {vx::test::townLine(1, QStringLiteral("Praha"),
-                                                                     QStringLiteral("Praha"), QStringLiteral("110 00"))}),
+    f.load(f.write(QStringLiteral("Praha.xml"),
+                   {vx::test::townLine(1, QStringLiteral("Praha"), QStringLiteral("Praha"),
+                                       QStringLiteral("110 00"))}),
            1);
     EXPECT_TRUE(f.registry.Loaded);
     EXPECT_EQ(f.names(f.registry.GetObecList()), std::set<QString>{QStringLiteral("Praha")});

@@ -38,12 +38,21 @@ public:
     QStringList& Log;
 };
 
-#define VX_SENDER(Name) \
-    void Name(QObject* Sender) override { Record(#Name, Sender); }
-#define VX_PLAIN(Name) \
-    void Name() override { Record(#Name); }
-#define VX_LINKS \
-    void EnableAgendaMenus(bool Enable) override { Record(Enable ? "EnableAgendaMenus(1)" : "EnableAgendaMenus(0)"); }
+#define VX_SENDER(Name)                                                                                      \
+    void Name(QObject* Sender) override                                                                      \
+    {                                                                                                        \
+        Record(#Name, Sender);                                                                               \
+    }
+#define VX_PLAIN(Name)                                                                                       \
+    void Name() override                                                                                     \
+    {                                                                                                        \
+        Record(#Name);                                                                                       \
+    }
+#define VX_LINKS                                                                                             \
+    void EnableAgendaMenus(bool Enable) override                                                             \
+    {                                                                                                        \
+        Record(Enable ? "EnableAgendaMenus(1)" : "EnableAgendaMenus(0)");                                    \
+    }
 
 class DistributionDouble : public AgendaDouble, public TDistributionCommands {
 public:
@@ -82,7 +91,10 @@ public:
     VX_SENDER(Vechnytrasy1Click)
     VX_SENDER(Aktu8ln91Click)
     VX_SENDER(Oznaen1Click)
-    void ExportWeb(int RouteKey) override { Log.append(QStringLiteral("Distribution.ExportWeb(%1)").arg(RouteKey)); }
+    void ExportWeb(int RouteKey) override
+    {
+        Log.append(QStringLiteral("Distribution.ExportWeb(%1)").arg(RouteKey));
+    }
     VX_SENDER(Vpoettras1Click)
     VX_PLAIN(ShowOptimisationDialog)
     VX_SENDER(Nastaven4Click)
@@ -190,14 +202,22 @@ public:
     {
         Log.append(QStringLiteral("create ") + Caption);
         switch (Agenda) {
-        case TAgenda::Distribution: return new DistributionDouble(Log);
-        case TAgenda::Trips: return new TripsDouble(Log);
-        case TAgenda::AddressBook: return new AddressBookDouble(Log);
-        case TAgenda::Exchange: return new ExchangeDouble(Log);
-        case TAgenda::Units: return new UnitsDouble(Log);
-        case TAgenda::Goods: return new GoodsDouble(Log);
-        case TAgenda::FavouriteRoutes: return new FavouritesDouble(Log);
-        case TAgenda::Orders: return new OrdersDouble(Log);
+        case TAgenda::Distribution:
+            return new DistributionDouble(Log);
+        case TAgenda::Trips:
+            return new TripsDouble(Log);
+        case TAgenda::AddressBook:
+            return new AddressBookDouble(Log);
+        case TAgenda::Exchange:
+            return new ExchangeDouble(Log);
+        case TAgenda::Units:
+            return new UnitsDouble(Log);
+        case TAgenda::Goods:
+            return new GoodsDouble(Log);
+        case TAgenda::FavouriteRoutes:
+            return new FavouritesDouble(Log);
+        case TAgenda::Orders:
+            return new OrdersDouble(Log);
         }
         return nullptr;
     }

@@ -50,10 +50,14 @@ struct Agenda {
 };
 
 const Agenda Agendas[] = {
-    {TAgenda::Distribution, "Rozvoz", "Distribution"}, {TAgenda::Trips, "Jízdy", "Trips"},
-    {TAgenda::AddressBook, "Adresář", "AddressBook"},  {TAgenda::Exchange, "Výměna dat", "Exchange"},
-    {TAgenda::Units, "Měrné jednotky", "Units"},       {TAgenda::Goods, "Zboží", "Goods"},
-    {TAgenda::Orders, "Objednávky", "Orders"},         {TAgenda::FavouriteRoutes, "Oblíbené trasy pro rozvoz", "Favourites"},
+    {TAgenda::Distribution, "Rozvoz", "Distribution"},
+    {TAgenda::Trips, "Jízdy", "Trips"},
+    {TAgenda::AddressBook, "Adresář", "AddressBook"},
+    {TAgenda::Exchange, "Výměna dat", "Exchange"},
+    {TAgenda::Units, "Měrné jednotky", "Units"},
+    {TAgenda::Goods, "Zboží", "Goods"},
+    {TAgenda::Orders, "Objednávky", "Orders"},
+    {TAgenda::FavouriteRoutes, "Oblíbené trasy pro rozvoz", "Favourites"},
 };
 
 // Records what the frame's own commands ask of the dialogs.
@@ -100,7 +104,10 @@ protected:
         EXPECT_NE(a, nullptr) << name;
         return a;
     }
-    QWidget* open(const Agenda& a) { return form->CreateAgendaWindow(a.agenda, QString::fromUtf8(a.caption)); }
+    QWidget* open(const Agenda& a)
+    {
+        return form->CreateAgendaWindow(a.agenda, QString::fromUtf8(a.caption));
+    }
     int setting(const QString& section, const QString& name, int root = 0)
     {
         TSetingManager s(section, root);
@@ -216,7 +223,8 @@ TEST_F(MainFormTest, ForwardedCommandsReachOnlyTheirKind)
             a->trigger();
             QStringList expected;
             if (activeKind && qstrcmp(activeKind, row.kind) == 0) {
-                QString entry = QString::fromLatin1(row.kind) + QLatin1Char('.') + QString::fromLatin1(row.call);
+                QString entry =
+                    QString::fromLatin1(row.kind) + QLatin1Char('.') + QString::fromLatin1(row.call);
                 if (row.sender)
                     entry += QLatin1Char('<') + QString::fromLatin1(row.item);
                 expected << entry;
@@ -249,14 +257,15 @@ TEST_F(MainFormTest, CloseAgendaClosesTheActiveWindowOnly)
 TEST_F(MainFormTest, WindowListIconsAndHelpContexts)
 {
     const std::pair<const char*, int> icons[] = {
-        {"Adresář", 0},   {"Rozvoz", 1}, {"Výměna dat", 2}, {"Jízdy", 3}, {"Měrné jednotky", 4}, {"Zboží", 5},
-        {"Objednávky", 6}, {"Oblíbené trasy pro rozvoz", 7}, {"Mapa", 0}, {"Ob", 0}, {"", 0},
+        {"Adresář", 0},        {"Rozvoz", 1}, {"Výměna dat", 2}, {"Jízdy", 3},
+        {"Měrné jednotky", 4}, {"Zboží", 5},  {"Objednávky", 6}, {"Oblíbené trasy pro rozvoz", 7},
+        {"Mapa", 0},           {"Ob", 0},     {"", 0},
     };
     for (const auto& [caption, icon] : icons)
         EXPECT_EQ(TMainForm::WindowListIcon(QString::fromUtf8(caption)), icon) << caption;
     const std::pair<const char*, int> contexts[] = {
-        {"Adresář", 4}, {"Jízdy", 5}, {"Rozvoz", 6}, {"Výměna dat", 7}, {"Měrné jednotky", 8}, {"Zboží", 9},
-        {"Objednávky", 1}, {"", 1}, {"rozvoz", 1},
+        {"Adresář", 4}, {"Jízdy", 5},      {"Rozvoz", 6}, {"Výměna dat", 7}, {"Měrné jednotky", 8},
+        {"Zboží", 9},   {"Objednávky", 1}, {"", 1},       {"rozvoz", 1},
     };
     for (const auto& [caption, context] : contexts)
         EXPECT_EQ(TMainForm::HelpContext(QString::fromUtf8(caption)), context) << caption;
@@ -320,8 +329,8 @@ TEST_F(MainFormTest, RightsHideCommands)
 TEST_F(MainFormTest, OpenersAndDistributionSetUp)
 {
     item("ToolButton9")->trigger();
-    EXPECT_EQ(factory.Log, (QStringList{"create Rozvoz", "Distribution.ComboBox1DropDown", "Distribution.ComboBox2DropDown",
-                                        "Distribution.OpenMap(CzRep,80)"}));
+    EXPECT_EQ(factory.Log, (QStringList{"create Rozvoz", "Distribution.ComboBox1DropDown",
+                                        "Distribution.ComboBox2DropDown", "Distribution.OpenMap(CzRep,80)"}));
     factory.Log.clear();
     item("Rozvoz1")->trigger(); // open already: activated, no set-up
     EXPECT_TRUE(factory.Log.isEmpty());
@@ -353,7 +362,8 @@ TEST_F(MainFormTest, PopulationRatio)
     };
     const auto stored = [&] {
         TSetingManager s(section, 0);
-        return s.ValueExists(QStringLiteral("DeliciPomer")) ? s.ReadString(QStringLiteral("DeliciPomer")) : QStringLiteral("-");
+        return s.ValueExists(QStringLiteral("DeliciPomer")) ? s.ReadString(QStringLiteral("DeliciPomer"))
+                                                            : QStringLiteral("-");
     };
     answer = QStringLiteral("abc");
     form->PopulationRatio();
@@ -374,16 +384,18 @@ TEST_F(MainFormTest, MenuForAgenda)
     const auto enabled = [&](const char* name) { return item(name)->isEnabled(); };
     const auto shortcut = [&](const char* name) { return item(name)->shortcut(); };
     const QKeySequence ctrlT(Qt::CTRL | Qt::Key_T);
-    static const char* const allMenus[] = {"ZaznamZbozi", "ZaznamImport", "ZaznamAdresar", "ZaznamJizdy",
-                                           "TrasyRozvoz", "PozadavkyRozvoz", "MapaRozvoz", "Nastavenzobrazen1",
-                                           "Nov2", "Otevt1", "Uloit3", "N27", "ExportrozvozudoExcelu1"};
+    static const char* const allMenus[] = {
+        "ZaznamZbozi",     "ZaznamImport", "ZaznamAdresar",         "ZaznamJizdy", "TrasyRozvoz",
+        "PozadavkyRozvoz", "MapaRozvoz",   "Nastavenzobrazen1",     "Nov2",        "Otevt1",
+        "Uloit3",          "N27",          "ExportrozvozudoExcelu1"};
     static const char* const prints[] = {"TiskAdresar", "TiskJizdy", "TiskRozvoz", "TiskImport",
                                          "TiskTrans",   "TiskZbozi", "Tisk1",      "Tisk2"};
     const auto shownPrint = [&]() -> QString {
         QString shown;
         for (const char* p : prints)
             if (visible(p))
-                shown += QString::fromLatin1(p) + (enabled(p) ? "+" : "-") + (shortcut(p) == ctrlT ? "T" : "");
+                shown +=
+                    QString::fromLatin1(p) + (enabled(p) ? "+" : "-") + (shortcut(p) == ctrlT ? "T" : "");
         return shown;
     };
 
@@ -394,7 +406,8 @@ TEST_F(MainFormTest, MenuForAgenda)
     EXPECT_EQ(shortcut("Nast1"), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(shownPrint(), QStringLiteral("TiskRozvoz+T"));
     io->SetMenuForAgenda(QStringLiteral("Zbozi"));
-    for (const char* m : {"TrasyRozvoz", "PozadavkyRozvoz", "MapaRozvoz", "Nastavenzobrazen1", "Nov2", "Otevt1", "N27"})
+    for (const char* m :
+         {"TrasyRozvoz", "PozadavkyRozvoz", "MapaRozvoz", "Nastavenzobrazen1", "Nov2", "Otevt1", "N27"})
         EXPECT_FALSE(visible(m)) << m;
     EXPECT_TRUE(visible("ZaznamZbozi"));
     EXPECT_EQ(shownPrint(), QStringLiteral("TiskZbozi+T"));
@@ -409,9 +422,15 @@ TEST_F(MainFormTest, MenuForAgenda)
         const char* print;
         bool close;
     } kinds[] = {
-        {"Trans", "TiskTrans-T", true},   {"Main", "Tisk1-T", false},       {"Import", "TiskImport+T", true},
-        {"Adresar", "TiskAdresar+T", true}, {"Jizdy", "TiskJizdy+T", true}, {"Objednávky", "Tisk2+T", true},
-        {"Oblíbené", "", true},           {"zbozi", "", false},             {"", "", false},
+        {"Trans", "TiskTrans-T", true},
+        {"Main", "Tisk1-T", false},
+        {"Import", "TiskImport+T", true},
+        {"Adresar", "TiskAdresar+T", true},
+        {"Jizdy", "TiskJizdy+T", true},
+        {"Objednávky", "Tisk2+T", true},
+        {"Oblíbené", "", true},
+        {"zbozi", "", false},
+        {"", "", false},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.kind);
@@ -420,9 +439,9 @@ TEST_F(MainFormTest, MenuForAgenda)
         EXPECT_EQ(visible("Zavtagendu1"), k.close);
         EXPECT_EQ(enabled("Zavtagendu1"), k.close);
         for (const char* m : allMenus) {
-            const bool own = (qstrcmp(k.kind, "Import") == 0 && qstrcmp(m, "ZaznamImport") == 0)
-                || (qstrcmp(k.kind, "Adresar") == 0 && qstrcmp(m, "ZaznamAdresar") == 0)
-                || (qstrcmp(k.kind, "Jizdy") == 0 && qstrcmp(m, "ZaznamJizdy") == 0);
+            const bool own = (qstrcmp(k.kind, "Import") == 0 && qstrcmp(m, "ZaznamImport") == 0) ||
+                             (qstrcmp(k.kind, "Adresar") == 0 && qstrcmp(m, "ZaznamAdresar") == 0) ||
+                             (qstrcmp(k.kind, "Jizdy") == 0 && qstrcmp(m, "ZaznamJizdy") == 0);
             EXPECT_EQ(visible(m), own) << m;
         }
     }
@@ -583,7 +602,8 @@ TEST_F(MainFormTest, CloseWaitsForADistributionWindowBeingSetUp)
 
 TEST_F(MainFormTest, SingleInstanceMarkDoesNotStopASecondCopy)
 {
-    EXPECT_TRUE(QFile::exists(vx::registry::storeDirectory() + QStringLiteral("/KorvanaSoftwareVexlorMutex.lock")));
+    EXPECT_TRUE(
+        QFile::exists(vx::registry::storeDirectory() + QStringLiteral("/KorvanaSoftwareVexlorMutex.lock")));
     {
         TMainForm second(*io);
         EXPECT_EQ(io->MainForm, &second);
@@ -638,10 +658,11 @@ protected:
         vx::clock::setFixedNow(QDateTime(QDate(2026, 3, 9), QTime(7, 0)));
         form->TransferDefinitions = &definitions;
         io->FirmFileName = QStringLiteral("Firma2003.mdb");
-        QObject::connect(form->StatusBar, &TStatusBar::PanelTextChanged, [this](int panel, const QString& text) {
-            if (panel == 0)
-                definitions.Log.append(text);
-        });
+        QObject::connect(form->StatusBar, &TStatusBar::PanelTextChanged,
+                         [this](int panel, const QString& text) {
+                             if (panel == 0)
+                                 definitions.Log.append(text);
+                         });
     }
     void TearDown() override
     {
@@ -650,22 +671,26 @@ protected:
     }
     void setSwitch(int key, int value)
     {
-        TSetingManager(QStringLiteral("\\RozvozFormSeting"), 0).WriteInteger(TMainForm::TransferSwitchName(io->FirmFileName, key), value);
+        TSetingManager(QStringLiteral("\\RozvozFormSeting"), 0)
+            .WriteInteger(TMainForm::TransferSwitchName(io->FirmFileName, key), value);
     }
     DefinitionsDouble definitions;
 };
 
 TEST_F(TransferTest, SwitchedOnDefinitionsRunInRecordOrder)
 {
-    EXPECT_EQ(TMainForm::TransferSwitchName(QStringLiteral("Firma2003.mdb"), 7), QStringLiteral("Prenos_Firma2003.mdb_7"));
+    EXPECT_EQ(TMainForm::TransferSwitchName(QStringLiteral("Firma2003.mdb"), 7),
+              QStringLiteral("Prenos_Firma2003.mdb_7"));
     definitions.Keys = {7, 3, 12, 9};
     setSwitch(7, 1);
     setSwitch(3, 0);
     setSwitch(9, -1);
-    TSetingManager(QStringLiteral("\\RozvozFormSeting"), 0).WriteInteger(QStringLiteral("Prenos_Jina.mdb_12"), 1);
+    TSetingManager(QStringLiteral("\\RozvozFormSeting"), 0)
+        .WriteInteger(QStringLiteral("Prenos_Jina.mdb_12"), 1);
     form->Timer4Timer();
-    EXPECT_EQ(definitions.Log, (QStringList{"keys", "Import požadavků....", "run 7 2026-03-09", "Import požadavků dokončen....",
-                                            "Import požadavků....", "run 9 2026-03-09", "Import požadavků dokončen...."}));
+    EXPECT_EQ(definitions.Log, (QStringList{"keys", "Import požadavků....", "run 7 2026-03-09",
+                                            "Import požadavků dokončen....", "Import požadavků....",
+                                            "run 9 2026-03-09", "Import požadavků dokončen...."}));
     EXPECT_FALSE(form->TransferBusy());
 }
 
@@ -753,7 +778,6 @@ TEST_F(MainFormTest, Screenshots)
     EXPECT_FALSE(vx::test::saveScreenshot(form.get(), QStringLiteral("mainform_two_agendas")).isEmpty());
 }
 
-
 TEST_F(MainFormTest, PlacementRoundTrip)
 {
     TSetingManager s(QStringLiteral("\\MainSeting"), 0);
@@ -780,7 +804,6 @@ TEST_F(MainFormTest, PlacementRoundTrip)
     EXPECT_EQ(setting(QStringLiteral("\\MainSeting"), QStringLiteral("LeftPanel")), 150);
 }
 
-
 // The keys come from the open firm's imex in record order, through the dataset "POpen".
 TEST(ImexDefinitions, KeysInRecordOrder)
 {
@@ -804,8 +827,11 @@ TEST(ImexDefinitions, KeysInRecordOrder)
     EXPECT_TRUE(definitions.DefinitionKeys().isEmpty());
     EXPECT_TRUE(answers.calls().empty());
     manager.CreateConnection(QStringLiteral("Con"));
-    manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"), TInOutManager::BuildConnectionString(path));
-    ASSERT_EQ(manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"), QStringLiteral("1")), 1);
+    manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                  TInOutManager::BuildConnectionString(path));
+    ASSERT_EQ(manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
+                                            QStringLiteral("1")),
+              1);
     EXPECT_EQ(definitions.DefinitionKeys(), (QList<int>{7, 3, 9}));
     EXPECT_EQ(manager.DataSetExists(QStringLiteral("POpen")), 0);
 
@@ -824,7 +850,8 @@ TEST(ImexDefinitions, KeysInRecordOrder)
     TInOutManager io;
     io.FirmFileName = QStringLiteral("Firma2003.mdb");
     io.ExchangeRunFactory = [&]() -> TExchangeRun* { return new RunDouble(log); };
-    TSetingManager(QStringLiteral("\\RozvozFormSeting"), 0).WriteInteger(QStringLiteral("Prenos_Firma2003.mdb_3"), 1);
+    TSetingManager(QStringLiteral("\\RozvozFormSeting"), 0)
+        .WriteInteger(QStringLiteral("Prenos_Firma2003.mdb_3"), 1);
     vx::clock::setFixedNow(QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
     {
         TMainForm form(io);
@@ -904,7 +931,6 @@ TEST_F(MainFormTest, HintsAndInformationPanel)
     EXPECT_TRUE(form->Timer2->isActive());
 }
 
-
 // Timer1 refreshes the window list on every tick; that must not hold Timer2 back.
 TEST_F(MainFormTest, Timer2TicksWhileTimer1Runs)
 {
@@ -917,7 +943,6 @@ TEST_F(MainFormTest, Timer2TicksWhileTimer1Runs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(form->StatusBar->Progress(), 12);
 }
-
 
 TEST_F(MainFormTest, ProgramSettingsAndNewFirmGivenUp)
 {
@@ -947,7 +972,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirDialogOrPageSaySo)
         const QString& text;
     } rows[] = {
         {"selnady1", notHere},
-        {"Vexlornawebu1", noAddress},     {"KorvanaSoftwarenawebu1", noAddress},
+        {"Vexlornawebu1", noAddress},
+        {"KorvanaSoftwarenawebu1", noAddress},
         {"nawebu2", noAddress},
     };
     for (const auto& row : rows) {
@@ -998,7 +1024,6 @@ TEST_F(MainFormTest, CtrlF4ClosesTheActiveAgenda)
     ASSERT_EQ(form->ChildOrder().size(), 1);
     EXPECT_EQ(form->ChildOrder().first()->windowTitle(), QStringLiteral("Rozvoz"));
 }
-
 
 // The program's main window frees itself once it has closed and leaves the controller unhooked.
 TEST(MakeMainForm, FreesItselfAfterClosing)

@@ -35,7 +35,10 @@ int count(const QImage& image, const QColor& colour, int from = 20, int to = 120
     return n;
 }
 
-bool dark(QRgb p) { return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; }
+bool dark(QRgb p)
+{
+    return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80;
+}
 
 int darkPixels(const QImage& image)
 {

@@ -55,18 +55,17 @@ class StartSequence : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteString(QStringLiteral("DataDir"), data.path() + "/");
+        TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+            .WriteString(QStringLiteral("DataDir"), data.path() + "/");
         savedCost = SetPasswordCost(MinimumPasswordCost());
     }
-    void TearDown() override
-    {
-        SetPasswordCost(savedCost);
-    }
+    void TearDown() override { SetPasswordCost(savedCost); }
 
     // One user "Petr" with password "tajne" and the given rights off.
     void writeUser(std::initializer_list<TRight> withheld)
     {
-        std::vector<QVariant> row{1, QStringLiteral("Petr"), HashPassword(QStringLiteral("tajne")), QString()};
+        std::vector<QVariant> row{1, QStringLiteral("Petr"), HashPassword(QStringLiteral("tajne")),
+                                  QString()};
         for (int i = 0; i < RightCount; ++i) {
             bool off = false;
             for (TRight r : withheld)
@@ -183,7 +182,8 @@ TEST_F(StartSequence, AnUnreadableUsersFileIsReportedAndEndsWithNoFirm)
         EXPECT_EQ(firmLists, 0);
         EXPECT_EQ(dialogs.ExitQuestions, 0);
         ASSERT_EQ(answers.calls().size(), 1u);
-        EXPECT_TRUE(answers.calls()[0].text.startsWith(QString::fromUtf8("Soubor uživatelů "))) << answers.calls()[0].text.toStdString();
+        EXPECT_TRUE(answers.calls()[0].text.startsWith(QString::fromUtf8("Soubor uživatelů ")))
+            << answers.calls()[0].text.toStdString();
         EXPECT_EQ(answers.calls()[0].caption, "Chyba");
     }
 }

@@ -92,8 +92,8 @@ TEST(AtlasChoice, StoredAtlasAtConstruction)
         SCOPED_TRACE(stored ? stored : "(none)");
         vx::test::ScopedSettingsFolder settings;
         if (stored)
-            TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteString(QStringLiteral("Atlas"),
-                                                                             QString::fromUtf8(stored));
+            TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+                .WriteString(QStringLiteral("Atlas"), QString::fromUtf8(stored));
         TInOutManager io;
         EXPECT_EQ(io.AtlasName, QString::fromUtf8(row.name));
         expectAtlas(row, io.AtlasCode, io.MapVersion, io.TownFile, io.TownCount, io.PrahaAtlas);
@@ -105,9 +105,8 @@ TEST(AtlasChoice, StoredAtlasAtConstruction)
 TEST(TransferInterval, HoursMinutesAndSecondsCount)
 {
     const std::pair<const char*, int> cases[] = {
-        {"0:02:30", 150000}, {"00:02:30", 150000}, {"1:00:00", 3600000}, {"1:01:01", 3661000},
-        {"0:00:00", 0},      {"0:05", 300000},     {"x", 60000},         {"", 60000},
-        {"25:00:00", 60000},
+        {"0:02:30", 150000}, {"00:02:30", 150000}, {"1:00:00", 3600000}, {"1:01:01", 3661000}, {"0:00:00", 0},
+        {"0:05", 300000},    {"x", 60000},         {"", 60000},          {"25:00:00", 60000},
     };
     for (const auto& [text, ms] : cases) {
         SCOPED_TRACE(text);
@@ -115,7 +114,8 @@ TEST(TransferInterval, HoursMinutesAndSecondsCount)
     }
     vx::test::ScopedSettingsFolder settings;
     EXPECT_EQ(TInOutManager::StoredTransferInterval(60000), 60000);
-    TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteString(QStringLiteral("IntImp"), QStringLiteral("2:00:10"));
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+        .WriteString(QStringLiteral("IntImp"), QStringLiteral("2:00:10"));
     EXPECT_EQ(TInOutManager::StoredTransferInterval(60000), 7210000);
 }
 
@@ -181,15 +181,22 @@ struct OpenerCase {
 std::vector<OpenerCase> openerCases()
 {
     return {
-        {"Rozvoz", TAgenda::Distribution, TRight::roz, [](TInOutManager& m, const QString& c) { m.OpenDistributionWindow(c); }},
-        {"Jízdy", TAgenda::Trips, TRight::jiz, [](TInOutManager& m, const QString& c) { m.OpenTripsWindow(c); }},
-        {"Adresář", TAgenda::AddressBook, TRight::adf, [](TInOutManager& m, const QString& c) { m.OpenAddressBookWindow(c); }},
-        {"Výměna dat", TAgenda::Exchange, TRight::imp, [](TInOutManager& m, const QString& c) { m.OpenExchangeWindow(c); }},
-        {"Měrné jednotky", TAgenda::Units, TRight::mer, [](TInOutManager& m, const QString& c) { m.OpenUnitsWindow(c); }},
-        {"Zboží", TAgenda::Goods, TRight::zbo, [](TInOutManager& m, const QString& c) { m.OpenGoodsWindow(c); }},
+        {"Rozvoz", TAgenda::Distribution, TRight::roz,
+         [](TInOutManager& m, const QString& c) { m.OpenDistributionWindow(c); }},
+        {"Jízdy", TAgenda::Trips, TRight::jiz,
+         [](TInOutManager& m, const QString& c) { m.OpenTripsWindow(c); }},
+        {"Adresář", TAgenda::AddressBook, TRight::adf,
+         [](TInOutManager& m, const QString& c) { m.OpenAddressBookWindow(c); }},
+        {"Výměna dat", TAgenda::Exchange, TRight::imp,
+         [](TInOutManager& m, const QString& c) { m.OpenExchangeWindow(c); }},
+        {"Měrné jednotky", TAgenda::Units, TRight::mer,
+         [](TInOutManager& m, const QString& c) { m.OpenUnitsWindow(c); }},
+        {"Zboží", TAgenda::Goods, TRight::zbo,
+         [](TInOutManager& m, const QString& c) { m.OpenGoodsWindow(c); }},
         {"Oblíbené trasy pro rozvoz", TAgenda::FavouriteRoutes, TRight::obl,
          [](TInOutManager& m, const QString& c) { m.OpenFavouriteRoutesWindow(c); }},
-        {"Objednávky", TAgenda::Orders, TRight::obj, [](TInOutManager& m, const QString& c) { m.OpenOrdersWindow(c); }},
+        {"Objednávky", TAgenda::Orders, TRight::obj,
+         [](TInOutManager& m, const QString& c) { m.OpenOrdersWindow(c); }},
     };
 }
 
@@ -275,12 +282,14 @@ TEST_F(Openers, TownLoaderOverTheAtlasFileBesideTheProgram)
     QTemporaryDir programDir;
     const QByteArray saved = qgetenv("VEXLOR_PROGRAM_DIR");
     qputenv("VEXLOR_PROGRAM_DIR", programDir.path().toLocal8Bit());
-    ASSERT_TRUE(vx::test::writeTownFile(programDir.filePath(QStringLiteral("Praha.xml")),
-                                        {vx::test::townLine(1, QStringLiteral("Praha 5"), QStringLiteral("Praha"),
-                                                            QStringLiteral("150 00"))}));
+    ASSERT_TRUE(
+        vx::test::writeTownFile(programDir.filePath(QStringLiteral("Praha.xml")),
+                                {vx::test::townLine(1, QStringLiteral("Praha 5"), QStringLiteral("Praha"),
+                                                    QStringLiteral("150 00"))}));
     LabelsView view;
     io->TownView = &view;
-    io->SelectAtlas(QStringLiteral("Praha"), io->AtlasCode, io->MapVersion, io->TownFile, io->TownCount, io->PrahaAtlas);
+    io->SelectAtlas(QStringLiteral("Praha"), io->AtlasCode, io->MapVersion, io->TownFile, io->TownCount,
+                    io->PrahaAtlas);
     io->StartTownLoader(&registry());
     registry().WaitLoaded();
     EXPECT_TRUE(registry().Loaded);
@@ -311,7 +320,8 @@ TEST(TownLoaderWidgets, LabelsAndTheComboInCzechOrder)
     QTemporaryDir dir;
     QStringList lines;
     for (const char* name : {"Cheb", "Hradec", "Čáslav", "Brno", "Cvikov"})
-        lines << vx::test::townLine(int(lines.size()), QString::fromUtf8(name), QStringLiteral("O"), QStringLiteral("1"));
+        lines << vx::test::townLine(int(lines.size()), QString::fromUtf8(name), QStringLiteral("O"),
+                                    QStringLiteral("1"));
     ASSERT_TRUE(vx::test::writeTownFile(dir.filePath(QStringLiteral("CR_obce.xml")), lines));
     QLabel filled(QStringLiteral("NE")), read(QStringLiteral("NE")), percent(QStringLiteral("0"));
     QComboBox combo;
@@ -322,8 +332,9 @@ TEST(TownLoaderWidgets, LabelsAndTheComboInCzechOrder)
     QStringList items;
     for (int i = 0; i < combo.count(); ++i)
         items << combo.itemText(i).section(QLatin1Char(' '), 0, 0);
-    EXPECT_EQ(items, (QStringList{QString(), QStringLiteral("Brno"), QStringLiteral("Cvikov"), QStringLiteral("Čáslav"),
-                                  QStringLiteral("Hradec"), QStringLiteral("Cheb")}));
+    EXPECT_EQ(items,
+              (QStringList{QString(), QStringLiteral("Brno"), QStringLiteral("Cvikov"),
+                           QStringLiteral("Čáslav"), QStringLiteral("Hradec"), QStringLiteral("Cheb")}));
     EXPECT_EQ(filled.text(), QLatin1String("Ok"));
     EXPECT_EQ(read.text(), QLatin1String("Ok"));
     EXPECT_EQ(percent.text(), QLatin1String("100"));

@@ -53,7 +53,8 @@ protected:
             db.setDatabaseName(data(file));
             ASSERT_TRUE(db.open());
             QSqlQuery query(db);
-            ASSERT_TRUE(query.exec(QStringLiteral("create table firma (id integer primary key, nazev text)")));
+            ASSERT_TRUE(
+                query.exec(QStringLiteral("create table firma (id integer primary key, nazev text)")));
             query.prepare(QStringLiteral("insert into firma (nazev) values (?)"));
             query.addBindValue(firmName);
             ASSERT_TRUE(query.exec());
@@ -89,7 +90,8 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < dialog->ListView1->topLevelItemCount(); ++i)
-            out << dialog->ListView1->topLevelItem(i)->text(0) + QLatin1Char('|') + dialog->ListView1->topLevelItem(i)->text(1);
+            out << dialog->ListView1->topLevelItem(i)->text(0) + QLatin1Char('|') +
+                       dialog->ListView1->topLevelItem(i)->text(1);
         return out;
     }
     QString selected() const
@@ -154,11 +156,12 @@ TEST_F(FirmList, ListsFirmsSortedWithTheirNamesAndPreselects)
 {
     makeFixture();
     open();
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("'...bez názvu...'|Server.udl"), QStringLiteral("Hotel|Hotel.mdb"),
-                                   QStringLiteral("Chladírny|Firma2_2026.mdb"),
-                                   QStringLiteral("Žluťoučká doprava|Firma1_2026.mdb")}));
+    EXPECT_EQ(rows(),
+              (QStringList{QStringLiteral("'...bez názvu...'|Server.udl"), QStringLiteral("Hotel|Hotel.mdb"),
+                           QStringLiteral("Chladírny|Firma2_2026.mdb"),
+                           QStringLiteral("Žluťoučká doprava|Firma1_2026.mdb")}));
     EXPECT_EQ(selected(), QStringLiteral("Server.udl")); // first in sorted order
-    EXPECT_FALSE(dialog->Button3->isEnabled()); // no next year of a data link
+    EXPECT_FALSE(dialog->Button3->isEnabled());          // no next year of a data link
     EXPECT_TRUE(dialog->Button4->isEnabled());
     vx::test::saveScreenshot(dialog.get(), "agendy_dialog");
 
@@ -317,8 +320,10 @@ TEST_F(FirmList, NewYearCopiesAndEmptiesTheCopy)
             ASSERT_TRUE(db.open());
             QSqlQuery query(db);
             for (const char* table : {"fa", "fapol", "putovky", "rozstop", "roztrasy", "rozvoz"})
-                ASSERT_TRUE(query.exec(QStringLiteral("create table %1 (id integer primary key)").arg(QLatin1String(table))));
-            ASSERT_TRUE(query.exec(QStringLiteral("create table carservis (id integer primary key, servis integer, stav integer)")));
+                ASSERT_TRUE(query.exec(
+                    QStringLiteral("create table %1 (id integer primary key)").arg(QLatin1String(table))));
+            ASSERT_TRUE(query.exec(QStringLiteral(
+                "create table carservis (id integer primary key, servis integer, stav integer)")));
             ASSERT_TRUE(query.exec(QStringLiteral("insert into fa (id) values (1)")));
             ASSERT_TRUE(query.exec(QStringLiteral("insert into carservis values (1, 0, 0), (2, 1, 0)")));
             db.close();
@@ -341,7 +346,8 @@ TEST_F(FirmList, NewYearCopiesAndEmptiesTheCopy)
         db.setDatabaseName(data(QStringLiteral("Hotel_2027.mdb")));
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QStringLiteral("select (select count(*) from fa), (select count(*) from carservis)")));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("select (select count(*) from fa), (select count(*) from carservis)")));
         ASSERT_TRUE(query.next());
         EXPECT_EQ(query.value(0).toInt(), 0);
         EXPECT_EQ(query.value(1).toInt(), 1);

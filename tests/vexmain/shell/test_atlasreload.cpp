@@ -27,7 +27,10 @@ public:
     }
     void CloseAllChildren() override { step("close children"); }
     void SetMainWindowEnabled(bool Enabled) override { step(Enabled ? "enable" : "disable"); }
-    void ShowProgress(const QString& Message, const QString& Caption) override { step("progress " + Caption + ": " + Message); }
+    void ShowProgress(const QString& Message, const QString& Caption) override
+    {
+        step("progress " + Caption + ": " + Message);
+    }
     void CloseProgress() override { step("close progress"); }
     void ProcessMessages() override
     {
@@ -66,9 +69,10 @@ TEST_F(AtlasReload, ChangedAtlasReloadsBehindProgressWindow)
     Steps s;
     s.loaderRounds = 3;
     EXPECT_TRUE(vx::shell::ReloadAtlasIfChanged("Česká Republika 8", s));
-    EXPECT_EQ(s.log, (QStringList{"close children", "disable", "progress Informace: Probíhá načítání informací o mapě...",
-                                  "messages", "select Praha", "restart loader", "messages", "messages",
-                                  "close progress", "enable"}));
+    EXPECT_EQ(s.log, (QStringList{"close children", "disable",
+                                  "progress Informace: Probíhá načítání informací o mapě...", "messages",
+                                  "select Praha", "restart loader", "messages", "messages", "close progress",
+                                  "enable"}));
 }
 
 TEST_F(AtlasReload, FailedStepStillEnablesTheWindow)

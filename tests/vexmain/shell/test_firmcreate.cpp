@@ -73,8 +73,7 @@ void onModal(const QString& objectName, std::function<void(QWidget*)> action)
     timer->start(10);
 }
 
-template <class T>
-T* child(QWidget* w, const char* name)
+template <class T> T* child(QWidget* w, const char* name)
 {
     T* c = w->findChild<T*>(QLatin1String(name));
     EXPECT_NE(c, nullptr) << name;
@@ -103,7 +102,10 @@ int tableCount(const QString& connectionText)
     Connection c;
     c.setConnectionString(connectionText);
     c.open();
-    return c.database().tables(QSql::Tables).filter(QRegularExpression(QStringLiteral("^(?!sqlite_)"))).size();
+    return c.database()
+        .tables(QSql::Tables)
+        .filter(QRegularExpression(QStringLiteral("^(?!sqlite_)")))
+        .size();
 }
 
 // The main window as far as the creation uses it.
@@ -173,9 +175,9 @@ TEST_F(FirmCreation, NewFirmFromTheFirmListIsCreatedListedAndOpened)
         namedWhileBuilding = namedWhileBuilding || QFileInfo::exists(data(QStringLiteral("Firma2_2026.mdb")));
         bool shown = false;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<TPrubehDlg*>(w); p && p->isVisible()
-                && p->windowTitle() == QStringLiteral("Vytváření databáze")
-                && p->Label1->text() == QStringLiteral("Probíhá vytváření databáze..."))
+            if (auto* p = qobject_cast<TPrubehDlg*>(w);
+                p && p->isVisible() && p->windowTitle() == QStringLiteral("Vytváření databáze") &&
+                p->Label1->text() == QStringLiteral("Probíhá vytváření databáze..."))
                 shown = true;
         progressWhileBuilding = progressWhileBuilding && shown;
     };
@@ -228,8 +230,8 @@ TEST_F(FirmCreation, WizardRefusesBadNamesAndGivingUpMakesNothing)
     QStringList seen;
     onModal(QStringLiteral("TNewFirma"), [&](QWidget* wizard) {
         auto* edit = child<QLineEdit>(wizard, "Edit3");
-        for (const QString& typed : {data(QStringLiteral("Firma1_2026.mdb")), data(QStringLiteral("Firma.txt")),
-                                     data(QStringLiteral(".mdb"))}) {
+        for (const QString& typed : {data(QStringLiteral("Firma1_2026.mdb")),
+                                     data(QStringLiteral("Firma.txt")), data(QStringLiteral(".mdb"))}) {
             edit->setText(typed);
             child<QPushButton>(wizard, "Button2")->click();
             EXPECT_TRUE(wizard->isVisible()) << typed.toStdString();
@@ -239,7 +241,8 @@ TEST_F(FirmCreation, WizardRefusesBadNamesAndGivingUpMakesNothing)
     EXPECT_EQ(inOut->CreateFirmDatabase(), QString());
     for (const auto& call : answerer.calls())
         seen << call.text;
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Soubor již existuje!"), QStringLiteral("Jméno souboru není platné!"),
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Soubor již existuje!"),
+                                 QStringLiteral("Jméno souboru není platné!"),
                                  QStringLiteral("Jméno souboru není platné!")}));
     EXPECT_EQ(QDir(data(QString())).entryList(QDir::Files), QStringList{QStringLiteral("Firma1_2026.mdb")});
 
@@ -252,7 +255,8 @@ TEST_F(FirmCreation, WizardRefusesBadNamesAndGivingUpMakesNothing)
     });
     EXPECT_EQ(inOut->CreateFirmDatabase(), QString());
     ASSERT_EQ(answerer.calls().size(), 1u);
-    EXPECT_EQ(answerer.calls()[0].text, QStringLiteral("Nelze vytvořit adresář ") + program.path() + QStringLiteral("/a/b/."));
+    EXPECT_EQ(answerer.calls()[0].text,
+              QStringLiteral("Nelze vytvořit adresář ") + program.path() + QStringLiteral("/a/b/."));
     EXPECT_FALSE(QFileInfo::exists(program.path() + QStringLiteral("/a")));
 }
 
@@ -339,8 +343,10 @@ TEST_F(FirmCreation, WizardOkFollowsTheServerBoxAndTheDatabaseName)
     QStringList seen;
     for (const auto& call : answerer.calls())
         seen << call.text;
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Jméno databáze není platné!"), QStringLiteral("Jméno databáze není platné!"),
-                                 QStringLiteral("Jméno databáze není platné!"), QStringLiteral("Soubor již existuje!")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Jméno databáze není platné!"),
+                                 QStringLiteral("Jméno databáze není platné!"),
+                                 QStringLiteral("Jméno databáze není platné!"),
+                                 QStringLiteral("Soubor již existuje!")}));
 }
 
 namespace {
@@ -354,7 +360,8 @@ void dropServerDatabase(const QString& host, const QString& name)
         db.setDatabaseName(QStringLiteral("postgres"));
         db.setUserName(QStringLiteral("vexlor"));
         if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS \"") + name + QStringLiteral("\" WITH (FORCE)"));
+            QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS \"") + name +
+                               QStringLiteral("\" WITH (FORCE)"));
         db.close();
     }
     QSqlDatabase::removeDatabase(handle);
@@ -469,21 +476,23 @@ TEST(OwnFirmDialog, KeyboardGoesFromTheNameTopToBottom)
         while (w != firm.Edits[0] && (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus)))
             w = w->nextInFocusChain();
     }
-    EXPECT_EQ(order, (QStringList{"Edit1", "Edit2", "Edit3", "Edit4", "qt_tabwidget_tabbar", "Edit8", "Edit9", "Edit10",
-                                  "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", firm.Button2->objectName(),
-                                  firm.Button1->objectName()}))
+    EXPECT_EQ(order, (QStringList{"Edit1", "Edit2", "Edit3", "Edit4", "qt_tabwidget_tabbar", "Edit8", "Edit9",
+                                  "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15",
+                                  firm.Button2->objectName(), firm.Button1->objectName()}))
         << order.join(' ').toStdString();
 }
 
 TEST(DataLink, InitStringReadsBackAsTyped)
 {
     const TDataLinkFields cases[] = {
-        {QStringLiteral("db.example.cz"), QStringLiteral("5433"), QStringLiteral("Firmy"), QStringLiteral("planovac"),
-         QStringLiteral("heslo")},
-        {QStringLiteral("/run/postgresql"), QString(), QStringLiteral("postgres"), QStringLiteral("vexlor"), QString()},
+        {QStringLiteral("db.example.cz"), QStringLiteral("5433"), QStringLiteral("Firmy"),
+         QStringLiteral("planovac"), QStringLiteral("heslo")},
+        {QStringLiteral("/run/postgresql"), QString(), QStringLiteral("postgres"), QStringLiteral("vexlor"),
+         QString()},
         {QStringLiteral("10.0.0.7"), QString(), QStringLiteral("Doprava_2026"), QStringLiteral("Jan Novák"),
          QStringLiteral(" a;b=\"c\"'d ")},
-        {QStringLiteral("server"), QStringLiteral("5432"), QStringLiteral("x"), QStringLiteral("'u"), QStringLiteral("\"p")},
+        {QStringLiteral("server"), QStringLiteral("5432"), QStringLiteral("x"), QStringLiteral("'u"),
+         QStringLiteral("\"p")},
     };
     for (const TDataLinkFields& f : cases) {
         const QString text = TDataLinkDlg::BuildInitString(f);
@@ -508,7 +517,8 @@ TEST(DataLink, InitStringReadsBackAsTyped)
          "Port musí být číslo od 1 do 65535."},
         {{QStringLiteral("/sock"), QStringLiteral("5432"), QStringLiteral("x"), QString(), QString()},
          "U složky soketu nelze zadat port."},
-        {{QStringLiteral("h"), QString(), QStringLiteral("../x"), QString(), QString()}, "Jméno databáze není platné!"},
+        {{QStringLiteral("h"), QString(), QStringLiteral("../x"), QString(), QString()},
+         "Jméno databáze není platné!"},
         {{QStringLiteral("h"), QString(), QString(), QString(), QString()}, "Jméno databáze není platné!"},
         {{QStringLiteral("h"), QString(), QStringLiteral("x"), QString(), QStringLiteral("a\r\nProvider=x")},
          "Údaje připojení nesmějí obsahovat řídicí znaky."},
@@ -521,8 +531,9 @@ TEST(DataLink, DialogEditsTheFileAndStornoLeavesIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Firma.udl"));
-    ASSERT_TRUE(vx::ado::writeUdlFile(path, QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;User ID=jan;"
-                                                           "Password=tajne;Initial Catalog=Firma;Data Source=srv:5433")));
+    ASSERT_TRUE(vx::ado::writeUdlFile(
+        path, QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;User ID=jan;"
+                             "Password=tajne;Initial Catalog=Firma;Data Source=srv:5433")));
     const QByteArray before = vx::test::readFileBytes(path);
 
     onModal(QStringLiteral("TDataLinkDlg"), [&](QWidget* editor) {
@@ -572,7 +583,8 @@ TEST_F(FirmCreation, EditDefaultSqlLinkMakesTheTemplateOnceAndKeepsIt)
     inOut->EditDefaultSqlLink();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(vx::test::readFileBytes(DefaultSqlLinkPath()), QByteArray());
-    ASSERT_TRUE(vx::ado::writeUdlFile(DefaultSqlLinkPath(), QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=x;Data Source=h")));
+    ASSERT_TRUE(vx::ado::writeUdlFile(DefaultSqlLinkPath(),
+                                      QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=x;Data Source=h")));
     const QByteArray written = vx::test::readFileBytes(DefaultSqlLinkPath());
     onModal(QStringLiteral("TDataLinkDlg"), [&](QWidget* editor) {
         ++runs;
@@ -589,7 +601,8 @@ TEST_F(FirmCreation, EditDefaultSqlLinkMakesTheTemplateOnceAndKeepsIt)
     ScriptedAnswerer answerer;
     inOut->EditDefaultSqlLink();
     ASSERT_EQ(answerer.calls().size(), 1u);
-    EXPECT_EQ(answerer.calls()[0].text, QStringLiteral("Nelze vytvořit adresář ") + data(QStringLiteral("SQL.")));
+    EXPECT_EQ(answerer.calls()[0].text,
+              QStringLiteral("Nelze vytvořit adresář ") + data(QStringLiteral("SQL.")));
     EXPECT_EQ(runs, 2);
 }
 
@@ -619,8 +632,8 @@ TEST_F(FirmCreation, OwnFirmRoundTripsItsFifteenColumns)
     first.Button2->click();
     EXPECT_EQ(inOut->GetFirmNameText(), typed[0]);
 
-    const QString columns = QStringList({"nazev", "ulice", "psc", "obec", "ulice2", "psc2", "obec2", "tel", "mob", "fax",
-                                         "email", "www", "dic", "ico", "registr"})
+    const QString columns = QStringList({"nazev", "ulice", "psc", "obec", "ulice2", "psc2", "obec2", "tel",
+                                         "mob", "fax", "email", "www", "dic", "ico", "registr"})
                                 .join(QLatin1Char(','));
     EXPECT_EQ(rows(jet(path), QStringLiteral("select ") + columns + QStringLiteral(" from firma")),
               QStringList{typed.join(QLatin1Char('|'))});
@@ -633,7 +646,8 @@ TEST_F(FirmCreation, OwnFirmRoundTripsItsFifteenColumns)
     second.Edits[0]->clear();
     second.Edits[13]->setText(QStringLiteral("12345678"));
     second.Save();
-    EXPECT_EQ(rows(jet(path), QStringLiteral("select nazev, ico from firma")), QStringList{QStringLiteral("|12345678")});
+    EXPECT_EQ(rows(jet(path), QStringLiteral("select nazev, ico from firma")),
+              QStringList{QStringLiteral("|12345678")});
     EXPECT_EQ(inOut->GetFirmNameText(), QStringLiteral("'...bez názvu...'"));
 
     // "Storno" through the launcher leaves the table as it was.
@@ -643,7 +657,8 @@ TEST_F(FirmCreation, OwnFirmRoundTripsItsFifteenColumns)
         child<QPushButton>(w, "Button1")->click();
     });
     inOut->ShowFirmSettings();
-    EXPECT_EQ(rows(jet(path), QStringLiteral("select count(*), max(nazev) from firma")), QStringList{QStringLiteral("1|")});
+    EXPECT_EQ(rows(jet(path), QStringLiteral("select count(*), max(nazev) from firma")),
+              QStringList{QStringLiteral("1|")});
     onModal(QStringLiteral("TNastaveniFirmy"), [&](QWidget* w) {
         child<QLineEdit>(w, "Edit1")->setText(QStringLiteral("Uloženo"));
         child<QPushButton>(w, "Button2")->click();
@@ -734,7 +749,8 @@ TEST_F(FirmCreation, NewYearFromTheFirmListCopiesAndEmptiesTheYear)
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Firma1_2026.mdb"), QStringLiteral("Firma1_2027.mdb")}));
     const QString copy = data(QStringLiteral("Firma1_2027.mdb"));
     EXPECT_EQ(rows(jet(copy), QStringLiteral("select count(*) from fa")), QStringList{QStringLiteral("0")});
-    EXPECT_EQ(rows(jet(copy), QStringLiteral("select nazev from firma")), QStringList{QStringLiteral("Doprava")});
+    EXPECT_EQ(rows(jet(copy), QStringLiteral("select nazev from firma")),
+              QStringList{QStringLiteral("Doprava")});
     EXPECT_EQ(rows(jet(source), QStringLiteral("select count(*) from fa")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(inOut->FirmDatabasePath, QString());
 

@@ -27,14 +27,8 @@ void touch(const QString& path)
 // A program folder with its "Data" folder, the clock fixed to 14.12.2026.
 class FirmFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        vx::clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
-    }
-    void TearDown() override
-    {
-        vx::clock::setFixedNow(QDateTime());
-    }
+    void SetUp() override { vx::clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0))); }
+    void TearDown() override { vx::clock::setFixedNow(QDateTime()); }
     QString data(const QString& name) const { return dir.data(name); }
     QString zaloha(const QString& name) const { return dir.path() + QStringLiteral("/Zaloha/") + name; }
 
@@ -44,8 +38,7 @@ protected:
 
 // A SQLite firm file with table t of count rows; the connection stays open when keep is given.
 struct SqliteFile {
-    explicit SqliteFile(const QString& path)
-        : name(QUuid::createUuid().toString())
+    explicit SqliteFile(const QString& path) : name(QUuid::createUuid().toString())
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -136,7 +129,8 @@ TEST_F(FirmFiles, DefaultNameIsTheFirstFreeNumberOfTheYear)
     EXPECT_EQ(DefaultMdbFileName(), data(QStringLiteral("Firma4_2026.mdb")));
     vx::clock::setFixedNow(QDateTime(QDate(2027, 1, 2), QTime(8, 0)));
     EXPECT_EQ(DefaultMdbFileName(), data(QStringLiteral("Firma1_2027.mdb")));
-    EXPECT_EQ(DefaultMdbFileNameIn(dir.path(), QStringLiteral("2030")), dir.path() + QStringLiteral("/Firma1_2030.mdb"));
+    EXPECT_EQ(DefaultMdbFileNameIn(dir.path(), QStringLiteral("2030")),
+              dir.path() + QStringLiteral("/Firma1_2030.mdb"));
 }
 
 TEST_F(FirmFiles, BackupCopiesIntoZalohaAndReplacesTheSameDaysCopy)
@@ -239,13 +233,16 @@ void makeYearFixture(const QString& path, bool withFa = true)
     if (withFa)
         tables << QStringLiteral("fa");
     for (const QString& table : tables) {
-        ASSERT_TRUE(query.exec(QStringLiteral("create table %1 (id integer primary key, x text)").arg(table)));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("create table %1 (id integer primary key, x text)").arg(table)));
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(query.exec(QStringLiteral("insert into %1 (x) values ('a')").arg(table)));
     }
-    ASSERT_TRUE(query.exec(QStringLiteral("create table carservis (id integer primary key, servis integer, stav integer)")));
-    ASSERT_TRUE(query.exec(QStringLiteral("insert into carservis (id, servis, stav) values "
-                                          "(1, 0, 0), (2, 1, 0), (3, 0, 1), (4, 1, 1), (5, null, 0), (6, 0, null), (7, 0, 0)")));
+    ASSERT_TRUE(query.exec(
+        QStringLiteral("create table carservis (id integer primary key, servis integer, stav integer)")));
+    ASSERT_TRUE(query.exec(
+        QStringLiteral("insert into carservis (id, servis, stav) values "
+                       "(1, 0, 0), (2, 1, 0), (3, 0, 1), (4, 1, 1), (5, null, 0), (6, 0, null), (7, 0, 0)")));
 }
 
 } // namespace

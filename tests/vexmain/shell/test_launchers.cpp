@@ -38,12 +38,12 @@ namespace {
 class Factory : public TDialogFactory {
 public:
     QStringList log;
-    bool ok = false;           // the OK flag the dialogs return
-    int quality = 60;          // the track bar on OK
-    int chosenKey = 17;        // the stored-distributions dialog's result member
-    bool prepared = true;      // the print dialog's Prepare
+    bool ok = false;            // the OK flag the dialogs return
+    int quality = 60;           // the track bar on OK
+    int chosenKey = 17;         // the stored-distributions dialog's result member
+    bool prepared = true;       // the print dialog's Prepare
     QString written = "dialog"; // what a dialog writes into references
-    bool tools = true;         // tool windows available
+    bool tools = true;          // tool windows available
 
     struct Recorded {
         Recorded(Factory& factory, const QString& name) : f(factory), n(name) { f.log << n + " made"; }
@@ -53,19 +53,20 @@ public:
         QString n;
     };
 
-    template <class D>
-    std::unique_ptr<D> make()
-    {
-        return std::make_unique<D>(*this);
-    }
+    template <class D> std::unique_ptr<D> make() { return std::make_unique<D>(*this); }
 
-#define DOUBLE(Name, Interface) \
-    struct Name : Recorded, Interface { \
+#define DOUBLE(Name, Interface)                                                                              \
+    struct Name : Recorded, Interface {                                                                      \
         explicit Name(Factory& factory) : Recorded(factory, #Name) {}
-#define END_DOUBLE };
+#define END_DOUBLE                                                                                           \
+    }                                                                                                        \
+    ;
 
     DOUBLE(InExSeting, IInExSetingDlg)
-    void Prepare(int key) override { note(QString("prepare %1").arg(key)); }
+    void Prepare(int key) override
+    {
+        note(QString("prepare %1").arg(key));
+    }
     int Exec() override
     {
         note("exec");
@@ -74,20 +75,47 @@ public:
     END_DOUBLE
 
     DOUBLE(VypocetTras, IVypocetTrasDlg)
-    void LoadSettings(TNastaveniEngineItemList* s) override { note(s ? "settings" : "no settings"); }
-    void LoadCars(TCarList*) override { note("cars"); }
-    void ShowRequestStats(TRouteStopList*) override { note("requests"); }
-    void SetMethod(int m) override { note(QString("method %1").arg(m)); }
-    void SetWeekday(int d) override { note(QString("weekday %1").arg(d)); }
-    void SetFavouriteRoute(const QString& r) override { note("route " + r); }
+    void LoadSettings(TNastaveniEngineItemList* s) override
+    {
+        note(s ? "settings" : "no settings");
+    }
+    void LoadCars(TCarList*) override
+    {
+        note("cars");
+    }
+    void ShowRequestStats(TRouteStopList*) override
+    {
+        note("requests");
+    }
+    void SetMethod(int m) override
+    {
+        note(QString("method %1").arg(m));
+    }
+    void SetWeekday(int d) override
+    {
+        note(QString("weekday %1").arg(d));
+    }
+    void SetFavouriteRoute(const QString& r) override
+    {
+        note("route " + r);
+    }
     bool Exec() override
     {
         note("exec");
         return f.ok;
     }
-    int GetMethod() override { return 3; }
-    int GetWeekday() override { return 5; }
-    QString GetFavouriteRoute() override { return f.written; }
+    int GetMethod() override
+    {
+        return 3;
+    }
+    int GetWeekday() override
+    {
+        return 5;
+    }
+    QString GetFavouriteRoute() override
+    {
+        return f.written;
+    }
     END_DOUBLE
 
     DOUBLE(Kvalita, INastaveniKvalityDlg)
@@ -101,31 +129,56 @@ public:
     END_DOUBLE
 
     DOUBLE(Servis, IServisDlg)
-    void SetMode(int m) override { note(QString("mode %1").arg(m)); }
-    void SetValues(const TServiceTexts& v) override { note("values " + QStringList(v.begin(), v.end()).join(",")); }
+    void SetMode(int m) override
+    {
+        note(QString("mode %1").arg(m));
+    }
+    void SetValues(const TServiceTexts& v) override
+    {
+        note("values " + QStringList(v.begin(), v.end()).join(","));
+    }
     bool Exec() override
     {
         note("exec");
         return f.ok;
     }
-    TServiceTexts GetValues() override { return {f.written, "b", "c", "d", "e", "f"}; }
+    TServiceTexts GetValues() override
+    {
+        return {f.written, "b", "c", "d", "e", "f"};
+    }
     END_DOUBLE
 
     DOUBLE(ReadRozvoz, IReadRozvozDlg)
-    void SetOpenMode() override { note("open mode"); }
-    void SetSaveMode() override { note("save mode"); }
-    void SetMonth(int m) override { note(QString("month %1").arg(m)); }
-    void FillList(int a, int b) override { note(QString("fill %1 %2").arg(a).arg(b)); }
+    void SetOpenMode() override
+    {
+        note("open mode");
+    }
+    void SetSaveMode() override
+    {
+        note("save mode");
+    }
+    void SetMonth(int m) override
+    {
+        note(QString("month %1").arg(m));
+    }
+    void FillList(int a, int b) override
+    {
+        note(QString("fill %1 %2").arg(a).arg(b));
+    }
     int Exec() override
     {
         note("exec");
         return 0;
     }
-    int Result() override { return f.chosenKey; }
+    int Result() override
+    {
+        return f.chosenKey;
+    }
     END_DOUBLE
 
     DOUBLE(PrintNew, IPrintNewDlg)
-    bool Prepare(const QString& k, const QString& a, const QString& b, const QString& c, const QString& d) override
+    bool Prepare(const QString& k, const QString& a, const QString& b, const QString& c,
+                 const QString& d) override
     {
         note(QStringList{"prepare", k, a, b, c, d}.join(" "));
         return f.prepared;
@@ -163,7 +216,10 @@ public:
     END_DOUBLE
 
     DOUBLE(NastaveniMap, INastaveniMapDlg)
-    void FillLayers(bool all) override { note(all ? "fill all" : "fill"); }
+    void FillLayers(bool all) override
+    {
+        note(all ? "fill all" : "fill");
+    }
     int Exec() override
     {
         note("exec");
@@ -237,22 +293,70 @@ public:
 
     std::function<void()> onExecute; // what the program settings store when closed
 
-    std::unique_ptr<IInExSetingDlg> CreateInExSetingDlg() override { return make<InExSeting>(); }
-    std::unique_ptr<IVypocetTrasDlg> CreateVypocetTrasDlg() override { return make<VypocetTras>(); }
-    std::unique_ptr<INastaveniKvalityDlg> CreateNastaveniKvalityDlg() override { return make<Kvalita>(); }
-    std::unique_ptr<IServisDlg> CreateServisDlg() override { return make<Servis>(); }
-    std::unique_ptr<IReadRozvozDlg> CreateReadRozvozDlg() override { return make<ReadRozvoz>(); }
-    std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() override { return make<PrintNew>(); }
-    std::unique_ptr<IVlastnostiTabulky> CreateVlastnostiTabulky() override { return make<Vlastnosti>(); }
-    std::unique_ptr<INastavPoleDlg> CreateNastavPoleDlg() override { return make<NastavPole>(); }
-    std::unique_ptr<INastaveniMapDlg> CreateNastaveniMapDlg() override { return make<NastaveniMap>(); }
-    std::unique_ptr<IVyberCar> CreateVyberCar() override { return make<VyberCar>(); }
-    std::unique_ptr<IChDatumDlg> CreateChDatumDlg() override { return make<ChDatum>(); }
-    std::unique_ptr<IVypVzdalenostiDlg> CreateVypVzdalenostiDlg() override { return make<VypVzdalenosti>(); }
-    std::unique_ptr<IExecuteDlg> CreateNastZobRozvoz() override { return make<NastZob>(); }
-    std::unique_ptr<IKonecForm> CreateKonecForm() override { return make<Konec>(); }
-    std::unique_ptr<IUsersDlg> CreateUsersDlg(const QString&) override { return make<Users>(); }
-    std::unique_ptr<INastvProgramDlg> CreateNastvProgramDlg() override { return make<NastvProgram>(); }
+    std::unique_ptr<IInExSetingDlg> CreateInExSetingDlg() override
+    {
+        return make<InExSeting>();
+    }
+    std::unique_ptr<IVypocetTrasDlg> CreateVypocetTrasDlg() override
+    {
+        return make<VypocetTras>();
+    }
+    std::unique_ptr<INastaveniKvalityDlg> CreateNastaveniKvalityDlg() override
+    {
+        return make<Kvalita>();
+    }
+    std::unique_ptr<IServisDlg> CreateServisDlg() override
+    {
+        return make<Servis>();
+    }
+    std::unique_ptr<IReadRozvozDlg> CreateReadRozvozDlg() override
+    {
+        return make<ReadRozvoz>();
+    }
+    std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() override
+    {
+        return make<PrintNew>();
+    }
+    std::unique_ptr<IVlastnostiTabulky> CreateVlastnostiTabulky() override
+    {
+        return make<Vlastnosti>();
+    }
+    std::unique_ptr<INastavPoleDlg> CreateNastavPoleDlg() override
+    {
+        return make<NastavPole>();
+    }
+    std::unique_ptr<INastaveniMapDlg> CreateNastaveniMapDlg() override
+    {
+        return make<NastaveniMap>();
+    }
+    std::unique_ptr<IVyberCar> CreateVyberCar() override
+    {
+        return make<VyberCar>();
+    }
+    std::unique_ptr<IChDatumDlg> CreateChDatumDlg() override
+    {
+        return make<ChDatum>();
+    }
+    std::unique_ptr<IVypVzdalenostiDlg> CreateVypVzdalenostiDlg() override
+    {
+        return make<VypVzdalenosti>();
+    }
+    std::unique_ptr<IExecuteDlg> CreateNastZobRozvoz() override
+    {
+        return make<NastZob>();
+    }
+    std::unique_ptr<IKonecForm> CreateKonecForm() override
+    {
+        return make<Konec>();
+    }
+    std::unique_ptr<IUsersDlg> CreateUsersDlg(const QString&) override
+    {
+        return make<Users>();
+    }
+    std::unique_ptr<INastvProgramDlg> CreateNastvProgramDlg() override
+    {
+        return make<NastvProgram>();
+    }
 
     // Tool windows: plain widgets owned as the real ones are, named after their kind.
     QWidget* tool(const char* name, QWidget* owner)
@@ -265,10 +369,22 @@ public:
         log << QString(name) + " shown";
         return w;
     }
-    QWidget* CreateSearchWindow(QWidget*) override { return tool("search", nullptr); }
-    QWidget* CreateRestrictionsWindow(QWidget*) override { return tool("restrictions", nullptr); }
-    QWidget* CreateRouteChoiceWindow(QWidget* owner) override { return tool("route choice", owner); }
-    QWidget* CreateGpsPlayer(QWidget*) override { return tool("player", nullptr); }
+    QWidget* CreateSearchWindow(QWidget*) override
+    {
+        return tool("search", nullptr);
+    }
+    QWidget* CreateRestrictionsWindow(QWidget*) override
+    {
+        return tool("restrictions", nullptr);
+    }
+    QWidget* CreateRouteChoiceWindow(QWidget* owner) override
+    {
+        return tool("route choice", owner);
+    }
+    QWidget* CreateGpsPlayer(QWidget*) override
+    {
+        return tool("player", nullptr);
+    }
 };
 
 // The main window: only the window itself counts here.
@@ -320,9 +436,10 @@ TEST_F(Launchers, RouteCalculationWizardWritesBackOnlyOnOk)
     EXPECT_EQ(method, 1);
     EXPECT_EQ(weekday, 2);
     EXPECT_EQ(route, "Sever");
-    EXPECT_EQ(dialogs.log, (QStringList{"VypocetTras made", "VypocetTras no settings", "VypocetTras cars",
-                                        "VypocetTras requests", "VypocetTras method 1", "VypocetTras weekday 2",
-                                        "VypocetTras route Sever", "VypocetTras exec", "VypocetTras freed"}));
+    EXPECT_EQ(dialogs.log,
+              (QStringList{"VypocetTras made", "VypocetTras no settings", "VypocetTras cars",
+                           "VypocetTras requests", "VypocetTras method 1", "VypocetTras weekday 2",
+                           "VypocetTras route Sever", "VypocetTras exec", "VypocetTras freed"}));
 
     dialogs.ok = true;
     EXPECT_EQ(io->ShowRouteCalculationWizard(nullptr, nullptr, nullptr, method, weekday, route), 1);
@@ -355,68 +472,108 @@ TEST_F(Launchers, CopyBackRules)
         QString dialog;
     };
     const Case cases[] = {
-        {"service, written back on cancel too", false,
+        {"service, written back on cancel too",
+         false,
          [](TInOutManager& m) {
              TServiceTexts v{"1", "2", "3", "4", "5", "6"};
              const bool r = m.ShowServiceDialog(v, 2);
              return QString("%1 %2").arg(r).arg(QStringList(v.begin(), v.end()).join(","));
          },
-         "0 dialog,b,c,d,e,f", {"mode 2", "values 1,2,3,4,5,6", "exec"}, "Servis"},
-        {"open distribution: this month, the result member even on cancel", false,
-         [](TInOutManager& m) { return QString::number(m.ShowOpenDistributionDialog()); }, "17",
-         {"open mode", "month 3", "fill 3 0", "exec"}, "ReadRozvoz"},
-        {"save distribution: no month filter", false,
-         [](TInOutManager& m) { return QString::number(m.ShowSaveDistributionDialog()); }, "17",
-         {"save mode", "fill 0 0", "exec"}, "ReadRozvoz"},
-        {"print: run when prepared", true,
+         "0 dialog,b,c,d,e,f",
+         {"mode 2", "values 1,2,3,4,5,6", "exec"},
+         "Servis"},
+        {"open distribution: this month, the result member even on cancel",
+         false,
+         [](TInOutManager& m) { return QString::number(m.ShowOpenDistributionDialog()); },
+         "17",
+         {"open mode", "month 3", "fill 3 0", "exec"},
+         "ReadRozvoz"},
+        {"save distribution: no month filter",
+         false,
+         [](TInOutManager& m) { return QString::number(m.ShowSaveDistributionDialog()); },
+         "17",
+         {"save mode", "fill 0 0", "exec"},
+         "ReadRozvoz"},
+        {"print: run when prepared",
+         true,
          [](TInOutManager& m) {
              m.ShowPrintDialog("Rozvoz", "a", "b", "c", "d");
              return QString();
          },
-         "", {"prepare Rozvoz a b c d", "exec"}, "PrintNew"},
-        {"table properties: texts first", true,
+         "",
+         {"prepare Rozvoz a b c d", "exec"},
+         "PrintNew"},
+        {"table properties: texts first",
+         true,
          [](TInOutManager& m) {
              m.ShowTablePropertiesDialog(1, "t1", "t2", 2, "t3", 3, 4);
              return QString();
          },
-         "", {"execute t1 t2 1 2 t3 3 4", "exec"}, "Vlastnosti"},
-        {"field mapping: passed through, then run", true,
+         "",
+         {"execute t1 t2 1 2 t3 3 4", "exec"},
+         "Vlastnosti"},
+        {"field mapping: passed through, then run",
+         true,
          [](TInOutManager& m) {
              m.ShowFieldMappingDialog(1, 2, "a", "b", "c", "d", 3);
              return QString();
          },
-         "", {"execute 1 2 a b c d 3", "exec"}, "NastavPole"},
-        {"map layers: all layers, then run", true,
+         "",
+         {"execute 1 2 a b c d 3", "exec"},
+         "NastavPole"},
+        {"map layers: all layers, then run",
+         true,
          [](TInOutManager& m) {
              m.ShowMapLayerSettings();
              return QString();
          },
-         "", {"fill all", "exec"}, "NastaveniMap"},
-        {"vehicle from list: the choice", true,
-         [](TInOutManager& m) { return m.ShowVehicleFromListDialog("auta", QDate(2026, 3, 2)); }, "dialog", {"execute auta 2026-03-02"},
+         "",
+         {"fill all", "exec"},
+         "NastaveniMap"},
+        {"vehicle from list: the choice",
+         true,
+         [](TInOutManager& m) { return m.ShowVehicleFromListDialog("auta", QDate(2026, 3, 2)); },
+         "dialog",
+         {"execute auta 2026-03-02"},
          "VyberCar"},
-        {"vehicle from list: empty when cancelled", false,
-         [](TInOutManager& m) { return m.ShowVehicleFromListDialog("auta", QDate(2026, 3, 2)); }, "", {"execute auta 2026-03-02"},
+        {"vehicle from list: empty when cancelled",
+         false,
+         [](TInOutManager& m) { return m.ShowVehicleFromListDialog("auta", QDate(2026, 3, 2)); },
+         "",
+         {"execute auta 2026-03-02"},
          "VyberCar"},
-        {"date change: the reference", true,
+        {"date change: the reference",
+         true,
          [](TInOutManager& m) {
              QDate d(2024, 1, 1);
              const bool r = m.ShowDateChangeDialog("Datum", "Nové", d);
              return QString("%1 %2").arg(r).arg(d.toString(Qt::ISODate));
          },
-         "1 2020-02-29", {"execute Datum Nové"}, "ChDatum"},
-        {"distance: the dialog's text", true,
+         "1 2020-02-29",
+         {"execute Datum Nové"},
+         "ChDatum"},
+        {"distance: the dialog's text",
+         true,
          [](TInOutManager& m) {
              QString r;
              const QString t = m.ShowDistanceCalculationDialog(r, "Brno", "Praha");
              return t + "|" + r;
          },
-         "Brno-Praha|Brno-Praha", {"execute Brno Praha"}, "VypVzdalenosti"},
-        {"distribution columns: the result as a flag", true,
-         [](TInOutManager& m) { return QString::number(m.ShowDistributionColumnsDialog()); }, "1", {"execute"},
+         "Brno-Praha|Brno-Praha",
+         {"execute Brno Praha"},
+         "VypVzdalenosti"},
+        {"distribution columns: the result as a flag",
+         true,
+         [](TInOutManager& m) { return QString::number(m.ShowDistributionColumnsDialog()); },
+         "1",
+         {"execute"},
          "NastZob"},
-        {"exit: 1 when the program may close", true,
-         [](TInOutManager& m) { return QString::number(m.ShowExitDialog()); }, "1", {"execute"}, "Konec"},
+        {"exit: 1 when the program may close",
+         true,
+         [](TInOutManager& m) { return QString::number(m.ShowExitDialog()); },
+         "1",
+         {"execute"},
+         "Konec"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -691,7 +848,9 @@ TEST_F(ProgramSettings, AnotherAtlasClosesTheAgendasAndReloadsTheTowns)
 TEST_F(ProgramSettings, TheShellsOwnDialogChangesTheAtlas)
 {
     io->Dialogs = nullptr;
-    io->InstalledMaps = [](short version) { return version == 90 ? QStringList{"Praha [PH]"} : QStringList{}; };
+    io->InstalledMaps = [](short version) {
+        return version == 90 ? QStringList{"Praha [PH]"} : QStringList{};
+    };
     const auto choose = [this](const QString& atlas) {
         bool shown = false;
         QTimer::singleShot(0, [&] {

@@ -137,7 +137,8 @@ TEST_F(Persistence, DistributionWindowRoundTrip)
 
     // Names: prefix and the 0-based index without leading zeros.
     for (int n = 0; n < 6; ++n)
-        EXPECT_EQ(storedInt(Root::CurrentUser, "RozvozFormSeting", "TrasyListW" + QString::number(n)), 101 + n);
+        EXPECT_EQ(storedInt(Root::CurrentUser, "RozvozFormSeting", "TrasyListW" + QString::number(n)),
+                  101 + n);
     EXPECT_EQ(storedInt(Root::CurrentUser, "RozvozFormSeting", "TrasyList3W1"), 32);
     EXPECT_EQ(storedInt(Root::CurrentUser, "RozvozFormSeting", "TrasyList4W0"), 41);
     EXPECT_EQ(storedInt(Root::CurrentUser, "RozvozFormSeting", "TrasyList1W2"), 13);

@@ -38,7 +38,10 @@ public:
     ~MainWindowDouble() override { controller.MainForm = nullptr; }
     QWidget* Window() override { return this; }
     void RestorePlacement() override { events << "RestorePlacement"; }
-    void EnableAgendaCommands(bool enable) override { events << QStringLiteral("EnableAgendaCommands(%1)").arg(enable); }
+    void EnableAgendaCommands(bool enable) override
+    {
+        events << QStringLiteral("EnableAgendaCommands(%1)").arg(enable);
+    }
     int TransferTimerInterval() const override { return interval; }
     void SetTransferTimerInterval(int ms) override { interval = ms; }
     void EnableTransferTimer(bool enable) override { transferOn = enable; }
@@ -142,16 +145,19 @@ TEST_F(ProgramEntry, BothChecksFailingShowTwoBoxesInOrderAndEndWithoutLoginOrFir
     const Outcome out = run(false, false);
     EXPECT_EQ(out.result, 0);
     ASSERT_EQ(answers.calls().size(), 2u);
-    EXPECT_EQ(answers.calls()[0].text,
-              QStringLiteral("Není nainstalována komponenta Kartovia! Program nelze spustit.\nKontaktujde Korvana Software s.r.o., ")
-                  + QString(answers.calls()[0].text).section("s.r.o., ", 1));
+    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Není nainstalována komponenta Kartovia! Program nelze "
+                                                      "spustit.\nKontaktujde Korvana Software s.r.o., ") +
+                                           QString(answers.calls()[0].text).section("s.r.o., ", 1));
     EXPECT_TRUE(answers.calls()[0].text.startsWith(
-        QStringLiteral("Není nainstalována komponenta Kartovia! Program nelze spustit.\nKontaktujde Korvana Software s.r.o., ")));
-    EXPECT_EQ(answers.calls()[1].text, QStringLiteral("Není nainstalována podpora ADO! Program nelze spustit.\n"
-                                                      "1. MDAC minimálně verze 2.6 \n2. JET 4\n"
-                                                      "Instalaci MDAC provedete spuštěním DBSetup/mdac_typ_cs.exe na instalačním disku.\n"
-                                                      "Podmínkou pro instalaci MDAC je MS IE 5.0, je součástí CD\n"
-                                                      "Instalaci JET 4 spusťte z DBSetup/Jet40Sp3_Comp.exe.\n"));
+        QStringLiteral("Není nainstalována komponenta Kartovia! Program nelze spustit.\nKontaktujde Korvana "
+                       "Software s.r.o., ")));
+    EXPECT_EQ(
+        answers.calls()[1].text,
+        QStringLiteral("Není nainstalována podpora ADO! Program nelze spustit.\n"
+                       "1. MDAC minimálně verze 2.6 \n2. JET 4\n"
+                       "Instalaci MDAC provedete spuštěním DBSetup/mdac_typ_cs.exe na instalačním disku.\n"
+                       "Podmínkou pro instalaci MDAC je MS IE 5.0, je součástí CD\n"
+                       "Instalaci JET 4 spusťte z DBSetup/Jet40Sp3_Comp.exe.\n"));
     for (const MessageBoxCall& c : answers.calls()) {
         EXPECT_EQ(c.caption, QStringLiteral("Chyba"));
         EXPECT_EQ(c.flags, 16u);
@@ -160,8 +166,8 @@ TEST_F(ProgramEntry, BothChecksFailingShowTwoBoxesInOrderAndEndWithoutLoginOrFir
     EXPECT_FALSE(out.runFlag);
     EXPECT_FALSE(out.loginShown);
     EXPECT_FALSE(out.firmListShown);
-    EXPECT_EQ(events, QStringList({"MainForm", "RestorePlacement", "EnableAgendaCommands(0)", "MapControlCheck",
-                                   "DataAccessCheck", "MessageLoop"}));
+    EXPECT_EQ(events, QStringList({"MainForm", "RestorePlacement", "EnableAgendaCommands(0)",
+                                   "MapControlCheck", "DataAccessCheck", "MessageLoop"}));
     EXPECT_EQ(MainManager, nullptr);
 }
 
@@ -191,7 +197,8 @@ TEST_F(ProgramEntry, OnlyDataAccessFailingClosesTheSplashBeforeItsBox)
 
 TEST_F(ProgramEntry, NormalStartOffersTheFirmListAfterTheSplashAndStartsTheTransferTimer)
 {
-    TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteString(QStringLiteral("IntImp"), QStringLiteral("0:02:30"));
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+        .WriteString(QStringLiteral("IntImp"), QStringLiteral("0:02:30"));
     ScriptedAnswerer answers;
     const Outcome out = run(true, true);
     EXPECT_EQ(out.result, 0);

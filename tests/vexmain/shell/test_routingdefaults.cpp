@@ -55,7 +55,10 @@ std::string show(const KeyValues& kv)
     return out.toStdString();
 }
 
-QString dword(int v) { return QStringLiteral("dword:%1").arg(std::uint32_t(v), 8, 16, QChar(u'0')); }
+QString dword(int v)
+{
+    return QStringLiteral("dword:%1").arg(std::uint32_t(v), 8, 16, QChar(u'0'));
+}
 
 // "Auto1", zeros to byte 256, then 2 and three consumptions of 15000, all little-endian.
 QString carDefinitionHex()
@@ -79,10 +82,15 @@ KeyValues expectedDump(const std::map<QString, int>& speeds)
     e[root + "Kartovia 9.0\\Startup"] = {
         {"ActiveCol", "\"" + colours + "\""}, {"ActiveNum", dword(64)}, {"ActiveSwt", dword(1)}};
     e[root + "Routing\\2.0\\CarTypes"] = {{"CurrentCar", "\"Auto1\""}};
-    e[root + "Routing\\2.0\\Distances"] = {
-        {"Dálnice", dword(-1)},          {"Hlavní silnice", dword(-1)},      {"Ostatní", dword(2710)},
-        {"Rychlostní silnice", dword(-1)}, {"Silnice 1.třídy", dword(-1)},   {"Silnice 2.třídy", dword(100000)},
-        {"Silnice 3.třídy", dword(20000)}, {"Trajekty", dword(-1)},          {"Vedlejší silnice", dword(20000)}};
+    e[root + "Routing\\2.0\\Distances"] = {{"Dálnice", dword(-1)},
+                                           {"Hlavní silnice", dword(-1)},
+                                           {"Ostatní", dword(2710)},
+                                           {"Rychlostní silnice", dword(-1)},
+                                           {"Silnice 1.třídy", dword(-1)},
+                                           {"Silnice 2.třídy", dword(100000)},
+                                           {"Silnice 3.třídy", dword(20000)},
+                                           {"Trajekty", dword(-1)},
+                                           {"Vedlejší silnice", dword(20000)}};
     e[root + "Routing\\2.0\\Settings"] = {{"Optimization", dword(0)}};
     auto& car = e[root + "Routing\\2.0\\CarTypes\\1"];
     car["CarDefinition"] = carDefinitionHex();
@@ -92,7 +100,7 @@ KeyValues expectedDump(const std::map<QString, int>& speeds)
 }
 
 const std::map<QString, int> kDefaultSpeeds = {
-    {"Dálnice", 90}, {"Ostatní", 50}, {"Rychlostní silnice", 90},
+    {"Dálnice", 90},         {"Ostatní", 50},         {"Rychlostní silnice", 90},
     {"Silnice 1.třídy", 70}, {"Silnice 2.třídy", 50}, {"Hlavní silnice", 90}};
 
 class RoutingDefaults : public ::testing::Test {
@@ -151,8 +159,10 @@ TEST_F(RoutingDefaults, StoredSpeedsAndRewrite)
             ASSERT_TRUE(writeDWord(Root::CurrentUser, kProgramSection, r.name, r.stored.number));
         else
             ASSERT_TRUE(writeString(Root::CurrentUser, kProgramSection, r.name, r.stored.text));
-        ASSERT_TRUE(writeDWord(Root::CurrentUser, "Software\\Lomaxa\\Routing\\2.0\\Settings", "Optimization", 1));
-        ASSERT_TRUE(writeString(Root::CurrentUser, "Software\\Lomaxa\\Routing\\2.0\\CarTypes", "CurrentCar", "Auto2"));
+        ASSERT_TRUE(
+            writeDWord(Root::CurrentUser, "Software\\Lomaxa\\Routing\\2.0\\Settings", "Optimization", 1));
+        ASSERT_TRUE(writeString(Root::CurrentUser, "Software\\Lomaxa\\Routing\\2.0\\CarTypes", "CurrentCar",
+                                "Auto2"));
         ASSERT_TRUE(writeBinary(Root::CurrentUser, kCar, "CarDefinition", QByteArray(300, 'x')));
 
         ApplyRoutingDefaults();

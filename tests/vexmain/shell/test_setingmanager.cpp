@@ -24,15 +24,39 @@ void store(Root root, const QString& section, const QString& name, const Value& 
 {
     const QString key = kProgram + section;
     switch (v.type) {
-    case ValueType::String: ASSERT_TRUE(writeString(root, key, name, v.text)); break;
-    case ValueType::DWord: ASSERT_TRUE(writeDWord(root, key, name, v.number)); break;
-    case ValueType::Binary: ASSERT_TRUE(writeBinary(root, key, name, v.binary)); break;
+    case ValueType::String:
+        ASSERT_TRUE(writeString(root, key, name, v.text));
+        break;
+    case ValueType::DWord:
+        ASSERT_TRUE(writeDWord(root, key, name, v.number));
+        break;
+    case ValueType::Binary:
+        ASSERT_TRUE(writeBinary(root, key, name, v.binary));
+        break;
     }
 }
 
-Value text(const QString& t) { Value v; v.type = ValueType::String; v.text = t; return v; }
-Value number(std::uint32_t n) { Value v; v.type = ValueType::DWord; v.number = n; return v; }
-Value bytes(const QByteArray& b) { Value v; v.type = ValueType::Binary; v.binary = b; return v; }
+Value text(const QString& t)
+{
+    Value v;
+    v.type = ValueType::String;
+    v.text = t;
+    return v;
+}
+Value number(std::uint32_t n)
+{
+    Value v;
+    v.type = ValueType::DWord;
+    v.number = n;
+    return v;
+}
+Value bytes(const QByteArray& b)
+{
+    Value v;
+    v.type = ValueType::Binary;
+    v.binary = b;
+    return v;
+}
 
 } // namespace
 
@@ -88,7 +112,8 @@ TEST_F(SetingManager, WritesStoreTypedValuesInTheSection)
     EXPECT_EQ(readValue(Root::CurrentUser, key, "Ne")->number, 0u);
     EXPECT_EQ(readValue(Root::CurrentUser, key, "Dálnice")->number, 0xffffffffu);
     EXPECT_EQ(readValue(Root::CurrentUser, key, "Cesta")->text, "D:\\");
-    EXPECT_EQ(valueNames(Root::CurrentUser, key), QStringList({"Cesta", "Dálnice", "Může i na červenou", "Ne", "Pět"}));
+    EXPECT_EQ(valueNames(Root::CurrentUser, key),
+              QStringList({"Cesta", "Dálnice", "Může i na červenou", "Ne", "Pět"}));
     EXPECT_FALSE(keyExists(Root::LocalMachine, kProgram));
 
     EXPECT_EQ(s->ReadInteger("DÁLNICE"), -1);
@@ -118,12 +143,17 @@ TEST_F(SetingManager, ASectionNeverWrittenCreatesNothing)
 
 TEST_F(SetingManager, RootFlags)
 {
-    struct Row { int flag; Root root; };
-    const Row rows[] = {{0, Root::CurrentUser}, {1, Root::LocalMachine}, {2, Root::CurrentUser}, {-1, Root::CurrentUser}};
+    struct Row {
+        int flag;
+        Root root;
+    };
+    const Row rows[] = {
+        {0, Root::CurrentUser}, {1, Root::LocalMachine}, {2, Root::CurrentUser}, {-1, Root::CurrentUser}};
     for (const Row& r : rows) {
         const QString name = QStringLiteral("Příznak %1").arg(r.flag);
         TSetingManager("\\ProgramSeting", r.flag).WriteInteger(name, 10 + r.flag);
-        EXPECT_EQ(readValue(r.root, kProgram + "\\ProgramSeting", name)->number, std::uint32_t(10 + r.flag)) << r.flag;
+        EXPECT_EQ(readValue(r.root, kProgram + "\\ProgramSeting", name)->number, std::uint32_t(10 + r.flag))
+            << r.flag;
         const Root other = r.root == Root::CurrentUser ? Root::LocalMachine : Root::CurrentUser;
         EXPECT_FALSE(valueExists(other, kProgram + "\\ProgramSeting", name)) << r.flag;
     }
@@ -166,7 +196,8 @@ TEST_F(SetingManager, ExplicitKeyOperations)
     EXPECT_EQ(s->ReadKeyInteger("a", "\\software\\k1"), 5);
 
     s->WriteKeyString("\\Software\\Korvana\\Ruvo\\Settings", "Název s mezerami", "Dálnice D1");
-    EXPECT_EQ(readValue(Root::CurrentUser, "Software\\Korvana\\Ruvo\\Settings", "Název s mezerami")->text, "Dálnice D1");
+    EXPECT_EQ(readValue(Root::CurrentUser, "Software\\Korvana\\Ruvo\\Settings", "Název s mezerami")->text,
+              "Dálnice D1");
     EXPECT_EQ(s->ReadKeyInteger("Název s mezerami", "\\Software\\Korvana\\Ruvo\\Settings"), -1);
 
     // Exactly the given length, whatever lies after it in the buffer.

@@ -28,9 +28,11 @@ protected:
     void SetUp() override
     {
         m_saved = vx::shell::CurrentShellHandlers();
-        vx::shell::CurrentShellHandlers() = {
-            [this](const QUrl& url) { m_opened << url.toString(); return true; },
-            [this](const QString& path) { m_edited << path; }};
+        vx::shell::CurrentShellHandlers() = {[this](const QUrl& url) {
+                                                 m_opened << url.toString();
+                                                 return true;
+                                             },
+                                             [this](const QString& path) { m_edited << path; }};
     }
     void TearDown() override { vx::shell::CurrentShellHandlers() = m_saved; }
 
@@ -77,7 +79,8 @@ TEST_F(Shell, OnlyKnownTargetsLeaveTheProgram)
     vx::shell::ShellOpen(dir + "/index.htm");
     vx::shell::ShellOpen(dir + "/Firma.udl");
     vx::shell::ShellOpen(dir + "/run.sh");
-    EXPECT_EQ(m_opened, (QStringList{"https://example.cz/podpora.asp?id=1", QUrl::fromLocalFile(dir + "/index.htm").toString()}));
+    EXPECT_EQ(m_opened, (QStringList{"https://example.cz/podpora.asp?id=1",
+                                     QUrl::fromLocalFile(dir + "/index.htm").toString()}));
     EXPECT_EQ(m_edited, QStringList{dir + "/Firma.udl"});
     ASSERT_EQ(m_boxes.calls().size(), 1u);
     EXPECT_EQ(m_boxes.calls()[0].caption, vx::win::CaptionError);

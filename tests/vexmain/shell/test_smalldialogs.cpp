@@ -30,7 +30,6 @@ void whenShown(std::function<void()> action)
 
 class ExitDialog : public ::testing::Test {
 protected:
-
     QString makeFirm()
     {
         const QString path = data.filePath("Firma1_2026.mdb");
@@ -83,7 +82,8 @@ TEST_F(ExitDialog, BackupReportsEachResultAndCloses)
     const QString firm = makeFirm();
     const Case cases[] = {
         {firm, "Zálohování dokončeno.", MB_OK | MB_ICONINFORMATION},
-        {data.filePath("Server.udl"), "Nelze zazálohovat tento druh připojení k databázi.\nZálohovat lze jen MDB soubory.",
+        {data.filePath("Server.udl"),
+         "Nelze zazálohovat tento druh připojení k databázi.\nZálohovat lze jen MDB soubory.",
          MB_OK | MB_ICONINFORMATION},
         {data.filePath("Chybi.mdb"), "Zálohu nelze provést.", MB_OK | MB_ICONERROR},
     };
@@ -95,7 +95,8 @@ TEST_F(ExitDialog, BackupReportsEachResultAndCloses)
         EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Zpráva"));
         EXPECT_EQ(answers.calls()[0].flags, c.flags);
     }
-    EXPECT_EQ(QDir(program.filePath("Zaloha")).entryList({"Zaloha_*_Firma1_2026.mdb"}, QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(program.filePath("Zaloha")).entryList({"Zaloha_*_Firma1_2026.mdb"}, QDir::Files).size(),
+              1);
 }
 
 TEST_F(ExitDialog, BackupFolderThatCannotBeMadeKeepsTheDialogOpen)

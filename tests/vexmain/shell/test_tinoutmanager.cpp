@@ -38,7 +38,9 @@ protected:
         manager = std::make_unique<TMainManager>();
         MainManager = manager.get();
         vx::clock::setFixedNow(QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
-        manager->DataVexlor->DBStructure->StatementSent = [this](const QString& sql) { statements.append(sql); };
+        manager->DataVexlor->DBStructure->StatementSent = [this](const QString& sql) {
+            statements.append(sql);
+        };
     }
     void TearDown() override
     {
@@ -119,7 +121,8 @@ protected:
 TEST(TInOutManagerTexts, ConnectionTextsAndVersions)
 {
     EXPECT_EQ(TInOutManager::BuildConnectionString("/d/x.MdB"),
-              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/x.MdB;Mode=ReadWrite|Share Deny None;Persist Security Info=False");
+              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/x.MdB;Mode=ReadWrite|Share Deny None;Persist "
+              "Security Info=False");
     EXPECT_EQ(TInOutManager::BuildConnectionString("/d/Firma.udl"), "FILE NAME=/d/Firma.udl");
     for (const char* other : {"/d/x.mdbx", "/d/x", "", "mdb", "/d/x.db"})
         EXPECT_EQ(TInOutManager::BuildConnectionString(other), "") << other;
@@ -130,8 +133,8 @@ TEST(TInOutManagerTexts, ConnectionTextsAndVersions)
     struct Row {
         const char* stored;
         bool newer;
-    } rows[] = {{"3.900", true}, {"3,9", true}, {"4", true},       {"3.850", false}, {"3.85", false},
-                {"3.849", false}, {"", false},  {"chyba", false}, {"3.9.1", false}, {"10.0", true}};
+    } rows[] = {{"3.900", true},  {"3,9", true}, {"4", true},      {"3.850", false}, {"3.85", false},
+                {"3.849", false}, {"", false},   {"chyba", false}, {"3.9.1", false}, {"10.0", true}};
     for (const Row& r : rows)
         EXPECT_EQ(TInOutManager::IsNewerVersion(r.stored, "3.850"), r.newer) << r.stored;
 }
@@ -169,17 +172,33 @@ TEST_F(FirmOpening, VersionTestAndUpgrade)
         QStringList versionAfter;
         size_t boxes;
     } cases[] = {
-        {"current.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.850')"}, false, false,
-         {"2025-01-02 00:00:00|3.850"}, 0},
-        {"short.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.85')"}, true, false,
-         {"2026-12-15 00:00:00|3.850"}, 0},
-        {"newer.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.900')"}, false, false,
-         {"2025-01-02 00:00:00|3.900"}, 1},
+        {"current.mdb",
+         {"insert into verze (datum, verze) values (#1/2/2025#, '3.850')"},
+         false,
+         false,
+         {"2025-01-02 00:00:00|3.850"},
+         0},
+        {"short.mdb",
+         {"insert into verze (datum, verze) values (#1/2/2025#, '3.85')"},
+         true,
+         false,
+         {"2026-12-15 00:00:00|3.850"},
+         0},
+        {"newer.mdb",
+         {"insert into verze (datum, verze) values (#1/2/2025#, '3.900')"},
+         false,
+         false,
+         {"2025-01-02 00:00:00|3.900"},
+         1},
         {"empty.mdb", {}, true, false, {"2026-12-15 00:00:00|3.850"}, 0},
         {"none.mdb", {"drop table verze"}, true, true, {"2026-12-15 00:00:00|3.850"}, 0},
         {"two.mdb",
-         {"insert into verze (datum, verze) values (#1/2/2020#, '3.1')", "insert into verze (datum, verze) values (#1/2/2021#, '3.2')"},
-         true, false, {"2026-12-15 00:00:00|3.850"}, 0},
+         {"insert into verze (datum, verze) values (#1/2/2020#, '3.1')",
+          "insert into verze (datum, verze) values (#1/2/2021#, '3.2')"},
+         true,
+         false,
+         {"2026-12-15 00:00:00|3.850"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,8 +221,9 @@ TEST_F(FirmOpening, VersionTestAndUpgrade)
         EXPECT_EQ(rows(path, "select count(*) from mj").value(0), c.boxes ? "0" : "3") << "volume units";
         ASSERT_EQ(answers.calls().size(), c.boxes);
         if (c.boxes) {
-            EXPECT_EQ(answers.calls()[0].text, QString::fromUtf8("Verze databáze je novější než verze programu!\n"
-                                                                 "Může dojít k poškození dat. Aktualizujte program."));
+            EXPECT_EQ(answers.calls()[0].text,
+                      QString::fromUtf8("Verze databáze je novější než verze programu!\n"
+                                        "Může dojít k poškození dat. Aktualizujte program."));
             EXPECT_EQ(answers.calls()[0].caption, "Chyba");
         }
         EXPECT_EQ(io.FirmDatabasePath, path);
@@ -216,21 +236,23 @@ TEST_F(FirmOpening, OlderColumnsAreCopiedOnceTheSchemaAddsTheNewOnes)
 {
     const QString path = makeFirm(
         "legacy.mdb",
-        {"drop table carservis", "create table carservis (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))",
+        {"drop table carservis",
+         "create table carservis (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))",
          "insert into carservis (text) values ('Výměna oleje')", "insert into carservis (text) values (NULL)",
          "drop table fapol", "create table fapol (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))",
-         "insert into fapol (text) values ('Položka')",
-         "drop table putovky", "create table putovky (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))",
-         "insert into putovky (text) values ('Jízda')",
-         "drop table omezeni", "create table omezeni (klic integer IDENTITY(1, 1) NOT NULL, value TEXT (50))",
-         "insert into omezeni (value) values ('3,5')",
-         "drop table rozstop", "create table rozstop (klic integer IDENTITY(1, 1) NOT NULL, time Date)",
-         "insert into rozstop (time) values (#12/30/1899 0:15:00#)",
-         "drop table roztrasy", "create table roztrasy (klic integer IDENTITY(1, 1) NOT NULL, time Date)",
+         "insert into fapol (text) values ('Položka')", "drop table putovky",
+         "create table putovky (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))",
+         "insert into putovky (text) values ('Jízda')", "drop table omezeni",
+         "create table omezeni (klic integer IDENTITY(1, 1) NOT NULL, value TEXT (50))",
+         "insert into omezeni (value) values ('3,5')", "drop table rozstop",
+         "create table rozstop (klic integer IDENTITY(1, 1) NOT NULL, time Date)",
+         "insert into rozstop (time) values (#12/30/1899 0:15:00#)", "drop table roztrasy",
+         "create table roztrasy (klic integer IDENTITY(1, 1) NOT NULL, time Date)",
          "insert into roztrasy (time) values (#12/30/1899 1:30:00#)"});
     // A database whose carservis already has text1: nothing is copied there.
-    const QString later = makeFirm("later.mdb", {"alter table carservis add column text TEXT (250)",
-                                                 "insert into carservis (text, text1) values ('stará', 'nová')"});
+    const QString later =
+        makeFirm("later.mdb", {"alter table carservis add column text TEXT (250)",
+                               "insert into carservis (text, text1) values ('stará', 'nová')"});
     ScriptedAnswerer answers;
     io.OpenFirmDatabase(false, path);
     EXPECT_EQ(rows(path, "select text, text1 from carservis order by klic"),
@@ -250,17 +272,20 @@ TEST_F(FirmOpening, VolumeUnits)
 {
     const QString bare = makeFirm("bare.mdb", {"insert into mj (nazev) values ('ks')"});
     EXPECT_TRUE(io.EnsureVolumeUnits(bare));
-    const QStringList three = rows(bare, "select nazev, popis, idklic, cast(koeficient as integer), klic from mj where nazev <> 'ks' order by klic");
+    const QStringList three = rows(bare, "select nazev, popis, idklic, cast(koeficient as integer), klic "
+                                         "from mj where nazev <> 'ks' order by klic");
     ASSERT_EQ(three.size(), 3);
     const QString base = three[0].section('|', 4);
     EXPECT_EQ(three[0], QString::fromUtf8("cm3|základní jednotka|0|1|") + base);
     EXPECT_TRUE(three[1].startsWith(QString::fromUtf8("dm3|decimetr kubický|") + base + "|1000|"));
-    EXPECT_TRUE(three[2].startsWith(QString::fromUtf8("m3|metr kubický|") + base + "|1000000|")) << three[2].toStdString();
+    EXPECT_TRUE(three[2].startsWith(QString::fromUtf8("m3|metr kubický|") + base + "|1000000|"))
+        << three[2].toStdString();
     EXPECT_TRUE(io.EnsureVolumeUnits(bare));
     EXPECT_EQ(rows(bare, "select count(*) from mj").value(0), "4");
 
-    const QString partial = makeFirm("partial.mdb", {"insert into mj (nazev, idklic, koeficient) values ('m3', 0, 1000000)",
-                                                     "insert into mj (nazev, idklic, koeficient) values ('CM3', 0, 1)"});
+    const QString partial =
+        makeFirm("partial.mdb", {"insert into mj (nazev, idklic, koeficient) values ('m3', 0, 1000000)",
+                                 "insert into mj (nazev, idklic, koeficient) values ('CM3', 0, 1)"});
     EXPECT_TRUE(io.EnsureVolumeUnits(partial));
     const QString cm3 = rows(partial, "select klic from mj where nazev = 'CM3'").value(0);
     EXPECT_EQ(rows(partial, "select nazev, idklic from mj order by klic"),
@@ -270,10 +295,12 @@ TEST_F(FirmOpening, VolumeUnits)
 
 TEST_F(FirmOpening, AFailedCheckIsReportedAndTheFirmOpensAllTheSame)
 {
-    const QString good = makeFirm("good.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.850')"});
+    const QString good =
+        makeFirm("good.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.850')"});
     // A view in the place of a table makes the schema run fail.
-    const QString broken = makeFirm("broken.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.1')",
-                                                   "drop table imexpod", "create view imexpod as select 1 as x"});
+    const QString broken =
+        makeFirm("broken.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.1')",
+                                "drop table imexpod", "create view imexpod as select 1 as x"});
     ScriptedAnswerer answers;
     std::vector<bool> commands;
     io.EnableAgendaCommands = [&](bool on) { commands.push_back(on); };
@@ -309,15 +336,16 @@ TEST_F(FirmOpening, AFailedCheckIsReportedAndTheFirmOpensAllTheSame)
 TEST_F(FirmOpening, AFailedColumnCopyLeavesTheVersionAndIsDoneAtTheNextOpening)
 {
     const QString path = makeFirm(
-        "legacy.mdb",
-        {"insert into verze (datum, verze) values (#1/2/2025#, '3.1')", "drop table carservis",
-         "create table carservis (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))",
-         "insert into carservis (text) values ('Výměna oleje')", "insert into carservis (text) values ('Pneu')"});
+        "legacy.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.1')", "drop table carservis",
+                       "create table carservis (klic integer IDENTITY(1, 1) NOT NULL, text TEXT (250))",
+                       "insert into carservis (text) values ('Výměna oleje')",
+                       "insert into carservis (text) values ('Pneu')"});
     {
         Connection c;
         c.setConnectionString(TInOutManager::BuildConnectionString(path));
         c.open();
-        c.execute("create trigger stop_copy before update on carservis begin select raise(abort, 'zamčeno'); end");
+        c.execute(
+            "create trigger stop_copy before update on carservis begin select raise(abort, 'zamčeno'); end");
     }
     ScriptedAnswerer answers;
     io.OpenFirmDatabase(false, path);
@@ -345,9 +373,11 @@ TEST_F(FirmOpening, AFailedColumnCopyLeavesTheVersionAndIsDoneAtTheNextOpening)
 
 TEST_F(FirmOpening, OpeningAFirmLeavesTheErrorLogEmpty)
 {
-    const QString older = makeFirm("older.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.1')",
-                                                 "insert into firma (nazev) values ('Doprava Novák')"});
-    const QString current = makeFirm("current.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.850')"});
+    const QString older =
+        makeFirm("older.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.1')",
+                               "insert into firma (nazev) values ('Doprava Novák')"});
+    const QString current =
+        makeFirm("current.mdb", {"insert into verze (datum, verze) values (#1/2/2025#, '3.850')"});
     QFile::remove("error.log");
     ScriptedAnswerer answers;
     io.ChooseFirm = [&](const QString&, QString& chosen, QString& name) {
@@ -400,7 +430,8 @@ TEST_F(FirmOpening, GivingUpTheChoice)
 
 TEST_F(FirmOpening, FirmNameAndFields)
 {
-    const QString named = makeFirm("named.mdb", {"insert into firma (nazev, ico) values ('Doprava Novák', '12345678')"});
+    const QString named =
+        makeFirm("named.mdb", {"insert into firma (nazev, ico) values ('Doprava Novák', '12345678')"});
     const QString empty = makeFirm("empty.mdb");
     const QString bare = makeFirm("bare.mdb", {"drop table firma"});
     ScriptedAnswerer answers;

@@ -67,9 +67,10 @@ std::vector<UserRow> readUsersFile(const QString& path)
 bool ownerOnly(const QString& path)
 {
     const QFile::Permissions p = QFile::permissions(path);
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
-    return (p & (QFile::ReadOwner | QFile::WriteOwner)) == (QFile::ReadOwner | QFile::WriteOwner) && !(p & others);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return (p & (QFile::ReadOwner | QFile::WriteOwner)) == (QFile::ReadOwner | QFile::WriteOwner) &&
+           !(p & others);
 }
 
 QString legacy(const QString& password)
@@ -118,8 +119,8 @@ TEST_F(UsersTest, ScrambleShiftsEachCodeModulo256)
     } cases[] = {
         {QStringLiteral("abc"), 1, QByteArray("bcd")},
         {QStringLiteral(""), 13, QByteArray()},
-        {QString::fromUtf8("\xcb\x99"), 1, QByteArray(1, '\0')},         // 0xFF wraps to 0x00
-        {QString::fromUtf8("\xc5\xbe"), 13, QByteArray(1, '\xab')},        // ž 0x9E + 13 = 0xAB
+        {QString::fromUtf8("\xcb\x99"), 1, QByteArray(1, '\0')},          // 0xFF wraps to 0x00
+        {QString::fromUtf8("\xc5\xbe"), 13, QByteArray(1, '\xab')},       // ž 0x9E + 13 = 0xAB
         {QString::fromUtf8("Z\xc5\x99"), 200, QByteArray("\x22\xc0", 2)}, // ř 0xF8 + 200 = 0xC0
     };
     for (const Case& c : cases) {
