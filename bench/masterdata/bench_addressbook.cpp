@@ -3,6 +3,8 @@
 // rows, and a column-click sort of the list against std::sort over precomputed Czech collation
 // keys of the same texts.
 
+#include "benchfirm.h"
+
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/masterdata/TADFrm.h"
@@ -54,11 +56,7 @@ struct Fixture {
             }
             QSqlQuery(c.database()).exec(QStringLiteral("COMMIT"));
         }
-        manager.CreateConnection(QStringLiteral("Con"));
-        manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                      TInOutManager::BuildConnectionString(path));
-        manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                      QStringLiteral("1"));
+        vx::bench::OpenFirmConnection(manager, path);
         plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
         plain.setDatabaseName(path);
         plain.open();

@@ -4,6 +4,8 @@
 // goods list of 100,000 items (TZboziForm::FillList) against a plain Qt SQL fetch of the same
 // columns.
 
+#include "benchfirm.h"
+
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TBussinessManager.h"
@@ -70,11 +72,7 @@ struct Fixture {
             }
             QSqlQuery(c.database()).exec(QStringLiteral("COMMIT"));
         }
-        manager.CreateConnection(QStringLiteral("Con"));
-        manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                      TInOutManager::BuildConnectionString(path));
-        manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                      QStringLiteral("1"));
+        vx::bench::OpenFirmConnection(manager, path);
         plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
         plain.setDatabaseName(path);
         plain.open();
