@@ -4,6 +4,7 @@
 // and tests that build on them; the plain interface is mapview.h.
 
 #include "mapengine/mapview/mapview.h"
+#include "platform/codebase/CodeBase.h"
 
 #include <QString>
 
@@ -76,3 +77,8 @@ inline bool MapHasAtlas(const MapWin& win)
 {
     return win.Lf.Com.Atlas[0] != '\0';
 }
+
+// Layer operations: the dBase engine record that the built-in table engine starts and stops, and
+// the view's recomputation after a change when `redraw` is set.
+MAPVIEW_EXPORT vx::codebase::Engine& MapCodeBase();
+void MapRedrawIf(HWND window, BOOL redraw);

@@ -44,10 +44,19 @@ Module& module()
     return *m;
 }
 
+// The dBase engine of the layer tables: read-only, open failures left to the caller.
 class BuiltinEngine : public MapTableEngine {
 public:
-    bool Init(int, int) override { return true; }
-    void Release() override {}
+    bool Init(int version, int second) override
+    {
+        vx::codebase::Engine& e = MapCodeBase();
+        if (vx::codebase::initEngine(&e, nullptr, version, second) != 0)
+            return false;
+        e.readOnly = 1;
+        e.errOpen = 0;
+        return true;
+    }
+    void Release() override { vx::codebase::quitEngine(&MapCodeBase()); }
 };
 
 MapTableEngine& engine()

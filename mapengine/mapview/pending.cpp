@@ -1,5 +1,5 @@
-// Exports whose work belongs to the drawing engine, the frame, user and active objects, the
-// postcode locator and the settings sheet: until those are in place they give their failure
+// Exports whose work belongs to the drawing engine, the frame, user and active objects and the
+// settings sheet: until those are in place they give their failure
 // values.
 
 #include "mapengine/mapview/pending.h"
@@ -18,52 +18,7 @@ void* CreateHandleCtl(HWND dialog, int item, std::uint32_t what)
     return CreateHandleWin(vx::win::dialogItem(dialog, std::uintptr_t(item)), what);
 }
 
-BOOL SetObjectZoomRange(HWND, const char*, std::uint16_t, std::uint16_t, std::uint16_t, BOOL)
-{
-    return 0;
-}
-
-BOOL SetLayer(HWND, const char*, BOOL, BOOL)
-{
-    return 0;
-}
-
-BOOL UpdateDatabase(HWND, const char*, const char*, const char*, BOOL)
-{
-    return 0;
-}
-
 void StartBubbleHelp(HWND, BOOL) {}
-
-const char* NearestObject(HWND, const char*, std::int32_t, std::int32_t, const char*)
-{
-    return "";
-}
-
-BOOL InitPCDLocator(HWND)
-{
-    return 0;
-}
-
-BOOL QuitPCDLocator()
-{
-    return 0;
-}
-
-BOOL NajdiPCD(const char*)
-{
-    return 0;
-}
-
-BOOL FindOnePostcode(HWND, const char*, std::int32_t*, std::int32_t*)
-{
-    return 0;
-}
-
-BOOL FindPostcode(const char*, std::int32_t*, std::int32_t*)
-{
-    return 0;
-}
 
 BOOL GetMapPropWin(HWND, void*, int)
 {

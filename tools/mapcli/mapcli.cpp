@@ -12,6 +12,10 @@
 //                                   requests of the JSON file REQUESTS (a list of objects with
 //                                   "op", "name", "group", "flags", "rect", "codes", "points",
 //                                   "lines"), each sent with redraw
+//   mapcli pcd CODE                 the position of a postcode: first and second coordinate
+//   mapcli nearest ATLAS LAYER X Y [FILTER]
+//                                   the record of the layer's table nearest to (X, Y) among
+//                                   those the dBASE expression FILTER selects: "code x y"
 
 #include "tools/mapcli/mapcli.h"
 
@@ -29,7 +33,9 @@ int usage(QTextStream& err)
     err << "použití: mapcli grfdump SOUBOR [ČLEN]\n"
            "        mapcli ldfdump ATLAS\n"
            "        mapcli view ATLAS ŠÍŘKA VÝŠKA ZOOM X Y\n"
-           "        mapcli render ATLAS ŠÍŘKA VÝŠKA ZOOM X Y VÝSTUP.png [--active POŽADAVKY]\n";
+           "        mapcli render ATLAS ŠÍŘKA VÝŠKA ZOOM X Y VÝSTUP.png [--active POŽADAVKY]\n"
+           "        mapcli pcd PSČ\n"
+           "        mapcli nearest ATLAS VRSTVA X Y [FILTR]\n";
     return 2;
 }
 
@@ -56,6 +62,10 @@ int main(int argc, char** argv)
         return view(arguments, out, err);
     if (command == QLatin1String("render"))
         return render(arguments, err);
+    if (command == QLatin1String("pcd"))
+        return pcd(arguments, out, err);
+    if (command == QLatin1String("nearest"))
+        return nearest(arguments, out, err);
     err << "mapcli: neznámý příkaz " << command << "\n";
     return usage(err);
 }
