@@ -45,7 +45,7 @@ std::string columnText(const DbfDataStr& c, int column)
 
 std::int32_t number(const std::string& text)
 {
-    const double v = std::floor(std::strtod(text.c_str(), nullptr) + 0.5);
+    const double v = std::floor(cb::parseNumber(text.c_str()) + 0.5);
     if (!(v > -2147483648.0))
         return INT32_MIN;
     return v < 2147483647.0 ? std::int32_t(v) : INT32_MAX;

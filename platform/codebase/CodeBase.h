@@ -117,6 +117,10 @@ VX_CODEBASE_EXPORT Expression* parseExpression(Table* table, const char* text, v
 VX_CODEBASE_EXPORT int expressionTrue(Expression* expression);
 VX_CODEBASE_EXPORT void freeExpression(Expression* expression);
 
+// A decimal number as the tables write it (a dot, whatever the process locale), leading blanks
+// skipped; *end (when given) after the last character used, as strtod.
+VX_CODEBASE_EXPORT double parseNumber(const char* text, char** end = nullptr);
+
 // Circular lists.
 VX_CODEBASE_EXPORT void listAddAfter(List* list, Link* before, Link* item); // before null: at the end
 VX_CODEBASE_EXPORT Link* listPrev(List* list, Link* item); // null item: the last; null before the first

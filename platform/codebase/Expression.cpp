@@ -146,7 +146,7 @@ Value fieldValue(Field& f)
     switch (f.type) {
     case 'N':
     case 'F':
-        return makeNumber(std::strtod(rawValue(f).c_str(), nullptr));
+        return makeNumber(parseNumber(rawValue(f).c_str()));
     case 'L': {
         const char c = rawValue(f)[0];
         return makeLogical(c == 'T' || c == 't' || c == 'Y' || c == 'y');
@@ -249,7 +249,7 @@ Value eval(const Node& n)
     case Op::Len:
         return makeNumber(double(txt(*a[0]).size()));
     case Op::Val:
-        return makeNumber(std::strtod(txt(*a[0]).c_str(), nullptr));
+        return makeNumber(parseNumber(txt(*a[0]).c_str()));
     case Op::Str: {
         const double v = num(*a[0]);
         int width = a.size() > 1 ? int(num(*a[1])) : 10;
@@ -257,7 +257,9 @@ Value eval(const Node& n)
         width = std::max(1, std::min(width, 64));
         decimals = std::max(0, std::min(decimals, width));
         char buffer[128];
+        const locale_t previous = uselocale(cLocale());
         std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, v);
+        uselocale(previous);
         std::string s = buffer;
         if (int(s.size()) > width)
             s.assign(std::size_t(width), '*');
@@ -463,7 +465,7 @@ private:
         }
         if (std::isdigit((unsigned char)*m_p) || (*m_p == '.' && std::isdigit((unsigned char)m_p[1]))) {
             char* end = nullptr;
-            const double v = std::strtod(m_p, &end);
+            const double v = parseNumber(m_p, &end);
             m_p = end;
             return literal(makeNumber(v));
         }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <locale.h>
 #include <new>
 #include <strings.h>
 
@@ -117,6 +118,17 @@ bool openMemo(Table& t)
 }
 
 } // namespace
+
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
+
+double parseNumber(const char* text, char** end)
+{
+    return strtod_l(text ? text : "", end, cLocale());
+}
 
 void setError(Engine* engine, int code)
 {
@@ -458,7 +470,7 @@ double fieldDouble(Field* field)
     const std::string raw = rawValue(*field);
     if (field->type == 'L')
         return std::strchr("TtYy", raw[0]) && raw[0] ? 1.0 : 0.0;
-    return std::strtod(raw.c_str(), nullptr);
+    return parseNumber(raw.c_str());
 }
 
 long fieldLong(Field* field)

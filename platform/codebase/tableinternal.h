@@ -3,6 +3,7 @@
 
 #include "platform/codebase/CodeBase.h"
 
+#include <locale.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,5 +61,7 @@ struct Table {
 std::string rawValue(const Field& field);
 std::string memoOf(Field& field);
 void setError(Engine* engine, int code);
+// The C locale, for numbers written and read with a dot.
+locale_t cLocale();
 
 } // namespace vx::codebase
