@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -387,6 +388,7 @@ int GrfFromDbf(cb::Table* table, const char* path, const DbfFieldMap* map, const
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return 0;
+    ::fchmod(fd, 0644); // as a file written in place would be
     ::close(fd);
 
     GFs set{};
