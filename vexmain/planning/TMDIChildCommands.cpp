@@ -363,6 +363,7 @@ void TMDIChild::Zmnakg1Click(QObject* Sender)
             request->g = int(number * 1000);
     }
     FillRequestList(0);
+    RedrawMarkers();
 }
 
 void TMDIChild::ReturnRouteStops(int RouteId)
