@@ -51,7 +51,7 @@ QTextStream* requestLog = nullptr;
 
 QString Hex(std::uint32_t value)
 {
-    return QStringLiteral("0x") + QString::number(value, 16);
+    return QStringLiteral("0x%1").arg(value, value < 0x100 ? 2 : 0, 16, QLatin1Char('0'));
 }
 
 // One line per drawing request.

@@ -192,6 +192,8 @@ RecordingMapWindow::RecordingMapWindow()
                     std::strncpy(reinterpret_cast<char*>(wp), self->settlementsTable.constData(), 259);
                 }
                 self->messages.push_back(seen);
+                if (m == WM_MAP_ACTIVEQUERY)
+                    return self->activeQueryAnswer;
             }
             return vx::win::LRESULT(0);
         });

@@ -65,6 +65,8 @@ public:
     std::vector<Message> messages;
     // The file name that the window gives for the settlements layer's table; none when empty.
     QByteArray settlementsTable;
+    // The answer to the question whether an active entry is shown (1042).
+    vx::win::LRESULT activeQueryAnswer = 0;
 
 private:
     vx::win::HWND m_Window = nullptr;
