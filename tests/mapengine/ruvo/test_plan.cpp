@@ -4,6 +4,7 @@
 #include "RuvoTestSupport.h"
 
 #include "mapengine/lxapp/CTreeListCtrl.h"
+#include "mapengine/ruvo/CRouteDescriptionPropertyPage.h"
 #include "mapengine/ruvo/CRoutePlanPropertyPage.h"
 #include "mapengine/ruvo/CRoutePropertySheet.h"
 #include "mapengine/ruvo/CRoutingModuleApp.h"
@@ -337,6 +338,50 @@ TEST_F(PlanPage, Screenshot)
     page->OnSetActive();
     QApplication::processEvents();
     vx::test::saveScreenshot(page->window(), "ruvo_plan_page");
+}
+
+TEST_F(PlanPage, FoundRouteListRenamesAndDeletes)
+{
+    start();
+    RoutingAddWaypoint(w(), "CZ", RoutingWaypointEnd, 4500, 0, nullptr);
+    ASSERT_EQ(RoutingComputeRoute(w(), "CZ"), 1);
+    RoutingAddWaypoint(w(), "CZ", RoutingWaypointStart, 300, 0, nullptr);
+    ASSERT_EQ(RoutingComputeRoute(w(), "CZ"), 2);
+    CRoutePropertySheet* sheet = RoutingApp().PropertySheet();
+    auto* page = static_cast<CRouteDescriptionPropertyPage*>(sheet->GetPage(3));
+    page->FillRouteList();
+    auto* combo = page->Control<QComboBox>(2006);
+    QPushButton* rename = page->Control<QPushButton>(2073);
+    QPushButton* remove = page->Control<QPushButton>(2059);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), "Trasa č.2");
+    EXPECT_TRUE(remove->isEnabled());
+    combo->setEditText("Trasa č.1");
+    EXPECT_FALSE(rename->isEnabled()) << "an existing name";
+    combo->setEditText("   ");
+    EXPECT_FALSE(rename->isEnabled());
+    page->OnRenameRoute();
+    EXPECT_EQ(state().FindRoute(2)->m_Name, "Nepojmenovaná");
+    EXPECT_EQ(combo->itemText(0), "Nepojmenovaná");
+    EXPECT_EQ(combo->currentIndex(), 0);
+
+    m_Map.messages.clear();
+    page->OnDeleteRoute();
+    EXPECT_EQ(state().FindRoute(2), nullptr);
+    bool deleted = false;
+    for (const auto& m : m_Map.drawings())
+        deleted = deleted || (m.drawing.operation == 0x04 && m.drawing.name == "Nepojmenovaná");
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_EQ(combo->count(), 1);
+
+    // An entry whose route is gone beeps.
+    combo->setCurrentIndex(0);
+    page->OnRouteSelected();
+    state().RemoveRoute(1);
+    m_Boxes.clear();
+    page->OnDeleteRoute();
+    EXPECT_EQ(m_Boxes.beeps().size(), 1u);
 }
 
 } // namespace
