@@ -10,7 +10,9 @@
 #include "mapengine/ruvo/routedescription.h"
 #include "mapengine/ruvo/routedrawing.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -77,6 +79,17 @@ int CRouteDescriptionPropertyPage::OnComputeRoute()
     if (!app.m_Interactive && Sheet() && Sheet()->IsModal())
         Sheet()->EndDialog(id);
     return id;
+}
+
+void CRouteDescriptionPropertyPage::OnCommand(int id)
+{
+    if (id != 2003)
+        return CToolTipPropertyPage::OnCommand(id);
+    const QString text = GetDescriptionText(-1);
+    // The description tree is built anew for the text: show it again.
+    ShowDescriptionTree(RoutingApp().m_DescriptionTree, &m_pTree->Tree());
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
 }
 
 void CRouteDescriptionPropertyPage::FillRouteList()

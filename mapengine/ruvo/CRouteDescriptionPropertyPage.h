@@ -20,6 +20,8 @@ public:
     // A section highlight that the map window still shows goes, and the route is drawn again.
     bool OnKillActive() override;
     void OnDestroy() override;
+    // Copy (2003): the selected route's description text to the clipboard.
+    void OnCommand(int id) override;
     // Computes the route and shows it; the route id or the computation's failure value.
     int OnComputeRoute();
     CTreeListFrame* TreeList() const { return m_pTree; }

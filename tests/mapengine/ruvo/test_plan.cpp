@@ -8,12 +8,14 @@
 #include "mapengine/ruvo/CRoutePlanPropertyPage.h"
 #include "mapengine/ruvo/CRoutePropertySheet.h"
 #include "mapengine/ruvo/CRoutingModuleApp.h"
+#include "mapengine/ruvo/routedescription.h"
 #include "mapengine/ruvo/routeplan.h"
 #include "mapengine/ruvo/ruvo.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Cp1250.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
@@ -355,6 +357,9 @@ TEST_F(PlanPage, FoundRouteListRenamesAndDeletes)
     QPushButton* remove = page->Control<QPushButton>(2059);
     ASSERT_EQ(combo->count(), 2);
     EXPECT_EQ(combo->currentText(), "Trasa č.2");
+    page->OnCommand(2003);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), GetDescriptionText(2));
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
     EXPECT_TRUE(remove->isEnabled());
     combo->setEditText("Trasa č.1");
     EXPECT_FALSE(rename->isEnabled()) << "an existing name";
