@@ -130,7 +130,7 @@ public:
             for (Rows.first(); !Rows.eof(); Rows.next()) {
                 Marks.push_back(Rows.bookmark());
                 for (int c = 0; c < GridColumnCount; ++c)
-                    Cells.push_back(fields[c] < 0 ? QString() : CellText(Rows.value(fields[c])));
+                    Cells.push_back(fields[c] < 0 ? QVariant() : Rows.value(fields[c]));
             }
         }
         endResetModel();
@@ -142,9 +142,8 @@ public:
     int RowOfKey(int Key) const
     {
         const int keyColumn = 10;
-        const QString text = QString::number(Key);
         for (int r = 0; r < rowCount(); ++r)
-            if (Cells[size_t(r) * GridColumnCount + keyColumn] == text)
+            if (Cells[size_t(r) * GridColumnCount + keyColumn].toInt() == Key)
                 return r;
         return -1;
     }
@@ -162,7 +161,7 @@ public:
         if (!Index.isValid())
             return {};
         if (Role == Qt::DisplayRole)
-            return Cells[size_t(Index.row()) * GridColumnCount + size_t(Index.column())];
+            return CellText(Cells[size_t(Index.row()) * GridColumnCount + size_t(Index.column())]);
         if (Role == Qt::TextAlignmentRole && GridColumns[Index.column()].Right)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
@@ -176,7 +175,7 @@ public:
     }
 
 private:
-    std::vector<QString> Cells;
+    std::vector<QVariant> Cells;
     std::vector<vx::ado::Bookmark> Marks;
 };
 
@@ -258,6 +257,8 @@ TObjednavkyForm::TObjednavkyForm(const QString& ConnectionText, QWidget* Parent)
 
     auto* address = new QWidget(this);
     auto* addressForm = new QFormLayout(address);
+    addressForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    Edit1->setMinimumWidth(220);
     addressForm->addRow(QStringLiteral("Firma"), Edit1);
     addressForm->addRow(QStringLiteral("Ulice"), Edit4);
     auto* town = new QHBoxLayout;

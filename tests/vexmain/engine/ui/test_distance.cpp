@@ -117,7 +117,9 @@ TEST_F(DistanceDialog, ThroughTownAndThereAndBackDoubleTheKilometres)
         description);
     EXPECT_EQ(km, 50);
     EXPECT_EQ(description, "Brno - Žďár nad Sázavou - Zlín (a zpět)");
-    EXPECT_EQ(calls("RoutingAddWaypoint").size(), 3);
+    // the through town as the through point, in both calculations
+    EXPECT_EQ(calls("RoutingAddWaypoint(1, ").size(), 2);
+    EXPECT_TRUE(calls("RoutingAddWaypoint").contains("RoutingAddWaypoint(1, -628000, -1120000)"));
 }
 
 TEST_F(DistanceDialog, TheBoxDoublesAndHalvesAShownDistanceAndWholeKilometresAreShown)

@@ -17,12 +17,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -291,6 +299,115 @@ TEST_F(Orders, MainMenuOpensTheWindowAndItsPrint)
     print->setEnabled(true);
     print->trigger();
     EXPECT_EQ(printing.Prints.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    QString out, err;
+};
+
+ToolRun runTool(const QString& tool, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QDir(qEnvironmentVariable("VEXLOR_BIN_DIR")).filePath(tool), arguments);
+    ToolRun r;
+    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
+        r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Orders typed here for one day in towns of the demo atlas are read by the request reader and
+// routed on the demo road network; each route is as long as the routing module measures its stops.
+TEST_F(Orders, OrdersOfADayBecomeRoutesOnTheDemoAtlas)
+{
+    QString why;
+    ASSERT_TRUE(vx::test::installDemoAtlasKeys(&why)) << why.toStdString();
+    firm.execute(
+        "INSERT INTO adf (firma, ulice, obec, psc) VALUES ('Pekárna Bautzen', 'Hlavní 1', 'Bautzen', "
+        "'026 25')");
+    firm.execute(
+        "INSERT INTO adf (firma, ulice, obec, psc) VALUES ('Mlýn Rovenka', 'Dolní 2', 'Dolní Rovenka', "
+        "'891 04')");
+    orders = open();
+    const QDate day(2026, 3, 2);
+    for (const char* customer : {"Pekárna Bautzen", "Mlýn Rovenka", ""}) {
+        orders->SpeedButton1->click();
+        if (*customer) {
+            orders->ComboBox1->setEditText(customer);
+        } else {
+            orders->Edit1->setText("Sklad Újezdec");
+            orders->Edit5->setText("348 47");
+            orders->Edit6->setText("Kamenný Újezdec");
+        }
+        orders->DateTimePicker3->setDate(day);
+        orders->Edit7->setText("120");
+        orders->ComboBox2->setCurrentText("kg");
+        ASSERT_TRUE(orders->SaveOrder()) << customer;
+    }
+    orders.reset();
+
+    // The demo municipality file writes its postal codes without the blank that the request
+    // reader matches on; the copy here has it.
+    QTemporaryDir dir;
+    QFile demo(QDir(qEnvironmentVariable("VEXLOR_SOURCE_DIR")).filePath("data/CR_obce.xml"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    // Windows-1250 bytes kept as they are.
+    QString latin = QString::fromLatin1(demo.readAll());
+    latin.replace(QRegularExpression("PSC=\"(\\d{3})(\\d{2})\""), "PSC=\"\\1 \\2\"");
+    ASSERT_TRUE(writeFile(dir.filePath("towns.xml"), latin.toLatin1()));
+
+    const ToolRun read = runTool("vexengine", {"read", "--firm", firm.path(), "--source", "-1", "--day",
+                                               "2.3.2026", "--towns", dir.filePath("towns.xml")});
+    ASSERT_EQ(read.code, 0) << read.err.toStdString();
+    const QJsonArray requests = QJsonDocument::fromJson(read.out.toUtf8()).array();
+    ASSERT_EQ(requests.size(), 3) << read.out.toStdString();
+    for (const QJsonValue& r : requests) {
+        EXPECT_FALSE(r["idx"].toString().isEmpty()) << r["firma"].toString().toStdString();
+        EXPECT_EQ(r["g"].toInt(), 120000);
+    }
+    ASSERT_TRUE(writeFile(dir.filePath("requests.json"), read.out.toUtf8()));
+    ASSERT_TRUE(
+        writeFile(dir.filePath("cars.json"), R"([{"name": "Avia", "spz": "1B2 3456", "nosnost": 3500000}])"));
+    const ToolRun optimal =
+        runTool("vexengine", {"optimal", "--requests", dir.filePath("requests.json"), "--cars",
+                              dir.filePath("cars.json"), "--router", "ruvo", "--atlas", "CzRep"});
+    ASSERT_EQ(optimal.code, 0) << optimal.err.toStdString();
+    EXPECT_EQ(optimal.err, "");
+    const QStringList lines = optimal.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2) << optimal.out.toStdString();
+    EXPECT_EQ(lines.last(), "open 0");
+    for (const QString& line : lines.mid(0, lines.size() - 1)) {
+        const QStringList fields = line.split("; ");
+        ASSERT_EQ(fields.size(), 9) << line.toStdString();
+        const int metres = fields[6].toInt();
+        EXPECT_GT(metres, 0) << line.toStdString();
+        // The stops in the route's order, measured by the routing module alone.
+        const QStringList stops = fields[2].split(' ', Qt::SkipEmptyParts);
+        QStringList script;
+        for (int i = 0; i < stops.size(); ++i) {
+            const QJsonObject r = requests[stops[i].toInt()].toObject();
+            const int type = i == 0 ? 0 : i == stops.size() - 1 ? 2 : 1;
+            script << QString("add CzRep %1 %2 %3").arg(type).arg(r["idx"].toString(), r["idy"].toString());
+        }
+        script << "compute CzRep"
+               << "length CzRep 1";
+        ASSERT_TRUE(writeFile(dir.filePath("measure.txt"), script.join('\n').toUtf8() + '\n'));
+        const ToolRun measured = runTool("ruvocli", {"--script", dir.filePath("measure.txt")});
+        EXPECT_EQ(measured.code, 0) << measured.err.toStdString();
+        EXPECT_TRUE(measured.out.contains(QString("length %1\n").arg(metres))) << measured.out.toStdString();
+    }
 }
 
 } // namespace
