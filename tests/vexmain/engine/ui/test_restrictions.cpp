@@ -228,3 +228,26 @@ TEST_F(Restrictions, TheControllerOpensTheProgramsWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Restrictions, AFailedSaveIsReportedAndLeavesTheFileAsItWas)
+{
+    window->LoadList();
+    add("most", "100");
+    const QByteArray before = vx::test::readFileBytes(file());
+    // The program's folder is gone when the next add saves.
+    const QByteArray saved = qgetenv("VEXLOR_PROGRAM_DIR");
+    qputenv("VEXLOR_PROGRAM_DIR", QFile::encodeName(folder.filePath("chybí")));
+    answers.clear();
+    EXPECT_FALSE(add("objížďka", "300"));
+    qputenv("VEXLOR_PROGRAM_DIR", saved);
+    ASSERT_FALSE(answers.calls().empty());
+    EXPECT_TRUE(answers.calls()[0].text.startsWith("Seznam dopravních omezení nelze uložit"))
+        << answers.calls()[0].text.toStdString();
+    EXPECT_EQ(vx::test::readFileBytes(file()), before);
+    EXPECT_TRUE(window->LoadList());
+    EXPECT_EQ(rows(), QStringList{"1 most"});
+}
+
+} // namespace
