@@ -142,8 +142,10 @@ void TVypVzdalenostiDlg::FillOnDropDown(TDropDownComboBox* Combo)
 {
     Combo->OnDropDown = [Combo] {
         if (Combo->count() == 0)
-            if (TInOutManager* io = Controller())
+            if (TInOutManager* io = Controller()) {
                 io->FillMunicipalityCombo(Combo);
+                Combo->model()->sort(0);
+            }
     };
 }
 
