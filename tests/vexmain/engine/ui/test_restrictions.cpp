@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         EngineDialogsTest::SetUp();
-        ASSERT_TRUE(QFile::copy(vx::test::testDataPath("../../data/omezeni.xml"), file()));
+        ASSERT_TRUE(QFile::copy(vx::test::testDataPath("../../vexmain/app/omezeni.xml"), file()));
         QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner);
         auto h = std::make_unique<HostDouble>();
         host = h.get();
