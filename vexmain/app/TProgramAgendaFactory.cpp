@@ -1,11 +1,14 @@
 #include "vexmain/app/TProgramAgendaFactory.h"
 
+#include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/ui/TOTForm.h"
+#include "vexmain/engine/ui/TObjednavkyForm.h"
 #include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/masterdata/TTransformaceForm.h"
 #include "vexmain/masterdata/TZboziForm.h"
 #include "vexmain/planning/TMDIChild.h"
+#include "vexmain/shell/TInOutManager.h"
 
 #include <exception>
 #include <memory>
@@ -70,6 +73,13 @@ QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString
         window->setWindowTitle(Caption);
         window->SetConnection(QStringLiteral("Con"));
         window->FillList();
+        return window;
+    }
+    case TAgenda::Orders: {
+        TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+        auto* window =
+            new TObjednavkyForm(TInOutManager::BuildConnectionString(io ? io->FirmDatabasePath : QString()));
+        window->setWindowTitle(Caption);
         return window;
     }
     default:

@@ -1,8 +1,11 @@
 #include "vexmain/app/TProgramDialogFactory.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/ui/TDopOmezeniDlg.h"
 #include "vexmain/engine/ui/TNastZobRozvoz.h"
+#include "vexmain/engine/ui/TOmezeni.h"
+#include "vexmain/engine/ui/TVypVzdalenostiDlg.h"
 #include "vexmain/engine/ui/TNastaveniRozvozuDlg.h"
 #include "vexmain/engine/ui/TPozadavekDlg.h"
 #include "vexmain/engine/ui/TStatistikaDlg.h"
@@ -11,9 +14,12 @@
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
 #include "vexmain/masterdata/TNastavMJ.h"
+#include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -89,4 +95,52 @@ std::unique_ptr<IVyberCar> TProgramDialogFactory::CreateVyberCar()
 std::unique_ptr<INastavMJ> TProgramDialogFactory::CreateNastavMJ()
 {
     return std::make_unique<TNastavMJ>(MainWindow());
+}
+
+namespace {
+
+// The restrictions window's view of its distribution window.
+class TRestrictionsLink : public TRestrictionsHost {
+public:
+    explicit TRestrictionsLink(QWidget* window) : Window(window) {}
+    QRect WindowGeometry() const override { return Window ? Window->frameGeometry() : QRect(); }
+    void ArmRestrictionPoint() override
+    {
+        if (auto* child = qobject_cast<TMDIChild*>(Window.data()))
+            child->RestrictionPoint = true;
+    }
+    void PlaceMapObject(const QString& x, const QString& y, short code, const QString& label, int kind,
+                        int state, int coordinateMode) override
+    {
+        if (auto* child = qobject_cast<TMDIChild*>(Window.data()))
+            child->PlaceMapObject(x, y, code, label, kind, state, coordinateMode);
+    }
+    void ObjectDelete(short code) override
+    {
+        if (auto* child = qobject_cast<TMDIChild*>(Window.data()); child && child->KartoviControl1)
+            child->KartoviControl1->ObjectDelete(code);
+    }
+
+private:
+    QPointer<QWidget> Window;
+};
+
+} // namespace
+
+std::unique_ptr<IOmezeniEditDlg> TProgramDialogFactory::CreateOmezeniEditDlg()
+{
+    return std::make_unique<TOmezeniEditDlg>(MainWindow());
+}
+
+QWidget* TProgramDialogFactory::CreateRestrictionsWindow(QWidget* distributionWindow)
+{
+    // Owned by the application: the controller frees it.
+    auto* window = new TOmezeni(std::make_unique<TRestrictionsLink>(distributionWindow));
+    window->ShowFor();
+    return window;
+}
+
+std::unique_ptr<IVypVzdalenostiDlg> TProgramDialogFactory::CreateVypVzdalenostiDlg()
+{
+    return std::make_unique<TVypVzdalenostiDlg>(MainWindow());
 }

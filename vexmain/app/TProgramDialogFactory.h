@@ -17,4 +17,8 @@ public:
     std::unique_ptr<IStatistikaDlg> CreateStatistikaDlg() override;
     std::unique_ptr<IVyberCar> CreateVyberCar() override;
     std::unique_ptr<INastavMJ> CreateNastavMJ() override;
+    // Orders, road restrictions and the distance dialog.
+    std::unique_ptr<IOmezeniEditDlg> CreateOmezeniEditDlg() override;
+    QWidget* CreateRestrictionsWindow(QWidget* distributionWindow) override;
+    std::unique_ptr<IVypVzdalenostiDlg> CreateVypVzdalenostiDlg() override;
 };

@@ -272,7 +272,8 @@ public:
 class IVypVzdalenostiDlg {
 public:
     virtual ~IVypVzdalenostiDlg() = default;
-    virtual QString Execute(QString& result, const QString& from, const QString& to) = 0;
+    // The kilometres (-1 when cancelled); on "Ok" the trip's description.
+    virtual int Execute(QString& description, const QString& from, const QString& to) = 0;
 };
 
 class IChDatumDlg {

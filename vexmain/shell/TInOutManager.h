@@ -267,7 +267,7 @@ public:
     bool ShowWebExportDialog(const QString& text, QString& r1, QString& r2,
                              const std::array<QString, 6>& texts);
     bool ShowLogBookRebuildDialog(TLogBookRebuildArgs& args);
-    QString ShowDistanceCalculationDialog(QString& result, const QString& from, const QString& to);
+    int ShowDistanceCalculationDialog(QString& description, const QString& from, const QString& to);
     bool ShowDateChangeDialog(const QString& caption, const QString& prompt, QDate& date);
     void ShowTipOfTheDay();
     void ShowGettingStarted();

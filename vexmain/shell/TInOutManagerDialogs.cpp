@@ -322,10 +322,10 @@ bool TInOutManager::ShowLogBookRebuildDialog(TLogBookRebuildArgs& args)
     return dialog && dialog->Execute(args);
 }
 
-QString TInOutManager::ShowDistanceCalculationDialog(QString& result, const QString& from, const QString& to)
+int TInOutManager::ShowDistanceCalculationDialog(QString& description, const QString& from, const QString& to)
 {
     auto dialog = DialogFactory().CreateVypVzdalenostiDlg();
-    return dialog ? dialog->Execute(result, from, to) : QString();
+    return dialog ? dialog->Execute(description, from, to) : -1;
 }
 
 bool TInOutManager::ShowDateChangeDialog(const QString& caption, const QString& prompt, QDate& date)

@@ -247,11 +247,11 @@ public:
     END_DOUBLE
 
     DOUBLE(VypVzdalenosti, IVypVzdalenostiDlg)
-    QString Execute(QString& result, const QString& from, const QString& to) override
+    int Execute(QString& result, const QString& from, const QString& to) override
     {
         note("execute " + from + " " + to);
         result = from + "-" + to;
-        return result;
+        return 42;
     }
     END_DOUBLE
 
@@ -552,14 +552,14 @@ TEST_F(Launchers, CopyBackRules)
          "1 2020-02-29",
          {"execute Datum Nové"},
          "ChDatum"},
-        {"distance: the dialog's text",
+        {"distance: the kilometres and the description",
          true,
          [](TInOutManager& m) {
              QString r;
-             const QString t = m.ShowDistanceCalculationDialog(r, "Brno", "Praha");
-             return t + "|" + r;
+             const int km = m.ShowDistanceCalculationDialog(r, "Brno", "Praha");
+             return QString::number(km) + "|" + r;
          },
-         "Brno-Praha|Brno-Praha",
+         "42|Brno-Praha",
          {"execute Brno Praha"},
          "VypVzdalenosti"},
         {"distribution columns: the result as a flag",
@@ -619,7 +619,7 @@ TEST_F(Launchers, WithoutADialogEveryLauncherIsCancelled)
     EXPECT_FALSE(io->ShowInsertFieldsDialog("a", "b", "c", "d", r1, r2));
     EXPECT_FALSE(io->ShowRouteChoiceDialog(q, q, true, true, true));
     EXPECT_FALSE(io->ShowNumberSeriesDialog());
-    EXPECT_EQ(io->ShowDistanceCalculationDialog(t, "a", "b"), "");
+    EXPECT_EQ(io->ShowDistanceCalculationDialog(t, "a", "b"), -1);
     io->ShowExchangeDefinitionDialog(-6);
     io->ShowPrintDialog("Rozvoz", "", "", "", "");
     io->ShowVehicleChoiceDialog(t);
