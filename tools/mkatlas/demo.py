@@ -479,8 +479,10 @@ def postcodes(towns):
 def municipality_file(towns):
     lines = ['<?xml version="1.0" encoding="windows-1250"?>', "<Obce>"]
     for n, t in enumerate(towns, 1):
+        # the municipality file writes postal codes as "NNN NN"
+        psc = t["psc"][:3] + " " + t["psc"][3:]
         lines.append('<Obec klic="%d" Nazev="%s" X="%d" Y="%d" Okres="%s" PSC="%s" LXkod="%d" Obyvatele="%d"/>'
-                     % (n, t["name"], t["x"], t["y"], t["okres"], t["psc"], t["kod"], t["population"]))
+                     % (n, t["name"], t["x"], t["y"], t["okres"], psc, t["kod"], t["population"]))
     lines.append("</Obce>")
     return ("\r\n".join(lines) + "\r\n").encode("cp1250")
 

@@ -393,7 +393,7 @@ TEST(TownLoader, ReadsTheDemoMunicipalityFile)
     TObecList* all = registry.GetObecList();
     ASSERT_EQ(all->Count(), 41);
     EXPECT_EQ(view.combo.size(), 42);
-    EXPECT_EQ(view.combo.count(QStringLiteral("Bautzen  (Bautzen) (02625)")), 1);
+    EXPECT_EQ(view.combo.count(QStringLiteral("Bautzen  (Bautzen) (026 25)")), 1);
     const std::vector<TObec*> items = all->Items();
     const TObec* bautzen = items.back();
     EXPECT_EQ(bautzen->Nazev, QStringLiteral("Bautzen"));

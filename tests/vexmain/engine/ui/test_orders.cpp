@@ -27,7 +27,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -358,18 +357,11 @@ TEST_F(Orders, OrdersOfADayBecomeRoutesOnTheDemoAtlas)
     }
     orders.reset();
 
-    // The demo municipality file writes its postal codes without the blank that the request
-    // reader matches on; the copy here has it.
     QTemporaryDir dir;
-    QFile demo(QDir(qEnvironmentVariable("VEXLOR_SOURCE_DIR")).filePath("data/CR_obce.xml"));
-    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-    // Windows-1250 bytes kept as they are.
-    QString latin = QString::fromLatin1(demo.readAll());
-    latin.replace(QRegularExpression("PSC=\"(\\d{3})(\\d{2})\""), "PSC=\"\\1 \\2\"");
-    ASSERT_TRUE(writeFile(dir.filePath("towns.xml"), latin.toLatin1()));
+    const QString towns = QDir(qEnvironmentVariable("VEXLOR_SOURCE_DIR")).filePath("data/CR_obce.xml");
 
     const ToolRun read = runTool("vexengine", {"read", "--firm", firm.path(), "--source", "-1", "--day",
-                                               "2.3.2026", "--towns", dir.filePath("towns.xml")});
+                                               "2.3.2026", "--towns", towns});
     ASSERT_EQ(read.code, 0) << read.err.toStdString();
     const QJsonArray requests = QJsonDocument::fromJson(read.out.toUtf8()).array();
     ASSERT_EQ(requests.size(), 3) << read.out.toStdString();
