@@ -423,6 +423,20 @@ void TMDIChild::FormCloseQuery(QObject* Sender, bool& CanClose)
     CloseConfirmed = CanClose;
 }
 
+void TMDIChild::Objky1Click(QObject* /*Sender*/)
+{
+    TInOutManager* io = InOut();
+    if (!io)
+        return;
+    if (io->RestrictionsWindow) {
+        // The window stays bound to the distribution window it was opened for.
+        QMetaObject::invokeMethod(io->RestrictionsWindow, "LoadList");
+        io->ShowRestrictionsWindow(true);
+        return;
+    }
+    io->OpenRestrictionsWindow(this);
+}
+
 void TMDIChild::FormClose(QObject* Sender)
 {
     SaveColumnSettings();

@@ -37,6 +37,8 @@ public:
 };
 
 class TOmezeni : public QWidget {
+    Q_OBJECT
+
 public:
     // Marker codes: 30000 + key; keys above 2767 have none and are not added.
     static constexpr int MarkerBase = 30000;
@@ -59,7 +61,7 @@ public:
     void ShowFor();
     // Reloads the list from the file; a missing or unreadable file gives an empty list and a
     // message. False then.
-    bool LoadList();
+    Q_INVOKABLE bool LoadList();
     // A restriction at a clicked point, named in the edit dialog; false when nothing was added.
     bool AddRestriction(const QString& X, const QString& Y);
     bool DeleteRestriction(); // "Smazat aktuální omezení."
