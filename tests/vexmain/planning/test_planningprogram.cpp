@@ -4,10 +4,12 @@
 #include "planningsupport.h"
 
 #include "vexmain/app/TProgramAgendaFactory.h"
+#include "vexmain/app/TProgramDialogFactory.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/townfile.h"
+#include "vexmain/engine/ui/TOmezeni.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/mainform/TStatusBar.h"
 #include "vexmain/planning/TMDIChild.h"
@@ -64,7 +66,7 @@ bool WaitFor(const std::function<bool()>& condition)
 // Starts the program on a copy of the fixture firm, with the municipality file of Brno, and
 // runs the body inside its message loop with the main window once the agenda commands are on;
 // the main window is closed after the body.
-void RunOnFixtureFirm(const std::function<void(TMainForm&)>& Body)
+void RunOnFixtureFirm(const std::function<void(TMainForm&)>& Body, TDialogFactory* ProgramDialogs = nullptr)
 {
     vx::test::ScopedSettingsFolder settings;
     vx::test::ScopedProgramFolder program;
@@ -78,6 +80,8 @@ void RunOnFixtureFirm(const std::function<void(TMainForm&)>& Body)
     ASSERT_FALSE(firm.path().isEmpty());
     const QString firmCopy = program.data(QStringLiteral("Firma1_2026.mdb"));
     ASSERT_TRUE(QFile::copy(firm.path(), firmCopy));
+    QFile::copy(vx::test::testDataPath(QStringLiteral("../../vexmain/app/omezeni.xml")),
+                program.filePath(QStringLiteral("omezeni.xml")));
 
     TProgramAgendaFactory agendas;
     QuietDialogs dialogs;
@@ -94,6 +98,8 @@ void RunOnFixtureFirm(const std::function<void(TMainForm&)>& Body)
         return host;
     };
     entry.Configure = [&](TInOutManager& c) {
+        if (ProgramDialogs)
+            c.Dialogs = ProgramDialogs;
         c.ChooseFirm = [&](const QString&, QString& chosen, QString& name) {
             chosen = firmCopy;
             name = QStringLiteral("Testovací firma");
@@ -215,3 +221,28 @@ TEST(PlanningProgram, AClickOnARouteListsItsStops)
 }
 
 } // namespace
+
+TEST(PlanningProgram, DopravniOmezeniOpensOneRestrictionsWindowForTheDistributionWindow)
+{
+    ScriptedAnswerer answers;
+    TProgramDialogFactory programDialogs;
+    RunOnFixtureFirm(
+        [&](TMainForm& form) {
+            form.Item(QStringLiteral("Rozvoz1"))->trigger();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(DistributionWindows(form).size(), 1);
+            TInOutManager* io = MainManager->GetInOutManager();
+            ASSERT_NE(io, nullptr);
+            QAction* command = form.Item(QStringLiteral("Dopravnomezen1"));
+            ASSERT_NE(command, nullptr);
+            command->trigger();
+            QWidget* window = io->RestrictionsWindow;
+            ASSERT_TRUE(qobject_cast<TOmezeni*>(window));
+            EXPECT_TRUE(window->isVisible());
+            window->hide();
+            command->trigger();
+            EXPECT_EQ(io->RestrictionsWindow, window);
+            EXPECT_TRUE(window->isVisible());
+        },
+        &programDialogs);
+}
