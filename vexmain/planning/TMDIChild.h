@@ -524,6 +524,13 @@ public:
     QAction* Zeskladu1 = nullptr;
     QAction* Zmnamnostv1 = nullptr;
 
+    // ---- Route messages by e-mail (vexmain/planmap/TMDIChildMail.cpp) ----
+    // "mail/Default.mail" of the program folder.
+    static QString MailTemplatePath();
+    // The message of the row's route to the mail system; nothing unless the row is selected and
+    // its route exists.
+    void ComposeRouteMessage(QTreeWidgetItem* Row);
+
 protected:
     // Reads requests into the distribution through the request dialog: the next id counter.
     virtual int ReadRequests(bool& Simplified, bool& Cancelled, bool& DropZeroLoads);
