@@ -252,7 +252,6 @@ public:
     virtual void ComboBox3DropDown(QObject* Sender) {}
     virtual void ComboBox4DropDown(QObject* Sender) {}
     virtual void ShowStatistics() {}
-    virtual void ShowRequestItems(QTreeWidgetItem* RequestRow, bool NoCaption) {}
     // 1 when the address book has a firm of the external key, else 0.
     virtual int ReadFirm(const QString& ExternalKey, QString& X, QString& Y, int& Key, double& ServiceTime,
                          std::array<QString, 7>& FavouriteRoutes, QString& Firm, QString& Street,
@@ -536,6 +535,53 @@ public:
     QLabel* Label41 = nullptr;
     QLabel* Label51 = nullptr;
     QLabel* Label52 = nullptr;
+
+    // ---- Goods lines of requests (vexmain/planmap/TMDIChildGoods.cpp) ----
+    // The line's total weight read as being in the from unit, expressed in the to unit.
+    float ItemWeightConverted(const TPolozkaDokladu* Line, const QString& FromUnit,
+                              const QString& ToUnit) const;
+    // 0:00:00 plus the service time of every stop of the route.
+    double SumRouteServiceTime(const TRoute* Route) const;
+    // Appends one goods-list row per line of the row's request; NoCaption: rows without caption.
+    void ShowRequestItems(QTreeWidgetItem* RequestRow, bool NoCaption);
+    void InsertBlankItem();
+    // The pick list from table zbozi, captions from the column ("nazev" or "kod2").
+    void FillGoodsPickList(const QString& CaptionColumn);
+    // Copies the goods record of the key into the line; no record: the line is unchanged.
+    void SetItemGoods(int GoodsKey, TPolozkaDokladu* Line);
+    void ApplyItemQuantity();
+    // Weight, volume and codes of the selected request from its lines, shown in its row.
+    void RecalcRequestLoad();
+    void DeleteSelectedGoodsLine();
+    // The request of the first selected request row and the line of the first selected goods row.
+    TRouteStop* SelectedRequest() const;
+    TPolozkaDokladu* SelectedGoodsLine() const;
+    void Vloitpolku1Click(QObject* Sender);
+    void Vloitpolokuzeskladu1Click(QObject* Sender);
+    void Vloitpomocrkovhokdu1Click(QObject* Sender);
+    void Zeskladu1Click(QObject* Sender);
+    void Zmnamnostv1Click(QObject* Sender);
+    void Smazatpoloku1Click(QObject* Sender);
+    void ListView4Edited(QTreeWidgetItem* Item, QString& S);
+    void ListView6DblClick(QObject* Sender);
+    // Key is the typed character: '\r' Enter, 27 Escape.
+    void ListView6KeyPress(QObject* Sender, char& Key);
+    void ListView6Exit(QObject* Sender);
+    void Edit10KeyPress(QObject* Sender, char& Key);
+    void Edit10Exit(QObject* Sender);
+    // The goods pop-up's items and the pick list's and quantity box's events.
+    void BuildGoodsMenu();
+    QAction* Vloitpolku1 = nullptr;
+    QAction* Vloitpomocrkovhokdu1 = nullptr;
+    QAction* Zeskladu1 = nullptr;
+    QAction* Zmnamnostv1 = nullptr;
+
+    // ---- Route messages by e-mail (vexmain/planmap/TMDIChildMail.cpp) ----
+    // "mail/Default.mail" of the program folder.
+    static QString MailTemplatePath();
+    // The message of the row's route to the mail system; nothing unless the row is selected and
+    // its route exists.
+    void ComposeRouteMessage(QTreeWidgetItem* Row);
 
 protected:
     // Reads requests into the distribution through the request dialog: the next id counter.

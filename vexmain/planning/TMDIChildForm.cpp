@@ -712,9 +712,7 @@ void TMDIChild::BuildPopupMenus()
     attach(ListView3, PopupMenu4);
 
     PopupMenu5 = menu("PopupMenu5");
-    Vloitpolokuzeskladu1 =
-        AddPending(PopupMenu5, "Vloitpolokuzeskladu1", QStringLiteral("Vložit položku ze skladu"), shiftIns);
-    Smazatpoloku1 = AddPending(PopupMenu5, "Smazatpoloku1", QStringLiteral("Smazat položku"), ctrlDel);
+    BuildGoodsMenu();
     attach(ListView4, PopupMenu5);
     // The route tab's goods summary shows the same menu; its shortcuts act in the request's list.
     ListView5->setContextMenuPolicy(Qt::CustomContextMenu);

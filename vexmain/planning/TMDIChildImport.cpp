@@ -132,24 +132,14 @@ int TMDIChild::ReadRequests(bool& Simplified, bool& Cancelled, bool& DropZeroLoa
 
 int TMDIChild::SumItemsWeight(TPolozkaDokladuList* Lines)
 {
-    double sum = 0;
-    if (Lines)
-        for (TPolozkaDokladu* line : Lines->Items())
-            if (line)
-                sum = std::trunc(sum + double(line->g) * vx::planning::WeightGramsFactor(line->mj));
-    return int(sum);
+    return vx::planning::SumLinesWeight(Lines);
 }
 
 int TMDIChild::SumItemsVolume(TPolozkaDokladuList* Lines)
 {
     TInOutManager* io = InOut();
-    double sum = 0;
-    if (Lines)
-        for (TPolozkaDokladu* line : Lines->Items())
-            if (line)
-                sum = std::trunc(sum +
-                                 double(line->objemcelkem) * (io ? io->GetUnitVolumeCm3(line->mjo) : 1.0));
-    return int(sum);
+    return vx::planning::SumLinesVolume(
+        Lines, [io](const QString& Unit) { return io ? io->GetUnitVolumeCm3(Unit) : 1.0; });
 }
 
 bool TMDIChild::LookUpGoods(TPolozkaDokladu* Line, bool ByName)

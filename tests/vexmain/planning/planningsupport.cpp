@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,14 @@ void AddLine(TDistribution& d, TRouteStop* stop, const char* name, float quantit
 TProgramAgendaFactory Agendas;
 
 } // namespace
+
+QStringList Texts(const QTreeWidgetItem* Row)
+{
+    QStringList texts;
+    for (int c = 0; c < Row->columnCount(); ++c)
+        texts << Row->text(c);
+    return texts;
+}
 
 FixtureModel PutFixtureModel(TDistribution& d)
 {

@@ -7,6 +7,7 @@
 #include "platform/win/MessageBox.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -16,6 +17,7 @@ class TInOutManager;
 class TMainForm;
 class TMainManager;
 class TMDIChild;
+class QTreeWidgetItem;
 
 namespace vx::test {
 
@@ -51,6 +53,9 @@ struct FixtureModel {
     int StopsB[5];
 };
 FixtureModel PutFixtureModel(TDistribution& Distribution);
+
+// The texts of a list row, column by column.
+QStringList Texts(const QTreeWidgetItem* Row);
 
 class PlanningProgram {
 public:

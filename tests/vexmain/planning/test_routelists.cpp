@@ -40,13 +40,7 @@ double Clock(int h, int m, int s = 0)
     return (h * 3600.0 + m * 60.0 + s) / 86400.0;
 }
 
-QStringList Texts(const QTreeWidgetItem* row)
-{
-    QStringList texts;
-    for (int c = 0; c < row->columnCount(); ++c)
-        texts << row->text(c);
-    return texts;
-}
+using vx::test::Texts;
 
 class Lists : public ::testing::Test {
 protected:
