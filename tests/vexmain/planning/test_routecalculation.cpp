@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -523,6 +524,37 @@ TEST_F(Sweep, TheStopFlagEndsTheSweepAfterItsTrial)
     };
     window->RunOptimisationSweep(&dialog);
     EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 2);
+}
+
+TEST_F(Sweep, TheMenuCommandRunsTheDialogWhoseRowCreatesTheDistribution)
+{
+    putRequests(4);
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* shown = dynamic_cast<TVypOptimalDlg*>(QApplication::activeModalWidget());
+        if (!shown) {
+            ADD_FAILURE() << "no sweep dialog";
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        shown->UpDown2->setValue(shown->UpDown1->value());
+        shown->UpDown5->setValue(shown->UpDown4->value());
+        shown->UpDown8->setValue(shown->UpDown7->value());
+        shown->Button2Click();
+        EXPECT_EQ(shown->ListView1->topLevelItemCount(), 1);
+        EXPECT_EQ(d->Routes.Count(), 0);
+        shown->ListView1->setCurrentItem(shown->ListView1->topLevelItem(0));
+        shown->ListView1->topLevelItem(0)->setSelected(true);
+        shown->Vytvorozvoz1Click();
+        ran = true;
+    });
+    window->ShowOptimisationDialog();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(dialogs.S.WizardRuns, 0);
+    EXPECT_GE(d->Routes.Count(), 1);
+    EXPECT_EQ(d->Requests.Count(), 0);
+    EXPECT_EQ(window->ListView2->topLevelItemCount(), d->Routes.Count());
 }
 
 // ---- The itinerary pass ----
