@@ -585,6 +585,16 @@ TEST_F(RouteCalculation, ThePassOverAllRoutesDeletesEveryMapRouteThenClearsTheMa
     EXPECT_EQ(program->Form->StatusBar->PanelText(0), QStringLiteral("Výpočet itineráře: 2/2"));
     EXPECT_EQ(map.Zoom(), 1000);
     EXPECT_TRUE(program->Form->isEnabled());
+
+    // Hiding all: measured afresh, then off the map.
+    a->m = 1;
+    b->itinerar.clear();
+    window->CalculateItineraries(true, false);
+    EXPECT_EQ(window->Clears.size(), 2u);
+    EXPECT_EQ(a->m, 1000);
+    EXPECT_FALSE(b->itinerar.isEmpty());
+    for (TRoute* r : {a, b})
+        EXPECT_EQ(r->maproute, 0);
 }
 
 TEST_F(RouteCalculation, ThePassOverSelectedRowsDrawsOrHidesOnlyThem)
