@@ -121,6 +121,15 @@ TRoute* TDistribution::CreateRoute()
     return routePool_.back().get();
 }
 
+void TDistribution::DestroyRoute(TRoute* route)
+{
+    for (auto it = routePool_.begin(); it != routePool_.end(); ++it)
+        if (it->get() == route) {
+            routePool_.erase(it);
+            return;
+        }
+}
+
 TPolozkaDokladu* TDistribution::CreateLine()
 {
     linePool_.push_back(std::make_unique<TPolozkaDokladu>());

@@ -39,6 +39,8 @@ public:
     TRoute* CreateRoute();
     TPolozkaDokladu* CreateLine();
     TCar* CreateCar(); // numbered by the caller: a vehicle takes the number of its list
+    // Frees a route made by CreateRoute; no list may hold it any more. Other routes: nothing.
+    void DestroyRoute(TRoute* route);
 
     // Edits; a missing route or stop changes nothing.
     void AssignStop(int routeId, int requestId);

@@ -26,6 +26,7 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -48,6 +49,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TCar;
+class TCarList;
 class TDistribution;
 class TInOutManager;
 class TKartoviControl;
@@ -56,6 +58,7 @@ class TPolozkaDokladuList;
 class TRoute;
 class TRouteStop;
 class TRouteStopList;
+class TVypOptimalDlg;
 struct TRozvozFormLayout;
 
 // Source types of restriction links (table propojeniomezeni).
@@ -582,6 +585,24 @@ public:
     // The message of the row's route to the mail system; nothing unless the row is selected and
     // its route exists.
     void ComposeRouteMessage(QTreeWidgetItem* Row);
+
+    // ---- Route calculation run, parameter sweep and itinerary pass (TMDIChildCalc.cpp) ----
+    // Preset 0 asks the route-calculation wizard for the mode; any other value is the mode:
+    // 1 favourite routes, 2 fixed routes, 3 optimal routes (others run no engine).
+    void CalculateRoutes(int PresetMode);
+    // Adds the vehicles of table cars that are not retired, numbered 0, 1, 2 ... in reading
+    // order, each at the head of the list. Owner null: the distribution keeps the vehicles.
+    void LoadCars(TCarList* Cars, std::vector<std::unique_ptr<TCar>>* Owner = nullptr);
+    // One optimal-routes run per combination of the dialog's ranges, on copies of the lists.
+    void RunOptimisationSweep(TVypOptimalDlg* Dialog);
+    // All: every route, after its map route and the map's routes are deleted; otherwise the
+    // selected rows. Draw highlights the routes on the map, otherwise they leave it.
+    void CalculateItineraries(bool All, bool Draw);
+    // Routes the route on the map and takes its length, driving time, itinerary and arrival
+    // times; a route that cannot be routed gets no map route, length 0 and time 0:00:00.
+    void MeasureRoute(TRoute* Route);
+    // Tool button "Zobrazit trasy": every route measured and drawn.
+    void SpeedButton7Click(QObject* Sender);
 
 protected:
     // Reads requests into the distribution through the request dialog: the next id counter.

@@ -359,8 +359,8 @@ void TMDIChild::BuildCoolBar()
                           H(&TMDIChild::SpeedButton3Click));
     SpeedButton4 = button(PageScroller1, "SpeedButton4", "Uložit trasu", "Uloží nastavení trasy.",
                           H(&TMDIChild::SpeedButton4Click));
-    SpeedButton7 =
-        button(PageScroller1, "SpeedButton7", "Zobrazit trasy", "Zobrazí všechny trasy na mapě.", nullptr);
+    SpeedButton7 = button(PageScroller1, "SpeedButton7", "Zobrazit trasy", "Zobrazí všechny trasy na mapě.",
+                          H(&TMDIChild::SpeedButton7Click));
 
     PageScroller2 = band("PageScroller2");
     SpeedButton5 = button(PageScroller2, "SpeedButton5", "Vložit požadavek", "Vytvoří požadavek na rozvoz...",
