@@ -5,6 +5,8 @@
 
 #include "planningsupport.h"
 
+#include "common/FakeKartovi.h"
+#include "vexmain/app/TProgramAgendaFactory.h"
 #include "vexmain/app/TProgramDialogFactory.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TCar.h"
@@ -19,7 +21,10 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -135,6 +140,82 @@ std::string ModelText(TDistribution& d)
     for (TRouteStop* s : d.Requests.Items())
         stop("request", s);
     return text.toStdString();
+}
+
+// The distribution window of the whole road, with doubles where the work is not in the window
+// yet: the request reader adds three requests, the route calculation makes two routes of the
+// first two requests, and the drop of a request on a route assigns it as the drop handler will.
+class RoadWindow : public TMDIChild {
+public:
+    int ReadRequests(bool&, bool& Cancelled, bool&) override
+    {
+        Cancelled = false;
+        for (const char* firm : {"Pekárna Novák", "Cukrárna Alena", "Trafika"}) {
+            TRouteStop* request = Distribution->CreateStop();
+            request->firma = QString::fromUtf8(firm);
+            request->name = QStringLiteral("Brno");
+            request->idx = QStringLiteral("1000");
+            request->idy = QString::number(2000 + request->id);
+            request->g = 1500;
+            Distribution->Requests.Append(request, QString::number(request->id));
+        }
+        return Distribution->NumberCounter;
+    }
+    void Vpoettras1Click(QObject*) override
+    {
+        int n = 1;
+        for (TRouteStop* request : Distribution->Requests.Items()) {
+            if (n > 2)
+                break;
+            TRoute* route = Distribution->CreateRoute();
+            route->name = QStringLiteral("Trasa %1").arg(n++);
+            Distribution->Routes.Append(route, QString::number(route->id));
+            Distribution->AssignStop(route->id, request->id);
+        }
+        FillRouteList(0, 0, 0);
+        FillRequestList(0);
+    }
+    void DropOnRoute(int RequestId, int RouteId)
+    {
+        Distribution->AssignStop(RouteId, RequestId);
+        FillRouteList(0, RouteId, 1);
+        FillRequestList(0);
+    }
+};
+
+class RoadAgendas : public TProgramAgendaFactory {
+public:
+    QWidget* CreateAgendaWindow(TAgenda Agenda, const QString& Caption) override
+    {
+        if (Agenda != TAgenda::Distribution)
+            return TProgramAgendaFactory::CreateAgendaWindow(Agenda, Caption);
+        auto* window = new RoadWindow;
+        window->setWindowTitle(Caption);
+        window->DistributionName = Caption;
+        window->SetConnectionName(QStringLiteral("Con"));
+        window->AttachDistribution();
+        auto map = std::make_unique<FakeKartovi>();
+        window->PlaceMapControl(map.get(), nullptr);
+        Map = map.get();
+        window->OwnMapControl(std::move(map));
+        return window;
+    }
+    FakeKartovi* Map = nullptr;
+};
+
+// Route names with their stops' firms, then the requests' firms.
+QString Routes(TDistribution& d)
+{
+    QString text;
+    for (TRoute* r : d.Routes.Items()) {
+        text += r->name + QLatin1Char(':');
+        for (TRouteStop* s : r->stops->Items())
+            text += QLatin1Char(' ') + s->firma;
+        text += QLatin1Char('\n');
+    }
+    for (TRouteStop* s : d.Requests.Items())
+        text += QStringLiteral("request ") + s->firma + QLatin1Char('\n');
+    return text;
 }
 
 class Load : public ::testing::Test {
@@ -539,6 +620,55 @@ TEST_F(Load, CtrlOOnTheMainWindowListsTheChosenPlan)
     child->SpeedButton11->trigger();
     EXPECT_EQ(child->ListView2->topLevelItemCount(), 0);
     EXPECT_EQ(child->OpenPlanId, 0);
+}
+
+TEST_F(Load, TheWholeRoadFromRequestsToAStoredPlanAndBack)
+{
+    firm.execute(QStringLiteral("INSERT INTO rozvoz (klic, nazev) VALUES (30, 'Cesta')"));
+    start(true);
+    RoadAgendas agendas;
+    program->Form->AgendaFactory = &agendas;
+    program->Form->EnableAgendaCommands(true);
+    QApplication::setActiveWindow(program->Form);
+    program->Form->Item(QStringLiteral("Rozvoz1"))->trigger();
+    QCoreApplication::processEvents();
+    auto* window = dynamic_cast<RoadWindow*>(program->Form->ActiveAgendaWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(agendas.Map, nullptr);
+    TDistribution& distribution = *window->Distribution;
+    // Progress windows come and go: each key goes to the main window as the active one.
+    const auto key = [this](Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        QApplication::setActiveWindow(program->Form);
+        QTest::keyClick(program->Form, Key, Modifiers);
+    };
+
+    key(Qt::Key_F3);
+    EXPECT_EQ(distribution.Requests.Count(), 3);
+    key(Qt::Key_F11);
+    ASSERT_EQ(distribution.Routes.Count(), 2);
+    ASSERT_EQ(distribution.Requests.Count(), 1);
+    window->DropOnRoute(distribution.Requests.First()->id, distribution.Routes.Items()[1]->id);
+    const QString planned = Routes(distribution);
+    EXPECT_EQ(planned, QStringLiteral("Trasa 1: Pekárna Novák\nTrasa 2: Cukrárna Alena Trafika\n"));
+
+    dialogs.Key = 30;
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(window->OpenPlanId, 30);
+    EXPECT_EQ(firm.count(QStringLiteral("select count(*) from rozstop where idrozvoz=30")), 3);
+
+    answers.push(vx::win::IDNO);
+    program->Form->Item(QStringLiteral("Nov2"))->trigger();
+    EXPECT_EQ(distribution.Routes.Count(), 0);
+    EXPECT_EQ(window->ListView2->topLevelItemCount(), 0);
+    EXPECT_EQ(window->OpenPlanId, 0);
+
+    key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(window->OpenPlanId, 30);
+    EXPECT_EQ(Routes(distribution), planned);
+    EXPECT_EQ(window->ListView2->topLevelItemCount(), 2);
+    EXPECT_EQ(dialogs.Runs, 2);
+    // The one question was that of "Nový".
+    ASSERT_EQ(answers.calls().size(), 1u) << answers.calls()[1].text.toStdString();
 }
 
 } // namespace
