@@ -74,9 +74,15 @@ std::unique_ptr<IVyberTrasDlg> TProgramDialogFactory::CreateVyberTrasDlg()
 
 QWidget* TProgramDialogFactory::CreateRouteChoiceWindow(QWidget* distributionWindow)
 {
-    // Loading a stored distribution into the window comes with the distribution window's
-    // storage; until then "Otevřít" says that it is not available.
     auto* navigator = new TVyberTrasDlg(distributionWindow);
+    // "Otevřít" loads the chosen plan straight into the window, without the save question.
+    navigator->LoadDistribution = [](QWidget* Window, int Key) {
+        auto* distribution = qobject_cast<TMDIChild*>(Window);
+        if (!distribution || Key == 0)
+            return false;
+        distribution->LoadDistribution(Key);
+        return true;
+    };
     int first = 0, second = 0;
     navigator->Execute(first, second, true, false, true, distributionWindow);
     return navigator;

@@ -143,6 +143,60 @@ TCar* TDistribution::CreateCar()
     return carPool_.back().get();
 }
 
+void TDistribution::freeObjects(const std::unordered_set<const void*>& objects)
+{
+    if (objects.empty())
+        return;
+    const auto held = [&objects](const auto& object) { return objects.count(object.get()) != 0; };
+    std::erase_if(linePool_, held);
+    std::erase_if(stopPool_, held);
+    std::erase_if(routePool_, held);
+}
+
+namespace {
+
+void collectStop(TRouteStop* stop, std::unordered_set<const void*>& objects)
+{
+    if (!stop)
+        return;
+    objects.insert(stop);
+    for (TPolozkaDokladu* line : stop->lines->Items())
+        objects.insert(line);
+}
+
+void collectRoutes(TRouteList& routes, std::unordered_set<const void*>& objects)
+{
+    for (TRoute* route : routes.Items()) {
+        if (!route)
+            continue;
+        objects.insert(route);
+        for (TRouteStop* stop : route->stops->Items())
+            collectStop(stop, objects);
+    }
+    routes.DeleteAll();
+}
+
+} // namespace
+
+void TDistribution::FreeStop(TRouteStop* stop)
+{
+    std::unordered_set<const void*> objects;
+    collectStop(stop, objects);
+    freeObjects(objects);
+}
+
+void TDistribution::ClearPlan()
+{
+    std::unordered_set<const void*> objects;
+    collectRoutes(Routes, objects);
+    collectRoutes(Detours1, objects);
+    collectRoutes(Detours2, objects);
+    for (TRouteStop* stop : Requests.Items())
+        collectStop(stop, objects);
+    Requests.DeleteAll();
+    freeObjects(objects);
+}
+
 void TDistribution::AddSums(TRoute* route, const TRouteStop* stop)
 {
     route->g += stop->g;

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TKartoviControl;
@@ -41,6 +42,14 @@ public:
     TCar* CreateCar(); // numbered by the caller: a vehicle takes the number of its list
     // Frees a route made by CreateRoute; no list may hold it any more. Other routes: nothing.
     void DestroyRoute(TRoute* route);
+
+    // ---- Freeing what a loaded or new plan discards ----
+    // Frees a stop and its goods lines; no list may hold them any more.
+    void FreeStop(TRouteStop* stop);
+    // Empties the route, request and detour lists and frees the routes, stops and goods lines
+    // they held. Vehicles and drivers stay.
+    void ClearPlan();
+    static void SubtractSums(TRoute* route, const TRouteStop* stop) { subtractSums(route, stop); }
 
     // Edits; a missing route or stop changes nothing.
     void AssignStop(int routeId, int requestId);
@@ -146,6 +155,7 @@ private:
     bool collectItems(TRoute* route, int limit, int* departure, int* arrival);
     void applyOrder(TRoute* route, const std::vector<TZastavkaItem*>& order);
     static void subtractSums(TRoute* route, const TRouteStop* stop);
+    void freeObjects(const std::unordered_set<const void*>& objects);
 
     // Router calls; without a map control they answer as a control without an atlas.
     void startAfresh();

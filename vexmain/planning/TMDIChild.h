@@ -604,6 +604,20 @@ public:
     // Tool button "Zobrazit trasy": every route measured and drawn.
     void SpeedButton7Click(QObject* Sender);
 
+    // ---- Loading a distribution and a new plan (TMDIChildLoad.cpp) ----
+    // Replaces the routes and requests by the stored plan of the key.
+    void LoadDistribution(int PlanId);
+    // Appends the stops of the open stop dataset whose idtrasa is RouteKey (0: the unassigned
+    // requests) with their goods lines and codes; the document check may take them out again.
+    // Label, when given, counts the rows.
+    void ReadStops(TRouteStopList* List, const QString& Handle, int RouteKey, QLabel* Label);
+    // A new goods line at the head of the list for each row of the open "Polozky" whose idstop
+    // is StopKey, so they come in the reverse order of the rows.
+    void ReadRequestItems(TPolozkaDokladuList* List, int StopKey);
+    // The grouped rows of the load under way; null outside a load.
+    struct TLoadState;
+    TLoadState* Loading = nullptr;
+
 protected:
     // Reads requests into the distribution through the request dialog: the next id counter.
     virtual int ReadRequests(bool& Simplified, bool& Cancelled, bool& DropZeroLoads);

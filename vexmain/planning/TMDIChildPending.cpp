@@ -26,8 +26,6 @@ void TMDIChild::ShowRoutePlacePicker(int)
     ShowNotAvailable();
 }
 
-VX_NOT_AVAILABLE(Nov1Click)
-VX_NOT_AVAILABLE(NactizDB1Click)
 VX_NOT_AVAILABLE(Otevtnavigtor1Click)
 VX_NOT_AVAILABLE_PLAIN(ImportXml)
 VX_NOT_AVAILABLE(SpeedButton55Click)

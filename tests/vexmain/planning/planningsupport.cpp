@@ -6,12 +6,14 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TSetingManager.h"
 
 #include "platform/ado/Connection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
@@ -19,6 +21,30 @@
 #include <gtest/gtest.h>
 
 namespace vx::test {
+
+double Clock(int Hours, int Minutes, int Seconds)
+{
+    return (Hours * 3600.0 + Minutes * 60.0 + Seconds) / 86400.0;
+}
+
+bool ExecuteOnFile(const QString& Path, const QString& Sql)
+{
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(Path);
+        done = db.open() && QSqlQuery(db).exec(Sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return done;
+}
+
+void SetDocumentCheck(const char* Value)
+{
+    TSetingManager(QStringLiteral("\\RozvozFormSeting"), 1)
+        .WriteString(QStringLiteral("SmazatNeexistujiciPozdavky"), QString::fromLatin1(Value));
+}
 
 namespace {
 
@@ -110,11 +136,6 @@ int PlanningFirm::count(const QString& Sql)
 }
 
 namespace {
-
-double Clock(int h, int m, int s = 0)
-{
-    return (h * 3600.0 + m * 60.0 + s) / 86400.0;
-}
 
 TRouteStop* NewStop(TDistribution& d, const char* firm, const char* x, const char* y, int grams, int kind)
 {

@@ -5,6 +5,7 @@
 
 #include "common/TestSupport.h"
 #include "platform/win/MessageBox.h"
+#include "vexmain/shell/TDialogFactory.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,28 @@ class TMDIChild;
 class QTreeWidgetItem;
 
 namespace vx::test {
+
+// A time of day as the fraction of a day.
+double Clock(int Hours, int Minutes, int Seconds = 0);
+
+// The stored-plans dialog: gives a fixed plan key and counts its runs.
+class PlansDouble : public IReadRozvozDlg {
+public:
+    PlansDouble(int Key, int& Runs) : Key(Key), Runs(Runs) {}
+    void SetOpenMode() override {}
+    void SetSaveMode() override {}
+    void SetMonth(int) override {}
+    void FillList(int, int) override {}
+    int Exec() override { return ++Runs, 1; }
+    int Result() override { return Key; }
+    int Key;
+    int& Runs;
+};
+
+// Runs a statement outside the program's dialect straight on a SQLite firm file.
+bool ExecuteOnFile(const QString& Path, const QString& Sql);
+// The calculation setting "SmazatNeexistujiciPozdavky" (the document check).
+void SetDocumentCheck(const char* Value);
 
 class PlanningFirm {
 public:

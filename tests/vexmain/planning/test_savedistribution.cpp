@@ -33,6 +33,7 @@
 
 #include <memory>
 
+using vx::test::Clock;
 using vx::win::ScriptedAnswerer;
 
 namespace {
@@ -40,30 +41,11 @@ namespace {
 const int PlanA = 10;
 const int PlanB = 11;
 
-double Clock(int h, int m, int s = 0)
-{
-    return (h * 3600.0 + m * 60.0 + s) / 86400.0;
-}
-
-// The stored-plans dialog: gives a fixed plan key and counts its runs.
-class PlansDouble : public IReadRozvozDlg {
-public:
-    PlansDouble(int Key, int& Runs) : Key(Key), Runs(Runs) {}
-    void SetOpenMode() override {}
-    void SetSaveMode() override {}
-    void SetMonth(int) override {}
-    void FillList(int, int) override {}
-    int Exec() override { return ++Runs, 1; }
-    int Result() override { return Key; }
-    int Key;
-    int& Runs;
-};
-
 class PlansFactory : public TDialogFactory {
 public:
     std::unique_ptr<IReadRozvozDlg> CreateReadRozvozDlg() override
     {
-        return std::make_unique<PlansDouble>(Key, Runs);
+        return std::make_unique<vx::test::PlansDouble>(Key, Runs);
     }
     int Key = 0;
     int Runs = 0;
@@ -197,24 +179,8 @@ protected:
             model = PutModel(*child->Distribution);
         return child;
     }
-    // A statement outside the program's dialect, straight on the firm file.
-    bool sqlite(const QString& Sql)
-    {
-        bool done = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-            db.setDatabaseName(firm.path());
-            done = db.open() && QSqlQuery(db).exec(Sql);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-        return done;
-    }
-    void setCheck(const char* value)
-    {
-        TSetingManager(QStringLiteral("\\RozvozFormSeting"), 1)
-            .WriteString(QStringLiteral("SmazatNeexistujiciPozdavky"), QString::fromLatin1(value));
-    }
+    bool sqlite(const QString& Sql) { return vx::test::ExecuteOnFile(firm.path(), Sql); }
+    void setCheck(const char* Value) { vx::test::SetDocumentCheck(Value); }
     std::shared_ptr<vx::ado::Connection> connect()
     {
         auto c = std::make_shared<vx::ado::Connection>();

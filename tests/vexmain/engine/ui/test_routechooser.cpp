@@ -110,8 +110,12 @@ TEST_F(RouteChooser, TheNavigatorLoadsIntoItsWindowAndKeepsItsTreeWhenHidden)
     EXPECT_EQ(navigator->windowTitle(), "Otevřít rozvoz");
     EXPECT_EQ(navigator->SpeedButton1->text(), "Otevřít");
 
-    // Without the distribution window's loader "Otevřít" says that it is not available.
+    // The program's loader loads only into a distribution window; without a loader "Otevřít"
+    // says that it is not available.
     navigator->TreeView1->setCurrentItem(navigator->TreeView1->topLevelItem(2));
+    ASSERT_TRUE(navigator->LoadDistribution);
+    EXPECT_FALSE(navigator->LoadDistribution(owner.get(), 3));
+    navigator->LoadDistribution = nullptr;
     navigator->SpeedButton1->click();
     ASSERT_EQ(answers.calls().size(), 1u);
     EXPECT_TRUE(answers.calls()[0].text.contains("není v této verzi"));

@@ -1,0 +1,177 @@
+// Loading a stored plan of 100 routes of 30 stops with 3 goods lines each (about 12,000 rows)
+// into the distribution window, against a plain SELECT of the three tables into structs; and
+// the memory of the process after 20 loads of it against after one.
+
+#include "platform/ado/Connection.h"
+#include "platform/win/MessageBox.h"
+#include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/TPolozkaDokladu.h"
+#include "vexmain/engine/TRoute.h"
+#include "vexmain/engine/TRouteStop.h"
+#include "vexmain/planning/TMDIChild.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include "benchfirm.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRoutes = 100;
+constexpr int kStops = 30;
+constexpr int kLines = 3;
+constexpr int kRows = kRoutes + kRoutes * kStops + kRoutes * kStops * kLines;
+constexpr int kPlan = 1;
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<vx::win::ScriptedAnswerer> answers;
+    std::unique_ptr<TMainManager> manager;
+    std::unique_ptr<TMDIChild> window;
+    TADOConnection reference;
+
+    Fixture()
+    {
+        answers = std::make_unique<vx::win::ScriptedAnswerer>();
+        path = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
+        vx::bench::CreateFirmFile(path);
+        reference.setConnectionString(TInOutManager::BuildConnectionString(path));
+        reference.open();
+        reference.execute(QStringLiteral("INSERT INTO rozvoz (klic, nazev) VALUES (1, 'A')"));
+        manager = std::make_unique<TMainManager>();
+        MainManager = manager.get();
+        InstallInOutManager(*manager);
+        vx::bench::OpenFirmConnection(*manager, path);
+        manager->CreateDistribution(QStringLiteral("Rozvoz"));
+        window = std::make_unique<TMDIChild>();
+        window->DistributionName = QStringLiteral("Rozvoz");
+        window->AttachDistribution();
+        TDistribution& d = *window->Distribution;
+        for (int r = 0; r < kRoutes; ++r) {
+            TRoute* route = d.CreateRoute();
+            route->name = QStringLiteral("Trasa %1").arg(r);
+            d.Routes.Append(route, QString::number(route->id));
+            for (int s = 0; s < kStops; ++s) {
+                TRouteStop* stop = d.CreateStop();
+                stop->firma = QStringLiteral("Firma %1").arg(s);
+                stop->name = QStringLiteral("Brno");
+                stop->idx = QString::number(1000 + s);
+                stop->idy = QString::number(2000 + r);
+                route->stops->Append(stop, QString::number(stop->id));
+                for (int l = 0; l < kLines; ++l) {
+                    TPolozkaDokladu* line = d.CreateLine();
+                    line->text1 = QStringLiteral("Zboží %1").arg(l);
+                    line->mn = 2;
+                    line->g = 1.5f;
+                    line->mj = QStringLiteral("kg");
+                    stop->lines->Append(line, QString::number(line->id));
+                }
+            }
+        }
+        window->SaveDistribution(kPlan);
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// Resident memory of the process in kB.
+double ResidentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4.0 : 0;
+}
+
+struct RouteRow {
+    int klic;
+    QString name, car;
+    int m, g;
+};
+struct StopRow {
+    int klic, idtrasa;
+    QString firma, name, idx, idy;
+    int g, objem;
+};
+struct LineRow {
+    int klic, idstop;
+    QString text1, mj;
+    double mn, g;
+};
+
+void BM_PlainSelect(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        std::vector<RouteRow> routes;
+        std::vector<StopRow> stops;
+        std::vector<LineRow> lines;
+        QSqlDatabase db = f.reference.database();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select klic, name, car, m, g from roztrasy where idrozvoz=1"));
+        while (q.next())
+            routes.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                              q.value(3).toInt(), q.value(4).toInt()});
+        q.exec(QStringLiteral("select klic, idtrasa, firma, name, idx, idy, g, objem from rozstop where "
+                              "idrozvoz=1 order by poradi"));
+        while (q.next())
+            stops.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
+                             q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                             q.value(6).toInt(), q.value(7).toInt()});
+        q.exec(QStringLiteral("select klic, idstop, text1, mj, mn, g from fapol where idrozvoz=1"));
+        while (q.next())
+            lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
+                             q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble()});
+        benchmark::DoNotOptimize(routes.data());
+        if (int(routes.size() + stops.size() + lines.size()) != kRows)
+            state.SkipWithError("the plan was not stored");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_PlainSelect)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDistribution(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        f.window->LoadDistribution(kPlan);
+    if (f.window->Distribution->Routes.Count() != kRoutes || !f.answers->calls().empty())
+        state.SkipWithError("the load did not read the plan");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_LoadDistribution)->Unit(benchmark::kMillisecond);
+
+// The counters hold the resident memory after one load and after 20; a load frees what the one
+// before it held, so the two stay close.
+void BM_MemoryAfterLoads(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        f.window->LoadDistribution(kPlan);
+        const double one = ResidentKb();
+        for (int i = 1; i < 20; ++i)
+            f.window->LoadDistribution(kPlan);
+        const double twenty = ResidentKb();
+        state.counters["kB_after_1"] = one;
+        state.counters["kB_after_20"] = twenty;
+        state.counters["growth_ratio"] = one > 0 ? twenty / one : 0;
+    }
+}
+BENCHMARK(BM_MemoryAfterLoads)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
