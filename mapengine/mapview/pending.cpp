@@ -5,8 +5,6 @@
 #include "mapengine/mapview/pending.h"
 #include "mapengine/mapview/MapWin.h"
 
-void MapFrameAfterView(MapWin&) {}
-
 namespace {
 constexpr vx::win::UINT WM_COMMAND = 0x0111;
 }
@@ -32,8 +30,6 @@ BOOL UpdateDatabase(HWND, const char*, const char*, const char*, BOOL)
 {
     return 0;
 }
-
-void StartBubbleHelp(HWND, BOOL) {}
 
 const char* NearestObject(HWND, const char*, std::int32_t, std::int32_t, const char*)
 {
