@@ -326,6 +326,7 @@ QImage makePicture(const std::string& name)
 void makeToolBar(MapWin& win, Frame& f, QWidget* host, std::uint32_t style)
 {
     auto* bar = new QToolBar(host);
+    bar->setObjectName(MapChildName(MapIdToolBar));
     bar->setIconSize(QSize(19, 19));
     bar->setMovable(false);
     const QImage& strip = MapPicture("TOOLBAR");
@@ -771,7 +772,7 @@ bool MapCreateFrame(MapWin& win)
     if (host) {
         f->status = new StatusStrip(host);
         make(MapIdStatus, f->status, nullptr, 0);
-        setText(win, MapPart::Coords, QStringLiteral("---"));
+        f->status->part[int(MapPart::Coords)]->setText(QStringLiteral("---"));
         f->status->part[0]->setPixmap(QPixmap::fromImage(MapPicture("ACTMAP")));
         auto* h = new QScrollBar(Qt::Horizontal, host);
         auto* v = new QScrollBar(Qt::Vertical, host);
@@ -851,9 +852,8 @@ bool MapCreateFrame(MapWin& win)
         for (const auto& c : f->child)
             if (c)
                 c->setVisible(false);
-    } else {
-        setText(win, MapPart::Coords, QStringLiteral("---"));
     }
+    f->texts[int(MapPart::Coords)] = QStringLiteral("---");
     frames()[&win] = std::move(f);
     MapSetBubbleHelp(win, true);
     if (host)
