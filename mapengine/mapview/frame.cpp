@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,6 +25,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolTip>
 #include <QWidget>
 #include <qdrawutil.h>
 
@@ -829,6 +831,9 @@ bool MapCreateFrame(MapWin& win)
                 userZoom();
         });
         QObject::connect(zoom, &QAbstractSlider::sliderReleased, zoom, userZoom);
+        QObject::connect(zoom, &QAbstractSlider::sliderMoved, zoom, [zoom](int position) {
+            QToolTip::showText(QCursor::pos(), QString::number(position), zoom);
+        });
         make(MapIdScrollCorner, picture(host, "RSCROLL"), nullptr, 0);
     }
     static const int rulerStyles[3] = {2, 3, 1};

@@ -10,10 +10,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/text/Cp1250.h"
 
-#include <QEvent>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QWidget>
 
 #include <cstdlib>

@@ -14,8 +14,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
+#include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -114,6 +116,38 @@ TEST(MapFrameLayout, IntervalsUnitsAndScaleNumbers)
     EXPECT_EQ(MapScaleNumber(7.53, 10, 0.25), 300000);
     EXPECT_EQ(MapScaleNumber(7.57, 10, 0.25), 300000);
     EXPECT_EQ(MapScaleNumber(1.234, 10, 0.25), 49000);
+}
+
+TEST(MapFrameLayout, RulerFaces)
+{
+    const auto face = [](double m, std::int32_t start, std::int32_t origin, int style, QSize size) {
+        MapRuler r;
+        r.Start = start;
+        r.Origin = origin;
+        r.MetresPerPixel = m;
+        QImage image(size, QImage::Format_RGB32);
+        QPainter p(&image);
+        MapPaintRuler(r, style, p, size);
+        return image;
+    };
+    const auto dark = [](const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 64; };
+    // m = 1: interval 100, marks at the odd half intervals, labels at the even ones.
+    QImage h = face(1, 0, 0, 2, QSize(400, 17));
+    EXPECT_TRUE(dark(h, 50, 8));
+    EXPECT_TRUE(dark(h, 150, 8));
+    EXPECT_FALSE(dark(h, 100, 8) && dark(h, 101, 8) && dark(h, 99, 8));
+    EXPECT_FALSE(dark(h, 25, 8));
+    // The origin 30 m into the view moves the steps by 30 pixels.
+    QImage shifted = face(1, 0, 30, 2, QSize(400, 17));
+    EXPECT_TRUE(dark(shifted, 80, 8));
+    EXPECT_FALSE(dark(shifted, 50, 8));
+    // m = 0: one mark in the middle.
+    QImage none = face(0, 0, 0, 3, QSize(17, 300));
+    EXPECT_TRUE(dark(none, 8, 150));
+    int marks = 0;
+    for (int y = 0; y < 300; ++y)
+        marks += dark(none, 8, y);
+    EXPECT_EQ(marks, 4);
 }
 
 namespace {
@@ -424,6 +458,7 @@ TEST_F(FrameTest, ClicksPressesAndDoubleClicks)
     QHelpEvent tip(QEvent::ToolTip, object, surface->mapToGlobal(object));
     QCoreApplication::sendEvent(surface, &tip);
     EXPECT_EQ(codes(), std::vector<std::uint32_t>{MapNfTooltip});
+    EXPECT_EQ(QToolTip::text(), "Silnice");
     seen.clear();
     StartBubbleHelp(window, 0);
     QCoreApplication::sendEvent(surface, &tip);
