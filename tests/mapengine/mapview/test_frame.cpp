@@ -648,3 +648,33 @@ TEST_F(FrameTest, ActiveLineThroughPlatformWinAndGoldenPicture)
     // Text rendering may differ by a few pixels between font builds.
     EXPECT_LE(differing, got.width() * got.height() / 200);
 }
+
+TEST(MapFrameScale, SurfaceWithoutLayerSetFileAndWithoutWidget)
+{
+    QWidget widget;
+    widget.resize(300, 200);
+    HWND window = vx::win::createWindow(QString::fromLatin1(MapControlClass), nullptr, &widget, 0, {5, 0xE0});
+    ASSERT_NE(window, nullptr);
+    widget.show();
+    QWidget* surface = MapChildWidget(*MapWinOf(window), MapIdPaint);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(QColor(surface->grab().toImage().pixel(10, 10)), QColor(255, 255, 204));
+    // Scroll steps without an atlas do nothing.
+    auto* h = widget.findChild<QScrollBar*>(MapChildName(MapIdHScroll));
+    h->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(MapWinOf(window)->Gf.Zoom, -1);
+    vx::win::destroyWindow(window);
+    EXPECT_EQ(widget.findChildren<QWidget*>().size(), 0);
+
+    // Without a widget: the rulers still take their values, the status texts are kept.
+    MapWindowFixture f(400, 300);
+    const HWND ruler = vx::win::dialogItem(f.window, MapIdHRuler);
+    ASSERT_NE(ruler, nullptr);
+    MapRulerValues v{120, 20, 2.5};
+    EXPECT_EQ(vx::win::sendMessage(ruler, WM_RULERSET, 1 | 4, reinterpret_cast<LPARAM>(&v)), 1);
+    EXPECT_EQ(MapRulerOf(ruler)->Start, 120);
+    EXPECT_EQ(MapRulerOf(ruler)->Origin, 0);
+    EXPECT_EQ(MapRulerOf(ruler)->MetresPerPixel, 2.5);
+    EXPECT_EQ(MapStatusText(f.win(), MapPart::Coords), "---");
+    EXPECT_EQ(MapChildWidget(f.win(), MapIdPaint), nullptr);
+}
