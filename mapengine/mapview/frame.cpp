@@ -754,7 +754,7 @@ bool MapCreateFrame(MapWin& win)
             widget->setObjectName(MapChildName(id));
         f->child[std::size_t(id - MapIdPaint)] = widget;
         if (!cls)
-            return reinterpret_cast<HWND>(1);
+            return nullptr;
         const HWND h =
             createWindow(QString::fromLatin1(cls), win.Self, widget, 0, {std::uintptr_t(id), childStyle});
         if (!h)

@@ -666,6 +666,16 @@ TEST(MapFrameScale, SurfaceWithoutLayerSetFileAndWithoutWidget)
     vx::win::destroyWindow(window);
     EXPECT_EQ(widget.findChildren<QWidget*>().size(), 0);
 
+    // The host's widget deleted first takes the map window with it.
+    auto* owner = new QWidget;
+    owner->resize(300, 200);
+    window = vx::win::createWindow(QString::fromLatin1(MapControlClass), nullptr, owner, 0, {5, 0x3FF});
+    owner->show();
+    ASSERT_EQ(MapWinCount(), 1);
+    delete owner;
+    EXPECT_FALSE(vx::win::isWindow(window));
+    EXPECT_EQ(MapWinCount(), 0);
+
     // Without a widget: the rulers still take their values, the status texts are kept.
     MapWindowFixture f(400, 300);
     const HWND ruler = vx::win::dialogItem(f.window, MapIdHRuler);
