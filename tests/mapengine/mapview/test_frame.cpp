@@ -4,6 +4,7 @@
 #include "mapengine/mapview/zoom.h"
 #include "mapengine/ruvo/RoutingMessages.h"
 #include "platform/text/Clock.h"
+#include "platform/text/Cp1250.h"
 #include "tests/common/TestSupport.h"
 #include "tests/mapengine/mapview/MapViewFixtures.h"
 #include "vexmain/shell/routingdefaults.h"
@@ -352,7 +353,16 @@ TEST_F(FrameTest, ChildrenBarsAndStatusFollowTheView)
     ASSERT_GE(on.x(), 0);
     mouse(surface, QEvent::MouseMove, Qt::NoButton, on);
     EXPECT_TRUE(MapStatusText(win(), MapPart::Coords).contains(", "));
-    EXPECT_FALSE(MapStatusText(win(), MapPart::Object).isEmpty());
+    MapHitTest(win(), POINT{on.x(), on.y()}, false);
+    LfLdS& layer = win().Lf.LdS[win().Gf.Hit[0].Layer];
+    const QString layerName = vx::text::fromCp1250(layer.Name);
+    const QString typeName = vx::text::fromCp1250(win().Lf.Obj[win().Gf.Hit[0].ObjType].Name);
+    EXPECT_EQ(MapStatusText(win(), MapPart::Object), layerName + " - " + typeName);
+    layer.Flags ^= 0x80; // the layer's name alone
+    mouse(surface, QEvent::MouseMove, Qt::NoButton, on);
+    EXPECT_EQ(MapStatusText(win(), MapPart::Object),
+              (layer.Flags & 0x80) ? layerName : layerName + " - " + typeName);
+    layer.Flags ^= 0x80;
     installExtent(window, "Empty", -20000, -30000, 20000, 30000);
     viewAt(0, 0, 0);
     mouse(surface, QEvent::MouseMove, Qt::NoButton, QPoint(100, 100));
