@@ -7,6 +7,7 @@
 #include "mapengine/ruvo/RoutingStrings.h"
 #include "mapengine/ruvo/routecomputation.h"
 #include "mapengine/ruvo/routedescription.h"
+#include "mapengine/ruvo/routedrawing.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -39,6 +40,18 @@ bool CRouteDescriptionPropertyPage::OnSetActive()
 }
 
 void CRouteDescriptionPropertyPage::OnOK() {}
+
+bool CRouteDescriptionPropertyPage::OnKillActive()
+{
+    RoutingEndSectionHighlight();
+    return CToolTipPropertyPage::OnKillActive();
+}
+
+void CRouteDescriptionPropertyPage::OnDestroy()
+{
+    RoutingEndSectionHighlight();
+    CToolTipPropertyPage::OnDestroy();
+}
 
 int CRouteDescriptionPropertyPage::OnComputeRoute()
 {

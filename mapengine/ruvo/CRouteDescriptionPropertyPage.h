@@ -15,6 +15,9 @@ public:
     CRouteDescriptionPropertyPage();
     bool OnSetActive() override;
     void OnOK() override;
+    // A section highlight that the map window still shows goes, and the route is drawn again.
+    bool OnKillActive() override;
+    void OnDestroy() override;
     // Computes the route and shows it; the route id or the computation's failure value.
     int OnComputeRoute();
     CTreeListFrame* TreeList() const { return m_pTree; }

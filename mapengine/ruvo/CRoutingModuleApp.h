@@ -12,6 +12,7 @@
 #include "platform/win/Library.h"
 #include "platform/win/Window.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QString>
 
@@ -170,7 +171,14 @@ public:
     CDbfEngine* m_pDbfEngine = nullptr;
     QPointer<CRoutePropertySheet> m_pSheet;
 
+    // Route drawing: the handle (QImage*) of the map icon with that resource number (2017, 2019,
+    // 2021, 2023, 1139), the icons loaded once from the module's resources; null for another.
+    void* IconHandle(std::int32_t resource);
+
 private:
+    std::map<std::int32_t, std::unique_ptr<QImage>> m_Icons;
+    bool m_IconsLoaded = false;
+
     void ReadSettings();
     void WriteSettings();
     void SaveRoadClassSettings();

@@ -193,6 +193,8 @@ QString RoutingString(int id)
     case IDS_BAD_DISTANCE_ORDER:
         return QStringLiteral("Hodnoty vzdáleností na důležitějších silnicích musí být větší než hodnoty na "
                               "méně důležitých silnicích.");
+    case IDS_SECTION_HIGHLIGHT:
+        return QStringLiteral("Automobilová doprava - úsek trasy");
     // Tooltips of the cars page and the options page, by control id.
     case 2012:
         return QStringLiteral("Zde zadejte čas začátku jízdy");

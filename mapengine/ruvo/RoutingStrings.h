@@ -96,6 +96,7 @@ enum TRoutingString {
     IDS_SEARCHING_ROUTE = 1111,
     IDS_BAD_MAX_DISTANCE = 1126,
     IDS_BAD_DISTANCE_ORDER = 1127,
+    IDS_SECTION_HIGHLIGHT = 1120,
 };
 
 // The text of the entry; empty for a number the table does not hold.

@@ -4,8 +4,8 @@
 #include "mapengine/routes/CRoutesEngine.h"
 #include "mapengine/routes/CSpeedCategoriesArray.h"
 #include "mapengine/ruvo/CRoutingModuleApp.h"
-#include "mapengine/ruvo/RoutingMessages.h"
 #include "mapengine/ruvo/RoutingStrings.h"
+#include "mapengine/ruvo/routedrawing.h"
 #include "mapengine/ruvo/routetotals.h"
 #include "mapengine/ruvo/ruvo.h"
 #include "platform/text/Cp1250.h"
@@ -229,6 +229,8 @@ std::int32_t RoutingComputeCurrentRoute()
     RoutingComputeTotals(engine, app.m_Settings, *state, added);
     app.m_Progress.StepIt();
     state->m_LastComputedID = added->m_ID;
+    if (app.m_Settings.m_HilightNewRoute)
+        DrawRoute(added->m_ID, 1, 1);
     return added->m_ID;
 }
 
@@ -237,13 +239,7 @@ bool RoutingRemoveFoundRoute(RoutingAtlasState* state, std::int32_t id)
     RoutingFoundRoute* route = state ? state->FindRoute(id) : nullptr;
     if (!route)
         return false;
-    TActiveObjectRequest request;
-    request.m_Operation = ActiveDelete;
-    const QByteArray name = vx::text::toCp1250(route->m_Name).left(63);
-    std::memcpy(request.m_Name, name.constData(), std::size_t(name.size()));
-    std::strncpy(request.m_Group, RoutingActiveGroup, sizeof request.m_Group - 1);
-    vx::win::sendMessage(RoutingApp().m_MapWindow, WM_MAP_ACTIVEOBJECT, 1,
-                         reinterpret_cast<vx::win::LPARAM>(&request));
+    RoutingDeleteDrawing(RoutingDrawingName(*route), 1);
     // The rows' records point into the route.
     CDescriptionTree& tree = RoutingApp().m_DescriptionTree;
     if (tree.Route() == route)

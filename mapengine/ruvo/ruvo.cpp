@@ -8,6 +8,7 @@
 #include "mapengine/ruvo/RoutingStrings.h"
 #include "mapengine/ruvo/routecomputation.h"
 #include "mapengine/ruvo/routedescription.h"
+#include "mapengine/ruvo/routedrawing.h"
 #include "platform/text/Cp1250.h"
 #include "platform/win/MessageBox.h"
 
@@ -92,6 +93,22 @@ void AddWaypointRecord(CRoutingModuleApp& app, RoutingAtlasState* state, std::in
         return;
     }
     state->m_InputChanged = 1;
+    RoutingDrawRouteInput(1, RECT{});
+}
+
+// The drawing exports: 0 for a negative id or an unknown atlas, else what the drawing gives.
+template <typename F>
+std::int32_t RunDrawingExport(HWND mapWindow, const char* atlas, std::int32_t id, F&& drawing)
+{
+    return RunExport(mapWindow, std::int32_t(0), [&](CRoutingModuleApp& app) {
+        BeginExport(app, atlas, false);
+        RoutingAtlasState* state = id >= 0 ? RoutingFindAtlasState(app.m_CurrentAtlas) : nullptr;
+        if (!state)
+            return std::int32_t(0);
+        app.m_MapWindow = mapWindow;
+        app.m_pCurrentAtlasState = state;
+        return std::int32_t(drawing());
+    });
 }
 
 } // namespace
@@ -125,6 +142,8 @@ RUVO_API void RoutingDeleteWaypoints(HWND mapWindow, const char* atlas, int clea
         if (clearEnd)
             state->m_End.m_Used = 0;
         state->m_InputChanged = 1;
+        app.m_pCurrentAtlasState = state;
+        RoutingDrawRouteInput(1, RECT{});
         return 0;
     });
 }
@@ -168,6 +187,16 @@ RUVO_API void RoutingDeleteAllMapRoutes(HWND mapWindow, const char* atlas)
             RoutingRemoveFoundRoute(state, state->m_FoundRoutes.front()->m_ID);
         return 0;
     });
+}
+
+RUVO_API std::int32_t RoutingHighlightRoute(HWND mapWindow, const char* atlas, std::int32_t id)
+{
+    return RunDrawingExport(mapWindow, atlas, id, [id] { return DrawRoute(id, 1, 1); });
+}
+
+RUVO_API std::int32_t RoutingClearRoute(HWND mapWindow, const char* atlas, std::int32_t id)
+{
+    return RunDrawingExport(mapWindow, atlas, id, [id] { return ClearRouteDrawing(id, 1); });
 }
 
 RUVO_API std::int32_t RoutingGetRouteTime(const char* atlas, std::int32_t id)

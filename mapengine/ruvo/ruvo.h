@@ -24,6 +24,10 @@ RUVO_API void RoutingDeleteWaypoints(vx::win::HWND mapWindow, const char* atlas,
 RUVO_API std::int32_t RoutingComputeRoute(vx::win::HWND mapWindow, const char* atlas);
 RUVO_API void RoutingDeleteRoute(vx::win::HWND mapWindow, const char* atlas, std::int32_t id);
 RUVO_API void RoutingDeleteAllMapRoutes(vx::win::HWND mapWindow, const char* atlas);
+// Draws the found route on the map window, the view fitted to it; clears its drawing. 1; 0 for a
+// negative id or an unknown atlas, and after a beep for an unknown id.
+RUVO_API std::int32_t RoutingHighlightRoute(vx::win::HWND mapWindow, const char* atlas, std::int32_t id);
+RUVO_API std::int32_t RoutingClearRoute(vx::win::HWND mapWindow, const char* atlas, std::int32_t id);
 // Net driving time in whole seconds; 0 for a negative or unknown id or an unknown atlas.
 RUVO_API std::int32_t RoutingGetRouteTime(const char* atlas, std::int32_t id);
 // Length in metres; 0 for a negative or unknown id or an unknown atlas.

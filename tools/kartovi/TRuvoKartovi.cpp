@@ -61,11 +61,10 @@ vx::win::LRESULT TRuvoKartovi::procedure(vx::win::HWND window, vx::win::UINT mes
     if (message == WM_MAP_LAYERQUERY && wParam)
         seen.text = reinterpret_cast<const char*>(wParam);
     if (message == WM_MAP_ACTIVEOBJECT && lParam) {
-        const auto* request = reinterpret_cast<const TActiveObjectRequest*>(lParam);
-        seen.text =
-            QByteArray::number(request->m_Operation) + ' ' +
-            QByteArray(request->m_Name, qsizetype(strnlen(request->m_Name, sizeof request->m_Name))) + ' ' +
-            QByteArray(request->m_Group, qsizetype(strnlen(request->m_Group, sizeof request->m_Group)));
+        const auto* request = reinterpret_cast<const ActRequest*>(lParam);
+        seen.text = QByteArray::number(request->Operation) + ' ' +
+                    QByteArray(request->Name, qsizetype(strnlen(request->Name, sizeof request->Name))) + ' ' +
+                    QByteArray(request->Group, qsizetype(strnlen(request->Group, sizeof request->Group)));
     }
     const std::lock_guard<std::mutex> guard(self->messagesLock_);
     self->messages_.push_back(seen);
@@ -111,6 +110,14 @@ int TRuvoKartovi::RouterTime(int routeId)
 void TRuvoKartovi::RouterDeleteRoute(int routeId)
 {
     ::RoutingDeleteRoute(window_, atlasBytes().constData(), routeId);
+}
+
+int TRuvoKartovi::RoutingHighlightRoute(int routeId)
+{
+    const int result =
+        Atlas().isEmpty() ? -1 : ::RoutingHighlightRoute(window_, atlasBytes().constData(), routeId);
+    Record(QStringLiteral("RoutingHighlightRoute(%1) = %2").arg(routeId).arg(result));
+    return result;
 }
 
 void TRuvoKartovi::RouterLeaveAtlas(const QString& atlas)

@@ -26,6 +26,8 @@ public:
     std::vector<WindowMessage> WindowMessages() const;
     vx::win::HWND MapWindow() const { return window_; }
 
+    int RoutingHighlightRoute(int routeId) override;
+
 protected:
     void RouterDeleteWaypoints(bool departure, bool through, bool destination) override;
     void RouterAddWaypoint(short type, std::int32_t x, std::int32_t y) override;

@@ -1,7 +1,7 @@
 // ruvocli: runs the routing module's exported functions from a script, with a recording map
 // window that answers every message with 0, and prints their results.
 //
-//   ruvocli --script FILE
+//   ruvocli [--log-requests] --script FILE
 //
 // Script lines (blank lines and lines starting with # are skipped):
 //   add ATLAS TYPE X Y [NAME]   RoutingAddWaypoint (TYPE 0 start, 1 through point, 2 end)
@@ -14,10 +14,16 @@
 //   street ATLAS X Y            RoutingGetNearestStreet        prints "street CODE NAME" or "street none"
 //   desc ATLAS ID               RoutingGetRouteDescription     writes the text as it is (Windows-1250
 //                                                              bytes, CR LF), nothing for none
+//   highlight ATLAS ID          RoutingHighlightRoute          prints "highlight N"
+//   clear ATLAS ID              RoutingClearRoute              prints "clear N"
+// With --log-requests every drawing request the map window gets prints one line, e.g.
+//   1036 op=0x32 flags=0x10040 name="Trasa č.1" group=Routing items=1 vertices=2 repaint=0
+// followed by " rect=L,T,R,B" when the rectangle is not empty and " codes=C,..." for code sets.
 // Every message box prints "box CAPTION: TEXT" (answered with its default button), every beep
 // "beep TYPE". The module's session ends with RoutingExitInstance after the last line.
 
 #include "mapengine/ruvo/ruvo.h"
+#include "mapengine/mapview/ActiveRequest.h"
 #include "platform/text/Cp1250.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
@@ -32,13 +38,52 @@
 
 namespace {
 
-const char* Usage = "usage: ruvocli --script FILE\n";
+const char* Usage = "usage: ruvocli [--log-requests] --script FILE\n";
 
 bool ToInt(const QString& text, std::int32_t* value)
 {
     bool ok = false;
     *value = text.toInt(&ok);
     return ok;
+}
+
+QTextStream* requestLog = nullptr;
+
+QString Hex(std::uint32_t value)
+{
+    return QStringLiteral("0x%1").arg(value, value < 0x100 ? 2 : 0, 16, QLatin1Char('0'));
+}
+
+// One line per drawing request.
+void LogRequest(std::uintptr_t redraw, const ActRequest& r)
+{
+    const QString name = vx::text::fromCp1250(r.Name, qsizetype(strnlen(r.Name, sizeof r.Name)));
+    const QString group = vx::text::fromCp1250(r.Group, qsizetype(strnlen(r.Group, sizeof r.Group)));
+    std::uint32_t vertices = 0;
+    if ((r.Operation & 0xF0) == ActLines && r.Items)
+        for (std::uint32_t i = 0; i < r.Count; ++i)
+            vertices += static_cast<const ActLineItem*>(r.Items)[i].Count;
+    QTextStream& out = *requestLog;
+    out << "1036 op=" << Hex(r.Operation) << " flags=" << Hex(r.Flags) << " name=\"" << name
+        << "\" group=" << group << " items=" << r.Count << " vertices=" << vertices
+        << " repaint=" << (redraw ? 1 : 0);
+    if (r.Rect.left < r.Rect.right && r.Rect.top < r.Rect.bottom)
+        out << " rect=" << r.Rect.left << "," << r.Rect.top << "," << r.Rect.right << "," << r.Rect.bottom;
+    if ((r.Operation & 0xF0) == ActCodes && r.Items) {
+        out << " codes=";
+        for (std::uint32_t i = 0; i < r.Count; ++i)
+            out << (i ? "," : "") << static_cast<const std::uint32_t*>(r.Items)[i];
+    }
+    out << "\n";
+    out.flush();
+}
+
+vx::win::LRESULT MapWindowProcedure(vx::win::HWND, vx::win::UINT message, vx::win::WPARAM wParam,
+                                    vx::win::LPARAM lParam)
+{
+    if (requestLog && message == vx::win::WM_USER + 12 && lParam)
+        LogRequest(wParam, *reinterpret_cast<const ActRequest*>(lParam));
+    return 0;
 }
 
 } // namespace
@@ -49,13 +94,17 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() != 3 || args[1] != QLatin1String("--script")) {
+    const bool logRequests = args.size() == 4 && args[1] == QLatin1String("--log-requests");
+    const int first = logRequests ? 2 : 1;
+    if (args.size() != first + 2 || args[first] != QLatin1String("--script")) {
         err << Usage;
         return 2;
     }
-    QFile script(args[2]);
+    if (logRequests)
+        requestLog = &out;
+    QFile script(args[first + 1]);
     if (!script.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        err << "Skript " << args[2] << " nelze otevřít.\n";
+        err << "Skript " << args[first + 1] << " nelze otevřít.\n";
         return 2;
     }
 
@@ -68,9 +117,7 @@ int main(int argc, char** argv)
         out << "beep " << type << "\n";
         out.flush();
     });
-    vx::win::registerClass(
-        QStringLiteral("MapControlWindow"),
-        [](vx::win::HWND, vx::win::UINT, vx::win::WPARAM, vx::win::LPARAM) -> vx::win::LRESULT { return 0; });
+    vx::win::registerClass(QStringLiteral("MapControlWindow"), &MapWindowProcedure);
     const vx::win::HWND window = vx::win::createWindow(QStringLiteral("MapControlWindow"));
 
     int lineNumber = 0;
@@ -103,6 +150,12 @@ int main(int argc, char** argv)
             out << "time " << time << "\n";
         } else if (ok && command == QLatin1String("delete") && f.size() == 3 && ToInt(f[2], &a)) {
             RoutingDeleteRoute(window, atlas.constData(), a);
+        } else if (ok && command == QLatin1String("highlight") && f.size() == 3 && ToInt(f[2], &a)) {
+            const std::int32_t result = RoutingHighlightRoute(window, atlas.constData(), a);
+            out << "highlight " << result << "\n";
+        } else if (ok && command == QLatin1String("clear") && f.size() == 3 && ToInt(f[2], &a)) {
+            const std::int32_t result = RoutingClearRoute(window, atlas.constData(), a);
+            out << "clear " << result << "\n";
         } else if (ok && command == QLatin1String("deleteall") && f.size() == 2) {
             RoutingDeleteAllMapRoutes(window, atlas.constData());
         } else if (ok && command == QLatin1String("street") && f.size() == 4 && ToInt(f[2], &a) &&

@@ -3,6 +3,7 @@
 #include "mapengine/ruvo/RoutingMessages.h"
 #include "mapengine/ruvo/ruvo.h"
 #include "platform/registry/Registry.h"
+#include "platform/text/Cp1250.h"
 
 #include <QFile>
 #include <QProcess>
@@ -45,7 +46,48 @@ RecordingMapWindow* recorderOf(vx::win::HWND w)
     return it == recorders().end() ? nullptr : it->second;
 }
 
+RecordingMapWindow::Drawing readDrawing(const ActRequest& r, QByteArray* text)
+{
+    RecordingMapWindow::Drawing d;
+    d.operation = r.Operation;
+    d.flags = r.Flags;
+    d.rect = r.Rect;
+    const QByteArray name(r.Name, int(strnlen(r.Name, sizeof r.Name)));
+    d.name = vx::text::fromCp1250(name);
+    d.group = QByteArray(r.Group, int(strnlen(r.Group, sizeof r.Group)));
+    d.count = r.Count;
+    *text = QByteArray::number(r.Operation) + " " + name + " " + d.group;
+    switch (r.Operation & 0xF0) {
+    case ActCodes: {
+        const auto* codes = static_cast<const std::uint32_t*>(r.Items);
+        d.codes.assign(codes, codes + r.Count);
+        break;
+    }
+    case ActPoints: {
+        const auto* points = static_cast<const ActPointItem*>(r.Items);
+        d.points.assign(points, points + r.Count);
+        break;
+    }
+    case ActLines:
+        for (std::uint32_t i = 0; i < r.Count; ++i) {
+            const ActLineItem& line = static_cast<const ActLineItem*>(r.Items)[i];
+            d.lines.emplace_back(r.Vertices + line.First, r.Vertices + line.First + line.Count);
+        }
+        break;
+    }
+    return d;
+}
+
 } // namespace
+
+std::vector<RecordingMapWindow::Message> RecordingMapWindow::drawings() const
+{
+    std::vector<Message> out;
+    for (const Message& m : messages)
+        if (m.message == WM_MAP_ACTIVEOBJECT)
+            out.push_back(m);
+    return out;
+}
 
 QString examplesDir()
 {
@@ -140,16 +182,18 @@ RecordingMapWindow::RecordingMapWindow()
                 Message seen{m, wp, {}};
                 if (m == WM_MAP_LAYERQUERY)
                     seen.text = reinterpret_cast<const char*>(wp);
-                if (m == WM_MAP_ACTIVEOBJECT) {
-                    const auto* r = reinterpret_cast<const TActiveObjectRequest*>(lp);
-                    seen.text = QByteArray::number(r->m_Operation) + " " + r->m_Name + " " +
-                                QByteArray(r->m_Group, int(strnlen(r->m_Group, sizeof r->m_Group)));
-                }
+                if (m == WM_MAP_ACTIVEOBJECT)
+                    seen.drawing = readDrawing(*reinterpret_cast<const ActRequest*>(lp), &seen.text);
+                if (m == WM_MAP_ACTIVEQUERY)
+                    seen.text = QByteArray(reinterpret_cast<const char*>(wp)) + " " +
+                                reinterpret_cast<const char*>(lp);
                 if (m == WM_MAP_SETTLEMENTSTABLE) {
                     seen.text = reinterpret_cast<const char*>(lp);
                     std::strncpy(reinterpret_cast<char*>(wp), self->settlementsTable.constData(), 259);
                 }
                 self->messages.push_back(seen);
+                if (m == WM_MAP_ACTIVEQUERY)
+                    return self->activeQueryAnswer;
             }
             return vx::win::LRESULT(0);
         });

@@ -4,6 +4,7 @@
 // after each test.
 
 #include "common/TestSupport.h"
+#include "mapengine/mapview/ActiveRequest.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
 
@@ -38,17 +39,34 @@ void writeSetting(const QString& name, std::uint32_t value);
 // settlements table, when it is given one).
 class RecordingMapWindow {
 public:
+    // A drawing request as the window read it.
+    struct Drawing {
+        std::uint32_t operation = 0;
+        std::uint32_t flags = 0;
+        RECT rect;
+        QString name;
+        QByteArray group;
+        std::uint32_t count = 0;
+        std::vector<std::uint32_t> codes;      // object-code sets
+        std::vector<ActPointItem> points;      // points
+        std::vector<std::vector<POINT>> lines; // lines, with their vertices
+    };
     struct Message {
         vx::win::UINT message;
         vx::win::WPARAM wParam;
-        QByteArray text; // layer query: the layer; drawing: operation, name and group
+        QByteArray text; // layer query: the layer; drawing: operation, name and group; 1042: the name
+        Drawing drawing;
     };
+    // The drawing requests (message 1036) in order.
+    std::vector<Message> drawings() const;
     RecordingMapWindow();
     ~RecordingMapWindow();
     vx::win::HWND handle() const { return m_Window; }
     std::vector<Message> messages;
     // The file name that the window gives for the settlements layer's table; none when empty.
     QByteArray settlementsTable;
+    // The answer to the question whether an active entry is shown (1042).
+    vx::win::LRESULT activeQueryAnswer = 0;
 
 private:
     vx::win::HWND m_Window = nullptr;

@@ -158,6 +158,26 @@ TEST_F(RouteSheet, FindRouteOnTheFirstThreePagesActivatesTheDescriptionPage)
     EXPECT_GT(RoutingApp().m_DescriptionTree.GetItemCount(), 0u);
 }
 
+TEST_F(RouteSheet, ANewRouteIsDrawnAtOnceAndLeavingThePageAsksForTheSectionHighlight)
+{
+    writeSetting("HilightNewRoute", 1);
+    CRoutePropertySheet* sheet = start();
+    m_Map.messages.clear();
+    sheet->SetActivePage(3);
+    QApplication::processEvents();
+    ASSERT_EQ(RoutingApp().m_pCurrentAtlasState->m_FoundRoutes.size(), 1u);
+    const auto drawn = m_Map.drawings();
+    ASSERT_FALSE(drawn.empty());
+    for (const auto& m : drawn)
+        EXPECT_EQ(m.drawing.name, QStringLiteral("Trasa č.1"));
+    EXPECT_EQ(drawn.back().wParam, 1u);
+
+    m_Map.messages.clear();
+    sheet->SetActivePage(0);
+    ASSERT_EQ(m_Map.messages.size(), 1u);
+    EXPECT_EQ(m_Map.messages[0].message, 1042u);
+}
+
 TEST_F(RouteSheet, CancelEndsAModalRunWithZeroAndTheHelpGoesToTheHook)
 {
     CRoutePropertySheet* sheet = start();

@@ -30,14 +30,14 @@ ToolRun runTool(const QString& tool, const QStringList& arguments)
     return r;
 }
 
-ToolRun runScript(const QString& script)
+ToolRun runScript(const QString& script, const QStringList& options = {})
 {
     QTemporaryDir dir;
     QFile file(dir.filePath("script.txt"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(script.toUtf8());
     file.close();
-    return runTool("ruvocli", {"--script", file.fileName()});
+    return runTool("ruvocli", options + QStringList{"--script", file.fileName()});
 }
 
 const QString TwoEdgeScript =
@@ -106,4 +106,20 @@ TEST_F(RuvoCli, DescriptionBytesOfTheTwoEdgeRoute)
     // Windows-1250 text with tabs and CR LF between the tool's own lines; the unknown route beeps.
     EXPECT_EQ(r.bytes, "id 1\n" + vx::test::readFileBytes(vx::test::testDataPath("ruvo/two_edges-desc.txt")) +
                            "beep 0\n");
+}
+
+TEST_F(RuvoCli, LogsTheDrawingRequestsOfAHighlightedAndAClearedRoute)
+{
+    const ToolRun r = runScript("add CZ 0 10 5\nadd CZ 2 100 40\ncompute CZ\nhighlight CZ 1\nclear CZ 1\n"
+                                "highlight CZ 9\nhighlight CZ -1\n",
+                                {"--log-requests"});
+    EXPECT_EQ(r.exitCode, 0);
+    // The route's bounding box: its input points widened to 2 x 2 squares, then by a sixth.
+    const QString line = "1036 op=0x32 flags=0x10040 name=\"Trasa č.1\" group=Routing items=1 vertices=2 "
+                         "repaint=%1 rect=-6,-2,118,48\n";
+    EXPECT_EQ(r.out, "id 1\n" + line.arg(0) + line.arg(0) + line.arg(0) + line.arg(1) +
+                         "highlight 1\n"
+                         "1036 op=0x04 flags=0x00 name=\"Trasa č.1\" group=Routing items=0 vertices=0 "
+                         "repaint=1\n"
+                         "clear 1\nbeep 0\nhighlight 0\nhighlight 0\n");
 }
