@@ -155,8 +155,8 @@ namespace {
 
 // A payload as the host saw it.
 struct Seen {
-    std::uint32_t code;
-    std::uintptr_t sender;
+    std::uint32_t code = 0;
+    std::uintptr_t sender = 0;
     std::int32_t x = 0, y = 0;                              // 6, 9
     std::int32_t user = 0, mark = 0;                        // 1, 2
     std::vector<std::pair<std::int32_t, std::string>> objs; // 3, 4 (without the zero record)
@@ -199,7 +199,9 @@ protected:
     LRESULT record(WPARAM wParam, LPARAM lParam)
     {
         const auto* h = reinterpret_cast<const vx::win::NMHDR*>(lParam);
-        Seen s{h->code, wParam};
+        Seen s;
+        s.code = h->code;
+        s.sender = wParam;
         switch (h->code) {
         case MapNfUserClick:
         case MapNfUserDoubleClick: {
@@ -618,14 +620,13 @@ TEST_F(FrameTest, ActiveLineThroughPlatformWinAndGoldenPicture)
     // The routing module's request record, sent as it sends it.
     POINT vertices[] = {{-7700, -15000}, {-7300, -14980}};
     ActLineItem items[] = {{nullptr, 0, 0, 2}};
-    TActiveObjectRequest r;
-    r.m_Operation = ActiveReplace | ActLines;
-    r.m_Rect = RECT{0, 0, 0, 0};
-    std::strcpy(r.m_Name, "Trasa");
-    std::strcpy(r.m_Group, RoutingActiveGroup);
-    r.m_Count = 1;
-    r.m_pItems = items;
-    r.m_pVertices = vertices;
+    ActRequest r{};
+    r.Operation = ActReplace | ActLines;
+    std::strcpy(r.Name, "Trasa");
+    std::strcpy(r.Group, RoutingActiveGroup);
+    r.Count = 1;
+    r.Items = items;
+    r.Vertices = vertices;
     EXPECT_EQ(vx::win::sendMessage(window, WM_MAP_ACTIVEOBJECT, 1, reinterpret_cast<LPARAM>(&r)), 0);
     ASSERT_EQ(win().Gf.ActNum, 1);
     const QImage after = surface->grab().toImage();
@@ -639,7 +640,7 @@ TEST_F(FrameTest, ActiveLineThroughPlatformWinAndGoldenPicture)
     EXPECT_GE(coloured, 1);
 
     // The whole frame against the golden picture.
-    r.m_Operation = ActiveDelete;
+    r.Operation = ActDelete;
     vx::win::sendMessage(window, WM_MAP_ACTIVEOBJECT, 1, reinterpret_cast<LPARAM>(&r));
     mouse(surface, QEvent::MouseMove, Qt::NoButton, QPoint(300, 200));
     QApplication::processEvents();
