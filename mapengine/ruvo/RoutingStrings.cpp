@@ -195,6 +195,84 @@ QString RoutingString(int id)
                               "méně důležitých silnicích.");
     case IDS_SECTION_HIGHLIGHT:
         return QStringLiteral("Automobilová doprava - úsek trasy");
+    case IDS_PLAN_COLUMN_INPUT:
+        return QStringLiteral("Zadání trasy");
+    case IDS_PLAN_COLUMN_NOTE:
+        return QStringLiteral("Poznámka");
+    case IDS_PLAN_START:
+        return QStringLiteral("Začátek trasy");
+    case IDS_PLAN_THROUGH:
+        return QStringLiteral("Zastávky na trase");
+    case IDS_PLAN_END:
+        return QStringLiteral("Konec trasy");
+    case IDS_PLAN_FORBIDDEN:
+        return QStringLiteral("Nepoužívat úseky silnic");
+    case IDS_PLAN_NOT_SET:
+        return QStringLiteral("nezadán");
+    case IDS_PLAN_NONE:
+        return QStringLiteral("žádné");
+    case IDS_ADDRESS_NOT_FOUND:
+        return QStringLiteral("Adresa nebyla nalezena. Má být zvolena celá ulice?");
+    case IDS_POSTCODE_NOT_FOUND:
+        return QStringLiteral("Zadaný postcode se nepodařilo identifikovat.");
+    case IDS_NOTE_POSTCODE:
+        return QStringLiteral("postcode");
+    case IDS_OPT_DISTANCE:
+        return QStringLiteral("Vzdálenost");
+    case IDS_OPT_TIME:
+        return QStringLiteral("Čas");
+    case IDS_OPT_COST:
+        return QStringLiteral("Náklady");
+    case IDS_FAVORITE_EMPTY:
+        return QStringLiteral("Není zadán žádný startovní, cílový, ani průjezdní bod.");
+    case IDS_FAVORITE_NOT_FOUND:
+        return QStringLiteral("Informace o oblíbené trase se nepodařilo najít.");
+    case IDS_LONG_OPERATION:
+        return QStringLiteral("Tato operace může trvat delší dobu. Chcete přesto pokračovat?");
+    // Tooltips of the plan page, by control id.
+    case 2010:
+        return QStringLiteral("Zde zvolte typ optimalizace hledané trasy");
+    case 2066:
+        return QStringLiteral("Plán hledané trasy");
+    case 2068:
+        return QStringLiteral("Tímto tlačítkem zvolíte aktuální objekt/adresu jako začátek hledané trasy");
+    case 2069:
+        return QStringLiteral(
+            "Tímto tlačítkem zvolíte aktuální objekt/adresu jako průjezdní místo hledané trasy");
+    case 2070:
+        return QStringLiteral("Tímto tlačítkem zvolíte aktuální objekt/adresu jako cíl hledané trasy");
+    case 2071:
+        return QStringLiteral("Tímto tlačítkem odeberete zvolený začátek, průjezd nebo cíl trasy");
+    case 2072:
+        return QStringLiteral(
+            "Tímto tlačítkem uložíte aktuální plán trasy do seznamu oblíbených tras pod zvoleným jménem.");
+    case 2074:
+        return QStringLiteral("Tímto tlačítkem smažete zvolenou oblíbenou trasu ze seznamu oblíbených tras");
+    case 2075:
+        return QStringLiteral("Tímto tlačítkem přesunete zvolené průjezdní místo před předchozí průjezd");
+    case 2076:
+        return QStringLiteral("Tímto tlačítkem přesunete zvolené průjezdní místo za následující průjezd");
+    case 2077:
+        return QStringLiteral(
+            "Tímto tlačítkem provedete optimalizaci průjezdních míst vzhledem k délce výsledné trasy");
+    case 2078:
+        return QStringLiteral("Tímto tlačítkem otočíte zadání trasy (prohodí se start a cíl, případná "
+                              "průjezdní místa otočí své pořadí)");
+    case 2079:
+        return QStringLiteral("Zde zvolte automobil, pro který má být trasa nalezena. Automobily je možno "
+                              "definovat v dialogu Definice automobilů");
+    case 2080:
+        return QStringLiteral("Seznam oblíbených tras");
+    case 2083:
+        return QStringLiteral(
+            "Zde vyberte objekt, jehož pozice má určovat začátek, průjezd nebo cíl plánované trasy");
+    case 2084:
+        return QStringLiteral(
+            "Zde zadejte číslo domu, jehož pozice má určovat začátek, průjezd nebo cíl plánované trasy");
+    case 2086:
+        return QStringLiteral("Tímto tlačítkem zadáte požadovanou dobu čekání na zvolené zastávce na trase");
+    case 2104:
+        return QStringLiteral("Tímto tlačítkem smažete aktuální zadání plánované trasy");
     // Tooltips of the cars page and the options page, by control id.
     case 2012:
         return QStringLiteral("Zde zadejte čas začátku jízdy");

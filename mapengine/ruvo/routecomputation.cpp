@@ -5,6 +5,7 @@
 #include "mapengine/routes/CSpeedCategoriesArray.h"
 #include "mapengine/ruvo/CRoutingModuleApp.h"
 #include "mapengine/ruvo/RoutingStrings.h"
+#include "mapengine/ruvo/foundroutelist.h"
 #include "mapengine/ruvo/routedrawing.h"
 #include "mapengine/ruvo/routetotals.h"
 #include "mapengine/ruvo/ruvo.h"
@@ -66,15 +67,6 @@ private:
     std::uint32_t m_Count = 0;
     TRouteDescription* m_pRecords = nullptr;
 };
-
-// Where a sorted combo box puts a new entry: after the entries that do not sort after it.
-std::size_t SortedPosition(const std::vector<TFoundRouteListEntry>& list, const QString& name)
-{
-    std::size_t i = 0;
-    while (i < list.size() && vx::text::czechCompare(list[i].m_Name, name) <= 0)
-        ++i;
-    return i;
-}
 
 } // namespace
 
@@ -219,10 +211,7 @@ std::int32_t RoutingComputeCurrentRoute()
     route->m_Description = RouteDescriptionArray(count, records);
     route->m_Rect = RoutingRouteRectangle(*state);
 
-    const std::size_t position = SortedPosition(app.m_FoundRouteList, route->m_Name);
-    app.m_FoundRouteList.insert(app.m_FoundRouteList.begin() + std::ptrdiff_t(position),
-                                TFoundRouteListEntry{route->m_Name, route->m_ID});
-    state->m_SelectedListIndex = std::int32_t(position);
+    state->m_SelectedListIndex = InsertFoundRouteEntry(route->m_Name, route->m_ID);
     ++state->m_NextRouteNumber;
     RoutingFoundRoute* added = route.get();
     state->m_FoundRoutes.push_back(std::move(route));

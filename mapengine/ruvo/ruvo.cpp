@@ -9,6 +9,7 @@
 #include "mapengine/ruvo/routecomputation.h"
 #include "mapengine/ruvo/routedescription.h"
 #include "mapengine/ruvo/routedrawing.h"
+#include "mapengine/ruvo/routeplan.h"
 #include "platform/text/Cp1250.h"
 #include "platform/win/MessageBox.h"
 
@@ -66,36 +67,6 @@ void BeginExport(CRoutingModuleApp& app, const char* atlas, bool editsInput)
     app.m_CurrentAtlas = AtlasText(atlas);
 }
 
-void AddWaypointRecord(CRoutingModuleApp& app, RoutingAtlasState* state, std::int32_t type, std::int32_t x,
-                       std::int32_t y, const char* name)
-{
-    RoutingWaypoint w;
-    w.m_Used = 1;
-    const QByteArray fromMap = vx::text::toCp1250(RoutingString(IDS_NOTE_FROM_MAP));
-    SetField(w.m_Name, sizeof w.m_Name,
-             name && *name ? QByteArray(name, qsizetype(strnlen(name, 255))) : fromMap);
-    SetField(w.m_Note, sizeof w.m_Note, fromMap);
-    SetField(w.m_AtlasName, sizeof w.m_AtlasName, vx::text::toCp1250(app.m_CurrentAtlas));
-    w.m_X = x;
-    w.m_Y = y;
-    switch (type) {
-    case RoutingWaypointStart:
-        state->m_Start = w;
-        break;
-    case RoutingWaypointThrough:
-        state->m_Through.push_back(w);
-        break;
-    case RoutingWaypointEnd:
-        state->m_End = w;
-        break;
-    default:
-        vx::win::messageBeep(0);
-        return;
-    }
-    state->m_InputChanged = 1;
-    RoutingDrawRouteInput(1, RECT{});
-}
-
 // The drawing exports: 0 for a negative id or an unknown atlas, else what the drawing gives.
 template <typename F>
 std::int32_t RunDrawingExport(HWND mapWindow, const char* atlas, std::int32_t id, F&& drawing)
@@ -121,7 +92,7 @@ RUVO_API void RoutingAddWaypoint(HWND mapWindow, const char* atlas, std::int32_t
         app.m_MapWindow = mapWindow;
         RoutingAtlasState* state = RoutingCurrentAtlasState();
         if (state && RoutingEngineStart())
-            AddWaypointRecord(app, state, type, x, y, name);
+            RoutingSetWaypoint(state, type, x, y, name, RoutingString(IDS_NOTE_FROM_MAP));
         return 0;
     });
 }

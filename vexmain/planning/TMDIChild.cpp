@@ -111,6 +111,7 @@ TMDIChild::TMDIChild(QWidget* Owner) : QWidget(Owner)
     ListView1->viewport()->installEventFilter(this);
     ListView3->viewport()->installEventFilter(this);
     ConnectMapView();
+    ConnectListDrops();
 
     FormCreate(this);
 }

@@ -55,6 +55,7 @@ class TPolozkaDokladu;
 class TPolozkaDokladuList;
 class TRoute;
 class TRouteStop;
+class TRouteStopList;
 struct TRozvozFormLayout;
 
 // Source types of restriction links (table propojeniomezeni).
@@ -262,7 +263,7 @@ public:
     virtual QString CleanItineraryText(QPlainTextEdit* Memo) { return {}; }
     void Vechnytrasy2Click(QObject* Sender) override {}
     // Place kind 0 departure, 1 arrival.
-    virtual void ShowRoutePlacePicker(int PlaceKind) {}
+    virtual void ShowRoutePlacePicker(int PlaceKind);
 
     // ---- Commands of the main window's menus ----
     void Nov1Click(QObject* Sender) override;
@@ -319,6 +320,57 @@ public:
     // Tool button "close agenda".
     void SpeedButton10Click(QObject* Sender);
 
+    // ---- Request and route commands, drag and drop between the lists (TMDIChildCommands.cpp) ----
+    // Creates a route from the calculation settings under the first free numbered name, appends
+    // it and selects its row; a capacity setting that is no number is reported, no route added.
+    void NewRoute();
+    // A new request with the main window's date; a weight or volume text "-1" takes the default
+    // setting. Target null: the distribution's request list. The id, or -1 when a weight or
+    // volume is no number (reported).
+    int AddRequest(const QString& Town, const QString& MapName, const QString& Street, const QString& Firm,
+                   const QString& X, const QString& Y, const QString& PostalCode, const QString& WeightText,
+                   const QString& VolumeText, TRouteStopList* Target);
+    void DeleteSelectedRequests();
+    // Returns the stops of every selected route to the requests and removes the routes.
+    void DeleteSelectedRoutes();
+    bool RouteNameExists(const QString& Name) const;
+    // Puts the selected requests on the route, asking before overloads and accessibility gaps.
+    void AssignRequestToRoute(int RouteId);
+    // Returns the selected stops of the selected route to the requests after asking.
+    void DeleteSelectedStops();
+    // Returns every stop of the route to the end of the requests, in route order.
+    void ReturnRouteStops(int RouteId);
+    void Novatrasa1Click(QObject* Sender);
+    void Novtrasa1Click(QObject* Sender);
+    void SpeedButton2Click(QObject* Sender);
+    void Smayattrasu1Click(QObject* Sender);
+    void SpeedButton3Click(QObject* Sender);
+    void Vloitpoadavek1Click(QObject* Sender);
+    void Smazatpoadavek1Click(QObject* Sender);
+    void Objezd1Click(QObject* Sender);
+    void ListView2MouseDown(QObject* Sender);
+    // Drag handlers of the three lists; X and Y are the list's viewport coordinates, the row
+    // there is the drop target.
+    void ListView1DragOver(QObject* Sender, QObject* Source, int X, int Y, int State, bool& Accept);
+    void ListView2DragOver(QObject* Sender, QObject* Source, int X, int Y, int State, bool& Accept);
+    void ListView3DragOver(QObject* Sender, QObject* Source, int X, int Y, int State, bool& Accept);
+    void ListView1DragDrop(QObject* Sender, QObject* Source, int X, int Y);
+    void ListView2DragDrop(QObject* Sender, QObject* Source, int X, int Y);
+    void ListView3DragDrop(QObject* Sender, QObject* Source, int X, int Y);
+
+private:
+    // The lists' drag events into the drag handlers.
+    void ConnectListDrops();
+    bool IsOwnList(const QObject* Source) const;
+    // The route's drawn road route is deleted and its handle cleared: its stops changed.
+    void ForgetMapRoute(TRoute* Route);
+    // After the route list was rebuilt: the groups and panels follow whether rows are left.
+    void RouteListRebuilt();
+    void RedrawMarkers();
+    // The selected rows of the list in list order.
+    static QList<QTreeWidgetItem*> SelectedRows(const QTreeWidget* List);
+
+public:
     // ---- Window fields ----
     QString DistributionName;
     QString ConnectionName;

@@ -353,8 +353,10 @@ void TMDIChild::BuildCoolBar()
                            "Uloží právě rozpracovaný rozvoz...", H(&TMDIChild::Uloit1Click));
 
     PageScroller1 = band("PageScroller1");
-    SpeedButton2 = button(PageScroller1, "SpeedButton2", "Vložit trasu", "Vytvoří novou tras.", nullptr);
-    SpeedButton3 = button(PageScroller1, "SpeedButton3", "Smazat trasu", "Smaže aktuální trasu.", nullptr);
+    SpeedButton2 = button(PageScroller1, "SpeedButton2", "Vložit trasu", "Vytvoří novou tras.",
+                          H(&TMDIChild::SpeedButton2Click));
+    SpeedButton3 = button(PageScroller1, "SpeedButton3", "Smazat trasu", "Smaže aktuální trasu.",
+                          H(&TMDIChild::SpeedButton3Click));
     SpeedButton4 = button(PageScroller1, "SpeedButton4", "Uložit trasu", "Uloží nastavení trasy.",
                           H(&TMDIChild::SpeedButton4Click));
     SpeedButton7 =
@@ -645,7 +647,7 @@ void TMDIChild::BuildPopupMenus()
     };
 
     PopupMenu1 = menu("PopupMenu1");
-    AddPending(PopupMenu1, "Novtrasa1", QStringLiteral("Nová trasa"));
+    AddItem(PopupMenu1, "Novtrasa1", QStringLiteral("Nová trasa"), &TMDIChild::Novtrasa1Click);
     Zobrazit2 = PopupMenu1->addMenu(QStringLiteral("Zobrazit"));
     Zobrazit2->setObjectName(QStringLiteral("Zobrazit2"));
     static const std::pair<const char*, const char*> layers[] = {
@@ -660,8 +662,12 @@ void TMDIChild::BuildPopupMenus()
     attach(MapArea, PopupMenu1);
 
     PopupMenu2 = menu("PopupMenu2");
-    Novatrasa1 = AddPending(PopupMenu2, "Novatrasa1", QStringLiteral("Nova trasa"), shiftIns);
-    Smayattrasu1 = AddPending(PopupMenu2, "Smayattrasu1", QStringLiteral("Smazat trasu"), ctrlDel);
+    Novatrasa1 = AddItem(PopupMenu2, "Novatrasa1", QStringLiteral("Nova trasa"), &TMDIChild::Novatrasa1Click);
+    Novatrasa1->setShortcut(shiftIns);
+    Smayattrasu1 =
+        AddItem(PopupMenu2, "Smayattrasu1", QStringLiteral("Smazat trasu"), &TMDIChild::Smayattrasu1Click);
+    Smayattrasu1->setShortcut(ctrlDel);
+    AddItem(PopupMenu2, "Objezd1", QStringLiteral("Odjezd"), &TMDIChild::Objezd1Click);
     PopupMenu2->addSeparator();
     Obrtitsmrjzdy1 = AddItem(PopupMenu2, "Obrtitsmrjzdy1", QStringLiteral("Obrátit směr jízdy"),
                              &TMDIChild::Obrtitsmrjzdy1Click);
@@ -675,8 +681,12 @@ void TMDIChild::BuildPopupMenus()
     attach(ListView2, PopupMenu2);
 
     PopupMenu3 = menu("PopupMenu3");
-    Vloitpoadavek1 = AddPending(PopupMenu3, "Vloitpoadavek1", QStringLiteral("Vložit požadavek"), shiftIns);
-    Smazatpoadavek1 = AddPending(PopupMenu3, "Smazatpoadavek1", QStringLiteral("Smazat požadavek"), ctrlDel);
+    Vloitpoadavek1 = AddItem(PopupMenu3, "Vloitpoadavek1", QStringLiteral("Vložit požadavek"),
+                             &TMDIChild::Vloitpoadavek1Click);
+    Vloitpoadavek1->setShortcut(shiftIns);
+    Smazatpoadavek1 = AddItem(PopupMenu3, "Smazatpoadavek1", QStringLiteral("Smazat požadavek"),
+                              &TMDIChild::Smazatpoadavek1Click);
+    Smazatpoadavek1->setShortcut(ctrlDel);
     Koprovat1 = AddPending(PopupMenu3, "Koprovat1", QStringLiteral("Kopírovat"));
     Pejmenovat1 =
         AddItem(PopupMenu3, "Pejmenovat1", QStringLiteral("Přejmenovat"), &TMDIChild::Pejmenovat1Click);

@@ -21,6 +21,11 @@ void TMDIChild::ExportWeb(int)
     ShowNotAvailable();
 }
 
+void TMDIChild::ShowRoutePlacePicker(int)
+{
+    ShowNotAvailable();
+}
+
 VX_NOT_AVAILABLE(Nov1Click)
 VX_NOT_AVAILABLE(NactizDB1Click)
 VX_NOT_AVAILABLE(Otevtnavigtor1Click)
@@ -29,8 +34,6 @@ VX_NOT_AVAILABLE(SpeedButton55Click)
 VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
 VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
 VX_NOT_AVAILABLE(Tisk1Click)
-VX_NOT_AVAILABLE(Vloit2Click)
-VX_NOT_AVAILABLE(Smazat2Click)
 VX_NOT_AVAILABLE(Obrtitsmrjzdy1Click)
 VX_NOT_AVAILABLE(SpeedButton19Click)
 VX_NOT_AVAILABLE(Aktuln1Click)
@@ -47,14 +50,11 @@ VX_NOT_AVAILABLE(Oznaen1Click)
 VX_NOT_AVAILABLE(Vpoettras1Click)
 VX_NOT_AVAILABLE_PLAIN(ShowOptimisationDialog)
 VX_NOT_AVAILABLE(Nastaven4Click)
-VX_NOT_AVAILABLE(Vloit1Click)
-VX_NOT_AVAILABLE(Smazat1Click)
 VX_NOT_AVAILABLE(Pejmenovat1Click)
 VX_NOT_AVAILABLE(Zmnafirmy1Click)
 VX_NOT_AVAILABLE(Zmnaulice1Click)
 VX_NOT_AVAILABLE(Zmnaobce1Click)
 VX_NOT_AVAILABLE(Zmnapolohynamap1Click)
-VX_NOT_AVAILABLE(Zmnakg1Click)
 VX_NOT_AVAILABLE(Zmnaobjemu1Click)
 VX_NOT_AVAILABLE(P59stupnost1Click)
 VX_NOT_AVAILABLE(Uloitdosouboru1Click)

@@ -472,7 +472,7 @@ TEST_F(Frame, AgendaLinksAndTheCloseButton)
     form().EnableChildAgendaLinks(true);
     EXPECT_TRUE(w->Puovky1->isEnabled());
     // A command whose work is not there says so.
-    w->SpeedButton5->trigger();
+    w->SpeedButton15->trigger();
     ASSERT_EQ(answers.calls().size(), 1u);
     EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Tato funkce není v této verzi programu k dispozici."));
     QPointer<QMdiSubWindow> s = sub(w);
