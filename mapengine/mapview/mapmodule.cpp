@@ -4,14 +4,14 @@
 #include "mapengine/mapview/MapWin.h"
 #include "mapengine/mapview/atlas.h"
 #include "mapengine/mapview/draw.h"
+#include "mapengine/mapview/frame.h"
+#include "mapengine/mapview/messages.h"
 #include "mapengine/mapview/zoom.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Cp1250.h"
 
-#include <QEvent>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QWidget>
 
 #include <cstdlib>
@@ -22,8 +22,6 @@
 using namespace vx::win;
 
 namespace {
-
-constexpr UINT WM_COMMAND = 0x0111;
 
 struct Module {
     int lastError = 0;
@@ -90,49 +88,6 @@ void loadIcons(std::uint16_t version)
     m.iconsLoaded = true;
 }
 
-// Keeps the drawing surface over the whole map window until the frame lays out its children, and
-// recomputes the view when the size changes or the window is shown.
-class SurfaceKeeper : public QObject {
-public:
-    // Owned by the surface, so that it goes with it.
-    SurfaceKeeper(HWND window, QWidget* frame, QWidget* surface)
-        : QObject(surface), m_window(window), m_frame(frame), m_surface(surface)
-    {
-        frame->installEventFilter(this);
-        surface->installEventFilter(this);
-        place();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_surface && event->type() == QEvent::Paint) {
-            MapWin* win = MapWinOf(m_window);
-            if (win && MapHasAtlas(*win) && !win->Locked) {
-                QPainter painter(m_surface);
-                MapPaint(*win, painter, m_surface->width(), m_surface->height());
-                return true;
-            }
-            return false;
-        }
-        if (watched == m_frame && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
-            place();
-            if (MapWinOf(m_window))
-                SetMapWindow(m_window, MapRecompute, 0, 0, 0);
-        }
-        return false;
-    }
-
-private:
-    void place()
-    {
-        m_surface->setGeometry(m_frame->rect());
-        setWindowProperty(m_window, QStringLiteral("WID"), m_frame->width());
-        setWindowProperty(m_window, QStringLiteral("HEI"), m_frame->height());
-    }
-    HWND m_window;
-    QWidget* m_frame;
-    QWidget* m_surface;
-};
-
 LRESULT createMapWindow(HWND window)
 {
     Module& m = module();
@@ -150,24 +105,17 @@ LRESULT createMapWindow(HWND window)
     }
     win->Gf.Zoom = -1;
     win->Lf.Com.SetNumber = 1;
-    QWidget* frame = windowWidget(window);
-    QWidget* surface = nullptr;
-    if (frame) {
-        surface = new QWidget(frame);
-        surface->setObjectName(QStringLiteral("MapPaintWindow"));
-    }
-    win->Paint = createWindow(QString::fromLatin1(MapPaintClass), window, surface, 0, {100, 0});
-    if (!win->Paint) {
-        delete surface;
-        FreeLfS(&win->Lf);
-        FreeGFs(&win->Gf);
+    MapWin* record = win.get();
+    m.windows[window] = std::move(win);
+    if (!MapCreateFrame(*record)) {
+        MapDestroyFrame(*record);
+        FreeLfS(&record->Lf);
+        FreeGFs(&record->Gf);
+        m.windows.erase(window);
         if (m.windows.empty())
             engine().Release();
         return -1;
     }
-    if (frame)
-        new SurfaceKeeper(window, frame, surface);
-    m.windows[window] = std::move(win);
     return 0;
 }
 
@@ -178,9 +126,7 @@ void destroyMapWindow(HWND window)
     if (it == m.windows.end())
         return;
     MapWin& win = *it->second;
-    // The surface widget goes with the window; the host's frame widget stays.
-    if (QWidget* surface = windowWidget(win.Paint))
-        delete surface;
+    MapDestroyFrame(win);
     FreeLfS(&win.Lf);
     FreeGFs(&win.Gf);
     MapFreeEngine(win);
@@ -208,35 +154,20 @@ LRESULT mapWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         if (win->ViewUpdate)
             return 1;
         return CopyGfStr(&win->Gf, reinterpret_cast<const GFs*>(lParam));
-    case WM_MAPMOUSEMODE:
-        win->MouseMode = std::uint16_t(wParam);
-        return wParam == 1 ? 1 : 0;
-    case WM_MAPMOUSEEND:
-        win->MouseMode = 0;
-        return 1;
     case WM_MAPSENDACTIVE:
         SendActive(window, BOOL(wParam), reinterpret_cast<void*>(lParam));
         return 0;
+    case WM_MAPMOUSEMODE:
+    case WM_MAPMOUSEEND:
     case WM_COMMAND:
-        switch (wParam & 0xFFFF) {
-        case 101:
-            return SetMapWindow(window, 13 | MapRecompute, 0, 0, 0);
-        case 102:
-            return SetMapWindow(window, 14 | MapRecompute, 0, 0, 0);
-        case 103:
-            return SetMapWindow(window, 15 | MapKeepPosition | MapRecompute, 0, 0, 0);
-        case 104:
-            return SetMapWindow(window, 15 | MapKeepPosition | MapRecompute, 0, 0, 1000);
-        }
-        return 0;
+        return MapWindowMessage(*win, message, wParam, lParam);
     }
     return 0;
 }
 
-// The rulers and the drawing surface get their behaviour from the frame and the drawing engine.
-LRESULT childProcedure(HWND, UINT, WPARAM, LPARAM)
+LRESULT childProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return 0;
+    return MapChildProcedure(window, message, wParam, lParam);
 }
 
 const char* const classNames[3] = {MapControlClass, MapScaleClass, MapPaintClass};

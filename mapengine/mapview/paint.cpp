@@ -1,5 +1,6 @@
 // Exports of the drawing engine and the active objects.
 #include "mapengine/mapview/draw.h"
+#include "mapengine/mapview/frame.h"
 #include "mapengine/mapview/pending.h"
 #include "mapengine/mapview/zoom.h"
 
@@ -7,45 +8,12 @@
 #include <QPainter>
 #include <QWidget>
 
-#include <cmath>
-
 void MapReadViewObjects(MapWin& win)
 {
+    MapFrameAction(win, 1);
     MapReadView(win);
+    MapFrameAction(win, 0);
 }
-
-namespace {
-
-void paintScaleBar(MapWin& win, QPainter& painter, int width, int height)
-{
-    const QRect box(width / 2, 0, width - 4 - width / 2, 20);
-    const QRect r(box.left(), height - 4 - 20, box.width(), 20);
-    if (r.width() <= 0)
-        return;
-    painter.fillRect(r, Qt::white);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(r.adjusted(-1, -1, 0, 0));
-    // The bar: a tenth of the width's map length in metres, rounded down to 1, 2 or 5 × 10^n.
-    const double perPixel = MapZoomAt(win, win.Gf.Zoom).S / 840.0 * win.Lf.Com.MetresPerUnit;
-    if (perPixel <= 0)
-        return;
-    const double wanted = perPixel * (r.width() - 16);
-    double step = std::pow(10.0, std::floor(std::log10(wanted)));
-    for (const double k : {5.0, 2.0, 1.0})
-        if (k * step <= wanted) {
-            step *= k;
-            break;
-        }
-    const int bar = int(step / perPixel);
-    painter.fillRect(QRect(r.left() + 8, r.bottom() - 6, bar, 3), Qt::black);
-    const QString text =
-        step >= 1000 ? QStringLiteral("%1 km").arg(step / 1000) : QStringLiteral("%1 m").arg(step);
-    painter.drawText(QRect(r.left() + 8, r.top(), r.width() - 16, 12), Qt::AlignLeft | Qt::AlignVCenter,
-                     text);
-}
-
-} // namespace
 
 extern "C" {
 
@@ -78,8 +46,10 @@ void* CreateHandleWin(HWND window, std::uint32_t what)
     auto* image = new QImage(width, height, QImage::Format_RGB32);
     QPainter painter(image);
     MapPaint(*win, painter, width, height);
-    if (what & 0x10000)
-        paintScaleBar(*win, painter, width, height);
+    if (what & 0x10000) {
+        const int left = width / 2;
+        MapPaintScalePicture(*win, painter, QRect(left, height - 24, width - 4 - left, 20), Qt::white);
+    }
     return image;
 }
 

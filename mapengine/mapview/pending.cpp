@@ -5,8 +5,6 @@
 #include "mapengine/mapview/pending.h"
 #include "mapengine/mapview/MapWin.h"
 
-void MapFrameAfterView(MapWin&) {}
-
 namespace {
 constexpr vx::win::UINT WM_COMMAND = 0x0111;
 }
@@ -17,8 +15,6 @@ void* CreateHandleCtl(HWND dialog, int item, std::uint32_t what)
 {
     return CreateHandleWin(vx::win::dialogItem(dialog, std::uintptr_t(item)), what);
 }
-
-void StartBubbleHelp(HWND, BOOL) {}
 
 BOOL GetMapPropWin(HWND, void*, int)
 {

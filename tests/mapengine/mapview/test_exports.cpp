@@ -343,7 +343,7 @@ TEST(MapExports, AMapWindowOnAWidget)
     ASSERT_NE(window, nullptr);
     installExtent(window, "Wide", 0, 0, 64000, 48000);
     frame.show();
-    QWidget* surface = frame.findChild<QWidget*>("MapPaintWindow");
+    QWidget* surface = frame.findChild<QWidget*>("MapPaintWindow100");
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->size(), QSize(640, 480));
     int width = 0, height = 0;
@@ -361,7 +361,7 @@ TEST(MapExports, AMapWindowOnAWidget)
     EXPECT_EQ(p.x, 32000 - 160);
 
     vx::win::destroyWindow(window);
-    EXPECT_EQ(frame.findChild<QWidget*>("MapPaintWindow"), nullptr);
+    EXPECT_EQ(frame.findChild<QWidget*>("MapPaintWindow100"), nullptr);
     frame.resize(100, 100); // nothing left watching the frame
     EXPECT_EQ(MapWinCount(), 0);
 }
