@@ -31,9 +31,15 @@ TDistribution* TBussinessManager::FindDistribution(const QString& name)
 
 void TBussinessManager::WaitFor(const std::atomic<bool>& flag)
 {
-    // The loader posts an event after its last step, so this wait always wakes.
-    while (!flag && LoaderRunning())
+    // The loader posts an event after its last step, so this wait always wakes. A wait nested in
+    // the handler of a posted event may find the loader's step already queued, and the glib
+    // dispatcher then sleeps on it: such events are delivered first.
+    while (!flag && LoaderRunning()) {
+        QCoreApplication::sendPostedEvents();
+        if (flag || !LoaderRunning())
+            break;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 TObecList* TBussinessManager::GetObecList()

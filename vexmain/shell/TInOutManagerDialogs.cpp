@@ -57,10 +57,17 @@ public:
     void CloseProgress() override { InOut.CloseProgressWindow(std::exchange(Progress, nullptr)); }
     void ProcessMessages() override
     {
-        // A running loader posts an event after its last step, so the wait always wakes.
+        // A running loader posts an event after its last step, so the wait always wakes. Events
+        // already queued are delivered first: nested in a posted event's handler, the glib
+        // dispatcher would sleep on them.
         TBussinessManager* towns = Towns();
-        QCoreApplication::processEvents(towns && towns->LoaderRunning() ? QEventLoop::WaitForMoreEvents
-                                                                        : QEventLoop::AllEvents);
+        if (!towns || !towns->LoaderRunning()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            return;
+        }
+        QCoreApplication::sendPostedEvents();
+        if (towns->LoaderRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     void SelectAtlas(const QString& name) override
     {
