@@ -49,7 +49,7 @@ ShellTarget ClassifyShellTarget(const QString& Text)
     if (!file.isFile())
         return ShellTarget::Refused;
     const QString suffix = file.suffix().toLower();
-    if (suffix == u"htm" || suffix == u"txt")
+    if (suffix == u"htm" || suffix == u"html" || suffix == u"txt")
         return ShellTarget::Document;
     if (suffix == u"udl")
         return ShellTarget::DataLink;
@@ -82,9 +82,8 @@ void ShellOpen(const QString& Text)
             refuse(Text, QStringLiteral("editor datového propojení není k dispozici."));
         break;
     case ShellTarget::Refused:
-        refuse(Text,
-               QStringLiteral(
-                   "otevírají se jen webové adresy (http, https) a existující soubory .htm, .txt a .udl."));
+        refuse(Text, QStringLiteral("otevírají se jen webové adresy (http, https) a existující soubory .htm, "
+                                    ".html, .txt a .udl."));
         break;
     }
 }

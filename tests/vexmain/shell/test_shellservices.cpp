@@ -67,7 +67,7 @@ TEST_F(Shell, OnlyKnownTargetsLeaveTheProgram)
         {dir + "/TechHelp.TXT", ShellTarget::Document},
         {dir + "/Firma.udl", ShellTarget::DataLink},
         {dir + "/run.sh", ShellTarget::Refused},
-        {dir + "/page.html", ShellTarget::Refused},
+        {dir + "/page.html", ShellTarget::Document},
         {dir + "/missing.htm", ShellTarget::Refused},
         {dir + "/folder.htm", ShellTarget::Refused},
         {"", ShellTarget::Refused},
