@@ -258,10 +258,7 @@ public:
     // 1 when the address book has a firm of the external key, else 0.
     virtual int ReadFirm(const QString& ExternalKey, QString& X, QString& Y, int& Key, double& ServiceTime,
                          std::array<QString, 7>& FavouriteRoutes, QString& Firm, QString& Street,
-                         QString& PostalCode, QString& Town)
-    {
-        return 0;
-    }
+                         QString& PostalCode, QString& Town);
     virtual QString CleanItineraryText(QPlainTextEdit* Memo) { return {}; }
     void Vechnytrasy2Click(QObject* Sender) override {}
     // Place kind 0 departure, 1 arrival.
@@ -681,4 +678,18 @@ private:
     int PendingLeftPanel = -1;  // Splitter1
     int PendingRoutePanel = -1; // Splitter4
     TErrorClass Errors;
+
+public:
+    // Firm and town pick lists
+    void Dojezd1Click(QObject* Sender);
+    void ObecList2DblClick(QObject* Sender);
+    void ObecList2Exit(QObject* Sender);
+    void ObecList2KeyPress(QObject* Sender, QChar& Key);
+
+private:
+    // Enter, Escape and focus loss of a pick list into its handlers (wired once per list).
+    void WirePickList(QListWidget* List, void (TMDIChild::*DblClick)(QObject*),
+                      void (TMDIChild::*Exit)(QObject*), void (TMDIChild::*KeyPress)(QObject*, QChar&));
+    int RoutePlaceKind = 0;   // 0 departure, 1 arrival
+    int RoutePlaceTarget = 0; // route id of the open route-place list
 };

@@ -668,6 +668,7 @@ void TMDIChild::BuildPopupMenus()
         AddItem(PopupMenu2, "Smayattrasu1", QStringLiteral("Smazat trasu"), &TMDIChild::Smayattrasu1Click);
     Smayattrasu1->setShortcut(ctrlDel);
     AddItem(PopupMenu2, "Objezd1", QStringLiteral("Odjezd"), &TMDIChild::Objezd1Click);
+    AddItem(PopupMenu2, "Dojezd1", QStringLiteral("Dojezd"), &TMDIChild::Dojezd1Click);
     PopupMenu2->addSeparator();
     Obrtitsmrjzdy1 = AddItem(PopupMenu2, "Obrtitsmrjzdy1", QStringLiteral("Obrátit směr jízdy"),
                              &TMDIChild::Obrtitsmrjzdy1Click);

@@ -21,11 +21,6 @@ void TMDIChild::ExportWeb(int)
     ShowNotAvailable();
 }
 
-void TMDIChild::ShowRoutePlacePicker(int)
-{
-    ShowNotAvailable();
-}
-
 VX_NOT_AVAILABLE(Otevtnavigtor1Click)
 VX_NOT_AVAILABLE_PLAIN(ImportXml)
 VX_NOT_AVAILABLE(SpeedButton55Click)
