@@ -56,6 +56,26 @@ void TMDIChild::MeasureAndHighlightRoute(TRoute* Route)
     Distribution->ComputeStopArrivalTimes(Route);
 }
 
+void TMDIChild::Aktuln1Click(QObject*)
+{
+    CalculateItineraries(false, true);
+}
+
+void TMDIChild::Vypocetvsech1Click(QObject*)
+{
+    CalculateItineraries(true, true);
+}
+
+void TMDIChild::Aktuln2Click(QObject*)
+{
+    CalculateItineraries(false, false);
+}
+
+void TMDIChild::Vechny1Click(QObject*)
+{
+    CalculateItineraries(true, false);
+}
+
 void TMDIChild::Aktulntrasu1Click(QObject*)
 {
     if (!Distribution || !ListView2)

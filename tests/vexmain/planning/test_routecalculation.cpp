@@ -772,3 +772,25 @@ TEST_F(RouteCalculation, MeasuringEveryRouteClearsTheMapOnceAndZoomsLast)
     ASSERT_FALSE(map.Calls.isEmpty());
     EXPECT_EQ(map.Calls.back(), QStringLiteral("Zoom = 1000"));
 }
+
+TEST_F(RouteCalculation, ShowAndHideCommandsDrawOrRemoveTheSelectedOrAllRoutes)
+{
+    TRoute* a = route("A", {{0, 0}, {0, 1000}});
+    TRoute* b = route("B", {{0, 0}, {0, 2000}});
+    window->FillRouteList(0, 0, 0);
+    window->ListView2->clearSelection();
+    window->ListView2->topLevelItem(1)->setSelected(true);
+
+    window->Aktuln1Click(nullptr);
+    EXPECT_EQ(a->maproute, 0);
+    EXPECT_TRUE(highlighted(b->maproute));
+    window->Aktuln2Click(nullptr);
+    EXPECT_EQ(b->maproute, 0);
+    window->Vypocetvsech1Click(nullptr);
+    EXPECT_TRUE(highlighted(a->maproute));
+    EXPECT_TRUE(highlighted(b->maproute));
+    window->Vechny1Click(nullptr);
+    EXPECT_EQ(a->maproute, 0);
+    EXPECT_EQ(b->maproute, 0);
+    EXPECT_EQ(a->m, 1000);
+}
