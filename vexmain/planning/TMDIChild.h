@@ -259,7 +259,6 @@ public:
     virtual int ReadFirm(const QString& ExternalKey, QString& X, QString& Y, int& Key, double& ServiceTime,
                          std::array<QString, 7>& FavouriteRoutes, QString& Firm, QString& Street,
                          QString& PostalCode, QString& Town);
-    virtual QString CleanItineraryText(QPlainTextEdit* Memo) { return {}; }
     void Vechnytrasy2Click(QObject* Sender) override {}
     // Place kind 0 departure, 1 arrival.
     virtual void ShowRoutePlacePicker(int PlaceKind);
@@ -614,6 +613,15 @@ public:
     // The grouped rows of the load under way; null outside a load.
     struct TLoadState;
     TLoadState* Loading = nullptr;
+
+    // ---- Route measuring (vexmain/planmap/TMDIChildRoutes.cpp) ----
+    // Tidies the memo's itinerary lines in place; returns the empty text.
+    virtual QString CleanItineraryText(QPlainTextEdit* Memo);
+    // Every stop of the route with the id waits 0:00:00; nothing for an unknown id.
+    void ClearWaitingTimes(int RouteId);
+    // Measuring steps 3 to 6 of one route: waits cleared, routed, length, time, itinerary,
+    // highlight and arrivals; an unroutable route gets its leg-by-leg length and 0:00:00.
+    void MeasureAndHighlightRoute(TRoute* Route);
 
 protected:
     // Reads requests into the distribution through the request dialog: the next id counter.

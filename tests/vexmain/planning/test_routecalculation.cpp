@@ -709,3 +709,88 @@ TEST(RouteCalculationProgram, F11OnTheMainWindowListsTheOptimalRoutes)
 }
 
 } // namespace
+
+// ---- Measuring from the route menu ----
+
+TEST_F(RouteCalculation, MeasuringTheCurrentRouteClearsWaitsHighlightsAndSumsLegsWhenUnroutable)
+{
+    TRoute* a = route("A", {{0, 0}, {0, 1000}, {0, 3000}});
+    for (TRouteStop* s : a->stops->Items())
+        s->timevlozka = 0.01;
+    window->FillRouteList(0, 0, 0);
+    window->ListView2->clearSelection();
+    window->ListView2->topLevelItem(0)->setSelected(true);
+    map.Calls.clear();
+
+    window->Aktulntrasu1Click(nullptr);
+    EXPECT_GT(a->maproute, 0);
+    EXPECT_EQ(a->m, 3000);
+    EXPECT_TRUE(highlighted(a->maproute));
+    for (TRouteStop* s : a->stops->Items())
+        EXPECT_EQ(s->timevlozka, 0);
+    EXPECT_GT(a->stops->Items().back()->time2, 0);
+    QStringList order;
+    for (const QString& call : map.Calls)
+        for (const char* name :
+             {"RoutingGetLength", "RoutingGetTime", "RoutingGetDescription", "RoutingHighlightRoute"})
+            if (call.startsWith(QLatin1String(name)) && !order.contains(QLatin1String(name)))
+                order << QLatin1String(name);
+    EXPECT_EQ(order, (QStringList{"RoutingGetLength", "RoutingGetTime", "RoutingGetDescription",
+                                  "RoutingHighlightRoute"}));
+
+    // Unroutable: no map route, the legs' sum, no time and no highlight.
+    const int old = a->maproute;
+    map.Calls.clear();
+    map.FailNext.push_back(-4);
+    window->Aktulntrasu1Click(nullptr);
+    EXPECT_TRUE(map.Calls.contains(QStringLiteral("RoutingDeleteRoute(%1)").arg(old)));
+    EXPECT_EQ(a->maproute, 0);
+    EXPECT_EQ(a->m, 3000);
+    EXPECT_EQ(vx::planning::DurationText(a->time1), QStringLiteral("00:00:00"));
+    EXPECT_EQ(count(QStringLiteral("RoutingHighlightRoute")), 0);
+}
+
+TEST_F(RouteCalculation, MeasuringEveryRouteClearsTheMapOnceAndZoomsLast)
+{
+    window->FillRouteList(0, 0, 0);
+    map.Calls.clear();
+    window->Vechnytrasy1Click(nullptr);
+    EXPECT_TRUE(map.Calls.isEmpty());
+    EXPECT_TRUE(window->Clears.empty());
+
+    TRoute* a = route("A", {{0, 0}, {0, 1000}});
+    TRoute* b = route("B", {{0, 0}, {0, 2000}});
+    window->FillRouteList(0, 0, 0);
+    map.Calls.clear();
+    window->Vechnytrasy1Click(nullptr);
+    ASSERT_EQ(window->Clears.size(), 1u);
+    EXPECT_FALSE(window->Clears[0].Quiet);
+    EXPECT_EQ(a->m, 1000);
+    EXPECT_EQ(b->m, 2000);
+    EXPECT_TRUE(highlighted(a->maproute));
+    EXPECT_TRUE(highlighted(b->maproute));
+    ASSERT_FALSE(map.Calls.isEmpty());
+    EXPECT_EQ(map.Calls.back(), QStringLiteral("Zoom = 1000"));
+}
+
+TEST_F(RouteCalculation, ShowAndHideCommandsDrawOrRemoveTheSelectedOrAllRoutes)
+{
+    TRoute* a = route("A", {{0, 0}, {0, 1000}});
+    TRoute* b = route("B", {{0, 0}, {0, 2000}});
+    window->FillRouteList(0, 0, 0);
+    window->ListView2->clearSelection();
+    window->ListView2->topLevelItem(1)->setSelected(true);
+
+    window->Aktuln1Click(nullptr);
+    EXPECT_EQ(a->maproute, 0);
+    EXPECT_TRUE(highlighted(b->maproute));
+    window->Aktuln2Click(nullptr);
+    EXPECT_EQ(b->maproute, 0);
+    window->Vypocetvsech1Click(nullptr);
+    EXPECT_TRUE(highlighted(a->maproute));
+    EXPECT_TRUE(highlighted(b->maproute));
+    window->Vechny1Click(nullptr);
+    EXPECT_EQ(a->maproute, 0);
+    EXPECT_EQ(b->maproute, 0);
+    EXPECT_EQ(a->m, 1000);
+}
