@@ -56,15 +56,6 @@ BOOL RestoreColor(HWND, vx::win::UINT, HWND)
     return 0;
 }
 
-BOOL UsrGetObjectPos(HWND, std::uint16_t, char* xText, char* yText)
-{
-    if (xText)
-        xText[0] = '\0';
-    if (yText)
-        yText[0] = '\0';
-    return 0;
-}
-
 vx::win::LRESULT StartSelectArea(HWND window)
 {
     return MapWinOf(window) ? vx::win::sendMessage(window, WM_COMMAND, 107, 0) : 0;

@@ -460,4 +460,17 @@ BOOL UsrAllObjectsStatus(HWND window, std::uint16_t state, BOOL redraw)
     return 1;
 }
 
+BOOL UsrGetObjectPos(HWND window, std::uint16_t code, char* xText, char* yText)
+{
+    MapWin* win = nullptr;
+    const MapUserObject* o = objectOf(window, code, win);
+    if (!o) {
+        for (char* text : {xText, yText})
+            if (text)
+                text[0] = '\0';
+        return 0;
+    }
+    return KartoviaCoordToString(window, o->X, o->Y, xText, yText);
+}
+
 } // extern "C"

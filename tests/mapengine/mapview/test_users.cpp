@@ -175,3 +175,21 @@ TEST_F(UsersTest, HitsAndSteppingFollowTheListOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UsersTest, PositionTextsFollowTheCoordinateType)
+{
+    const POINT at = mapAt(0, 0);
+    ASSERT_TRUE(add(1, at, nullptr, small));
+    char x[64] = "x", y[64] = "y", wx[64] = {}, wy[64] = {};
+    ASSERT_TRUE(UsrGetObjectPos(window, 1, x, y));
+    ASSERT_TRUE(KartoviaCoordToString(window, at.x, at.y, wx, wy));
+    EXPECT_STREQ(x, wx);
+    EXPECT_STREQ(y, wy);
+    EXPECT_FALSE(UsrGetObjectPos(window, 2, x, y));
+    EXPECT_EQ(MapApiGetLastErrorCode(), 4);
+    EXPECT_STREQ(x, "");
+}
+
+} // namespace
