@@ -4,7 +4,9 @@
 #include "mapengine/mapview/messages.h"
 #include "mapengine/mapview/users.h"
 #include "mapengine/mapview/zoom.h"
+#include "platform/text/Cp1250.h"
 #include "tests/common/TestSupport.h"
+#include "tests/mapengine/mapview/MapViewFixtures.h"
 
 #include <QImage>
 #include <QImageWriter>
@@ -190,6 +192,33 @@ TEST_F(UsersTest, PositionTextsFollowTheCoordinateType)
     EXPECT_FALSE(UsrGetObjectPos(window, 2, x, y));
     EXPECT_EQ(MapApiGetLastErrorCode(), 4);
     EXPECT_STREQ(x, "");
+}
+
+} // namespace
+
+namespace {
+
+// Three labelled markers, the second highlighted, the third blinking in the phase "off".
+TEST_F(UsersTest, MarkersAgainstTheGoldenPicture)
+{
+    SetMapWindow(window, 15 | MapRecompute | MapRepaint, -7500, -14990, 0);
+    ASSERT_TRUE(add(1, mapAt(-200, -120), "Bautzen", small));
+    const QByteArray station =
+        vx::text::toCp1250(QStringLiteral("Bautzen - nádraží, nejdelší popisek se zalomí do více řádků"));
+    ASSERT_TRUE(add(2, mapAt(60, 40), station.constData(), big));
+    ASSERT_TRUE(add(3, mapAt(180, -160), "Kleinwelka", small));
+    ASSERT_TRUE(UsrUpdateObject(window, 2, 0, 0, nullptr, nullptr, 2, 8));
+    ASSERT_TRUE(UsrUpdateObject(window, 3, 0, 0, nullptr, nullptr, 3, 8));
+    MapUserBlinkTick(win());
+    ASSERT_TRUE(set().BlinkOff);
+    QWidget* surface = MapChildWidget(win(), MapIdPaint);
+    ASSERT_NE(surface, nullptr);
+    const QImage got(vx::test::saveScreenshot(surface, QStringLiteral("mapusers-markers")));
+    const QImage want(vx::test::testDataPath(QStringLiteral("mapview/users-markers.png")));
+    const int differing = mapviewtest::differingPixels(got, want);
+    ASSERT_GE(differing, 0) << "size " << got.width() << "x" << got.height();
+    // Text rendering may differ by a few pixels between font builds.
+    EXPECT_LE(differing, got.width() * got.height() / 200);
 }
 
 } // namespace
