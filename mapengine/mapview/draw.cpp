@@ -5,6 +5,7 @@
 #include "mapengine/lxuseful/grfread.h"
 #include "mapengine/lxuseful/objtypes.h"
 #include "mapengine/mapview/atlas.h"
+#include "mapengine/mapview/users.h"
 #include "mapengine/mapview/zoom.h"
 #include "platform/text/Cp1250.h"
 
@@ -849,6 +850,7 @@ void MapPaint(MapWin& win, QPainter& painter, int width, int height)
         paintPoints(win, painter);
         paintTexts(win, painter);
         paintActive(win, painter);
+        MapPaintUsers(win, painter);
         if (g_overlay)
             g_overlay(win, painter);
     }

@@ -6,6 +6,7 @@
 #include "mapengine/mapview/draw.h"
 #include "mapengine/mapview/frame.h"
 #include "mapengine/mapview/messages.h"
+#include "mapengine/mapview/users.h"
 #include "mapengine/mapview/zoom.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Cp1250.h"
@@ -127,6 +128,7 @@ void destroyMapWindow(HWND window)
         return;
     MapWin& win = *it->second;
     MapDestroyFrame(win);
+    MapUsersRelease(win);
     FreeLfS(&win.Lf);
     FreeGFs(&win.Gf);
     MapFreeEngine(win);

@@ -3,6 +3,7 @@
 #include "mapengine/mapview/messages.h"
 #include "mapengine/mapview/draw.h"
 #include "mapengine/mapview/frame.h"
+#include "mapengine/mapview/users.h"
 #include "platform/text/Clock.h"
 #include "platform/text/Cp1250.h"
 
@@ -59,8 +60,7 @@ MapUserObjects* g_users = nullptr;
 
 MapUserObjects& users()
 {
-    static MapUserObjects none;
-    return g_users ? *g_users : none;
+    return g_users ? *g_users : MapUserOverlay();
 }
 
 qint64 nowMs()

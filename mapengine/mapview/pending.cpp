@@ -56,51 +56,6 @@ BOOL RestoreColor(HWND, vx::win::UINT, HWND)
     return 0;
 }
 
-BOOL UsrAddObject(HWND, std::uint16_t, std::int32_t, std::int32_t, const char*, const char*)
-{
-    return 0;
-}
-
-BOOL UsrUpdateObject(HWND, std::uint16_t, std::int32_t, std::int32_t, const char*, const char*, std::uint16_t,
-                     std::uint32_t)
-{
-    return 0;
-}
-
-BOOL UsrDeleteObject(HWND, std::uint16_t)
-{
-    return 0;
-}
-
-BOOL UsrDeleteAllObjects(HWND)
-{
-    return 0;
-}
-
-BOOL UsrEnsureVisible(HWND, std::uint16_t)
-{
-    return 0;
-}
-
-BOOL UsrDrawLabels(HWND, BOOL, BOOL)
-{
-    return 0;
-}
-
-BOOL UsrAllObjectsStatus(HWND, std::uint16_t, BOOL)
-{
-    return 0;
-}
-
-BOOL UsrGetObjectPos(HWND, std::uint16_t, char* xText, char* yText)
-{
-    if (xText)
-        xText[0] = '\0';
-    if (yText)
-        yText[0] = '\0';
-    return 0;
-}
-
 vx::win::LRESULT StartSelectArea(HWND window)
 {
     return MapWinOf(window) ? vx::win::sendMessage(window, WM_COMMAND, 107, 0) : 0;

@@ -3,6 +3,8 @@
 #include "platform/registry/Registry.h"
 
 #include <QDir>
+
+#include <cstdlib>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -154,6 +156,21 @@ void installExtent(HWND window, const char* atlas, std::int32_t left, std::int32
     set.Com.MetresPerUnit = 10;
     SetConfigMapWin(window, &set, 1);
     FreeLfS(&set);
+}
+
+int differingPixels(const QImage& got, const QImage& want)
+{
+    if (got.size() != want.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+            differing += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                             std::abs(qBlue(a) - qBlue(b)) >
+                         48;
+        }
+    return differing;
 }
 
 } // namespace mapviewtest

@@ -5,6 +5,7 @@
 #include "mapengine/mapview/MapWin.h"
 #include "tests/common/TestSupport.h"
 
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -53,5 +54,8 @@ public:
 // A layer set with the extent and atlas name only, for view tests without files.
 void installExtent(HWND window, const char* atlas, std::int32_t left, std::int32_t top, std::int32_t right,
                    std::int32_t bottom);
+
+// Pixels whose summed channel difference exceeds 48; -1 when the sizes differ.
+int differingPixels(const QImage& got, const QImage& want);
 
 } // namespace mapviewtest

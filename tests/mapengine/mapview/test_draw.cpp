@@ -618,14 +618,7 @@ TEST(MapDrawGolden, DemoViewsAndARouteThroughMapcli)
         ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
         const QImage got(png), want(data + QString::fromLatin1(c.golden));
         ASSERT_EQ(got.size(), want.size()) << c.golden;
-        int differing = 0;
-        for (int y = 0; y < got.height(); ++y)
-            for (int x = 0; x < got.width(); ++x) {
-                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
-                differing += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                                 std::abs(qBlue(a) - qBlue(b)) >
-                             48;
-            }
+        const int differing = mapviewtest::differingPixels(got, want);
         // Text rendering may differ by a few pixels between font builds.
         EXPECT_LE(differing, got.width() * got.height() / 200) << c.golden;
     }

@@ -648,14 +648,7 @@ TEST_F(FrameTest, ActiveLineThroughPlatformWinAndGoldenPicture)
     const QImage want(qEnvironmentVariable("VEXLOR_SOURCE_DIR") +
                       QStringLiteral("/tests/data/mapview/frame-3ff.png"));
     ASSERT_EQ(got.size(), want.size());
-    int differing = 0;
-    for (int y = 0; y < got.height(); ++y)
-        for (int x = 0; x < got.width(); ++x) {
-            const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
-            differing += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                             std::abs(qBlue(a) - qBlue(b)) >
-                         48;
-        }
+    const int differing = mapviewtest::differingPixels(got, want);
     // Text rendering may differ by a few pixels between font builds.
     EXPECT_LE(differing, got.width() * got.height() / 200);
 }
