@@ -1,0 +1,25 @@
+#pragma once
+// The plan XML document ("Rozvoz", Windows-1250, CR LF): the text of a distribution's routes
+// and requests. Markup characters are escaped; characters outside the code page become
+// character references.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class TDistribution;
+
+namespace vx::planmap {
+
+// The document number ("cislo" of the invoice) of a stop's document key; "" when it is gone.
+using DocumentNumberLookup = std::function<QString(int iddoklad)>;
+
+// Date-time day count as text: below 1 "H:mm:ss", whole "d.M.yyyy", else both.
+QString planDateTimeText(double value);
+// Text escaped for an element's content.
+QString planXmlEscape(const QString& text);
+
+QByteArray writePlanXml(TDistribution& distribution, const DocumentNumberLookup& documentNumber);
+
+} // namespace vx::planmap
