@@ -2,10 +2,18 @@
 
 #include "platform/text/Cp1250.h"
 #include "platform/text/CzechFormat.h"
+#include "vexmain/database/utilities.h"
 #include "vexmain/engine/TDistribution.h"
 
 #include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTime>
+#include <QXmlStreamReader>
+
+#include <optional>
+#include <vector>
 
 #include <cmath>
 
@@ -171,6 +179,325 @@ QByteArray writePlanXml(TDistribution& distribution, const DocumentNumberLookup&
     }
     w.line(0, QStringLiteral("</Rozvoz>"));
     return vx::text::toCp1250(w.out_);
+}
+
+} // namespace vx::planmap
+
+// ---- Reader ----
+
+namespace vx::planmap {
+
+namespace {
+
+using Values = QHash<QString, QString>;
+
+struct ReadLine {
+    Values values;
+    int id = 0;
+};
+struct ReadStop {
+    Values values;
+    std::vector<ReadLine> lines; // in the order of the stop's list: the last read first
+    int id = 0;
+};
+struct ReadRoute {
+    Values values;
+    std::vector<ReadStop> stops;
+    int id = 0;
+};
+
+const QStringList& RouteNames()
+{
+    static const QStringList names = {"Car",   "Carg",    "CarO",    "Driver",    "Driver1",
+                                      "idXDo", "idYDo",   "idXOd",   "idYOd",     "m",
+                                      "m3",    "MistoDo", "MistoOd", "SkutecneM", "TimeOdJezdu"};
+    return names;
+}
+const QStringList& StopNames()
+{
+    static const QStringList names = {"NameMap", "Firma",   "idX",     "idY",        "km",   "Objem",
+                                      "PSC",     "TimeTDo", "TimeTOd", "TimeVlozka", "Ulice"};
+    return names;
+}
+const QStringList& LineNames()
+{
+    static const QStringList names = {"PDNazev", "PDPocet",         "PDg",      "PDgjednotka", "PDMJ",
+                                      "PDObjem", "PDObjemJednotka", "PDMJObjem"};
+    return names;
+}
+const QStringList& SharedNames()
+{
+    static const QStringList names = {"Name", "g", "Time1", "Zdrzeni"};
+    return names;
+}
+
+int Whole(const QString& text)
+{
+    return IsIntegerText(text) ? text.toInt() : 0;
+}
+float Decimal(const QString& text)
+{
+    if (!IsDecimalText(text))
+        return 0;
+    return float(vx::text::parseNumber(DotToDecimalComma(text)));
+}
+
+// A date-time text as a day count; nullopt when it is not one.
+std::optional<double> DateTimeValue(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    double value = 0;
+    bool haveDate = false;
+    bool haveTime = false;
+    for (const QString& part : parts) {
+        if (part.contains(QLatin1Char('.')) && !haveDate && !haveTime) {
+            const QDate date = vx::text::parseDate(part);
+            if (!date.isValid())
+                return std::nullopt;
+            value += double(QDate(1899, 12, 30).daysTo(date));
+            haveDate = true;
+        } else if (part.contains(QLatin1Char(':')) && !haveTime) {
+            const QTime time = vx::text::parseTime(part);
+            if (!time.isValid())
+                return std::nullopt;
+            value += time.msecsSinceStartOfDay() / 86400000.0;
+            haveTime = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!haveDate && !haveTime)
+        return std::nullopt;
+    return value;
+}
+
+// The element's date-time, or the default when it is empty or missing.
+double DateTime(const Values& values, const char* name, double fallback)
+{
+    const QString text = values.value(QLatin1String(name));
+    if (text.isEmpty())
+        return fallback;
+    return DateTimeValue(text).value_or(fallback);
+}
+
+// The date-time elements of the values that hold no date-time; empty when all do.
+QString BadDateTime(const Values& values, const QStringList& names)
+{
+    for (const QString& name : names) {
+        const QString text = values.value(name);
+        if (!text.isEmpty() && !DateTimeValue(text))
+            return name;
+    }
+    return {};
+}
+
+// "&" that starts no reference, as an older writer left it, becomes "&amp;".
+QString MendBareAmpersands(const QString& text)
+{
+    static const QRegularExpression reference(
+        QStringLiteral("&(#[0-9]+|#x[0-9A-Fa-f]+|[A-Za-z_][A-Za-z0-9._-]*);"));
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && !reference
+                                                   .match(text, i, QRegularExpression::NormalMatch,
+                                                          QRegularExpression::AnchorAtOffsetMatchOption)
+                                                   .hasMatch()) {
+            out += QLatin1String("&amp;");
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+} // namespace
+
+bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* error)
+{
+    auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (bytes.size() > MaxPlanXmlBytes)
+        return fail(QStringLiteral("Soubor je větší než %1 MiB.").arg(MaxPlanXmlBytes / (1024 * 1024)));
+
+    QXmlStreamReader xml(MendBareAmpersands(vx::text::fromCp1250(bytes)));
+    bool inRozvoz = false, inPozadavky = false, inTrasa = false, inZastavka = false, inPolozky = false;
+    QString recent;
+    QString pending;
+    ReadRoute route;
+    ReadStop stop;
+    ReadLine line;
+    std::vector<ReadRoute> routes;
+    std::vector<ReadStop> requests;
+    int counter = 0;
+
+    auto flush = [&] {
+        const QString text = pending.simplified();
+        pending.clear();
+        if (text.isEmpty())
+            return;
+        if (SharedNames().contains(recent)) {
+            if (inZastavka)
+                stop.values[recent] = text;
+            else if (inTrasa)
+                route.values[recent] = text;
+        } else if (StopNames().contains(recent)) {
+            stop.values[recent] = text;
+        } else if (RouteNames().contains(recent)) {
+            route.values[recent] = text;
+        } else if (LineNames().contains(recent)) {
+            line.values[recent] = text;
+        }
+    };
+    auto where = [&](const QString& element) {
+        return QStringLiteral("Chybné datum nebo čas v elementu \"%1\" na řádku %2.")
+            .arg(element)
+            .arg(xml.lineNumber());
+    };
+
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            return fail(QStringLiteral("Dokument s definicí typu (DTD) nebo entitami se nečte (řádek %1).")
+                            .arg(xml.lineNumber()));
+        case QXmlStreamReader::Characters:
+            pending += xml.text();
+            break;
+        case QXmlStreamReader::StartElement: {
+            flush();
+            const QString name = xml.name().toString();
+            if (name == QLatin1String("Rozvoz")) {
+                inRozvoz = true;
+            } else if (name == QLatin1String("Pozadavky") && inRozvoz) {
+                inPozadavky = true;
+            } else if (name == QLatin1String("Trasa") && inRozvoz) {
+                inTrasa = true;
+                route = ReadRoute();
+            } else if (name == QLatin1String("Zastavka")) {
+                inZastavka = true;
+                stop = ReadStop();
+            } else if (name == QLatin1String("PolozkyDokladu") && inZastavka) {
+                inPolozky = true;
+                line = ReadLine();
+            }
+            recent = name;
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            flush();
+            const QString name = xml.name().toString();
+            if (name == QLatin1String("Rozvoz")) {
+                inRozvoz = false;
+            } else if (name == QLatin1String("Pozadavky")) {
+                inPozadavky = false;
+            } else if (name == QLatin1String("PolozkyDokladu")) {
+                inPolozky = false;
+                line.id = counter++;
+                stop.lines.insert(stop.lines.begin(), line);
+            } else if (name == QLatin1String("Zastavka")) {
+                inZastavka = false;
+                const QString bad =
+                    BadDateTime(stop.values, {"Time1", "TimeTDo", "TimeTOd", "TimeVlozka", "Zdrzeni"});
+                if (!bad.isEmpty())
+                    return fail(where(bad));
+                stop.id = counter++;
+                if (inPozadavky)
+                    requests.push_back(stop);
+                else if (inTrasa)
+                    route.stops.push_back(stop);
+            } else if (name == QLatin1String("Trasa")) {
+                inTrasa = false;
+                const QString bad = BadDateTime(route.values, {"Time1", "TimeOdJezdu", "Zdrzeni"});
+                if (!bad.isEmpty())
+                    return fail(where(bad));
+                route.id = counter++;
+                routes.push_back(route);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return fail(QStringLiteral("Chyba XML na řádku %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+    (void)inPolozky;
+
+    // The whole document read: replace the plan.
+    distribution.ClearPlan();
+    auto makeStop = [&](const ReadStop& r) {
+        TRouteStop* s = distribution.CreateStop();
+        const Values& v = r.values;
+        s->id = r.id;
+        s->name = v.value("Name");
+        s->namemap = v.value("NameMap");
+        s->firma = v.value("Firma");
+        s->g = Whole(v.value("g"));
+        s->idx = v.value("idX");
+        s->idy = v.value("idY");
+        s->km = Whole(v.value("km"));
+        s->objem = Whole(v.value("Objem"));
+        s->psc = v.value("PSC");
+        s->time2 = DateTime(v, "Time1", s->time2);
+        s->timedo = DateTime(v, "TimeTDo", s->timedo);
+        s->timeod = DateTime(v, "TimeTOd", s->timeod);
+        s->timevlozka = DateTime(v, "TimeVlozka", s->timevlozka);
+        s->ulice = v.value("Ulice");
+        s->zdrzeni = DateTime(v, "Zdrzeni", s->zdrzeni);
+        for (const ReadLine& l : r.lines) {
+            TPolozkaDokladu* p = distribution.CreateLine();
+            p->id = l.id;
+            p->nazev = l.values.value("PDNazev");
+            p->mn = Decimal(l.values.value("PDPocet"));
+            p->g = Decimal(l.values.value("PDg"));
+            p->gjednotka = Decimal(l.values.value("PDgjednotka"));
+            p->mj = l.values.value("PDMJ");
+            p->objemcelkem = Decimal(l.values.value("PDObjem"));
+            p->objem = Decimal(l.values.value("PDObjemJednotka"));
+            p->mjo = l.values.value("PDMJObjem");
+            s->lines->Append(p, QString::number(p->id));
+        }
+        return s;
+    };
+    for (const ReadRoute& r : routes) {
+        TRoute* t = distribution.CreateRoute();
+        const Values& v = r.values;
+        t->id = r.id;
+        t->name = v.value("Name");
+        t->car = v.value("Car");
+        t->carg = Whole(v.value("Carg"));
+        t->caro = Whole(v.value("CarO"));
+        t->driver = v.value("Driver");
+        t->driver1 = v.value("Driver1");
+        t->g = Whole(v.value("g"));
+        t->idxdo = v.value("idXDo");
+        t->idydo = v.value("idYDo");
+        t->idxod = v.value("idXOd");
+        t->idyod = v.value("idYOd");
+        t->m = Whole(v.value("m"));
+        t->objem = Decimal(v.value("m3"));
+        t->mistodo = v.value("MistoDo");
+        t->mistood = v.value("MistoOd");
+        t->skutm = Whole(v.value("SkutecneM"));
+        t->time1 = DateTime(v, "Time1", t->time1);
+        t->timeodjezdu = DateTime(v, "TimeOdJezdu", t->timeodjezdu);
+        t->zdrzeni = DateTime(v, "Zdrzeni", t->zdrzeni);
+        for (const ReadStop& rs : r.stops) {
+            TRouteStop* s = makeStop(rs);
+            t->stops->Append(s, QString::number(s->id));
+        }
+        distribution.Routes.Append(t, QString::number(t->id));
+    }
+    for (const ReadStop& rs : requests) {
+        TRouteStop* s = makeStop(rs);
+        distribution.Requests.Append(s, QString::number(s->id));
+    }
+    distribution.NumberCounter = counter;
+    return true;
 }
 
 } // namespace vx::planmap

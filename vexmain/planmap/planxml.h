@@ -22,4 +22,13 @@ QString planXmlEscape(const QString& text);
 
 QByteArray writePlanXml(TDistribution& distribution, const DocumentNumberLookup& documentNumber);
 
+// The largest plan document that is read.
+constexpr qint64 MaxPlanXmlBytes = 64 * 1024 * 1024;
+
+// Reads a plan document and, only when the whole document reads, replaces the distribution's
+// routes, requests and both detour lists with it and its number counter with the ids given in
+// the order in which elements end. Vehicles, drivers and import texts stay. On failure the
+// distribution is unchanged and error names the fault (its element and line).
+bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* error);
+
 } // namespace vx::planmap

@@ -132,3 +132,116 @@ TEST(PlanXmlWriter, EscapesMarkupAndCharactersOutsideTheCodePage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlanXmlReader, RoundTripKeepsValuesAndReversesEachStopsGoodsLines)
+{
+    TDistribution d;
+    FillFixturePlan(d);
+    const QByteArray first = writePlanXml(d, Lookup);
+    TDistribution back;
+    QString error;
+    ASSERT_TRUE(readPlanXml(first, back, &error)) << error.toStdString();
+
+    // Ids in the order elements end: the goods lines, their stop, the route, then the request.
+    TRoute* r = back.Routes.First();
+    ASSERT_NE(r, nullptr);
+    TRouteStop* s = r->stops->First();
+    ASSERT_NE(s, nullptr);
+    TPolozkaDokladu* p = s->lines->First();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->id, 1); // the second line of the file, now first
+    EXPECT_EQ(p->mjo, QStringLiteral("M3"));
+    EXPECT_EQ(s->lines->Next()->id, 0);
+    EXPECT_EQ(s->id, 2);
+    EXPECT_EQ(r->id, 3);
+    EXPECT_EQ(back.Requests.First()->id, 4);
+    EXPECT_EQ(back.NumberCounter, 5);
+
+    // A route's own g, Time1 and Zdrzeni, not its stop's; the volume as a decimal.
+    EXPECT_EQ(r->g, 2500);
+    EXPECT_EQ(r->time1, vx::engine::wholeTimeOfDay(timeOfDay(1, 30)));
+    EXPECT_DOUBLE_EQ(r->zdrzeni, timeOfDay(0, 45));
+    EXPECT_EQ(r->objem, 2.5f);
+    EXPECT_EQ(s->firma, QStringLiteral("A & B <s>"));
+    EXPECT_DOUBLE_EQ(s->zdrzeni, timeOfDay(0, 15));
+    EXPECT_EQ(back.Requests.First()->idx, QString());
+    EXPECT_EQ(back.Requests.First()->ulice, QStringLiteral("Dvůr → 2"));
+    EXPECT_DOUBLE_EQ(back.Requests.First()->timevlozka, vx::engine::Date2000 + 0.5);
+
+    // Written again: equal but for the goods lines of each stop, which come reversed.
+    QByteArray second = writePlanXml(back, [](int) { return QStringLiteral("FA-7"); });
+    QByteArray expected = first;
+    const qsizetype a = expected.indexOf("\t\t\t\t<PolozkyDokladu>");
+    const qsizetype end = expected.indexOf("\t\t</Zastavka>", a);
+    const qsizetype mid = expected.indexOf("\t\t\t\t<PolozkyDokladu>", a + 1);
+    const QByteArray one = expected.mid(a, mid - a);
+    const QByteArray two = expected.mid(mid, end - mid);
+    expected.replace(a, end - a, two + one);
+    expected.replace("<exDoklad></exDoklad>", "<exDoklad>FA-7</exDoklad>");
+    // The imported stops carry no document key, so no exDoklad is written.
+    expected.replace("\t\t\t<exDoklad>FA-7</exDoklad>\r\n", "");
+    EXPECT_EQ(second, expected);
+}
+
+QByteArray Doc(const char* body)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"windows-1250\" ?>\r\n<Rozvoz>\r\n") + body +
+           QByteArray("</Rozvoz>\r\n");
+}
+
+TEST(PlanXmlReader, ConversionsDefaultsAndStrayStops)
+{
+    TDistribution d;
+    QString error;
+    ASSERT_TRUE(readPlanXml(Doc("<Zastavka><Name>pryč</Name></Zastavka>"
+                                "<Trasa><m3>2.5</m3><Carg>x</Carg><Name>  A  &  B </Name>"
+                                "<Zastavka><g>12</g><Time1>1:00:00</Time1></Zastavka></Trasa>"),
+                            d, &error))
+        << error.toStdString();
+    EXPECT_EQ(d.Requests.Count(), 0);
+    TRoute* r = d.Routes.First();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->objem, 2.5f);
+    EXPECT_EQ(r->carg, 0);
+    EXPECT_EQ(r->name, QStringLiteral("A & B"));
+    EXPECT_EQ(r->g, 0);
+    EXPECT_EQ(r->time1, 0);
+    EXPECT_DOUBLE_EQ(r->timeodjezdu, timeOfDay(7, 0));
+    TRouteStop* s = r->stops->First();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->g, 12);
+    EXPECT_DOUBLE_EQ(s->time2, timeOfDay(1, 0));
+    EXPECT_DOUBLE_EQ(s->timedo, timeOfDay(23, 59));
+}
+
+TEST(PlanXmlReader, RefusedDocumentsLeaveThePlanUnchanged)
+{
+    const QByteArray stops3 = Doc("<Trasa><Name>T</Name>"
+                                  "<Zastavka><Time1>1:00:00</Time1></Zastavka>"
+                                  "<Zastavka><Time1>2:00:00</Time1></Zastavka>"
+                                  "<Zastavka><TimeTOd>31.2.2020</TimeTOd></Zastavka></Trasa>");
+    const struct {
+        QByteArray bytes;
+        const char* part;
+    } cases[] = {
+        {stops3, "TimeTOd"},
+        {"<?xml version=\"1.0\"?><!DOCTYPE Rozvoz [<!ENTITY x \"y\">]><Rozvoz></Rozvoz>", "DTD"},
+        {QByteArray(MaxPlanXmlBytes + 1, ' '), "MiB"},
+        {"<Rozvoz><Trasa></Rozvoz>", "XML"},
+    };
+    for (const auto& c : cases) {
+        TDistribution d;
+        FillFixturePlan(d);
+        const QByteArray before = writePlanXml(d, Lookup);
+        const int counter = d.NumberCounter;
+        QString error;
+        EXPECT_FALSE(readPlanXml(c.bytes, d, &error)) << c.part;
+        EXPECT_TRUE(error.contains(QLatin1String(c.part))) << error.toStdString();
+        EXPECT_EQ(writePlanXml(d, Lookup), before) << c.part;
+        EXPECT_EQ(d.NumberCounter, counter);
+    }
+}
+
+} // namespace
