@@ -6,6 +6,8 @@
 #include "vexmain/engine/TDistribution.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -160,6 +162,12 @@ QString planXmlEscape(const QString& text)
         }
     }
     return out;
+}
+
+QString planXmlFileName(const QString& chosen)
+{
+    const QFileInfo info(chosen);
+    return QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".XML"));
 }
 
 QByteArray writePlanXml(TDistribution& distribution, const DocumentNumberLookup& documentNumber)

@@ -20,6 +20,9 @@ QString planDateTimeText(double value);
 // Text escaped for an element's content.
 QString planXmlEscape(const QString& text);
 
+// The export's file name: the chosen name with its extension replaced by ".XML".
+QString planXmlFileName(const QString& chosen);
+
 QByteArray writePlanXml(TDistribution& distribution, const DocumentNumberLookup& documentNumber);
 
 // The largest plan document that is read.

@@ -125,6 +125,12 @@ TEST(PlanXmlWriter, DateTimeForms)
         EXPECT_EQ(planDateTimeText(c.value), QString::fromUtf8(c.text)) << c.value;
 }
 
+TEST(PlanXmlWriter, FileNameTakesTheExtensionXml)
+{
+    for (const char* chosen : {"/tmp/x/a.txt", "/tmp/x/a.xml", "/tmp/x/a", "/tmp/x/a.XML"})
+        EXPECT_EQ(planXmlFileName(QLatin1String(chosen)), QStringLiteral("/tmp/x/a.XML")) << chosen;
+}
+
 TEST(PlanXmlWriter, EscapesMarkupAndCharactersOutsideTheCodePage)
 {
     EXPECT_EQ(planXmlEscape(QStringLiteral("A & B <s> \"q\"")), QStringLiteral("A &amp; B &lt;s&gt; \"q\""));
