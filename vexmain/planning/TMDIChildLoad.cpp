@@ -21,6 +21,7 @@
 #include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planmap/goodsunits.h"
+#include "vexmain/planmap/planreplace.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include <QCoreApplication>
@@ -227,10 +228,8 @@ struct TMDIChild::TLoadState {
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-namespace {
-
 // The question before the plan is replaced; false when the command is to end.
-bool ConfirmReplace(TMDIChild& Window)
+bool ConfirmPlanReplace(TMDIChild& Window)
 {
     if (!Window.HasPlanData())
         return true;
@@ -247,11 +246,9 @@ bool ConfirmReplace(TMDIChild& Window)
     return !Window.SaveFailed;
 }
 
-} // namespace
-
 void TMDIChild::NactizDB1Click(QObject*)
 {
-    if (!ConfirmReplace(*this))
+    if (!ConfirmPlanReplace(*this))
         return;
     TInOutManager* io = InOut();
     const int key = io ? io->ShowOpenDistributionDialog() : 0;
@@ -263,7 +260,7 @@ void TMDIChild::NactizDB1Click(QObject*)
 
 void TMDIChild::Nov1Click(QObject*)
 {
-    if (!ConfirmReplace(*this) || !Distribution)
+    if (!ConfirmPlanReplace(*this) || !Distribution)
         return;
     if (TInOutManager* io = InOut())
         io->CloseRestrictionsWindow();
@@ -272,13 +269,18 @@ void TMDIChild::Nov1Click(QObject*)
     Distribution->ImportOperator.clear();
     Distribution->ImportField.clear();
     Distribution->NumberCounter = 0;
-    OpenPlanId = 0;
-    FillRequestList(0);
-    FillRouteList(0, 0, 0);
-    if (KartoviControl1)
-        KartoviControl1->ObjectDeleteAll();
-    MarkerCodes.Clear();
-    ClearMap(false);
+    ShowReplacedPlan(*this);
+}
+
+void ShowReplacedPlan(TMDIChild& Window)
+{
+    Window.OpenPlanId = 0;
+    Window.FillRequestList(0);
+    Window.FillRouteList(0, 0, 0);
+    if (Window.KartoviControl1)
+        Window.KartoviControl1->ObjectDeleteAll();
+    Window.MarkerCodes.Clear();
+    Window.ClearMap(false);
 }
 
 // ---------------------------------------------------------------------------------------------

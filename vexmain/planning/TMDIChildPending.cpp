@@ -22,8 +22,6 @@ void TMDIChild::ExportWeb(int)
 }
 
 VX_NOT_AVAILABLE(Otevtnavigtor1Click)
-VX_NOT_AVAILABLE_PLAIN(ImportXml)
-VX_NOT_AVAILABLE(SpeedButton55Click)
 VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
 VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
 VX_NOT_AVAILABLE(Tisk1Click)

@@ -1,0 +1,108 @@
+// The plan XML export and import commands of the distribution window.
+
+#include "vexmain/planning/TMDIChild.h"
+
+#include "platform/win/MessageBox.h"
+#include "vexmain/engine/TDistribution.h"
+#include "vexmain/planmap/planreplace.h"
+#include "vexmain/planmap/planxml.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// The folder "XML" of the program folder, made when missing; "" (after the message) when it
+// cannot be made.
+QString PlanXmlFolder()
+{
+    const QString folder = QDir(GetProgramDirectory()).filePath(QStringLiteral("XML"));
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        vx::win::messageBox(QStringLiteral("Nelze vytvořit adresář."), vx::win::CaptionError,
+                            vx::win::MB_OK | vx::win::MB_ICONERROR);
+        return {};
+    }
+    return folder;
+}
+
+// Runs the window's file dialog of the name; "" when it is cancelled.
+QString RunPlanXmlDialog(QWidget* parent, const char* name, bool save, const QString& folder)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QLatin1String(name));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDirectory(folder);
+    dialog.setNameFilters({QStringLiteral("XML (*.xml)"), QStringLiteral("všechny soubory (*.*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void ReportFileError(const QString& fileName, const QString& reason)
+{
+    vx::win::messageBox(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(fileName), reason),
+                        vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+}
+
+} // namespace
+
+void TMDIChild::SpeedButton55Click(QObject*)
+{
+    if (!Distribution)
+        return;
+    const QString folder = PlanXmlFolder();
+    if (folder.isEmpty())
+        return;
+    const QString chosen = RunPlanXmlDialog(this, "SaveDialog1", true, folder);
+    if (chosen.isEmpty())
+        return;
+    const QString fileName = vx::planmap::planXmlFileName(chosen);
+    TInOutManager* io = InOut();
+    const QByteArray bytes = vx::planmap::writePlanXml(*Distribution, [io](int iddoklad) {
+        return io ? io->LookupField(QStringLiteral("FA"), QStringLiteral("klic = :klic"),
+                                    QStringLiteral("cislo"), {{QStringLiteral("klic"), iddoklad}})
+                  : QString();
+    });
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        ReportFileError(fileName, file.errorString());
+}
+
+void TMDIChild::ImportXml()
+{
+    if (!Distribution)
+        return;
+    const QString folder = PlanXmlFolder();
+    if (folder.isEmpty())
+        return;
+    const QString fileName = RunPlanXmlDialog(this, "OpenDialog1", false, folder);
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+    if (!ConfirmPlanReplace(*this))
+        return;
+    QFile file(fileName);
+    if (QFileInfo(fileName).size() > vx::planmap::MaxPlanXmlBytes) {
+        ReportFileError(fileName, QStringLiteral("Soubor je větší než 64 MiB."));
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportFileError(fileName, file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (TInOutManager* io = InOut())
+        io->CloseRestrictionsWindow();
+    QString error;
+    if (!vx::planmap::readPlanXml(bytes, *Distribution, &error)) {
+        ReportFileError(fileName, error);
+        return;
+    }
+    ShowReplacedPlan(*this);
+}

@@ -1,0 +1,511 @@
+#include "vexmain/planmap/planxml.h"
+
+#include "platform/text/Cp1250.h"
+#include "platform/text/CzechFormat.h"
+#include "vexmain/database/utilities.h"
+#include "vexmain/engine/TDistribution.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTime>
+#include <QXmlStreamReader>
+
+#include <optional>
+#include <vector>
+
+#include <cmath>
+
+namespace vx::planmap {
+
+namespace {
+
+class PlanWriter {
+public:
+    explicit PlanWriter(const DocumentNumberLookup& documentNumber) : documentNumber_(documentNumber) {}
+
+    void line(int level, const QString& text)
+    {
+        out_ += QString(level, QLatin1Char('\t'));
+        out_ += text;
+        out_ += QLatin1String("\r\n");
+    }
+    void value(int level, const char* name, const QString& text)
+    {
+        const QString tag = QLatin1String(name);
+        line(level, QLatin1Char('<') + tag + QLatin1Char('>') + planXmlEscape(text) + QLatin1String("</") +
+                        tag + QLatin1Char('>'));
+    }
+    void whole(int level, const char* name, int v) { value(level, name, QString::number(v)); }
+    void decimal(int level, const char* name, float v)
+    {
+        value(level, name, vx::text::formatNumber(double(v)));
+    }
+    void dateTime(int level, const char* name, double v) { value(level, name, planDateTimeText(v)); }
+    void textIfAny(int level, const char* name, const QString& v)
+    {
+        if (!v.isEmpty())
+            value(level, name, v);
+    }
+
+    void stop(int level, const TRouteStop* s)
+    {
+        line(level, QStringLiteral("<Zastavka>"));
+        const int e = level + 1;
+        value(e, "Name", s->name);
+        value(e, "NameMap", s->namemap);
+        value(e, "Firma", s->firma);
+        whole(e, "g", s->g);
+        value(e, "idX", s->idx);
+        value(e, "idY", s->idy);
+        whole(e, "km", s->km);
+        whole(e, "Objem", s->objem);
+        value(e, "PSC", s->psc);
+        dateTime(e, "Time1", s->time2);
+        dateTime(e, "TimeTDo", s->timedo);
+        dateTime(e, "TimeTOd", s->timeod);
+        dateTime(e, "TimeVlozka", s->timevlozka);
+        value(e, "Ulice", s->ulice);
+        dateTime(e, "Zdrzeni", s->zdrzeni);
+        if (s->iddoklad > 0)
+            value(e, "exDoklad", documentNumber_ ? documentNumber_(s->iddoklad) : QString());
+        for (const TPolozkaDokladu* p = s->lines->First(); p; p = s->lines->Next()) {
+            line(level + 2, QStringLiteral("<PolozkyDokladu>"));
+            const int g = level + 3;
+            textIfAny(g, "PDNazev", p->nazev);
+            decimal(g, "PDPocet", p->mn);
+            decimal(g, "PDg", p->g);
+            decimal(g, "PDgjednotka", p->gjednotka);
+            textIfAny(g, "PDMJ", p->mj);
+            decimal(g, "PDObjem", p->objemcelkem);
+            decimal(g, "PDObjemJednotka", p->objem);
+            textIfAny(g, "PDMJObjem", p->mjo);
+            line(level + 2, QStringLiteral("</PolozkyDokladu>"));
+        }
+        line(level, QStringLiteral("</Zastavka>"));
+    }
+
+    void route(int level, const TRoute* r)
+    {
+        line(level, QStringLiteral("<Trasa>"));
+        const int e = level + 1;
+        value(e, "Name", r->name);
+        value(e, "Car", r->car);
+        whole(e, "Carg", r->carg);
+        whole(e, "CarO", r->caro);
+        value(e, "Driver", r->driver);
+        value(e, "Driver1", r->driver1);
+        whole(e, "g", r->g);
+        value(e, "idXDo", r->idxdo);
+        value(e, "idYDo", r->idydo);
+        value(e, "idXOd", r->idxod);
+        value(e, "idYOd", r->idyod);
+        whole(e, "m", r->m);
+        decimal(e, "m3", r->objem);
+        value(e, "MistoDo", r->mistodo);
+        value(e, "MistoOd", r->mistood);
+        whole(e, "SkutecneM", r->skutm);
+        dateTime(e, "Time1", r->time1);
+        dateTime(e, "TimeOdJezdu", r->timeodjezdu);
+        dateTime(e, "Zdrzeni", r->zdrzeni);
+        for (const TRouteStop* s = r->stops->First(); s; s = r->stops->Next())
+            stop(level + 1, s);
+        line(level, QStringLiteral("</Trasa>"));
+    }
+
+    QString out_;
+
+private:
+    const DocumentNumberLookup& documentNumber_;
+};
+
+} // namespace
+
+QString planDateTimeText(double value)
+{
+    const std::int64_t seconds = vx::engine::wholeSeconds(value);
+    const std::int64_t days = seconds >= 0
+                                  ? seconds / vx::engine::SecondsPerDay
+                                  : -((-seconds + vx::engine::SecondsPerDay - 1) / vx::engine::SecondsPerDay);
+    const QTime time = QTime(0, 0).addSecs(int(seconds - days * vx::engine::SecondsPerDay));
+    const QString timeText = vx::text::formatTime(time);
+    if (value < 1)
+        return timeText;
+    const QString dateText = vx::text::formatDate(QDate(1899, 12, 30).addDays(days));
+    if (value == std::floor(value))
+        return dateText;
+    return dateText + QLatin1Char(' ') + timeText;
+}
+
+QString planXmlEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('&')) {
+            out += QLatin1String("&amp;");
+        } else if (c == QLatin1Char('<')) {
+            out += QLatin1String("&lt;");
+        } else if (c == QLatin1Char('>')) {
+            out += QLatin1String("&gt;");
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else if (!vx::text::fitsCp1250(QString(c))) {
+            out += QStringLiteral("&#%1;").arg(c.unicode());
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString planXmlFileName(const QString& chosen)
+{
+    const QFileInfo info(chosen);
+    return QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".XML"));
+}
+
+QByteArray writePlanXml(TDistribution& distribution, const DocumentNumberLookup& documentNumber)
+{
+    PlanWriter w(documentNumber);
+    w.line(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\" ?>"));
+    w.line(0, QStringLiteral("<Rozvoz>"));
+    auto& routes = distribution.Routes;
+    for (const TRoute* r = routes.First(); r; r = routes.Next())
+        w.route(1, r);
+    auto& requests = distribution.Requests;
+    if (requests.Count() > 0) {
+        w.line(1, QStringLiteral("<Pozadavky>"));
+        for (const TRouteStop* s = requests.First(); s; s = requests.Next())
+            w.stop(2, s);
+        w.line(1, QStringLiteral("</Pozadavky>"));
+    }
+    w.line(0, QStringLiteral("</Rozvoz>"));
+    return vx::text::toCp1250(w.out_);
+}
+
+} // namespace vx::planmap
+
+// ---- Reader ----
+
+namespace vx::planmap {
+
+namespace {
+
+using Values = QHash<QString, QString>;
+
+struct ReadLine {
+    Values values;
+    int id = 0;
+};
+struct ReadStop {
+    Values values;
+    std::vector<ReadLine> lines; // in the order of the stop's list: the last read first
+    int id = 0;
+};
+struct ReadRoute {
+    Values values;
+    std::vector<ReadStop> stops;
+    int id = 0;
+};
+
+const QStringList& RouteNames()
+{
+    static const QStringList names = {"Car",   "Carg",    "CarO",    "Driver",    "Driver1",
+                                      "idXDo", "idYDo",   "idXOd",   "idYOd",     "m",
+                                      "m3",    "MistoDo", "MistoOd", "SkutecneM", "TimeOdJezdu"};
+    return names;
+}
+const QStringList& StopNames()
+{
+    static const QStringList names = {"NameMap", "Firma",   "idX",     "idY",        "km",   "Objem",
+                                      "PSC",     "TimeTDo", "TimeTOd", "TimeVlozka", "Ulice"};
+    return names;
+}
+const QStringList& LineNames()
+{
+    static const QStringList names = {"PDNazev", "PDPocet",         "PDg",      "PDgjednotka", "PDMJ",
+                                      "PDObjem", "PDObjemJednotka", "PDMJObjem"};
+    return names;
+}
+const QStringList& SharedNames()
+{
+    static const QStringList names = {"Name", "g", "Time1", "Zdrzeni"};
+    return names;
+}
+
+int Whole(const QString& text)
+{
+    return IsIntegerText(text) ? text.toInt() : 0;
+}
+float Decimal(const QString& text)
+{
+    if (!IsDecimalText(text))
+        return 0;
+    return float(vx::text::parseNumber(DotToDecimalComma(text)));
+}
+
+// A date-time text as a day count; nullopt when it is not one.
+std::optional<double> DateTimeValue(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    double value = 0;
+    bool haveDate = false;
+    bool haveTime = false;
+    for (const QString& part : parts) {
+        if (part.contains(QLatin1Char('.')) && !haveDate && !haveTime) {
+            const QDate date = vx::text::parseDate(part);
+            if (!date.isValid())
+                return std::nullopt;
+            value += double(QDate(1899, 12, 30).daysTo(date));
+            haveDate = true;
+        } else if (part.contains(QLatin1Char(':')) && !haveTime) {
+            const QTime time = vx::text::parseTime(part);
+            if (!time.isValid())
+                return std::nullopt;
+            value += time.msecsSinceStartOfDay() / 86400000.0;
+            haveTime = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!haveDate && !haveTime)
+        return std::nullopt;
+    return value;
+}
+
+// The element's date-time, or the default when it is empty or missing.
+double DateTime(const Values& values, const char* name, double fallback)
+{
+    const QString text = values.value(QLatin1String(name));
+    if (text.isEmpty())
+        return fallback;
+    return DateTimeValue(text).value_or(fallback);
+}
+
+// The date-time elements of the values that hold no date-time; empty when all do.
+QString BadDateTime(const Values& values, const QStringList& names)
+{
+    for (const QString& name : names) {
+        const QString text = values.value(name);
+        if (!text.isEmpty() && !DateTimeValue(text))
+            return name;
+    }
+    return {};
+}
+
+// "&" that starts no reference, as an older writer left it, becomes "&amp;".
+QString MendBareAmpersands(const QString& text)
+{
+    static const QRegularExpression reference(
+        QStringLiteral("&(#[0-9]+|#x[0-9A-Fa-f]+|[A-Za-z_][A-Za-z0-9._-]*);"));
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && !reference
+                                                   .match(text, i, QRegularExpression::NormalMatch,
+                                                          QRegularExpression::AnchorAtOffsetMatchOption)
+                                                   .hasMatch()) {
+            out += QLatin1String("&amp;");
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+} // namespace
+
+bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* error)
+{
+    auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (bytes.size() > MaxPlanXmlBytes)
+        return fail(QStringLiteral("Soubor je větší než %1 MiB.").arg(MaxPlanXmlBytes / (1024 * 1024)));
+
+    QXmlStreamReader xml(MendBareAmpersands(vx::text::fromCp1250(bytes)));
+    bool inRozvoz = false, inPozadavky = false, inTrasa = false, inZastavka = false, inPolozky = false;
+    QString recent;
+    QString pending;
+    ReadRoute route;
+    ReadStop stop;
+    ReadLine line;
+    std::vector<ReadRoute> routes;
+    std::vector<ReadStop> requests;
+    int counter = 0;
+
+    auto flush = [&] {
+        const QString text = pending.simplified();
+        pending.clear();
+        if (text.isEmpty())
+            return;
+        if (SharedNames().contains(recent)) {
+            if (inZastavka)
+                stop.values[recent] = text;
+            else if (inTrasa)
+                route.values[recent] = text;
+        } else if (StopNames().contains(recent)) {
+            stop.values[recent] = text;
+        } else if (RouteNames().contains(recent)) {
+            route.values[recent] = text;
+        } else if (LineNames().contains(recent)) {
+            line.values[recent] = text;
+        }
+    };
+    auto where = [&](const QString& element) {
+        return QStringLiteral("Chybné datum nebo čas v elementu \"%1\" na řádku %2.")
+            .arg(element)
+            .arg(xml.lineNumber());
+    };
+
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            return fail(QStringLiteral("Dokument s definicí typu (DTD) nebo entitami se nečte (řádek %1).")
+                            .arg(xml.lineNumber()));
+        case QXmlStreamReader::Characters:
+            pending += xml.text();
+            break;
+        case QXmlStreamReader::StartElement: {
+            flush();
+            const QString name = xml.name().toString();
+            if (name == QLatin1String("Rozvoz")) {
+                inRozvoz = true;
+            } else if (name == QLatin1String("Pozadavky") && inRozvoz) {
+                inPozadavky = true;
+            } else if (name == QLatin1String("Trasa") && inRozvoz) {
+                inTrasa = true;
+                route = ReadRoute();
+            } else if (name == QLatin1String("Zastavka")) {
+                inZastavka = true;
+                stop = ReadStop();
+            } else if (name == QLatin1String("PolozkyDokladu") && inZastavka) {
+                inPolozky = true;
+                line = ReadLine();
+            }
+            recent = name;
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            flush();
+            const QString name = xml.name().toString();
+            if (name == QLatin1String("Rozvoz")) {
+                inRozvoz = false;
+            } else if (name == QLatin1String("Pozadavky")) {
+                inPozadavky = false;
+            } else if (name == QLatin1String("PolozkyDokladu")) {
+                inPolozky = false;
+                line.id = counter++;
+                stop.lines.insert(stop.lines.begin(), line);
+            } else if (name == QLatin1String("Zastavka")) {
+                inZastavka = false;
+                const QString bad =
+                    BadDateTime(stop.values, {"Time1", "TimeTDo", "TimeTOd", "TimeVlozka", "Zdrzeni"});
+                if (!bad.isEmpty())
+                    return fail(where(bad));
+                stop.id = counter++;
+                if (inPozadavky)
+                    requests.push_back(stop);
+                else if (inTrasa)
+                    route.stops.push_back(stop);
+            } else if (name == QLatin1String("Trasa")) {
+                inTrasa = false;
+                const QString bad = BadDateTime(route.values, {"Time1", "TimeOdJezdu", "Zdrzeni"});
+                if (!bad.isEmpty())
+                    return fail(where(bad));
+                route.id = counter++;
+                routes.push_back(route);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return fail(QStringLiteral("Chyba XML na řádku %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+    (void)inPolozky;
+
+    // The whole document read: replace the plan.
+    distribution.ClearPlan();
+    auto makeStop = [&](const ReadStop& r) {
+        TRouteStop* s = distribution.CreateStop();
+        const Values& v = r.values;
+        s->id = r.id;
+        s->name = v.value("Name");
+        s->namemap = v.value("NameMap");
+        s->firma = v.value("Firma");
+        s->g = Whole(v.value("g"));
+        s->idx = v.value("idX");
+        s->idy = v.value("idY");
+        s->km = Whole(v.value("km"));
+        s->objem = Whole(v.value("Objem"));
+        s->psc = v.value("PSC");
+        s->time2 = DateTime(v, "Time1", s->time2);
+        s->timedo = DateTime(v, "TimeTDo", s->timedo);
+        s->timeod = DateTime(v, "TimeTOd", s->timeod);
+        s->timevlozka = DateTime(v, "TimeVlozka", s->timevlozka);
+        s->ulice = v.value("Ulice");
+        s->zdrzeni = DateTime(v, "Zdrzeni", s->zdrzeni);
+        for (const ReadLine& l : r.lines) {
+            TPolozkaDokladu* p = distribution.CreateLine();
+            p->id = l.id;
+            p->nazev = l.values.value("PDNazev");
+            p->mn = Decimal(l.values.value("PDPocet"));
+            p->g = Decimal(l.values.value("PDg"));
+            p->gjednotka = Decimal(l.values.value("PDgjednotka"));
+            p->mj = l.values.value("PDMJ");
+            p->objemcelkem = Decimal(l.values.value("PDObjem"));
+            p->objem = Decimal(l.values.value("PDObjemJednotka"));
+            p->mjo = l.values.value("PDMJObjem");
+            s->lines->Append(p, QString::number(p->id));
+        }
+        return s;
+    };
+    for (const ReadRoute& r : routes) {
+        TRoute* t = distribution.CreateRoute();
+        const Values& v = r.values;
+        t->id = r.id;
+        t->name = v.value("Name");
+        t->car = v.value("Car");
+        t->carg = Whole(v.value("Carg"));
+        t->caro = Whole(v.value("CarO"));
+        t->driver = v.value("Driver");
+        t->driver1 = v.value("Driver1");
+        t->g = Whole(v.value("g"));
+        t->idxdo = v.value("idXDo");
+        t->idydo = v.value("idYDo");
+        t->idxod = v.value("idXOd");
+        t->idyod = v.value("idYOd");
+        t->m = Whole(v.value("m"));
+        t->objem = Decimal(v.value("m3"));
+        t->mistodo = v.value("MistoDo");
+        t->mistood = v.value("MistoOd");
+        t->skutm = Whole(v.value("SkutecneM"));
+        t->time1 = DateTime(v, "Time1", t->time1);
+        t->timeodjezdu = DateTime(v, "TimeOdJezdu", t->timeodjezdu);
+        t->zdrzeni = DateTime(v, "Zdrzeni", t->zdrzeni);
+        for (const ReadStop& rs : r.stops) {
+            TRouteStop* s = makeStop(rs);
+            t->stops->Append(s, QString::number(s->id));
+        }
+        distribution.Routes.Append(t, QString::number(t->id));
+    }
+    for (const ReadStop& rs : requests) {
+        TRouteStop* s = makeStop(rs);
+        distribution.Requests.Append(s, QString::number(s->id));
+    }
+    distribution.NumberCounter = counter;
+    return true;
+}
+
+} // namespace vx::planmap
