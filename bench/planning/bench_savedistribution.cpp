@@ -14,6 +14,7 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include "benchfirm.h"
+#include "benchplan.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -56,26 +57,7 @@ struct Fixture {
         window = std::make_unique<TMDIChild>();
         window->DistributionName = QStringLiteral("Rozvoz");
         window->AttachDistribution();
-        TDistribution& d = *window->Distribution;
-        for (int r = 0; r < kRoutes; ++r) {
-            TRoute* route = d.CreateRoute();
-            route->name = QStringLiteral("Trasa %1").arg(r);
-            d.Routes.Append(route, QString::number(route->id));
-            for (int s = 0; s < kStops; ++s) {
-                TRouteStop* stop = d.CreateStop();
-                stop->firma = QStringLiteral("Firma %1").arg(s);
-                stop->name = QStringLiteral("Brno");
-                route->stops->Append(stop, QString::number(stop->id));
-                for (int l = 0; l < kLines; ++l) {
-                    TPolozkaDokladu* line = d.CreateLine();
-                    line->text1 = QStringLiteral("Zboží %1").arg(l);
-                    line->mn = 2;
-                    line->g = 1.5f;
-                    line->mj = QStringLiteral("kg");
-                    stop->lines->Append(line, QString::number(line->id));
-                }
-            }
-        }
+        vx::bench::FillPlan(*window->Distribution, kRoutes, kStops, kLines, false);
     }
     // Forgets the stored keys and empties the plan: the next save is a first save.
     void reset()
