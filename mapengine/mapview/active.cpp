@@ -270,9 +270,10 @@ int MapApplyActive(GFs& set, MapActiveArrays& arrays, const ActRequest& request,
 
 namespace {
 
-const char* startupKey()
+QString startupKey(std::uint16_t version = 90)
 {
-    return "Software\\Lomaxa\\Kartovia 9.0\\Startup";
+    return version == 80 ? QStringLiteral("Software\\Lomaxa\\Kartovia 8.0\\Startup")
+                         : QStringLiteral("Software\\Lomaxa\\Kartovia 9.0\\Startup");
 }
 
 QColor rgb(std::uint32_t v)
@@ -349,7 +350,7 @@ std::vector<std::int64_t> ActiveParseColours(const QByteArray& text, int count)
 
 void ActiveLoadColours(ActiveColours& t)
 {
-    const QString key = QString::fromLatin1(startupKey());
+    const QString key = startupKey();
     const auto num = reg::readValue(reg::Root::CurrentUser, key, QStringLiteral("ActiveNum"));
     const auto swt = reg::readValue(reg::Root::CurrentUser, key, QStringLiteral("ActiveSwt"));
     const auto col = reg::readValue(reg::Root::CurrentUser, key, QStringLiteral("ActiveCol"));
@@ -383,9 +384,9 @@ void ActiveLoadColours(ActiveColours& t)
     ActiveRebuild(t.Entry[64], ActiveDefaultColour(64));
 }
 
-bool ActiveStoreColours(const ActiveColours& t)
+bool ActiveStoreColours(const ActiveColours& t, std::uint16_t version)
 {
-    const QString key = QString::fromLatin1(startupKey());
+    const QString key = startupKey(version);
     if (!reg::createKey(reg::Root::CurrentUser, key))
         return false;
     QString text;

@@ -73,8 +73,9 @@ MAPVIEW_EXPORT QColor ActiveDefaultColour(int index);
 MAPVIEW_EXPORT void ActiveRebuild(ActiveColour& entry, const QColor& colour);
 // Loads the table from "Software\Lomaxa\Kartovia 9.0\Startup" (current user).
 MAPVIEW_EXPORT void ActiveLoadColours(ActiveColours& table);
-// Stores it; true when all three values were written.
-MAPVIEW_EXPORT bool ActiveStoreColours(const ActiveColours& table);
+// Stores it under "Startup" of the data version (80: "Kartovia 8.0"); true when all three values
+// were written.
+MAPVIEW_EXPORT bool ActiveStoreColours(const ActiveColours& table, std::uint16_t version = 90);
 // Parses "ActiveCol": up to `count` numbers each followed by ','; a missing or unusable number
 // gives -1.
 MAPVIEW_EXPORT std::vector<std::int64_t> ActiveParseColours(const QByteArray& text, int count);

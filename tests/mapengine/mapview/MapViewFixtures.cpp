@@ -3,6 +3,7 @@
 #include "platform/registry/Registry.h"
 
 #include <QDir>
+#include <QWidget>
 
 #include <cstdlib>
 #include <QJsonArray>
@@ -171,6 +172,23 @@ int differingPixels(const QImage& got, const QImage& want)
                          48;
         }
     return differing;
+}
+
+HWND openDemoWindow(QWidget& widget, QString* error)
+{
+    if (!vx::test::installDemoAtlasKeys(error))
+        return nullptr;
+    widget.resize(800, 600);
+    const HWND window =
+        vx::win::createWindow(QString::fromLatin1(MapControlClass), nullptr, &widget, 0, {77, 0x3FF});
+    if (!window || !MakeAtlasMapWin(window, "CzRep")) {
+        if (error)
+            *error = QStringLiteral("the map window over the demo atlas was not made");
+        vx::win::destroyWindow(window);
+        return nullptr;
+    }
+    widget.show();
+    return window;
 }
 
 } // namespace mapviewtest

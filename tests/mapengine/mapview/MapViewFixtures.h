@@ -55,6 +55,10 @@ public:
 void installExtent(HWND window, const char* atlas, std::int32_t left, std::int32_t top, std::int32_t right,
                    std::int32_t bottom);
 
+// A shown 800 × 600 map window of style 0x3FF on the widget over the demo atlas (its keys
+// installed first); null with the reason when that fails.
+HWND openDemoWindow(QWidget& widget, QString* error);
+
 // Pixels whose summed channel difference exceeds 48; -1 when the sizes differ.
 int differingPixels(const QImage& got, const QImage& want);
 

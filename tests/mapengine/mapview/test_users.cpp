@@ -21,15 +21,10 @@ class UsersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(vx::test::installDemoAtlasKeys(&error)) << error.toStdString();
         ASSERT_TRUE(dir.isValid());
-        widget.resize(800, 600);
-        window =
-            vx::win::createWindow(QString::fromLatin1(MapControlClass), nullptr, &widget, 0, {77, 0x3FF});
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(MakeAtlasMapWin(window, "CzRep"));
-        widget.show();
+        QString error;
+        window = mapviewtest::openDemoWindow(widget, &error);
+        ASSERT_NE(window, nullptr) << error.toStdString();
         SetMapWindow(window, 15 | MapRecompute, -7500, -14990, 300);
         small = icon("pin.ico", 16, Qt::blue);
         big = icon("big.ico", 32, Qt::darkGreen);
