@@ -3,6 +3,7 @@
 
 #include "platform/registry/Registry.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -407,15 +408,22 @@ const ActiveColour& ActiveColourOf(std::uint32_t index)
 
 namespace {
 bool g_changed = false;
-}
+bool g_routine = false;
+} // namespace
 
+// The store at unload runs when the application object goes: the settings store and the other
+// libraries' state are gone by the time the library itself is unloaded.
 void ActiveColoursChanged()
 {
     g_changed = true;
+    if (!g_routine && QCoreApplication::instance()) {
+        g_routine = true;
+        qAddPostRoutine(ActiveStoreAtUnload);
+    }
 }
 
 void ActiveStoreAtUnload()
 {
-    if (g_changed)
-        ActiveStoreColours(MapActiveColours());
+    if (g_changed && ActiveStoreColours(MapActiveColours()))
+        g_changed = false;
 }

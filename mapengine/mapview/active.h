@@ -81,7 +81,7 @@ MAPVIEW_EXPORT bool ActiveStoreColours(const ActiveColours& table, std::uint16_t
 MAPVIEW_EXPORT std::vector<std::int64_t> ActiveParseColours(const QByteArray& text, int count);
 // The colours of an entry's colour index (index 64 and above: entry 64).
 MAPVIEW_EXPORT const ActiveColour& ActiveColourOf(std::uint32_t index);
-// Marks the table changed (the settings page); a changed table is stored when the library is
-// unloaded.
+// Marks the table changed (the settings page); a changed table is stored when the application
+// object is destroyed.
 MAPVIEW_EXPORT void ActiveColoursChanged();
-void ActiveStoreAtUnload();
+MAPVIEW_EXPORT void ActiveStoreAtUnload();

@@ -193,7 +193,6 @@ __attribute__((constructor)) void attach()
 __attribute__((destructor)) void detach()
 {
     Module& m = module();
-    ActiveStoreAtUnload();
     unregisterClasses();
     delete m.icons;
     m.icons = nullptr;
