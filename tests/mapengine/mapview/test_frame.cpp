@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolTip>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -455,6 +457,32 @@ TEST_F(FrameTest, ClicksPressesAndDoubleClicks)
     mouse(surface, QEvent::MouseButtonRelease, Qt::LeftButton, object);
     EXPECT_EQ(codes(), (std::vector<std::uint32_t>{2, 2, 2, 4}));
     SetMapUserObjects(nullptr);
+
+    // The same with two real markers over the object, and a third one hidden there.
+    QTemporaryDir icons;
+    QImage pin(16, 16, QImage::Format_ARGB32);
+    pin.fill(Qt::red);
+    const QString pinFile = icons.filePath(QStringLiteral("pin.ico"));
+    ASSERT_TRUE(QImageWriter(pinFile, "ico").write(pin));
+    POINT at{object.x(), object.y()};
+    ASSERT_TRUE(CalcMapCoord(window, &at, 1, 2));
+    for (const std::uint16_t code : {41, 42, 43})
+        ASSERT_TRUE(UsrAddObject(window, code, at.x, at.y, nullptr, pinFile.toLocal8Bit().constData()));
+    ASSERT_TRUE(UsrUpdateObject(window, 43, 0, 0, nullptr, nullptr, 1, 8));
+    seen.clear();
+    click(object);
+    ASSERT_EQ(codes(), (std::vector<std::uint32_t>{6, 1, 1, 1, 3}));
+    EXPECT_EQ(seen[1].user, 41);
+    EXPECT_EQ(seen[1].mark, 0);
+    EXPECT_EQ(seen[2].user, 42);
+    EXPECT_EQ(seen[2].mark, 1);
+    EXPECT_EQ(seen[3].user, -1);
+    EXPECT_EQ(seen[3].mark, 2);
+    seen.clear();
+    mouse(surface, QEvent::MouseButtonDblClick, Qt::LeftButton, object);
+    mouse(surface, QEvent::MouseButtonRelease, Qt::LeftButton, object);
+    EXPECT_EQ(codes(), (std::vector<std::uint32_t>{2, 2, 2, 4}));
+    ASSERT_TRUE(UsrDeleteAllObjects(window));
 
     // Right button: 9 from the surface, and no menu.
     seen.clear();
