@@ -48,7 +48,7 @@ void MapUsersRelease(const MapWin& win);
 // Client-pixel area of an object for invalidation.
 MAPVIEW_EXPORT QRect MapUserArea(MapWin& win, const MapUserObject& object);
 // Draws the visible user objects; called after the active objects.
-void MapPaintUsers(MapWin& win, QPainter& painter);
+MAPVIEW_EXPORT void MapPaintUsers(MapWin& win, QPainter& painter);
 // One blink tick: inverts the phase and redraws the blinking objects in the view.
 MAPVIEW_EXPORT void MapUserBlinkTick(MapWin& win);
 // The union of the areas invalidated since the last call (for tests and the surface update).
