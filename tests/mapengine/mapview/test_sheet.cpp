@@ -120,6 +120,7 @@ TEST_F(SheetTest, PagesOfTheFlagsAndTheirRecords)
     EXPECT_FALSE(GetMapPropWin(window, nullptr, 1));
     EXPECT_FALSE(MapPropertyWin(window, 0));
     EXPECT_FALSE(MapPropertyWin(reinterpret_cast<HWND>(&widget), 19));
+    EXPECT_EQ(CreateHandleWin(window, 1), nullptr); // no palette on this system's displays
 
     // Without an atlas the coordinate page is left out; alone it gives no sheet.
     mapviewtest::MapWindowFixture bare;
