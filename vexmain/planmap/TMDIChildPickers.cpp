@@ -8,7 +8,9 @@
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/requestreading.h"
 #include "vexmain/masterdata/lookupdataset.h"
+#include "vexmain/planmap/postweight.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TSetingManager.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -67,6 +69,14 @@ void TMDIChild::WirePickList(QListWidget* List, void (TMDIChild::*DblClick)(QObj
     List->installEventFilter(new TPickListFilter(
         List, [this, List, KeyPress](QChar& c) { (this->*KeyPress)(List, c); },
         [this, List, Exit] { (this->*Exit)(List); }));
+}
+
+double TMDIChild::HouseholdRatio()
+{
+    TSetingManager settings(QStringLiteral("\\ProgramSeting"), 0);
+    const QString name = QStringLiteral("DeliciPomer");
+    return vx::planning::HouseholdRatioOf(
+        settings.ValueExists(name) ? std::optional(settings.ReadString(name)) : std::nullopt);
 }
 
 void TMDIChild::Dojezd1Click(QObject*)

@@ -689,6 +689,9 @@ private:
 
 public:
     // Firm and town pick lists
+    // Persons per household: "DeliciPomer" of the current user's "\ProgramSeting", 3 when it
+    // is missing, no decimal number or not above 0.
+    static double HouseholdRatio();
     void Dojezd1Click(QObject* Sender);
     void ObecList2DblClick(QObject* Sender);
     void ObecList2Exit(QObject* Sender);

@@ -9,6 +9,8 @@
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/planmap/postweight.h"
+#include "vexmain/shell/TSetingManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,6 +173,32 @@ TEST_F(Pickers, ReadFirmTakesTheExactKeyAndFillsOnlyEmptyAddressFields)
     EXPECT_EQ(window->ReadFirm(QStringLiteral("E-7' or '1'='1"), x, y, key, service, favourites, name, street,
                                postcode, town),
               0);
+}
+
+TEST(PostWeight, HouseholdsRoundedPastTheNextStep)
+{
+    struct Case {
+        int population;
+        double ratio;
+        int weight;
+    };
+    for (const Case& c : {Case{0, 3, 50000}, Case{1234, 3, 450000}, Case{1500, 3, 550000},
+                          Case{1500, 2.5, 650000}, Case{1000000, 3, 333350000}})
+        EXPECT_EQ(vx::planning::PostWeight(c.population, c.ratio), c.weight)
+            << c.population << " " << c.ratio;
+}
+
+TEST(PostWeight, HouseholdRatioFromTheCurrentUsersSetting)
+{
+    vx::test::ScopedSettingsFolder folder;
+    const QString name = QStringLiteral("DeliciPomer");
+    TSetingManager settings(QStringLiteral("\\ProgramSeting"), 0);
+    EXPECT_EQ(TMDIChild::HouseholdRatio(), 3.0);
+    for (const auto& [text, ratio] : std::initializer_list<std::pair<const char*, double>>{
+             {"2,5", 2.5}, {"2.5", 2.5}, {"4", 4.0}, {"x", 3.0}, {"", 3.0}, {"0", 3.0}, {"-2", 3.0}}) {
+        settings.WriteString(name, QString::fromLatin1(text));
+        EXPECT_EQ(TMDIChild::HouseholdRatio(), ratio) << text;
+    }
 }
 
 } // namespace
