@@ -411,6 +411,8 @@ void TMDIChild::FillFirmList(QListWidget* List)
     List->setSortingEnabled(false);
     List->addItems(names);
     List->setSortingEnabled(sorted);
+    if (sorted)
+        List->sortItems();
 }
 
 int TMDIChild::ReadFirmByName(const QString& Name, QString& Firm, QString& Town, QString& PostalCode,
