@@ -7,6 +7,8 @@
 #include "vexmain/engine/TObec.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/requestreading.h"
+#include "vexmain/database/TADODataSetsList.h"
+#include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/mainform/TMainForm.h"
@@ -489,30 +491,37 @@ int TMDIChild::StoreRequestAddress(const QString& ExternalKey, TRouteStop* Reque
                       : ds.Text(QStringLiteral("exklic")) == ExternalKey)
                 rowKey = ds.Integer(QStringLiteral("klic"));
         });
+    // The data layer reports its own failures; the first one ends the store with nothing taken.
+    TADODataSetsList* sets = MainManager->DataVexlor ? MainManager->DataVexlor->DataSetsList : nullptr;
+    if (!sets)
+        return 0;
+    sets->ErrorFlag = false;
     const QString& handle = ds.Name();
     const bool appended = rowKey == 0;
-    const int placed = appended
-                           ? MainManager->Insert(handle)
-                           : MainManager->Edit(handle, QStringLiteral("klic=") + QString::number(rowKey));
-    if (placed != 1)
-        return 0;
-    const auto put = [&](const char* column, const QString& value) {
-        MainManager->SetFieldValue(handle, QString::fromLatin1(column),
-                                   value.isNull() ? QStringLiteral("") : value);
+    if (appended)
+        MainManager->Insert(handle);
+    else
+        MainManager->Edit(handle, QStringLiteral("klic=") + QString::number(rowKey));
+    const std::pair<const char*, const QString*> fields[] = {
+        {"exklic", &Request->exadf}, {"firma", &Request->firma}, {"ulice", &Request->ulice},
+        {"psc", &Request->psc},      {"obec", &Request->name},   {"x", &Request->idx},
+        {"y", &Request->idy},
     };
-    put("exklic", Request->exadf);
-    put("firma", Request->firma);
-    put("ulice", Request->ulice);
-    put("psc", Request->psc);
-    put("obec", Request->name);
-    put("x", Request->idx);
-    put("y", Request->idy);
-    if (MainManager->Post(handle) != 1)
+    for (const auto& [column, value] : fields) {
+        if (sets->ErrorFlag)
+            break;
+        MainManager->SetFieldValue(handle, QString::fromLatin1(column),
+                                   value->isNull() ? QStringLiteral("") : *value);
+    }
+    if (!sets->ErrorFlag)
+        MainManager->Post(handle);
+    const int written = sets->ErrorFlag ? 0
+                        : appended      ? MainManager->GetFieldValue(handle, QStringLiteral("klic")).toInt()
+                                        : rowKey;
+    if (sets->ErrorFlag || written == 0) {
+        sets->ErrorFlag = false;
         return 0;
-    const int written =
-        appended ? MainManager->GetFieldValue(handle, QStringLiteral("klic")).toInt() : rowKey;
-    if (written == 0)
-        return 0;
+    }
     // No key yet, or a key whose row is gone: the written row's.
     if (Request->idadf == 0 || (byKey && appended))
         Request->idadf = written;

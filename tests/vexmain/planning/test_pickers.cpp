@@ -3,6 +3,12 @@
 
 #include "planningsupport.h"
 
+#include "common/PgTestSupport.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionText.h"
+#include "platform/win/MessageBox.h"
+#include "vexmain/database/TDBStructure.h"
+
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TRoute.h"
@@ -17,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -390,6 +397,149 @@ TEST_F(Pickers, SearchCommandsOpenOneSearchWindow)
     EXPECT_EQ(program->InOut->SearchWindow, search);
     EXPECT_TRUE(search->isVisible());
 }
+
+// "Přenést do adresáře" on the fixture file (false) and on the private PostgreSQL server (true).
+class AddressStore : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam()) {
+            server = std::make_unique<vx::test::PgTestDatabase>();
+            link = dir.filePath(QStringLiteral("Firma.udl"));
+            ASSERT_TRUE(vx::ado::writeUdlFile(link, server->initString()));
+            TDBStructure schema(0);
+            ASSERT_EQ(schema.UpgradeSchema(connect().get()), 1);
+        } else {
+            ASSERT_FALSE(firm.path().isEmpty());
+            link = firm.path();
+        }
+        program = std::make_unique<vx::test::PlanningProgram>(link, false);
+        MainManager->CreateDistribution(QStringLiteral("Rozvoz"));
+        window = std::make_unique<TMDIChild>();
+        window->DistributionName = QStringLiteral("Rozvoz");
+        window->AttachDistribution();
+        ASSERT_NE(window->Distribution, nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        program.reset();
+    }
+    std::shared_ptr<vx::ado::Connection> connect()
+    {
+        auto c = std::make_shared<vx::ado::Connection>();
+        c->setConnectionString(TInOutManager::BuildConnectionString(link));
+        c->open();
+        return c;
+    }
+    void execute(const QString& Sql) { connect()->execute(Sql); }
+    QString value(const QString& Sql)
+    {
+        const auto c = connect();
+        QSqlQuery q = c->select(Sql);
+        return q.next() ? q.value(0).toString() : QStringLiteral("-");
+    }
+    int rows() { return value(QStringLiteral("select count(*) from adf")).toInt(); }
+    // exklic|firma|ulice|psc|obec|x|y of the row, "-" when there is none.
+    QString stored(int Key)
+    {
+        const auto c = connect();
+        QSqlQuery q = c->select(
+            QStringLiteral("select exklic, firma, ulice, psc, obec, x, y from adf where klic=%1").arg(Key));
+        if (!q.next())
+            return QStringLiteral("-");
+        QStringList fields;
+        for (int i = 0; i < 7; ++i)
+            fields << q.value(i).toString();
+        return fields.join(QLatin1Char('|'));
+    }
+    TRouteStop* request(const char* Firm, const char* Street)
+    {
+        TRouteStop* r = window->Distribution->CreateStop();
+        r->firma = QString::fromUtf8(Firm);
+        r->ulice = QString::fromUtf8(Street);
+        r->name = QStringLiteral("Jihlava");
+        r->psc = QStringLiteral("58601");
+        r->idx = QStringLiteral("100");
+        r->idy = QStringLiteral("-200");
+        window->Distribution->Requests.Append(r, QString::number(r->id));
+        return r;
+    }
+    // Stores the requests through the command, with their rows selected.
+    void store(std::initializer_list<TRouteStop*> Requests)
+    {
+        window->FillRequestList(0);
+        QTreeWidget* list = window->ListView1;
+        list->clearSelection();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            for (TRouteStop* r : Requests)
+                if (TMDIChild::RowId(list->topLevelItem(i)) == r->id)
+                    list->topLevelItem(i)->setSelected(true);
+        window->findChild<QAction*>(QStringLiteral("Penstdoadrese1"))->trigger();
+    }
+
+    vx::test::ScopedSettingsFolder settings;
+    vx::win::ScriptedAnswerer answers;
+    std::unique_ptr<vx::test::PgTestDatabase> server;
+    vx::test::PlanningFirm firm;
+    QTemporaryDir dir;
+    QString link;
+    std::unique_ptr<vx::test::PlanningProgram> program;
+    std::unique_ptr<TMDIChild> window;
+};
+
+TEST_P(AddressStore, NewRowsTakeTheirOwnKeyAndLaterStoresEditThem)
+{
+    // A row of the same firm and street with a high key: a new row's key is not guessed from it.
+    execute(
+        QStringLiteral("INSERT INTO adf (klic, firma, ulice, obec) VALUES (900, 'Pila', 'Lesní 1', 'Brno')"));
+    execute(QStringLiteral("INSERT INTO adf (klic, firma, exklic) VALUES (901, 'Stará', 'EXT-1')"));
+    const int before = rows();
+    TRouteStop* fresh = request("Pila", "Lesní 1");
+    TRouteStop* known = request("Nová", "Polní 2");
+    known->exadf = QStringLiteral("EXT-1");
+
+    store({fresh, known});
+    EXPECT_EQ(rows(), before + 1);
+    ASSERT_NE(fresh->idadf, 0);
+    EXPECT_NE(fresh->idadf, 900);
+    EXPECT_EQ(stored(fresh->idadf), QStringLiteral("|Pila|Lesní 1|58601|Jihlava|100|-200"));
+    EXPECT_EQ(stored(900), QStringLiteral("|Pila|Lesní 1||Brno||"));
+    EXPECT_EQ(known->idadf, 901);
+    EXPECT_EQ(stored(901), QStringLiteral("EXT-1|Nová|Polní 2|58601|Jihlava|100|-200"));
+
+    // The second store edits the row of the request's key.
+    const int key = fresh->idadf;
+    fresh->name = QStringLiteral("Třebíč");
+    store({fresh});
+    EXPECT_EQ(rows(), before + 1);
+    EXPECT_EQ(fresh->idadf, key);
+    EXPECT_EQ(stored(key), QStringLiteral("|Pila|Lesní 1|58601|Třebíč|100|-200"));
+
+    // A key whose row is gone: a new row, and the request takes its key.
+    execute(QStringLiteral("DELETE FROM adf WHERE klic=%1").arg(key));
+    store({fresh});
+    EXPECT_EQ(rows(), before + 1);
+    EXPECT_NE(fresh->idadf, key);
+    EXPECT_EQ(stored(fresh->idadf), QStringLiteral("|Pila|Lesní 1|58601|Třebíč|100|-200"));
+    EXPECT_TRUE(answers.calls().empty());
+
+    // A row the server refuses: reported by the data layer, 0, and the request keeps no key.
+    if (GetParam()) {
+        TRouteStop* refused = request("Dlouhá", "Polní 3");
+        refused->firma = QString(300, QLatin1Char('x'));
+        EXPECT_EQ(window->StoreRequestAddress(QString(), refused), 0);
+        EXPECT_EQ(refused->idadf, 0);
+        EXPECT_EQ(rows(), before + 1);
+        ASSERT_EQ(answers.calls().size(), 1u);
+        EXPECT_TRUE(answers.calls()[0].text.contains(QStringLiteral("firma")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, AddressStore, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "PostgreSQL" : "SQLite");
+                         });
 
 TEST(PostWeight, HouseholdsRoundedPastTheNextStep)
 {
