@@ -268,6 +268,21 @@ TEST_F(Pickers, TownListEditsTheFirstSelectedRequestAndSetsThePostWeight)
     EXPECT_EQ(third->name, "Brno");
 }
 
+TEST_F(Pickers, TownListOpensOverTheTownOfItsRow)
+{
+    const vx::test::FixtureModel m = vx::test::PutFixtureModel(*d);
+    QListWidget* towns = pickList("ObecList1");
+    QTreeWidget* requests = selectRequests({m.Requests[2]});
+    window->ShowTownPicker();
+    ASSERT_TRUE(towns->isVisible());
+    QTreeWidgetItem* row = rowOf(requests, m.Requests[2]);
+    EXPECT_EQ(requests->indexOfTopLevelItem(row), 2);
+    const QPoint at = requests->viewport()->mapFrom(towns->parentWidget(), towns->geometry().topLeft());
+    EXPECT_EQ(
+        at, QPoint(requests->columnWidth(0) + requests->columnWidth(1), requests->visualItemRect(row).top()));
+    vx::test::saveScreenshot(program->Form, QStringLiteral("planmap-townlist"));
+}
+
 TEST_F(Pickers, PragueAtlasTakesStreetsFromTheListAndTownsFromAPrompt)
 {
     const vx::test::FixtureModel m = vx::test::PutFixtureModel(*d);
