@@ -177,15 +177,21 @@ TEST(PlanningProgram, RozvozOpensTheDistributionWindowOnTheOpenFirm)
     });
 }
 
+// "Rozvoz" of the main window: the one distribution window it opens, or null.
+TMDIChild* OpenRozvoz(TMainForm& form)
+{
+    form.Item(QStringLiteral("Rozvoz1"))->trigger();
+    QCoreApplication::processEvents();
+    const QList<TMDIChild*> windows = DistributionWindows(form);
+    return windows.size() == 1 ? windows[0] : nullptr;
+}
+
 TEST(PlanningProgram, AClickOnARouteListsItsStops)
 {
     ScriptedAnswerer answers;
     RunOnFixtureFirm([&](TMainForm& form) {
-        form.Item(QStringLiteral("Rozvoz1"))->trigger();
-        QCoreApplication::processEvents();
-        QList<TMDIChild*> windows = DistributionWindows(form);
-        ASSERT_EQ(windows.size(), 1);
-        TMDIChild* window = windows[0];
+        TMDIChild* window = OpenRozvoz(form);
+        ASSERT_NE(window, nullptr);
         // The place lists were filled when the window opened.
         EXPECT_EQ(window->ComboBox1->findText(QStringLiteral("Brno  (Brno-město) (602 00)")), 1);
         EXPECT_GE(window->ComboBox2->findText(QStringLiteral("Zadáno z mapy")), 0);
@@ -226,11 +232,8 @@ TEST(PlanningProgram, ZmenaObceOfTheRequestsMenuPicksFromTheLoadedTowns)
 {
     ScriptedAnswerer answers;
     RunOnFixtureFirm([&](TMainForm& form) {
-        form.Item(QStringLiteral("Rozvoz1"))->trigger();
-        QCoreApplication::processEvents();
-        QList<TMDIChild*> windows = DistributionWindows(form);
-        ASSERT_EQ(windows.size(), 1);
-        TMDIChild* window = windows[0];
+        TMDIChild* window = OpenRozvoz(form);
+        ASSERT_NE(window, nullptr);
         vx::test::PutFixtureModel(*window->Distribution);
         window->FillRequestList(0);
         window->ListView1->clearSelection();
