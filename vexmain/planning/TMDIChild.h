@@ -689,15 +689,53 @@ private:
 
 public:
     // Firm and town pick lists
+    // Persons per household: "DeliciPomer" of the current user's "\ProgramSeting", 3 when it
+    // is missing, no decimal number or not above 0.
+    static double HouseholdRatio();
+    // The town list over "Obec" (Prague atlas: "Ulice") of the first selected request or stop.
+    void ShowTownPicker();
+    void ShowStopTownPicker();
+    // The firm names of the address book into the list, in the order read.
+    void FillFirmList(QListWidget* List);
+    // The first address-book row of exactly that firm name: 1, else 0 (outputs untouched).
+    int ReadFirmByName(const QString& Name, QString& Firm, QString& Town, QString& PostalCode, QString& X,
+                       QString& Y, QString& Street, int& Key, double& ServiceTime,
+                       std::array<QString, 7>& FavouriteRoutes);
+    // Writes the request's address into the address book (by external key, else by its address
+    // key, else a new row); a request without a live address key takes the written row's key.
+    // 0 when the row could not be written (the request's keys are unchanged).
+    int StoreRequestAddress(const QString& ExternalKey, TRouteStop* Request);
+    void Zmnaobce2Click(QObject* Sender);
+    void Penstdoadrese1Click(QObject* Sender);
+    void Vyhledn2Click(QObject* Sender);
     void Dojezd1Click(QObject* Sender);
+    void ObecList1DblClick(QObject* Sender);
+    void ObecList1Exit(QObject* Sender);
+    void ObecList1KeyPress(QObject* Sender, QChar& Key);
     void ObecList2DblClick(QObject* Sender);
     void ObecList2Exit(QObject* Sender);
     void ObecList2KeyPress(QObject* Sender, QChar& Key);
+    void ObecList3DblClick(QObject* Sender);
+    void ObecList3Exit(QObject* Sender);
+    void ObecList3KeyPress(QObject* Sender, QChar& Key);
+    void FiremListDblClick(QObject* Sender);
+    void FiremListExit(QObject* Sender);
+    void FiremListKeyPress(QObject* Sender, QChar& Key);
 
 private:
     // Enter, Escape and focus loss of a pick list into its handlers (wired once per list).
     void WirePickList(QListWidget* List, void (TMDIChild::*DblClick)(QObject*),
                       void (TMDIChild::*Exit)(QObject*), void (TMDIChild::*KeyPress)(QObject*, QChar&));
+    // Shows the list at Left of the row's top in the view, focused.
+    void PlacePickList(QListWidget* List, QTreeWidget* View, QTreeWidgetItem* Row, int Left, int Width);
+    void BuildPickerItems();
+    bool PragueAtlas() const;
+    // A town of the list into a request or stop: Prague atlas street and position, else town,
+    // postcode, position and in post mode the weight.
+    void ApplyTownChoice(TRouteStop* Stop, const QString& Label);
     int RoutePlaceKind = 0;   // 0 departure, 1 arrival
     int RoutePlaceTarget = 0; // route id of the open route-place list
+    int TownTarget = 0;       // request id of the open town or firm list
+    int StopTownTarget = 0;   // stop id of the open stop town list
+    int StopRouteTarget = 0;  // and its route id
 };

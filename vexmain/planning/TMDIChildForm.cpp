@@ -721,4 +721,5 @@ void TMDIChild::BuildPopupMenus()
             [this](const QPoint& at) { PopupMenu5->popup(ListView5->mapToGlobal(at)); });
 
     MeritkoMenu = menu("MeritkoMenu");
+    BuildPickerItems();
 }

@@ -8,6 +8,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/townfile.h"
 #include "vexmain/engine/ui/TOmezeni.h"
 #include "vexmain/mainform/TMainForm.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -175,15 +177,21 @@ TEST(PlanningProgram, RozvozOpensTheDistributionWindowOnTheOpenFirm)
     });
 }
 
+// "Rozvoz" of the main window: the one distribution window it opens, or null.
+TMDIChild* OpenRozvoz(TMainForm& form)
+{
+    form.Item(QStringLiteral("Rozvoz1"))->trigger();
+    QCoreApplication::processEvents();
+    const QList<TMDIChild*> windows = DistributionWindows(form);
+    return windows.size() == 1 ? windows[0] : nullptr;
+}
+
 TEST(PlanningProgram, AClickOnARouteListsItsStops)
 {
     ScriptedAnswerer answers;
     RunOnFixtureFirm([&](TMainForm& form) {
-        form.Item(QStringLiteral("Rozvoz1"))->trigger();
-        QCoreApplication::processEvents();
-        QList<TMDIChild*> windows = DistributionWindows(form);
-        ASSERT_EQ(windows.size(), 1);
-        TMDIChild* window = windows[0];
+        TMDIChild* window = OpenRozvoz(form);
+        ASSERT_NE(window, nullptr);
         // The place lists were filled when the window opened.
         EXPECT_EQ(window->ComboBox1->findText(QStringLiteral("Brno  (Brno-město) (602 00)")), 1);
         EXPECT_GE(window->ComboBox2->findText(QStringLiteral("Zadáno z mapy")), 0);
@@ -217,6 +225,36 @@ TEST(PlanningProgram, AClickOnARouteListsItsStops)
         window->PageControl1->setCurrentWidget(window->TabSheet3);
         QCoreApplication::processEvents();
         vx::test::saveScreenshot(&form, QStringLiteral("planning-route-panel"));
+    });
+}
+
+TEST(PlanningProgram, ZmenaObceOfTheRequestsMenuPicksFromTheLoadedTowns)
+{
+    ScriptedAnswerer answers;
+    RunOnFixtureFirm([&](TMainForm& form) {
+        TMDIChild* window = OpenRozvoz(form);
+        ASSERT_NE(window, nullptr);
+        vx::test::PutFixtureModel(*window->Distribution);
+        window->FillRequestList(0);
+        window->ListView1->clearSelection();
+        window->ListView1->topLevelItem(2)->setSelected(true);
+        form.Item(QStringLiteral("Zmnaobce1"))->trigger();
+        QListWidget* towns = window->ObecList1;
+        ASSERT_TRUE(towns->isVisible());
+        // The entries of the main window's municipality list.
+        const auto brno = towns->findItems(QStringLiteral("Brno  (Brno-město) (602 00)"), Qt::MatchExactly);
+        ASSERT_EQ(brno.size(), 1);
+        towns->setCurrentItem(brno.first());
+        QTest::keyClick(towns, Qt::Key_Return);
+        EXPECT_FALSE(towns->isVisible());
+        const int id = TMDIChild::RowId(window->ListView1->topLevelItem(2));
+        const TRouteStop* request = window->Distribution->Requests.FindById(id);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->name, QStringLiteral("Brno"));
+        EXPECT_EQ(request->psc, QStringLiteral("602 00"));
+        EXPECT_EQ(request->idx, QStringLiteral("-700001"));
+        EXPECT_EQ(request->idy, QStringLiteral("-1000001"));
+        EXPECT_TRUE(answers.calls().empty());
     });
 }
 
