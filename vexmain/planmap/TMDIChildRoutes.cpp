@@ -33,6 +33,16 @@ void TMDIChild::ClearWaitingTimes(int RouteId)
         stop->timevlozka = 0;
 }
 
+TRoute* TMDIChild::CurrentRoute() const
+{
+    if (!Distribution || !ListView2)
+        return nullptr;
+    QTreeWidgetItem* row = FirstSelectedRow(ListView2);
+    if (!row || !RowHasData(row))
+        return nullptr;
+    return Distribution->Routes.FindById(RowId(row));
+}
+
 void TMDIChild::MeasureAndHighlightRoute(TRoute* Route)
 {
     ClearWaitingTimes(Route->id);
@@ -78,12 +88,7 @@ void TMDIChild::Vechny1Click(QObject*)
 
 void TMDIChild::Aktulntrasu1Click(QObject*)
 {
-    if (!Distribution || !ListView2)
-        return;
-    QTreeWidgetItem* row = FirstSelectedRow(ListView2);
-    if (!row || !RowHasData(row))
-        return;
-    TRoute* route = Distribution->Routes.FindById(RowId(row));
+    TRoute* route = CurrentRoute();
     if (!route)
         return;
     if (route->maproute != 0 && KartoviControl1)

@@ -58,6 +58,7 @@ class TPolozkaDokladuList;
 class TRoute;
 class TRouteStop;
 class TRouteStopList;
+class TRouteOrderingThread;
 class TVypOptimalDlg;
 struct TRozvozFormLayout;
 
@@ -259,7 +260,6 @@ public:
     virtual int ReadFirm(const QString& ExternalKey, QString& X, QString& Y, int& Key, double& ServiceTime,
                          std::array<QString, 7>& FavouriteRoutes, QString& Firm, QString& Street,
                          QString& PostalCode, QString& Town);
-    void Vechnytrasy2Click(QObject* Sender) override {}
     // Place kind 0 departure, 1 arrival.
     virtual void ShowRoutePlacePicker(int PlaceKind);
 
@@ -285,6 +285,7 @@ public:
     void FitRouteToTimeWindows() override;
     void FitAllRoutesToTimeWindows() override;
     void Aktulntrasu2Click(QObject* Sender) override;
+    void Vechnytrasy2Click(QObject* Sender) override;
     void Aktulntrasu1Click(QObject* Sender) override;
     void Vechnytrasy1Click(QObject* Sender) override;
     void Aktu8ln91Click(QObject* Sender) override;
@@ -622,6 +623,17 @@ public:
     // Measuring steps 3 to 6 of one route: waits cleared, routed, length, time, itinerary,
     // highlight and arrivals; an unroutable route gets its leg-by-leg length and 0:00:00.
     void MeasureAndHighlightRoute(TRoute* Route);
+    // The route of the first selected route row; null when there is none.
+    TRoute* CurrentRoute() const;
+    // ---- Stop-order optimisation (vexmain/planmap/TMDIChildOptimise.cpp) ----
+    // Orders the route's stops by the stored method on a worker while the progress dialog
+    // waits: its drawn route deleted, waits cleared, the order applied after the dialog. False
+    // when the worker could not start (reported; the route keeps its order).
+    bool OptimiseRouteStops(TRoute* Route);
+    // Starts the ordering worker; throws std::system_error when no thread can be made.
+    virtual void StartOrderingWorker(TRouteOrderingThread& Worker);
+    // Panel 0 of the main window's status bar, painted at once.
+    void ShowProgressStatus(const QString& Text);
 
 protected:
     // Reads requests into the distribution through the request dialog: the next id counter.
