@@ -21,4 +21,5 @@ public:
     std::unique_ptr<IOmezeniEditDlg> CreateOmezeniEditDlg() override;
     QWidget* CreateRestrictionsWindow(QWidget* distributionWindow) override;
     std::unique_ptr<IVypVzdalenostiDlg> CreateVypVzdalenostiDlg() override;
+    std::unique_ptr<INastaveniMapDlg> CreateNastaveniMapDlg() override;
 };

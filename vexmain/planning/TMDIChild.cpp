@@ -210,6 +210,7 @@ void TMDIChild::AttachDistribution()
 void TMDIChild::PlaceMapControl(TKartoviControl* Control, QWidget* View)
 {
     KartoviControl1 = Control;
+    ConnectPosChanged();
     if (View) {
         View->setParent(MapArea);
         MapArea->layout()->addWidget(View);

@@ -747,7 +747,53 @@ private:
     void ApplyTownChoice(TRouteStop* Stop, const QString& Label);
     int RoutePlaceKind = 0;   // 0 departure, 1 arrival
     int RoutePlaceTarget = 0; // route id of the open route-place list
+<<<<<<< HEAD
     int TownTarget = 0;       // request id of the open town or firm list
     int StopTownTarget = 0;   // stop id of the open stop town list
     int StopRouteTarget = 0;  // and its route id
+=======
+
+public:
+    // ---- Zoom, scale and layer menus (vexmain/planmap/TMDIChildZoom.cpp) ----
+    // The view changed: the scale label and the map pop-up's zoom items follow the zoom.
+    void KartoviControl1PosChanged(QObject* Sender);
+    void Minzoom1Click(QObject* Sender);
+    void Zobrazitdetail1Click(QObject* Sender);
+    // The scale menu: each item sets its fixed zoom.
+    void N1320001Click(QObject* Sender);
+    void N1470001Click(QObject* Sender);
+    void N1690001Click(QObject* Sender);
+    void N11000001Click(QObject* Sender);
+    void N11500001Click(QObject* Sender);
+    void N12200001Click(QObject* Sender);
+    void N13300001Click(QObject* Sender);
+    void N14800001Click(QObject* Sender);
+    void N17000001Click(QObject* Sender);
+    void N110000001Click(QObject* Sender);
+    void N115000001Click(QObject* Sender);
+    // The layer menu: each item toggles its check mark and switches its layer; nothing is stored.
+    void Sdla1Click(QObject* Sender);
+    void Komunikace1Click(QObject* Sender);
+    void Sidla1Click(QObject* Sender);
+    void eleznice1Click(QObject* Sender);
+    void Crekolo1Click(QObject* Sender);
+    void Vodstvo1Click(QObject* Sender);
+    void Hranice1Click(QObject* Sender);
+    void zemnlenn1Click(QObject* Sender);
+    void Lesy1Click(QObject* Sender);
+    // Centres the map on the selected request and shows the map page.
+    void Zobrazitnamap21Click(QObject* Sender);
+    void Nastaven3Click(QObject* Sender);
+    // The atlas's stored layer visibility onto the map (redrawn once) and the layer menu.
+    void ApplyStoredLayers(const QString& AtlasCode);
+    QAction* Minzoom1 = nullptr;
+    QAction* Zobrazitdetail1 = nullptr;
+
+private:
+    // The map pop-up's zoom items, the layer items and the scale menu with its label.
+    void BuildViewMenus();
+    void ConnectPosChanged();
+    void SetMapZoom(short Zoom);
+    void ToggleLayerItem(const char* Name);
+>>>>>>> issue-59
 };

@@ -160,7 +160,8 @@ public:
 class INastaveniMapDlg {
 public:
     virtual ~INastaveniMapDlg() = default;
-    virtual void FillLayers(bool all) = 0;
+    // The count of layers listed.
+    virtual int FillLayers(bool load) = 0;
     virtual int Exec() = 0;
 };
 
