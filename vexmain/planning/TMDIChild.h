@@ -747,11 +747,9 @@ private:
     void ApplyTownChoice(TRouteStop* Stop, const QString& Label);
     int RoutePlaceKind = 0;   // 0 departure, 1 arrival
     int RoutePlaceTarget = 0; // route id of the open route-place list
-<<<<<<< HEAD
     int TownTarget = 0;       // request id of the open town or firm list
     int StopTownTarget = 0;   // stop id of the open stop town list
     int StopRouteTarget = 0;  // and its route id
-=======
 
 public:
     // ---- Zoom, scale and layer menus (vexmain/planmap/TMDIChildZoom.cpp) ----
@@ -795,5 +793,4 @@ private:
     void ConnectPosChanged();
     void SetMapZoom(short Zoom);
     void ToggleLayerItem(const char* Name);
->>>>>>> issue-59
 };
