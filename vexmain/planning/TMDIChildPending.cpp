@@ -4,6 +4,8 @@
 #include "vexmain/planning/TMDIChild.h"
 
 #include "vexmain/mainform/mainformservices.h"
+#include "vexmain/planmap/postweight.h"
+#include "vexmain/shell/TSetingManager.h"
 
 #define VX_NOT_AVAILABLE(Name)                                                                               \
     void TMDIChild::Name(QObject*)                                                                           \
@@ -21,7 +23,6 @@ void TMDIChild::ExportWeb(int)
     ShowNotAvailable();
 }
 
-VX_NOT_AVAILABLE(Otevtnavigtor1Click)
 VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
 VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
 VX_NOT_AVAILABLE(Tisk1Click)
@@ -34,7 +35,6 @@ VX_NOT_AVAILABLE(Pejmenovat1Click)
 VX_NOT_AVAILABLE(Zmnafirmy1Click)
 VX_NOT_AVAILABLE(Zmnaulice1Click)
 VX_NOT_AVAILABLE(Zmnaobce1Click)
-VX_NOT_AVAILABLE(Zmnapolohynamap1Click)
 VX_NOT_AVAILABLE(Zmnaobjemu1Click)
 VX_NOT_AVAILABLE(P59stupnost1Click)
 VX_NOT_AVAILABLE(Uloitdosouboru1Click)
@@ -46,3 +46,12 @@ VX_NOT_AVAILABLE(Zobrazitdetail2Click)
 VX_NOT_AVAILABLE(P5ib96it1Click)
 VX_NOT_AVAILABLE(Oddlit1Click)
 VX_NOT_AVAILABLE(Nastaven2Click)
+
+// Stand-in for the household ratio until the town pick lists define it.
+double TMDIChild::HouseholdRatio()
+{
+    TSetingManager settings(QStringLiteral("\\ProgramSeting"), 0);
+    const QString name = QStringLiteral("DeliciPomer");
+    return vx::planning::HouseholdRatioOf(
+        settings.ValueExists(name) ? std::optional(settings.ReadString(name)) : std::nullopt);
+}
