@@ -9,6 +9,7 @@
 #include <QObject>
 
 class TLeftKeys : public QObject {
+    Q_OBJECT
 public:
     // Native key codes of the two keys.
     static constexpr quint32 LeftControlCode = 37;

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cmath>
+
 using namespace vx::win;
 
 namespace {
@@ -398,7 +400,10 @@ void TMDIChild::KartoviControl1ObjectDoubleClick(int, const QString& LayerId)
     if (TRouteStop* request = Distribution->Requests.FindById(requestId)) {
         request->firma = io->GetPostOffice(request->psc);
         request->pasmo = io->GetPostalZone(request->psc);
-        request->g = vx::planning::PostWeight(town->Obyvatele, HouseholdRatio());
+        // No household at all stays 0 rather than the first step up.
+        const double ratio = HouseholdRatio();
+        const bool none = std::trunc(double(town->Obyvatele) * 1000.0 / ratio) == 0;
+        request->g = none ? 0 : vx::planning::PostWeight(town->Obyvatele, ratio);
     }
     FillRequestList(0);
 }
