@@ -12,6 +12,7 @@
 #include "vexmain/engine/TObec.h"
 #include "vexmain/engine/ui/TOmezeni.h"
 #include "vexmain/planmap/TLeftKeys.h"
+#include "vexmain/planmap/dropfilter.h"
 #include "vexmain/planmap/postweight.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -19,8 +20,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -39,55 +38,6 @@ const QString NewFirm = QStringLiteral("nová firma");
 const QString BusStopLayer = QStringLiteral("autobusy");
 const QString SettlementLayer = QStringLiteral("sidla");
 
-// The drag events of the map's view into the window's map drop handlers. The drop is taken as a
-// copy, so the stop list does not remove the dragged rows itself.
-class TMapDropFilter : public QObject {
-public:
-    TMapDropFilter(TMDIChild* Window, QWidget* View) : QObject(View), Window(Window)
-    {
-        setObjectName(QStringLiteral("MapDropFilter"));
-        View->setAcceptDrops(true);
-        View->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override
-    {
-        switch (Event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(Event);
-            const QPoint at = drag->position().toPoint();
-            bool accept = false;
-            Window->KartoviControl1DragOver(drag->source(), at.x(), at.y(), accept);
-            if (accept) {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
-            } else {
-                drag->ignore();
-            }
-            return true;
-        }
-        case QEvent::DragLeave:
-            return true;
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(Event);
-            const QPoint at = drop->position().toPoint();
-            QObject* source = drop->source();
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            Window->KartoviControl1DragDrop(source, at.x(), at.y());
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    TMDIChild* Window;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -95,6 +45,10 @@ private:
 
 void TMDIChild::ConnectMapInteraction()
 {
+    // The entry modes' flags, never shown.
+    CheckBox4->setText(QStringLiteral("Vkládání požadavků"));
+    CheckBox5->setText(QStringLiteral("Misto odjezdu"));
+    CheckBox6->setText(QStringLiteral("Mista dojezdu"));
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
     // The entry-mode items join the map pop-up ahead of its settings item.
     QAction* settings = PopupMenu1->findChild<QAction*>(QStringLiteral("Nastaven3"));
@@ -130,8 +84,17 @@ void TMDIChild::ConnectMapInteraction()
 
 void TMDIChild::ConnectMapEvents(QWidget* View)
 {
-    if (View && !View->findChild<QObject*>(QStringLiteral("MapDropFilter"), Qt::FindDirectChildrenOnly))
-        new TMapDropFilter(this, View);
+    if (View && !View->findChild<QObject*>(QStringLiteral("MapDropFilter"), Qt::FindDirectChildrenOnly)) {
+        auto* filter = new vx::planning::TDropFilter(
+            View,
+            [this](QObject* Source, QPoint At) {
+                bool accept = false;
+                KartoviControl1DragOver(Source, At.x(), At.y(), accept);
+                return accept;
+            },
+            [this](QObject* Source, QPoint At) { KartoviControl1DragDrop(Source, At.x(), At.y()); });
+        filter->setObjectName(QStringLiteral("MapDropFilter"));
+    }
     TKartoviControl* control = KartoviControl1;
     if (!control)
         return;
@@ -180,51 +143,49 @@ void TMDIChild::SetEntryMode(int Mode)
     CheckBox6->setChecked(Mode == 3);
 }
 
+void TMDIChild::ChooseEntryItem(QAction* Item, int Mode, const QString& Caption)
+{
+    for (QAction* other : {Zadvatpoadavky1, Zadnmstaodjezdu1, Zadnmstadojezdu1})
+        if (other != Item)
+            other->setChecked(false);
+    const bool on = Item->isChecked();
+    SetEntryMode(on ? Mode : 0);
+    Label46->setText(on ? Caption : QString());
+}
+
 void TMDIChild::Zadvatpoadavky1Click(QObject*)
 {
-    Zadnmstaodjezdu1->setChecked(false);
-    Zadnmstadojezdu1->setChecked(false);
-    const bool on = Zadvatpoadavky1->isChecked();
-    SetEntryMode(on ? 1 : 0);
-    Label46->setText(on ? QStringLiteral("Zadávání požadavků...") : QString());
+    ChooseEntryItem(Zadvatpoadavky1, 1, QStringLiteral("Zadávání požadavků..."));
 }
 
 void TMDIChild::Zadnmstaodjezdu1Click(QObject*)
 {
-    Zadvatpoadavky1->setChecked(false);
-    Zadnmstadojezdu1->setChecked(false);
-    const bool on = Zadnmstaodjezdu1->isChecked();
-    SetEntryMode(on ? 2 : 0);
-    Label46->setText(on ? QStringLiteral("Zadávání odjezdu trasy...") : QString());
+    ChooseEntryItem(Zadnmstaodjezdu1, 2, QStringLiteral("Zadávání odjezdu trasy..."));
 }
 
 void TMDIChild::Zadnmstadojezdu1Click(QObject*)
 {
-    Zadvatpoadavky1->setChecked(false);
-    Zadnmstaodjezdu1->setChecked(false);
-    const bool on = Zadnmstadojezdu1->isChecked();
-    SetEntryMode(on ? 3 : 0);
-    Label46->setText(on ? QStringLiteral("Zadávání dojezdu trasy...") : QString());
+    ChooseEntryItem(Zadnmstadojezdu1, 3, QStringLiteral("Zadávání dojezdu trasy..."));
+}
+
+void TMDIChild::TogglePositionMode(QCheckBox* Mode)
+{
+    if (Mode->isChecked()) {
+        Mode->setChecked(false);
+        return;
+    }
+    PageControl2->setCurrentWidget(TabSheet5);
+    Mode->setChecked(true);
 }
 
 void TMDIChild::Zmnapolohynamap1Click(QObject*)
 {
-    if (CheckBox8->isChecked()) {
-        CheckBox8->setChecked(false);
-        return;
-    }
-    PageControl2->setCurrentWidget(TabSheet5);
-    CheckBox8->setChecked(true);
+    TogglePositionMode(CheckBox8);
 }
 
 void TMDIChild::Zmnapolohynamap2Click(QObject*)
 {
-    if (CheckBox9->isChecked()) {
-        CheckBox9->setChecked(false);
-        return;
-    }
-    PageControl2->setCurrentWidget(TabSheet5);
-    CheckBox9->setChecked(true);
+    TogglePositionMode(CheckBox9);
 }
 
 void TMDIChild::ArmRedraw()

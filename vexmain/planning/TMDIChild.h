@@ -746,4 +746,8 @@ private:
     void ConnectMapEvents(QWidget* View);
     // A click acted: redraw due, request list refilled, Timer1 started.
     void ArmRedraw();
+    // The entry-mode item's check (toggled by its trigger) into the mode; the other items off.
+    void ChooseEntryItem(QAction* Item, int Mode, const QString& Caption);
+    // A position mode off, or on with the map page shown.
+    void TogglePositionMode(QCheckBox* Mode);
 };
