@@ -3,6 +3,8 @@
 
 #include "planningsupport.h"
 
+#include "common/FakeKartovi.h"
+
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TDistribution.h"
@@ -450,9 +452,8 @@ TEST_F(Frame, MapControlIsPlacedAndGivenToTheDistribution)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->KartoviControl1, nullptr);
     EXPECT_EQ(w->Distribution->GetMapControl(), nullptr);
-    // The wrapper is only handed on, never used here: any address stands for it.
-    int stand = 0;
-    auto* control = reinterpret_cast<TKartoviControl*>(&stand);
+    FakeKartovi fake;
+    TKartoviControl* control = &fake;
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("MapView"));
     w->PlaceMapControl(control, view);
@@ -460,6 +461,9 @@ TEST_F(Frame, MapControlIsPlacedAndGivenToTheDistribution)
     EXPECT_EQ(w->Distribution->GetMapControl(), control);
     EXPECT_EQ(view->parentWidget(), w->MapArea);
     EXPECT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
+    // The window now takes the control's events.
+    EXPECT_TRUE(bool(fake.OnMapLButtonDown));
+    w->PlaceMapControl(nullptr, nullptr);
 }
 
 TEST_F(Frame, AgendaLinksAndTheCloseButton)
