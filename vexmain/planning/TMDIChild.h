@@ -793,4 +793,51 @@ private:
     void ConnectPosChanged();
     void SetMapZoom(short Zoom);
     void ToggleLayerItem(const char* Name);
+
+public:
+    // Map interaction: clicks, entry modes, marker assignment, drops (TMDIChildMapClicks.cpp)
+    // Handlers of KartoviControl1's events; positions are texts in the control's coordinates.
+    void KartoviControl1MapLButtonDown(const QString& X, const QString& Y);
+    void KartoviControl1UserObjectClick(short Code, short Order);
+    void KartoviControl1ObjectDoubleClick(int Code, const QString& LayerId);
+    void KartoviControl1GetBubbleHelpText(const QString& X, const QString& Y, const QString& LayerId,
+                                          int Code);
+    void KartoviControl1DragOver(QObject* Source, int X, int Y, bool& Accept);
+    void KartoviControl1DragDrop(QObject* Source, int X, int Y);
+    // The one-shot redraw after a click that acted.
+    void Timer1Timer(QObject* Sender);
+    // 0 none, 1 requests, 2 departure places, 3 arrival places.
+    void SetEntryMode(int Mode);
+    // Each changes the object of the selected row(s); nothing selected: nothing changes.
+    void SetRoutePlaceFromMap(const QString& Place, const QString& X, const QString& Y, bool Departure);
+    void SetRequestPositionFromMap(const QString& Place, const QString& X, const QString& Y);
+    void SetStopPositionFromMap(const QString& Place, const QString& X, const QString& Y);
+    // A request entered on the map at the point; its id, or -1.
+    int AddRequestFromMap(const QString& X, const QString& Y);
+    // The entry-mode items of the map pop-up (their check toggled by the trigger).
+    void Zadvatpoadavky1Click(QObject* Sender);
+    void Zadnmstaodjezdu1Click(QObject* Sender);
+    void Zadnmstadojezdu1Click(QObject* Sender);
+    void Zmnapolohynamap2Click(QObject* Sender);
+    void Zobrazittrasy1Click(QObject* Sender);
+    void Vytvoitpoadavek1Click(QObject* Sender);
+    QAction* Zadvatpoadavky1 = nullptr;
+    QAction* Zadnmstaodjezdu1 = nullptr;
+    QAction* Zadnmstadojezdu1 = nullptr;
+    QAction* Zobrazittrasy1 = nullptr;
+    QAction* Vytvoitpoadavek1 = nullptr;
+    QAction* Zmnapolohynamap3 = nullptr; // request pop-up
+    QAction* Zmnapolohynamap2 = nullptr; // stop pop-up
+
+private:
+    // The pop-up items and the timer (at construction); the control's events and the drops on
+    // its view (when a control is placed).
+    void ConnectMapInteraction();
+    void ConnectMapEvents(QWidget* View);
+    // A click acted: redraw due, request list refilled, Timer1 started.
+    void ArmRedraw();
+    // The entry-mode item's check (toggled by its trigger) into the mode; the other items off.
+    void ChooseEntryItem(QAction* Item, int Mode, const QString& Caption);
+    // A position mode off, or on with the map page shown.
+    void TogglePositionMode(QCheckBox* Mode);
 };

@@ -4,6 +4,8 @@
 #include "vexmain/planning/TMDIChild.h"
 
 #include "vexmain/mainform/mainformservices.h"
+#include "vexmain/planmap/postweight.h"
+#include "vexmain/shell/TSetingManager.h"
 
 #define VX_NOT_AVAILABLE(Name)                                                                               \
     void TMDIChild::Name(QObject*)                                                                           \
@@ -21,7 +23,6 @@ void TMDIChild::ExportWeb(int)
     ShowNotAvailable();
 }
 
-VX_NOT_AVAILABLE(Otevtnavigtor1Click)
 VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
 VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
 VX_NOT_AVAILABLE(Tisk1Click)
@@ -31,7 +32,6 @@ VX_NOT_AVAILABLE_PLAIN(FitRouteToTimeWindows)
 VX_NOT_AVAILABLE_PLAIN(FitAllRoutesToTimeWindows)
 VX_NOT_AVAILABLE(Pejmenovat1Click)
 VX_NOT_AVAILABLE(Zmnaulice1Click)
-VX_NOT_AVAILABLE(Zmnapolohynamap1Click)
 VX_NOT_AVAILABLE(Zmnaobjemu1Click)
 VX_NOT_AVAILABLE(P59stupnost1Click)
 VX_NOT_AVAILABLE(Uloitdosouboru1Click)

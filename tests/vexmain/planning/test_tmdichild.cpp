@@ -463,6 +463,7 @@ TEST_F(Frame, MapControlIsPlacedAndGivenToTheDistribution)
     EXPECT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
     // The window follows the control's view changes.
     EXPECT_TRUE(bool(map.OnPosChanged));
+    EXPECT_TRUE(bool(map.OnMapLButtonDown));
     w->PlaceMapControl(nullptr, nullptr);
 }
 
