@@ -2,28 +2,32 @@
 #include "vexmain/app/TProgramAgendaFactory.h"
 #include "vexmain/app/TProgramDialogFactory.h"
 #include "vexmain/database/utilities.h"
+#include "vexmain/engine/TKartoviControl.h"
+#include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TAgendyDlg.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKartoviControlWidget.h"
 #include "vexmain/shell/programentry.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLibrary>
+#include <memory>
 
 namespace {
 
-// The map control is installed when its library beside the program loads.
-class MapControlLibraryProbe : public TMapControlProbe {
+// The map control is installed when a control can be made: with a hidden progress window as its
+// owner, which stays until the program ends; the control is freed at once.
+class MapControlProbe : public TMapControlProbe {
 public:
     bool TryCreateMapControl() override
     {
-        QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kartovi")));
-        const bool loaded = library.load();
-        if (loaded)
-            library.unload();
-        return loaded;
+        if (!owner)
+            owner = std::make_unique<TPrubehDlg>(nullptr);
+        return TKartoviControl::Create(owner.get()) != nullptr;
     }
+
+private:
+    std::unique_ptr<TPrubehDlg> owner;
 };
 
 } // namespace
@@ -31,7 +35,8 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    MapControlLibraryProbe probe;
+    TKartoviControl::SetFactory(&TKartoviControlWidget::Make);
+    MapControlProbe probe;
     SetMapControlProbe(&probe);
     TProgramAgendaFactory agendas;
     TProgramDialogFactory dialogs;
@@ -49,5 +54,6 @@ int main(int argc, char** argv)
     };
     const int result = RunProgram(entry);
     SetMapControlProbe(nullptr);
+    TKartoviControl::SetFactory(nullptr);
     return result;
 }
