@@ -3,7 +3,6 @@
 #include "vexmain/app/TProgramDialogFactory.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/TKartoviControl.h"
-#include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TAgendyDlg.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -11,32 +10,12 @@
 #include "vexmain/shell/programentry.h"
 
 #include <QApplication>
-#include <memory>
-
-namespace {
-
-// The map control is installed when a control can be made: with a hidden progress window as its
-// owner, which stays until the program ends; the control is freed at once.
-class MapControlProbe : public TMapControlProbe {
-public:
-    bool TryCreateMapControl() override
-    {
-        if (!owner)
-            owner = std::make_unique<TPrubehDlg>(nullptr);
-        return TKartoviControl::Create(owner.get()) != nullptr;
-    }
-
-private:
-    std::unique_ptr<TPrubehDlg> owner;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     TKartoviControl::SetFactory(&TKartoviControlWidget::Make);
-    MapControlProbe probe;
+    TKartoviControlProbe probe;
     SetMapControlProbe(&probe);
     TProgramAgendaFactory agendas;
     TProgramDialogFactory dialogs;

@@ -1,6 +1,7 @@
 #include "vexmain/shell/TKartoviControlWidget.h"
 
 #include "platform/win/Library.h"
+#include "vexmain/exchange/TPrubehDlg.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -371,4 +372,15 @@ void TKartoviControlWidget::SetShowStatusBar(bool show)
 QWidget* TKartoviControlWidget::Widget()
 {
     return m_widget;
+}
+
+TKartoviControlProbe::TKartoviControlProbe() = default;
+
+TKartoviControlProbe::~TKartoviControlProbe() = default;
+
+bool TKartoviControlProbe::TryCreateMapControl()
+{
+    if (!Owner)
+        Owner = std::make_unique<TPrubehDlg>(nullptr);
+    return TKartoviControl::Create(Owner.get()) != nullptr;
 }

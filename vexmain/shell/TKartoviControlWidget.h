@@ -4,10 +4,15 @@
 // its events (Qt signals) to the callbacks.
 
 #include "mapengine/kartovi/DKartoviControl.h"
+#include "vexmain/database/utilities.h"
 #include "vexmain/engine/TKartoviControl.h"
 
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
+
+class TPrubehDlg;
 
 class TKartoviControlWidget : public QObject, public TKartoviControl {
     Q_OBJECT
@@ -81,4 +86,17 @@ private slots:
 private:
     _DKartoviControl* m_control = nullptr;
     QPointer<QWidget> m_widget;
+};
+
+// The start check's probe: the map control is installed when the program's factory makes a
+// control, owned by a hidden progress window that stays until the probe goes; the control is
+// freed at once.
+class TKartoviControlProbe : public TMapControlProbe {
+public:
+    TKartoviControlProbe();
+    ~TKartoviControlProbe() override;
+    bool TryCreateMapControl() override;
+
+private:
+    std::unique_ptr<TPrubehDlg> Owner;
 };
