@@ -6,7 +6,10 @@
 #include "common/TestSupport.h"
 #include "platform/win/MessageBox.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
@@ -183,6 +186,10 @@ TEST_F(Kartovi, MembersWithoutTheMapWindow)
     EXPECT_EQ(control->RoutingGetLength(1), 0);
     EXPECT_EQ(control->RoutingGetDescription(1), "");
     EXPECT_TRUE(RoutingDouble::Log().empty());
+
+    // the last control ends the routing module's session
+    control.reset();
+    EXPECT_EQ(RoutingDouble::Log(), std::vector<std::string>{"exit"});
 }
 
 TEST_F(Kartovi, MembersWithTheMapWindow)
@@ -216,8 +223,14 @@ TEST_F(Kartovi, MembersWithTheMapWindow)
     control->ObjectAdd(4, "-8000", "-14000", "", icon);
     EXPECT_EQ(control->ObjectGetPosition(4), "-8000,-14000");
     control->ObjectSetPosition(4, "-8100", "-14100");
-    control->ObjectSetLabel(4, "");
     EXPECT_EQ(control->ObjectGetPosition(4), "-8100,-14100");
+    // an empty label is ignored; another one is drawn
+    control->ObjectSetLabel(4, "Sklad");
+    const QImage labelled = picture(*control);
+    control->ObjectSetLabel(4, "");
+    EXPECT_EQ(picture(*control), labelled);
+    control->ObjectSetLabel(4, "Dílna");
+    EXPECT_NE(picture(*control), labelled);
     control->ObjectDelete(4);
     EXPECT_EQ(control->ObjectGetPosition(4), "");
 }
@@ -302,6 +315,23 @@ TEST_F(Kartovi, CallFromAnotherThreadRunsOnTheControlsThread)
     delete worker;
     EXPECT_EQ(id, 7);
     EXPECT_EQ(RoutingDouble::ComputeThread(), QThread::currentThread());
+}
+
+TEST_F(Kartovi, AboutBoxIsModal)
+{
+    auto control = make();
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            title = box->windowTitle();
+            if (auto* label = box->findChild<QLabel*>("Label1"))
+                text = label->text();
+            box->close();
+        }
+    });
+    control->AboutBox();
+    EXPECT_EQ(title, "About Kartovi Map Control");
+    EXPECT_EQ(text, "Kartovi Map Control, Version 2.0");
 }
 
 } // namespace
