@@ -18,6 +18,7 @@
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TMDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
 
 #include <QPointer>
@@ -31,7 +32,26 @@ QWidget* MainWindow()
     return controller && controller->MainForm ? controller->MainForm->Window() : nullptr;
 }
 
+// The map window: shown without waiting, it lives on by itself until it is closed.
+class MDlg : public IMDlg {
+public:
+    void Open(const QString& atlas, const QString& dataVersion, bool modal) override
+    {
+        auto* dialog = new TMDlg(MainWindow());
+        if (!modal)
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->Open(atlas, dataVersion, modal);
+        if (modal)
+            delete dialog;
+    }
+};
+
 } // namespace
+
+std::unique_ptr<IMDlg> TProgramDialogFactory::CreateMDlg()
+{
+    return std::make_unique<MDlg>();
+}
 
 std::unique_ptr<IReadRozvozDlg> TProgramDialogFactory::CreateReadRozvozDlg()
 {

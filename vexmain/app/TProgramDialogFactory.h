@@ -22,4 +22,6 @@ public:
     QWidget* CreateRestrictionsWindow(QWidget* distributionWindow) override;
     std::unique_ptr<IVypVzdalenostiDlg> CreateVypVzdalenostiDlg() override;
     std::unique_ptr<INastaveniMapDlg> CreateNastaveniMapDlg() override;
+    // The map window.
+    std::unique_ptr<IMDlg> CreateMDlg() override;
 };
