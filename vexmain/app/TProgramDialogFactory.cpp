@@ -14,6 +14,7 @@
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
 #include "vexmain/masterdata/TNastavMJ.h"
+#include "vexmain/planmap/TExportNETDlg.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -149,4 +150,9 @@ QWidget* TProgramDialogFactory::CreateRestrictionsWindow(QWidget* distributionWi
 std::unique_ptr<IVypVzdalenostiDlg> TProgramDialogFactory::CreateVypVzdalenostiDlg()
 {
     return std::make_unique<TVypVzdalenostiDlg>(MainWindow());
+}
+
+std::unique_ptr<IExportNETDlg> TProgramDialogFactory::CreateExportNETDlg()
+{
+    return std::make_unique<TExportNETDlg>(MainWindow());
 }

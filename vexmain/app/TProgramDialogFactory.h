@@ -21,4 +21,6 @@ public:
     std::unique_ptr<IOmezeniEditDlg> CreateOmezeniEditDlg() override;
     QWidget* CreateRestrictionsWindow(QWidget* distributionWindow) override;
     std::unique_ptr<IVypVzdalenostiDlg> CreateVypVzdalenostiDlg() override;
+    // The web export's options.
+    std::unique_ptr<IExportNETDlg> CreateExportNETDlg() override;
 };

@@ -16,15 +16,9 @@
         ShowNotAvailable();                                                                                  \
     }
 
-void TMDIChild::ExportWeb(int)
-{
-    ShowNotAvailable();
-}
-
 VX_NOT_AVAILABLE(Otevtnavigtor1Click)
 VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
 VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
-VX_NOT_AVAILABLE(Tisk1Click)
 VX_NOT_AVAILABLE(Obrtitsmrjzdy1Click)
 VX_NOT_AVAILABLE(SpeedButton19Click)
 VX_NOT_AVAILABLE_PLAIN(FitRouteToTimeWindows)
@@ -37,8 +31,6 @@ VX_NOT_AVAILABLE(Zmnaobce1Click)
 VX_NOT_AVAILABLE(Zmnapolohynamap1Click)
 VX_NOT_AVAILABLE(Zmnaobjemu1Click)
 VX_NOT_AVAILABLE(P59stupnost1Click)
-VX_NOT_AVAILABLE(Uloitdosouboru1Click)
-VX_NOT_AVAILABLE(Uloitdoschnky1Click)
 VX_NOT_AVAILABLE(Vyhledn1Click)
 VX_NOT_AVAILABLE(PehrvaGPS1Click)
 VX_NOT_AVAILABLE(Zobrazitceloumapu1Click)
