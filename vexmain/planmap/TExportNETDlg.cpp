@@ -64,6 +64,7 @@ TExportNETDlg::TExportNETDlg(QWidget* Owner) : QDialog(Owner)
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
 
     auto* fields = new QVBoxLayout;
+    fields->setContentsMargins(0, 8, 0, 0);
     fields->addWidget(heading);
     fields->addWidget(what);
     fields->addWidget(CheckBox1);

@@ -607,6 +607,7 @@ TEST_F(ExportOptions, ListsTheTemplatesAndGivesBackTheChoices)
         EXPECT_EQ(shown.Edit1->text(), QStringLiteral("cil"));
         EXPECT_EQ(shown.ListView1->count(), 5);
         EXPECT_EQ(shown.ListView1->item(3)->text(), QStringLiteral("PSČ"));
+        vx::test::saveScreenshot(&shown, QStringLiteral("ExportNETDlg"));
         shown.ListView1->item(4)->setCheckState(Qt::Unchecked);
         shown.CheckBox2->setChecked(false);
         shown.Button2->click();
