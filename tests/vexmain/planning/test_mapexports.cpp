@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -144,22 +145,37 @@ public:
     vx::planning::TWebColumns WebColumns;
 };
 
-// Answers the next modal dialog of the class once it is up; none within 10 s: a failure.
+// Answers the next modal dialog of the class once it is up, and again at each tick while that
+// dialog stays open (a file dialog still reading its folder may stay open); none within 60 s: a
+// failure.
 template <typename Dialog> void answerModal(std::function<void(Dialog&)> step)
 {
+    struct State {
+        QPointer<QWidget> Answered;
+        bool Done = false;
+        int Ticks = 0;
+    };
     auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
+    auto state = std::make_shared<State>();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, step] {
-        if (auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
+    QObject::connect(timer, &QTimer::timeout, [timer, state, step] {
+        if (state->Done) {
+            if (state->Answered && state->Answered->isVisible()) {
+                step(*static_cast<Dialog*>(state->Answered.data()));
+                return;
+            }
+        } else if (auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
+            state->Answered = d;
+            state->Done = true;
             step(*d);
-        } else if (++*tries > 1000) {
-            timer->stop();
-            timer->deleteLater();
+            return;
+        } else if (++state->Ticks <= 6000) {
+            return;
+        } else {
             ADD_FAILURE() << "no dialog";
         }
+        timer->stop();
+        timer->deleteLater();
     });
     timer->start();
 }
