@@ -15,6 +15,7 @@
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
 #include "vexmain/masterdata/TNastavMJ.h"
 #include "vexmain/planmap/TNastaveniMapDlg.h"
+#include "vexmain/planmap/TExportNETDlg.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -175,4 +176,9 @@ std::unique_ptr<IVypVzdalenostiDlg> TProgramDialogFactory::CreateVypVzdalenostiD
 std::unique_ptr<INastaveniMapDlg> TProgramDialogFactory::CreateNastaveniMapDlg()
 {
     return std::make_unique<TNastaveniMapDlg>(MainWindow());
+}
+
+std::unique_ptr<IExportNETDlg> TProgramDialogFactory::CreateExportNETDlg()
+{
+    return std::make_unique<TExportNETDlg>(MainWindow());
 }

@@ -24,4 +24,6 @@ public:
     std::unique_ptr<INastaveniMapDlg> CreateNastaveniMapDlg() override;
     // The map window.
     std::unique_ptr<IMDlg> CreateMDlg() override;
+    // The web export's options.
+    std::unique_ptr<IExportNETDlg> CreateExportNETDlg() override;
 };

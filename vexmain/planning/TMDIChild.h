@@ -635,6 +635,15 @@ public:
     // Panel 0 of the main window's status bar, painted at once.
     void ShowProgressStatus(const QString& Text);
 
+    // ---- Map picture, printing and web export (vexmain/planmap/TMDIChildPicture.cpp, TMDIChildWeb.cpp) ----
+    // The map control's picture less its right and bottom 17-pixel strips, taken with the tool
+    // windows hidden and the page "Mapa" shown: to the clipboard; else a JPEG of the name at the
+    // quality; else a bitmap of the name, or "TiskMapy.bmp" in the program folder for no name.
+    void SaveMapPicture(const QString& Name, bool Clipboard, bool Jpeg, int Quality);
+    // The print arguments of the selection: the route's stored key or "0", the request's and the
+    // stop's or "-1".
+    std::array<QString, 3> PrintSelectionKeys();
+
 protected:
     // Reads requests into the distribution through the request dialog: the next id counter.
     virtual int ReadRequests(bool& Simplified, bool& Cancelled, bool& DropZeroLoads);

@@ -18,14 +18,8 @@
         ShowNotAvailable();                                                                                  \
     }
 
-void TMDIChild::ExportWeb(int)
-{
-    ShowNotAvailable();
-}
-
 VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
 VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
-VX_NOT_AVAILABLE(Tisk1Click)
 VX_NOT_AVAILABLE(Obrtitsmrjzdy1Click)
 VX_NOT_AVAILABLE(SpeedButton19Click)
 VX_NOT_AVAILABLE_PLAIN(FitRouteToTimeWindows)
@@ -34,6 +28,4 @@ VX_NOT_AVAILABLE(Pejmenovat1Click)
 VX_NOT_AVAILABLE(Zmnaulice1Click)
 VX_NOT_AVAILABLE(Zmnaobjemu1Click)
 VX_NOT_AVAILABLE(P59stupnost1Click)
-VX_NOT_AVAILABLE(Uloitdosouboru1Click)
-VX_NOT_AVAILABLE(Uloitdoschnky1Click)
 VX_NOT_AVAILABLE(PehrvaGPS1Click)

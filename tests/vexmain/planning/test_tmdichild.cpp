@@ -469,6 +469,7 @@ TEST_F(Frame, MapControlIsPlacedAndGivenToTheDistribution)
 
 TEST_F(Frame, AgendaLinksAndTheCloseButton)
 {
+    vx::test::ScopedProgramFolder folder;
     TMDIChild* w = open();
     ASSERT_NE(w, nullptr);
     form().EnableChildAgendaLinks(false);
@@ -476,10 +477,11 @@ TEST_F(Frame, AgendaLinksAndTheCloseButton)
     EXPECT_FALSE(w->Puovky1->isEnabled());
     form().EnableChildAgendaLinks(true);
     EXPECT_TRUE(w->Puovky1->isEnabled());
-    // A command whose work is not there says so.
+    // The print button asks about saving first; a plan never stored is not printed.
+    answers.push(vx::win::IDNO);
     w->SpeedButton15->trigger();
     ASSERT_EQ(answers.calls().size(), 1u);
-    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Tato funkce není v této verzi programu k dispozici."));
+    EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Dotaz"));
     QPointer<QMdiSubWindow> s = sub(w);
     w->SpeedButton10->trigger();
     settle();
