@@ -97,12 +97,14 @@ void TMDIChild::ImportXml()
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    if (TInOutManager* io = InOut())
-        io->CloseRestrictionsWindow();
     QString error;
     if (!vx::planmap::readPlanXml(bytes, *Distribution, &error)) {
         ReportFileError(fileName, error);
         return;
     }
+    // The restrictions window goes with the old plan, whose map loses its markers; a refused
+    // file keeps both.
+    if (TInOutManager* io = InOut())
+        io->CloseRestrictionsWindow();
     ShowReplacedPlan(*this);
 }

@@ -700,4 +700,14 @@ private:
                       void (TMDIChild::*Exit)(QObject*), void (TMDIChild::*KeyPress)(QObject*, QChar&));
     int RoutePlaceKind = 0;   // 0 departure, 1 arrival
     int RoutePlaceTarget = 0; // route id of the open route-place list
+
+public:
+    // ---- Detours (vexmain/planmap/TMDIChildDetours.cpp) ----
+    // Replaces the detour list of the set (0 the first, 1 the second) by the set's files beside
+    // the program; a missing file leaves it empty, so does an unreadable one (reported).
+    void LoadDetours(int Set);
+    // Appends the points of the detour key in the set's point file to the stop list.
+    void LoadDetourPoints(TRouteStopList* Stops, int Key, int Set);
+    // Map pop-up "Dopravní omezení...": as Objky1Click.
+    void Dopravnomezen1Click(QObject* Sender);
 };

@@ -657,6 +657,8 @@ void TMDIChild::BuildPopupMenus()
     };
     for (const auto& [name, caption] : layers)
         AddPending(Zobrazit2, name, QString::fromUtf8(caption))->setCheckable(true);
+    AddItem(PopupMenu1, "Dopravnomezen1", QStringLiteral("Dopravní omezení..."),
+            &TMDIChild::Dopravnomezen1Click);
     PopupMenu1->addSeparator();
     AddItem(PopupMenu1, "Nastaven3", QStringLiteral("Nastavení"), &TMDIChild::Nastaven2Click);
     attach(MapArea, PopupMenu1);
