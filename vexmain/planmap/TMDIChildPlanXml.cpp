@@ -35,6 +35,8 @@ QString RunPlanXmlDialog(QWidget* parent, const char* name, bool save, const QSt
     QFileDialog dialog(parent);
     dialog.setObjectName(QLatin1String(name));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // An export replaces a file of the chosen name without a question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDirectory(folder);
