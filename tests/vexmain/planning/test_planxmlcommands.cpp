@@ -93,13 +93,7 @@ protected:
         program->InOut->Dialogs = nullptr;
         program.reset();
     }
-    void trigger(const char* Name)
-    {
-        QAction* item = program->Form->Item(QString::fromLatin1(Name));
-        ASSERT_NE(item, nullptr) << Name;
-        item->setEnabled(true);
-        item->trigger();
-    }
+    void trigger(const char* Name) { ASSERT_TRUE(program->Trigger(Name)) << Name; }
     QString xmlFolder() const { return folder.filePath(QStringLiteral("XML")); }
     QByteArray planText()
     {
