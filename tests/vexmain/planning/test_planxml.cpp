@@ -72,19 +72,8 @@ void FillFixturePlan(TDistribution& d)
     s->timeod = timeOfDay(8, 0);
     s->ulice = QStringLiteral("Náměstí 1");
     s->iddoklad = 7;
-    TPolozkaDokladu* p = d.CreateLine();
-    p->nazev = QStringLiteral("Cement");
-    p->mn = 2.5f;
-    p->g = 2500;
-    p->gjednotka = 1000;
-    p->mj = QStringLiteral("ks");
-    p->objemcelkem = 0.1f;
-    p->objem = 0.5f;
-    s->lines->Append(p, QString::number(p->id));
-    TPolozkaDokladu* q = d.CreateLine();
-    q->mn = 1;
-    q->mjo = QStringLiteral("M3");
-    s->lines->Append(q, QString::number(q->id));
+    AddLine(d, s, QStringLiteral("Cement"), 2.5f, 2500, 1000, QStringLiteral("ks"), 0.1f, 0.5f, QString());
+    AddLine(d, s, QString(), 1, 0, 0, QString(), 0, 0, QStringLiteral("M3"));
     r->stops->Append(s, QString::number(s->id));
 
     TRouteStop* s2 = d.CreateStop();
