@@ -325,6 +325,26 @@ TEST(PlanXmlReader, ConversionsDefaultsAndStrayStops)
     EXPECT_DOUBLE_EQ(s->timedo, timeOfDay(23, 59));
 }
 
+TEST(PlanXmlReader, ABareAmpersandReadsAsItselfAndReferencesAsTheirCharacters)
+{
+    const struct {
+        const char* written;
+        const char* read;
+    } cases[] = {
+        {"A & B", "A & B"},           {"&amp;&lt;&gt;", "&<>"},
+        {"&#65;&#x42;&#x4a;", "ABJ"}, {"&#x; &#; &x", "&#x; &#; &x"},
+        {"&a.b-c_1 ;", "&a.b-c_1 ;"}, {"konec &", "konec &"},
+    };
+    for (const auto& c : cases) {
+        TDistribution d;
+        QString error;
+        ASSERT_TRUE(readPlanXml(
+            Doc((QByteArray("<Trasa><Name>") + c.written + "</Name></Trasa>").constData()), d, &error))
+            << c.written << error.toStdString();
+        EXPECT_EQ(d.Routes.First()->name, QString::fromUtf8(c.read)) << c.written;
+    }
+}
+
 TEST(PlanXmlReader, RefusedDocumentsLeaveThePlanUnchanged)
 {
     const QByteArray stops3 = Doc("<Trasa><Name>T</Name>"
