@@ -367,6 +367,9 @@ void Recordset::close()
     writer_.reset();
     baseTable_.clear();
     keyField_ = -1;
+    updateColumns_.clear();
+    updateSql_.clear();
+    updateParams_.clear();
     pos_ = 0;
     eof_ = bof_ = true;
     state_ = RecordsetState::Closed;
@@ -1113,22 +1116,31 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     const QVariant key = keyOf(row.values);
     if (key.isNull() || !key.isValid())
         notUpdatable();
-    QStringList sets;
-    Params params;
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        if (!changed_[i])
-            continue;
-        const QString p = QStringLiteral("p%1").arg(i);
-        sets << bracketName(fields_[i].name) + QStringLiteral("=:") + p;
-        params.insert(p, toDatabase(fields_[i].type, values[i]));
+    // Rows are mostly written with the same columns changed: their statement text is kept.
+    if (updateSql_.isEmpty() || updateColumns_ != changed_) {
+        QStringList sets;
+        std::vector<QString> names;
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (!changed_[i])
+                continue;
+            names.push_back(QStringLiteral("p%1").arg(i));
+            sets << bracketName(fields_[i].name) + QStringLiteral("=:") + names.back();
+        }
+        if (sets.isEmpty())
+            return;
+        updateSql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
+                         .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')),
+                              bracketName(fields_[static_cast<size_t>(keyField_)].name));
+        updateParams_ = std::move(names);
+        updateColumns_ = changed_;
     }
-    if (sets.isEmpty())
-        return;
+    Params params;
+    auto name = updateParams_.cbegin();
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (changed_[i])
+            params.insert(*name++, toDatabase(fields_[i].type, values[i]));
     params.insert(QStringLiteral("klic_"), key.toLongLong());
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
-                            .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')),
-                                 bracketName(fields_[static_cast<size_t>(keyField_)].name));
-    if (writer_->execute(sql, params) == 0)
+    if (writer_->execute(updateSql_, params) == 0)
         fail(QStringLiteral(
             "Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn nebo odstraněn."));
 }

@@ -200,6 +200,12 @@ private:
     std::vector<bool> changed_;
     bool modified_ = false;
     Row* editRow_ = nullptr;
+
+    // The UPDATE text of the last set of changed columns, with its parameter names; emptied
+    // with the columns.
+    std::vector<bool> updateColumns_;
+    QString updateSql_;
+    std::vector<QString> updateParams_;
 };
 
 } // namespace vx::ado
