@@ -873,8 +873,12 @@ QVariant Recordset::value(int field) const
     requireOpen();
     if (field < 0 || field >= fieldCount())
         fail(QStringLiteral("Pole číslo %1 v záznamu není.").arg(field));
-    if (state_ == RecordsetState::Edit || state_ == RecordsetState::Insert)
+    if (state_ == RecordsetState::Insert)
         return buffer_[static_cast<size_t>(field)];
+    // While editing, the buffer holds the changed values only.
+    if (state_ == RecordsetState::Edit)
+        return changed_[static_cast<size_t>(field)] ? buffer_[static_cast<size_t>(field)]
+                                                    : editRow_->values[static_cast<size_t>(field)];
     const Row* row = currentRow();
     return row ? row->values[static_cast<size_t>(field)] : QVariant();
 }
@@ -940,7 +944,7 @@ void Recordset::edit()
         return;
     }
     editRow_ = row;
-    buffer_ = row->values;
+    buffer_.assign(fields_.size(), QVariant());
     changed_.assign(fields_.size(), false);
     modified_ = false;
     state_ = RecordsetState::Edit;
@@ -979,7 +983,9 @@ void Recordset::post()
                 keyField_ >= 0 && keyIndexValid_ && changed_[static_cast<size_t>(keyField_)];
             if (keyChanged)
                 indexRemove(row);
-            row->values = std::move(buffer_);
+            for (size_t i = 0; i < changed_.size(); ++i)
+                if (changed_[i])
+                    row->values[i] = std::move(buffer_[i]);
             if (keyChanged)
                 indexAdd(row);
         }
