@@ -370,6 +370,7 @@ void Recordset::close()
     updateColumns_.clear();
     updateSql_.clear();
     updateParams_.clear();
+    fieldLookup_.clear();
     pos_ = 0;
     eof_ = bof_ = true;
     state_ = RecordsetState::Closed;
@@ -566,10 +567,17 @@ void Recordset::saveToFile(const QString& path) const
 
 int Recordset::fieldIndex(const QString& name) const
 {
-    for (size_t i = 0; i < fields_.size(); ++i)
+    // Callers ask for the same few names again and again: their answers are kept.
+    const auto known = fieldLookup_.constFind(name);
+    if (known != fieldLookup_.constEnd())
+        return *known;
+    int found = -1;
+    for (size_t i = 0; i < fields_.size() && found < 0; ++i)
         if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    return -1;
+            found = static_cast<int>(i);
+    if (fieldLookup_.size() < 1024)
+        fieldLookup_.insert(name, found);
+    return found;
 }
 
 int Recordset::requireField(const QString& name) const

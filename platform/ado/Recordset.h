@@ -206,6 +206,8 @@ private:
     std::vector<bool> updateColumns_;
     QString updateSql_;
     std::vector<QString> updateParams_;
+    // Column numbers of the names asked for (-1 for none); emptied with the columns.
+    mutable QHash<QString, int> fieldLookup_;
 };
 
 } // namespace vx::ado
