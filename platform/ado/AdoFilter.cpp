@@ -594,10 +594,76 @@ AdoFilter::~AdoFilter() = default;
 AdoFilter::AdoFilter(AdoFilter&&) noexcept = default;
 AdoFilter& AdoFilter::operator=(AdoFilter&&) noexcept = default;
 
+namespace {
+
+// "name=whole number" with blanks around, the filter of nearly every row lookup, on a field of
+// whole numbers: the comparison the parser would make, or null to leave the text to the parser.
+std::unique_ptr<AdoFilter::Node> keyComparison(const QString& text, const std::vector<Field>& fields)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto at = [&](qsizetype j) { return j < n ? text.at(j).unicode() : char16_t(0); };
+    const auto blanks = [&] {
+        while (at(i) == u' ')
+            ++i;
+    };
+    const auto letter = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+    };
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    blanks();
+    const qsizetype nameStart = i;
+    if (!letter(at(i)))
+        return nullptr;
+    while (letter(at(i)) || digit(at(i)))
+        ++i;
+    const QStringView name = QStringView(text).mid(nameStart, i - nameStart);
+    for (const char* keyword : {"AND", "OR", "NOT", "LIKE", "IS", "NULL", "TRUE", "FALSE"})
+        if (name.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+            return nullptr;
+    blanks();
+    if (at(i) != u'=')
+        return nullptr;
+    ++i;
+    blanks();
+    const bool negative = at(i) == u'-';
+    if (negative)
+        ++i;
+    const qsizetype digits = i;
+    qint64 value = 0;
+    while (digit(at(i)) && i - digits < 15)
+        value = value * 10 + (at(i++) - u'0');
+    if (i == digits || digit(at(i)))
+        return nullptr;
+    blanks();
+    if (i != n)
+        return nullptr;
+    int field = -1;
+    for (size_t f = 0; f < fields.size() && field < 0; ++f)
+        if (fields[f].name.compare(name, Qt::CaseInsensitive) == 0)
+            field = static_cast<int>(f);
+    if (field < 0)
+        return nullptr;
+    const ValueKind kind = valueKindOf(fields[static_cast<size_t>(field)].type);
+    if (kind != ValueKind::Integer && kind != ValueKind::LargeInt)
+        return nullptr;
+    auto node = std::make_unique<AdoFilter::Node>();
+    node->field = field;
+    node->valueKind = kind;
+    node->op = Op::Eq;
+    node->intValue = negative ? -value : value;
+    node->doubleValue = double(node->intValue);
+    return node;
+}
+
+} // namespace
+
 AdoFilter AdoFilter::compile(const QString& text, const std::vector<Field>& fields)
 {
     AdoFilter f;
     if (text.trimmed().isEmpty())
+        return f;
+    if ((f.root_ = keyComparison(text, fields)))
         return f;
     Parser parser(text, fields);
     f.root_ = parser.parse();

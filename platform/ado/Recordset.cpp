@@ -367,6 +367,10 @@ void Recordset::close()
     writer_.reset();
     baseTable_.clear();
     keyField_ = -1;
+    updateColumns_.clear();
+    updateSql_.clear();
+    updateParams_.clear();
+    fieldLookup_.clear();
     pos_ = 0;
     eof_ = bof_ = true;
     state_ = RecordsetState::Closed;
@@ -563,10 +567,17 @@ void Recordset::saveToFile(const QString& path) const
 
 int Recordset::fieldIndex(const QString& name) const
 {
-    for (size_t i = 0; i < fields_.size(); ++i)
+    // Callers ask for the same few names again and again: their answers are kept.
+    const auto known = fieldLookup_.constFind(name);
+    if (known != fieldLookup_.constEnd())
+        return *known;
+    int found = -1;
+    for (size_t i = 0; i < fields_.size() && found < 0; ++i)
         if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    return -1;
+            found = static_cast<int>(i);
+    if (fieldLookup_.size() < 1024)
+        fieldLookup_.insert(name, found);
+    return found;
 }
 
 int Recordset::requireField(const QString& name) const
@@ -870,8 +881,12 @@ QVariant Recordset::value(int field) const
     requireOpen();
     if (field < 0 || field >= fieldCount())
         fail(QStringLiteral("Pole číslo %1 v záznamu není.").arg(field));
-    if (state_ == RecordsetState::Edit || state_ == RecordsetState::Insert)
+    if (state_ == RecordsetState::Insert)
         return buffer_[static_cast<size_t>(field)];
+    // While editing, the buffer holds the changed values only.
+    if (state_ == RecordsetState::Edit)
+        return changed_[static_cast<size_t>(field)] ? buffer_[static_cast<size_t>(field)]
+                                                    : editRow_->values[static_cast<size_t>(field)];
     const Row* row = currentRow();
     return row ? row->values[static_cast<size_t>(field)] : QVariant();
 }
@@ -937,7 +952,7 @@ void Recordset::edit()
         return;
     }
     editRow_ = row;
-    buffer_ = row->values;
+    buffer_.assign(fields_.size(), QVariant());
     changed_.assign(fields_.size(), false);
     modified_ = false;
     state_ = RecordsetState::Edit;
@@ -976,7 +991,9 @@ void Recordset::post()
                 keyField_ >= 0 && keyIndexValid_ && changed_[static_cast<size_t>(keyField_)];
             if (keyChanged)
                 indexRemove(row);
-            row->values = std::move(buffer_);
+            for (size_t i = 0; i < changed_.size(); ++i)
+                if (changed_[i])
+                    row->values[i] = std::move(buffer_[i]);
             if (keyChanged)
                 indexAdd(row);
         }
@@ -1113,22 +1130,31 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     const QVariant key = keyOf(row.values);
     if (key.isNull() || !key.isValid())
         notUpdatable();
-    QStringList sets;
-    Params params;
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        if (!changed_[i])
-            continue;
-        const QString p = QStringLiteral("p%1").arg(i);
-        sets << bracketName(fields_[i].name) + QStringLiteral("=:") + p;
-        params.insert(p, toDatabase(fields_[i].type, values[i]));
+    // Rows are mostly written with the same columns changed: their statement text is kept.
+    if (updateSql_.isEmpty() || updateColumns_ != changed_) {
+        QStringList sets;
+        std::vector<QString> names;
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (!changed_[i])
+                continue;
+            names.push_back(QStringLiteral("p%1").arg(i));
+            sets << bracketName(fields_[i].name) + QStringLiteral("=:") + names.back();
+        }
+        if (sets.isEmpty())
+            return;
+        updateSql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
+                         .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')),
+                              bracketName(fields_[static_cast<size_t>(keyField_)].name));
+        updateParams_ = std::move(names);
+        updateColumns_ = changed_;
     }
-    if (sets.isEmpty())
-        return;
+    Params params;
+    auto name = updateParams_.cbegin();
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (changed_[i])
+            params.insert(*name++, toDatabase(fields_[i].type, values[i]));
     params.insert(QStringLiteral("klic_"), key.toLongLong());
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
-                            .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')),
-                                 bracketName(fields_[static_cast<size_t>(keyField_)].name));
-    if (writer_->execute(sql, params) == 0)
+    if (writer_->execute(updateSql_, params) == 0)
         fail(QStringLiteral(
             "Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn nebo odstraněn."));
 }

@@ -200,6 +200,14 @@ private:
     std::vector<bool> changed_;
     bool modified_ = false;
     Row* editRow_ = nullptr;
+
+    // The UPDATE text of the last set of changed columns, with its parameter names; emptied
+    // with the columns.
+    std::vector<bool> updateColumns_;
+    QString updateSql_;
+    std::vector<QString> updateParams_;
+    // Column numbers of the names asked for (-1 for none); emptied with the columns.
+    mutable QHash<QString, int> fieldLookup_;
 };
 
 } // namespace vx::ado

@@ -35,6 +35,8 @@ QString RunPlanXmlDialog(QWidget* parent, const char* name, bool save, const QSt
     QFileDialog dialog(parent);
     dialog.setObjectName(QLatin1String(name));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // An export replaces a file of the chosen name without a question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDirectory(folder);
@@ -97,12 +99,14 @@ void TMDIChild::ImportXml()
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    if (TInOutManager* io = InOut())
-        io->CloseRestrictionsWindow();
     QString error;
     if (!vx::planmap::readPlanXml(bytes, *Distribution, &error)) {
         ReportFileError(fileName, error);
         return;
     }
+    // The restrictions window goes with the old plan, whose map loses its markers; a refused
+    // file keeps both.
+    if (TInOutManager* io = InOut())
+        io->CloseRestrictionsWindow();
     ShowReplacedPlan(*this);
 }

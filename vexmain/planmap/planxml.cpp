@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 #include <QXmlStreamReader>
@@ -299,18 +298,40 @@ QString BadDateTime(const Values& values, const QStringList& names)
     return {};
 }
 
+// A character or entity reference ("&#123;", "&#x1F;", "&name;") starts at the "&" at i.
+bool StartsReference(const QString& text, qsizetype i)
+{
+    const auto at = [&text](qsizetype j) { return j < text.size() ? text.at(j).unicode() : char16_t(0); };
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const auto hexDigit = [&digit](char16_t c) {
+        return digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    const auto letter = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+    };
+    qsizetype j = i + 1;
+    if (at(j) == u'#') {
+        const bool hex = at(j + 1) == u'x';
+        j += hex ? 2 : 1;
+        const qsizetype first = j;
+        while (hex ? hexDigit(at(j)) : digit(at(j)))
+            ++j;
+        return j > first && at(j) == u';';
+    }
+    if (!letter(at(j)))
+        return false;
+    for (++j; letter(at(j)) || digit(at(j)) || at(j) == u'.' || at(j) == u'-';)
+        ++j;
+    return at(j) == u';';
+}
+
 // "&" that starts no reference, as an older writer left it, becomes "&amp;".
 QString MendBareAmpersands(const QString& text)
 {
-    static const QRegularExpression reference(
-        QStringLiteral("&(#[0-9]+|#x[0-9A-Fa-f]+|[A-Za-z_][A-Za-z0-9._-]*);"));
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && !reference
-                                                   .match(text, i, QRegularExpression::NormalMatch,
-                                                          QRegularExpression::AnchorAtOffsetMatchOption)
-                                                   .hasMatch()) {
+        if (text.at(i) == QLatin1Char('&') && !StartsReference(text, i)) {
             out += QLatin1String("&amp;");
             continue;
         }

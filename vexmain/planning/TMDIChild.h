@@ -849,4 +849,14 @@ private:
     void ChooseEntryItem(QAction* Item, int Mode, const QString& Caption);
     // A position mode off, or on with the map page shown.
     void TogglePositionMode(QCheckBox* Mode);
+
+public:
+    // ---- Detours (vexmain/planmap/TMDIChildDetours.cpp) ----
+    // Replaces the detour list of the set (0 the first, 1 the second) by the set's files beside
+    // the program; a missing file leaves it empty, so does an unreadable one (reported).
+    void LoadDetours(int Set);
+    // Appends the points of the detour key in the set's point file to the stop list.
+    void LoadDetourPoints(TRouteStopList* Stops, int Key, int Set);
+    // Map pop-up "Dopravní omezení...": as Objky1Click.
+    void Dopravnomezen1Click(QObject* Sender);
 };

@@ -650,6 +650,8 @@ void TMDIChild::BuildPopupMenus()
     AddItem(PopupMenu1, "Novtrasa1", QStringLiteral("Nová trasa"), &TMDIChild::Novtrasa1Click);
     Zobrazit2 = PopupMenu1->addMenu(QStringLiteral("Zobrazit"));
     Zobrazit2->setObjectName(QStringLiteral("Zobrazit2"));
+    AddItem(PopupMenu1, "Dopravnomezen1", QStringLiteral("Dopravní omezení..."),
+            &TMDIChild::Dopravnomezen1Click);
     PopupMenu1->addSeparator();
     AddItem(PopupMenu1, "Nastaven3", QStringLiteral("Nastavení"), &TMDIChild::Nastaven3Click);
     attach(MapArea, PopupMenu1);

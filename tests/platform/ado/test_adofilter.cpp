@@ -188,3 +188,33 @@ TEST(AdoFilter, DeepNestingIsRefusedAndLongChainsEvaluate)
     EXPECT_EQ(matching(QStringLiteral("(klic=1 OR NOT (klic<>2 AND ok=True)) AND NOT NOT x IS NOT NULL")),
               (QList<int>{0, 2, 4}));
 }
+
+// Filters of the form "field=number", read without the parser, select and key the rows as the
+// same comparison in parentheses does (which the parser reads).
+TEST(AdoFilter, KeyComparisonsAgreeWithTheParser)
+{
+    for (const char* text : {"klic=5", " klic = 5 ", "KLIC=01", "klic=-0", "idinex=-1", "idinex = 7",
+                             "klic=9", "klic=123456789012345", "x=2", "nazev=5", "ok=0", "klic=5.0",
+                             "klic=1e1", "klic=--1", "klic==1", "klic=5 5"}) {
+        const QString plain = QString::fromLatin1(text);
+        const QString wrapped = QLatin1Char('(') + plain + QLatin1Char(')');
+        std::optional<QList<int>> direct, parsed;
+        std::optional<AdoFilter::KeyTest> directKey, parsedKey;
+        try {
+            direct = matching(plain);
+            directKey = AdoFilter::compile(plain, fields()).keyTest();
+        } catch (const Error&) {
+        }
+        try {
+            parsed = matching(wrapped);
+            parsedKey = AdoFilter::compile(wrapped, fields()).keyTest();
+        } catch (const Error&) {
+        }
+        EXPECT_EQ(direct, parsed) << text;
+        ASSERT_EQ(directKey.has_value(), parsedKey.has_value()) << text;
+        if (directKey) {
+            EXPECT_EQ(directKey->field, parsedKey->field) << text;
+            EXPECT_EQ(directKey->key, parsedKey->key) << text;
+        }
+    }
+}

@@ -154,6 +154,46 @@ TEST_P(RecordsetOnDatabase, EditPostWritesOnlyTheChangedColumnsByKey)
     EXPECT_EQ(scalar(QStringLiteral("select pocet from adf where klic=3")).toInt(), 8);
 }
 
+TEST_P(RecordsetOnDatabase, SuccessivePostsWriteTheirOwnColumnsAndRows)
+{
+    Recordset rs;
+    open(rs);
+    const struct {
+        int key;
+        const char* column;
+        QVariant value;
+    } posts[] = {
+        {1, "nazev", QStringLiteral("A1")},
+        {3, "nazev", QStringLiteral("A3")},
+        {3, "pocet", 40},
+        {1, "pocet", 10},
+        {2, "nazev", QStringLiteral("A2")},
+    };
+    for (const auto& p : posts) {
+        locate(rs, p.key);
+        rs.edit();
+        rs.setValue(QLatin1String(p.column), p.value);
+        rs.post();
+    }
+    EXPECT_EQ(scalarText(QStringLiteral("select nazev || '/' || pocet from adf where klic=1")),
+              QStringLiteral("A1/10"));
+    EXPECT_EQ(scalarText(QStringLiteral("select nazev from adf where klic=2")), QStringLiteral("A2"));
+    EXPECT_TRUE(scalar(QStringLiteral("select pocet from adf where klic=2")).isNull());
+    EXPECT_EQ(scalarText(QStringLiteral("select nazev || '/' || pocet from adf where klic=3")),
+              QStringLiteral("A3/40"));
+
+    // Opened again on another table whose second column has another name.
+    exec("CREATE TABLE jiny (klic integer IDENTITY(1, 1) NOT NULL, popis TEXT  (50) NULL)");
+    exec("INSERT INTO jiny (popis) VALUES ('x')");
+    rs.close();
+    open(rs, "select * from jiny");
+    locate(rs, 1);
+    rs.edit();
+    rs.setValue(QStringLiteral("popis"), QStringLiteral("y"));
+    rs.post();
+    EXPECT_EQ(scalarText(QStringLiteral("select popis from jiny where klic=1")), QStringLiteral("y"));
+}
+
 TEST_P(RecordsetOnDatabase, TextsSurviveTheRoundTrip)
 {
     const QString texts[] = {

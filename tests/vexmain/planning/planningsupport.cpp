@@ -10,6 +10,7 @@
 
 #include "platform/ado/Connection.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -289,6 +290,16 @@ PlanningProgram::~PlanningProgram()
 TMDIChild* PlanningProgram::OpenWindow()
 {
     return qobject_cast<TMDIChild*>(InOut->OpenDistributionWindow(QStringLiteral("Rozvoz")));
+}
+
+bool PlanningProgram::Trigger(const char* Name)
+{
+    QAction* item = Form ? Form->Item(QString::fromLatin1(Name)) : nullptr;
+    if (!item)
+        return false;
+    item->setEnabled(true);
+    item->trigger();
+    return true;
 }
 
 } // namespace vx::test

@@ -95,6 +95,8 @@ public:
 
     // The distribution window as the program opens it ("Rozvoz" of the main window's opener).
     TMDIChild* OpenWindow();
+    // Enables the main window's item of the name and triggers it; false when there is none.
+    bool Trigger(const char* Name);
 
     std::unique_ptr<TMainManager> Manager;
     TInOutManager* InOut = nullptr;

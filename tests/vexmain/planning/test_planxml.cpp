@@ -21,6 +21,22 @@ QByteArray Fixture(const char* name)
     return file.readAll();
 }
 
+void AddLine(TDistribution& d, TRouteStop* s, const QString& name, float mn, float g, float unitWeight,
+             const QString& unit, float volume, float unitVolume, const QString& volumeUnit)
+{
+    TPolozkaDokladu* p = d.CreateLine();
+    p->nazev = name;
+    p->mn = mn;
+    p->g = g;
+    p->gjednotka = unitWeight;
+    p->mj = unit;
+    p->objemcelkem = volume;
+    p->objem = unitVolume;
+    p->mjo = volumeUnit;
+    s->lines->Append(p, QString::number(p->id));
+}
+
+// Two routes of three stops with goods lines, two requests (fixture plan.XML).
 void FillFixturePlan(TDistribution& d)
 {
     TRoute* r = d.CreateRoute();
@@ -56,20 +72,71 @@ void FillFixturePlan(TDistribution& d)
     s->timeod = timeOfDay(8, 0);
     s->ulice = QStringLiteral("Náměstí 1");
     s->iddoklad = 7;
-    TPolozkaDokladu* p = d.CreateLine();
-    p->nazev = QStringLiteral("Cement");
-    p->mn = 2.5f;
-    p->g = 2500;
-    p->gjednotka = 1000;
-    p->mj = QStringLiteral("ks");
-    p->objemcelkem = 0.1f;
-    p->objem = 0.5f;
-    s->lines->Append(p, QString::number(p->id));
-    TPolozkaDokladu* q = d.CreateLine();
-    q->mn = 1;
-    q->mjo = QStringLiteral("M3");
-    s->lines->Append(q, QString::number(q->id));
+    AddLine(d, s, QStringLiteral("Cement"), 2.5f, 2500, 1000, QStringLiteral("ks"), 0.1f, 0.5f, QString());
+    AddLine(d, s, QString(), 1, 0, 0, QString(), 0, 0, QStringLiteral("M3"));
     r->stops->Append(s, QString::number(s->id));
+
+    TRouteStop* s2 = d.CreateStop();
+    s2->name = QStringLiteral("Jihlava");
+    s2->firma = QStringLiteral("Pekárna Jihlava");
+    s2->g = 500;
+    s2->idx = QStringLiteral("-670000");
+    s2->idy = QStringLiteral("-1110000");
+    s2->objem = 300;
+    s2->psc = QStringLiteral("58601");
+    s2->time2 = timeOfDay(8, 50);
+    s2->ulice = QStringLiteral("Masarykovo náměstí 5");
+    AddLine(d, s2, QStringLiteral("Chléb"), 10, 500, 50, QStringLiteral("ks"), 0, 0, QString());
+    r->stops->Append(s2, QString::number(s2->id));
+
+    TRouteStop* s3 = d.CreateStop();
+    s3->name = QStringLiteral("Třebíč");
+    s3->namemap = QStringLiteral("Třebíč");
+    s3->firma = QStringLiteral("Řeznictví Novák");
+    s3->km = 12;
+    s3->time2 = timeOfDay(9, 40);
+    s3->timevlozka = timeOfDay(0, 5);
+    s3->zdrzeni = timeOfDay(0, 20);
+    s3->iddoklad = 3; // its document is gone
+    r->stops->Append(s3, QString::number(s3->id));
+
+    TRoute* r2 = d.CreateRoute();
+    r2->name = QStringLiteral("Trasa 2");
+    r2->mistood = QStringLiteral("Jihlava");
+    r2->idxod = QStringLiteral("-670000");
+    r2->idyod = QStringLiteral("-1110000");
+    r2->objem = 0.125f;
+    r2->timeodjezdu = timeOfDay(6, 30);
+    d.Routes.Append(r2, QString::number(r2->id));
+
+    TRouteStop* t1 = d.CreateStop();
+    t1->name = QStringLiteral("Pelhřimov");
+    t1->firma = QStringLiteral("Kovo s.r.o.");
+    t1->g = 1000;
+    t1->idx = QStringLiteral("-700000");
+    t1->idy = QStringLiteral("-1090000");
+    t1->psc = QStringLiteral("39301");
+    t1->time2 = timeOfDay(7, 15);
+    AddLine(d, t1, QStringLiteral("Hřebíky"), 3, 1000, 333.5f, QStringLiteral("bal"), 0.25f, 0.125f,
+            QStringLiteral("DM3"));
+    r2->stops->Append(t1, QString::number(t1->id));
+
+    TRouteStop* t2 = d.CreateStop();
+    t2->name = QStringLiteral("Humpolec");
+    t2->idx = QStringLiteral("-680000");
+    t2->idy = QStringLiteral("-1120000");
+    t2->time2 = vx::engine::Date2000 + timeOfDay(9, 5, 7);
+    t2->timeod = timeOfDay(9, 0);
+    t2->timedo = timeOfDay(10, 0);
+    AddLine(d, t2, QStringLiteral("Sůl"), 0.75f, 750, 1000, QStringLiteral("kg"), 0, 0, QString());
+    r2->stops->Append(t2, QString::number(t2->id));
+
+    TRouteStop* t3 = d.CreateStop();
+    t3->name = QStringLiteral("Žirovnice");
+    t3->namemap = QStringLiteral("Žirovnice");
+    t3->firma = QStringLiteral("Obecní úřad");
+    t3->km = -1;
+    r2->stops->Append(t3, QString::number(t3->id));
 
     TRouteStop* req = d.CreateStop();
     req->name = QStringLiteral("Brno");
@@ -80,6 +147,20 @@ void FillFixturePlan(TDistribution& d)
     req->ulice = QStringLiteral("Dvůr → 2");
     req->iddoklad = 9;
     d.Requests.Append(req, QString::number(req->id));
+
+    TRouteStop* req2 = d.CreateStop();
+    req2->name = QStringLiteral("Telč");
+    req2->firma = QStringLiteral("Zámek & park");
+    req2->g = 12000;
+    req2->idx = QStringLiteral("-690000");
+    req2->idy = QStringLiteral("-1130000");
+    req2->objem = 5;
+    req2->psc = QStringLiteral("58856");
+    req2->timeod = timeOfDay(10, 0);
+    req2->timedo = timeOfDay(14, 30);
+    AddLine(d, req2, QStringLiteral("Víno"), 6, 4500, 750, QStringLiteral("lahev"), 4.5f, 0.75f,
+            QStringLiteral("DM3"));
+    d.Requests.Append(req2, QString::number(req2->id));
 }
 
 QString Lookup(int iddoklad)
@@ -161,9 +242,31 @@ TEST(PlanXmlReader, RoundTripKeepsValuesAndReversesEachStopsGoodsLines)
     EXPECT_EQ(p->mjo, QStringLiteral("M3"));
     EXPECT_EQ(s->lines->Next()->id, 0);
     EXPECT_EQ(s->id, 2);
-    EXPECT_EQ(r->id, 3);
-    EXPECT_EQ(back.Requests.First()->id, 4);
-    EXPECT_EQ(back.NumberCounter, 5);
+    EXPECT_EQ(r->stops->Next()->id, 4);
+    EXPECT_EQ(r->id, 6);
+    ASSERT_EQ(back.Routes.Count(), 2);
+    TRoute* r2 = back.Routes.Items()[1];
+    EXPECT_EQ(r2->id, 12);
+    EXPECT_EQ(back.Requests.First()->id, 13);
+    EXPECT_EQ(back.Requests.Items()[1]->id, 15);
+    EXPECT_EQ(back.Requests.Items()[1]->lines->First()->id, 14);
+    EXPECT_EQ(back.NumberCounter, 16);
+    // Every object under its id as text.
+    EXPECT_EQ(back.Routes.FindByKey(QStringLiteral("12")), r2);
+    EXPECT_EQ(r2->stops->FindByKey(QStringLiteral("10"))->name, QStringLiteral("Humpolec"));
+
+    // The second route's own values beside stops that carry other ones.
+    EXPECT_EQ(r2->g, 0);
+    EXPECT_EQ(r2->time1, 0);
+    EXPECT_DOUBLE_EQ(r2->zdrzeni, 0);
+    EXPECT_DOUBLE_EQ(r2->timeodjezdu, timeOfDay(6, 30));
+    EXPECT_EQ(r2->objem, 0.125f);
+    EXPECT_EQ(r2->stops->Count(), 3);
+    EXPECT_DOUBLE_EQ(r2->stops->FindByKey(QStringLiteral("10"))->time2,
+                     vx::engine::Date2000 + timeOfDay(9, 5, 7));
+    EXPECT_EQ(r2->stops->Items()[2]->idx, QString());
+    EXPECT_EQ(r2->stops->First()->lines->First()->gjednotka, 333.5f);
+    EXPECT_EQ(back.Requests.Items()[1]->firma, QStringLiteral("Zámek & park"));
 
     // A route's own g, Time1 and Zdrzeni, not its stop's; the volume as a decimal.
     EXPECT_EQ(r->g, 2500);
@@ -220,6 +323,26 @@ TEST(PlanXmlReader, ConversionsDefaultsAndStrayStops)
     EXPECT_EQ(s->g, 12);
     EXPECT_DOUBLE_EQ(s->time2, timeOfDay(1, 0));
     EXPECT_DOUBLE_EQ(s->timedo, timeOfDay(23, 59));
+}
+
+TEST(PlanXmlReader, ABareAmpersandReadsAsItselfAndReferencesAsTheirCharacters)
+{
+    const struct {
+        const char* written;
+        const char* read;
+    } cases[] = {
+        {"A & B", "A & B"},           {"&amp;&lt;&gt;", "&<>"},
+        {"&#65;&#x42;&#x4a;", "ABJ"}, {"&#x; &#; &x", "&#x; &#; &x"},
+        {"&a.b-c_1 ;", "&a.b-c_1 ;"}, {"konec &", "konec &"},
+    };
+    for (const auto& c : cases) {
+        TDistribution d;
+        QString error;
+        ASSERT_TRUE(readPlanXml(
+            Doc((QByteArray("<Trasa><Name>") + c.written + "</Name></Trasa>").constData()), d, &error))
+            << c.written << error.toStdString();
+        EXPECT_EQ(d.Routes.First()->name, QString::fromUtf8(c.read)) << c.written;
+    }
 }
 
 TEST(PlanXmlReader, RefusedDocumentsLeaveThePlanUnchanged)

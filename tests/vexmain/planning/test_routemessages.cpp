@@ -234,13 +234,7 @@ protected:
             QFile::copy(vx::test::testDataPath(QStringLiteral("mail/") + name), window->MailTemplatePath()));
     }
     // The main window's item under "Trasy" > "Odeslat emailem".
-    void trigger(const char* name)
-    {
-        QAction* item = program->Form->Item(QString::fromLatin1(name));
-        ASSERT_NE(item, nullptr) << name;
-        item->setEnabled(true);
-        item->trigger();
-    }
+    void trigger(const char* name) { ASSERT_TRUE(program->Trigger(name)) << name; }
 
     vx::test::ScopedSettingsFolder settings;
     vx::test::ScopedProgramFolder folder;
