@@ -43,13 +43,13 @@ void CRouteDescriptionPropertyPage::CreateControls()
     connect(m_pRoutes, &QComboBox::editTextChanged, this, [this] { UpdateRenameButton(); });
     connect(m_pRename, &QPushButton::clicked, this, &CRouteDescriptionPropertyPage::OnRenameRoute);
     connect(m_pDelete, &QPushButton::clicked, this, &CRouteDescriptionPropertyPage::OnDeleteRoute);
-    m_pTree = Place(new CTreeListFrame(this), 2002, 7, 25, 336, 148);
+    m_pTree = Place(new CTreeListFrame(this), 2002, 7, 25, 336, 126);
     m_pTree->SubclassDlgItem(2002, this, false);
     static const int widths[] = {60, 70, 300, 70};
     for (int c = 0; c < CDescriptionTree::ColumnsCount; ++c)
         m_pTree->Tree().InsertColumn(c, CDescriptionTree::ColumnText(c), c == 2 ? 0 : 1, widths[c]);
     m_pHighlight =
-        Place(new QCheckBox(QStringLiteral("Zvýrazňovat zvolené úseky"), this), 2050, 7, 176, 150, 10);
+        Place(new QCheckBox(QStringLiteral("Zvýrazňovat zvolené úseky"), this), 2050, 7, 155, 150, 10);
     connect(m_pHighlight, &QCheckBox::toggled, this,
             [this](bool on) { RoutingSectionHighlightSwitched(on, SelectedRowData(m_pTree->Tree())); });
     connect(&m_pTree->Tree(), &QTreeWidget::currentItemChanged, this, [this] {
@@ -63,7 +63,7 @@ void CRouteDescriptionPropertyPage::CreateControls()
 
 void CRouteDescriptionPropertyPage::CreateSummaryControls()
 {
-    m_pSummary = Place(new QTreeWidget(this), 2049, 7, 7, 336, 128);
+    m_pSummary = Place(new QTreeWidget(this), 2049, 7, 7, 336, 116);
     m_pSummary->setRootIsDecorated(false);
     m_pSummary->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pSummary->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(248, 248, 224); }"));
@@ -85,7 +85,7 @@ void CRouteDescriptionPropertyPage::CreateSummaryControls()
         connect(line, &QLineEdit::textEdited, this, [this, timer] { OnMoneyEdited(timer); });
         return line;
     };
-    const int y = 139;
+    const int y = 127;
     m_SummaryControls = {m_pSummary, label(QStringLiteral("Náklady :"), 2098, 7, y, 34)};
     m_SummaryControls.push_back(box(QStringLiteral("benzín"), 2092, 42, y, 36));
     m_SummaryControls.push_back(label(QStringLiteral("+"), 2099, 80, y, 6));
@@ -97,16 +97,16 @@ void CRouteDescriptionPropertyPage::CreateSummaryControls()
     m_SummaryControls.push_back(m_pPerHour = edit(2097, 214, y - 1, 0));
     m_SummaryControls.push_back(m_pPerHourLabel = label(QString(), 2055, 252, y, 91));
     m_SummaryControls.push_back(box(QStringLiteral("pouze za jízdy"), 2056, 214, y + 14, 100));
-    auto* line = Place(new QFrame(this), 2057, 7, 168, 336, 2);
+    auto* line = Place(new QFrame(this), 2057, 7, 153, 336, 2);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     m_SummaryControls.push_back(line);
-    m_pProgress = Place(new QProgressBar(this), 2008, 7, 176, 336, 10);
+    m_pProgress = Place(new QProgressBar(this), 2008, 160, 156, 183, 9);
     m_pProgress->setTextVisible(false);
     m_pProgress->hide();
-    m_pDescriptionMode = Place(new QRadioButton(QStringLiteral("Popis trasy"), this), 2051, 7, 189, 80, 10);
+    m_pDescriptionMode = Place(new QRadioButton(QStringLiteral("Popis trasy"), this), 2051, 7, 166, 80, 10);
     m_pSummaryMode =
-        Place(new QRadioButton(QStringLiteral("Souhrnné informace"), this), 2052, 90, 189, 100, 10);
+        Place(new QRadioButton(QStringLiteral("Souhrnné informace"), this), 2052, 90, 166, 100, 10);
     connect(m_pDescriptionMode, &QRadioButton::clicked, this, [this] { ShowDescriptionMode(); });
     connect(m_pSummaryMode, &QRadioButton::clicked, this, [this] { ShowSummaryMode(); });
     for (int i = 0; i < 2; ++i) {

@@ -9,6 +9,8 @@
 #include "mapengine/ruvo/CRoutePropertySheet.h"
 #include "mapengine/ruvo/CRoutingModuleApp.h"
 #include "mapengine/ruvo/routedescription.h"
+#include "mapengine/ruvo/routecosts.h"
+#include "mapengine/ruvo/routesummary.h"
 #include "mapengine/ruvo/routeplan.h"
 #include "mapengine/ruvo/ruvo.h"
 #include "platform/registry/Registry.h"
@@ -16,10 +18,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 using namespace ruvotest;
@@ -387,6 +395,78 @@ TEST_F(PlanPage, FoundRouteListRenamesAndDeletes)
     m_Boxes.clear();
     page->OnDeleteRoute();
     EXPECT_EQ(m_Boxes.beeps().size(), 1u);
+}
+
+TEST_F(PlanPage, SummaryModeListsTheRoutesWithTheirCostsAndReadsTheMoneyEdits)
+{
+    start();
+    RoutingAddWaypoint(w(), "CZ", RoutingWaypointEnd, 4500, 0, nullptr);
+    ASSERT_EQ(RoutingComputeRoute(w(), "CZ"), 1);
+    CRoutingModuleApp& app = RoutingApp();
+    CRoutePropertySheet* sheet = app.PropertySheet();
+    sheet->show();
+    sheet->SetActivePage(3);
+    QApplication::processEvents();
+    auto* page = static_cast<CRouteDescriptionPropertyPage*>(sheet->GetPage(3));
+    auto* list = page->Control<QTreeWidget>(2049);
+    auto* perHour = page->Control<QLineEdit>(2097);
+    ASSERT_TRUE(list && perHour);
+    EXPECT_TRUE(list->isHidden()) << "the description mode first";
+    EXPECT_FALSE(page->Control<QWidget>(2002)->isHidden());
+    EXPECT_TRUE(page->Control<QWidget>(2008)->isHidden()) << "the progress bar only while computing";
+    vx::test::saveScreenshot(sheet, "ruvo_description_mode");
+
+    page->Control<QRadioButton>(2052)->click();
+    EXPECT_EQ(page->DisplayMode(), 1);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_TRUE(page->Control<QWidget>(2002)->isHidden());
+    ASSERT_EQ(list->topLevelItemCount(), state().m_FoundRoutes.size());
+    const RoutingFoundRoute& route = *state().m_FoundRoutes.back();
+    const TSummaryRow row = SummaryRowTexts(app.m_Settings, route);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(list->topLevelItem(0)->text(c), row[std::size_t(c)]) << c;
+    EXPECT_EQ(page->Control<QLabel>(2093)->text(), LocaleCurrencySymbol() + " za km");
+
+    // The cost per hour: the edit is enabled by its box and read 500 ms after the last change.
+    auto* perHourBox = page->Control<QCheckBox>(2096);
+    EXPECT_EQ(perHour->isEnabled(), perHourBox->isChecked());
+    if (!perHourBox->isChecked())
+        perHourBox->click();
+    EXPECT_EQ(app.m_Settings.m_UseCostPerHour, 1);
+    EXPECT_TRUE(perHour->isEnabled());
+    perHour->selectAll();
+    QTest::keyClicks(perHour, "12,5");
+    EXPECT_NE(app.m_Settings.m_MoneyPerHour, 12.5f) << "not before the timer";
+    QTest::qWait(700);
+    EXPECT_FLOAT_EQ(app.m_Settings.m_MoneyPerHour, 12.5f);
+    EXPECT_EQ(list->topLevelItem(0)->text(5), SummaryRowTexts(app.m_Settings, route)[5]);
+    m_Boxes.clear();
+    perHour->selectAll();
+    QTest::keyClicks(perHour, "abc");
+    QTest::qWait(700);
+    EXPECT_EQ(m_Boxes.beeps().size(), 1u);
+    EXPECT_FLOAT_EQ(app.m_Settings.m_MoneyPerHour, 12.5f);
+    vx::test::saveScreenshot(sheet, "ruvo_summary_mode");
+
+    // Copy gives the rows, tab after each text; "Zvýraznit trasu" without a row beeps.
+    page->OnCommand(2003);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), page->SummaryText());
+    EXPECT_TRUE(page->SummaryText().startsWith(row[0] + "\t"));
+    EXPECT_TRUE(page->SummaryText().endsWith("\t\r\n"));
+    list->clearSelection();
+    m_Boxes.clear();
+    page->OnOK();
+    EXPECT_EQ(m_Boxes.beeps().size(), 1u);
+    list->setCurrentItem(list->topLevelItem(0));
+    m_Map.messages.clear();
+    page->OnOK();
+    EXPECT_FALSE(m_Map.drawings().empty());
+
+    // The mode stays when the page is activated again.
+    sheet->SetActivePage(0);
+    sheet->SetActivePage(3);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isHidden());
 }
 
 } // namespace
