@@ -2,6 +2,7 @@
 
 #include "mapengine/lxapp/CTreeListCtrl.h"
 #include "mapengine/ruvo/CDescriptionTree.h"
+#include "mapengine/ruvo/CPrintAbortDialog.h"
 #include "mapengine/ruvo/CRoutePropertySheet.h"
 #include "mapengine/ruvo/CRoutingModuleApp.h"
 #include "mapengine/ruvo/RoutingStrings.h"
@@ -14,6 +15,9 @@
 #include "platform/win/MessageBox.h"
 
 #include <QCheckBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinter>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -293,6 +297,11 @@ int CRouteDescriptionPropertyPage::OnComputeRoute()
 
 void CRouteDescriptionPropertyPage::OnCommand(int id)
 {
+    if (id == 2000) {
+        if (Sheet() && Sheet()->GetActivePage() == this)
+            OnPrint();
+        return;
+    }
     if (id != 2003)
         return CToolTipPropertyPage::OnCommand(id);
     if (m_DisplayMode == 1) {
@@ -362,6 +371,94 @@ QString CRouteDescriptionPropertyPage::SummaryText() const
         text += QStringLiteral("\r\n");
     }
     return text;
+}
+
+void CRouteDescriptionPropertyPage::OnPrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    QPageSetupDialog setup(&printer, this);
+    setup.setWindowTitle(QStringLiteral("Nastavení tisku"));
+    if (setup.exec() != QDialog::Accepted)
+        return;
+    Print(&printer);
+}
+
+int CRouteDescriptionPropertyPage::Print(QPrinter* printer, std::vector<TPrintedText>* log)
+{
+    printer->setDocName(QStringLiteral("Kartovia"));
+    printer->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        RoutingApp().MessageBox(IDS_PRINT_FAILED, IDS_CAPTION_ERROR, 0x12010);
+        return 0;
+    }
+    CPrintAbortDialog abort;
+    abort.Create(this);
+    const int px = printer->width() / std::max(1, printer->widthMM());
+    const int py = printer->height() / std::max(1, printer->heightMM());
+    const QMarginsF m = printer->pageLayout().margins(QPageLayout::Millimeter);
+    TPrintLayout layout;
+    layout.m_pPainter = &painter;
+    layout.m_Px = px;
+    layout.m_Py = py;
+    layout.m_Rect = QRect(
+        QPoint(int(m.left()) * px, int(m.top()) * py),
+        QPoint(printer->width() - int(m.right() * px) - 1, printer->height() - int(m.bottom() * py) - 1));
+    bool failed = false;
+    layout.m_NewPage = [&] {
+        QCoreApplication::processEvents();
+        if (abort.m_Abort)
+            return false;
+        failed = failed || !printer->newPage();
+        return !failed;
+    };
+    layout.m_pLog = log;
+    const int pages = PrintInto(layout);
+    if (abort.m_Abort) {
+        printer->abort();
+        return 0;
+    }
+    failed = !painter.end() || failed;
+    abort.close();
+    if (failed) {
+        RoutingApp().MessageBox(IDS_PRINT_FAILED, IDS_CAPTION_ERROR, 0x12010);
+        return 0;
+    }
+    return pages;
+}
+
+int CRouteDescriptionPropertyPage::PrintInto(TPrintLayout layout)
+{
+    if (m_DisplayMode == 1) {
+        std::vector<TSummaryRow> rows;
+        for (int r = 0; r < m_pSummary->topLevelItemCount(); ++r) {
+            TSummaryRow row;
+            for (int c = 0; c < 6; ++c)
+                row[std::size_t(c)] = m_pSummary->topLevelItem(r)->text(c);
+            rows.push_back(row);
+        }
+        return PrintSummary(layout, rows);
+    }
+    return PrintDescription(layout, RoutingApp().m_DescriptionTree);
+}
+
+void CRouteDescriptionPropertyPage::PaintPreview(QPainter* painter, const QRect& target, const QSizeF& paper,
+                                                 const QMarginsF& margins)
+{
+    painter->save();
+    painter->fillRect(target, Qt::white);
+    painter->setWindow(0, 0, int(paper.width() * 100), int(paper.height() * 100));
+    painter->setViewport(target);
+    TPrintLayout layout;
+    layout.m_pPainter = painter;
+    layout.m_Px = layout.m_Py = 100;
+    layout.m_Rect = QRect(
+        QPoint(int(margins.left() * 100), int(margins.top() * 100)),
+        QPoint(int((paper.width() - margins.right()) * 100), int((paper.height() - margins.bottom()) * 100)));
+    layout.m_FirstPageOnly = true;
+    PrintInto(layout);
+    painter->restore();
 }
 
 const TDescriptionItemData* SelectedRowData(const CTreeListCtrl& list)

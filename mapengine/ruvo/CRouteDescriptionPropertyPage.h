@@ -4,6 +4,7 @@
 // 2002. Without a user (the exports) the sheet's modal run ends with the route id.
 
 #include "mapengine/ruvo/CToolTipPropertyPage.h"
+#include "mapengine/ruvo/routeprint.h"
 
 #include <vector>
 
@@ -12,6 +13,11 @@ class CTreeListCtrl;
 class CTreeListFrame;
 struct TDescriptionItemData;
 class QCheckBox;
+class QMarginsF;
+class QPainter;
+class QPrinter;
+class QRect;
+class QSizeF;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -60,6 +66,14 @@ public:
     // The summary rows, each text followed by a tab, each row by a line end.
     QString SummaryText() const;
 
+    // Print (2000): page setup (20 mm margins), then the summary or the description on the
+    // printer as document "Kartovia". Print returns the pages printed, 0 when printing failed or
+    // was cancelled.
+    void OnPrint();
+    int Print(QPrinter* printer, std::vector<TPrintedText>* log = nullptr);
+    // The first page drawn onto the target as the paper (millimetres) with its margins would take it.
+    void PaintPreview(QPainter* painter, const QRect& target, const QSizeF& paper, const QMarginsF& margins);
+
 protected:
     void CreateControls() override;
 
@@ -71,6 +85,8 @@ private:
     // The two modes and the summary's controls.
     void CreateSummaryControls();
     void ShowGroups(bool summary);
+    // Prints the current mode into the layout.
+    int PrintInto(TPrintLayout layout);
     QRadioButton* m_pDescriptionMode = nullptr;
     QRadioButton* m_pSummaryMode = nullptr;
     QCheckBox* m_pHighlight = nullptr;

@@ -21,7 +21,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QPainter>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QProcess>
@@ -29,6 +33,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+
+#include <map>
 
 using namespace ruvotest;
 namespace reg = vx::registry;
@@ -467,6 +473,60 @@ TEST_F(PlanPage, SummaryModeListsTheRoutesWithTheirCostsAndReadsTheMoneyEdits)
     sheet->SetActivePage(3);
     QApplication::processEvents();
     EXPECT_FALSE(list->isHidden());
+}
+
+TEST_F(PlanPage, DescriptionPrintedOnThreePagesAndItsPreview)
+{
+    start();
+    CRoutingModuleApp& app = RoutingApp();
+    auto* page = static_cast<CRouteDescriptionPropertyPage*>(app.PropertySheet()->GetPage(3));
+    CDescriptionTree& tree = app.m_DescriptionTree;
+    tree.DeleteAllItems();
+    const int count = 55;
+    for (int i = 0; i < count; ++i) {
+        CDescriptionTree::Row* row = tree.InsertItem();
+        CDescriptionTree::SetItemText(row, 0, QString::asprintf("%d:%02d", 7 + i / 60, i % 60));
+        CDescriptionTree::SetItemText(row, 2, QStringLiteral("Silnice %1").arg(i));
+        CDescriptionTree::SetItemText(row, 3, QStringLiteral("%1 km").arg(i));
+        CDescriptionTree::SetItemText(tree.InsertItem(row), 2, QStringLiteral("pokračovat %1").arg(i));
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("popis.pdf");
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    std::vector<TPrintedText> log;
+    ASSERT_EQ(page->Print(&printer, &log), 3);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    std::map<QString, std::vector<int>> pages;
+    for (const TPrintedText& t : log)
+        pages[t.m_Text].push_back(t.m_Page);
+    EXPECT_EQ(pages["Popis nalezené trasy"], (std::vector<int>{1, 2, 3})) << "the header on each page";
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_EQ(pages[QStringLiteral("strana %1").arg(p)], std::vector<int>{p});
+    EXPECT_EQ(pages[PrintFooterText()], (std::vector<int>{1, 2, 3}));
+    int last = 0;
+    for (int i = 0; i < count; ++i) {
+        for (const QString& text :
+             {QStringLiteral("Silnice %1").arg(i), QStringLiteral("pokračovat %1").arg(i)}) {
+            ASSERT_EQ(pages[text].size(), 1u) << text.toStdString() << ": every row once";
+            EXPECT_GE(pages[text][0], last) << "in order";
+            last = pages[text][0];
+        }
+    }
+
+    QImage preview(420, 594, QImage::Format_RGB32);
+    preview.fill(Qt::lightGray);
+    QPainter painter(&preview);
+    page->PaintPreview(&painter, preview.rect(), QSizeF(210, 297), QMarginsF(20, 20, 20, 20));
+    painter.end();
+    QLabel label;
+    label.setPixmap(QPixmap::fromImage(preview));
+    label.resize(preview.size());
+    vx::test::saveScreenshot(&label, "ruvo_print_preview");
 }
 
 } // namespace
