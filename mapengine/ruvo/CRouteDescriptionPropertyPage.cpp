@@ -3,6 +3,7 @@
 #include "mapengine/lxapp/CTreeListCtrl.h"
 #include "mapengine/ruvo/CDescriptionTree.h"
 #include "mapengine/ruvo/CPrintAbortDialog.h"
+#include "mapengine/ruvo/CPrintSetupDialog.h"
 #include "mapengine/ruvo/CRoutePropertySheet.h"
 #include "mapengine/ruvo/CRoutingModuleApp.h"
 #include "mapengine/ruvo/RoutingStrings.h"
@@ -15,7 +16,6 @@
 #include "platform/win/MessageBox.h"
 
 #include <QCheckBox>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QClipboard>
@@ -376,11 +376,16 @@ QString CRouteDescriptionPropertyPage::SummaryText() const
 void CRouteDescriptionPropertyPage::OnPrint()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    QPageSetupDialog setup(&printer, this);
-    setup.setWindowTitle(QStringLiteral("Nastavení tisku"));
+    CPrintSetupDialog setup(
+        this,
+        [this](QPainter* painter, const QRect& target, const QSizeF& paper, const QMarginsF& margins) {
+            PaintPreview(painter, target, paper, margins);
+        },
+        printer.pageLayout().pageSize(), QMarginsF(20, 20, 20, 20));
     if (setup.exec() != QDialog::Accepted)
         return;
+    printer.setPageSize(setup.Paper());
+    printer.setPageMargins(setup.Margins(), QPageLayout::Millimeter);
     Print(&printer);
 }
 

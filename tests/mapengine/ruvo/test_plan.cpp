@@ -4,6 +4,7 @@
 #include "RuvoTestSupport.h"
 
 #include "mapengine/lxapp/CTreeListCtrl.h"
+#include "mapengine/ruvo/CPrintSetupDialog.h"
 #include "mapengine/ruvo/CRouteDescriptionPropertyPage.h"
 #include "mapengine/ruvo/CRoutePlanPropertyPage.h"
 #include "mapengine/ruvo/CRoutePropertySheet.h"
@@ -527,6 +528,25 @@ TEST_F(PlanPage, DescriptionPrintedOnThreePagesAndItsPreview)
     label.setPixmap(QPixmap::fromImage(preview));
     label.resize(preview.size());
     vx::test::saveScreenshot(&label, "ruvo_print_preview");
+
+    // Print (2000) asks for the page setup first, with 20 mm margins; cancelling prints nothing.
+    app.PropertySheet()->show();
+    app.PropertySheet()->SetActivePage(3);
+    QApplication::processEvents();
+    tree.DeleteAllItems();
+    CDescriptionTree::SetItemText(tree.InsertItem(), 2, QStringLiteral("Silnice 1"));
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<CPrintSetupDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(setup, nullptr);
+        asked = true;
+        EXPECT_EQ(setup->windowTitle(), "Nastavení tisku");
+        EXPECT_EQ(setup->Margins(), QMarginsF(20, 20, 20, 20));
+        vx::test::saveScreenshot(setup, "ruvo_print_setup");
+        setup->reject();
+    });
+    page->OnCommand(2000);
+    EXPECT_TRUE(asked);
 }
 
 } // namespace
