@@ -195,6 +195,33 @@ QString RoutingString(int id)
                               "méně důležitých silnicích.");
     case IDS_SECTION_HIGHLIGHT:
         return QStringLiteral("Automobilová doprava - úsek trasy");
+    case IDS_COST_PER_KM:
+        return QStringLiteral("%s za km");
+    case IDS_SUMMARY_ROUTE:
+        return QStringLiteral("Trasa");
+    case IDS_SUMMARY_LENGTH:
+        return QStringLiteral("Délka");
+    case IDS_SUMMARY_TIME:
+        return QStringLiteral("Doba jízdy");
+    case IDS_SUMMARY_NET_TIME:
+        return QStringLiteral("Čistá doba jízdy");
+    case IDS_SUMMARY_FUEL:
+        return QStringLiteral("Spotřeba");
+    case IDS_SUMMARY_COSTS:
+        return QStringLiteral("Náklady");
+    case IDS_HOURS_MINUTES:
+        return QStringLiteral("%d hod %d min");
+    case IDS_COST_PER_HOUR:
+        return QStringLiteral("%s za hodinu jízdy");
+    case IDS_CLIPBOARD_BUSY:
+        return QStringLiteral(
+            "Nepodařilo se uložit text do schránky, pravděpodobně je právě používána jinou aplikací.");
+    case IDS_PRINT_FAILED:
+        return QStringLiteral("Chyba při pokusu o tisk");
+    case IDS_PAGE_NUMBER:
+        return QStringLiteral("strana %d");
+    case IDS_COST_PER_MILE:
+        return QStringLiteral("%s za míli");
     case IDS_PLAN_COLUMN_INPUT:
         return QStringLiteral("Zadání trasy");
     case IDS_PLAN_COLUMN_NOTE:

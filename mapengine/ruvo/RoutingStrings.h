@@ -115,6 +115,20 @@ enum TRoutingString {
     IDS_FAVORITE_EMPTY = 1035,
     IDS_FAVORITE_NOT_FOUND = 1036,
     IDS_LONG_OPERATION = 1144,
+    // The description page's summary, clipboard and printing.
+    IDS_COST_PER_KM = 1101,
+    IDS_SUMMARY_ROUTE = 1105,
+    IDS_SUMMARY_LENGTH = 1106,
+    IDS_SUMMARY_TIME = 1107,
+    IDS_SUMMARY_NET_TIME = 1108,
+    IDS_SUMMARY_FUEL = 1109,
+    IDS_SUMMARY_COSTS = 1110,
+    IDS_HOURS_MINUTES = 1112,
+    IDS_COST_PER_HOUR = 1113,
+    IDS_CLIPBOARD_BUSY = 1114,
+    IDS_PRINT_FAILED = 1115,
+    IDS_PAGE_NUMBER = 1118,
+    IDS_COST_PER_MILE = 1137,
 };
 
 // The text of the entry; empty for a number the table does not hold.

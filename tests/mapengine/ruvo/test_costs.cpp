@@ -4,6 +4,9 @@
 #include "mapengine/ruvo/CRoutingModuleApp.h"
 #include "mapengine/ruvo/RoutingState.h"
 #include "mapengine/ruvo/routecosts.h"
+#include "mapengine/ruvo/routesummary.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,38 @@ TEST(Costs, CostOfARoutePerSwitch)
     EXPECT_DOUBLE_EQ(cost(1, 1, 1, 1, 0), 350 + 160.934 * 4 + 150);
     route.m_Car.m_FuelKind = 9; // no price for an unknown fuel
     EXPECT_DOUBLE_EQ(cost(1, 0, 0, 1, 0), 0);
+}
+
+TEST(Costs, SummaryRowOfARoute)
+{
+    RoutingFoundRoute route;
+    route.m_Name = "Trasa č.1";
+    route.m_Length = 123456;
+    route.m_Fuel = 9.876;
+    route.m_NetTime = 3 * 3600 + 5 * 60 + 59.9;
+    route.m_LastDayTime = 4 * 3600 + 30 * 60;
+    TRoutingSettings s;
+    s.m_UseFuelCost = 0;
+    TSummaryRow row = SummaryRowTexts(s, route);
+    EXPECT_EQ(row[0], "Trasa č.1");
+    EXPECT_EQ(row[1], "123.46 km");
+    EXPECT_EQ(row[2], "4 hod 30 min");
+    EXPECT_EQ(row[3], "3 hod 5 min");
+    EXPECT_EQ(row[4], "9.88 l");
+    EXPECT_EQ(row[5], QLocale::system().toCurrencyString(0.0));
+    s.m_UnitsFormat = 1;
+    EXPECT_EQ(SummaryRowTexts(s, route)[1], "76.73 mls");
+    // Completed days go first, with their word.
+    const std::pair<int, const char*> days[] = {{1, "1 den 4 hod 30 min"},
+                                                {2, "2 dni 4 hod 30 min"},
+                                                {5, "5 dnů 4 hod 30 min"},
+                                                {12, "12 dnů 4 hod 30 min"},
+                                                {22, "22 dni 4 hod 30 min"}};
+    for (const auto& [n, text] : days) {
+        route.m_CompletedDays = n;
+        EXPECT_EQ(DrivingTimeText(route), QString::fromUtf8(text)) << n;
+    }
+    EXPECT_EQ(SummaryColumnTitles()[3], "Čistá doba jízdy");
 }
 
 } // namespace

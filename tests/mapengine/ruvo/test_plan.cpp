@@ -4,11 +4,14 @@
 #include "RuvoTestSupport.h"
 
 #include "mapengine/lxapp/CTreeListCtrl.h"
+#include "mapengine/ruvo/CPrintSetupDialog.h"
 #include "mapengine/ruvo/CRouteDescriptionPropertyPage.h"
 #include "mapengine/ruvo/CRoutePlanPropertyPage.h"
 #include "mapengine/ruvo/CRoutePropertySheet.h"
 #include "mapengine/ruvo/CRoutingModuleApp.h"
 #include "mapengine/ruvo/routedescription.h"
+#include "mapengine/ruvo/routecosts.h"
+#include "mapengine/ruvo/routesummary.h"
 #include "mapengine/ruvo/routeplan.h"
 #include "mapengine/ruvo/ruvo.h"
 #include "platform/registry/Registry.h"
@@ -16,11 +19,23 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QPainter>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
+
+#include <map>
 
 using namespace ruvotest;
 namespace reg = vx::registry;
@@ -387,6 +402,151 @@ TEST_F(PlanPage, FoundRouteListRenamesAndDeletes)
     m_Boxes.clear();
     page->OnDeleteRoute();
     EXPECT_EQ(m_Boxes.beeps().size(), 1u);
+}
+
+TEST_F(PlanPage, SummaryModeListsTheRoutesWithTheirCostsAndReadsTheMoneyEdits)
+{
+    start();
+    RoutingAddWaypoint(w(), "CZ", RoutingWaypointEnd, 4500, 0, nullptr);
+    ASSERT_EQ(RoutingComputeRoute(w(), "CZ"), 1);
+    CRoutingModuleApp& app = RoutingApp();
+    CRoutePropertySheet* sheet = app.PropertySheet();
+    sheet->show();
+    sheet->SetActivePage(3);
+    QApplication::processEvents();
+    auto* page = static_cast<CRouteDescriptionPropertyPage*>(sheet->GetPage(3));
+    auto* list = page->Control<QTreeWidget>(2049);
+    auto* perHour = page->Control<QLineEdit>(2097);
+    ASSERT_TRUE(list && perHour);
+    EXPECT_TRUE(list->isHidden()) << "the description mode first";
+    EXPECT_FALSE(page->Control<QWidget>(2002)->isHidden());
+    EXPECT_TRUE(page->Control<QWidget>(2008)->isHidden()) << "the progress bar only while computing";
+    vx::test::saveScreenshot(sheet, "ruvo_description_mode");
+
+    page->Control<QRadioButton>(2052)->click();
+    EXPECT_EQ(page->DisplayMode(), 1);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_TRUE(page->Control<QWidget>(2002)->isHidden());
+    ASSERT_EQ(list->topLevelItemCount(), state().m_FoundRoutes.size());
+    const RoutingFoundRoute& route = *state().m_FoundRoutes.back();
+    const TSummaryRow row = SummaryRowTexts(app.m_Settings, route);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(list->topLevelItem(0)->text(c), row[std::size_t(c)]) << c;
+    EXPECT_EQ(page->Control<QLabel>(2093)->text(), LocaleCurrencySymbol() + " za km");
+
+    // The cost per hour: the edit is enabled by its box and read 500 ms after the last change.
+    auto* perHourBox = page->Control<QCheckBox>(2096);
+    EXPECT_EQ(perHour->isEnabled(), perHourBox->isChecked());
+    if (!perHourBox->isChecked())
+        perHourBox->click();
+    EXPECT_EQ(app.m_Settings.m_UseCostPerHour, 1);
+    EXPECT_TRUE(perHour->isEnabled());
+    perHour->selectAll();
+    QTest::keyClicks(perHour, "12,5");
+    EXPECT_NE(app.m_Settings.m_MoneyPerHour, 12.5f) << "not before the timer";
+    QTest::qWait(700);
+    EXPECT_FLOAT_EQ(app.m_Settings.m_MoneyPerHour, 12.5f);
+    EXPECT_EQ(list->topLevelItem(0)->text(5), SummaryRowTexts(app.m_Settings, route)[5]);
+    m_Boxes.clear();
+    perHour->selectAll();
+    QTest::keyClicks(perHour, "abc");
+    QTest::qWait(700);
+    EXPECT_EQ(m_Boxes.beeps().size(), 1u);
+    EXPECT_FLOAT_EQ(app.m_Settings.m_MoneyPerHour, 12.5f);
+    vx::test::saveScreenshot(sheet, "ruvo_summary_mode");
+
+    // Copy gives the rows, tab after each text; "Zvýraznit trasu" without a row beeps.
+    page->OnCommand(2003);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), page->SummaryText());
+    EXPECT_TRUE(page->SummaryText().startsWith(row[0] + "\t"));
+    EXPECT_TRUE(page->SummaryText().endsWith("\t\r\n"));
+    list->clearSelection();
+    m_Boxes.clear();
+    page->OnOK();
+    EXPECT_EQ(m_Boxes.beeps().size(), 1u);
+    list->setCurrentItem(list->topLevelItem(0));
+    m_Map.messages.clear();
+    page->OnOK();
+    EXPECT_FALSE(m_Map.drawings().empty());
+
+    // The mode stays when the page is activated again.
+    sheet->SetActivePage(0);
+    sheet->SetActivePage(3);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isHidden());
+}
+
+TEST_F(PlanPage, DescriptionPrintedOnThreePagesAndItsPreview)
+{
+    start();
+    CRoutingModuleApp& app = RoutingApp();
+    auto* page = static_cast<CRouteDescriptionPropertyPage*>(app.PropertySheet()->GetPage(3));
+    CDescriptionTree& tree = app.m_DescriptionTree;
+    tree.DeleteAllItems();
+    const int count = 55;
+    for (int i = 0; i < count; ++i) {
+        CDescriptionTree::Row* row = tree.InsertItem();
+        CDescriptionTree::SetItemText(row, 0, QString::asprintf("%d:%02d", 7 + i / 60, i % 60));
+        CDescriptionTree::SetItemText(row, 2, QStringLiteral("Silnice %1").arg(i));
+        CDescriptionTree::SetItemText(row, 3, QStringLiteral("%1 km").arg(i));
+        CDescriptionTree::SetItemText(tree.InsertItem(row), 2, QStringLiteral("pokračovat %1").arg(i));
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("popis.pdf");
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    std::vector<TPrintedText> log;
+    ASSERT_EQ(page->Print(&printer, &log), 3);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    std::map<QString, std::vector<int>> pages;
+    for (const TPrintedText& t : log)
+        pages[t.m_Text].push_back(t.m_Page);
+    EXPECT_EQ(pages["Popis nalezené trasy"], (std::vector<int>{1, 2, 3})) << "the header on each page";
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_EQ(pages[QStringLiteral("strana %1").arg(p)], std::vector<int>{p});
+    EXPECT_EQ(pages[PrintFooterText()], (std::vector<int>{1, 2, 3}));
+    int last = 0;
+    for (int i = 0; i < count; ++i) {
+        for (const QString& text :
+             {QStringLiteral("Silnice %1").arg(i), QStringLiteral("pokračovat %1").arg(i)}) {
+            ASSERT_EQ(pages[text].size(), 1u) << text.toStdString() << ": every row once";
+            EXPECT_GE(pages[text][0], last) << "in order";
+            last = pages[text][0];
+        }
+    }
+
+    QImage preview(420, 594, QImage::Format_RGB32);
+    preview.fill(Qt::lightGray);
+    QPainter painter(&preview);
+    page->PaintPreview(&painter, preview.rect(), QSizeF(210, 297), QMarginsF(20, 20, 20, 20));
+    painter.end();
+    QLabel label;
+    label.setPixmap(QPixmap::fromImage(preview));
+    label.resize(preview.size());
+    vx::test::saveScreenshot(&label, "ruvo_print_preview");
+
+    // Print (2000) asks for the page setup first, with 20 mm margins; cancelling prints nothing.
+    app.PropertySheet()->show();
+    app.PropertySheet()->SetActivePage(3);
+    QApplication::processEvents();
+    tree.DeleteAllItems();
+    CDescriptionTree::SetItemText(tree.InsertItem(), 2, QStringLiteral("Silnice 1"));
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<CPrintSetupDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(setup, nullptr);
+        asked = true;
+        EXPECT_EQ(setup->windowTitle(), "Nastavení tisku");
+        EXPECT_EQ(setup->Margins(), QMarginsF(20, 20, 20, 20));
+        vx::test::saveScreenshot(setup, "ruvo_print_setup");
+        setup->reject();
+    });
+    page->OnCommand(2000);
+    EXPECT_TRUE(asked);
 }
 
 } // namespace
