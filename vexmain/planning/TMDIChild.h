@@ -750,4 +750,13 @@ private:
     int TownTarget = 0;       // request id of the open town or firm list
     int StopTownTarget = 0;   // stop id of the open stop town list
     int StopRouteTarget = 0;  // and its route id
+
+public:
+    // Follow-up edits of routes and stops, time windows (vexmain/planmap/TMDIChildEdits.cpp,
+    // TMDIChildTimeWindows.cpp)
+    // Offers, stop by stop, to move the route's start to meet a missed window; the first yes
+    // sets it and refreshes the route panel.
+    void CheckTimeWindows(TRoute* Route);
+    // "čas příjezdu" shows the departure picker's time plus "čas celkem".
+    void DateTimePicker1Change(QObject* Sender);
 };

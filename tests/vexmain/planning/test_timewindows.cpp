@@ -81,12 +81,7 @@ struct RouteFixture {
         stop->time2 = time2;
         stop->timeod = from;
         stop->timedo = to;
-        // Appended at the end, as route order.
-        std::vector<TRouteStop*> all = route.stops->Items();
-        all.push_back(stop);
-        route.stops = std::make_unique<TRouteStopList>();
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-            route.stops->Add(*it, QString::number((*it)->id));
+        route.stops->Append(stop, QString::number(stop->id));
         return stop;
     }
 };

@@ -1,0 +1,132 @@
+// Follow-up edits in the distribution window: reversing a route, the time-window check of the
+// current route and the arrival shown beside the departure picker.
+
+#include "planningsupport.h"
+
+#include "platform/win/MessageBox.h"
+#include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/TRoute.h"
+#include "vexmain/engine/TRouteStop.h"
+#include "vexmain/planning/TMDIChild.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using vx::test::Clock;
+
+class FollowUpEdits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(firm.path().isEmpty());
+        program = std::make_unique<vx::test::PlanningProgram>(firm.path(), true);
+        window = program->OpenWindow();
+        ASSERT_NE(window, nullptr);
+        d = window->Distribution;
+        ASSERT_NE(d, nullptr);
+        model = vx::test::PutFixtureModel(*d);
+        window->FillRouteList(0, 0, -1);
+    }
+    void TearDown() override { program.reset(); }
+
+    void selectRoute(int id)
+    {
+        window->ListView2->clearSelection();
+        for (int i = 0; i < window->ListView2->topLevelItemCount(); ++i)
+            if (TMDIChild::RowId(window->ListView2->topLevelItem(i)) == id)
+                window->ListView2->topLevelItem(i)->setSelected(true);
+    }
+    static QList<int> stopIds(const TRoute* r)
+    {
+        QList<int> ids;
+        for (const TRouteStop* s : r->stops->Items())
+            ids << s->id;
+        return ids;
+    }
+
+    vx::test::ScopedSettingsFolder settings;
+    vx::win::ScriptedAnswerer answers;
+    vx::test::PlanningFirm firm;
+    std::unique_ptr<vx::test::PlanningProgram> program;
+    TMDIChild* window = nullptr;
+    TDistribution* d = nullptr;
+    vx::test::FixtureModel model{};
+};
+
+TEST_F(FollowUpEdits, ReversingSwapsThePlacesDropsTheDrawnRouteAndTwiceRestores)
+{
+    TRoute* r = d->Routes.FindById(model.RouteB);
+    r->mistood = QStringLiteral("Sklad");
+    r->idxod = QStringLiteral("1");
+    r->idyod = QStringLiteral("2");
+    r->pscod = QStringLiteral("11000");
+    r->mistodo = QStringLiteral("Garáž");
+    r->idxdo = QStringLiteral("3");
+    r->idydo = QStringLiteral("4");
+    r->pscdo = QStringLiteral("60200");
+    r->maproute = 0;
+    const QList<int> order = stopIds(r);
+    selectRoute(model.RouteB);
+
+    window->Obrtitsmrjzdy1->trigger();
+    QList<int> reversed = order;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(stopIds(r), reversed);
+    EXPECT_EQ(r->mistood, QStringLiteral("Garáž"));
+    EXPECT_EQ(r->idxod + r->idyod + r->pscod, QStringLiteral("3460200"));
+    EXPECT_EQ(r->mistodo, QStringLiteral("Sklad"));
+    EXPECT_EQ(r->idxdo + r->idydo + r->pscdo, QStringLiteral("1211000"));
+    EXPECT_EQ(r->maproute, 0);
+
+    window->Obrtitsmrjzdy1->trigger();
+    EXPECT_EQ(stopIds(r), order);
+    EXPECT_EQ(r->mistood + r->idxod + r->idyod + r->pscod, QStringLiteral("Sklad1211000"));
+    EXPECT_EQ(r->mistodo + r->idxdo + r->idydo + r->pscdo, QStringLiteral("Garáž3460200"));
+    EXPECT_TRUE(answers.calls().empty());
+}
+
+TEST_F(FollowUpEdits, TheCheckAsksOnceAndAYesMovesTheStartShownInThePanel)
+{
+    TRoute* r = d->Routes.FindById(model.RouteB);
+    r->timeodjezdu = Clock(7, 0);
+    const auto stops = r->stops->Items();
+    for (int i = 0; i < int(stops.size()); ++i) {
+        stops[i]->time2 = Clock(0, 45 + 10 * i);
+        stops[i]->timeod = Clock(9, 0);
+        stops[i]->timedo = Clock(10, 0);
+    }
+    selectRoute(model.RouteB);
+    answers.push(vx::win::IDYES);
+    window->SpeedButton19Click(nullptr);
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Časová kolize"));
+    EXPECT_EQ(answers.calls()[0].flags, vx::win::MB_YESNO | vx::win::MB_ICONWARNING);
+    EXPECT_TRUE(answers.calls()[0].text.contains(QStringLiteral("z 7:00 na 8:15 ?")));
+    EXPECT_EQ(window->DateTimePicker1->time(), QTime(8, 15));
+
+    // No selected route: nothing asked.
+    answers.clear();
+    window->ListView2->clearSelection();
+    window->SpeedButton19Click(nullptr);
+    EXPECT_TRUE(answers.calls().empty());
+}
+
+TEST_F(FollowUpEdits, TheArrivalIsTheDepartureAndTheTotalTimeAsATimeOfDay)
+{
+    selectRoute(model.RouteB);
+    window->Edit4->setText(QStringLiteral("25:30:15"));
+    window->DateTimePicker1->setTime(QTime(6, 0));
+    EXPECT_EQ(window->Edit2->text(), QStringLiteral("07:30:15"));
+    window->DateTimePicker1->setTime(QTime(7, 1));
+    EXPECT_EQ(window->Edit2->text(), QStringLiteral("08:31:15"));
+}
+
+} // namespace
