@@ -4,8 +4,11 @@
 
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TKartoviControl.h"
+#include "vexmain/database/utilities.h"
+#include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/routetexts.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTime>
@@ -13,6 +16,17 @@
 #include <QTreeWidget>
 
 #include <utility>
+
+namespace {
+
+// The input box "Změna" with the current value as its default (Cancel gives it back).
+QString AskChange(const QString& Prompt, const QString& Current)
+{
+    TMainForm* form = TMainForm::Application();
+    return form && form->InputBox ? form->InputBox(QStringLiteral("Změna"), Prompt, Current) : Current;
+}
+
+} // namespace
 
 void TMDIChild::Obrtitsmrjzdy1Click(QObject*)
 {
@@ -47,4 +61,112 @@ void TMDIChild::DateTimePicker1Change(QObject*)
     }
     const qint64 start = DateTimePicker1->time().msecsSinceStartOfDay() / 1000;
     Edit2->setText(vx::planning::TimeOfDayText(vx::planning::SecondsValue(start + total)));
+}
+
+void TMDIChild::WireEditItems()
+{
+    const auto wire = [this](QAction* Item, void (TMDIChild::*Handler)(QObject*)) {
+        if (!Item)
+            return;
+        Item->disconnect(this);
+        connect(Item, &QAction::triggered, this, [this, Handler] { (this->*Handler)(this); });
+    };
+    wire(Zmnaobce3, &TMDIChild::Zmnaobce3Click);
+    wire(ZmnaPS1, &TMDIChild::ZmnaPS1Click);
+    wire(Poadovslo1, &TMDIChild::Poadovslo1Click);
+    wire(Zmnaobce4, &TMDIChild::Zmnaobce4Click);
+    wire(ZmnaPS2, &TMDIChild::ZmnaPS2Click);
+    wire(Poadovslo2, &TMDIChild::Poadovslo2Click);
+}
+
+TRouteStop* TMDIChild::LastSelectedRequest()
+{
+    if (!Distribution || !ListView1)
+        return nullptr;
+    const QList<QTreeWidgetItem*> rows = SelectedRows(ListView1);
+    return rows.isEmpty() || !RowHasData(rows.last()) ? nullptr
+                                                      : Distribution->Requests.FindById(RowId(rows.last()));
+}
+
+TRouteStop* TMDIChild::FirstSelectedStop(bool Last)
+{
+    TRoute* route = CurrentRoute();
+    if (!route || !ListView3)
+        return nullptr;
+    const QList<QTreeWidgetItem*> rows = SelectedRows(ListView3);
+    if (rows.isEmpty())
+        return nullptr;
+    QTreeWidgetItem* row = Last ? rows.last() : rows.first();
+    return RowHasData(row) ? route->stops->FindById(RowId(row)) : nullptr;
+}
+
+void TMDIChild::ChangeRequestText(QString TRouteStop::*Field, const QString& Prompt)
+{
+    if (TRouteStop* request = LastSelectedRequest()) {
+        const QString text = AskChange(Prompt, request->*Field);
+        if (!text.isEmpty())
+            request->*Field = text;
+    }
+    FillRequestList(0);
+}
+
+void TMDIChild::Zmnaulice1Click(QObject*)
+{
+    if (PragueAtlas()) {
+        ShowTownPicker();
+        return;
+    }
+    ChangeRequestText(&TRouteStop::ulice, QStringLiteral("Zadejte název ulice:"));
+}
+
+void TMDIChild::Zmnaobce3Click(QObject*)
+{
+    ChangeRequestText(&TRouteStop::name, QStringLiteral("Zadejte název obce:"));
+}
+
+void TMDIChild::ZmnaPS1Click(QObject*)
+{
+    ChangeRequestText(&TRouteStop::psc, QStringLiteral("Zadejte PSČ obce:"));
+}
+
+void TMDIChild::Zmnaobjemu1Click(QObject*)
+{
+    if (TRouteStop* request = LastSelectedRequest()) {
+        const QString text =
+            AskChange(QStringLiteral("Zadejte objem nákladu:"), QString::number(qint64(request->objem)));
+        if (!text.isEmpty() && IsIntegerText(text))
+            request->objem = text.toInt();
+    }
+    FillRequestList(0);
+}
+
+void TMDIChild::Poadovslo1Click(QObject*)
+{
+    QTreeWidgetItem* row = ListView1 ? FirstSelectedRow(ListView1) : nullptr;
+    TRouteStop* request =
+        row && Distribution && RowHasData(row) ? Distribution->Requests.FindById(RowId(row)) : nullptr;
+    if (request)
+        request->pozn = AskChange(QStringLiteral("Zadejte pořadové číslo:"), request->pozn);
+}
+
+void TMDIChild::Zmnaobce4Click(QObject*)
+{
+    if (TRouteStop* stop = FirstSelectedStop(false)) {
+        stop->name = AskChange(QStringLiteral("Změna obce:"), stop->name);
+        ShowRoute(FirstSelectedRow(ListView2), 0);
+    }
+}
+
+void TMDIChild::ZmnaPS2Click(QObject*)
+{
+    if (TRouteStop* stop = FirstSelectedStop(false)) {
+        stop->psc = AskChange(QStringLiteral("Změna PSČ:"), stop->psc);
+        ShowRoute(FirstSelectedRow(ListView2), 0);
+    }
+}
+
+void TMDIChild::Poadovslo2Click(QObject*)
+{
+    if (TRouteStop* stop = FirstSelectedStop(false))
+        stop->pozn = AskChange(QStringLiteral("Zadejte pořadové číslo:"), stop->pozn);
 }

@@ -759,4 +759,20 @@ public:
     void CheckTimeWindows(TRoute* Route);
     // "čas příjezdu" shows the departure picker's time plus "čas celkem".
     void DateTimePicker1Change(QObject* Sender);
+    // Prompts "Změna" of a request's (last selected row) or stop's (first selected) texts.
+    void Zmnaobce3Click(QObject* Sender);
+    void ZmnaPS1Click(QObject* Sender);
+    void Poadovslo1Click(QObject* Sender);
+    void Zmnaobce4Click(QObject* Sender);
+    void ZmnaPS2Click(QObject* Sender);
+    void Poadovslo2Click(QObject* Sender);
+    // The request of the last selected request row; the stop of the first (Last: last) selected
+    // stop row of the current route.
+    TRouteStop* LastSelectedRequest();
+    TRouteStop* FirstSelectedStop(bool Last);
+
+private:
+    void WireEditItems();
+    // A non-empty answer replaces the last selected request's text; the list is rebuilt.
+    void ChangeRequestText(QString TRouteStop::*Field, const QString& Prompt);
 };

@@ -722,4 +722,5 @@ void TMDIChild::BuildPopupMenus()
 
     MeritkoMenu = menu("MeritkoMenu");
     BuildPickerItems();
+    WireEditItems();
 }

@@ -7,10 +7,13 @@
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
+#include "vexmain/mainform/TMainForm.h"
+#include "vexmain/shell/TInOutManager.h"
 #include "vexmain/planning/TMDIChild.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -127,6 +130,106 @@ TEST_F(FollowUpEdits, TheArrivalIsTheDepartureAndTheTotalTimeAsATimeOfDay)
     EXPECT_EQ(window->Edit2->text(), QStringLiteral("07:30:15"));
     window->DateTimePicker1->setTime(QTime(7, 1));
     EXPECT_EQ(window->Edit2->text(), QStringLiteral("08:31:15"));
+}
+
+TEST_F(FollowUpEdits, PromptsKeepOrReplaceTheirFieldsByTheTable)
+{
+    QStringList prompts;
+    QString answer;
+    bool cancel = false;
+    program->Form->InputBox = [&](const QString& caption, const QString& prompt, const QString& value) {
+        EXPECT_EQ(caption, QStringLiteral("Změna"));
+        prompts << prompt;
+        return cancel ? value : answer;
+    };
+    window->FillRequestList(0);
+    ASSERT_GE(window->ListView1->topLevelItemCount(), 2);
+    window->ListView1->topLevelItem(0)->setSelected(true);
+    window->ListView1->topLevelItem(1)->setSelected(true);
+    TRouteStop* first = d->Requests.FindById(TMDIChild::RowId(window->ListView1->topLevelItem(0)));
+    TRouteStop* last = d->Requests.FindById(TMDIChild::RowId(window->ListView1->topLevelItem(1)));
+    const auto reselect = [&] {
+        for (int i : {0, 1})
+            window->ListView1->topLevelItem(i)->setSelected(true);
+    };
+    last->ulice = QStringLiteral("Dlouhá");
+    last->name = QStringLiteral("Brno");
+    last->psc = QStringLiteral("60200");
+    last->objem = 7;
+    last->pozn = QStringLiteral("3");
+    first->pozn = QStringLiteral("1");
+
+    cancel = true;
+    window->Zmnaulice1Click(nullptr);
+    reselect();
+    window->Zmnaobjemu1Click(nullptr);
+    reselect();
+    EXPECT_EQ(last->ulice, QStringLiteral("Dlouhá"));
+    EXPECT_EQ(last->objem, 7);
+    cancel = false;
+    answer.clear();
+    for (auto handler : {&TMDIChild::Zmnaulice1Click, &TMDIChild::Zmnaobce3Click, &TMDIChild::ZmnaPS1Click,
+                         &TMDIChild::Zmnaobjemu1Click}) {
+        (window->*handler)(nullptr);
+        reselect();
+    }
+    EXPECT_EQ(last->ulice + last->name + last->psc, QStringLiteral("DlouháBrno60200"));
+    answer = QStringLiteral("12,5");
+    window->Zmnaobjemu1Click(nullptr);
+    reselect();
+    EXPECT_EQ(last->objem, 7);
+    answer = QStringLiteral("40");
+    window->Zmnaobjemu1Click(nullptr);
+    reselect();
+    EXPECT_EQ(last->objem, 40);
+    answer = QStringLiteral("Krátká");
+    window->Zmnaulice1Click(nullptr);
+    reselect();
+    EXPECT_EQ(last->ulice, QStringLiteral("Krátká"));
+    // The order number goes to the first selected row, an empty one too.
+    answer.clear();
+    window->Poadovslo1Click(nullptr);
+    EXPECT_TRUE(first->pozn.isEmpty());
+    EXPECT_EQ(last->pozn, QStringLiteral("3"));
+    EXPECT_EQ(prompts.mid(0, 6),
+              (QStringList{QStringLiteral("Zadejte název ulice:"), QStringLiteral("Zadejte objem nákladu:"),
+                           QStringLiteral("Zadejte název ulice:"), QStringLiteral("Zadejte název obce:"),
+                           QStringLiteral("Zadejte PSČ obce:"), QStringLiteral("Zadejte objem nákladu:")}));
+
+    // Stops: an empty town or postcode empties it.
+    TRoute* r = d->Routes.FindById(model.RouteB);
+    selectRoute(model.RouteB);
+    ASSERT_GT(window->ListView3->topLevelItemCount(), 0);
+    window->ListView3->topLevelItem(0)->setSelected(true);
+    TRouteStop* stop = r->stops->FindById(TMDIChild::RowId(window->ListView3->topLevelItem(0)));
+    stop->name = QStringLiteral("Praha");
+    stop->psc = QStringLiteral("11000");
+    window->Zmnaobce4Click(nullptr);
+    window->ListView3->topLevelItem(0)->setSelected(true);
+    window->ZmnaPS2Click(nullptr);
+    EXPECT_TRUE(stop->name.isEmpty());
+    EXPECT_TRUE(stop->psc.isEmpty());
+    EXPECT_EQ(prompts.mid(prompts.size() - 2),
+              (QStringList{QStringLiteral("Změna obce:"), QStringLiteral("Změna PSČ:")}));
+}
+
+TEST_F(FollowUpEdits, PragueAtlasStreetOpensThePickListWithoutAPrompt)
+{
+    QStringList prompts;
+    program->Form->InputBox = [&](const QString&, const QString& prompt, const QString& value) {
+        prompts << prompt;
+        return value;
+    };
+    program->InOut->PrahaAtlas = true;
+    window->FillRequestList(0);
+    ASSERT_GT(window->ListView1->topLevelItemCount(), 0);
+    window->ListView1->topLevelItem(0)->setSelected(true);
+    window->Zmnaulice1Click(nullptr);
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_TRUE(window->ObecList1->isVisible());
+    window->ListView1->topLevelItem(0)->setSelected(true);
+    window->Zmnaobce3Click(nullptr);
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("Zadejte název obce:")});
 }
 
 } // namespace
