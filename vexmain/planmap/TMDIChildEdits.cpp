@@ -71,6 +71,7 @@ void TMDIChild::WireEditItems()
         Item->disconnect(this);
         connect(Item, &QAction::triggered, this, [this, Handler] { (this->*Handler)(this); });
     };
+    wire(Koprovat1, &TMDIChild::Koprovat1Click);
     wire(Zmnaobce3, &TMDIChild::Zmnaobce3Click);
     wire(ZmnaPS1, &TMDIChild::ZmnaPS1Click);
     wire(Poadovslo1, &TMDIChild::Poadovslo1Click);
@@ -169,4 +170,41 @@ void TMDIChild::Poadovslo2Click(QObject*)
 {
     if (TRouteStop* stop = FirstSelectedStop(false))
         stop->pozn = AskChange(QStringLiteral("Zadejte pořadové číslo:"), stop->pozn);
+}
+
+void TMDIChild::CopyStopAttributes(const TRouteStop* Source, TRouteStop* Target)
+{
+    if (!Source || !Target)
+        return;
+    Target->codes = Source->codes;
+    Target->codecount = Source->codecount;
+    Target->pasmo = Source->pasmo;
+    Target->pozn = Source->pozn;
+    Target->zdrzeni = Source->zdrzeni;
+    Target->time2 = Source->time2;
+    Target->timeod = Source->timeod;
+    Target->timedo = Source->timedo;
+}
+
+TRouteStop* TMDIChild::CopyRequest(const TRouteStop* Source, TRouteStopList* Target)
+{
+    const int id =
+        AddRequest(Source->name, Source->name, Source->ulice, Source->firma, Source->idx, Source->idy,
+                   Source->psc, QString::number(Source->g), QString::number(Source->objem), Target);
+    if (id < 0)
+        return nullptr;
+    TRouteStop* copy = (Target ? Target : &Distribution->Requests)->FindById(id);
+    CopyStopAttributes(Source, copy);
+    return copy;
+}
+
+void TMDIChild::Koprovat1Click(QObject*)
+{
+    if (!Distribution || !ListView1)
+        return;
+    for (QTreeWidgetItem* row : SelectedRows(ListView1))
+        if (RowHasData(row))
+            if (TRouteStop* request = Distribution->Requests.FindById(RowId(row)))
+                CopyRequest(request, nullptr);
+    FillRequestList(0);
 }

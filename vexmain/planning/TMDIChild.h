@@ -770,6 +770,12 @@ public:
     // stop row of the current route.
     TRouteStop* LastSelectedRequest();
     TRouteStop* FirstSelectedStop(bool Last);
+    // Copies the attributes the request constructor does not take: codes, zone, note, service
+    // time, arrival offset and time window.
+    void CopyStopAttributes(const TRouteStop* Source, TRouteStop* Target);
+    // A new request (Target null: unassigned) made from the source as "Kopírovat" makes it.
+    TRouteStop* CopyRequest(const TRouteStop* Source, TRouteStopList* Target);
+    void Koprovat1Click(QObject* Sender);
 
 private:
     void WireEditItems();

@@ -213,6 +213,41 @@ TEST_F(FollowUpEdits, PromptsKeepOrReplaceTheirFieldsByTheTable)
               (QStringList{QStringLiteral("Změna obce:"), QStringLiteral("Změna PSČ:")}));
 }
 
+TEST_F(FollowUpEdits, CopiedRequestsGetNewIdsTheirSourcesWindowsAndCodesButNoGoods)
+{
+    window->FillRequestList(0);
+    const int count = window->ListView1->topLevelItemCount();
+    ASSERT_EQ(count, 3);
+    TRouteStop* source = d->Requests.FindById(model.Requests[0]);
+    source->pasmo = QStringLiteral("2");
+    source->pozn = QStringLiteral("17");
+    source->zdrzeni = Clock(0, 40);
+    source->timevlozka = Clock(0, 10);
+    source->codes[0] = 5;
+    source->codecount = 1;
+    source->cislo = QStringLiteral("FA-1");
+    for (int i = 0; i < count; ++i)
+        window->ListView1->topLevelItem(i)->setSelected(true);
+    window->Koprovat1->trigger();
+    const auto all = d->Requests.Items();
+    ASSERT_EQ(int(all.size()), 6);
+    const TRouteStop* copy = all[3];
+    EXPECT_GT(copy->id, model.Requests[2]);
+    EXPECT_EQ(copy->firma, source->firma);
+    EXPECT_EQ(copy->namemap, source->name);
+    EXPECT_EQ(copy->g, source->g);
+    EXPECT_EQ(copy->timeod, source->timeod);
+    EXPECT_EQ(copy->timedo, source->timedo);
+    EXPECT_EQ(copy->zdrzeni, Clock(0, 40));
+    EXPECT_EQ(copy->pasmo + copy->pozn, QStringLiteral("217"));
+    EXPECT_EQ(copy->codecount, 1);
+    EXPECT_EQ(copy->codes[0], 5);
+    EXPECT_EQ(copy->timevlozka, 0.0);
+    EXPECT_TRUE(copy->cislo.isEmpty());
+    EXPECT_EQ(copy->lines->Count(), 0);
+    EXPECT_EQ(window->ListView1->topLevelItemCount(), 6);
+}
+
 TEST_F(FollowUpEdits, PragueAtlasStreetOpensThePickListWithoutAPrompt)
 {
     QStringList prompts;
