@@ -72,6 +72,8 @@ void TMDIChild::WireEditItems()
         connect(Item, &QAction::triggered, this, [this, Handler] { (this->*Handler)(this); });
     };
     wire(Koprovat1, &TMDIChild::Koprovat1Click);
+    if (PopupMenu2)
+        AddItem(PopupMenu2, "Kop9rovat1", QStringLiteral("Kopírovat"), &TMDIChild::Kop9rovat1Click);
     wire(Zmnaobce3, &TMDIChild::Zmnaobce3Click);
     wire(ZmnaPS1, &TMDIChild::ZmnaPS1Click);
     wire(Poadovslo1, &TMDIChild::Poadovslo1Click);
@@ -207,4 +209,46 @@ void TMDIChild::Koprovat1Click(QObject*)
             if (TRouteStop* request = Distribution->Requests.FindById(RowId(row)))
                 CopyRequest(request, nullptr);
     FillRequestList(0);
+}
+
+void TMDIChild::Kop9rovat1Click(QObject*)
+{
+    if (!Distribution || !ListView2)
+        return;
+    for (QTreeWidgetItem* row : SelectedRows(ListView2)) {
+        const TRoute* source = RowHasData(row) ? Distribution->Routes.FindById(RowId(row)) : nullptr;
+        if (!source)
+            continue;
+        // A new route starts without driver keys, actual length, check, map route,
+        // itinerary and codes.
+        TRoute* copy = Distribution->CreateRoute();
+        copy->name = QStringLiteral("kopie - ") + source->name;
+        copy->car = source->car;
+        copy->idcar = source->idcar;
+        copy->carg = source->carg;
+        copy->caro = source->caro;
+        copy->driver = source->driver;
+        copy->driver1 = source->driver1;
+        copy->mistood = source->mistood;
+        copy->idxod = source->idxod;
+        copy->idyod = source->idyod;
+        copy->pscod = source->pscod;
+        copy->mistodo = source->mistodo;
+        copy->idxdo = source->idxdo;
+        copy->idydo = source->idydo;
+        copy->pscdo = source->pscdo;
+        copy->m = source->m;
+        copy->g = source->g;
+        copy->objem = source->objem;
+        copy->time1 = source->time1;
+        copy->timeodjezdu = source->timeodjezdu;
+        copy->zdrzeni = source->zdrzeni;
+        Distribution->Routes.Append(copy, QString::number(copy->id));
+        for (const TRouteStop* stop : source->stops->Items())
+            CopyRequest(stop, copy->stops.get());
+    }
+    if (FirstSelectedRow(ListView2)) {
+        FillRouteList(0, 0, 0);
+        ShowRoute(FirstSelectedRow(ListView2), 0);
+    }
 }

@@ -776,6 +776,8 @@ public:
     // A new request (Target null: unassigned) made from the source as "Kopírovat" makes it.
     TRouteStop* CopyRequest(const TRouteStop* Source, TRouteStopList* Target);
     void Koprovat1Click(QObject* Sender);
+    // Copies every selected route with its stops as "kopie - " and its name.
+    void Kop9rovat1Click(QObject* Sender);
 
 private:
     void WireEditItems();

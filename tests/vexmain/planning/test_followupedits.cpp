@@ -248,6 +248,48 @@ TEST_F(FollowUpEdits, CopiedRequestsGetNewIdsTheirSourcesWindowsAndCodesButNoGoo
     EXPECT_EQ(window->ListView1->topLevelItemCount(), 6);
 }
 
+TEST_F(FollowUpEdits, CopiedRoutesKeepVehiclePlacesAndSumsAndCopyTheirStops)
+{
+    TRoute* b = d->Routes.FindById(model.RouteB);
+    TRoute* c = d->Routes.FindById(model.RouteC);
+    c->mistood = QStringLiteral("Sklad");
+    c->pscdo = QStringLiteral("60200");
+    c->g = 1234;
+    c->codes[0] = 3;
+    c->codecount = 1;
+    c->maproute = 9;
+    c->iddriver = 4;
+    c->itinerar = QStringLiteral("x");
+    window->ListView2->clearSelection();
+    selectRoute(model.RouteC);
+    window->findChild<QAction*>(QStringLiteral("Kop9rovat1"))->trigger();
+    const auto routes = d->Routes.Items();
+    ASSERT_EQ(int(routes.size()), 4);
+    const TRoute* copy = routes.back();
+    EXPECT_EQ(copy->name, QStringLiteral("kopie - ") + c->name);
+    EXPECT_EQ(copy->car, c->car);
+    EXPECT_EQ(copy->mistood + copy->pscdo, QStringLiteral("Sklad60200"));
+    EXPECT_EQ(copy->g, 1234);
+    EXPECT_EQ(copy->codecount, 0);
+    EXPECT_EQ(copy->maproute, 0);
+    EXPECT_EQ(copy->iddriver, 0);
+    EXPECT_TRUE(copy->itinerar.isEmpty());
+    EXPECT_EQ(copy->StopCount(), 0);
+
+    selectRoute(model.RouteB);
+    window->findChild<QAction*>(QStringLiteral("Kop9rovat1"))->trigger();
+    const TRoute* copyB = d->Routes.Items().back();
+    ASSERT_EQ(copyB->StopCount(), b->StopCount());
+    const auto from = b->stops->Items();
+    const auto to = copyB->stops->Items();
+    for (size_t i = 0; i < from.size(); ++i) {
+        EXPECT_NE(to[i]->id, from[i]->id);
+        EXPECT_EQ(to[i]->firma, from[i]->firma);
+        EXPECT_EQ(to[i]->zdrzeni, from[i]->zdrzeni);
+    }
+    EXPECT_EQ(window->ListView2->topLevelItemCount(), 5);
+}
+
 TEST_F(FollowUpEdits, PragueAtlasStreetOpensThePickListWithoutAPrompt)
 {
     QStringList prompts;
