@@ -30,6 +30,18 @@ QString Library::folderOf(const void* address)
 
 bool Library::load(const QString& fileName, const void* anchor)
 {
+    const QString folder = folderOf(anchor);
+    if (folder.isEmpty()) {
+        unload();
+        m_missing.clear();
+        m_error = QStringLiteral("Složku knihovny %1 nelze zjistit.").arg(fileName);
+        return false;
+    }
+    return loadFrom(folder, fileName);
+}
+
+bool Library::loadFrom(const QString& folder, const QString& fileName)
+{
     unload();
     m_error.clear();
     m_missing.clear();
@@ -38,9 +50,8 @@ bool Library::load(const QString& fileName, const void* anchor)
         m_error = QStringLiteral("Chybný název knihovny: %1.").arg(fileName);
         return false;
     }
-    const QString folder = folderOf(anchor);
-    if (folder.isEmpty()) {
-        m_error = QStringLiteral("Složku knihovny %1 nelze zjistit.").arg(fileName);
+    if (!QDir::isAbsolutePath(folder)) {
+        m_error = QStringLiteral("Složka knihovny %1 není zadána celou cestou.").arg(fileName);
         return false;
     }
     const QString path = folder + QLatin1Char('/') + fileName;

@@ -21,6 +21,8 @@ public:
     // the name has a folder part or the library cannot be loaded. A loaded library is unloaded
     // first.
     bool load(const QString& fileName, const void* anchor);
+    // Loads a file name without a folder part from an absolute folder; as load().
+    bool loadFrom(const QString& folder, const QString& fileName);
     bool isLoaded() const { return m_handle != nullptr; }
     QString path() const { return m_path; }
     void unload();

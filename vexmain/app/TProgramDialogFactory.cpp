@@ -14,9 +14,12 @@
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
 #include "vexmain/masterdata/TNastavMJ.h"
+#include "vexmain/planmap/TNastaveniMapDlg.h"
+#include "vexmain/planmap/TExportNETDlg.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TMDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
 
 #include <QPointer>
@@ -30,7 +33,26 @@ QWidget* MainWindow()
     return controller && controller->MainForm ? controller->MainForm->Window() : nullptr;
 }
 
+// The map window: shown without waiting, it lives on by itself until it is closed.
+class MDlg : public IMDlg {
+public:
+    void Open(const QString& atlas, const QString& dataVersion, bool modal) override
+    {
+        auto* dialog = new TMDlg(MainWindow());
+        if (!modal)
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->Open(atlas, dataVersion, modal);
+        if (modal)
+            delete dialog;
+    }
+};
+
 } // namespace
+
+std::unique_ptr<IMDlg> TProgramDialogFactory::CreateMDlg()
+{
+    return std::make_unique<MDlg>();
+}
 
 std::unique_ptr<IReadRozvozDlg> TProgramDialogFactory::CreateReadRozvozDlg()
 {
@@ -149,4 +171,14 @@ QWidget* TProgramDialogFactory::CreateRestrictionsWindow(QWidget* distributionWi
 std::unique_ptr<IVypVzdalenostiDlg> TProgramDialogFactory::CreateVypVzdalenostiDlg()
 {
     return std::make_unique<TVypVzdalenostiDlg>(MainWindow());
+}
+
+std::unique_ptr<INastaveniMapDlg> TProgramDialogFactory::CreateNastaveniMapDlg()
+{
+    return std::make_unique<TNastaveniMapDlg>(MainWindow());
+}
+
+std::unique_ptr<IExportNETDlg> TProgramDialogFactory::CreateExportNETDlg()
+{
+    return std::make_unique<TExportNETDlg>(MainWindow());
 }

@@ -21,4 +21,9 @@ public:
     std::unique_ptr<IOmezeniEditDlg> CreateOmezeniEditDlg() override;
     QWidget* CreateRestrictionsWindow(QWidget* distributionWindow) override;
     std::unique_ptr<IVypVzdalenostiDlg> CreateVypVzdalenostiDlg() override;
+    std::unique_ptr<INastaveniMapDlg> CreateNastaveniMapDlg() override;
+    // The map window.
+    std::unique_ptr<IMDlg> CreateMDlg() override;
+    // The web export's options.
+    std::unique_ptr<IExportNETDlg> CreateExportNETDlg() override;
 };

@@ -2,36 +2,20 @@
 #include "vexmain/app/TProgramAgendaFactory.h"
 #include "vexmain/app/TProgramDialogFactory.h"
 #include "vexmain/database/utilities.h"
+#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TAgendyDlg.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKartoviControlWidget.h"
 #include "vexmain/shell/programentry.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLibrary>
-
-namespace {
-
-// The map control is installed when its library beside the program loads.
-class MapControlLibraryProbe : public TMapControlProbe {
-public:
-    bool TryCreateMapControl() override
-    {
-        QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kartovi")));
-        const bool loaded = library.load();
-        if (loaded)
-            library.unload();
-        return loaded;
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    MapControlLibraryProbe probe;
+    TKartoviControl::SetFactory(&TKartoviControlWidget::Make);
+    TKartoviControlProbe probe;
     SetMapControlProbe(&probe);
     TProgramAgendaFactory agendas;
     TProgramDialogFactory dialogs;
@@ -49,5 +33,6 @@ int main(int argc, char** argv)
     };
     const int result = RunProgram(entry);
     SetMapControlProbe(nullptr);
+    TKartoviControl::SetFactory(nullptr);
     return result;
 }

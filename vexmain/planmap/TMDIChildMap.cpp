@@ -9,7 +9,7 @@
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
-#include "vexmain/planmap/TNastaveniMapy.h"
+#include "vexmain/planmap/mapmenus.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include <QAction>
@@ -29,13 +29,6 @@ namespace {
 const QString FromMap = QStringLiteral("Zadáno z mapy");
 // Route handles that ClearMap deletes at least.
 constexpr int ClearedRouteHandles = 5999;
-
-// The layer menu's items and the layer id each one switches.
-constexpr std::pair<const char*, const char*> LayerItems[] = {
-    {"Sdla1", "Hranice"},      {"Komunikace1", "Cr_komun"}, {"Sidla1", "Sidla"},
-    {"eleznice1", "Cr_zelez"}, {"Crekolo1", "Cr_ekolo"},    {"Vodstvo1", "Cr_vodst"},
-    {"Hranice1", "Cr_hrani"},  {"zemnlenn1", "Cr_uzemc"},   {"Lesy1", "Cr_lesni"},
-};
 
 // Keeps windows disabled for its life.
 class DisabledWindows {
@@ -149,13 +142,7 @@ void TMDIChild::OpenMap(const QString& AtlasCode, int MapVersion)
         repaint();
         KartoviControl1->SetDataVersion(short(MapVersion));
         KartoviControl1->SetAtlas(AtlasCode);
-        TNastaveniMapy layers(AtlasCode);
-        layers.Load();
-        for (int i = 0; i < layers.Count; ++i) {
-            const TMapLayer& layer = layers.Layers[size_t(i)];
-            SwitchMapLayer(layer.LayerId, layer.Visible, i == layers.Count - 1 ? 1 : 0);
-            CheckLayerMenu(layer.LayerId, layer.Visible);
-        }
+        ApplyStoredLayers(AtlasCode);
     }
     KartoviControl1->SetShowStatusBar(CheckBox10->isChecked());
 }
@@ -281,9 +268,9 @@ void TMDIChild::SwitchMapLayer(const QString& LayerId, int Visible, int Redraw)
 
 void TMDIChild::CheckLayerMenu(const QString& LayerId, int Visible)
 {
-    for (const auto& [name, id] : LayerItems)
-        if (LayerId == QLatin1String(id))
-            if (auto* item = Zobrazit2->findChild<QAction*>(QLatin1String(name)))
+    for (const TLayerItem& layer : LayerItems())
+        if (LayerId == QLatin1String(layer.layerId))
+            if (auto* item = Zobrazit2->findChild<QAction*>(QLatin1String(layer.name)))
                 item->setChecked(Visible != 0);
 }
 

@@ -129,8 +129,11 @@ bool WriteWebPage(const QString& templatePath, const QString& outFile, const QLi
     if (templatePath.isEmpty())
         return true;
     QFile in(templatePath);
-    if (!in.open(QIODevice::ReadOnly))
-        return true;
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Soubor %1 nelze přečíst.").arg(templatePath);
+        return false;
+    }
     const QByteArray blocks = WebRouteBlocks(routes, columns);
     while (!in.atEnd()) {
         QByteArray piece = in.readLine(TemplatePiece + 1);

@@ -42,8 +42,8 @@ QByteArray WebRouteBlocks(const QList<TWebRoute>& routes, const TWebColumns& col
 // The template's path: a plain file name (no separator, no "..") of a regular file in the folder
 // "web" of the program folder; empty otherwise.
 QString WebTemplatePath(const QString& programDir, const QString& name);
-// Creates (empties) the output and, when the template path is not empty and readable, writes the
-// page. False with the Czech reason "Soubor ... nelze zapsat." when the output cannot be written.
+// Creates (empties) the output and, when the template path is not empty, writes the page. False
+// with a Czech reason naming the file when the output cannot be written or the template read.
 bool WriteWebPage(const QString& templatePath, const QString& outFile, const QList<TWebRoute>& routes,
                   const TWebColumns& columns, QString* error = nullptr);
 

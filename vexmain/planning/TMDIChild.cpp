@@ -112,6 +112,7 @@ TMDIChild::TMDIChild(QWidget* Owner) : QWidget(Owner)
     ListView3->viewport()->installEventFilter(this);
     ConnectMapView();
     ConnectListDrops();
+    ConnectMapInteraction();
 
     FormCreate(this);
 }
@@ -210,6 +211,7 @@ void TMDIChild::AttachDistribution()
 void TMDIChild::PlaceMapControl(TKartoviControl* Control, QWidget* View)
 {
     KartoviControl1 = Control;
+    ConnectPosChanged();
     if (View) {
         View->setParent(MapArea);
         MapArea->layout()->addWidget(View);
@@ -217,6 +219,7 @@ void TMDIChild::PlaceMapControl(TKartoviControl* Control, QWidget* View)
         connect(View, &QWidget::customContextMenuRequested, this,
                 [this, View](const QPoint& at) { PopupMenu1->popup(View->mapToGlobal(at)); });
     }
+    ConnectMapEvents(View);
     if (Distribution)
         Distribution->SetMapControl(KartoviControl1);
 }

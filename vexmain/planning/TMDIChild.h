@@ -635,6 +635,15 @@ public:
     // Panel 0 of the main window's status bar, painted at once.
     void ShowProgressStatus(const QString& Text);
 
+    // ---- Map picture, printing and web export (vexmain/planmap/TMDIChildPicture.cpp, TMDIChildWeb.cpp) ----
+    // The map control's picture less its right and bottom 17-pixel strips, taken with the tool
+    // windows hidden and the page "Mapa" shown: to the clipboard; else a JPEG of the name at the
+    // quality; else a bitmap of the name, or "TiskMapy.bmp" in the program folder for no name.
+    void SaveMapPicture(const QString& Name, bool Clipboard, bool Jpeg, int Quality);
+    // The print arguments of the selection: the route's stored key or "0", the request's and the
+    // stop's or "-1".
+    std::array<QString, 3> PrintSelectionKeys();
+
 protected:
     // Reads requests into the distribution through the request dialog: the next id counter.
     virtual int ReadRequests(bool& Simplified, bool& Cancelled, bool& DropZeroLoads);
@@ -750,6 +759,96 @@ private:
     int TownTarget = 0;       // request id of the open town or firm list
     int StopTownTarget = 0;   // stop id of the open stop town list
     int StopRouteTarget = 0;  // and its route id
+
+public:
+    // ---- Zoom, scale and layer menus (vexmain/planmap/TMDIChildZoom.cpp) ----
+    // The view changed: the scale label and the map pop-up's zoom items follow the zoom.
+    void KartoviControl1PosChanged(QObject* Sender);
+    void Minzoom1Click(QObject* Sender);
+    void Zobrazitdetail1Click(QObject* Sender);
+    // The scale menu: each item sets its fixed zoom.
+    void N1320001Click(QObject* Sender);
+    void N1470001Click(QObject* Sender);
+    void N1690001Click(QObject* Sender);
+    void N11000001Click(QObject* Sender);
+    void N11500001Click(QObject* Sender);
+    void N12200001Click(QObject* Sender);
+    void N13300001Click(QObject* Sender);
+    void N14800001Click(QObject* Sender);
+    void N17000001Click(QObject* Sender);
+    void N110000001Click(QObject* Sender);
+    void N115000001Click(QObject* Sender);
+    // The layer menu: each item toggles its check mark and switches its layer; nothing is stored.
+    void Sdla1Click(QObject* Sender);
+    void Komunikace1Click(QObject* Sender);
+    void Sidla1Click(QObject* Sender);
+    void eleznice1Click(QObject* Sender);
+    void Crekolo1Click(QObject* Sender);
+    void Vodstvo1Click(QObject* Sender);
+    void Hranice1Click(QObject* Sender);
+    void zemnlenn1Click(QObject* Sender);
+    void Lesy1Click(QObject* Sender);
+    // Centres the map on the selected request and shows the map page.
+    void Zobrazitnamap21Click(QObject* Sender);
+    void Nastaven3Click(QObject* Sender);
+    // The atlas's stored layer visibility onto the map (redrawn once) and the layer menu.
+    void ApplyStoredLayers(const QString& AtlasCode);
+    QAction* Minzoom1 = nullptr;
+    QAction* Zobrazitdetail1 = nullptr;
+
+private:
+    // The map pop-up's zoom items, the layer items and the scale menu with its label.
+    void BuildViewMenus();
+    void ConnectPosChanged();
+    void SetMapZoom(short Zoom);
+    void ToggleLayerItem(const char* Name);
+
+public:
+    // Map interaction: clicks, entry modes, marker assignment, drops (TMDIChildMapClicks.cpp)
+    // Handlers of KartoviControl1's events; positions are texts in the control's coordinates.
+    void KartoviControl1MapLButtonDown(const QString& X, const QString& Y);
+    void KartoviControl1UserObjectClick(short Code, short Order);
+    void KartoviControl1ObjectDoubleClick(int Code, const QString& LayerId);
+    void KartoviControl1GetBubbleHelpText(const QString& X, const QString& Y, const QString& LayerId,
+                                          int Code);
+    void KartoviControl1DragOver(QObject* Source, int X, int Y, bool& Accept);
+    void KartoviControl1DragDrop(QObject* Source, int X, int Y);
+    // The one-shot redraw after a click that acted.
+    void Timer1Timer(QObject* Sender);
+    // 0 none, 1 requests, 2 departure places, 3 arrival places.
+    void SetEntryMode(int Mode);
+    // Each changes the object of the selected row(s); nothing selected: nothing changes.
+    void SetRoutePlaceFromMap(const QString& Place, const QString& X, const QString& Y, bool Departure);
+    void SetRequestPositionFromMap(const QString& Place, const QString& X, const QString& Y);
+    void SetStopPositionFromMap(const QString& Place, const QString& X, const QString& Y);
+    // A request entered on the map at the point; its id, or -1.
+    int AddRequestFromMap(const QString& X, const QString& Y);
+    // The entry-mode items of the map pop-up (their check toggled by the trigger).
+    void Zadvatpoadavky1Click(QObject* Sender);
+    void Zadnmstaodjezdu1Click(QObject* Sender);
+    void Zadnmstadojezdu1Click(QObject* Sender);
+    void Zmnapolohynamap2Click(QObject* Sender);
+    void Zobrazittrasy1Click(QObject* Sender);
+    void Vytvoitpoadavek1Click(QObject* Sender);
+    QAction* Zadvatpoadavky1 = nullptr;
+    QAction* Zadnmstaodjezdu1 = nullptr;
+    QAction* Zadnmstadojezdu1 = nullptr;
+    QAction* Zobrazittrasy1 = nullptr;
+    QAction* Vytvoitpoadavek1 = nullptr;
+    QAction* Zmnapolohynamap3 = nullptr; // request pop-up
+    QAction* Zmnapolohynamap2 = nullptr; // stop pop-up
+
+private:
+    // The pop-up items and the timer (at construction); the control's events and the drops on
+    // its view (when a control is placed).
+    void ConnectMapInteraction();
+    void ConnectMapEvents(QWidget* View);
+    // A click acted: redraw due, request list refilled, Timer1 started.
+    void ArmRedraw();
+    // The entry-mode item's check (toggled by its trigger) into the mode; the other items off.
+    void ChooseEntryItem(QAction* Item, int Mode, const QString& Caption);
+    // A position mode off, or on with the map page shown.
+    void TogglePositionMode(QCheckBox* Mode);
 
 public:
     // Follow-up edits of routes and stops, time windows (vexmain/planmap/TMDIChildEdits.cpp,

@@ -8,16 +8,14 @@
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/numberedname.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/planmap/dropfilter.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
 
 #include <QDateEdit>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QItemSelectionModel>
-#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -58,68 +56,6 @@ void ReportNotNumber(const QString& Text, const QString& Setting)
                CaptionError, MB_OK | MB_ICONERROR);
 }
 
-// The drag events of one list's viewport into the window's drag handlers.
-class TListDropFilter : public QObject {
-public:
-    using TOver = void (TMDIChild::*)(QObject*, QObject*, int, int, int, bool&);
-    using TDrop = void (TMDIChild::*)(QObject*, QObject*, int, int);
-
-    TListDropFilter(TMDIChild* Window, QTreeWidget* List, TOver Over, TDrop Drop,
-                    void (TMDIChild::*Down)(QObject*))
-        : QObject(List), Window(Window), List(List), Over(Over), Drop(Drop), Down(Down)
-    {
-        List->setAcceptDrops(true);
-        List->viewport()->setAcceptDrops(true);
-        List->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress:
-            if (Down)
-                (Window->*Down)(List);
-            return false;
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(Event);
-            const QPoint at = drag->position().toPoint();
-            bool accept = false;
-            (Window->*Over)(List, drag->source(), at.x(), at.y(), 0, accept);
-            // A copy: the source list must not take the dragged rows out itself.
-            if (accept) {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
-            } else {
-                drag->ignore();
-            }
-            return true;
-        }
-        case QEvent::DragLeave:
-            return true;
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(Event);
-            const QPoint at = drop->position().toPoint();
-            QObject* source = drop->source();
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            (Window->*Drop)(List, source, at.x(), at.y());
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    TMDIChild* Window;
-    QTreeWidget* List;
-    TOver Over;
-    TDrop Drop;
-    void (TMDIChild::*Down)(QObject*);
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -139,12 +75,24 @@ QList<QTreeWidgetItem*> TMDIChild::SelectedRows(const QTreeWidget* List)
 
 void TMDIChild::ConnectListDrops()
 {
-    new TListDropFilter(this, ListView1, &TMDIChild::ListView1DragOver, &TMDIChild::ListView1DragDrop,
-                        nullptr);
-    new TListDropFilter(this, ListView2, &TMDIChild::ListView2DragOver, &TMDIChild::ListView2DragDrop,
-                        &TMDIChild::ListView2MouseDown);
-    new TListDropFilter(this, ListView3, &TMDIChild::ListView3DragOver, &TMDIChild::ListView3DragDrop,
-                        nullptr);
+    using TOver = void (TMDIChild::*)(QObject*, QObject*, int, int, int, bool&);
+    using TDrop = void (TMDIChild::*)(QObject*, QObject*, int, int);
+    const auto connectList = [this](QTreeWidget* List, TOver Over, TDrop Drop, std::function<void()> Press) {
+        List->setAcceptDrops(true);
+        new vx::planning::TDropFilter(
+            List->viewport(),
+            [this, List, Over](QObject* Source, QPoint At) {
+                bool accept = false;
+                (this->*Over)(List, Source, At.x(), At.y(), 0, accept);
+                return accept;
+            },
+            [this, List, Drop](QObject* Source, QPoint At) { (this->*Drop)(List, Source, At.x(), At.y()); },
+            std::move(Press));
+    };
+    connectList(ListView1, &TMDIChild::ListView1DragOver, &TMDIChild::ListView1DragDrop, {});
+    connectList(ListView2, &TMDIChild::ListView2DragOver, &TMDIChild::ListView2DragDrop,
+                [this] { ListView2MouseDown(ListView2); });
+    connectList(ListView3, &TMDIChild::ListView3DragOver, &TMDIChild::ListView3DragDrop, {});
 }
 
 bool TMDIChild::IsOwnList(const QObject* Source) const

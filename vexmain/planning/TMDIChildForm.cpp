@@ -650,15 +650,8 @@ void TMDIChild::BuildPopupMenus()
     AddItem(PopupMenu1, "Novtrasa1", QStringLiteral("Nová trasa"), &TMDIChild::Novtrasa1Click);
     Zobrazit2 = PopupMenu1->addMenu(QStringLiteral("Zobrazit"));
     Zobrazit2->setObjectName(QStringLiteral("Zobrazit2"));
-    static const std::pair<const char*, const char*> layers[] = {
-        {"Sdla1", "Hranice"},       {"Komunikace1", "Komunikace"},   {"Sidla1", "Sídla"},
-        {"eleznice1", "Železnice"}, {"Crekolo1", "Ochrana přírody"}, {"Vodstvo1", "Vodstvo"},
-        {"Hranice1", "Okresy"},     {"zemnlenn1", "Územní členění"}, {"Lesy1", "Lesy"},
-    };
-    for (const auto& [name, caption] : layers)
-        AddPending(Zobrazit2, name, QString::fromUtf8(caption))->setCheckable(true);
     PopupMenu1->addSeparator();
-    AddItem(PopupMenu1, "Nastaven3", QStringLiteral("Nastavení"), &TMDIChild::Nastaven2Click);
+    AddItem(PopupMenu1, "Nastaven3", QStringLiteral("Nastavení"), &TMDIChild::Nastaven3Click);
     attach(MapArea, PopupMenu1);
 
     PopupMenu2 = menu("PopupMenu2");
@@ -691,8 +684,9 @@ void TMDIChild::BuildPopupMenus()
     Koprovat1 = AddPending(PopupMenu3, "Koprovat1", QStringLiteral("Kopírovat"));
     Pejmenovat1 =
         AddItem(PopupMenu3, "Pejmenovat1", QStringLiteral("Přejmenovat"), &TMDIChild::Pejmenovat1Click);
-    Zobrazitnamap21 = AddPending(PopupMenu3, "Zobrazitnamap21", QStringLiteral("Zobrazit na mapě"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Space));
+    Zobrazitnamap21 = AddItem(PopupMenu3, "Zobrazitnamap21", QStringLiteral("Zobrazit na mapě"),
+                              &TMDIChild::Zobrazitnamap21Click);
+    Zobrazitnamap21->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
     AddItem(PopupMenu3, "Nastavitnarozvoz1", QStringLiteral("Nastavit na rozvoz"),
             &TMDIChild::Nastavitnarozvoz1Click);
     AddItem(PopupMenu3, "Nastavitnasvoz1", QStringLiteral("Nastavit na svoz"),
@@ -722,5 +716,6 @@ void TMDIChild::BuildPopupMenus()
 
     MeritkoMenu = menu("MeritkoMenu");
     BuildPickerItems();
+    BuildViewMenus();
     WireEditItems();
 }

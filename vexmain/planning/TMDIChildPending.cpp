@@ -4,6 +4,8 @@
 #include "vexmain/planning/TMDIChild.h"
 
 #include "vexmain/mainform/mainformservices.h"
+#include "vexmain/planmap/postweight.h"
+#include "vexmain/shell/TSetingManager.h"
 
 #define VX_NOT_AVAILABLE(Name)                                                                               \
     void TMDIChild::Name(QObject*)                                                                           \
@@ -16,23 +18,8 @@
         ShowNotAvailable();                                                                                  \
     }
 
-void TMDIChild::ExportWeb(int)
-{
-    ShowNotAvailable();
-}
-
-VX_NOT_AVAILABLE(Otevtnavigtor1Click)
 VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
 VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
-VX_NOT_AVAILABLE(Tisk1Click)
 VX_NOT_AVAILABLE(Pejmenovat1Click)
-VX_NOT_AVAILABLE(Zmnapolohynamap1Click)
 VX_NOT_AVAILABLE(P59stupnost1Click)
-VX_NOT_AVAILABLE(Uloitdosouboru1Click)
-VX_NOT_AVAILABLE(Uloitdoschnky1Click)
 VX_NOT_AVAILABLE(PehrvaGPS1Click)
-VX_NOT_AVAILABLE(Zobrazitceloumapu1Click)
-VX_NOT_AVAILABLE(Zobrazitdetail2Click)
-VX_NOT_AVAILABLE(P5ib96it1Click)
-VX_NOT_AVAILABLE(Oddlit1Click)
-VX_NOT_AVAILABLE(Nastaven2Click)

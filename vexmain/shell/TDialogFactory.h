@@ -160,7 +160,8 @@ public:
 class INastaveniMapDlg {
 public:
     virtual ~INastaveniMapDlg() = default;
-    virtual void FillLayers(bool all) = 0;
+    // The count of layers listed.
+    virtual int FillLayers(bool load) = 0;
     virtual int Exec() = 0;
 };
 
@@ -259,8 +260,9 @@ public:
 class IExportNETDlg {
 public:
     virtual ~IExportNETDlg() = default;
-    virtual bool Execute(const QString& text, QString& r1, QString& r2,
-                         const std::array<QString, 6>& texts) = 0;
+    // The web export's options, read when the dialog opens and written back only on "Ok".
+    virtual bool Execute(bool& preview, QString& target, QString& style, bool& allRoutes, bool& firma,
+                         bool& ulice, bool& obec, bool& psc, bool& hmotnost) = 0;
 };
 
 class INastaveniRekDlg {

@@ -264,8 +264,8 @@ public:
     bool ShowRouteChoiceDialog(int& first, int& second, bool value, bool modal, bool openCaptions);
     bool ShowLogBookImportDialog(TLogBookImportArgs& args);
     void ShowVehicleChoiceDialog(QString& keys);
-    bool ShowWebExportDialog(const QString& text, QString& r1, QString& r2,
-                             const std::array<QString, 6>& texts);
+    bool ShowWebExportDialog(bool& preview, QString& target, QString& style, bool& allRoutes, bool& firma,
+                             bool& ulice, bool& obec, bool& psc, bool& hmotnost);
     bool ShowLogBookRebuildDialog(TLogBookRebuildArgs& args);
     int ShowDistanceCalculationDialog(QString& description, const QString& from, const QString& to);
     bool ShowDateChangeDialog(const QString& caption, const QString& prompt, QDate& date);

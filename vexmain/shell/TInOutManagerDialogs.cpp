@@ -316,11 +316,15 @@ void TInOutManager::ShowVehicleChoiceDialog(QString& keys)
         dialog->Execute(keys);
 }
 
-bool TInOutManager::ShowWebExportDialog(const QString& text, QString& r1, QString& r2,
-                                        const std::array<QString, 6>& texts)
+bool TInOutManager::ShowWebExportDialog(bool& preview, QString& target, QString& style, bool& allRoutes,
+                                        bool& firma, bool& ulice, bool& obec, bool& psc, bool& hmotnost)
 {
     auto dialog = DialogFactory().CreateExportNETDlg();
-    return dialog && dialog->Execute(text, r1, r2, texts);
+    if (!dialog) {
+        vx::shell::ShowNotAvailable();
+        return false;
+    }
+    return dialog->Execute(preview, target, style, allRoutes, firma, ulice, obec, psc, hmotnost);
 }
 
 bool TInOutManager::ShowLogBookRebuildDialog(TLogBookRebuildArgs& args)

@@ -11,9 +11,9 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -u
   "$0/scripts/run" --no-build >"$2/run.log" 2>&1 &
   pid=$!
-  # the program is up once its settings folder holds the map-engine defaults
+  # the program is up once it has written its defaults into the user settings
   for i in $(seq 1 600); do
-    ls "$VEXLOR_RUN_HOME"/settings/*.reg >/dev/null 2>&1 && break
+    test -s "$VEXLOR_RUN_HOME"/settings/user.reg && break
     kill -0 $pid 2>/dev/null || { echo "the program ended early"; cat "$2/run.log"; exit 1; }
     sleep 0.2
   done

@@ -194,6 +194,22 @@ QStringList Texts(const QTreeWidgetItem* Row)
     return texts;
 }
 
+QTreeWidgetItem* RowOf(QTreeWidget* List, int Id)
+{
+    for (int i = 0; i < List->topLevelItemCount(); ++i)
+        if (TMDIChild::RowId(List->topLevelItem(i)) == Id)
+            return List->topLevelItem(i);
+    return nullptr;
+}
+
+void SelectRows(QTreeWidget* List, const QList<int>& Ids)
+{
+    List->clearSelection();
+    for (int id : Ids)
+        if (QTreeWidgetItem* row = RowOf(List, id))
+            row->setSelected(true);
+}
+
 FixtureModel PutFixtureModel(TDistribution& d)
 {
     FixtureModel model{};

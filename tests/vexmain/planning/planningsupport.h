@@ -18,6 +18,7 @@ class TInOutManager;
 class TMainForm;
 class TMainManager;
 class TMDIChild;
+class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vx::test {
@@ -79,6 +80,10 @@ FixtureModel PutFixtureModel(TDistribution& Distribution);
 
 // The texts of a list row, column by column.
 QStringList Texts(const QTreeWidgetItem* Row);
+// The list's row of the object with the id, or null.
+QTreeWidgetItem* RowOf(QTreeWidget* List, int Id);
+// Selects exactly the rows of the ids.
+void SelectRows(QTreeWidget* List, const QList<int>& Ids);
 
 class PlanningProgram {
 public:

@@ -254,6 +254,11 @@ TEST(WebPage, OnlyAPlainTemplateOfTheWebFolderIsUsed)
     QString error;
     EXPECT_FALSE(WriteWebPage({}, dir.filePath("chybi/exptemp.html"), sampleRoutes(), {}, &error));
     EXPECT_TRUE(error.contains("exptemp.html"));
+    // A template that cannot be read (here a folder) is reported by name; the page stays empty.
+    error.clear();
+    EXPECT_FALSE(WriteWebPage(dir.filePath("web/sub"), out, sampleRoutes(), {}, &error));
+    EXPECT_TRUE(error.contains("web/sub"));
+    EXPECT_EQ(QFileInfo(out).size(), 0);
 }
 
 TEST(WebPage, LongTemplateLinesAreTakenInPieces)

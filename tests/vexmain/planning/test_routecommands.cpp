@@ -87,20 +87,8 @@ protected:
         window->FillRouteList(0, 0, 0);
         QCoreApplication::processEvents();
     }
-    static QTreeWidgetItem* row(QTreeWidget* list, int id)
-    {
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (TMDIChild::RowId(list->topLevelItem(i)) == id)
-                return list->topLevelItem(i);
-        return nullptr;
-    }
-    static void select(QTreeWidget* list, QList<int> ids)
-    {
-        list->clearSelection();
-        for (int id : ids)
-            if (QTreeWidgetItem* r = row(list, id))
-                r->setSelected(true);
-    }
+    static QTreeWidgetItem* row(QTreeWidget* list, int id) { return vx::test::RowOf(list, id); }
+    static void select(QTreeWidget* list, QList<int> ids) { vx::test::SelectRows(list, ids); }
     static QStringList firms(const std::vector<TRouteStop*>& stops)
     {
         QStringList out;

@@ -3,6 +3,8 @@
 
 #include "planningsupport.h"
 
+#include "common/FakeKartovi.h"
+
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TDistribution.h"
@@ -450,9 +452,8 @@ TEST_F(Frame, MapControlIsPlacedAndGivenToTheDistribution)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->KartoviControl1, nullptr);
     EXPECT_EQ(w->Distribution->GetMapControl(), nullptr);
-    // The wrapper is only handed on, never used here: any address stands for it.
-    int stand = 0;
-    auto* control = reinterpret_cast<TKartoviControl*>(&stand);
+    FakeKartovi map;
+    TKartoviControl* control = &map;
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("MapView"));
     w->PlaceMapControl(control, view);
@@ -460,10 +461,15 @@ TEST_F(Frame, MapControlIsPlacedAndGivenToTheDistribution)
     EXPECT_EQ(w->Distribution->GetMapControl(), control);
     EXPECT_EQ(view->parentWidget(), w->MapArea);
     EXPECT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
+    // The window follows the control's view changes.
+    EXPECT_TRUE(bool(map.OnPosChanged));
+    EXPECT_TRUE(bool(map.OnMapLButtonDown));
+    w->PlaceMapControl(nullptr, nullptr);
 }
 
 TEST_F(Frame, AgendaLinksAndTheCloseButton)
 {
+    vx::test::ScopedProgramFolder folder;
     TMDIChild* w = open();
     ASSERT_NE(w, nullptr);
     form().EnableChildAgendaLinks(false);
@@ -471,10 +477,11 @@ TEST_F(Frame, AgendaLinksAndTheCloseButton)
     EXPECT_FALSE(w->Puovky1->isEnabled());
     form().EnableChildAgendaLinks(true);
     EXPECT_TRUE(w->Puovky1->isEnabled());
-    // A command whose work is not there says so.
+    // The print button asks about saving first; a plan never stored is not printed.
+    answers.push(vx::win::IDNO);
     w->SpeedButton15->trigger();
     ASSERT_EQ(answers.calls().size(), 1u);
-    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Tato funkce není v této verzi programu k dispozici."));
+    EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Dotaz"));
     QPointer<QMdiSubWindow> s = sub(w);
     w->SpeedButton10->trigger();
     settle();

@@ -216,9 +216,10 @@ public:
     END_DOUBLE
 
     DOUBLE(NastaveniMap, INastaveniMapDlg)
-    void FillLayers(bool all) override
+    int FillLayers(bool all) override
     {
         note(all ? "fill all" : "fill");
+        return 0;
     }
     int Exec() override
     {

@@ -1,0 +1,52 @@
+// The drag events of one widget into a window's drag handlers.
+
+#include "vexmain/planmap/dropfilter.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QWidget>
+
+namespace vx::planning {
+
+TDropFilter::TDropFilter(QWidget* Target, TOver Over, TDrop Drop, std::function<void()> Press)
+    : QObject(Target), Over(std::move(Over)), Drop(std::move(Drop)), Press(std::move(Press))
+{
+    Target->setAcceptDrops(true);
+    Target->installEventFilter(this);
+}
+
+bool TDropFilter::eventFilter(QObject*, QEvent* Event)
+{
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+        if (Press)
+            Press();
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(Event);
+        if (Over(drag->source(), drag->position().toPoint())) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::DragLeave:
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(Event);
+        const QPoint at = drop->position().toPoint();
+        QObject* source = drop->source();
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        Drop(source, at);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace vx::planning
