@@ -859,4 +859,35 @@ public:
     void LoadDetourPoints(TRouteStopList* Stops, int Key, int Set);
     // Map pop-up "Dopravní omezení...": as Objky1Click.
     void Dopravnomezen1Click(QObject* Sender);
+    // Follow-up edits of routes and stops, time windows (vexmain/planmap/TMDIChildEdits.cpp,
+    // TMDIChildTimeWindows.cpp)
+    // Offers, stop by stop, to move the route's start to meet a missed window; the first yes
+    // sets it and refreshes the route panel.
+    void CheckTimeWindows(TRoute* Route);
+    // "čas příjezdu" shows the departure picker's time plus "čas celkem".
+    void DateTimePicker1Change(QObject* Sender);
+    // Prompts "Změna" of a request's (last selected row) or stop's (first selected) texts.
+    void Zmnaobce3Click(QObject* Sender);
+    void ZmnaPS1Click(QObject* Sender);
+    void Poadovslo1Click(QObject* Sender);
+    void Zmnaobce4Click(QObject* Sender);
+    void ZmnaPS2Click(QObject* Sender);
+    void Poadovslo2Click(QObject* Sender);
+    // The request of the last selected request row; the stop of the first (Last: last) selected
+    // stop row of the current route.
+    TRouteStop* LastSelectedRequest();
+    TRouteStop* FirstSelectedStop(bool Last);
+    // Copies the attributes the request constructor does not take: codes, zone, note, service
+    // time, arrival offset and time window.
+    void CopyStopAttributes(const TRouteStop* Source, TRouteStop* Target);
+    // A new request (Target null: unassigned) made from the source as "Kopírovat" makes it.
+    TRouteStop* CopyRequest(const TRouteStop* Source, TRouteStopList* Target);
+    void Koprovat1Click(QObject* Sender);
+    // Copies every selected route with its stops as "kopie - " and its name.
+    void Kop9rovat1Click(QObject* Sender);
+
+private:
+    void WireEditItems();
+    // A non-empty answer replaces the last selected request's text; the list is rebuilt.
+    void ChangeRequestText(QString TRouteStop::*Field, const QString& Prompt);
 };

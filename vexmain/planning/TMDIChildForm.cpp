@@ -719,4 +719,5 @@ void TMDIChild::BuildPopupMenus()
     MeritkoMenu = menu("MeritkoMenu");
     BuildPickerItems();
     BuildViewMenus();
+    WireEditItems();
 }

@@ -176,6 +176,8 @@ void TMDIChild::BuildRoutePanel()
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("H:mm:ss"));
     line(QStringLiteral("čas výjezdu"), DateTimePicker1);
+    connect(DateTimePicker1, &QTimeEdit::timeChanged, this,
+            [this] { DateTimePicker1Change(DateTimePicker1); });
     Edit8 = edit("Edit8");
     line(QStringLiteral("čas jízdy"), Edit8);
     Edit3 = edit("Edit3");

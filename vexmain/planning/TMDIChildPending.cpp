@@ -20,12 +20,6 @@
 
 VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
 VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
-VX_NOT_AVAILABLE(Obrtitsmrjzdy1Click)
-VX_NOT_AVAILABLE(SpeedButton19Click)
-VX_NOT_AVAILABLE_PLAIN(FitRouteToTimeWindows)
-VX_NOT_AVAILABLE_PLAIN(FitAllRoutesToTimeWindows)
 VX_NOT_AVAILABLE(Pejmenovat1Click)
-VX_NOT_AVAILABLE(Zmnaulice1Click)
-VX_NOT_AVAILABLE(Zmnaobjemu1Click)
 VX_NOT_AVAILABLE(P59stupnost1Click)
 VX_NOT_AVAILABLE(PehrvaGPS1Click)
