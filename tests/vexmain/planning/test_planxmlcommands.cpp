@@ -53,8 +53,14 @@ public:
     {
         Timer.setInterval(10);
         QObject::connect(&Timer, &QTimer::timeout, [this, Name, Answer] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != QLatin1String(Name))
+            // Looked up among the top-level windows: another test's window may still be the
+            // active modal one.
+            QFileDialog* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<QFileDialog*>(w);
+                    f && f->isVisible() && f->objectName() == QLatin1String(Name))
+                    dialog = f;
+            if (!dialog)
                 return;
             Timer.stop();
             Seen = true;
