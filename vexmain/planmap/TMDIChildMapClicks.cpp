@@ -403,24 +403,8 @@ void TMDIChild::KartoviControl1DragDrop(QObject* Source, int X, int Y)
         return;
     if (messageBox(QStringLiteral("Opravdu si přejete smazat zastávku?"), CaptionQuestion,
                    MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        QTreeWidgetItem* routeRow = FirstSelectedRow(ListView2);
-        TRoute* route = RowHasData(routeRow) ? Distribution->Routes.FindById(RowId(routeRow)) : nullptr;
-        if (!route)
+        if (!ReturnSelectedStops(true))
             return;
-        bool changed = false;
-        for (QTreeWidgetItem* row : SelectedRows(ListView3)) {
-            TRouteStop* stop = RowHasData(row) ? route->stops->FindById(RowId(row)) : nullptr;
-            if (!stop)
-                continue;
-            Distribution->Requests.Add(stop, QString::number(stop->id));
-            route->stops->Remove(stop->id);
-            TDistribution::SubtractSums(route, stop);
-            changed = true;
-        }
-        // The drawn road route no longer visits the stops.
-        if (changed)
-            ForgetMapRoute(route);
-        RefreshRouteRow(route->id);
     }
     for (QTreeWidgetItem* row : SelectedRows(ListView2))
         ShowRoute(row, 0);

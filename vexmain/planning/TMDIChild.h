@@ -363,6 +363,9 @@ private:
     bool IsOwnList(const QObject* Source) const;
     // The route's drawn road route is deleted and its handle cleared: its stops changed.
     void ForgetMapRoute(TRoute* Route);
+    // The selected stops of the selected route back into the requests, at the front or the end;
+    // false when no route is selected.
+    bool ReturnSelectedStops(bool ToFront);
     // After the route list was rebuilt: the groups and panels follow whether rows are left.
     void RouteListRebuilt();
     void RedrawMarkers();

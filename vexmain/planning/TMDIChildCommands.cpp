@@ -429,30 +429,37 @@ void TMDIChild::DeleteSelectedStops()
 {
     if (!Distribution)
         return;
-    if (Ask(QStringLiteral("Opravdu si přejete smazat zastávku?"), CaptionQuestion, Question)) {
-        QTreeWidgetItem* routeRow = FirstSelectedRow(ListView2);
-        TRoute* route = RowHasData(routeRow) ? Distribution->Routes.FindById(RowId(routeRow)) : nullptr;
-        if (route) {
-            bool changed = false;
-            for (QTreeWidgetItem* row : SelectedRows(ListView3)) {
-                TRouteStop* stop = RowHasData(row) ? route->stops->FindById(RowId(row)) : nullptr;
-                if (!stop)
-                    continue;
-                Distribution->Requests.Append(stop, QString::number(stop->id));
-                route->stops->Remove(stop->id);
-                route->g -= stop->g;
-                route->objem -= float(stop->objem);
-                route->zdrzeni -= stop->zdrzeni;
-                changed = true;
-            }
-            if (changed)
-                ForgetMapRoute(route);
-            RefreshRouteRow(route->id);
-        }
-    }
+    if (Ask(QStringLiteral("Opravdu si přejete smazat zastávku?"), CaptionQuestion, Question))
+        ReturnSelectedStops(false);
     for (QTreeWidgetItem* row : SelectedRows(ListView2))
         ShowRoute(row, 0);
     FillRequestList(1);
+}
+
+bool TMDIChild::ReturnSelectedStops(bool ToFront)
+{
+    QTreeWidgetItem* routeRow = FirstSelectedRow(ListView2);
+    TRoute* route = RowHasData(routeRow) ? Distribution->Routes.FindById(RowId(routeRow)) : nullptr;
+    if (!route)
+        return false;
+    bool changed = false;
+    for (QTreeWidgetItem* row : SelectedRows(ListView3)) {
+        TRouteStop* stop = RowHasData(row) ? route->stops->FindById(RowId(row)) : nullptr;
+        if (!stop)
+            continue;
+        if (ToFront)
+            Distribution->Requests.Add(stop, QString::number(stop->id));
+        else
+            Distribution->Requests.Append(stop, QString::number(stop->id));
+        route->stops->Remove(stop->id);
+        TDistribution::SubtractSums(route, stop);
+        changed = true;
+    }
+    // The drawn road route no longer visits the stops.
+    if (changed)
+        ForgetMapRoute(route);
+    RefreshRouteRow(route->id);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
