@@ -13,6 +13,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -209,6 +212,18 @@ void SelectRows(QTreeWidget* List, const QList<int>& Ids)
     for (int id : Ids)
         if (QTreeWidgetItem* row = RowOf(List, id))
             row->setSelected(true);
+}
+
+void ChooseFile(QFileDialog& Dialog, const QString& Path)
+{
+    // Opens the file's folder; the name then goes into the field.
+    Dialog.selectFile(Path);
+    auto* edit = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (edit)
+        edit->setText(QFileInfo(Path).fileName());
+    else
+        ADD_FAILURE() << "no file name field in " << Dialog.objectName().toStdString();
+    static_cast<QDialog&>(Dialog).accept();
 }
 
 FixtureModel PutFixtureModel(TDistribution& d)

@@ -18,6 +18,7 @@ class TInOutManager;
 class TMainForm;
 class TMainManager;
 class TMDIChild;
+class QFileDialog;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -84,6 +85,11 @@ QStringList Texts(const QTreeWidgetItem* Row);
 QTreeWidgetItem* RowOf(QTreeWidget* List, int Id);
 // Selects exactly the rows of the ids.
 void SelectRows(QTreeWidget* List, const QList<int>& Ids);
+
+// Types the path into the file dialog's name field, as a user would, and accepts the dialog.
+// (QFileDialog::selectFile alone leaves the field as it is once the field has the focus, and
+// the dialog then stays open.)
+void ChooseFile(QFileDialog& Dialog, const QString& Path);
 
 class PlanningProgram {
 public:

@@ -304,8 +304,7 @@ TEST_F(MapExports, SavedFileNameAndFormatFollowTheExtensionAndTheFilter)
             filters = dialog.nameFilters();
             EXPECT_EQ(dialog.objectName(), QStringLiteral("SavePictureDialog1"));
             dialog.selectNameFilter(dialog.nameFilters().at(c.filter));
-            dialog.selectFile(folder.filePath(QString::fromLatin1(c.chosen)));
-            static_cast<QDialog&>(dialog).accept();
+            vx::test::ChooseFile(dialog, folder.filePath(QString::fromLatin1(c.chosen)));
         });
         trigger("Uloitdosouboru1");
         EXPECT_EQ(title, QStringLiteral("Uložit mapu jako..."));
@@ -335,8 +334,7 @@ TEST_F(MapExports, NoToTheOverwriteQuestionAndCancelledDialogsWriteNothing)
     const auto choose = [&](const char* name, int filter) {
         answerModal<QFileDialog>([this, name, filter](QFileDialog& dialog) {
             dialog.selectNameFilter(dialog.nameFilters().at(filter));
-            dialog.selectFile(folder.filePath(QString::fromLatin1(name)));
-            static_cast<QDialog&>(dialog).accept();
+            vx::test::ChooseFile(dialog, folder.filePath(QString::fromLatin1(name)));
         });
     };
 

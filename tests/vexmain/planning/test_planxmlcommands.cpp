@@ -53,14 +53,8 @@ public:
     {
         Timer.setInterval(10);
         QObject::connect(&Timer, &QTimer::timeout, [this, Name, Answer] {
-            // Looked up among the top-level windows: another test's window may still be the
-            // active modal one.
-            QFileDialog* dialog = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* f = qobject_cast<QFileDialog*>(w);
-                    f && f->isVisible() && f->objectName() == QLatin1String(Name))
-                    dialog = f;
-            if (!dialog)
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String(Name))
                 return;
             Timer.stop();
             Seen = true;
@@ -69,8 +63,7 @@ public:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(chosen);
-            static_cast<QDialog*>(dialog)->accept();
+            vx::test::ChooseFile(*dialog, chosen);
         });
         Timer.start();
     }
