@@ -2,11 +2,9 @@
 // clicks on the map's picture enter requests, route places and new positions at the clicked
 // places, and the markers of the new requests appear where the clicks were.
 
-#include "planningsupport.h"
+#include "atlaswindow.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/mainform/TMainForm.h"
@@ -15,14 +13,11 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCursor>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QTabWidget>
-#include <QTest>
 #include <QTimer>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -33,79 +28,7 @@ namespace {
 
 const QString FromMap = QStringLiteral("Zadáno z mapy");
 
-class MapClicksOnTheAtlas : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        QString why;
-        ASSERT_TRUE(vx::test::installDemoAtlasKeys(&why)) << why.toStdString();
-        // The marker icons lie beside the program.
-        const QDir data(qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data"));
-        for (const QString& icon : data.entryList({QStringLiteral("*.ICO")}, QDir::Files))
-            QFile::copy(data.filePath(icon), folder.filePath(icon));
-        TKartoviControlWidget::SetLibraryFolder(qEnvironmentVariable("VEXLOR_BIN_DIR"));
-        TKartoviControl::SetFactory(&TKartoviControlWidget::Make);
-        program = std::make_unique<vx::test::PlanningProgram>(QString(), true);
-        w = program->OpenWindow();
-        ASSERT_NE(w, nullptr);
-        d = w->Distribution;
-        ASSERT_NE(d, nullptr);
-        real = dynamic_cast<TKartoviControlWidget*>(w->KartoviControl1);
-        ASSERT_NE(real, nullptr) << "the window has no real map control";
-        w->showMaximized();
-        w->OpenMap(QStringLiteral("CzRep"), 90);
-        w->PageControl2->setCurrentWidget(w->TabSheet5);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(program->Form));
-        QCoreApplication::processEvents();
-        surface = real->Widget()->findChild<QWidget*>(QStringLiteral("MapPaintWindow100"));
-        ASSERT_NE(surface, nullptr);
-        ASSERT_TRUE(surface->isVisible());
-        ASSERT_GT(surface->width(), 200);
-        ASSERT_GT(surface->height(), 200);
-    }
-    void TearDown() override
-    {
-        program.reset();
-        TKartoviControl::SetFactory(nullptr);
-    }
-
-    // A left click with the pointer at the point of the map's picture, after the redraw of the
-    // previous click.
-    void click(QPoint at)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !w->Timer1->isActive(); }, 2000));
-        QCursor::setPos(surface->mapToGlobal(at));
-        QTest::mouseClick(surface, Qt::LeftButton, {}, at);
-    }
-    // The point of the picture that the map coordinates show.
-    QPoint onScreen(const QString& x, const QString& y)
-    {
-        const QStringList xy = real->Control()->MapToScreen(x, y).split(QLatin1Char(','));
-        return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint(-1, -1);
-    }
-    // The place is the clicked point's, to a pixel.
-    void expectAt(const QString& x, const QString& y, QPoint at, const char* what)
-    {
-        const QPoint shown = onScreen(x, y);
-        EXPECT_LE((shown - at).manhattanLength(), 2)
-            << what << ": " << x.toStdString() << "," << y.toStdString() << " shows at " << shown.x() << ","
-            << shown.y() << ", clicked " << at.x() << "," << at.y();
-    }
-    QAction* mapItem(const char* name) const
-    {
-        return w->PopupMenu1->findChild<QAction*>(QString::fromLatin1(name));
-    }
-    QTreeWidgetItem* row(QTreeWidget* list, int id) const { return vx::test::RowOf(list, id); }
-
-    vx::test::ScopedSettingsFolder settings;
-    vx::test::ScopedProgramFolder folder;
-    vx::win::ScriptedAnswerer answers;
-    std::unique_ptr<vx::test::PlanningProgram> program;
-    TMDIChild* w = nullptr;
-    TDistribution* d = nullptr;
-    TKartoviControlWidget* real = nullptr;
-    QWidget* surface = nullptr;
-};
+using MapClicksOnTheAtlas = vx::test::AtlasWindowTest;
 
 TEST_F(MapClicksOnTheAtlas, ClicksEnterRequestsWhereTheMarkersThenAppear)
 {
@@ -174,7 +97,7 @@ TEST_F(MapClicksOnTheAtlas, RoutePlacesAndNewPositionsComeFromTheClickedPlaces)
     w->FillRequestList(0);
     w->FillRouteList(0, 0, 0);
     vx::test::SelectRows(w->ListView2, {route->id});
-    w->ShowRoute(row(w->ListView2, route->id), 0);
+    w->ShowRoute(vx::test::RowOf(w->ListView2, route->id), 0);
 
     const QPoint centre(surface->width() / 2, surface->height() / 2);
     const QPoint departure = centre + QPoint(-60, 40), arrival = centre + QPoint(70, -30);
