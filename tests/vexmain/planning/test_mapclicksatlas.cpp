@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCursor>
 #include <QImage>
 #include <QMenu>
 #include <QTabWidget>
@@ -33,8 +34,16 @@ using MapClicksOnTheAtlas = vx::test::AtlasWindowTest;
 TEST_F(MapClicksOnTheAtlas, ClicksEnterRequestsWhereTheMarkersThenAppear)
 {
     EXPECT_EQ(real->Atlas(), QStringLiteral("CzRep"));
-    mapItem("Zadvatpoadavky1")->trigger();
+    // The mode from the map's own pop-up, opened by a right click on the picture.
+    const QPoint corner(40, 40);
+    QCursor::setPos(surface->mapToGlobal(corner));
+    QTest::mouseClick(surface, Qt::RightButton, {}, corner);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->PopupMenu1->isVisible(); }, 2000));
+    QAction* mode = mapItem("Zadvatpoadavky1");
+    QTest::mouseClick(w->PopupMenu1, Qt::LeftButton, {}, w->PopupMenu1->actionGeometry(mode).center());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !w->PopupMenu1->isVisible(); }, 2000));
     ASSERT_TRUE(w->CheckBox4->isChecked());
+    EXPECT_EQ(d->Requests.Count(), 0);
     const QImage before = surface->grab().toImage();
 
     const QPoint centre(surface->width() / 2, surface->height() / 2);
