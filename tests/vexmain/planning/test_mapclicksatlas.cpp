@@ -140,6 +140,13 @@ TEST_F(MapClicksOnTheAtlas, RoutePlacesAndNewPositionsComeFromTheClickedPlaces)
     expectAt(request->idx, request->idy, requestPlace, "request");
     expectAt(stop->idx, stop->idy, stopPlace, "stop");
     EXPECT_EQ(d->Requests.Count(), 1);
+    EXPECT_EQ(route->StopCount(), 1);
+
+    // With no mode, a click on the request's marker puts it on the selected route.
+    click(requestPlace);
+    EXPECT_EQ(d->Requests.Count(), 0);
+    ASSERT_EQ(route->StopCount(), 2);
+    EXPECT_EQ(route->stops->Items().back(), request);
     EXPECT_TRUE(answers.calls().empty());
 }
 
