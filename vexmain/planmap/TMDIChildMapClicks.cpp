@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <utility>
 
 using namespace vx::win;
 
@@ -190,6 +191,7 @@ void TMDIChild::Zmnapolohynamap2Click(QObject*)
 
 void TMDIChild::ArmRedraw()
 {
+    PressActed = true;
     RedrawPending = true;
     FillRequestList(0);
     Timer1->start();
@@ -264,6 +266,7 @@ void TMDIChild::SetStopPositionFromMap(const QString& Place, const QString& X, c
 
 void TMDIChild::KartoviControl1MapLButtonDown(const QString& X, const QString& Y)
 {
+    PressActed = false;
     TInOutManager* io = InOut();
     if (RestrictionPoint) {
         // The flag goes first: the restriction's dialog lets further clicks through.
@@ -309,6 +312,7 @@ void TMDIChild::KartoviControl1MapLButtonDown(const QString& X, const QString& Y
     }
     if (CheckBox9->isChecked() && !Timer1->isActive()) {
         SetStopPositionFromMap(FromMap, X, Y);
+        PressActed = true;
         RedrawPending = true;
         ShowRoute(FirstSelectedRow(ListView2), 0);
         ShowRoutesOnMap(true, true);
@@ -319,6 +323,10 @@ void TMDIChild::KartoviControl1MapLButtonDown(const QString& X, const QString& Y
 
 void TMDIChild::KartoviControl1UserObjectClick(short Code, short)
 {
+    // The release of a press that entered a request or moved one onto this spot: the marker
+    // only came with that press.
+    if (std::exchange(PressActed, false))
+        return;
     QTreeWidgetItem* routeRow = FirstSelectedRow(ListView2);
     if (!routeRow || !Distribution)
         return;

@@ -852,6 +852,8 @@ private:
     void ChooseEntryItem(QAction* Item, int Mode, const QString& Caption);
     // A position mode off, or on with the map page shown.
     void TogglePositionMode(QCheckBox* Mode);
+    // The last press on the map acted; its release on a marker is no marker click.
+    bool PressActed = false;
 
 public:
     // ---- Detours (vexmain/planmap/TMDIChildDetours.cpp) ----

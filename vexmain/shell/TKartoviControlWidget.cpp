@@ -4,6 +4,8 @@
 #include "vexmain/exchange/TPrubehDlg.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -74,6 +76,7 @@ TKartoviControlWidget::TKartoviControlWidget(QWidget* parent)
     connect(w, SIGNAL(GetBubbleHelpText(QString, QString, QString, qint32)), this,
             SLOT(getBubbleHelpText(QString, QString, QString, qint32)), Qt::DirectConnection);
     connect(w, SIGNAL(MapLButtonDown(QString, QString)), this, SLOT(mapLButtonDown(QString, QString)));
+    connect(w, SIGNAL(MapRButtonDown(QString, QString)), this, SLOT(mapRButtonDown(QString, QString)));
     w->setAcceptDrops(true);
     w->installEventFilter(this);
 }
@@ -113,6 +116,22 @@ void TKartoviControlWidget::mapLButtonDown(const QString& x, const QString& y)
 {
     if (OnMapLButtonDown)
         OnMapLButtonDown(x, y);
+}
+
+// The map's picture keeps the right button to itself and reports it: the control's own pop-up
+// menu opens at the pointer, once the press is handled.
+void TKartoviControlWidget::mapRButtonDown(const QString&, const QString&)
+{
+    const QPoint global = QCursor::pos();
+    QMetaObject::invokeMethod(
+        this,
+        [this, global] {
+            if (!m_widget)
+                return;
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, m_widget->mapFromGlobal(global), global);
+            QCoreApplication::sendEvent(m_widget, &menu);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TKartoviControlWidget::eventFilter(QObject* watched, QEvent* event)

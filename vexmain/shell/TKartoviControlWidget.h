@@ -82,6 +82,7 @@ private slots:
     void posChanged();
     void getBubbleHelpText(const QString& x, const QString& y, const QString& layer, qint32 code);
     void mapLButtonDown(const QString& x, const QString& y);
+    void mapRButtonDown(const QString& x, const QString& y);
 
 private:
     _DKartoviControl* m_control = nullptr;

@@ -462,6 +462,34 @@ TEST_F(MapClicks, MarkerClickAssignsAfterTheOverloadQuestion)
     EXPECT_EQ(d->Requests.Count(), 0);
 }
 
+TEST_F(MapClicks, TheReleaseOfAPressThatActedIsNoMarkerClick)
+{
+    TRoute* r = route("Trasa 1", 0);
+    TRouteStop* moved = request("moved", 0);
+    showRoute(r);
+    // A new position puts the request's marker under the pointer at once; a new request gets
+    // its marker with the redraw, which may come before a slow release.
+    select(w->ListView1, {moved->id});
+    w->CheckBox8->setChecked(true);
+    click("700", "800");
+    map.FireUserObjectClick(markerOf(moved), 0);
+    mapItem("Zadvatpoadavky1")->trigger();
+    click("900", "950");
+    waitForRedraw();
+    map.FireUserObjectClick(markerOf(lastRequest()), 0);
+    EXPECT_EQ(r->StopCount(), 0);
+    EXPECT_EQ(d->Requests.Count(), 2);
+    EXPECT_EQ(moved->idx, QStringLiteral("700"));
+
+    // A press that did nothing, then the release on the marker: assigned.
+    mapItem("Zadvatpoadavky1")->trigger();
+    ASSERT_FALSE(w->CheckBox4->isChecked());
+    click("700", "800");
+    map.FireUserObjectClick(markerOf(moved), 0);
+    EXPECT_EQ(firms(r->stops->Items()), QStringList({"moved"}));
+    EXPECT_TRUE(answers.calls().empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Post mode
 

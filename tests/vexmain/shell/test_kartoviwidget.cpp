@@ -11,6 +11,8 @@
 #include "vexmain/shell/TMDlg.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -98,6 +100,29 @@ TEST_F(KartoviWidget, MembersAndEventsReachTheControl)
     send(tip, MapNfTooltip);
     EXPECT_EQ(seen, QStringList({"user 12 0", "double 5 Sidla", "pos"}));
     EXPECT_STREQ(tip.Text, "Sidla 3");
+    widget->hide();
+}
+
+TEST_F(KartoviWidget, RightPressOnTheMapOpensTheControlsPopUpAtThePointer)
+{
+    auto control = TKartoviControl::Create(nullptr);
+    ASSERT_TRUE(control);
+    control->SetAtlas("CzRep");
+    QWidget* widget = control->Widget();
+    widget->resize(400, 300);
+    widget->show();
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    QList<QPoint> asked;
+    QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
+                     [&](const QPoint& at) { asked << at; });
+    QCursor::setPos(widget->mapToGlobal(QPoint(120, 80)));
+    MapNmPoint point{};
+    point.Header.code = MapNfRightPress;
+    vx::win::sendMessage(vx::win::windowOfWidget(widget), vx::win::WM_NOTIFY, 101,
+                         reinterpret_cast<vx::win::LPARAM>(&point));
+    EXPECT_TRUE(asked.isEmpty()); // once the press is handled
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, QList<QPoint>({QPoint(120, 80)}));
     widget->hide();
 }
 

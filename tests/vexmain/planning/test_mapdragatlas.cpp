@@ -1,0 +1,101 @@
+// Stops dragged from the stop list onto the real map control's picture, with a real drag: this
+// program runs on Qt's minimal platform, whose drag is Qt's own simple drag (as on the VNC
+// platform); the offscreen platform ends every drag at once.
+
+#include "atlaswindow.h"
+
+#include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/TRoute.h"
+#include "vexmain/engine/TRouteStop.h"
+#include "vexmain/planning/TMDIChild.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using vx::win::IDYES;
+
+class MapDragOnTheAtlas : public vx::test::AtlasWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("minimal"));
+        AtlasWindowTest::SetUp();
+    }
+    // Presses on the list's row, moves the pointer far enough to start the list's drag, and
+    // within the drag moves it onto the map's point and lets go.
+    void drag(QTreeWidget* list, QTreeWidgetItem* row, QPoint onMap)
+    {
+        list->scrollToItem(row);
+        const QPoint from = list->visualItemRect(row).center();
+        // The window system's pointer over the row, where the drag begins.
+        QWidget* top = list->window();
+        QTest::mouseMove(top->windowHandle(), list->viewport()->mapTo(top, from));
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(list->viewport(), from + QPoint(2, 0));
+        const auto dropped = std::make_shared<bool>(false);
+        QTimer::singleShot(0, surface, [this, onMap, dropped] {
+            QTest::mouseMove(surface, onMap - QPoint(3, 3));
+            QTest::mouseMove(surface, onMap);
+            QTest::mouseRelease(surface, Qt::LeftButton, {}, onMap);
+            *dropped = true;
+        });
+        // Returns when the drag ends.
+        QTest::mouseMove(list->viewport(), from + QPoint(QApplication::startDragDistance() + 10, 0));
+        EXPECT_TRUE(*dropped) << "the list started no drag";
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(MapDragOnTheAtlas, StopsDraggedOntoTheMapReturnToTheRequests)
+{
+    TRoute* route = d->CreateRoute();
+    route->name = QStringLiteral("Trasa 1");
+    d->Routes.Append(route, QString::number(route->id));
+    const char* const places[][2] = {{"-10149", "-14345"}, {"-7369", "-15826"}, {"-5617", "-14554"}};
+    for (const auto& place : places) {
+        TRouteStop* s = d->CreateStop();
+        s->firma = QStringLiteral("Zastávka %1").arg(route->stops->Count() + 1);
+        s->g = 1000;
+        s->idx = QString::fromLatin1(place[0]);
+        s->idy = QString::fromLatin1(place[1]);
+        route->stops->Append(s, QString::number(s->id));
+        TDistribution::AddSums(route, s);
+    }
+    w->FillRequestList(0);
+    w->FillRouteList(0, 0, 0);
+    vx::test::SelectRows(w->ListView2, {route->id});
+    w->ShowRoute(vx::test::RowOf(w->ListView2, route->id), 0);
+    const TRouteStop* second = route->stops->Items()[1];
+    const QPoint onMap(surface->width() / 2, surface->height() / 2);
+
+    // A route dragged onto the map: refused, nothing asked.
+    drag(w->ListView2, vx::test::RowOf(w->ListView2, route->id), onMap);
+    EXPECT_EQ(TMDIChild::DragSource, QStringLiteral("ListView2"));
+    EXPECT_TRUE(answers.calls().empty());
+    EXPECT_EQ(route->StopCount(), 3);
+
+    // The second stop dragged onto the map, and the question answered Yes.
+    answers.push(IDYES);
+    drag(w->ListView3, vx::test::RowOf(w->ListView3, second->id), onMap);
+    EXPECT_EQ(TMDIChild::DragSource, QStringLiteral("ListView3"));
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Opravdu si přejete smazat zastávku?"));
+    EXPECT_EQ(route->StopCount(), 2);
+    EXPECT_EQ(route->g, 2000);
+    ASSERT_EQ(d->Requests.Count(), 1);
+    EXPECT_EQ(d->Requests.Items().front(), second);
+    EXPECT_EQ(w->ListView3->topLevelItemCount(), 2);
+    EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+}
+
+} // namespace
