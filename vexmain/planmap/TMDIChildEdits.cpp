@@ -397,6 +397,11 @@ void TMDIChild::Datumroyvoyu1Click(QObject*)
             ids << RowId(row);
     if (ids.isEmpty())
         return;
+    // Without the date dialog in this program the command says so instead of doing nothing.
+    if (!io->DialogFactory().CreateChDatumDlg()) {
+        ShowNotAvailable();
+        return;
+    }
     QDate date = QDate::currentDate();
     if (io->ShowDateChangeDialog(QStringLiteral("Datum"), QStringLiteral("Zvolte datum rozvozu:"), date))
         for (int id : ids)

@@ -344,6 +344,7 @@ struct DialogScript {
     std::optional<QDate> Answer;
     bool WithPlayer = true;
     int Players = 0;
+    bool WithDate = true;
 };
 
 class Dialogs : public TDialogFactory {
@@ -401,7 +402,10 @@ public:
     {
         return std::make_unique<ConstraintsDouble>(S);
     }
-    std::unique_ptr<IChDatumDlg> CreateChDatumDlg() override { return std::make_unique<DateDouble>(S); }
+    std::unique_ptr<IChDatumDlg> CreateChDatumDlg() override
+    {
+        return S.WithDate ? std::make_unique<DateDouble>(S) : nullptr;
+    }
     QWidget* CreateGpsPlayer(QWidget*) override
     {
         if (!S.WithPlayer)
@@ -615,6 +619,13 @@ TEST_F(FollowUpDialogs, TheDeliveryDateGoesToEverySelectedRequestOnlyOnOk)
     EXPECT_EQ(d->Requests.FindById(c)->datrozvozu, Day(QDate(2026, 6, 1)));
     EXPECT_NE(d->Requests.FindById(model.Requests[1])->datrozvozu, Day(QDate(2026, 6, 1)));
     EXPECT_EQ(vx::test::RowOf(window->ListView1, c)->text(7), QStringLiteral("01.06.2026"));
+
+    // No date dialog in the program: told so, nothing asked.
+    dialogs.S.WithDate = false;
+    vx::test::SelectRows(window->ListView1, {a});
+    window->Datumroyvoyu1Click(nullptr);
+    EXPECT_EQ(dialogs.S.Dates.size(), 2u);
+    EXPECT_EQ(answers.calls().size(), 1u);
 }
 
 TEST_F(FollowUpDialogs, ThePostOfficeOfAKnownPostcodeNamesTheRequestOrStop)
