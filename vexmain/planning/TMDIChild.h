@@ -890,9 +890,30 @@ public:
     void Koprovat1Click(QObject* Sender);
     // Copies every selected route with its stops as "kopie - " and its name.
     void Kop9rovat1Click(QObject* Sender);
+    // An empty stop "nová firma" at the end of the current route, its sums grown.
+    void Vloit3Click(QObject* Sender);
+    void Zmnaulice2Click(QObject* Sender);
+    // The service-time dialog for the first selected request or stop.
+    void Zdren1Click(QObject* Sender);
+    void Zdren2Click(QObject* Sender);
+    // The constraints dialog for the current route (codes only) or the first selected stop.
+    void Pstupnost1Click(QObject* Sender);
+    void Pstupnost2Click(QObject* Sender);
+    // One delivery date for every selected request.
+    void Datumroyvoyu1Click(QObject* Sender);
+    // The post office of the request's row postcode or of the stop's postcode.
+    void Piazendodacpoty1Click(QObject* Sender);
+    void Piazendodacpoty2Click(QObject* Sender);
+    // The request dialog for the first selected request or stop; a stop's route sums follow it.
+    void ListView1DblClick(QObject* Sender);
+    void ListView3DblClick(QObject* Sender);
+    // The request dialog over the request or stop; false when cancelled (nothing changed).
+    bool EditRequestInDialog(TRouteStop* Request);
 
 private:
     void WireEditItems();
+    // The post-office assignment of the request or stop by the postcode; false: nothing changed.
+    bool AssignStopPostOffice(TRouteStop* Stop, const QString& PostCode);
     // A non-empty answer replaces the last selected request's text; the list is rebuilt.
     void ChangeRequestText(QString TRouteStop::*Field, const QString& Prompt);
 };
