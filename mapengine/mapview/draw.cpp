@@ -137,8 +137,13 @@ private:
 // Map units to client pixels: v * num / den rounded half up, bounded to ±10^9.
 class Axis {
 public:
+    // The exact form of a coordinate: k = floor(t / 2 den) for t = 2 v num + den, r = t - 2 den k.
+    struct Exact {
+        std::int64_t k, r;
+    };
+
     Axis(std::int64_t origin, std::int64_t num, std::int64_t den)
-        : m_origin(origin), m_num(num), m_den(den), m_twice(2 * den),
+        : m_origin(origin), m_num(num), m_den(den), m_twice(2 * den), m_twiceNum(2 * num),
           m_inverse(den > 0 ? 0.5 / double(den) : 0)
     {
     }
@@ -146,36 +151,63 @@ public:
     {
         if (m_den <= 0)
             return 0;
-        v -= m_origin;
-        if (v > -ExactV && v < ExactV && m_num >= 0 && m_num < ExactNum) {
-            // Exact in integers: floor((2 v num + den) / (2 den)), from an estimate and a correction.
-            const std::int64_t t = 2 * v * m_num + m_den;
-            const double estimate = double(t) * m_inverse;
-            std::int64_t k = std::int64_t(estimate);
-            k -= estimate < double(k);
-            std::int64_t r = t - k * m_twice;
-            while (r < 0)
-                [[unlikely]]
-                {
-                    --k;
-                    r += m_twice;
-                }
-            while (r >= m_twice)
-                [[unlikely]]
-                {
-                    ++k;
-                    r -= m_twice;
-                }
-            return std::int32_t(std::clamp<std::int64_t>(k, -1000000000, 1000000000));
-        }
-        const double r = std::floor(double(v) * double(m_num) / double(m_den) + 0.5);
+        if (exact(v, v))
+            return value(exactOf(v));
+        const double r = std::floor(double(v - m_origin) * double(m_num) / double(m_den) + 0.5);
         return std::int32_t(std::clamp(r, -1e9, 1e9));
+    }
+    // Whether every coordinate in [low, high] has the exact form, which there equals the rounding
+    // in doubles.
+    bool exact(std::int64_t low, std::int64_t high) const
+    {
+        return m_den > 0 && m_num >= 0 && m_num < ExactNum && low - m_origin > -ExactV &&
+               high - m_origin < ExactV;
+    }
+    Exact exactOf(std::int64_t v) const
+    {
+        const std::int64_t t = (v - m_origin) * m_twiceNum + m_den;
+        const double estimate = double(t) * m_inverse;
+        Exact e{std::int64_t(estimate), 0};
+        e.k -= estimate < double(e.k);
+        e.r = t - e.k * m_twice;
+        while (e.r < 0) {
+            --e.k;
+            e.r += m_twice;
+        }
+        while (e.r >= m_twice) {
+            ++e.k;
+            e.r -= m_twice;
+        }
+        return e;
+    }
+    // Moves an exact form by a coordinate step; false when the step is too long for that.
+    struct Stepper {
+        std::int64_t twice, twiceNum;
+        bool advance(Exact& e, std::int64_t delta) const
+        {
+            const std::int64_t step = delta * twiceNum;
+            if (step >= twice || step <= -twice)
+                return false;
+            e.r += step;
+            const std::int64_t up = e.r >= twice;
+            e.k += up;
+            e.r -= up * twice;
+            const std::int64_t down = e.r < 0;
+            e.k -= down;
+            e.r += down * twice;
+            return true;
+        }
+    };
+    Stepper stepper() const { return {m_twice, m_twiceNum}; }
+    static std::int32_t value(const Exact& e)
+    {
+        return std::int32_t(std::clamp<std::int64_t>(e.k, -1000000000, 1000000000));
     }
 
 private:
     // Where 2 |v| num + den stays below 2^52, the rounding in doubles gives the same result.
     static constexpr std::int64_t ExactV = std::int64_t(1) << 31, ExactNum = std::int64_t(1) << 19;
-    std::int64_t m_origin, m_num, m_den, m_twice;
+    std::int64_t m_origin, m_num, m_den, m_twice, m_twiceNum;
     double m_inverse;
 };
 
@@ -385,11 +417,35 @@ private:
         // transformed again and clipped.
         bool inside = true;
         std::uint32_t count = 0;
-        for (std::uint32_t k = 0; k < o.Count; ++k) {
-            const POINT p{m_t.x(from[k].x), m_t.y(from[k].y)};
-            inside &= p.x >= m_clip.left && p.x <= m_clip.right && p.y >= m_clip.top && p.y <= m_clip.bottom;
-            if (count == 0 || to[count - 1].x != p.x || to[count - 1].y != p.y)
-                to[count++] = p;
+        if (o.Count && m_t.x.exact(o.Box.left, o.Box.right) && m_t.y.exact(o.Box.top, o.Box.bottom)) {
+            // Vertex to vertex, without a division.
+            Axis::Exact ex = m_t.x.exactOf(from[0].x), ey = m_t.y.exactOf(from[0].y);
+            const Axis::Stepper sx = m_t.x.stepper(), sy = m_t.y.stepper();
+            const RECT c = m_clip;
+            std::int32_t px = Axis::value(ex), py = Axis::value(ey);
+            inside = px >= c.left && px <= c.right && py >= c.top && py <= c.bottom;
+            to[count++] = POINT{px, py};
+            for (std::uint32_t k = 1; k < o.Count; ++k) {
+                if (!sx.advance(ex, std::int64_t(from[k].x) - from[k - 1].x))
+                    ex = m_t.x.exactOf(from[k].x);
+                if (!sy.advance(ey, std::int64_t(from[k].y) - from[k - 1].y))
+                    ey = m_t.y.exactOf(from[k].y);
+                const std::int32_t x = Axis::value(ex), y = Axis::value(ey);
+                inside &= x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+                if (x != px || y != py) {
+                    to[count++] = POINT{x, y};
+                    px = x;
+                    py = y;
+                }
+            }
+        } else {
+            for (std::uint32_t k = 0; k < o.Count; ++k) {
+                const POINT p{m_t.x(from[k].x), m_t.y(from[k].y)};
+                inside &=
+                    p.x >= m_clip.left && p.x <= m_clip.right && p.y >= m_clip.top && p.y <= m_clip.bottom;
+                if (count == 0 || to[count - 1].x != p.x || to[count - 1].y != p.y)
+                    to[count++] = p;
+            }
         }
         const bool closed = ObjClass(head.Type) == ObjArea;
         if (inside) {

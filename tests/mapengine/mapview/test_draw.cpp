@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 using namespace mapviewtest;
 namespace reg = vx::registry;
@@ -766,6 +768,49 @@ TEST_F(MapReadTest, KeptRecordsMatchTheFileAndTheView)
     EXPECT_EQ(e.Reads, 2);
     ASSERT_EQ(gf.PntNum, 1u);
     EXPECT_EQ(gf.Pnt[0].Head.Code, 7u);
+}
+
+TEST_F(MapReadTest, LineVerticesRoundToPixelsAsInDoubles)
+{
+    MapWindowFixture f(800, 600);
+    installLayers(f, dir.path(), {{"Walk", 3, {{"walk"}}, {{0x3000, lineData(0, 0, 1, 0)}}}});
+    struct View {
+        int zoom, x, y;
+    } views[] = {
+        {0, 40000, 30000}, {0, 700, 59500}, {300, 20000, 45000}, {777, 41000, 29000}, {1000, 40000, 30000}};
+    std::mt19937 random(5);
+    for (const View& v : views) {
+        view(f, v.zoom, v.x, v.y);
+        const RECT r = MapViewRect(f.win());
+        const MapZoomModel m = MapZoomAt(f.win(), f.win().Gf.Zoom);
+        // A random walk inside the view.
+        const int step = std::min(30000, std::max(100, int(r.right - r.left) / 8));
+        std::uniform_int_distribution<int> d(-step, step);
+        QList<QPoint> walk{QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)};
+        for (int i = 0; i < 400; ++i) {
+            const QPoint& p = walk.back();
+            walk.append(QPoint(std::clamp(p.x() + d(random), int(r.left), int(r.right)),
+                               std::clamp(p.y() + d(random), int(r.top), int(r.bottom))));
+        }
+        writeMapFiles(
+            {{QStringLiteral("grf"), {{"objects", QJsonArray{line(0x3000, 1, walk)}}}, file("walk.grf")}});
+        view(f, v.zoom, v.x, v.y);
+        const auto pixel = [](std::int64_t value, std::int64_t origin, int size, std::int64_t span) {
+            return std::int32_t(std::floor(double(value - origin) * double(size) / double(span) + 0.5));
+        };
+        std::vector<std::pair<int, int>> want, got;
+        for (const QPoint& p : walk) {
+            const std::pair<int, int> q{pixel(p.x(), r.left, m.Width, r.right - r.left),
+                                        pixel(p.y(), r.top, m.Height, r.bottom - r.top)};
+            if (want.empty() || want.back() != q)
+                want.push_back(q);
+        }
+        const GFs& gf = f.win().Gf;
+        ASSERT_EQ(gf.VecNum, 1u);
+        for (std::uint32_t k = 0; k < gf.Vec[0].Count; ++k)
+            got.emplace_back(gf.VecFld[gf.Vec[0].First + k].x, gf.VecFld[gf.Vec[0].First + k].y);
+        EXPECT_EQ(got, want) << v.zoom << " " << v.x << "," << v.y;
+    }
 }
 
 TEST(MapDrawGolden, DemoViewsAndARouteThroughMapcli)
