@@ -87,11 +87,17 @@ public:
     // The layer's object type of a block type, LfNone when the layer has none.
     std::uint16_t objectOf(std::uint16_t type) const
     {
+        if (type == m_lastType)
+            return m_lastObj;
         const LfLdS& l = m_win.Lf.LdS[m_layer];
+        m_lastType = type;
+        m_lastObj = LfNone;
         for (std::uint16_t i = l.FirstObj; i < l.EndObj; ++i)
-            if (m_win.Lf.Obj[i].Type == type)
-                return i;
-        return LfNone;
+            if (m_win.Lf.Obj[i].Type == type) {
+                m_lastObj = i;
+                break;
+            }
+        return m_lastObj;
     }
 
     bool take(GfHead& head) const
@@ -132,6 +138,8 @@ private:
     const MapActiveArrays& m_arrays;
     int m_mode = 0;
     std::vector<std::uint32_t> m_active;
+    mutable std::uint32_t m_lastType = 0x10000; // no type
+    mutable std::uint16_t m_lastObj = LfNone;
 };
 
 // Map units to client pixels: v * num / den rounded half up, bounded to ±10^9.
@@ -163,6 +171,14 @@ public:
         return m_den > 0 && m_num >= 0 && m_num < ExactNum && low - m_origin > -ExactV &&
                high - m_origin < ExactV;
     }
+    // Whether coordinates in [low, high] with steps of at most `reach` go through a Stepper, their
+    // pixels within [first, last].
+    bool steps(std::int64_t low, std::int64_t high, std::uint32_t reach, std::int32_t first,
+               std::int32_t last) const
+    {
+        return exact(low, high) && std::int64_t(reach) * m_twiceNum < m_twice && exactOf(low).k >= first &&
+               exactOf(high).k <= last;
+    }
     Exact exactOf(std::int64_t v) const
     {
         const std::int64_t t = (v - m_origin) * m_twiceNum + m_den;
@@ -180,22 +196,18 @@ public:
         }
         return e;
     }
-    // Moves an exact form by a coordinate step; false when the step is too long for that.
+    // Moves an exact form by a coordinate step shorter than 2 den / (2 num).
     struct Stepper {
         std::int64_t twice, twiceNum;
-        bool advance(Exact& e, std::int64_t delta) const
+        void advance(Exact& e, std::int64_t delta) const
         {
-            const std::int64_t step = delta * twiceNum;
-            if (step >= twice || step <= -twice)
-                return false;
-            e.r += step;
+            e.r += delta * twiceNum;
             const std::int64_t up = e.r >= twice;
             e.k += up;
             e.r -= up * twice;
             const std::int64_t down = e.r < 0;
             e.k -= down;
             e.r += down * twice;
-            return true;
         }
     };
     Stepper stepper() const { return {m_twice, m_twiceNum}; }
@@ -413,42 +425,35 @@ private:
             return false;
         const POINT* from = r.Vertices.data() + o.First;
         POINT* to = m_gf.VecFld + m_gf.VecFldNum;
-        // Transformed with repeated points dropped; a line that leaves the clip rectangle is
-        // transformed again and clipped.
-        bool inside = true;
-        std::uint32_t count = 0;
-        if (o.Count && m_t.x.exact(o.Box.left, o.Box.right) && m_t.y.exact(o.Box.top, o.Box.bottom)) {
-            // Vertex to vertex, without a division.
-            Axis::Exact ex = m_t.x.exactOf(from[0].x), ey = m_t.y.exactOf(from[0].y);
-            const Axis::Stepper sx = m_t.x.stepper(), sy = m_t.y.stepper();
-            const RECT c = m_clip;
-            std::int32_t px = Axis::value(ex), py = Axis::value(ey);
-            inside = px >= c.left && px <= c.right && py >= c.top && py <= c.bottom;
-            to[count++] = POINT{px, py};
-            for (std::uint32_t k = 1; k < o.Count; ++k) {
-                if (!sx.advance(ex, std::int64_t(from[k].x) - from[k - 1].x))
-                    ex = m_t.x.exactOf(from[k].x);
-                if (!sy.advance(ey, std::int64_t(from[k].y) - from[k - 1].y))
-                    ey = m_t.y.exactOf(from[k].y);
-                const std::int32_t x = Axis::value(ex), y = Axis::value(ey);
-                inside &= x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
-                if (x != px || y != py) {
-                    to[count++] = POINT{x, y};
-                    px = x;
-                    py = y;
-                }
-            }
-        } else {
-            for (std::uint32_t k = 0; k < o.Count; ++k) {
-                const POINT p{m_t.x(from[k].x), m_t.y(from[k].y)};
-                inside &=
-                    p.x >= m_clip.left && p.x <= m_clip.right && p.y >= m_clip.top && p.y <= m_clip.bottom;
-                if (count == 0 || to[count - 1].x != p.x || to[count - 1].y != p.y)
-                    to[count++] = p;
-            }
-        }
         const bool closed = ObjClass(head.Type) == ObjArea;
-        if (inside) {
+        std::uint32_t count = 0;
+        // The transform keeps order, so the box's pixels bound the vertices' pixels.
+        const RECT& b = o.Box;
+        const RECT& c = m_clip;
+        const bool stepped = o.Count && m_t.x.steps(b.left, b.right, o.Reach, c.left, c.right) &&
+                             m_t.y.steps(b.top, b.bottom, o.Reach, c.top, c.bottom);
+        if (stepped || (o.Count && m_t.x(b.left) >= c.left && m_t.x(b.right) <= c.right &&
+                        m_t.y(b.top) >= c.top && m_t.y(b.bottom) <= c.bottom)) {
+            if (stepped) {
+                // Vertex to vertex, without a division.
+                Axis::Exact ex = m_t.x.exactOf(from[0].x), ey = m_t.y.exactOf(from[0].y);
+                const Axis::Stepper sx = m_t.x.stepper(), sy = m_t.y.stepper();
+                std::int32_t px = std::int32_t(ex.k), py = std::int32_t(ey.k);
+                to[count++] = POINT{px, py};
+                for (std::uint32_t k = 1; k < o.Count; ++k) {
+                    sx.advance(ex, std::int64_t(from[k].x) - from[k - 1].x);
+                    sy.advance(ey, std::int64_t(from[k].y) - from[k - 1].y);
+                    const std::int32_t x = std::int32_t(ex.k), y = std::int32_t(ey.k);
+                    if (x != px || y != py) {
+                        to[count++] = POINT{x, y};
+                        px = x;
+                        py = y;
+                    }
+                }
+            } else {
+                for (std::uint32_t k = 0; k < o.Count; ++k)
+                    to[count++] = POINT{m_t.x(from[k].x), m_t.y(from[k].y)};
+            }
             count = dropRepeats(to, count, closed);
         } else {
             m_part.resize(o.Count);
@@ -577,9 +582,42 @@ void orderTexts(GFs& gf)
     }
 }
 
+// The zoom model of the window's view, measured once while a paint, read or hit test runs.
+struct ZoomScope {
+    const MapWin* Win;
+    std::int32_t Zoom;
+    MapZoomModel Model;
+    const ZoomScope* Outer;
+};
+thread_local const ZoomScope* g_zoomScope = nullptr;
+
+class ZoomOnce {
+public:
+    explicit ZoomOnce(const MapWin& win)
+        : m_scope{&win, win.Gf.Zoom, MapZoomAt(win, win.Gf.Zoom), g_zoomScope}
+    {
+        g_zoomScope = &m_scope;
+    }
+    ~ZoomOnce() { g_zoomScope = m_scope.Outer; }
+    ZoomOnce(const ZoomOnce&) = delete;
+    ZoomOnce& operator=(const ZoomOnce&) = delete;
+
+private:
+    ZoomScope m_scope;
+};
+
 MapZoomModel zoomOf(const MapWin& win)
 {
+    for (const ZoomScope* s = g_zoomScope; s; s = s->Outer)
+        if (s->Win == &win && s->Zoom == win.Gf.Zoom)
+            return s->Model;
     return MapZoomAt(win, win.Gf.Zoom);
+}
+
+// The view rectangle of the model: the centre ± the half extents.
+RECT viewOf(const MapWin& win, const MapZoomModel& m)
+{
+    return RECT{win.Gf.CenterX - m.HW, win.Gf.CenterY - m.HH, win.Gf.CenterX + m.HW, win.Gf.CenterY + m.HH};
 }
 
 double sizeFactor(const MapWin& win, std::uint8_t p)
@@ -807,10 +845,8 @@ void paintActive(MapWin& win, QPainter& painter)
 {
     GFs& gf = win.Gf;
     MapActiveArrays& a = MapEngineOf(win).Active;
-    const Transform tr{MapViewRect(win), 0, 0};
-    int width = 0, height = 0;
-    MapSurfaceSize(win, width, height);
-    const Transform t{tr.view, width, height};
+    const MapZoomModel m = zoomOf(win);
+    const Transform t{viewOf(win, m), m.Width, m.Height};
     std::vector<QPoint> pixels;
     for (std::uint32_t i = 0; i < gf.ActNum; ++i) {
         const GfAct& e = gf.Act[i];
@@ -834,7 +870,7 @@ void paintActive(MapWin& win, QPainter& painter)
             painter.drawPolyline(pixels.data(), int(pixels.size()));
         }
     }
-    const std::int32_t margin = ZoomSpan(zoomOf(win).F, gf.Zoom, 16);
+    const std::int32_t margin = ZoomSpan(m.F, gf.Zoom, 16);
     const RECT v = t.view;
     for (std::uint32_t i = 0; i < gf.ActNum; ++i) {
         const GfAct& e = gf.Act[i];
@@ -1032,9 +1068,10 @@ void MapReadView(MapWin& win)
     InitGFs(&gf, 0);
     if (!MapHasAtlas(win) || gf.Zoom < 0)
         return;
+    const ZoomOnce once(win);
     const MapZoomModel m = zoomOf(win);
     const std::int32_t margin = ZoomSpan(m.F, gf.Zoom, 16);
-    const RECT v = MapViewRect(win);
+    const RECT v = viewOf(win, m);
     const RECT search{v.left - margin, v.top - margin, v.right + margin, v.bottom + margin};
     // Client pixels; lines and areas clipped 25 px outside.
     const Transform t{v, m.Width, m.Height};
@@ -1060,6 +1097,7 @@ void MapReadView(MapWin& win)
 
 void MapPaint(MapWin& win, QPainter& painter, int width, int height)
 {
+    const ZoomOnce once(win);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -1081,6 +1119,7 @@ void MapPaint(MapWin& win, QPainter& painter, int width, int height)
 
 bool MapHitTest(MapWin& win, POINT at, bool all)
 {
+    const ZoomOnce once(win);
     GFs& gf = win.Gf;
     std::vector<GfHit> hits;
     const auto add = [&](const GfHead& h) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include <sys/stat.h>
@@ -54,7 +55,13 @@ public:
             o.First = std::uint32_t(m_r.Vertices.size());
             o.Count = line.Steps + 1;
             m_r.Vertices.resize(m_r.Vertices.size() + o.Count);
+            const POINT* v = m_r.Vertices.data() + o.First;
             GrfDecodeSteps(line, m_r.Vertices.data() + o.First, &o.Box);
+            std::int64_t reach = 0;
+            for (std::uint32_t k = 1; k < o.Count; ++k)
+                reach = std::max({reach, std::abs(std::int64_t(v[k].x) - v[k - 1].x),
+                                  std::abs(std::int64_t(v[k].y) - v[k - 1].y)});
+            o.Reach = std::uint32_t(std::min<std::int64_t>(reach, 0xFFFFFFFF));
             break;
         }
         default:

@@ -20,6 +20,7 @@ struct MapGrfObject {
     std::uint32_t Block;
     std::uint32_t First; // polylines: the first vertex; rectangles and texts: the label or GfNoLabel
     std::uint32_t Count; // polylines: vertices
+    std::uint32_t Reach; // polylines: the longest step along an axis
     std::uint8_t Class;  // GfClassPoint ... GfClassText
     std::uint8_t Boxed;  // a polyline stored with its box
     std::int16_t Angle;
