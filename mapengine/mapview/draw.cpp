@@ -300,8 +300,7 @@ std::shared_ptr<const MapGrfRecord> loadRecord(MapWin& win, std::uint16_t layer,
         image = f.readAll();
     }
     // A damaged or short record ends its own parse; the objects read before stay.
-    std::shared_ptr<const MapGrfRecord> record = MapGrfRecord::Decode(
-        reinterpret_cast<const std::uint8_t*>(image.constData()), std::size_t(image.size()));
+    std::shared_ptr<const MapGrfRecord> record = MapGrfRecord::Decode(image);
     if (stamped && !record->NoMemory)
         e.Records.Keep(key, stamp, record);
     return record;
@@ -344,7 +343,7 @@ public:
         GfHead head{};
         const auto visit = [&](std::uint32_t i) {
             const MapGrfObject& o = r.Objects[i];
-            if (!meets(m_search, o.Box) || (o.Boxed && !meets(m_search, o.Stored)))
+            if (!meets(m_search, o.Box) || ((o.Mode & 4) && !meets(m_search, o.Stored)))
                 return true;
             if (o.Block != block) {
                 block = o.Block;
@@ -423,42 +422,45 @@ private:
         int status = 1;
         if (!SpaceGfVec(&m_gf, 1, &status) || !SpaceGfVecFld(&m_gf, o.Count, &status))
             return false;
-        const POINT* from = r.Vertices.data() + o.First;
         POINT* to = m_gf.VecFld + m_gf.VecFldNum;
         const bool closed = ObjClass(head.Type) == ObjArea;
         std::uint32_t count = 0;
         // The transform keeps order, so the box's pixels bound the vertices' pixels.
         const RECT& b = o.Box;
         const RECT& c = m_clip;
-        const bool stepped = o.Count && m_t.x.steps(b.left, b.right, o.Reach, c.left, c.right) &&
+        const bool stepped = o.Count && o.Reach <= 32768 &&
+                             m_t.x.steps(b.left, b.right, o.Reach, c.left, c.right) &&
                              m_t.y.steps(b.top, b.bottom, o.Reach, c.top, c.bottom);
-        if (stepped || (o.Count && m_t.x(b.left) >= c.left && m_t.x(b.right) <= c.right &&
-                        m_t.y(b.top) >= c.top && m_t.y(b.bottom) <= c.bottom)) {
-            if (stepped) {
-                // Vertex to vertex, without a division.
-                Axis::Exact ex = m_t.x.exactOf(from[0].x), ey = m_t.y.exactOf(from[0].y);
-                const Axis::Stepper sx = m_t.x.stepper(), sy = m_t.y.stepper();
-                std::int32_t px = std::int32_t(ex.k), py = std::int32_t(ey.k);
-                to[count++] = POINT{px, py};
-                for (std::uint32_t k = 1; k < o.Count; ++k) {
-                    sx.advance(ex, std::int64_t(from[k].x) - from[k - 1].x);
-                    sy.advance(ey, std::int64_t(from[k].y) - from[k - 1].y);
-                    const std::int32_t x = std::int32_t(ex.k), y = std::int32_t(ey.k);
-                    if (x != px || y != py) {
-                        to[count++] = POINT{x, y};
-                        px = x;
-                        py = y;
-                    }
+        if (stepped) {
+            // Step to step as stored, without a division.
+            Axis::Exact ex = m_t.x.exactOf(o.Start.x), ey = m_t.y.exactOf(o.Start.y);
+            const Axis::Stepper sx = m_t.x.stepper(), sy = m_t.y.stepper();
+            std::int32_t px = std::int32_t(ex.k), py = std::int32_t(ey.k);
+            to[count++] = POINT{px, py};
+            const std::uint8_t* step = r.Steps(o);
+            const bool bytes = o.Mode & 1;
+            for (std::uint32_t k = 1; k < o.Count; ++k) {
+                if (bytes) {
+                    sx.advance(ex, std::int8_t(step[0]));
+                    sy.advance(ey, std::int8_t(step[1]));
+                    step += 2;
+                } else {
+                    sx.advance(ex, std::int16_t(std::uint16_t(step[0] | step[1] << 8)));
+                    sy.advance(ey, std::int16_t(std::uint16_t(step[2] | step[3] << 8)));
+                    step += 4;
                 }
-            } else {
-                for (std::uint32_t k = 0; k < o.Count; ++k)
-                    to[count++] = POINT{m_t.x(from[k].x), m_t.y(from[k].y)};
+                const std::int32_t x = std::int32_t(ex.k), y = std::int32_t(ey.k);
+                if (x != px || y != py) {
+                    to[count++] = POINT{x, y};
+                    px = x;
+                    py = y;
+                }
             }
             count = dropRepeats(to, count, closed);
         } else {
-            m_part.resize(o.Count);
-            for (std::uint32_t k = 0; k < o.Count; ++k)
-                m_part[k] = POINT{m_t.x(from[k].x), m_t.y(from[k].y)};
+            r.Vertices(o, m_part);
+            for (POINT& p : m_part)
+                p = POINT{m_t.x(p.x), m_t.y(p.y)};
             MapClipPolyline(m_part, closed, m_clip);
             count = std::uint32_t(m_part.size());
             if (!SpaceGfVecFld(&m_gf, count, &status))

@@ -17,7 +17,7 @@ namespace {
 
 class Decoder final : public GrfVisitor {
 public:
-    explicit Decoder(MapGrfRecord& record) : m_r(record) {}
+    Decoder(MapGrfRecord& record, const std::uint8_t* data) : m_r(record), m_data(data) {}
 
     bool Block(std::uint16_t type, std::uint32_t code, std::uint16_t, std::size_t) override
     {
@@ -50,17 +50,17 @@ public:
             break;
         case GfClassVec: {
             const GrfPolyline& line = r.Line;
-            o.Boxed = (line.Mode & 4) ? 1 : 0;
+            o.Mode = line.Mode;
             o.Stored = line.Box;
-            o.First = std::uint32_t(m_r.Vertices.size());
+            o.Start = line.First;
+            o.First = std::uint32_t(line.StepData - m_data);
             o.Count = line.Steps + 1;
-            m_r.Vertices.resize(m_r.Vertices.size() + o.Count);
-            const POINT* v = m_r.Vertices.data() + o.First;
-            GrfDecodeSteps(line, m_r.Vertices.data() + o.First, &o.Box);
+            m_vertices.resize(o.Count);
+            GrfDecodeSteps(line, m_vertices.data(), &o.Box);
             std::int64_t reach = 0;
             for (std::uint32_t k = 1; k < o.Count; ++k)
-                reach = std::max({reach, std::abs(std::int64_t(v[k].x) - v[k - 1].x),
-                                  std::abs(std::int64_t(v[k].y) - v[k - 1].y)});
+                reach = std::max({reach, std::abs(std::int64_t(m_vertices[k].x) - m_vertices[k - 1].x),
+                                  std::abs(std::int64_t(m_vertices[k].y) - m_vertices[k - 1].y)});
             o.Reach = std::uint32_t(std::min<std::int64_t>(reach, 0xFFFFFFFF));
             break;
         }
@@ -82,6 +82,8 @@ private:
     }
 
     MapGrfRecord& m_r;
+    const std::uint8_t* m_data;
+    std::vector<POINT> m_vertices;
 };
 
 bool meets(const RECT& a, const RECT& b)
@@ -93,12 +95,14 @@ constexpr std::uint32_t LargeCells = 64; // objects over more cells are candidat
 
 } // namespace
 
-std::shared_ptr<MapGrfRecord> MapGrfRecord::Decode(const std::uint8_t* data, std::size_t size)
+std::shared_ptr<MapGrfRecord> MapGrfRecord::Decode(const QByteArray& image)
 {
     auto record = std::make_shared<MapGrfRecord>();
     try {
-        Decoder decoder(*record);
-        ParseGrf(data, size, decoder);
+        record->Image = image;
+        const auto* data = reinterpret_cast<const std::uint8_t*>(record->Image.constData());
+        Decoder decoder(*record, data);
+        ParseGrf(data, std::size_t(record->Image.size()), decoder);
         record->BuildGrid();
     } catch (const std::bad_alloc&) {
         record = std::make_shared<MapGrfRecord>();
@@ -107,11 +111,19 @@ std::shared_ptr<MapGrfRecord> MapGrfRecord::Decode(const std::uint8_t* data, std
     return record;
 }
 
+void MapGrfRecord::Vertices(const MapGrfObject& line, std::vector<POINT>& out) const
+{
+    out.resize(line.Count);
+    if (line.Count == 0)
+        return;
+    const GrfPolyline p{line.Mode, line.Stored, line.Count - 1, line.Start, Steps(line)};
+    GrfDecodeSteps(p, out.data(), nullptr);
+}
+
 std::size_t MapGrfRecord::Bytes() const
 {
     return sizeof(MapGrfRecord) + Blocks.capacity() * sizeof(MapGrfBlock) +
-           Objects.capacity() * sizeof(MapGrfObject) + Vertices.capacity() * sizeof(POINT) +
-           Labels.capacity() +
+           Objects.capacity() * sizeof(MapGrfObject) + std::size_t(Image.capacity()) + Labels.capacity() +
            (m_cellStart.capacity() + m_cellObjects.capacity() + m_large.capacity()) * sizeof(std::uint32_t);
 }
 

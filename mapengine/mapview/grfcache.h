@@ -5,6 +5,7 @@
 #include "mapengine/lxuseful/GFs.h"
 #include "mapengine/mapview/MapViewExport.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -16,13 +17,14 @@
 
 struct MapGrfObject {
     RECT Box;    // the point, the rectangle's corners in order, the polyline's vertices
-    RECT Stored; // rectangles: the corners as stored; polylines: the stored box (Boxed)
+    RECT Stored; // rectangles: the corners as stored; polylines: the stored box (Mode 4)
+    POINT Start; // polylines: the first vertex
     std::uint32_t Block;
-    std::uint32_t First; // polylines: the first vertex; rectangles and texts: the label or GfNoLabel
+    std::uint32_t First; // polylines: their steps in the image; rectangles and texts: the label or GfNoLabel
     std::uint32_t Count; // polylines: vertices
-    std::uint32_t Reach; // polylines: the longest step along an axis
+    std::uint32_t Reach; // polylines: the longest step between vertices along an axis
     std::uint8_t Class;  // GfClassPoint ... GfClassText
-    std::uint8_t Boxed;  // a polyline stored with its box
+    std::uint8_t Mode;   // polylines: as stored (1 byte steps, 4 a box)
     std::int16_t Angle;
 };
 
@@ -36,12 +38,18 @@ public:
     std::vector<MapGrfBlock> Blocks;
     std::vector<std::uint16_t> Types; // the distinct types of the blocks
     std::vector<MapGrfObject> Objects;
-    std::vector<POINT> Vertices;
+    QByteArray Image;         // the file image: polylines keep their steps there
     std::vector<char> Labels; // zero-terminated, at most GfLabelChars characters each
     bool NoMemory = false;
 
     // Decodes the graphic-file image; a damaged or short image keeps the objects before the fault.
-    static std::shared_ptr<MapGrfRecord> Decode(const std::uint8_t* data, std::size_t size);
+    static std::shared_ptr<MapGrfRecord> Decode(const QByteArray& image);
+    // A polyline's vertices into `out`.
+    void Vertices(const MapGrfObject& line, std::vector<POINT>& out) const;
+    const std::uint8_t* Steps(const MapGrfObject& line) const
+    {
+        return reinterpret_cast<const std::uint8_t*>(Image.constData()) + line.First;
+    }
 
     std::size_t Bytes() const;
     // The objects whose boxes may meet the area, in file order, into `out`; false when that may
