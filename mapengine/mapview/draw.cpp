@@ -67,47 +67,52 @@ int roundHalf(double v)
     return int(std::floor(v + 0.5));
 }
 
-class ViewFilter final : public GrfFilter {
+// Which blocks of a layer's graphic file are drawn, and how they are marked.
+class BlockChooser {
 public:
-    ViewFilter(MapWin& win, std::uint16_t layer, const LfGrF& grf, const RECT& search)
-        : m_win(win), m_layer(layer), m_grf(grf), m_search(search)
+    BlockChooser(MapWin& win, std::uint16_t layer, const LfGrF& grf)
+        : m_win(win), m_layer(layer), m_grf(grf), m_arrays(MapEngineOf(win).Active)
     {
         const LfLdS& l = win.Lf.LdS[layer];
         m_mode = l.Flags & 3;
-        const MapEngine& e = MapEngineOf(win);
         for (std::uint32_t i = 0; i < win.Gf.ActNum; ++i) {
             const GfAct& a = win.Gf.Act[i];
-            if (sameId(a.Group, sizeof a.Group, l.Id, sizeof l.Id)) {
+            if (sameId(a.Group, sizeof a.Group, l.Id, sizeof l.Id))
                 m_active.push_back(i);
-                (void)e;
-            }
         }
     }
     bool hasActive() const { return !m_active.empty(); }
     int mode() const { return m_mode; }
 
-    bool TakeBlock(GfHead& head) override
+    // The layer's object type of a block type, LfNone when the layer has none.
+    std::uint16_t objectOf(std::uint16_t type) const
     {
+        if (type == m_lastType)
+            return m_lastObj;
         const LfLdS& l = m_win.Lf.LdS[m_layer];
-        std::uint16_t obj = LfNone;
+        m_lastType = type;
+        m_lastObj = LfNone;
         for (std::uint16_t i = l.FirstObj; i < l.EndObj; ++i)
-            if (m_win.Lf.Obj[i].Type == head.Type) {
-                obj = i;
+            if (m_win.Lf.Obj[i].Type == type) {
+                m_lastObj = i;
                 break;
             }
-        if (obj == LfNone) {
-            MapSetLastError(MapErrObjectType);
+        return m_lastObj;
+    }
+
+    bool take(GfHead& head) const
+    {
+        const std::uint16_t obj = objectOf(head.Type);
+        if (obj == LfNone)
             return false;
-        }
         if (ObjClass(head.Type) == ObjRect && ObjVariant(head.Type) != 0x300)
             return false;
         const LfObj& o = m_win.Lf.Obj[obj];
         const std::int32_t z = m_win.Gf.Zoom;
         std::uint8_t selected = ActNone;
-        const MapActiveArrays& a = MapEngineOf(m_win).Active;
         for (std::uint32_t i : m_active) {
             const GfAct& act = m_win.Gf.Act[i];
-            const std::uint32_t* codes = MapActCodes(a, act);
+            const std::uint32_t* codes = MapActCodes(m_arrays, act);
             if (std::binary_search(codes, codes + act.Codes.Count, head.Code)) {
                 selected = std::uint8_t(i);
                 break;
@@ -125,87 +130,358 @@ public:
         head.ObjType = obj;
         return drawn;
     }
-    const RECT* SearchRect() const override { return &m_search; }
-    bool TakeVecLabels() const override { return false; }
 
 private:
     MapWin& m_win;
     std::uint16_t m_layer;
     const LfGrF& m_grf;
-    RECT m_search;
+    const MapActiveArrays& m_arrays;
     int m_mode = 0;
     std::vector<std::uint32_t> m_active;
+    mutable std::uint32_t m_lastType = 0x10000; // no type
+    mutable std::uint16_t m_lastObj = LfNone;
 };
 
-// Reads one graphic-file record of the layer; false on a memory failure.
-bool readRecord(MapWin& win, std::uint16_t layer, const LfGrF& grf, const RECT& search)
+// Map units to client pixels: v * num / den rounded half up, bounded to ±10^9.
+class Axis {
+public:
+    // The exact form of a coordinate: k = floor(t / 2 den) for t = 2 v num + den, r = t - 2 den k.
+    struct Exact {
+        std::int64_t k, r;
+    };
+
+    Axis(std::int64_t origin, std::int64_t num, std::int64_t den)
+        : m_origin(origin), m_num(num), m_den(den), m_twice(2 * den), m_twiceNum(2 * num),
+          m_inverse(den > 0 ? 0.5 / double(den) : 0)
+    {
+    }
+    std::int32_t operator()(std::int64_t v) const
+    {
+        if (m_den <= 0)
+            return 0;
+        if (exact(v, v))
+            return value(exactOf(v));
+        const double r = std::floor(double(v - m_origin) * double(m_num) / double(m_den) + 0.5);
+        return std::int32_t(std::clamp(r, -1e9, 1e9));
+    }
+    // Whether every coordinate in [low, high] has the exact form, which there equals the rounding
+    // in doubles.
+    bool exact(std::int64_t low, std::int64_t high) const
+    {
+        return m_den > 0 && m_num >= 0 && m_num < ExactNum && low - m_origin > -ExactV &&
+               high - m_origin < ExactV;
+    }
+    // Whether coordinates in [low, high] with steps of at most `reach` go through a Stepper, their
+    // pixels within [first, last].
+    bool steps(std::int64_t low, std::int64_t high, std::uint32_t reach, std::int32_t first,
+               std::int32_t last) const
+    {
+        return exact(low, high) && std::int64_t(reach) * m_twiceNum < m_twice && exactOf(low).k >= first &&
+               exactOf(high).k <= last;
+    }
+    Exact exactOf(std::int64_t v) const
+    {
+        const std::int64_t t = (v - m_origin) * m_twiceNum + m_den;
+        const double estimate = double(t) * m_inverse;
+        Exact e{std::int64_t(estimate), 0};
+        e.k -= estimate < double(e.k);
+        e.r = t - e.k * m_twice;
+        while (e.r < 0) {
+            --e.k;
+            e.r += m_twice;
+        }
+        while (e.r >= m_twice) {
+            ++e.k;
+            e.r -= m_twice;
+        }
+        return e;
+    }
+    // Moves an exact form by a coordinate step shorter than 2 den / (2 num).
+    struct Stepper {
+        std::int64_t twice, twiceNum;
+        void advance(Exact& e, std::int64_t delta) const
+        {
+            e.r += delta * twiceNum;
+            const std::int64_t up = e.r >= twice;
+            e.k += up;
+            e.r -= up * twice;
+            const std::int64_t down = e.r < 0;
+            e.k -= down;
+            e.r += down * twice;
+        }
+    };
+    Stepper stepper() const { return {m_twice, m_twiceNum}; }
+    static std::int32_t value(const Exact& e)
+    {
+        return std::int32_t(std::clamp<std::int64_t>(e.k, -1000000000, 1000000000));
+    }
+
+private:
+    // Where 2 |v| num + den stays below 2^52, the rounding in doubles gives the same result.
+    static constexpr std::int64_t ExactV = std::int64_t(1) << 31, ExactNum = std::int64_t(1) << 19;
+    std::int64_t m_origin, m_num, m_den, m_twice, m_twiceNum;
+    double m_inverse;
+};
+
+struct Transform {
+    Transform(const RECT& view, int width, int height)
+        : view(view), x(view.left, width, std::int64_t(view.right) - view.left),
+          y(view.top, height, std::int64_t(view.bottom) - view.top)
+    {
+    }
+    RECT view;
+    Axis x, y;
+};
+
+// Drops repeated points in place (and a ring's closing point); fewer than two leave none.
+std::uint32_t dropRepeats(POINT* p, std::uint32_t n, bool closed)
 {
-    ViewFilter filter(win, layer, grf, search);
-    const int mode = filter.mode();
-    const std::int32_t z = win.Gf.Zoom;
-    bool read = false;
-    if (mode == 1)
-        read = filter.hasActive();
-    else if (mode == 2)
-        read = filter.hasActive() || contains(grf.LowZoom, grf.EndZoom, z);
-    else if (mode == 3)
-        read = grf.LowZoom == 0;
-    if (!read)
-        return true;
+    std::uint32_t m = 0;
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (m == 0 || p[m - 1].x != p[i].x || p[m - 1].y != p[i].y)
+            p[m++] = p[i];
+    if (closed && m > 1 && p[0].x == p[m - 1].x && p[0].y == p[m - 1].y)
+        --m;
+    return m < 2 ? 0 : m;
+}
+
+bool meets(const RECT& a, const RECT& b)
+{
+    return b.left <= a.right && b.right >= a.left && b.top <= a.bottom && b.bottom >= a.top;
+}
+
+// The decoded record of a graphic file or group member: kept from an earlier view while the file
+// is unchanged, else read and decoded. Null when it cannot be found or read.
+std::shared_ptr<const MapGrfRecord> loadRecord(MapWin& win, std::uint16_t layer, const LfGrF& grf)
+{
     MapEngine& e = MapEngineOf(win);
     const LfLdS& l = win.Lf.LdS[layer];
-    QByteArray image;
     char name[13] = {};
     std::memcpy(name, grf.Name, sizeof grf.Name);
+    QString path, key;
     if (l.Group[0]) {
         char group[13] = {};
         std::memcpy(group, l.Group, sizeof l.Group);
-        const QString path = LocateLayerFile(win.Lf, layer, group, ".grg", win.DataVersion);
-        if (path.isEmpty())
-            return true;
+        path = LocateLayerFile(win.Lf, layer, group, ".grg", win.DataVersion);
+        key = path + QChar(0) + QString::fromLatin1(QByteArray(name).toLower());
+    } else {
+        path = LocateLayerFile(win.Lf, layer, name, ".grf", win.DataVersion);
+        key = path;
+    }
+    if (path.isEmpty())
+        return nullptr;
+    MapFileStamp stamp;
+    const bool stamped = MapStampOf(path, stamp);
+    if (stamped)
+        if (auto kept = e.Records.Find(key, stamp))
+            return kept;
+    QByteArray image;
+    if (l.Group[0]) {
         if (!e.Group.IsOpen() || e.GroupPath != path) {
             e.Group.Close();
             e.GroupPath.clear();
             ++e.Opens;
             if (!e.Group.Open(path))
-                return true;
+                return nullptr;
             e.GroupPath = path;
         }
         const int member = e.Group.Find(name);
         if (member < 0)
-            return true;
+            return nullptr;
         ++e.Seeks;
         ++e.Reads;
         if (!e.Group.ReadMember(member, image))
-            return true;
+            return nullptr;
     } else {
-        const QString path = LocateLayerFile(win.Lf, layer, name, ".grf", win.DataVersion);
-        if (path.isEmpty())
-            return true;
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
-            return true;
+            return nullptr;
         ++e.Reads;
         image = f.readAll();
     }
     // A damaged or short record ends its own parse; the objects read before stay.
-    const GrfResult r = ReadGrfToGFs(&win.Gf, reinterpret_cast<const std::uint8_t*>(image.constData()),
-                                     std::size_t(image.size()), &filter);
-    return r != GrfNoMemory;
+    std::shared_ptr<const MapGrfRecord> record = MapGrfRecord::Decode(image);
+    if (stamped && !record->NoMemory)
+        e.Records.Keep(key, stamp, record);
+    return record;
 }
 
-struct Transform {
-    RECT view;
-    int width, height;
-    std::int32_t x(std::int64_t v) const { return scale(v - view.left, width, view.right - view.left); }
-    std::int32_t y(std::int64_t v) const { return scale(v - view.top, height, view.bottom - view.top); }
-    static std::int32_t scale(std::int64_t v, std::int64_t num, std::int64_t den)
+// Appends the objects of the view to the feature set in client pixels, lines and areas clipped.
+class ViewReader {
+public:
+    ViewReader(MapWin& win, const RECT& search, const Transform& t, const RECT& clip)
+        : m_win(win), m_gf(win.Gf), m_search(search), m_t(t), m_clip(clip)
     {
-        if (den <= 0)
-            return 0;
-        const double r = std::floor(double(v) * double(num) / double(den) + 0.5);
-        return std::int32_t(std::clamp(r, -1e9, 1e9));
     }
+
+    // One graphic-file record of the layer; false on a memory failure.
+    bool read(std::uint16_t layer, const LfGrF& grf)
+    {
+        const BlockChooser chooser(m_win, layer, grf);
+        const int mode = chooser.mode();
+        const std::int32_t z = m_gf.Zoom;
+        bool read = false;
+        if (mode == 1)
+            read = chooser.hasActive();
+        else if (mode == 2)
+            read = chooser.hasActive() || contains(grf.LowZoom, grf.EndZoom, z);
+        else if (mode == 3)
+            read = grf.LowZoom == 0;
+        if (!read)
+            return true;
+        const std::shared_ptr<const MapGrfRecord> record = loadRecord(m_win, layer, grf);
+        if (!record)
+            return true;
+        if (record->NoMemory)
+            return false;
+        for (std::uint16_t type : record->Types)
+            if (chooser.objectOf(type) == LfNone)
+                MapSetLastError(MapErrObjectType);
+        const MapGrfRecord& r = *record;
+        std::uint32_t block = 0xFFFFFFFFu;
+        bool taken = false;
+        GfHead head{};
+        const auto visit = [&](std::uint32_t i) {
+            const MapGrfObject& o = r.Objects[i];
+            if (!meets(m_search, o.Box) || ((o.Mode & 4) && !meets(m_search, o.Stored)))
+                return true;
+            if (o.Block != block) {
+                block = o.Block;
+                head = GfHead{r.Blocks[block].Type, r.Blocks[block].Code, 0, 0, 0};
+                taken = chooser.take(head);
+            }
+            return !taken || add(r, o, head);
+        };
+        if (r.Candidates(m_search, m_candidates)) {
+            for (std::uint32_t i : m_candidates)
+                if (!visit(i))
+                    return false;
+        } else {
+            for (std::uint32_t i = 0; i < std::uint32_t(r.Objects.size()); ++i)
+                if (!visit(i))
+                    return false;
+        }
+        return true;
+    }
+
+private:
+    bool label(const MapGrfRecord& r, std::uint32_t at, std::uint32_t& offset)
+    {
+        offset = GfNoLabel;
+        if (at == GfNoLabel)
+            return true;
+        const std::uint32_t length = std::uint32_t(std::strlen(r.Labels.data() + at));
+        int status = 1;
+        if (!SpaceGfTxtFld(&m_gf, length + 1, &status))
+            return false;
+        offset = m_gf.TxtFldNum;
+        std::memcpy(m_gf.TxtFld + offset, r.Labels.data() + at, length + 1);
+        m_gf.TxtFldNum += length + 1;
+        return true;
+    }
+
+    bool add(const MapGrfRecord& r, const MapGrfObject& o, const GfHead& head)
+    {
+        int status = 1;
+        std::uint32_t offset = GfNoLabel;
+        switch (o.Class) {
+        case GfClassPoint:
+            if (!SpaceGfPnt(&m_gf, 1, &status))
+                return false;
+            m_gf.Pnt[m_gf.PntNum++] = GfPnt{head, m_t.x(o.Box.left), m_t.y(o.Box.top)};
+            break;
+        case GfClassRect:
+            if (!label(r, o.First, offset) || !SpaceGfRct(&m_gf, 1, &status))
+                return false;
+            m_gf.Rct[m_gf.RctNum++] = GfRct{head,
+                                            m_t.x(o.Stored.left),
+                                            m_t.y(o.Stored.top),
+                                            m_t.x(o.Stored.right),
+                                            m_t.y(o.Stored.bottom),
+                                            offset};
+            break;
+        case GfClassText:
+            if (!label(r, o.First, offset) || !SpaceGfTxt(&m_gf, 1, &status))
+                return false;
+            m_gf.Txt[m_gf.TxtNum++] =
+                GfTxt{head, 0, 0, m_t.x(o.Box.left), m_t.y(o.Box.top), std::int16_t(o.Angle), offset};
+            break;
+        case GfClassVec:
+            if (!polyline(r, o, head))
+                return false;
+            break;
+        default:
+            return true;
+        }
+        GfWiden(m_gf, o.Box.left, o.Box.top, o.Box.right, o.Box.bottom);
+        return true;
+    }
+
+    bool polyline(const MapGrfRecord& r, const MapGrfObject& o, const GfHead& head)
+    {
+        int status = 1;
+        if (!SpaceGfVec(&m_gf, 1, &status) || !SpaceGfVecFld(&m_gf, o.Count, &status))
+            return false;
+        POINT* to = m_gf.VecFld + m_gf.VecFldNum;
+        const bool closed = ObjClass(head.Type) == ObjArea;
+        std::uint32_t count = 0;
+        // The transform keeps order, so the box's pixels bound the vertices' pixels.
+        const RECT& b = o.Box;
+        const RECT& c = m_clip;
+        const bool stepped = o.Count && o.Reach <= 32768 &&
+                             m_t.x.steps(b.left, b.right, o.Reach, c.left, c.right) &&
+                             m_t.y.steps(b.top, b.bottom, o.Reach, c.top, c.bottom);
+        if (stepped) {
+            // Step to step as stored, without a division.
+            Axis::Exact ex = m_t.x.exactOf(o.Start.x), ey = m_t.y.exactOf(o.Start.y);
+            const Axis::Stepper sx = m_t.x.stepper(), sy = m_t.y.stepper();
+            std::int32_t px = std::int32_t(ex.k), py = std::int32_t(ey.k);
+            to[count++] = POINT{px, py};
+            const std::uint8_t* step = r.Steps(o);
+            const bool bytes = o.Mode & 1;
+            for (std::uint32_t k = 1; k < o.Count; ++k) {
+                if (bytes) {
+                    sx.advance(ex, std::int8_t(step[0]));
+                    sy.advance(ey, std::int8_t(step[1]));
+                    step += 2;
+                } else {
+                    sx.advance(ex, std::int16_t(std::uint16_t(step[0] | step[1] << 8)));
+                    sy.advance(ey, std::int16_t(std::uint16_t(step[2] | step[3] << 8)));
+                    step += 4;
+                }
+                const std::int32_t x = std::int32_t(ex.k), y = std::int32_t(ey.k);
+                if (x != px || y != py) {
+                    to[count++] = POINT{x, y};
+                    px = x;
+                    py = y;
+                }
+            }
+            count = dropRepeats(to, count, closed);
+        } else {
+            r.Vertices(o, m_part);
+            for (POINT& p : m_part)
+                p = POINT{m_t.x(p.x), m_t.y(p.y)};
+            MapClipPolyline(m_part, closed, m_clip);
+            count = std::uint32_t(m_part.size());
+            if (!SpaceGfVecFld(&m_gf, count, &status))
+                return false;
+            to = m_gf.VecFld + m_gf.VecFldNum;
+            if (count)
+                std::memcpy(to, m_part.data(), count * sizeof(POINT));
+        }
+        m_gf.Vec[m_gf.VecNum++] =
+            GfVec{head, GfNoLabel, m_gf.VecFldNum, count, o.Box.left, o.Box.top, o.Box.right, o.Box.bottom};
+        m_gf.VecFldNum += count;
+        return true;
+    }
+
+    MapWin& m_win;
+    GFs& m_gf;
+    RECT m_search;
+    const Transform& m_t;
+    RECT m_clip;
+    std::vector<std::uint32_t> m_candidates;
+    std::vector<POINT> m_part;
 };
 
 int outcode(const POINT& p, const RECT& r)
@@ -308,9 +584,42 @@ void orderTexts(GFs& gf)
     }
 }
 
+// The zoom model of the window's view, measured once while a paint, read or hit test runs.
+struct ZoomScope {
+    const MapWin* Win;
+    std::int32_t Zoom;
+    MapZoomModel Model;
+    const ZoomScope* Outer;
+};
+thread_local const ZoomScope* g_zoomScope = nullptr;
+
+class ZoomOnce {
+public:
+    explicit ZoomOnce(const MapWin& win)
+        : m_scope{&win, win.Gf.Zoom, MapZoomAt(win, win.Gf.Zoom), g_zoomScope}
+    {
+        g_zoomScope = &m_scope;
+    }
+    ~ZoomOnce() { g_zoomScope = m_scope.Outer; }
+    ZoomOnce(const ZoomOnce&) = delete;
+    ZoomOnce& operator=(const ZoomOnce&) = delete;
+
+private:
+    ZoomScope m_scope;
+};
+
 MapZoomModel zoomOf(const MapWin& win)
 {
+    for (const ZoomScope* s = g_zoomScope; s; s = s->Outer)
+        if (s->Win == &win && s->Zoom == win.Gf.Zoom)
+            return s->Model;
     return MapZoomAt(win, win.Gf.Zoom);
+}
+
+// The view rectangle of the model: the centre ± the half extents.
+RECT viewOf(const MapWin& win, const MapZoomModel& m)
+{
+    return RECT{win.Gf.CenterX - m.HW, win.Gf.CenterY - m.HH, win.Gf.CenterX + m.HW, win.Gf.CenterY + m.HH};
 }
 
 double sizeFactor(const MapWin& win, std::uint8_t p)
@@ -538,10 +847,8 @@ void paintActive(MapWin& win, QPainter& painter)
 {
     GFs& gf = win.Gf;
     MapActiveArrays& a = MapEngineOf(win).Active;
-    const Transform tr{MapViewRect(win), 0, 0};
-    int width = 0, height = 0;
-    MapSurfaceSize(win, width, height);
-    const Transform t{tr.view, width, height};
+    const MapZoomModel m = zoomOf(win);
+    const Transform t{viewOf(win, m), m.Width, m.Height};
     std::vector<QPoint> pixels;
     for (std::uint32_t i = 0; i < gf.ActNum; ++i) {
         const GfAct& e = gf.Act[i];
@@ -565,7 +872,7 @@ void paintActive(MapWin& win, QPainter& painter)
             painter.drawPolyline(pixels.data(), int(pixels.size()));
         }
     }
-    const std::int32_t margin = ZoomSpan(zoomOf(win).F, gf.Zoom, 16);
+    const std::int32_t margin = ZoomSpan(m.F, gf.Zoom, 16);
     const RECT v = t.view;
     for (std::uint32_t i = 0; i < gf.ActNum; ++i) {
         const GfAct& e = gf.Act[i];
@@ -754,17 +1061,7 @@ void MapClipPolyline(std::vector<POINT>& pts, bool closed, const RECT& r)
         pts.swap(in);
     }
     // Repeated points are dropped.
-    std::vector<POINT> unique;
-    unique.reserve(pts.size());
-    for (const POINT& p : pts)
-        if (unique.empty() || unique.back().x != p.x || unique.back().y != p.y)
-            unique.push_back(p);
-    if (closed && unique.size() > 1 && unique.front().x == unique.back().x &&
-        unique.front().y == unique.back().y)
-        unique.pop_back();
-    if (unique.size() < 2)
-        unique.clear();
-    pts.swap(unique);
+    pts.resize(dropRepeats(pts.data(), std::uint32_t(pts.size()), closed));
 }
 
 void MapReadView(MapWin& win)
@@ -773,64 +1070,28 @@ void MapReadView(MapWin& win)
     InitGFs(&gf, 0);
     if (!MapHasAtlas(win) || gf.Zoom < 0)
         return;
+    const ZoomOnce once(win);
     const MapZoomModel m = zoomOf(win);
     const std::int32_t margin = ZoomSpan(m.F, gf.Zoom, 16);
-    const RECT v = MapViewRect(win);
+    const RECT v = viewOf(win, m);
     const RECT search{v.left - margin, v.top - margin, v.right + margin, v.bottom + margin};
-    bool ok = true;
-    for (std::uint16_t l = 0; l < win.Lf.LdSNum && ok; ++l) {
+    // Client pixels; lines and areas clipped 25 px outside.
+    const Transform t{v, m.Width, m.Height};
+    const RECT clip{-25, -25, m.Width + 25, m.Height + 25};
+    ViewReader reader(win, search, t, clip);
+    for (std::uint16_t l = 0; l < win.Lf.LdSNum; ++l) {
         const LfLdS& layer = win.Lf.LdS[l];
-        for (std::uint16_t g = layer.FirstGrF; g < layer.EndGrF && ok; ++g) {
+        for (std::uint16_t g = layer.FirstGrF; g < layer.EndGrF; ++g) {
             const LfGrF& grf = win.Lf.GrF[g];
             const RECT box{grf.Left, grf.Top, grf.Right, grf.Bottom};
             if (!RectInRect(&search, &box))
                 continue;
-            ok = readRecord(win, l, grf, search);
+            if (!reader.read(l, grf)) {
+                MapSetLastError(MapErrNoMemory);
+                return;
+            }
         }
     }
-    if (!ok) {
-        MapSetLastError(MapErrNoMemory);
-        return;
-    }
-    // Client pixels.
-    const Transform t{v, m.Width, m.Height};
-    for (std::uint32_t i = 0; i < gf.PntNum; ++i) {
-        gf.Pnt[i].X = t.x(gf.Pnt[i].X);
-        gf.Pnt[i].Y = t.y(gf.Pnt[i].Y);
-    }
-    for (std::uint32_t i = 0; i < gf.RctNum; ++i) {
-        GfRct& r = gf.Rct[i];
-        r.X1 = t.x(r.X1);
-        r.Y1 = t.y(r.Y1);
-        r.X2 = t.x(r.X2);
-        r.Y2 = t.y(r.Y2);
-    }
-    for (std::uint32_t i = 0; i < gf.TxtNum; ++i) {
-        gf.Txt[i].X = t.x(gf.Txt[i].X);
-        gf.Txt[i].Y = t.y(gf.Txt[i].Y);
-    }
-    const RECT clip{-25, -25, m.Width + 25, m.Height + 25};
-    std::vector<POINT> clipped, part;
-    for (std::uint32_t i = 0; i < gf.VecNum; ++i) {
-        GfVec& e = gf.Vec[i];
-        part.assign(gf.VecFld + e.First, gf.VecFld + e.First + e.Count);
-        for (POINT& p : part)
-            p = {t.x(p.x), t.y(p.y)};
-        MapClipPolyline(part, ObjClass(e.Head.Type) == ObjArea, clip);
-        e.First = std::uint32_t(clipped.size());
-        e.Count = std::uint32_t(part.size());
-        clipped.insert(clipped.end(), part.begin(), part.end());
-    }
-    gf.VecFldNum = 0;
-    int status = 1;
-    if (!SpaceGfVecFld(&gf, std::uint32_t(clipped.size()), &status)) {
-        gf.VecNum = 0;
-        MapSetLastError(MapErrNoMemory);
-        return;
-    }
-    if (!clipped.empty())
-        std::memcpy(gf.VecFld, clipped.data(), clipped.size() * sizeof(POINT));
-    gf.VecFldNum = std::uint32_t(clipped.size());
     orderLines(win);
     orderPoints(gf);
     orderTexts(gf);
@@ -838,6 +1099,7 @@ void MapReadView(MapWin& win)
 
 void MapPaint(MapWin& win, QPainter& painter, int width, int height)
 {
+    const ZoomOnce once(win);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -859,6 +1121,7 @@ void MapPaint(MapWin& win, QPainter& painter, int width, int height)
 
 bool MapHitTest(MapWin& win, POINT at, bool all)
 {
+    const ZoomOnce once(win);
     GFs& gf = win.Gf;
     std::vector<GfHit> hits;
     const auto add = [&](const GfHead& h) {

@@ -5,6 +5,7 @@
 #include "mapengine/lxuseful/CGrgFile.h"
 #include "mapengine/mapview/MapWin.h"
 #include "mapengine/mapview/active.h"
+#include "mapengine/mapview/grfcache.h"
 
 #include <QFont>
 #include <QPen>
@@ -14,11 +15,13 @@
 
 class QPainter;
 
-// What a window keeps between views: the open group file, its active arrays and I/O counts.
+// What a window keeps between views: the open group file, decoded records, its active arrays and
+// I/O counts.
 struct MapEngine {
     CGrgFile Group;
     QString GroupPath;
     MapActiveArrays Active;
+    MapGrfCache Records;                 // decoded records of earlier views
     int Opens = 0, Seeks = 0, Reads = 0; // group-file opens, member seeks, file reads
 };
 MAPVIEW_EXPORT MapEngine& MapEngineOf(MapWin& win);

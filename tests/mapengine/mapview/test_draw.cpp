@@ -1,3 +1,4 @@
+#include "mapengine/lxuseful/geometry.h"
 #include "mapengine/lxuseful/lxalloc.h"
 #include "mapengine/lxuseful/objtypes.h"
 #include "mapengine/mapview/draw.h"
@@ -16,8 +17,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 using namespace mapviewtest;
 namespace reg = vx::registry;
@@ -588,6 +592,225 @@ TEST_F(MapReadTest, HitsAndPainting)
     ASSERT_EQ(SendActive(f.window, 0, &r), 1);
     shot.reset(static_cast<QImage*>(CreateHandleWin(f.window, 3)));
     EXPECT_EQ(QColor(shot->pixel(200, 398)), QColor(image.pixel(200, 398)));
+}
+
+// Text style: scale byte 100 and a 60-byte font record of the size, "Arial".
+QByteArray textData(std::int32_t size)
+{
+    QByteArray d(65, '\0');
+    d[4] = char(100);
+    std::memcpy(d.data() + 5, &size, 4);
+    const std::int32_t weight = 400;
+    std::memcpy(d.data() + 5 + 16, &weight, 4);
+    std::memcpy(d.data() + 5 + 28, "Arial", 5);
+    return d;
+}
+
+std::vector<std::uint32_t> vecCodes(const GFs& gf)
+{
+    std::vector<std::uint32_t> c;
+    for (std::uint32_t i = 0; i < gf.VecNum; ++i)
+        c.push_back(gf.Vec[i].Head.Code);
+    return c;
+}
+
+TEST_F(MapReadTest, CasingRunsAndTheirPainting)
+{
+    // Cased types 0x3000 and 0x3001, uncased 0x3002 between; code 3 active.
+    writeMapFiles({{QStringLiteral("grf"),
+                    {{"objects", QJsonArray{line(0x3001, 1, {{39700, 30000}, {40300, 30000}}),
+                                            line(0x3000, 2, {{40000, 29800}, {40000, 30200}}),
+                                            line(0x3001, 3, {{39700, 29900}, {40300, 29900}}),
+                                            line(0x3002, 4, {{39700, 30100}, {40300, 30100}}),
+                                            line(0x3000, 5, {{39700, 30200}, {40300, 30200}}),
+                                            line(0x3002, 6, {{39700, 30250}, {40300, 30250}})}}},
+                    file("road.grf")}});
+    MapWindowFixture f(800, 600);
+    installLayers(f, dir.path(),
+                  {{"Roads",
+                    3,
+                    {{"road"}},
+                    {{0x3000, lineData(0xFFFFFF, 0xFF0000, 10, 2)},
+                     {0x3001, lineData(0xFFFFFF, 0xFF0000, 10, 2)},
+                     {0x3002, lineData(0, 0x00FF00, 2, 0)}}}});
+    std::uint32_t codes[] = {3};
+    ActRequest r = request(ActReplace | ActCodes, "sel", "Roads");
+    r.Count = 1;
+    r.Items = codes;
+    ASSERT_EQ(SendActive(f.window, 0, &r), 1);
+    view(f, 0);
+    const GFs& gf = f.win().Gf;
+    // A run sorted by active entry and type: the active line first, then types in layer order.
+    ASSERT_EQ(vecCodes(gf), (std::vector<std::uint32_t>{3, 2, 1, 4, 5, 6}));
+    const std::uint16_t marks[] = {0x4000 | 0x2000,          0x1000, 0x1000 | 0x8000, 0x1000,
+                                   0x4000 | 0x8000 | 0x1000, 0x1000};
+    for (std::uint32_t i = 0; i < gf.VecNum; ++i)
+        EXPECT_EQ(gf.Vec[i].Head.State & 0xFF00, marks[i]) << "line " << gf.Vec[i].Head.Code;
+    EXPECT_EQ(gf.Vec[0].Head.State & 0xFF, 0);
+    EXPECT_EQ(gf.Vec[1].Head.State & 0xFF, ActNone);
+
+    // The run's casings go first, so line 1 keeps its inner colour across the casing of line 2.
+    QImage image(800, 600, QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        ASSERT_TRUE(PaintToHDC(f.window, &p, 800, 600));
+    }
+    EXPECT_EQ(QColor(image.pixel(396, 300)), QColor(255, 255, 255)); // line 2's casing band
+    EXPECT_EQ(QColor(image.pixel(396, 304)), QColor(0, 0, 255));     // line 1's casing, below
+    EXPECT_EQ(QColor(image.pixel(380, 200)), ActiveColourOf(gf.Act[0].Colour).Colour);
+    EXPECT_EQ(QColor(image.pixel(380, 400)), QColor(0, 255, 0));
+    EXPECT_EQ(QColor(image.pixel(380, 500)), QColor(255, 255, 255));
+}
+
+TEST_F(MapReadTest, TextHitBoxesFollowTheAngle)
+{
+    writeMapFiles({{QStringLiteral("grf"),
+                    {{"objects", QJsonArray{QJsonObject{{"type", "5000"},
+                                                        {"code", 21},
+                                                        {"x", 40000},
+                                                        {"y", 30000},
+                                                        {"angle", 90},
+                                                        {"label", "Lipník nad Bečvou"}},
+                                            QJsonObject{{"type", "5000"},
+                                                        {"code", 22},
+                                                        {"x", 39800},
+                                                        {"y", 30200},
+                                                        {"angle", 180},
+                                                        {"label", "Lipník nad Bečvou"}}}}},
+                    file("txt.grf")}});
+    MapWindowFixture f(800, 600);
+    installLayers(f, dir.path(), {{"Names", 3, {{"txt"}}, {{0x5000, textData(12)}}}});
+    view(f, 0);
+    const GFs& gf = f.win().Gf;
+    ASSERT_EQ(gf.TxtNum, 2u);
+    ASSERT_FALSE(MapHitTest(f.win(), POINT{0, 0}, true)); // measures the texts
+    const int w = gf.Txt[0].Width, h = gf.Txt[0].Height;
+    EXPECT_EQ(gf.Txt[1].Width, w);
+    EXPECT_GT(w, 3 * h);
+    EXPECT_GT(h, 8);
+    struct Case {
+        POINT at;
+        std::uint32_t code; // 0: nothing
+    } cases[] = {
+        // Horizontal: the box runs right and up from the reference point.
+        {{400 + w / 2, 300 - h / 2}, 21},
+        {{402, 298}, 21},
+        {{400 + w / 2, 303}, 0},
+        {{400 + w + 3, 300 - h / 2}, 0},
+        {{397, 300 - h / 2}, 0},
+        // Turned by 90°: up and left.
+        {{200 - h / 2, 500 - w / 2}, 22},
+        {{198, 498}, 22},
+        {{203, 500 - w / 2}, 0},
+        {{200 - h / 2, 503}, 0},
+        {{200 - h / 2, 500 - w - 3}, 0},
+        {{200 - h - 3, 500 - w / 2}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MapHitTest(f.win(), c.at, false), c.code != 0) << c.at.x << "," << c.at.y;
+        const std::uint32_t got = f.win().Gf.HitNum ? f.win().Gf.Hit[0].Code : 0;
+        EXPECT_EQ(got, c.code) << c.at.x << "," << c.at.y;
+    }
+}
+
+TEST_F(MapReadTest, KeptRecordsMatchTheFileAndTheView)
+{
+    // 4,941 points on a 1,000-unit lattice and long lines that cross many grid cells.
+    QJsonArray objects;
+    int code = 1;
+    for (int y = 0; y <= 60000; y += 1000)
+        for (int x = 0; x <= 80000; x += 1000)
+            objects.append(point(0x1000, code++, x, y));
+    objects.append(line(0x3000, 90001, {{0, 0}, {80000, 60000}}));
+    objects.append(line(0x3000, 90002, {{0, 30500}, {80000, 30500}}));
+    objects.append(line(0x3000, 90003, {{41016, 0}, {41016, 60000}}));
+    writeMapFiles({{QStringLiteral("grf"), {{"objects", objects}}, file("net.grf")}});
+    MapWindowFixture f(800, 600);
+    installLayers(f, dir.path(),
+                  {{"Net", 3, {{"net"}}, {{0x1000, circleData(0xFF, 2)}, {0x3000, lineData(0, 0, 1, 0)}}}});
+    const MapEngine& e = MapEngineOf(f.win());
+    const GFs& gf = f.win().Gf;
+    // Every view reads what a walk over all objects with the search rectangle gives.
+    struct View {
+        int zoom, x, y;
+    } views[] = {{0, 40000, 30000},   {0, 41400, 30900},    {0, 600, 59800},  {0, 80000, 0},
+                 {300, 20000, 45000}, {1000, 40000, 30000}, {0, -5000, -5000}};
+    for (const View& v : views) {
+        view(f, v.zoom, v.x, v.y);
+        const MapZoomModel m = MapZoomAt(f.win(), gf.Zoom);
+        const std::int32_t margin = ZoomSpan(m.F, gf.Zoom, 16);
+        const RECT r = MapViewRect(f.win());
+        const RECT search{r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
+        std::vector<std::uint32_t> want, got;
+        int n = 1;
+        for (int y = 0; y <= 60000; y += 1000)
+            for (int x = 0; x <= 80000; x += 1000, ++n)
+                if (x >= search.left && x <= search.right && y >= search.top && y <= search.bottom)
+                    want.push_back(std::uint32_t(n));
+        for (std::uint32_t i = 0; i < gf.PntNum; ++i)
+            got.push_back(gf.Pnt[i].Head.Code);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want) << v.zoom << " " << v.x << "," << v.y;
+        std::vector<std::uint32_t> lines;
+        const RECT boxes[] = {{0, 0, 80000, 60000}, {0, 30500, 80000, 30500}, {41016, 0, 41016, 60000}};
+        for (std::uint32_t k = 0; k < 3; ++k)
+            if (RectInRect(&search, &boxes[k]))
+                lines.push_back(90001 + k);
+        EXPECT_EQ(vecCodes(gf), lines) << v.zoom << " " << v.x << "," << v.y;
+    }
+    EXPECT_EQ(e.Reads, 1); // decoded once
+
+    // A rewritten file is read again.
+    writeMapFiles({{QStringLiteral("grf"),
+                    {{"objects", QJsonArray{point(0x1000, 7, 40000, 30000)}}},
+                    file("net.grf")}});
+    view(f, 0);
+    EXPECT_EQ(e.Reads, 2);
+    ASSERT_EQ(gf.PntNum, 1u);
+    EXPECT_EQ(gf.Pnt[0].Head.Code, 7u);
+}
+
+TEST_F(MapReadTest, LineVerticesRoundToPixelsAsInDoubles)
+{
+    MapWindowFixture f(800, 600);
+    installLayers(f, dir.path(), {{"Walk", 3, {{"walk"}}, {{0x3000, lineData(0, 0, 1, 0)}}}});
+    struct View {
+        int zoom, x, y;
+    } views[] = {
+        {0, 40000, 30000}, {0, 700, 59500}, {300, 20000, 45000}, {777, 41000, 29000}, {1000, 40000, 30000}};
+    std::mt19937 random(5);
+    for (const View& v : views) {
+        view(f, v.zoom, v.x, v.y);
+        const RECT r = MapViewRect(f.win());
+        const MapZoomModel m = MapZoomAt(f.win(), f.win().Gf.Zoom);
+        // A random walk inside the view.
+        const int step = std::min(30000, std::max(100, int(r.right - r.left) / 8));
+        std::uniform_int_distribution<int> d(-step, step);
+        QList<QPoint> walk{QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)};
+        for (int i = 0; i < 400; ++i) {
+            const QPoint& p = walk.back();
+            walk.append(QPoint(std::clamp(p.x() + d(random), int(r.left), int(r.right)),
+                               std::clamp(p.y() + d(random), int(r.top), int(r.bottom))));
+        }
+        writeMapFiles(
+            {{QStringLiteral("grf"), {{"objects", QJsonArray{line(0x3000, 1, walk)}}}, file("walk.grf")}});
+        view(f, v.zoom, v.x, v.y);
+        const auto pixel = [](std::int64_t value, std::int64_t origin, int size, std::int64_t span) {
+            return std::int32_t(std::floor(double(value - origin) * double(size) / double(span) + 0.5));
+        };
+        std::vector<std::pair<int, int>> want, got;
+        for (const QPoint& p : walk) {
+            const std::pair<int, int> q{pixel(p.x(), r.left, m.Width, r.right - r.left),
+                                        pixel(p.y(), r.top, m.Height, r.bottom - r.top)};
+            if (want.empty() || want.back() != q)
+                want.push_back(q);
+        }
+        const GFs& gf = f.win().Gf;
+        ASSERT_EQ(gf.VecNum, 1u);
+        for (std::uint32_t k = 0; k < gf.Vec[0].Count; ++k)
+            got.emplace_back(gf.VecFld[gf.Vec[0].First + k].x, gf.VecFld[gf.Vec[0].First + k].y);
+        EXPECT_EQ(got, want) << v.zoom << " " << v.x << "," << v.y;
+    }
 }
 
 TEST(MapDrawGolden, DemoViewsAndARouteThroughMapcli)
