@@ -20,6 +20,5 @@
 
 VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
 VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
-VX_NOT_AVAILABLE(Pejmenovat1Click)
 VX_NOT_AVAILABLE(P59stupnost1Click)
 VX_NOT_AVAILABLE(PehrvaGPS1Click)
