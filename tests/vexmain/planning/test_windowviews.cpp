@@ -11,11 +11,15 @@
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/TMDIChild.h"
+#include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKartoviControlWidget.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -534,3 +538,73 @@ TEST(ToolButtons, EachButtonReachesItsHandler)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The program's own map control on the demo atlas
+
+TEST(RoutesOnTheProgramMap, BothRoutesHighlightedWithTheirMarkers)
+{
+    vx::test::ScopedSettingsFolder settings;
+    ScriptedAnswerer answers;
+    QString why;
+    ASSERT_TRUE(vx::test::installDemoAtlasKeys(&why)) << why.toStdString();
+    // the marker icons in the program folder, as the program is installed
+    vx::test::ScopedProgramFolder programFolder;
+    const QDir icons(qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data"));
+    for (const QString& icon : icons.entryList({QStringLiteral("*.ICO")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(icons.filePath(icon), programFolder.filePath(icon))) << icon.toStdString();
+    TKartoviControlWidget::SetLibraryFolder(qEnvironmentVariable("VEXLOR_BIN_DIR"));
+    TKartoviControl::SetFactory(&TKartoviControlWidget::Make);
+    {
+        vx::test::PlanningFirm firm;
+        ASSERT_FALSE(firm.path().isEmpty());
+        vx::test::PlanningProgram program(firm.path(), true);
+        program.InOut->AtlasCode = QStringLiteral("CzRep");
+        program.InOut->MapVersion = 90;
+        TMDIChild* window = program.OpenWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->KartoviControl1, nullptr);
+        ASSERT_EQ(dynamic_cast<FakeKartovi*>(window->KartoviControl1), nullptr);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            sub->showMaximized();
+        TDistribution* d = window->Distribution;
+        ASSERT_NE(d, nullptr);
+        window->PageControl2->setCurrentWidget(window->TabSheet5);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->KartoviControl1->Atlas(), "CzRep");
+
+        // two routes of three demo towns each
+        const QStringList towns[] = {{"-10149,-14345", "-7369,-15826", "-5617,-14554"},
+                                     {"-8009,-15625", "-8322,-13712", "-9973,-13294"}};
+        std::vector<TRoute*> routes;
+        for (const QStringList& places : towns) {
+            TRoute* r = d->CreateRoute();
+            r->name = QStringLiteral("Trasa %1").arg(routes.size() + 1);
+            for (const QString& place : places) {
+                TRouteStop* s = d->CreateStop();
+                s->firma = QStringLiteral("Zastávka %1").arg(s->id);
+                s->idx = place.section(QLatin1Char(','), 0, 0);
+                s->idy = place.section(QLatin1Char(','), 1, 1);
+                r->stops->Append(s, QString::number(s->id));
+            }
+            d->Routes.Append(r, QString::number(r->id));
+            routes.push_back(r);
+        }
+        window->FillRouteList(0, 0, 0);
+        window->Vechnytrasy1Click(nullptr);
+        for (int i = 0; i < window->ListView2->topLevelItemCount(); ++i)
+            window->ListView2->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        window->ListView2->clearSelection();
+        window->ShowRoutesOnMap(false, true);
+        for (TRoute* r : routes) {
+            EXPECT_GT(r->maproute, 0) << r->name.toStdString();
+            EXPECT_GT(r->m, 0) << r->name.toStdString();
+            for (const TRouteStop* s : r->stops->Items())
+                EXPECT_GE(window->MarkerCodes.Existing(vx::planning::TMarkerObject::Stop, s->id), 0);
+        }
+        QCoreApplication::processEvents();
+        vx::test::saveScreenshot(program.Form, "planmap-routes");
+        EXPECT_TRUE(answers.calls().empty());
+    }
+    TKartoviControl::SetFactory(nullptr);
+}
