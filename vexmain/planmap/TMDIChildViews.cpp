@@ -79,9 +79,14 @@ private:
         QTreeWidgetItem* hovered = nullptr;
         if (List->hasMouseTracking() && viewport->underMouse())
             hovered = List->itemAt(viewport->mapFromGlobal(QCursor::pos()));
-        for (int i = 0; i < List->topLevelItemCount(); ++i) {
+        // Only the rows in view, from the first one at the top.
+        const int count = List->topLevelItemCount();
+        QTreeWidgetItem* top = List->itemAt(QPoint(1, area.top()));
+        for (int i = top ? List->indexOfTopLevelItem(top) : 0; i >= 0 && i < count; ++i) {
             QTreeWidgetItem* row = List->topLevelItem(i);
             QRect rect = List->visualItemRect(row);
+            if (rect.top() > area.bottom())
+                break;
             if (rect.isEmpty() || !rect.intersects(area))
                 continue;
             rect.setLeft(area.left());
