@@ -252,10 +252,6 @@ public:
     void OwnMapControl(std::unique_ptr<TKartoviControl> Control);
 
     // ---- Members of later work, filled in where that work is done ----
-    void ApplyHotTrack() override {}
-    virtual void ComboBox3DropDown(QObject* Sender) {}
-    virtual void ComboBox4DropDown(QObject* Sender) {}
-    virtual void ShowStatistics() {}
     // 1 when the address book has a firm of the external key, else 0.
     virtual int ReadFirm(const QString& ExternalKey, QString& X, QString& Y, int& Key, double& ServiceTime,
                          std::array<QString, 7>& FavouriteRoutes, QString& Firm, QString& Street,
@@ -916,4 +912,52 @@ private:
     bool AssignStopPostOffice(TRouteStop* Stop, const QString& PostCode);
     // A non-empty answer replaces the last selected request's text; the list is rebuilt.
     void ChangeRequestText(QString TRouteStop::*Field, const QString& Prompt);
+
+public:
+    // ---- Info tips, statistics, pop-up enabling, row colours, sorting, hand-overs (TMDIChildViews.cpp) ----
+    // Hover tracking of the five lists from "HotTra" of "\MainSeting" (off when missing).
+    void ApplyHotTrack() override;
+    virtual void ComboBox3DropDown(QObject* Sender);
+    virtual void ComboBox4DropDown(QObject* Sender);
+    // The tab "Statistika" from the distribution.
+    virtual void ShowStatistics();
+    void PageControl3Change(QObject* Sender);
+    // The tip of the row; empty: no tip.
+    QString ListView1InfoTip(QTreeWidgetItem* Item);
+    QString ListView2InfoTip(QTreeWidgetItem* Item);
+    QString ListView3InfoTip(QTreeWidgetItem* Item);
+    QString RequestInfoTipText(const TRouteStop* Request) const;
+    // Pop-up items enabled by the selection of their list, when the pop-up opens.
+    void ListView1ContextPopup(QObject* Sender);
+    void ListView2ContextPopup(QObject* Sender);
+    void PopupMenu2Popup(QObject* Sender);
+    void ListView3ContextPopup(QObject* Sender);
+    void PopupMenu4Popup(QObject* Sender);
+    void ListView4ContextPopup(QObject* Sender);
+    // A new column sorts ascending, the same column again flips the order; the list is rebuilt.
+    void ListView1ColumnClick(int Column);
+    void P5ejmenovat1Click(QObject* Sender);
+    void Spotioptimlntrasu1Click(QObject* Sender);
+    void Zobrazittrasu1Click(QObject* Sender);
+    void Zobrazvechnytrasy1Click(QObject* Sender);
+    void Na49st1Click(QObject* Sender);
+    void Vyadit1Click(QObject* Sender);
+    void Pejmenovat2Click(QObject* Sender);
+    void ListView3Edited(QTreeWidgetItem* Item, QString& S);
+    // Leaving a place box for another control of the window with a text not among its items.
+    void ComboBox1Exit(QObject* Sender);
+    void ComboBox2Exit(QObject* Sender);
+    QAction* P5ejmenovat1 = nullptr;
+    QAction* Spotioptimlntrasu1 = nullptr;
+    QAction* Zobrazittrasu1 = nullptr;
+    QAction* Zobrazvechnytrasy1 = nullptr;
+    QAction* Na49st1 = nullptr;
+    QAction* Vyadit1 = nullptr;
+    QAction* Pejmenovat2 = nullptr;
+
+private:
+    // The items, tips, colours, header and place boxes wired once at construction.
+    void WireViewItems();
+    void PlaceBoxExit(QComboBox* Box);
+    bool PlaceBoxChecking = false;
 };

@@ -720,4 +720,5 @@ void TMDIChild::BuildPopupMenus()
     BuildPickerItems();
     BuildViewMenus();
     WireEditItems();
+    WireViewItems();
 }

@@ -20,4 +20,3 @@
 
 VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
 VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
-VX_NOT_AVAILABLE(Pejmenovat1Click)

@@ -314,6 +314,9 @@ TEST_F(RouteCalculation, ACancelledWizardComputesAndStoresNothingButRefreshesThe
     const QMap<QString, QByteArray> before = SettingsFiles(settings.path());
     dialogs.S.Accept = false;
     window->PageControl3->setCurrentWidget(window->TabSheet6);
+    // the tab shows the statistics when it becomes active; count the calculation's own refresh
+    EXPECT_EQ(window->Statistics, 1);
+    window->Statistics = 0;
 
     window->CalculateRoutes(0);
 
