@@ -9,7 +9,9 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <cstdio>
+#include <locale.h>
 #include <map>
 
 namespace vx::spreadsheet {
@@ -114,6 +116,28 @@ private:
     std::map<Style, lxw_format*> m_formats;
 };
 
+class NumericLocaleC {
+public:
+    NumericLocaleC() : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr)))
+    {
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~NumericLocaleC()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    NumericLocaleC(const NumericLocaleC&) = delete;
+    NumericLocaleC& operator=(const NumericLocaleC&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous = nullptr;
+};
+
 QString libraryError(lxw_error e)
 {
     return QString::fromUtf8(lxw_strerror(e));
@@ -187,6 +211,10 @@ bool Workbook::save(const QString& path, QString* error) const
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char*>(tempDir.constData());
     options.use_zip64 = 1;
+    // The library prints numbers with the C library's formatting, which follows the locale: under
+    // a Czech one it would write decimal commas that no reader takes. This thread writes with
+    // the C locale's numbers meanwhile.
+    const NumericLocaleC cNumbers;
     lxw_workbook* wb = workbook_new_opt(tempName.constData(), &options);
     if (!wb)
         return fail(QStringLiteral("nelze vytvořit soubor."));
