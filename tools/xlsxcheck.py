@@ -7,7 +7,7 @@ writer and reader independent of the program's own, for the tests.
 
 The JSON of read: {"sheets": [{"name": ..., "widths": {"A": 3.0}, "cells": {"B1": {...}}}]}, each
 cell with "type" ("s" text, "n" number, "f" formula), "value" (text or number), "formula" (without
-"="), "format" (number format code), "bold", "italic", "underline", "strike", "size", "colour"
+"=") with its stored "result", "format" (number format code), "bold", "italic", "underline", "strike", "size", "colour"
 ("RRGGBB"), "align" and "top"/"bottom"/"left"/"right" ({"style": ..., "colour": ...}) where set.
 
 The JSON of write: {"sheets": [{"name": ..., "widths": {"A": 12}, "cells": {"A1": "text", "B1": 5,
@@ -151,6 +151,8 @@ def read(path):
                 if f is not None and f.text:
                     cell["type"] = "f"
                     cell["formula"] = f.text
+                    if v is not None and v.text is not None:
+                        cell["result"] = v.text if t in ("str", "s") else float(v.text)
                 elif t == "s":
                     cell["type"] = "s"
                     cell["value"] = strings[int(v.text)]

@@ -1,6 +1,7 @@
 // Writing a workbook as .xlsx through libxlsxwriter.
 
 #include "platform/spreadsheet/Workbook.h"
+#include "platform/spreadsheet/FormulaResult.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +145,7 @@ QString libraryError(lxw_error e)
 }
 
 // Writes the sheets into the library's workbook; the first error stops.
-lxw_error fill(lxw_workbook* wb, const std::vector<const Sheet*>& sheets)
+lxw_error fill(lxw_workbook* wb, const Workbook& book, const std::vector<const Sheet*>& sheets)
 {
     Formats formats(wb);
     for (const Sheet* sheet : sheets) {
@@ -172,9 +173,18 @@ lxw_error fill(lxw_workbook* wb, const std::vector<const Sheet*>& sheets)
             case Cell::Kind::Number:
                 e = worksheet_write_number(ws, at.row, at.column, cell.number, f);
                 break;
-            case Cell::Kind::Formula:
-                e = worksheet_write_formula(ws, at.row, at.column, cell.text.toUtf8().constData(), f);
-                break;
+            case Cell::Kind::Formula: {
+                // With the value it shows, for programs that do not recalculate on opening.
+                const QByteArray formula = cell.text.toUtf8();
+                const auto result = formulaResult(book, *sheet, cell.text);
+                if (!result)
+                    e = worksheet_write_formula(ws, at.row, at.column, formula.constData(), f);
+                else if (const double* n = std::get_if<double>(&*result))
+                    e = worksheet_write_formula_num(ws, at.row, at.column, formula.constData(), f, *n);
+                else
+                    e = worksheet_write_formula_str(ws, at.row, at.column, formula.constData(), f,
+                                                    std::get<QString>(*result).toUtf8().constData());
+            } break;
             }
             if (e != LXW_NO_ERROR)
                 return e;
@@ -221,7 +231,7 @@ bool Workbook::save(const QString& path, QString* error) const
     std::vector<const Sheet*> sheets;
     for (const auto& s : m_sheets)
         sheets.push_back(s.get());
-    const lxw_error filled = fill(wb, sheets);
+    const lxw_error filled = fill(wb, *this, sheets);
     const lxw_error closed = workbook_close(wb);
     const lxw_error e = filled != LXW_NO_ERROR ? filled : closed;
     if (e != LXW_NO_ERROR) {

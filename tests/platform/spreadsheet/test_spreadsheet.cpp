@@ -171,6 +171,9 @@ TEST_F(SpreadsheetFile, WrittenWorkbookReadByIndependentReader)
     data->setTyped({4, 4}, "=1+1");
     data->setText({4, 5}, "Firma s.r.o."); // shared with B1
     data->setFormula({4, 6}, "=D5*2");
+    data->setFormula({4, 7}, "=List1!B1 & \", \" & D5 & \" \"\"x\"\"\"");
+    data->setFormula({4, 8}, "='Data'!A1");
+    data->setFormula({4, 9}, "=J5");
     data->setColumnWidth(0, 3);
     data->setColumnWidth(10, 3);
     for (int c = 1; c <= 9; ++c)
@@ -210,6 +213,11 @@ TEST_F(SpreadsheetFile, WrittenWorkbookReadByIndependentReader)
     const QJsonObject formula = xlsxCell(book, "List1", "G5");
     EXPECT_EQ(formula.value("type").toString(), "f");
     EXPECT_EQ(formula.value("formula").toString(), "D5*2");
+    EXPECT_EQ(formula.value("result").toDouble(), 0); // not worked out
+    // The simple formulas carry the value they show.
+    EXPECT_EQ(xlsxCell(book, "List1", "H5").value("result").toString(), "Firma s.r.o., 12,5 \"x\"");
+    EXPECT_EQ(xlsxCell(book, "List1", "I5").value("result").toDouble(), 1);
+    EXPECT_EQ(xlsxCell(book, "List1", "J5").value("result").toDouble(), 0); // refers to itself
     const QJsonObject widths = book.value("sheets").toArray()[0].toObject().value("widths").toObject();
     EXPECT_NEAR(widths.value("A").toDouble(), 3.71, 0.01); // the stored width includes the padding
     EXPECT_NEAR(widths.value("K").toDouble(), 3.71, 0.01);

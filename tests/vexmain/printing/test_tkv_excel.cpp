@@ -302,6 +302,7 @@ TEST_F(Excel, OpenedWorkbookIsExtendedIntoAnotherFile)
     EXPECT_EQ(xlsxCell(book, "List3", "C3").value("formula").toString(), "List2!B1*2");
     EXPECT_EQ(xlsxCell(book, "List4", "B1").value("value").toString(), "Nový list");
     EXPECT_EQ(xlsxCell(book, "List4", "B2").value("formula").toString(), "List4!B1 & \", \" & List1!D7");
+    EXPECT_EQ(xlsxCell(book, "List4", "B2").value("result").toString(), "Nový list, Nádražní 5");
 
     // A file that cannot be read is told, and no workbook is taken.
     TKV_Excel y;
