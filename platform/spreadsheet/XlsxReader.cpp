@@ -100,67 +100,39 @@ public:
     // The next start element within the current one (false at its end).
     bool nextChild()
     {
-        while (!atEnd()) {
-            const TokenType t = readNext();
-            if (t == DTD)
-                throw ReadError(
-                    QStringLiteral("část „%1“ obsahuje deklaraci DTD, která se nepřijímá.").arg(m_part));
+        for (TokenType t = step(); t != Invalid; t = step()) {
             if (t == StartElement)
                 return true;
             if (t == EndElement)
                 return false;
         }
-        check();
         return false;
     }
 
     // Moves to the next start element anywhere below; false at the end of the document.
     bool nextElement()
     {
-        while (!atEnd()) {
-            const TokenType t = readNext();
-            if (t == DTD)
-                throw ReadError(
-                    QStringLiteral("část „%1“ obsahuje deklaraci DTD, která se nepřijímá.").arg(m_part));
+        for (TokenType t = step(); t != Invalid; t = step())
             if (t == StartElement)
                 return true;
-        }
-        check();
         return false;
     }
 
-    void skip()
-    {
-        int depth = 1;
-        while (depth > 0 && !atEnd()) {
-            const TokenType t = readNext();
-            if (t == DTD)
-                throw ReadError(QStringLiteral("část „%1“ obsahuje deklaraci DTD.").arg(m_part));
-            if (t == StartElement)
-                ++depth;
-            else if (t == EndElement)
-                --depth;
-        }
-        check();
-    }
+    void skip() { text(); }
 
-    // The text of the current element and all below it.
+    // The text of the current element and all below it, read to the element's end.
     QString text()
     {
         QString s;
         int depth = 1;
-        while (depth > 0 && !atEnd()) {
-            const TokenType t = readNext();
-            if (t == DTD)
-                throw ReadError(QStringLiteral("část „%1“ obsahuje deklaraci DTD.").arg(m_part));
+        for (TokenType t = step(); t != Invalid; t = step()) {
             if (t == StartElement)
                 ++depth;
-            else if (t == EndElement)
-                --depth;
+            else if (t == EndElement && --depth == 0)
+                break;
             else if (t == Characters)
                 s += QXmlStreamReader::text();
         }
-        check();
         return s;
     }
 
@@ -175,6 +147,24 @@ public:
         return QString();
     }
 
+private:
+    // The next token; Invalid at the end of the document. A document type declaration or a
+    // fault of the XML is thrown.
+    TokenType step()
+    {
+        if (atEnd()) {
+            check();
+            return Invalid;
+        }
+        const TokenType t = readNext();
+        if (t == DTD)
+            throw ReadError(
+                QStringLiteral("část „%1“ obsahuje deklaraci DTD, která se nepřijímá.").arg(m_part));
+        if (t == Invalid)
+            check();
+        return t;
+    }
+
     void check() const
     {
         if (hasError() && error() != PrematureEndOfDocumentError)
@@ -183,7 +173,6 @@ public:
             throw ReadError(QStringLiteral("část „%1“ je neúplná.").arg(m_part));
     }
 
-private:
     QString m_part;
 };
 
