@@ -478,13 +478,13 @@ void readSheet(const QByteArray& data, const QString& part, Sheet& sheet, const 
                     throw ReadError(
                         QStringLiteral("list „%1“ odkazuje na neexistující text.").arg(sheet.name()));
                 c.kind = Cell::Kind::Text;
-                c.text = strings[i];
+                c.text = strings[i].left(MaxTextLength);
             } else if (type == u"inlineStr") {
                 c.kind = Cell::Kind::Text;
-                c.text = inlineText;
+                c.text = inlineText.left(MaxTextLength);
             } else if (type == u"str" || type == u"e") {
                 c.kind = Cell::Kind::Text;
-                c.text = value;
+                c.text = value.left(MaxTextLength);
             } else if (!value.isEmpty()) {
                 c.kind = Cell::Kind::Number;
                 c.number = value.toDouble();
