@@ -4,6 +4,7 @@ writer and reader independent of the program's own, for the tests.
 
   xlsxcheck.py read BOOK.xlsx         prints the workbook as JSON on standard output
   xlsxcheck.py write BOOK.xlsx < SPEC  writes the workbook that the JSON on standard input gives
+  xlsxcheck.py write BOOK.xlsx NAME... writes sheets of those names, each with its name in A1
 
 The JSON of read: {"sheets": [{"name": ..., "widths": {"A": 3.0}, "cells": {"B1": {...}}}]}, each
 cell with "type" ("s" text, "n" number, "f" formula), "value" (text or number), "formula" (without
@@ -261,6 +262,9 @@ def main(argv):
         return 0
     if len(argv) == 3 and argv[1] == "write":
         write(argv[2], json.load(sys.stdin))
+        return 0
+    if len(argv) > 3 and argv[1] == "write":
+        write(argv[2], {"sheets": [{"name": n, "cells": {"A1": n}} for n in argv[3:]]})
         return 0
     sys.stderr.write(__doc__)
     return 2
