@@ -49,7 +49,7 @@ ShellTarget ClassifyShellTarget(const QString& Text)
     if (!file.isFile())
         return ShellTarget::Refused;
     const QString suffix = file.suffix().toLower();
-    if (suffix == u"htm" || suffix == u"html" || suffix == u"txt")
+    if (suffix == u"htm" || suffix == u"html" || suffix == u"txt" || suffix == u"xlsx")
         return ShellTarget::Document;
     if (suffix == u"udl")
         return ShellTarget::DataLink;
@@ -83,7 +83,7 @@ void ShellOpen(const QString& Text)
         break;
     case ShellTarget::Refused:
         refuse(Text, QStringLiteral("otevírají se jen webové adresy (http, https) a existující soubory .htm, "
-                                    ".html, .txt a .udl."));
+                                    ".html, .txt, .xlsx a .udl."));
         break;
     }
 }

@@ -2,7 +2,7 @@
 // Opening documents and web pages for the program, and the map-print file clean-up.
 //
 // Only what the program itself opens goes out: http and https addresses to the system browser,
-// existing .htm and .txt files to the desktop's opener, and .udl data links to the program's
+// existing .htm, .txt and .xlsx files to the desktop's opener, and .udl data links to the program's
 // own data-link editor. Anything else is refused with an error box, so no text taken from data
 // reaches a generic opener.
 

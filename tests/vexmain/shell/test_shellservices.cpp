@@ -48,7 +48,8 @@ protected:
 TEST_F(Shell, OnlyKnownTargetsLeaveTheProgram)
 {
     const QString dir = m_dir.path();
-    for (const char* name : {"index.htm", "TechHelp.TXT", "Firma.udl", "run.sh", "page.html"})
+    for (const char* name :
+         {"index.htm", "TechHelp.TXT", "Firma.udl", "run.sh", "page.html", "Export.xlsx", "Export.xls"})
         touch(dir + "/" + name);
     QDir(dir).mkdir("folder.htm");
 
@@ -68,6 +69,8 @@ TEST_F(Shell, OnlyKnownTargetsLeaveTheProgram)
         {dir + "/Firma.udl", ShellTarget::DataLink},
         {dir + "/run.sh", ShellTarget::Refused},
         {dir + "/page.html", ShellTarget::Document},
+        {dir + "/Export.xlsx", ShellTarget::Document},
+        {dir + "/Export.xls", ShellTarget::Refused},
         {dir + "/missing.htm", ShellTarget::Refused},
         {dir + "/folder.htm", ShellTarget::Refused},
         {"", ShellTarget::Refused},
