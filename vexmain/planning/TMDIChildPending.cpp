@@ -12,14 +12,7 @@
     {                                                                                                        \
         ShowNotAvailable();                                                                                  \
     }
-#define VX_NOT_AVAILABLE_PLAIN(Name)                                                                         \
-    void TMDIChild::Name()                                                                                   \
-    {                                                                                                        \
-        ShowNotAvailable();                                                                                  \
-    }
 
-VX_NOT_AVAILABLE_PLAIN(ExportDistributionExcel)
-VX_NOT_AVAILABLE_PLAIN(ExportGraphicsExcel)
 VX_NOT_AVAILABLE(Pejmenovat1Click)
 VX_NOT_AVAILABLE(P59stupnost1Click)
 VX_NOT_AVAILABLE(PehrvaGPS1Click)
