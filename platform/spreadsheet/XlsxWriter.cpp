@@ -1,6 +1,7 @@
 // Writing a workbook as .xlsx through libxlsxwriter.
 
 #include "platform/spreadsheet/Workbook.h"
+#include "platform/spreadsheet/FormulaResult.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,9 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <cstdio>
+#include <locale.h>
 #include <map>
 
 namespace vx::spreadsheet {
@@ -114,13 +117,35 @@ private:
     std::map<Style, lxw_format*> m_formats;
 };
 
+class NumericLocaleC {
+public:
+    NumericLocaleC() : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr)))
+    {
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~NumericLocaleC()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    NumericLocaleC(const NumericLocaleC&) = delete;
+    NumericLocaleC& operator=(const NumericLocaleC&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous = nullptr;
+};
+
 QString libraryError(lxw_error e)
 {
     return QString::fromUtf8(lxw_strerror(e));
 }
 
 // Writes the sheets into the library's workbook; the first error stops.
-lxw_error fill(lxw_workbook* wb, const std::vector<const Sheet*>& sheets)
+lxw_error fill(lxw_workbook* wb, const Workbook& book, const std::vector<const Sheet*>& sheets)
 {
     Formats formats(wb);
     for (const Sheet* sheet : sheets) {
@@ -148,9 +173,18 @@ lxw_error fill(lxw_workbook* wb, const std::vector<const Sheet*>& sheets)
             case Cell::Kind::Number:
                 e = worksheet_write_number(ws, at.row, at.column, cell.number, f);
                 break;
-            case Cell::Kind::Formula:
-                e = worksheet_write_formula(ws, at.row, at.column, cell.text.toUtf8().constData(), f);
-                break;
+            case Cell::Kind::Formula: {
+                // With the value it shows, for programs that do not recalculate on opening.
+                const QByteArray formula = cell.text.toUtf8();
+                const auto result = formulaResult(book, *sheet, cell.text);
+                if (!result)
+                    e = worksheet_write_formula(ws, at.row, at.column, formula.constData(), f);
+                else if (const double* n = std::get_if<double>(&*result))
+                    e = worksheet_write_formula_num(ws, at.row, at.column, formula.constData(), f, *n);
+                else
+                    e = worksheet_write_formula_str(ws, at.row, at.column, formula.constData(), f,
+                                                    std::get<QString>(*result).toUtf8().constData());
+            } break;
             }
             if (e != LXW_NO_ERROR)
                 return e;
@@ -187,13 +221,17 @@ bool Workbook::save(const QString& path, QString* error) const
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char*>(tempDir.constData());
     options.use_zip64 = 1;
+    // The library prints numbers with the C library's formatting, which follows the locale: under
+    // a Czech one it would write decimal commas that no reader takes. This thread writes with
+    // the C locale's numbers meanwhile.
+    const NumericLocaleC cNumbers;
     lxw_workbook* wb = workbook_new_opt(tempName.constData(), &options);
     if (!wb)
         return fail(QStringLiteral("nelze vytvořit soubor."));
     std::vector<const Sheet*> sheets;
     for (const auto& s : m_sheets)
         sheets.push_back(s.get());
-    const lxw_error filled = fill(wb, sheets);
+    const lxw_error filled = fill(wb, *this, sheets);
     const lxw_error closed = workbook_close(wb);
     const lxw_error e = filled != LXW_NO_ERROR ? filled : closed;
     if (e != LXW_NO_ERROR) {
