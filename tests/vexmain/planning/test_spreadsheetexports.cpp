@@ -565,4 +565,21 @@ TEST_F(ExportCommands, AnExcelFolderThatCannotBeMadeIsReported)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(ExportCommands, AChosenFileThatIsNoWorkbookIsReported)
+{
+    const QString chosen = folder.filePath(QStringLiteral("poznamky.xlsx"));
+    QFile text(chosen);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("jen text");
+    text.close();
+    answers.push(vx::win::IDNO);
+    chooseFile(chosen);
+    window->ExportDistributionExcel();
+    ASSERT_EQ(answers.calls().size(), 2u);
+    EXPECT_EQ(answers.calls()[1].caption, QStringLiteral("Chyba"));
+    EXPECT_TRUE(results().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(vx::test::readFileBytes(chosen), QByteArray("jen text"));
+}
+
 } // namespace
