@@ -914,6 +914,17 @@ private:
     void ChangeRequestText(QString TRouteStop::*Field, const QString& Prompt);
 
 public:
+    // Spreadsheet exports (vexmain/planmap/TMDIChildExcel.cpp)
+    // The itinerary of the route panel's memo as a new workbook.
+    void SpeedButton17Click(QObject* Sender);
+    // FileName empty: a new workbook; otherwise that workbook read and a sheet added to it (its
+    // extended copy is written, never the file). Both ask for their dates first.
+    void ExportLeafletDelivery(const QString& FileName);
+    void ExportTripSheet(const QString& FileName);
+    // "Vytvořit nový soubor?": Yes gives an empty name, No the existing file chosen in
+    // OpenDialog2; false when none was chosen.
+    bool ChooseExportWorkbook(QString& FileName);
+
     // ---- Info tips, statistics, pop-up enabling, row colours, sorting, hand-overs (TMDIChildViews.cpp) ----
     // Hover tracking of the five lists from "HotTra" of "\MainSeting" (off when missing).
     void ApplyHotTrack() override;

@@ -460,7 +460,7 @@ void TMDIChild::BuildLeftSide()
     SpeedButton17 = itineraryBar->addAction(QStringLiteral("Export"));
     SpeedButton17->setObjectName(QStringLiteral("SpeedButton17"));
     SpeedButton17->setToolTip(QStringLiteral("Vyexportuje itinerář do Excelu..."));
-    connect(SpeedButton17, &QAction::triggered, this, [] { ShowNotAvailable(); });
+    connect(SpeedButton17, &QAction::triggered, this, [this] { SpeedButton17Click(SpeedButton17); });
     itinerary->addWidget(itineraryBar);
     Memo1 = new QPlainTextEdit(TabSheet2);
     Memo1->setObjectName(QStringLiteral("Memo1"));

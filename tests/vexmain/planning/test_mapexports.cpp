@@ -145,41 +145,6 @@ public:
     vx::planning::TWebColumns WebColumns;
 };
 
-// Answers the next modal dialog of the class once it is up, and again at each tick while that
-// dialog stays open (a file dialog still reading its folder may stay open); none within 60 s: a
-// failure.
-template <typename Dialog> void answerModal(std::function<void(Dialog&)> step)
-{
-    struct State {
-        QPointer<QWidget> Answered;
-        bool Done = false;
-        int Ticks = 0;
-    };
-    auto* timer = new QTimer;
-    auto state = std::make_shared<State>();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, state, step] {
-        if (state->Done) {
-            if (state->Answered && state->Answered->isVisible()) {
-                step(*static_cast<Dialog*>(state->Answered.data()));
-                return;
-            }
-        } else if (auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-            state->Answered = d;
-            state->Done = true;
-            step(*d);
-            return;
-        } else if (++state->Ticks <= 6000) {
-            return;
-        } else {
-            ADD_FAILURE() << "no dialog";
-        }
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start();
-}
-
 QStringList readPicture(const QStringList& args)
 {
     QProcess p;
@@ -299,7 +264,7 @@ TEST_F(MapExports, SavedFileNameAndFormatFollowTheExtensionAndTheFilter)
         dialogs.QualityPresets.clear();
         QString title;
         QStringList filters;
-        answerModal<QFileDialog>([&](QFileDialog& dialog) {
+        vx::test::answerModal<QFileDialog>([&](QFileDialog& dialog) {
             title = dialog.windowTitle();
             filters = dialog.nameFilters();
             EXPECT_EQ(dialog.objectName(), QStringLiteral("SavePictureDialog1"));
@@ -332,7 +297,7 @@ TEST_F(MapExports, NoToTheOverwriteQuestionAndCancelledDialogsWriteNothing)
     old.write("old");
     old.close();
     const auto choose = [&](const char* name, int filter) {
-        answerModal<QFileDialog>([this, name, filter](QFileDialog& dialog) {
+        vx::test::answerModal<QFileDialog>([this, name, filter](QFileDialog& dialog) {
             dialog.selectNameFilter(dialog.nameFilters().at(filter));
             vx::test::ChooseFile(dialog, folder.filePath(QString::fromLatin1(name)));
         });
@@ -359,7 +324,7 @@ TEST_F(MapExports, NoToTheOverwriteQuestionAndCancelledDialogsWriteNothing)
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("nova.JPG"))));
 
     // The file dialog cancelled.
-    answerModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    vx::test::answerModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
     window->Uloitdosouboru1Click(nullptr);
     EXPECT_EQ(dialogs.QualityPresets, std::vector<int>{50});
     EXPECT_EQ(QDir(folder.path()).entryList({"*.JPG", "*.jpg"}, QDir::Files), QStringList());
@@ -612,7 +577,7 @@ TEST_F(ExportOptions, ListsTheTemplatesAndGivesBackTheChoices)
     TExportNETDlg dialog;
     QStringList listed;
     bool okEnabled = false;
-    answerModal<TExportNETDlg>([&](TExportNETDlg& shown) {
+    vx::test::answerModal<TExportNETDlg>([&](TExportNETDlg& shown) {
         for (int i = 0; i < shown.ComboBox1->count(); ++i)
             listed << shown.ComboBox1->itemText(i);
         okEnabled = shown.Button2->isEnabled();
@@ -647,7 +612,7 @@ TEST_F(ExportOptions, WithoutTemplatesOnlyCancelIsLeftAndNothingChanges)
             putTemplates({"readme.txt"});
         TExportNETDlg dialog;
         bool okEnabled = true;
-        answerModal<TExportNETDlg>([&](TExportNETDlg& shown) {
+        vx::test::answerModal<TExportNETDlg>([&](TExportNETDlg& shown) {
             okEnabled = shown.Button2->isEnabled();
             shown.ListView1->item(0)->setCheckState(Qt::Unchecked);
             shown.Button2->click(); // disabled: nothing happens
