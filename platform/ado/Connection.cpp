@@ -8,7 +8,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <QUrl>
 #include <QVarLengthArray>
 
@@ -450,11 +449,8 @@ int Connection::execute(const QString& jetSql, const Params& params)
         s->query.setForwardOnly(true);
         if (!s->query.prepare(t.sql))
             fail(QStringLiteral("Chyba při provádění příkazu SQL:"), sqlErrorText(s->query.lastError()));
-        if (dialect_ == Dialect::Sqlite) {
-            const QVariant h = s->query.result()->handle();
-            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-                s->handle = *static_cast<sqlite3_stmt* const*>(h.constData());
-        }
+        if (dialect_ == Dialect::Sqlite)
+            s->handle = sqliteStatement(s->query);
         if (statements_.size() >= MaxStatements)
             statements_.clear();
         statements_.insert(jetSql, s);
@@ -472,7 +468,11 @@ int Connection::execute(const QString& jetSql, const Params& params)
     } else {
         bind(q, s->parameters, params);
     }
-    if (!q.exec()) {
+    const bool ok = q.exec();
+    // Qt may have made the statement anew.
+    if (s->handle)
+        s->handle = sqliteStatement(q);
+    if (!ok) {
         const QString why = sqlErrorText(q.lastError());
         q.finish();
         fail(QStringLiteral("Chyba při provádění příkazu SQL:"), why);
