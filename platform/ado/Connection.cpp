@@ -9,6 +9,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+#include <QVarLengthArray>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <fcntl.h>
@@ -334,22 +337,84 @@ QSqlQuery Connection::run(const QString& jetSql, const Params& params, bool forw
     return q;
 }
 
+const QVariant& Connection::parameterValue(const QString& name, const Params& params) const
+{
+    auto it = params.constFind(name);
+    if (it == params.constEnd())
+        for (it = params.constBegin(); it != params.constEnd(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                break;
+    if (it == params.constEnd())
+        fail(QStringLiteral("Chybí hodnota parametru:"), QStringLiteral(":") + name);
+    return *it;
+}
+
 void Connection::bind(QSqlQuery& q, const QStringList& parameters, const Params& params) const
 {
-    for (int i = 0; i < parameters.size(); ++i) {
-        const QString& name = parameters.at(i);
-        auto it = params.constFind(name);
-        if (it == params.constEnd())
-            for (it = params.constBegin(); it != params.constEnd(); ++it)
-                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                    break;
-        if (it == params.constEnd())
-            fail(QStringLiteral("Chybí hodnota parametru:"), QStringLiteral(":") + name);
-        q.bindValue(i, toBindValue(*it));
-    }
+    for (int i = 0; i < parameters.size(); ++i)
+        q.bindValue(i, toBindValue(parameterValue(parameters.at(i), params)));
 }
 
 namespace {
+
+using BindValues = QVarLengthArray<QVariant, 8>;
+
+// Binds the values as the Qt SQLite driver binds them and runs the statement once. False, with
+// the statement reset, for a value of any other kind and for any failure: the caller then runs
+// it through Qt, which reports the failure as ever.
+bool stepSqlite(sqlite3_stmt* stmt, const BindValues& values, int* changes)
+{
+    if (sqlite3_bind_parameter_count(stmt) != values.size())
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        const int at = int(i) + 1;
+        int res = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            res = sqlite3_bind_null(stmt, at);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::QString: {
+                const QString* text = static_cast<const QString*>(v.constData());
+                res = text->isNull() ? sqlite3_bind_null(stmt, at)
+                                     : sqlite3_bind_text16(stmt, at, text->utf16(),
+                                                           int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::Int:
+            case QMetaType::Bool:
+                res = sqlite3_bind_int(stmt, at, v.toInt());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                res = sqlite3_bind_int64(stmt, at, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                res = sqlite3_bind_double(stmt, at, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+                res = bytes->isNull() ? sqlite3_bind_null(stmt, at)
+                                      : sqlite3_bind_blob(stmt, at, bytes->constData(), int(bytes->size()),
+                                                          SQLITE_STATIC);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        if (res != SQLITE_OK)
+            return false;
+    }
+    const int res = sqlite3_step(stmt);
+    if (res != SQLITE_DONE && res != SQLITE_ROW) {
+        sqlite3_reset(stmt);
+        return false;
+    }
+    *changes = sqlite3_changes(sqlite3_db_handle(stmt));
+    sqlite3_reset(stmt);
+    return true;
+}
 
 // Whether a statement may change the schema, so that prepared statements may no longer fit.
 bool changesSchema(const QString& jetSql)
@@ -384,13 +449,30 @@ int Connection::execute(const QString& jetSql, const Params& params)
         s->query.setForwardOnly(true);
         if (!s->query.prepare(t.sql))
             fail(QStringLiteral("Chyba při provádění příkazu SQL:"), sqlErrorText(s->query.lastError()));
+        if (dialect_ == Dialect::Sqlite)
+            s->handle = sqliteStatement(s->query);
         if (statements_.size() >= MaxStatements)
             statements_.clear();
         statements_.insert(jetSql, s);
     }
     QSqlQuery& q = s->query;
-    bind(q, s->parameters, params);
-    if (!q.exec()) {
+    if (s->handle) {
+        BindValues values;
+        for (const QString& name : std::as_const(s->parameters))
+            values.push_back(toBindValue(parameterValue(name, params)));
+        int changes = 0;
+        if (stepSqlite(s->handle, values, &changes))
+            return changes;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            q.bindValue(int(i), values[i]);
+    } else {
+        bind(q, s->parameters, params);
+    }
+    const bool ok = q.exec();
+    // Qt may have made the statement anew.
+    if (s->handle)
+        s->handle = sqliteStatement(q);
+    if (!ok) {
         const QString why = sqlErrorText(q.lastError());
         q.finish();
         fail(QStringLiteral("Chyba při provádění příkazu SQL:"), why);

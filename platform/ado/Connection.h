@@ -24,6 +24,8 @@
 
 #include <memory>
 
+struct sqlite3_stmt;
+
 namespace vx::ado {
 
 enum class CursorLocation { UseServer = 0, UseClient = 1 };
@@ -88,9 +90,12 @@ private:
     QSqlQuery run(const QString& jetSql, const Params& params, bool forwardOnly);
     void bind(QSqlQuery& q, const QStringList& parameters, const Params& params) const;
 
+    const QVariant& parameterValue(const QString& name, const Params& params) const;
+
     struct Statement {
         QStringList parameters;
         QSqlQuery query;
+        sqlite3_stmt* handle = nullptr; // the SQLite statement behind query, bound directly
     };
     [[noreturn]] void fail(const QString& lead, const QString& detail) const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/ado/Error.h"
 #include "platform/ado/RecordsetXml.h"
+#include "platform/ado/SqliteExtensions.h"
 #include "platform/text/CzechText.h"
 
 #include <QRegularExpression>
@@ -403,12 +404,7 @@ void Recordset::fetch()
 
     const QSqlRecord rec = q.record();
     std::vector<Field> fields(static_cast<size_t>(rec.count()));
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite) {
-        const QVariant h = q.result()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-            stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
-    }
+    sqlite3_stmt* stmt = sqlite ? sqliteStatement(q) : nullptr;
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
         Field& out = fields[static_cast<size_t>(i)];

@@ -3,6 +3,7 @@
 #include "platform/text/CzechText.h"
 
 #include <QSqlDriver>
+#include <QSqlResult>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -101,6 +102,15 @@ bool installSqliteExtensions(QSqlDatabase& db)
                SQLITE_OK &&
            sqlite3_create_function(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr) ==
                SQLITE_OK;
+}
+
+sqlite3_stmt* sqliteStatement(const QSqlQuery& query)
+{
+    const QSqlResult* result = query.result();
+    const QVariant h = result ? result->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+        return *static_cast<sqlite3_stmt* const*>(h.constData());
+    return nullptr;
 }
 
 } // namespace vx::ado

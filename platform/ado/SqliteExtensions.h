@@ -5,11 +5,17 @@
 // ? or _ for one character, no escape character unless an ESCAPE clause gives one.
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+
+struct sqlite3_stmt;
 
 namespace vx::ado {
 
 bool installSqliteExtensions(QSqlDatabase& db);
+
+// The SQLite statement behind a prepared or executed query; null for any other driver.
+sqlite3_stmt* sqliteStatement(const QSqlQuery& query);
 
 // The matching rule of like(), shared by both databases' tests.
 bool jetLikeMatch(const QString& text, const QString& pattern, QChar escape = QChar());

@@ -341,7 +341,9 @@ bool TInOutManager::MigrateColumn(QString connectionText, QString table, QString
     if (s->TableExists(c, table) == 1 && s->ColumnExists(c, table, older) == 1 &&
         s->ColumnExists(c, table, newer) == 1) {
         const QString ds = QStringLiteral("CopyTDB");
-        copied = openDataSet(ds, CopyConnection, QStringLiteral("select * from ") + table) == 1;
+        // Only the key and the two columns: the copy reads and writes nothing else.
+        copied = openDataSet(ds, CopyConnection,
+                             QStringLiteral("select klic, [%1], [%2] from %3").arg(older, newer, table)) == 1;
         if (copied) {
             // Row by row as it stands (the current row is the one its key names), all rows in
             // one transaction: a failure leaves the table as it was.

@@ -3,8 +3,11 @@
 #include "AdoTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/ado/Error.h"
+#include "platform/ado/JetSql.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -301,3 +304,67 @@ TEST(Connection, NewServerDatabase)
 
 INSTANTIATE_TEST_SUITE_P(Both, ConnectionOn, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
                          [](const auto& info) { return vx::test::dialectName(info.param); });
+
+// Kept SQLite statements are bound past Qt: every kind of value is stored as the Qt driver
+// stores it, and a failure is reported with the driver's text.
+TEST(Connection, KeptSqliteStatementsStoreValuesAsTheDriver)
+{
+    AdoBackend backend(Dialect::Sqlite);
+    std::shared_ptr<Connection> c = backend.open();
+    c->execute("CREATE TABLE v (klic integer IDENTITY(1, 1) NOT NULL, t TEXT (50) NULL, n integer NULL, "
+               "d Double NULL, w Date NULL, b LONGBINARY NULL)");
+    const QList<QVariant> values{QVariant(),
+                                 QVariant(QMetaType::fromType<int>()),
+                                 QVariant(QMetaType::fromType<QString>()),
+                                 QString(""),
+                                 QString::fromUtf8("Žluťoučký kůň"),
+                                 42,
+                                 true,
+                                 qlonglong(1) << 40,
+                                 2.5,
+                                 QByteArray("\x00\x01z", 3),
+                                 QByteArray(),
+                                 QDateTime(QDate(2026, 12, 16), QTime(1, 30, 5)),
+                                 QDate(2026, 1, 2),
+                                 QTime(7, 5),
+                                 QVariant(3u)};
+    const QString insert = "insert into v (t, n, d, w, b) values (:a, :a, :a, :a, :a)";
+    const QString plain = "insert into v (t, n, d, w, b) values (?, ?, ?, ?, ?)";
+    const auto stored = [&](int key) {
+        QSqlQuery q(c->database());
+        q.exec(QString("select typeof(t), quote(t), typeof(n), quote(n), typeof(d), quote(d), typeof(w), "
+                       "quote(w), typeof(b), quote(b) from v where klic = %1")
+                   .arg(key));
+        QStringList out;
+        if (q.next())
+            for (int i = 0; i < 10; ++i)
+                out << q.value(i).toString();
+        return out.join('|');
+    };
+    for (const QVariant& v : values) {
+        SCOPED_TRACE(v.typeName() ? v.typeName() : "invalid");
+        c->execute("delete from v");
+        EXPECT_EQ(c->execute(insert, {{"a", v}}), 1);
+        const int ours = int(c->lastInsertedKey());
+        QSqlQuery q(c->database());
+        q.prepare(plain);
+        for (int i = 0; i < 5; ++i)
+            q.bindValue(i, toBindValue(v));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        EXPECT_EQ(stored(ours), stored(ours + 1));
+        EXPECT_FALSE(stored(ours).isEmpty());
+    }
+    // A failed run is told with the database's text and leaves the statement usable.
+    c->execute("delete from v");
+    QSqlQuery("CREATE UNIQUE INDEX v_t ON v (t)", c->database());
+    c->execute(insert, {{"a", "x"}});
+    try {
+        c->execute(insert, {{"a", "x"}});
+        ADD_FAILURE() << "the second equal text is refused";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("UNIQUE constraint failed: v.t")) << e.message().toStdString();
+    }
+    EXPECT_EQ(c->execute(insert, {{"a", "y"}}), 1);
+    EXPECT_EQ(c->execute("update v set n = :n where t = :t", {{"n", 5}, {"t", "y"}}), 1);
+    EXPECT_EQ(c->execute("update v set n = :n where t = :t", {{"n", 5}, {"t", "z"}}), 0);
+}
