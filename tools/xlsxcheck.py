@@ -3,7 +3,7 @@
 writer and reader independent of the program's own, for the tests.
 
   xlsxcheck.py read BOOK.xlsx         prints the workbook as JSON on standard output
-  xlsxcheck.py write BOOK.xlsx < SPEC  writes the workbook that the JSON on standard input gives
+  xlsxcheck.py write BOOK.xlsx < JSON  writes the workbook that the JSON on standard input gives
   xlsxcheck.py write BOOK.xlsx NAME... writes sheets of those names, each with its name in A1
 
 The JSON of read: {"sheets": [{"name": ..., "widths": {"A": 3.0}, "cells": {"B1": {...}}}]}, each
@@ -177,11 +177,11 @@ def _esc(text):
     return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;"))
 
 
-def write(path, spec):
+def write(path, layout):
     strings = []
     index = {}
     sheets_xml = []
-    for sheet in spec["sheets"]:
+    for sheet in layout["sheets"]:
         rows = {}
         for ref, value in sheet.get("cells", {}).items():
             m = re.fullmatch(r"([A-Z]+)(\d+)", ref)
@@ -238,7 +238,7 @@ def write(path, spec):
                    '<workbook xmlns="%s" xmlns:r="%s"><sheets>%s</sheets></workbook>'
                    % (NS["m"], NS["r"], "".join('<sheet name="%s" sheetId="%d" r:id="rId%d"/>'
                                                 % (_esc(s["name"]), i + 1, i + 1)
-                                                for i, s in enumerate(spec["sheets"]))))
+                                                for i, s in enumerate(layout["sheets"]))))
         z.writestr("xl/_rels/workbook.xml.rels",
                    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Relationships xmlns="%s">%s'
                    '<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/'

@@ -51,9 +51,9 @@ QJsonObject readXlsx(const QString& path, QString* error)
     return doc.object();
 }
 
-bool writeXlsx(const QString& path, const QJsonObject& spec, QString* error)
+bool writeXlsx(const QString& path, const QJsonObject& layout, QString* error)
 {
-    return run({QStringLiteral("write"), path}, QJsonDocument(spec).toJson(QJsonDocument::Compact), nullptr,
+    return run({QStringLiteral("write"), path}, QJsonDocument(layout).toJson(QJsonDocument::Compact), nullptr,
                error);
 }
 

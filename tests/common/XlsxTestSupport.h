@@ -11,9 +11,9 @@ namespace vx::test {
 // empty, with the reason, when the script fails.
 QJsonObject readXlsx(const QString& path, QString* error = nullptr);
 
-// Writes the workbook that the spec gives ({"sheets": [{"name", "widths", "cells"}]}, a text
+// Writes the workbook that the layout describes ({"sheets": [{"name", "widths", "cells"}]}, a text
 // beginning with "=" a formula); false, with the reason, when the script fails.
-bool writeXlsx(const QString& path, const QJsonObject& spec, QString* error = nullptr);
+bool writeXlsx(const QString& path, const QJsonObject& layout, QString* error = nullptr);
 
 // A cell of a sheet of what readXlsx returned; empty when not there.
 QJsonObject xlsxCell(const QJsonObject& book, const QString& sheet, const QString& cell);

@@ -261,14 +261,14 @@ TEST_F(SpreadsheetFile, OwnFilesAndIndependentFilesReadBack)
     EXPECT_EQ(r->find({3, 3})->style.top, (Border{LineStyle::Double, 0x00FF00}));
     EXPECT_NEAR(r->columnWidth(2).value_or(0), 20, 1e-9);
 
-    const QJsonObject spec{
+    const QJsonObject layout{
         {"sheets",
          QJsonArray{QJsonObject{{"name", "List1"},
                                 {"widths", QJsonObject{{"B", 15}}},
                                 {"cells", QJsonObject{{"A1", "Nádraží"}, {"B2", 4.5}, {"AA10", "=B2*2"}}}},
                     QJsonObject{{"name", "List2"}, {"cells", QJsonObject{{"A1", "Nádraží"}}}},
                     QJsonObject{{"name", "List3"}}}}};
-    ASSERT_TRUE(vx::test::writeXlsx(path("py.xlsx"), spec, &why)) << qPrintable(why);
+    ASSERT_TRUE(vx::test::writeXlsx(path("py.xlsx"), layout, &why)) << qPrintable(why);
     auto py = Workbook::load(path("py.xlsx"), &why);
     ASSERT_TRUE(py) << qPrintable(why);
     ASSERT_EQ(py->sheetCount(), 3);

@@ -256,13 +256,13 @@ TEST_F(Excel, ShowWritesTheWorkbookAndOpensIt)
 TEST_F(Excel, OpenedWorkbookIsExtendedIntoAnotherFile)
 {
     const QString chosen = path("Roznáška.xlsx");
-    const QJsonObject spec{
+    const QJsonObject layout{
         {"sheets",
          QJsonArray{QJsonObject{{"name", "List1"}, {"cells", QJsonObject{{"D7", "Nádražní 5"}}}},
                     QJsonObject{{"name", "List2"}, {"cells", QJsonObject{{"B1", 17}}}},
                     QJsonObject{{"name", "List3"}, {"cells", QJsonObject{{"C3", "=List2!B1*2"}}}}}}};
     QString why;
-    ASSERT_TRUE(vx::test::writeXlsx(chosen, spec, &why)) << qPrintable(why);
+    ASSERT_TRUE(vx::test::writeXlsx(chosen, layout, &why)) << qPrintable(why);
     const QByteArray before = vx::test::readFileBytes(chosen);
 
     TKV_Excel x;
