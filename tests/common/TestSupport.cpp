@@ -22,7 +22,7 @@ QString testDataPath(const QString& relative)
 {
     QString base = qEnvironmentVariable("VEXLOR_TEST_DATA");
     if (base.isEmpty())
-        base = QStringLiteral(VEXLOR_SOURCE_TESTS "/data");
+        base = sourceFolder() + QStringLiteral("/tests/data");
     return QDir(base).filePath(relative);
 }
 
@@ -52,9 +52,7 @@ bool installDemoAtlasKeys(QString* error)
             *error = why;
         return false;
     };
-    QString source = qEnvironmentVariable("VEXLOR_SOURCE_DIR");
-    if (source.isEmpty())
-        source = QStringLiteral(VEXLOR_SOURCE_TESTS "/..");
+    const QString source = sourceFolder();
     QProcess install;
     install.start(QStringLiteral("python3"),
                   {source + QStringLiteral("/tools/mkatlas/install.py"), source + QStringLiteral("/data")});

@@ -12,6 +12,9 @@ namespace vx::test {
 // Answers every message box that no test scripted with its default button, so no test blocks.
 void installDefaultAnswerer();
 
+// The source tree: $VEXLOR_SOURCE_DIR, else the one the tests were built from.
+QString sourceFolder();
+
 // A file of tests/data.
 QString testDataPath(const QString& relative);
 

@@ -1,5 +1,7 @@
 #include "common/XlsxTestSupport.h"
 
+#include "common/TestSupport.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -10,10 +12,7 @@ namespace {
 
 QString script()
 {
-    QString source = qEnvironmentVariable("VEXLOR_SOURCE_DIR");
-    if (source.isEmpty())
-        source = QStringLiteral(VEXLOR_SOURCE_TESTS "/..");
-    return source + QStringLiteral("/tools/xlsxcheck.py");
+    return sourceFolder() + QStringLiteral("/tools/xlsxcheck.py");
 }
 
 bool run(const QStringList& args, const QByteArray& input, QByteArray* output, QString* error)

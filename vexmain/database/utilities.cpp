@@ -23,15 +23,17 @@ namespace {
 
 // Version record built into every binary that links this file: a mark, the product version as
 // two 32-bit numbers (most significant first, each little-endian) and a check word that tells
-// the record from the mark's bytes anywhere else in the file.
-constexpr std::array<unsigned char, 8> VersionMark = {'V', 'X', 'V', 'E', 'R', 'R', 'E', 'C'};
+// the record from the mark's bytes anywhere else in the file. The mark is kept shifted by one
+// everywhere else (here and in the reader), so that the record is its only plain copy: a plain
+// mark constant could lie in the file beside the salt and pass for a record.
+constexpr unsigned char ShiftedVersionMark[8] = {'W', 'Y', 'W', 'F', 'S', 'S', 'F', 'D'};
 constexpr std::uint32_t VersionCheckSalt = 0x5AC3E10Fu;
 
 constexpr std::array<unsigned char, 20> makeVersionRecord(std::uint32_t ms, std::uint32_t ls)
 {
     std::array<unsigned char, 20> r{};
     for (int i = 0; i < 8; ++i)
-        r[i] = VersionMark[i];
+        r[i] = static_cast<unsigned char>(ShiftedVersionMark[i] - 1);
     const std::uint32_t words[3] = {ms, ls, ms ^ ls ^ VersionCheckSalt};
     for (int w = 0; w < 3; ++w)
         for (int b = 0; b < 4; ++b)
@@ -190,7 +192,7 @@ QString GetFileVersionText(QString fileName)
         return {};
     const QByteArray bytes = file.readAll();
     // The mark is put together at run time, so that the record is its only copy in a binary.
-    static const volatile unsigned char shifted[8] = {'W', 'Y', 'W', 'F', 'S', 'S', 'F', 'D'};
+    const volatile unsigned char* shifted = ShiftedVersionMark;
     QByteArray mark(8, '\0');
     for (int i = 0; i < 8; ++i)
         mark[i] = char(shifted[i] - 1);

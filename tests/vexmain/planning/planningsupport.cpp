@@ -214,18 +214,6 @@ void SelectRows(QTreeWidget* List, const QList<int>& Ids)
             row->setSelected(true);
 }
 
-void ChooseFile(QFileDialog& Dialog, const QString& Path)
-{
-    // Opens the file's folder; the name then goes into the field.
-    Dialog.selectFile(Path);
-    auto* edit = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (edit)
-        edit->setText(QFileInfo(Path).fileName());
-    else
-        ADD_FAILURE() << "no file name field in " << Dialog.objectName().toStdString();
-    static_cast<QDialog&>(Dialog).accept();
-}
-
 FixtureModel PutFixtureModel(TDistribution& d)
 {
     FixtureModel model{};

@@ -3,6 +3,7 @@
 // tests/data/planning/firm.sql, and the global manager with its controller, "Con" open on the
 // firm, and a real main window.
 
+#include "common/ModalAnswer.h"
 #include "common/TestSupport.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/shell/TDialogFactory.h"
@@ -32,41 +33,6 @@ namespace vx::test {
 
 // A time of day as the fraction of a day.
 double Clock(int Hours, int Minutes, int Seconds = 0);
-
-// Answers the next modal dialog of the class once it is up, and again at each tick while that
-// dialog stays open (a file dialog still reading its folder may stay open); none within 60 s: a
-// failure.
-template <typename Dialog> void answerModal(std::function<void(Dialog&)> step)
-{
-    struct State {
-        QPointer<QWidget> Answered;
-        bool Done = false;
-        int Ticks = 0;
-    };
-    auto* timer = new QTimer;
-    auto state = std::make_shared<State>();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, state, step] {
-        if (state->Done) {
-            if (state->Answered && state->Answered->isVisible()) {
-                step(*static_cast<Dialog*>(state->Answered.data()));
-                return;
-            }
-        } else if (auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-            state->Answered = d;
-            state->Done = true;
-            step(*d);
-            return;
-        } else if (++state->Ticks <= 6000) {
-            return;
-        } else {
-            ADD_FAILURE() << "no dialog";
-        }
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start();
-}
 
 // The stored-plans dialog: gives a fixed plan key and counts its runs.
 class PlansDouble : public IReadRozvozDlg {
@@ -126,11 +92,6 @@ QStringList Texts(const QTreeWidgetItem* Row);
 QTreeWidgetItem* RowOf(QTreeWidget* List, int Id);
 // Selects exactly the rows of the ids.
 void SelectRows(QTreeWidget* List, const QList<int>& Ids);
-
-// Types the path into the file dialog's name field, as a user would, and accepts the dialog.
-// (QFileDialog::selectFile alone leaves the field as it is once the field has the focus, and
-// the dialog then stays open.)
-void ChooseFile(QFileDialog& Dialog, const QString& Path);
 
 class PlanningProgram {
 public:

@@ -38,20 +38,7 @@ namespace vx::test {
 // changes reach its controls).
 template <typename Dialog> void WhenShown(std::function<void(Dialog&)> step)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-            if (!d->isActiveWindow()) {
-                d->activateWindow();
-                return;
-            }
-            timer->stop();
-            timer->deleteLater();
-            step(*d);
-        }
-    });
-    timer->start();
+    answerModal<Dialog>(std::move(step), {.WhenActive = true, .Repeat = false});
 }
 
 // The planning settings as their caller makes them: the defaults, then the given values; the
