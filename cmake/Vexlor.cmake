@@ -59,7 +59,7 @@ endif()
 # one), times the sanitizer factor. Its cost is its normal time, so that CTest starts the long
 # runs first even in a fresh tree.
 function(_vx_test_time run name timeout)
-  set(seconds 12)
+  set(seconds 2)
   if(DEFINED VX_TEST_TIME_${name})
     set(seconds ${VX_TEST_TIME_${name}})
   endif()

@@ -11,6 +11,7 @@
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/routeordering.h"
+#include "vexmain/engine/ui/TVypProDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/mainform/TStatusBar.h"
 #include "vexmain/planning/TMDIChild.h"
@@ -44,17 +45,19 @@ public:
         Starts.push_back({Worker.Ordering(), Status ? Status() : QString()});
         if (run == FailRun)
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        QTimer::singleShot(300, this, [this, run] {
-            auto* dialog = QApplication::activeModalWidget();
-            if (!dialog || dialog->objectName() != QLatin1String("TVypProDlg"))
-                return;
-            Starts[run].DialogSeen = true;
-            if (run == StopRun && Answers) {
-                Answers->push(vx::win::IDYES);
-                dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-                CancelAfterStop = Distribution->CancelCell()->load();
-            }
-        });
+        // The progress dialog, once it is up: seen, stopped in the stop run, and then its clock
+        // runs fast, so that its next tick (which closes it once the worker is done) comes soon.
+        vx::test::answerModal<TVypProDlg>(
+            [this, run](TVypProDlg& dialog) {
+                Starts[run].DialogSeen = true;
+                if (run == StopRun && Answers) {
+                    Answers->push(vx::win::IDYES);
+                    dialog.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+                    CancelAfterStop = Distribution->CancelCell()->load();
+                }
+                dialog.Timer1->setInterval(10);
+            },
+            {.Repeat = false});
         TMDIChild::StartOrderingWorker(Worker);
     }
     // The itinerary pass clears the map first: the status then.

@@ -62,6 +62,21 @@ QStringList supportMail()
             "mailto:" + SupportMailAddress()};
 }
 
+// While it lives, a mail dialog closes 10 ms after its action instead of 500 ms (the delay
+// itself is tested on its own: DialogClosesHalfASecondAfterTheAction).
+class QuickMailDialogs : public QObject {
+public:
+    QuickMailDialogs() { qApp->installEventFilter(this); }
+    ~QuickMailDialogs() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<TMailDialog*>(watched))
+                dialog->Timer1->setInterval(10);
+        return false;
+    }
+};
+
 class MailTest : public ::testing::Test {
 protected:
     vx::test::ScopedSettingsFolder settings;
@@ -73,6 +88,7 @@ protected:
 TEST_F(MailTest, SupportAndPrefilledMailsGiveTheirArguments)
 {
     ASSERT_FALSE(SupportMailAddress().isEmpty());
+    QuickMailDialogs quick;
     FakeXdgEmail fake;
     io.ShowMailDialog(2);
     EXPECT_EQ(fake.arguments(), supportMail());
@@ -98,6 +114,7 @@ TEST_F(MailTest, SupportAndPrefilledMailsGiveTheirArguments)
 
 TEST_F(MailTest, FailuresAreToldAndTheDialogClosesItself)
 {
+    QuickMailDialogs quick;
     {
         FakeXdgEmail fake;
         io.ShowPrefilledMailDialog("a@x.cz", "", "S", "B", dir.path(), 1);
@@ -167,6 +184,8 @@ protected:
         ASSERT_EQ(manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"), "1"), 1);
     }
     void TearDown() override { MainManager = nullptr; }
+
+    QuickMailDialogs quick;
 
     // Picks through the controller: ticks the rows (by index) and presses the button.
     QString pick(QList<int> rows, const char* button, QStringList* shown = nullptr)

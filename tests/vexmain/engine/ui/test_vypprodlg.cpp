@@ -1,3 +1,4 @@
+#include "common/ModalAnswer.h"
 #include "platform/win/MessageBox.h"
 #include "tests/common/TestSupport.h"
 #include "vexmain/engine/ui/TVypProDlg.h"
@@ -132,7 +133,10 @@ TEST(TVypProDlg, DrivenByItsCallerUsesOnlyTheCancelCell)
     dialog.findChild<QTimer*>("Timer2")->stop();
     dialog.SetCancelCell(&cancel);
     dialog.show();
-    QTest::qWait(1150); // a running timer would have ticked meanwhile
+    QCoreApplication::processEvents();
+    // Showing the dialog starts neither timer: no tick can come.
+    EXPECT_FALSE(dialog.Timer1->isActive());
+    EXPECT_FALSE(dialog.Timer2->isActive());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.findChild<QLabel*>("Label2")->text(), "0:00");
     dialog.findChild<QProgressBar*>("ProgressBar1")->setValue(40);
@@ -164,17 +168,30 @@ TEST(RouteOptimisation, OrdersTheRouteWhileTheDialogWaits)
     };
     const QString before = positions();
 
+    // Once the dialog is up it is counted and its clock runs fast: the tick that closes it comes
+    // soon.
+    int dialogsSeen = 0;
+    const auto watchDialog = [&] {
+        vx::test::answerModal<TVypProDlg>(
+            [&](TVypProDlg& shown) {
+                ++dialogsSeen;
+                shown.Timer1->setInterval(10);
+            },
+            {.Repeat = false});
+    };
+
     TSetingManager(QStringLiteral("\\RozvozFormSeting"), 1)
         .WriteString(QStringLiteral("VychoziZpusobOptimalizace"), QStringLiteral("0"));
+    watchDialog();
     EXPECT_EQ(OptimiseRouteWithProgress(nullptr, &d, route->id), RouteOrdering::None);
     EXPECT_EQ(positions(), before);
+    EXPECT_EQ(dialogsSeen, 1);
 
     TSetingManager(QStringLiteral("\\RozvozFormSeting"), 1)
         .WriteString(QStringLiteral("VychoziZpusobOptimalizace"), QStringLiteral("1"));
-    bool dialogSeen = false;
-    QTimer::singleShot(200, [&] { dialogSeen = QApplication::activeModalWidget() != nullptr; });
+    watchDialog();
     EXPECT_EQ(OptimiseRouteWithProgress(nullptr, &d, route->id), RouteOrdering::Insertion);
-    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(dialogsSeen, 2);
     EXPECT_TRUE(positions() == "0 100 200 700 800 900" || positions() == "900 800 700 200 100 0")
         << positions().toStdString();
     EXPECT_EQ(d.CancelCell()->load(), 0);
