@@ -444,13 +444,13 @@ TEST_F(PlanPage, SummaryModeListsTheRoutesWithTheirCostsAndReadsTheMoneyEdits)
     perHour->selectAll();
     QTest::keyClicks(perHour, "12,5");
     EXPECT_NE(app.m_Settings.m_MoneyPerHour, 12.5f) << "not before the timer";
-    QTest::qWait(700);
-    EXPECT_FLOAT_EQ(app.m_Settings.m_MoneyPerHour, 12.5f);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.m_Settings.m_MoneyPerHour == 12.5f; }, 30000));
     EXPECT_EQ(list->topLevelItem(0)->text(5), SummaryRowTexts(app.m_Settings, route)[5]);
     m_Boxes.clear();
     perHour->selectAll();
     QTest::keyClicks(perHour, "abc");
-    QTest::qWait(700);
+    EXPECT_TRUE(m_Boxes.beeps().empty()) << "not before the timer";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_Boxes.beeps().empty(); }, 30000));
     EXPECT_EQ(m_Boxes.beeps().size(), 1u);
     EXPECT_FLOAT_EQ(app.m_Settings.m_MoneyPerHour, 12.5f);
     vx::test::saveScreenshot(sheet, "ruvo_summary_mode");

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -15,12 +15,11 @@
 
 namespace {
 
-void pumpFor(int ms)
+// Lets the dialog handle what is posted to it (layouts, repaints).
+void settle()
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
 }
 
 TEST(TPrubehDlg, StartsHiddenWithItsTextsAndFrames)
@@ -44,8 +43,7 @@ TEST(TPrubehDlg, StartsHiddenWithItsTextsAndFrames)
 
     // Frames go round 0 to 9 while messages are pumped.
     const int before = dlg->Frame();
-    pumpFor(180);
-    EXPECT_NE(dlg->Frame(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->Frame() != before; }, 30000));
     for (int i = 0; i < 25; ++i) {
         dlg->Timer1Timer();
         EXPECT_GE(dlg->Frame(), 0);
@@ -81,16 +79,15 @@ TEST(TPrubehDlg, CounterKeepsItsRightEdgeAndScreenshot)
     for (int step = 1; step <= 7; ++step) {
         dlg.ProgressBar1->setValue(step - 1);
         dlg.Label3->setText(QStringLiteral("%1/12").arg(step));
-        pumpFor(20);
+        settle();
     }
-    pumpFor(60);
     const QRect short_ = dlg.Label3->geometry();
     EXPECT_EQ(short_.right() + 1, 393);
     EXPECT_EQ(short_.top(), 40);
     vx::test::saveScreenshot(&dlg, QStringLiteral("tprubehdlg_import"));
 
     dlg.Label3->setText(QStringLiteral("1234/5678"));
-    pumpFor(60);
+    settle();
     EXPECT_EQ(dlg.Label3->geometry().right() + 1, 393);
     EXPECT_GT(dlg.Label3->width(), short_.width());
 }

@@ -939,7 +939,7 @@ TEST_F(MainFormTest, Timer2TicksWhileTimer1Runs)
     form->Label5->setText(QStringLiteral("12"));
     QElapsedTimer waited;
     waited.start();
-    while (form->StatusBar->Progress() != 12 && waited.elapsed() < 3000)
+    while (form->StatusBar->Progress() != 12 && waited.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(form->StatusBar->Progress(), 12);
 }

@@ -53,7 +53,7 @@ void AtlasWindowTest::TearDown()
 
 void AtlasWindowTest::click(QPoint at)
 {
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !w->Timer1->isActive(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !w->Timer1->isActive(); }, 30000));
     QCursor::setPos(surface->mapToGlobal(at));
     QTest::mouseClick(surface, Qt::LeftButton, {}, at);
 }

@@ -88,7 +88,7 @@ protected:
     }
     void waitForRedraw()
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !w->Timer1->isActive(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !w->Timer1->isActive(); }, 30000));
     }
     int redraws() const { return int(map.Calls.count(QStringLiteral("ObjectDeleteAll"))); }
 

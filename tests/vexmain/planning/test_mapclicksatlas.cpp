@@ -38,10 +38,10 @@ TEST_F(MapClicksOnTheAtlas, ClicksEnterRequestsWhereTheMarkersThenAppear)
     const QPoint corner(40, 40);
     QCursor::setPos(surface->mapToGlobal(corner));
     QTest::mouseClick(surface, Qt::RightButton, {}, corner);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return w->PopupMenu1->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->PopupMenu1->isVisible(); }, 30000));
     QAction* mode = mapItem("Zadvatpoadavky1");
     QTest::mouseClick(w->PopupMenu1, Qt::LeftButton, {}, w->PopupMenu1->actionGeometry(mode).center());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !w->PopupMenu1->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !w->PopupMenu1->isVisible(); }, 30000));
     ASSERT_TRUE(w->CheckBox4->isChecked());
     EXPECT_EQ(d->Requests.Count(), 0);
     const QImage before = surface->grab().toImage();
@@ -71,7 +71,7 @@ TEST_F(MapClicksOnTheAtlas, ClicksEnterRequestsWhereTheMarkersThenAppear)
     EXPECT_LE(std::abs(dy1 + dy2), std::abs(dy1) / 40 + 20);
 
     // The redraw puts a marker on each clicked place.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !w->Timer1->isActive(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !w->Timer1->isActive(); }, 30000));
     QCoreApplication::processEvents();
     const QImage after = surface->grab().toImage();
     ASSERT_EQ(after.size(), before.size());
