@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QWidget>
 
@@ -33,7 +34,11 @@ QString saveScreenshot(QWidget* widget, const QString& name)
         dir = QDir::currentPath();
     QDir().mkpath(dir);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    widget->grab().save(path);
+    // Written whole and then renamed: both locale runs of a program save the same names at once,
+    // and a test that reads its picture back must never see half of the other run's.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !widget->grab().save(&file, "PNG") || !file.commit())
+        return {};
     return path;
 }
 

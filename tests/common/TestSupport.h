@@ -18,7 +18,8 @@ QString sourceFolder();
 // A file of tests/data.
 QString testDataPath(const QString& relative);
 
-// Saves a picture of the widget as <screenshots>/<name>.png and returns the path.
+// Saves a picture of the widget as <screenshots>/<name>.png and returns the path (empty when it
+// cannot be written).
 QString saveScreenshot(QWidget* widget, const QString& name);
 
 // Reads a whole file; empty when it cannot be read.
