@@ -38,6 +38,17 @@ if(TARGET Qt6::Test)
   set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
 endif()
 
+# lld links the large programs with debug information several times faster than the default
+# linker; it is used when it is installed (scripts/setup installs it).
+option(VEXLOR_LLD "Link with lld when it is installed" ON)
+if(VEXLOR_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld VEXLOR_HAVE_LLD)
+  if(VEXLOR_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # ---------------------------------------------------------------------------------------------
 # Test timeouts
 
