@@ -64,6 +64,7 @@ TJizdaDlg::TJizdaDlg(QWidget* Owner) : QDialog(Owner)
         p->setObjectName(QString::fromLatin1(name));
         p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         p->setCalendarPopup(true);
+        p->setMinimumWidth(98);
         return p;
     };
     const auto bold = [](QLabel* l) {
@@ -127,16 +128,19 @@ TJizdaDlg::TJizdaDlg(QWidget* Owner) : QDialog(Owner)
     grid->setVerticalSpacing(4);
     // Left part: columns 0 (captions) and 1 (controls); right part: columns 2 to 5.
     auto* dates = new QHBoxLayout;
+    dates->setSpacing(6);
     dates->addWidget(DateTimePicker1);
     dates->addWidget(Label2);
     dates->addWidget(DateTimePicker2);
     grid->addWidget(Label1, 0, 0);
-    grid->addLayout(dates, 0, 1);
+    dates->addStretch(1);
+    grid->addLayout(dates, 0, 1, 1, 2);
     auto* compensation = new QHBoxLayout;
     compensation->addWidget(label("Label19", QStringLiteral("Náhrada")));
     compensation->addWidget(Label20, 1);
+    compensation->addSpacing(4);
     compensation->addWidget(bold(label("Label21", QStringLiteral("Kč"))));
-    grid->addLayout(compensation, 0, 2, 1, 4);
+    grid->addLayout(compensation, 0, 3, 1, 3);
     grid->addWidget(label("Label3", QStringLiteral("Řidič")), 1, 0);
     grid->addWidget(ComboBox1, 1, 1);
     grid->addWidget(label("Label4", QStringLiteral("Vozidlo")), 2, 0);
@@ -170,8 +174,12 @@ TJizdaDlg::TJizdaDlg(QWidget* Owner) : QDialog(Owner)
     grid->addWidget(Edit10, 9, 3);
     grid->addWidget(Edit9, 10, 3);
     grid->addWidget(label("Label18", QStringLiteral("Kč")), 10, 4, 1, 2);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 2);
+    grid->setColumnMinimumWidth(4, 30);
+    for (QLineEdit* right : {Edit8, Edit1, Edit10, Edit9})
+        right->setMinimumWidth(90);
+    Edit7->setMaximumWidth(50);
     layout->addLayout(grid);
     layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
