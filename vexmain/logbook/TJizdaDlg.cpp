@@ -43,7 +43,7 @@ const QString RouteDataSet = QStringLiteral("JizdaDlg");
 
 } // namespace
 
-TJizdaDlg::TJizdaDlg(QWidget* Owner) : QDialog(Owner)
+TJizdaDlg::TJizdaDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("JizdaDlg"));
     setWindowTitle(QStringLiteral("Jízda"));
@@ -200,6 +200,7 @@ TJizdaDlg::TJizdaDlg(QWidget* Owner) : QDialog(Owner)
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    FirstFocus = Button2;
     connect(Button2, &QPushButton::clicked, this, &TJizdaDlg::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &TJizdaDlg::Button1Click);
     connect(Button3, &QPushButton::clicked, this, &TJizdaDlg::Button3Click);
@@ -288,10 +289,7 @@ bool TJizdaDlg::Execute(TTripArgs& Args)
     Filling = false;
     // Worked out afresh from the current rate and price files, not the stored value.
     ComputeCompensation();
-    Confirmed = false;
-    Closing = false;
-    exec();
-    if (!Confirmed)
+    if (!RunModal())
         return false;
     Args.Route = ComboBox2->currentText();
     Args.Plate = Edit2->text();
@@ -505,37 +503,5 @@ void TJizdaDlg::Button2Click()
     if (focusWidget() == Edit5)
         Edit5Exit();
     ComputeCompensation();
-    Closing = true;
-    Confirmed = true;
-    accept();
-}
-
-void TJizdaDlg::Button1Click()
-{
-    Closing = true;
-    reject();
-}
-
-void TJizdaDlg::FormKeyPress(int Key)
-{
-    if (Key == 27) {
-        Closing = true;
-        reject();
-    }
-}
-
-void TJizdaDlg::keyPressEvent(QKeyEvent* Event)
-{
-    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
-        FormKeyPress(27);
-        return;
-    }
-    QDialog::keyPressEvent(Event);
-}
-
-void TJizdaDlg::showEvent(QShowEvent* Event)
-{
-    QDialog::showEvent(Event);
-    vx::engineui::CentreOnScreen(this);
-    Button2->setFocus();
+    Confirm();
 }

@@ -4,9 +4,8 @@
 // out while the user types, regular trips offered as route templates, and the distance measured
 // on the map. In template mode it edits a regular trip itself. The values go back only on "Ok".
 
+#include "vexmain/logbook/dialogparts.h"
 #include "vexmain/shell/TDialogFactory.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class TDropDownComboBox;
 
-class TJizdaDlg : public QDialog, public IJizdaDlg {
+class TJizdaDlg : public vx::logbook::TModalForm, public IJizdaDlg {
 public:
     explicit TJizdaDlg(QWidget* Owner = nullptr);
     ~TJizdaDlg() override;
@@ -32,9 +31,7 @@ public:
     void FillRouteTemplates();
 
     void FormCreate();
-    void FormKeyPress(int Key);
     void Button2Click(); // "Ok"
-    void Button1Click(); // "Storno"
     void Button3Click(); // "...": the distance on the map
     void Edit4Change();
     void Edit5Change();
@@ -80,17 +77,11 @@ public:
     QPushButton* Button2 = nullptr; // "Ok"
     QPushButton* Button1 = nullptr; // "Storno"
 
-protected:
-    void keyPressEvent(QKeyEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
-
 private:
     enum class TReading { StartChanged, EndChanged, EndLeft };
     void ReadingChanged(TReading Reading);
     QString TripDateText() const;
 
-    bool Confirmed = false;
-    bool Closing = false;
     // While the route list is filled, its text changes are no choice of a route.
     bool FillingRoutes = false;
     // While Execute fills the fields, the compensation waits for the last of them.

@@ -64,7 +64,7 @@ constexpr std::pair<int, void (TPutovkaDlg::*)()> Leaves[] = {
 
 } // namespace
 
-TPutovkaDlg::TPutovkaDlg(QWidget* Owner) : QDialog(Owner)
+TPutovkaDlg::TPutovkaDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("PutovkaDlg"));
     setWindowTitle(QStringLiteral("Puťovka"));
@@ -189,6 +189,7 @@ TPutovkaDlg::TPutovkaDlg(QWidget* Owner) : QDialog(Owner)
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    FirstFocus = DateTimePicker1;
     connect(Button2, &QPushButton::clicked, this, &TPutovkaDlg::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &TPutovkaDlg::Button1Click);
     ComboBox1->OnDropDown = [this] { ComboBox1DropDown(); };
@@ -233,8 +234,6 @@ void TPutovkaDlg::EnableGroups(bool Km, bool EngineHours, bool Volume)
 
 bool TPutovkaDlg::Execute(TWaybillArgs& Args)
 {
-    Confirmed = false;
-    Closing = false;
     EnableGroups(Args.Km, Args.EngineHours, Args.Volume);
     const auto& t = Args.Texts;
     // Each stored total is set after its quantity and price, the grand total last, so the dialog
@@ -260,8 +259,7 @@ bool TPutovkaDlg::Execute(TWaybillArgs& Args)
     Edit[20]->setText(t[W::FuelAmount]);
     Edit[25]->setText(t[W::RefuellingPlace]);
 
-    exec();
-    if (!Confirmed)
+    if (!RunModal())
         return false;
     const std::pair<int, int> returned[] = {
         {3, W::StartKm},          {4, W::EndKm},        {5, W::DifferenceKm}, {6, W::AcceptedKm},
@@ -287,39 +285,7 @@ void TPutovkaDlg::Button2Click()
     // "Ok" by the Enter key leaves the field with the caret without its leave handler: the
     // normalisation and recalculation due there run first, so the totals match what is shown.
     LeavePending();
-    Closing = true;
-    Confirmed = true;
-    accept();
-}
-
-void TPutovkaDlg::Button1Click()
-{
-    Closing = true;
-    reject();
-}
-
-void TPutovkaDlg::FormKeyPress(int Key)
-{
-    if (Key == 27) {
-        Closing = true;
-        reject();
-    }
-}
-
-void TPutovkaDlg::keyPressEvent(QKeyEvent* Event)
-{
-    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
-        FormKeyPress(27);
-        return;
-    }
-    QDialog::keyPressEvent(Event);
-}
-
-void TPutovkaDlg::showEvent(QShowEvent* Event)
-{
-    QDialog::showEvent(Event);
-    vx::engineui::CentreOnScreen(this);
-    DateTimePicker1->setFocus();
+    Confirm();
 }
 
 void TPutovkaDlg::LeavePending()

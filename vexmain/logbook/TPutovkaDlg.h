@@ -3,9 +3,8 @@
 // waybill and its four measures (km, engine hours, volume, hours) with their accepted quantities,
 // unit prices and totals, recalculated while the user types. The values go back only on "Ok".
 
+#include "vexmain/logbook/dialogparts.h"
 #include "vexmain/shell/TDialogFactory.h"
-
-#include <QDialog>
 
 #include <array>
 
@@ -14,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class TDropDownComboBox;
 
-class TPutovkaDlg : public QDialog, public IPutovkaDlg {
+class TPutovkaDlg : public vx::logbook::TModalForm, public IPutovkaDlg {
 public:
     explicit TPutovkaDlg(QWidget* Owner = nullptr);
     ~TPutovkaDlg() override;
@@ -29,8 +28,6 @@ public:
     static QString FormatAmount(const QString& Text);
 
     void Button2Click(); // "Ok"
-    void Button1Click(); // "Storno"
-    void FormKeyPress(int Key);
     void ComboBox1DropDown();
     void ComboBox3DropDown();
     void ComboBox4DropDown();
@@ -74,10 +71,6 @@ public:
     QPushButton* Button2 = nullptr;         // "Ok"
     QPushButton* Button1 = nullptr;         // "Storno"
 
-protected:
-    void keyPressEvent(QKeyEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
-
 private:
     // The field's text with "." turned into ","; false when that is no number (the field is then
     // emptied).
@@ -91,7 +84,4 @@ private:
     void FuelLeft(int Field);
     // The leave handler of the field that has the focus, for "Ok" pressed by the Enter key.
     void LeavePending();
-
-    bool Confirmed = false;
-    bool Closing = false;
 };

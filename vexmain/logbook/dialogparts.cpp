@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,7 +48,7 @@ QWidget* HeadingBand(QDialog* dialog, const QString& heading)
 }
 
 TDatePromptDlg::TDatePromptDlg(QWidget* owner, int dates, int width, int height)
-    : QDialog(owner), Width(width), Height(height)
+    : TModalForm(owner), Width(width), Height(height)
 {
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -100,29 +101,59 @@ void TDatePromptDlg::FitPrompt()
 
 bool TDatePromptDlg::RunPrompt(const QString& caption, const QString& prompt)
 {
-    OkFlag = false;
     setWindowTitle(caption);
     Label1->setText(prompt);
     FitPrompt();
-    exec();
-    return OkFlag;
+    return RunModal();
 }
 
 void TDatePromptDlg::Button2Click()
 {
-    OkFlag = true;
-    accept();
+    Confirm();
 }
 
-void TDatePromptDlg::Button1Click()
+void TModalForm::Button1Click()
 {
+    Closing = true;
     reject();
 }
 
-void TDatePromptDlg::showEvent(QShowEvent* event)
+void TModalForm::FormKeyPress(int key)
+{
+    if (key == 27)
+        Button1Click();
+}
+
+bool TModalForm::RunModal()
+{
+    Confirmed = false;
+    Closing = false;
+    exec();
+    return Confirmed;
+}
+
+void TModalForm::Confirm()
+{
+    Closing = true;
+    Confirmed = true;
+    accept();
+}
+
+void TModalForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        FormKeyPress(27);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TModalForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     vx::engineui::CentreOnScreen(this);
+    if (FirstFocus)
+        FirstFocus->setFocus();
 }
 
 void WriteText(QLineEdit* edit, const QString& text)
