@@ -79,7 +79,8 @@ QString kindName(FieldKind kind)
 
 bool kindFromDeclaration(const QString& declaration, FieldKind* kind)
 {
-    for (FieldKind k : {FieldKind::Integer, FieldKind::Real, FieldKind::Date, FieldKind::Boolean, FieldKind::Text}) {
+    for (FieldKind k :
+         {FieldKind::Integer, FieldKind::Real, FieldKind::Date, FieldKind::Boolean, FieldKind::Text}) {
         if (declaration.compare(kindName(k), Qt::CaseInsensitive) == 0) {
             *kind = k;
             return true;
@@ -244,7 +245,8 @@ void BFTableGroup::Begin()
     if (connection_->inTransaction())
         throw BFError(QStringLiteral("Transakce již probíhá."));
     if (connection_->exec("BEGIN IMMEDIATE") != SQLITE_OK)
-        throw BFError(QStringLiteral("Soubory účetnictví nelze zamknout pro zápis: ") + sqliteText(connection_->db));
+        throw BFError(QStringLiteral("Soubory účetnictví nelze zamknout pro zápis: ") +
+                      sqliteText(connection_->db));
 }
 
 void BFTableGroup::Commit()
@@ -337,11 +339,14 @@ int BFTable::join(const QString& file)
     std::shared_ptr<detail::Connection> c =
         group_ ? group_->connection_ : std::make_shared<detail::Connection>();
     const QString key = QFileInfo(file).canonicalFilePath();
-    const QByteArray uri =
-        "file:" + QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), "/") + "?mode=rw";
+    // A file marked read-only is not written, whoever runs the program.
+    const bool readOnly = !(QFileInfo(file).permissions() & QFileDevice::WriteOwner);
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), "/") +
+                           (readOnly ? "?mode=ro" : "?mode=rw");
     if (!c->db) {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) !=
+            SQLITE_OK) {
             openError_ = QStringLiteral("Soubor %1 nelze otevřít: %2").arg(file, sqliteText(db));
             sqlite3_close_v2(db);
             return OpenUnreadable;
@@ -581,8 +586,9 @@ bool BFTable::fetch(Statement& s)
             break;
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const void* data = c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(s.get(), column))
-                                                     : sqlite3_column_blob(s.get(), column);
+            const void* data = c.type == SQLITE_TEXT
+                                   ? static_cast<const void*>(sqlite3_column_text(s.get(), column))
+                                   : sqlite3_column_blob(s.get(), column);
             c.bytes = QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(s.get(), column));
             break;
         }
@@ -625,7 +631,8 @@ void BFTable::moveAfter(long long rec, const Cell& key)
     }
     const std::string& f = fields_[std::size_t(indexes_[std::size_t(index_)].field)].quoted;
     if (key.type == SQLITE_NULL) {
-        Statement s = statement(selectOrdered("(" + f + " IS NULL AND _rec > ?1) OR " + f + " IS NOT NULL", false));
+        Statement s =
+            statement(selectOrdered("(" + f + " IS NULL AND _rec > ?1) OR " + f + " IS NOT NULL", false));
         s.bind(1, rec);
         moveTo(s);
         return;

@@ -20,7 +20,8 @@
 // - One index per named index: CREATE INDEX "<name>" ON data("<field>"), one column. The index
 //   orders by the field's value (texts by their bytes, shorter first), then by table order.
 //   Other indexes of the file are not offered.
-// Writers use a busy timeout of 5 s, so a file that another program is writing is waited for.
+// Writers use a busy timeout of 5 s, so a file that another program is writing is waited for. A
+// file whose owner may not write it opens for reading only, as a read-only file would on Windows.
 //
 // Errors: Open and Close never throw. On a table that is not open, Top, Bottom and Next return
 // false, RecCount -1 and Eof true. Every other failure (of the file, an unknown field or index, a

@@ -91,8 +91,9 @@ int TCigFun::NextRecordNumberOf(BFTable& table)
     return Following(table.Value(QStringLiteral("Cislo")).toInt());
 }
 
-bool TCigFun::NextDocumentNumber(const CisRady& location, const QString& series, bool consume, IBFTable& invoices,
-                                 const QString& indexName, int& number, QString& documentNumber)
+bool TCigFun::NextDocumentNumber(const CisRady& location, const QString& series, bool consume,
+                                 IBFTable& invoices, const QString& indexName, int& number,
+                                 QString& documentNumber)
 {
     if ((!SeriesTable || !SeriesTable->IsOpen() || !FreeNumbers->IsOpen()) && !OpenNumberSeries(location))
         throw BFError(OpenFailure);
@@ -198,7 +199,8 @@ void TCigFun::WriteInvoice(const QString& agendaFolder, const QString& yearFolde
     Invoices = std::make_unique<BFTable>(Group.get());
     Items = std::make_unique<BFTable>(Group.get());
     Addresses = std::make_unique<BFTable>(Group.get());
-    if (!OpenNumberSeries(*Location) || !OpenTable(*Invoices, Location->YearFile(QStringLiteral("VFaktury.DAT"))) ||
+    if (!OpenNumberSeries(*Location) ||
+        !OpenTable(*Invoices, Location->YearFile(QStringLiteral("VFaktury.DAT"))) ||
         !OpenTable(*Items, Location->YearFile(QStringLiteral("VFaktPol.DAT"))) ||
         !OpenTable(*Addresses, Location->AgendaFile(QStringLiteral("AdresarF")))) {
         Stop(TCigFunStatus::TableNotOpened, NotWritten + OpenFailure);
@@ -212,8 +214,8 @@ void TCigFun::WriteInvoice(const QString& agendaFolder, const QString& yearFolde
         int number = 0;
         QString document;
         HoldSeriesBox = true;
-        const bool found =
-            NextDocumentNumber(*Location, series, true, *Invoices, QStringLiteral("Doklad"), number, document);
+        const bool found = NextDocumentNumber(*Location, series, true, *Invoices, QStringLiteral("Doklad"),
+                                              number, document);
         HoldSeriesBox = false;
         if (!found) {
             // The files are released before the box waits for the user.

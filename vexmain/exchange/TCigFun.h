@@ -28,8 +28,8 @@ enum class TCigFunStatus {
 
 struct TCigFunOutcome {
     TCigFunStatus status = TCigFunStatus::Nothing;
-    int invoiceRecordNumber = 0; // the invoice's record number (Cislo), 0 when none was written
-    QString documentNumber;      // the invoice's document number (Doklad)
+    int invoiceRecordNumber = 0;      // the invoice's record number (Cislo), 0 when none was written
+    QString documentNumber;           // the invoice's document number (Doklad)
     bool placeholderCustomer = false; // the IČO was not in the address book: "Pokusná adresa" was added
     QString message;                  // what went wrong, in Czech; "" when written
 };
@@ -48,9 +48,9 @@ public:
     // Dates are texts "d.m.yyyy". A second call on the same writer does nothing.
     void WriteInvoice(const QString& agendaFolder, const QString& yearFolder, const QString& series,
                       const QString& customerIco, const QString& description, const QString& vatCode,
-                      const QString& account, const QString& preAccountCode, double baseZero, double baseReduced,
-                      double baseStandard, double reducedRate, double standardRate, double amountDue,
-                      const QString& issueDate, const QString& dueDate);
+                      const QString& account, const QString& preAccountCode, double baseZero,
+                      double baseReduced, double baseStandard, double reducedRate, double standardRate,
+                      double amountDue, const QString& issueDate, const QString& dueDate);
     // Appends an item of the invoice written; does nothing when none was written or after Finish().
     void WriteInvoiceItem(const QString& text, double quantity, int vatRate, double price, int position,
                           int priceType);
@@ -93,8 +93,8 @@ private:
     std::unique_ptr<vx::accounting::BFTable> Addresses;
 
     TCigFunOutcome Outcome;
-    QString OpenFailure;       // why the last table did not open
-    bool Used = false;         // WriteInvoice ran
-    bool Finished = false;     // Finish ran
+    QString OpenFailure;        // why the last table did not open
+    bool Used = false;          // WriteInvoice ran
+    bool Finished = false;      // Finish ran
     bool HoldSeriesBox = false; // WriteInvoice shows the missing-series box after rolling back
 };

@@ -25,7 +25,8 @@ QDateTime dateOf(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char(' '));
     const QDate date = QDate::fromString(parts[0], QStringLiteral("d.M.yyyy"));
-    const QTime time = parts.size() > 1 ? QTime::fromString(parts[1], QStringLiteral("H:mm:ss")) : QTime(0, 0);
+    const QTime time =
+        parts.size() > 1 ? QTime::fromString(parts[1], QStringLiteral("H:mm:ss")) : QTime(0, 0);
     return QDateTime(date, time);
 }
 
@@ -67,7 +68,10 @@ protected:
         delete generated;
         delete spec;
     }
-    static QString year(const QString& name) { return generated->filePath(QStringLiteral("Agenda/ROK.2003/") + name); }
+    static QString year(const QString& name)
+    {
+        return generated->filePath(QStringLiteral("Agenda/ROK.2003/") + name);
+    }
     static QString addresses() { return generated->filePath(QStringLiteral("Agenda/ADRESARF.DAT")); }
 
     // A copy of the generated tree for a case that writes.
@@ -270,7 +274,9 @@ TEST_F(AccountingLayer, OpenRefusesMissingAndForeignFiles)
     const QString foreign = root.filePath(QStringLiteral("Jina.DAT"));
     ASSERT_EQ(runSql(foreign, "CREATE TABLE data (_rec INTEGER PRIMARY KEY, Cislo INTEGER)"), "");
     const QString noData = root.filePath(QStringLiteral("Prazdna.DAT"));
-    ASSERT_EQ(runSql(noData, "PRAGMA application_id = 1448624451; PRAGMA user_version = 1; CREATE TABLE t (a)"), "");
+    ASSERT_EQ(
+        runSql(noData, "PRAGMA application_id = 1448624451; PRAGMA user_version = 1; CREATE TABLE t (a)"),
+        "");
     const QString oddKind = root.filePath(QStringLiteral("Divna.DAT"));
     ASSERT_EQ(runSql(oddKind, "PRAGMA application_id = 1448624451; PRAGMA user_version = 1; "
                               "CREATE TABLE data (_rec INTEGER PRIMARY KEY, Obrazek BLOB)"),
