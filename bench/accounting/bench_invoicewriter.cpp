@@ -119,9 +119,10 @@ void BM_WriterInvoices(benchmark::State& state)
         state.ResumeTiming();
         for (int i = 0; i < Invoices; ++i) {
             TCigFun writer;
-            writer.WriteInvoice(folder, QStringLiteral("ROK.2003\\"), QStringLiteral("102"), icoOf(1 + i % Addresses),
-                                QStringLiteral("Přeprava"), QStringLiteral("19Ř01,02"), QStringLiteral("311000"),
-                                QStringLiteral("3FV"), 0, 0, 1000, 5, 22, 1220, QStringLiteral("31.1.2003"),
+            writer.WriteInvoice(folder, QStringLiteral("ROK.2003\\"), QStringLiteral("102"),
+                                icoOf(1 + i % Addresses), QStringLiteral("Přeprava"),
+                                QStringLiteral("19Ř01,02"), QStringLiteral("311000"), QStringLiteral("3FV"),
+                                0, 0, 1000, 5, 22, 1220, QStringLiteral("31.1.2003"),
                                 QStringLiteral("14.2.2003"));
             for (int item = 0; item < ItemsPerInvoice; ++item)
                 writer.WriteInvoiceItem(itemText(i, item), 1, 22, 200, 1, 0);
@@ -158,17 +159,18 @@ void BM_PlainAppends(benchmark::State& state)
             group.Begin();
             invoices.Append();
             invoices.SetValue(QStringLiteral("Cislo"), number);
-            invoices.SetValue(QStringLiteral("Doklad"), QStringLiteral("102%1").arg(number, 5, 10, QLatin1Char('0')));
+            invoices.SetValue(QStringLiteral("Doklad"),
+                              QStringLiteral("102%1").arg(number, 5, 10, QLatin1Char('0')));
             invoices.SetValue(QStringLiteral("Rada"), QStringLiteral("102"));
             invoices.SetValue(QStringLiteral("CisRada"), number);
             invoices.SetValue(QStringLiteral("Popis"), QStringLiteral("Přeprava"));
-            for (const char* field : {"O_Nazev", "O_NazevOb", "K_Nazev", "KodDPH", "VarSymbol", "Ucet", "Druh",
-                                      "ZpDopravy", "Uhrada", "PredKontac", "O_ICO", "K_Mesto"})
+            for (const char* field : {"O_Nazev", "O_NazevOb", "K_Nazev", "KodDPH", "VarSymbol", "Ucet",
+                                      "Druh", "ZpDopravy", "Uhrada", "PredKontac", "O_ICO", "K_Mesto"})
                 invoices.SetValue(QString::fromLatin1(field), QStringLiteral("Odběratel"));
             for (const char* field : {"Vystaveno", "DatUcPr", "PlnenoDPH", "Splatno", "DatSkPoh"})
                 invoices.SetValue(QString::fromLatin1(field), QDate(2003, 1, 31));
-            for (const char* field : {"SazbaDPH1", "SazbaDPH2", "KUhradeSDP", "Proplatit", "Zaklad_2", "DPH_2",
-                                      "PriUhrZbyv"})
+            for (const char* field :
+                 {"SazbaDPH1", "SazbaDPH2", "KUhradeSDP", "Proplatit", "Zaklad_2", "DPH_2", "PriUhrZbyv"})
                 invoices.SetValue(QString::fromLatin1(field), 1220.0);
             invoices.Update();
             for (int item = 0; item < ItemsPerInvoice; ++item) {

@@ -32,6 +32,13 @@ QDateTime ParseDateText(const QString& text)
     return time.isValid() ? QDateTime(date, time) : QDateTime();
 }
 
+// The message of an error of the accounting data, or of any other failure while writing.
+QString TextOf(const std::exception& e)
+{
+    const auto* kit = dynamic_cast<const BFError*>(&e);
+    return kit ? kit->message() : QString::fromLocal8Bit(e.what());
+}
+
 int Following(int number)
 {
     if (number == INT_MAX)
@@ -287,12 +294,9 @@ void TCigFun::WriteInvoice(const QString& agendaFolder, const QString& yearFolde
         Outcome.documentNumber = document;
         Outcome.placeholderCustomer = placeholder;
         Outcome.message.clear();
-    } catch (const BFError& e) {
-        HoldSeriesBox = false;
-        Stop(TCigFunStatus::Failed, NotWritten + e.message());
     } catch (const std::exception& e) {
         HoldSeriesBox = false;
-        Stop(TCigFunStatus::Failed, NotWritten + QString::fromLocal8Bit(e.what()));
+        Stop(TCigFunStatus::Failed, NotWritten + TextOf(e));
     }
 }
 
@@ -312,10 +316,8 @@ void TCigFun::WriteInvoiceItem(const QString& text, double quantity, int vatRate
         item.SetValue(QStringLiteral("Poradi"), position);
         item.SetValue(QStringLiteral("CenaTyp"), priceType);
         item.Update();
-    } catch (const BFError& e) {
-        Stop(TCigFunStatus::Failed, NotWritten + e.message());
     } catch (const std::exception& e) {
-        Stop(TCigFunStatus::Failed, NotWritten + QString::fromLocal8Bit(e.what()));
+        Stop(TCigFunStatus::Failed, NotWritten + TextOf(e));
     }
 }
 
