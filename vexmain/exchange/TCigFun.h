@@ -58,9 +58,10 @@ public:
     // Opens the number-series and free-number files of the location; true when both opened.
     bool OpenNumberSeries(const CisRady& location);
     // Draws the next number of the series (opening the series files of the location when they are
-    // not open): a usable free number, else the series counter (advanced when consuming), raised
-    // while the document number exists in the invoices' index. False, after the message
-    // "Nenalezena požadovaná číselná řada!", when the series is not there. Raises BFError.
+    // not open): a usable free number, else the series counter, raised while the document number
+    // exists in the invoices' index. Only when consuming is the free number deleted and the counter
+    // advanced. False, after the message "Nenalezena požadovaná číselná řada!", when the series is
+    // not there. Raises BFError.
     bool NextDocumentNumber(const CisRady& location, const QString& series, bool consume,
                             vx::accounting::IBFTable& invoices, const QString& indexName, int& number,
                             QString& documentNumber);
