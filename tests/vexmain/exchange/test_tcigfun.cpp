@@ -162,6 +162,26 @@ TEST_F(AccountingWriter, DrawsTheNumberFromFreeNumbersCounterAndCollisions)
     }
 }
 
+TEST_F(AccountingWriter, DrawingWithoutConsumingChangesNothing)
+{
+    const QString root = copy();
+    const auto before = vx::test::snapshotTree(root);
+    {
+        TCigFun writer;
+        BFTable invoices;
+        ASSERT_EQ(invoices.Open(year(root, "VFaktury.DAT")), OpenDone);
+        const CisRady location(root + QStringLiteral("/Agenda"), QStringLiteral("ROK.2003"));
+        int number = 0;
+        QString document;
+        for (const auto& [series, expected] : {std::pair{"201", "2017"}, std::pair{"205", "2059"}}) {
+            EXPECT_TRUE(writer.NextDocumentNumber(location, QString::fromLatin1(series), false, invoices,
+                                                  QStringLiteral("Doklad"), number, document));
+            EXPECT_EQ(document, QString::fromLatin1(expected));
+        }
+    }
+    EXPECT_EQ(vx::test::snapshotTree(root), before);
+}
+
 TEST_F(AccountingWriter, CopiesTheFoundCustomerAndFillsTheInvoice)
 {
     const QString root = copy();
