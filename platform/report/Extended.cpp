@@ -93,11 +93,14 @@ public:
         m_words.insert(m_words.begin(), std::size_t(words), 0u);
     }
 
-    BigUInt shiftedLeft(int bits) const
+    void shiftRightOne()
     {
-        BigUInt r = *this;
-        r.shiftLeft(bits);
-        return r;
+        for (std::size_t i = 0; i < m_words.size(); ++i) {
+            m_words[i] >>= 1;
+            if (i + 1 < m_words.size())
+                m_words[i] |= m_words[i + 1] << 31;
+        }
+        trim();
     }
 
     int compare(const BigUInt& other) const
@@ -141,12 +144,16 @@ u128 divide(BigUInt& numerator, const BigUInt& denominator)
 {
     u128 q = 0;
     const int top = numerator.bitLength() - denominator.bitLength();
+    if (top < 0)
+        return 0;
+    BigUInt part = denominator;
+    part.shiftLeft(top);
     for (int i = top; i >= 0; --i) {
-        const BigUInt part = denominator.shiftedLeft(i);
         if (numerator.compare(part) >= 0) {
             numerator.subtract(part);
             q |= u128(1) << i;
         }
+        part.shiftRightOne();
     }
     return q;
 }
