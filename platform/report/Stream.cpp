@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vx::report {
@@ -652,9 +653,17 @@ std::optional<ComponentRecord> readResourceFile(const QString& path, QString* er
 
 bool writeResourceFile(const QString& path, const ComponentRecord& root, QString* error)
 {
+    // Unbuffered, so that every failed write shows here: a buffered write that the commit's
+    // flush cuts short can still commit a truncated file.
     QSaveFile file(path);
     const QByteArray bytes = encodeResource(root);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        ok = n > 0;
+        done += qsizetype(std::max<qint64>(n, 0));
+    }
+    if (!ok || !file.commit()) {
         if (error)
             *error = cannotCreateFileMessage(path);
         return false;
