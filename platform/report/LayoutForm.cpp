@@ -227,7 +227,7 @@ void LayoutForm::ForgetReferencesTo(const TComponent* target)
         forget(c);
 }
 
-TComponent* LayoutForm::ReadComponent(const ComponentRecord& record, TComponent* container,
+TComponent* LayoutForm::ReadComponent(ComponentRecord&& record, TComponent* container,
                                       std::vector<QByteArray>* unknownClasses)
 {
     const ComponentClassInfo* info = findComponentClass(record.className);
@@ -236,25 +236,25 @@ TComponent* LayoutForm::ReadComponent(const ComponentRecord& record, TComponent*
         made = makeComponent(info->kind);
     } else {
         auto opaque = std::make_unique<TOpaqueComponent>(record.className);
-        opaque->m_rawChildren = record.children;
+        opaque->m_rawChildren = std::move(record.children);
         made = std::move(opaque);
         if (unknownClasses && std::find(unknownClasses->begin(), unknownClasses->end(), record.className) ==
                                   unknownClasses->end())
             unknownClasses->push_back(record.className);
     }
-    made->m_name = record.name;
-    made->m_properties = record.properties;
+    made->m_name = std::move(record.name);
+    made->m_properties = std::move(record.properties);
     TComponent* c = made.get();
     // Data objects on the form have no parent; they keep their place among its children.
     TComponent* parent = container == this && info && !info->visual ? nullptr : container;
     Adopt(std::move(made), parent, -1);
     if (info)
-        for (const ComponentRecord& child : record.children)
-            ReadComponent(child, c, unknownClasses);
+        for (ComponentRecord& child : record.children)
+            ReadComponent(std::move(child), c, unknownClasses);
     return c;
 }
 
-std::unique_ptr<LayoutForm> LayoutForm::FromRecord(const ComponentRecord& root,
+std::unique_ptr<LayoutForm> LayoutForm::FromRecord(ComponentRecord root,
                                                    std::vector<QByteArray>* unknownClasses)
 {
     std::unique_ptr<LayoutForm> form(new LayoutForm(Empty{}, root.className));
@@ -265,22 +265,24 @@ std::unique_ptr<LayoutForm> LayoutForm::FromRecord(const ComponentRecord& root,
         form->m_name = unique == stored ? root.name : vx::text::toCp1250(unique);
         g_openForms.push_back(form.get());
     }
-    form->m_properties = root.properties;
-    for (const ComponentRecord& child : root.children)
-        form->ReadComponent(child, form.get(), unknownClasses);
+    form->m_properties = std::move(root.properties);
+    for (ComponentRecord& child : root.children)
+        form->ReadComponent(std::move(child), form.get(), unknownClasses);
 
     // References resolve once the whole tree is there: a reference may name a later component.
-    QHash<QString, TComponent*> byName;
-    for (TComponent* c : form->m_order)
-        if (!c->m_name.isEmpty())
-            byName.insert(c->Name().toLower(), c); // a later duplicate does not replace the first
+    QHash<QByteArray, TComponent*> byName;
+    for (TComponent* c : form->m_order) {
+        const QByteArray key = c->m_name.toLower();
+        if (!key.isEmpty() && !byName.contains(key)) // a later duplicate does not replace the first
+            byName.insert(key, c);
+    }
     for (TComponent* c : form->m_order) {
         if (c->IsOpaque())
             continue;
         for (const Property& p : c->m_properties) {
             if (p.value.type != ValueType::Ident || !isReferenceProperty(c->m_className, p.name))
                 continue;
-            if (TComponent* target = byName.value(vx::text::fromCp1250(p.value.data).toLower()))
+            if (TComponent* target = byName.value(p.value.data.toLower()))
                 c->m_links.push_back(Link{p.name, target});
         }
     }
@@ -316,13 +318,13 @@ ComponentRecord LayoutForm::ToRecord()
 std::unique_ptr<LayoutForm> ReadLayoutFile(const QString& path)
 {
     QString error;
-    const std::optional<ComponentRecord> root = readResourceFile(path, &error);
+    std::optional<ComponentRecord> root = readResourceFile(path, &error);
     if (!root) {
         reportError(error);
         return nullptr;
     }
     std::vector<QByteArray> unknown;
-    std::unique_ptr<LayoutForm> form = LayoutForm::FromRecord(*root, &unknown);
+    std::unique_ptr<LayoutForm> form = LayoutForm::FromRecord(std::move(*root), &unknown);
     for (const QByteArray& className : unknown)
         vx::text::appendErrorLog(QStringLiteral("%1: Class %2 not found; kept unchanged")
                                      .arg(path, vx::text::fromCp1250(className)));

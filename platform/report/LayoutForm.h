@@ -51,7 +51,7 @@ public:
 
     // The form and its tree from a stream's root record. Classes the model does not know stay
     // opaque subtrees; their names are added to unknownClasses once each.
-    static std::unique_ptr<LayoutForm> FromRecord(const ComponentRecord& root,
+    static std::unique_ptr<LayoutForm> FromRecord(ComponentRecord root,
                                                   std::vector<QByteArray>* unknownClasses = nullptr);
     // The root record to write.
     ComponentRecord ToRecord();
@@ -68,7 +68,7 @@ private:
     struct Empty {};
     LayoutForm(Empty, const QByteArray& className);
     void Adopt(std::unique_ptr<TComponent> component, TComponent* parent, int index);
-    TComponent* ReadComponent(const ComponentRecord& record, TComponent* container,
+    TComponent* ReadComponent(ComponentRecord&& record, TComponent* container,
                               std::vector<QByteArray>* unknownClasses);
     ComponentRecord WriteComponent(TComponent* component);
     void ForgetReferencesTo(const TComponent* target);
