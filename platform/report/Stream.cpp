@@ -22,6 +22,28 @@ struct StreamFault {
     QString message;
 };
 
+// The data size of the value types of a fixed size; 0 for the others.
+int fixedDataSize(ValueType type)
+{
+    switch (type) {
+    case ValueType::Int8:
+        return 1;
+    case ValueType::Int16:
+        return 2;
+    case ValueType::Int32:
+    case ValueType::Single:
+        return 4;
+    case ValueType::Currency:
+    case ValueType::Date:
+    case ValueType::Int64:
+        return 8;
+    case ValueType::Extended:
+        return 10;
+    default:
+        return 0;
+    }
+}
+
 [[noreturn]] void fail(const char* message)
 {
     throw StreamFault{QString::fromLatin1(message)};
@@ -132,30 +154,11 @@ Value readValue(Reader& r)
     if (type > std::uint8_t(ValueType::Int64))
         fail(InvalidStreamFormat);
     v.type = ValueType(type);
+    if (const int size = fixedDataSize(v.type)) {
+        v.data = r.bytes(size);
+        return v;
+    }
     switch (v.type) {
-    case ValueType::Null:
-    case ValueType::False:
-    case ValueType::True:
-    case ValueType::Nil:
-        break;
-    case ValueType::Int8:
-        v.data = r.bytes(1);
-        break;
-    case ValueType::Int16:
-        v.data = r.bytes(2);
-        break;
-    case ValueType::Int32:
-    case ValueType::Single:
-        v.data = r.bytes(4);
-        break;
-    case ValueType::Extended:
-        v.data = r.bytes(10);
-        break;
-    case ValueType::Currency:
-    case ValueType::Date:
-    case ValueType::Int64:
-        v.data = r.bytes(8);
-        break;
     case ValueType::String:
     case ValueType::Ident:
         v.data = r.shortString();
@@ -203,6 +206,8 @@ Value readValue(Reader& r)
         r.byte();
         break;
     }
+    default: // no data
+        break;
     }
     return v;
 }
@@ -265,22 +270,11 @@ void writeProperties(Writer& w, const std::vector<Property>& props)
 void writeValue(Writer& w, const Value& v)
 {
     w.byte(std::uint8_t(v.type));
-    switch (v.type) {
-    case ValueType::Null:
-    case ValueType::False:
-    case ValueType::True:
-    case ValueType::Nil:
-        break;
-    case ValueType::Int8:
-    case ValueType::Int16:
-    case ValueType::Int32:
-    case ValueType::Single:
-    case ValueType::Extended:
-    case ValueType::Currency:
-    case ValueType::Date:
-    case ValueType::Int64:
+    if (fixedDataSize(v.type)) {
         w.raw(v.data);
-        break;
+        return;
+    }
+    switch (v.type) {
     case ValueType::String:
     case ValueType::Ident:
         w.shortString(v.data);
@@ -313,6 +307,8 @@ void writeValue(Writer& w, const Value& v)
             writeProperties(w, item.properties);
         }
         w.byte(0);
+        break;
+    default: // no data
         break;
     }
 }
@@ -422,7 +418,7 @@ std::optional<double> Value::toNumber() const
         return double(f);
     }
     case ValueType::Currency:
-        return double(qint64(littleEndian<std::uint64_t>(data))) / 10000.0;
+        return double(*toCurrency()) / 10000.0;
     case ValueType::Date: {
         const std::uint64_t bits = littleEndian<std::uint64_t>(data);
         double d;
@@ -432,6 +428,13 @@ std::optional<double> Value::toNumber() const
     default:
         return std::nullopt;
     }
+}
+
+std::optional<qint64> Value::toCurrency() const
+{
+    if (type != ValueType::Currency)
+        return std::nullopt;
+    return qint64(littleEndian<std::uint64_t>(data));
 }
 
 std::optional<QByteArray> Value::toIdentifier() const
@@ -508,10 +511,42 @@ Value Value::identifier(const QByteArray& name)
 
 Value Value::extended(double v)
 {
+    return extendedBytes(doubleToExtended(v));
+}
+
+Value Value::extendedBytes(const std::array<std::uint8_t, 10>& bytes)
+{
     Value r;
     r.type = ValueType::Extended;
-    const ExtendedBytes b = doubleToExtended(v);
-    r.data = QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+    r.data = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return r;
+}
+
+Value Value::single(float v)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Value r;
+    r.type = ValueType::Single;
+    r.data = littleEndianBytes(bits, 4);
+    return r;
+}
+
+Value Value::currency(qint64 scaled)
+{
+    Value r;
+    r.type = ValueType::Currency;
+    r.data = littleEndianBytes(std::uint64_t(scaled), 8);
+    return r;
+}
+
+Value Value::date(double v)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Value r;
+    r.type = ValueType::Date;
+    r.data = littleEndianBytes(bits, 8);
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -67,6 +68,8 @@ struct Value {
     // 8-bit texts in Windows-1250, wide texts from UTF-16.
     std::optional<QString> toText() const;
     std::optional<double> toNumber() const; // extended, single, currency, date and integers
+    // A currency value as stored: the amount times 10000.
+    std::optional<qint64> toCurrency() const;
     std::optional<QByteArray> toIdentifier() const;
     std::optional<std::vector<QByteArray>> toSet() const;
 
@@ -78,6 +81,10 @@ struct Value {
     static Value wideText(const QString& v);
     static Value identifier(const QByteArray& name);
     static Value extended(double v);
+    static Value extendedBytes(const std::array<std::uint8_t, 10>& bytes);
+    static Value single(float v);
+    static Value currency(qint64 scaled);
+    static Value date(double v);
     static Value set(const std::vector<QByteArray>& members);
     static Value binary(const QByteArray& bytes);
     static Value list(std::vector<Value> items);

@@ -83,10 +83,7 @@ void printValue(QByteArray& out, const Value& v, const QByteArray& indent)
         out.append(v.type == ValueType::Single ? 's' : 'd');
         break;
     case ValueType::Currency: {
-        std::uint64_t bits = 0;
-        for (qsizetype i = v.data.size(); i-- > 0;)
-            bits = (bits << 8) | std::uint8_t(v.data[i]);
-        const qint64 scaled = qint64(bits);
+        const qint64 scaled = *v.toCurrency();
         const std::uint64_t magnitude = scaled < 0 ? 0 - std::uint64_t(scaled) : std::uint64_t(scaled);
         if (scaled < 0)
             out.append('-');
@@ -384,13 +381,8 @@ private:
             return Value::nil();
         if (word == "Null")
             return Value{};
-        if (word == "Nan") {
-            Value v;
-            v.type = ValueType::Extended;
-            const ExtendedBytes b = *parseExtended("Nan");
-            v.data = QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
-            return v;
-        }
+        if (word == "Nan")
+            return Value::extendedBytes(*parseExtended("Nan"));
         return Value::identifier(word);
     }
 
@@ -574,15 +566,11 @@ private:
         const auto b = parseExtended(number);
         if (!b)
             fault(QStringLiteral("neplatné číslo %1").arg(QString::fromLatin1(number)));
-        Value v;
-        v.type = ValueType::Extended;
-        v.data = QByteArray(reinterpret_cast<const char*>(b->data()), qsizetype(b->size()));
-        return v;
+        return Value::extendedBytes(*b);
     }
 
     Value suffixed(const QByteArray& number, char suffix)
     {
-        Value v;
         if (suffix == 'c') {
             // Currency: an exact decimal with up to four places.
             QByteArray digits = number;
@@ -600,32 +588,10 @@ private:
                                       .toLongLong(&ok);
             if (!ok)
                 fault(QStringLiteral("neplatná měna %1").arg(QString::fromLatin1(number)));
-            v.type = ValueType::Currency;
-            std::uint64_t bits = std::uint64_t(minus ? -scaled : scaled);
-            v.data.resize(8);
-            for (int i = 0; i < 8; ++i, bits >>= 8)
-                v.data[i] = char(std::uint8_t(bits));
-            return v;
+            return Value::currency(minus ? -scaled : scaled);
         }
-        const Value ext = extendedValue(number);
-        const double d = *ext.toNumber();
-        if (suffix == 's') {
-            const float f = float(d);
-            std::uint32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            v.type = ValueType::Single;
-            v.data.resize(4);
-            for (int i = 0; i < 4; ++i, bits >>= 8)
-                v.data[i] = char(std::uint8_t(bits));
-        } else {
-            std::uint64_t bits;
-            std::memcpy(&bits, &d, sizeof bits);
-            v.type = ValueType::Date;
-            v.data.resize(8);
-            for (int i = 0; i < 8; ++i, bits >>= 8)
-                v.data[i] = char(std::uint8_t(bits));
-        }
-        return v;
+        const double d = *extendedValue(number).toNumber();
+        return suffix == 's' ? Value::single(float(d)) : Value::date(d);
     }
 
     const QByteArray& m_text;

@@ -322,3 +322,30 @@ TEST(LayoutStream, FilesAreBoundedAndWrittenWhole)
     EXPECT_EQ(error, QStringLiteral("Cannot create file %1").arg(inMissingFolder));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
 }
+
+TEST(LayoutStream, ExtendedValuesReadAsDoublesAndKeepTheirTenBytes)
+{
+    const ComponentRecord root = vx::test::layoutFixtureRecord("hodnoty");
+    const QByteArray bytes = encodeResource(root);
+    const auto read = decode(bytes);
+    ASSERT_TRUE(read.has_value());
+    const auto number = [&](const char* name) -> const Value& {
+        for (const Property& p : read->properties)
+            if (p.name == name)
+                return p.value;
+        ADD_FAILURE() << name;
+        static const Value none;
+        return none;
+    };
+    EXPECT_EQ(number("Nula").toNumber(), 0.0);
+    EXPECT_EQ(number("Minus").toNumber(), -1.5);
+    EXPECT_EQ(number("Vyska").toNumber(), 2970.0);
+    EXPECT_EQ(number("Drobne").toNumber(), 0.0) << "1e-4000 lies below the double's range";
+    EXPECT_EQ(number("Denormal").toNumber(), 0.0);
+    EXPECT_EQ(number("Drobne").data.toHex(), QByteArray("c005384f86733d9c170c"));
+    EXPECT_EQ(number("Denormal").data.toHex(), QByteArray("01000000000000000000"));
+    EXPECT_EQ(number("Jedna").toNumber(), 1.5) << "single";
+    EXPECT_EQ(number("Mena").toNumber(), -12.3456) << "currency";
+    EXPECT_EQ(number("Datum").toNumber(), 37685.5) << "date";
+    EXPECT_EQ(encodeResource(*read), bytes);
+}
