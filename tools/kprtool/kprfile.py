@@ -391,7 +391,7 @@ def component_text(c, indent=''):
     word = 'inherited' if c['flags'] & 1 else 'inline' if c['flags'] & 4 else 'object'
     head = indent + word + ' '
     if c['name']:
-        head += c['name'].decode('cp1250', 'replace') + ': '
+        head += c['name'].decode('latin-1') + ': '
     head += c['class'].decode('latin-1')
     if c['flags'] & 2:
         head += '[' + value_text(c['position'], indent) + ']'
@@ -645,7 +645,8 @@ def main(argv):
         except Damaged as e:
             print('kprfile: %s' % e, file=sys.stderr)
             return 1
-        sys.stdout.write(component_text(root))
+        # Names go out as the bytes they are; everything else is ASCII.
+        sys.stdout.buffer.write(component_text(root).encode('latin-1'))
         return 0
     if len(argv) == 4 and argv[1] == 'make':
         with open(argv[2], encoding='utf-8') as f:

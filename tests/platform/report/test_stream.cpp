@@ -1,7 +1,9 @@
 // The component stream of layout files: the container, every value type byte for byte, the
 // writer's choice of types, and damaged files from outside (truncated, mutated, oversized,
 // nested too deep), which give an error and never a partial tree.
+#include "platform/report/LayoutForm.h"
 #include "platform/report/Stream.h"
+#include "platform/report/StreamText.h"
 
 #include "reportfixtures.h"
 
@@ -288,10 +290,29 @@ TEST(LayoutStream, MutatedFixturesNeverCrashOrHang)
                 continue;
             }
             ++accepted;
-            // What was accepted writes back to a stream that reads as the same tree.
+            // What was accepted writes back to a stream that reads as the same tree, prints,
+            // and goes through the model.
             EXPECT_EQ(decode(encodeResource(*root)), root);
+            if (accepted % 8 == 0) { // the decimal forms of damaged numbers take their time
+                EXPECT_FALSE(streamToText(*root).isEmpty());
+            }
+            EXPECT_FALSE(encodeResource(LayoutForm::FromRecord(*root)->ToRecord()).isEmpty());
         }
         EXPECT_LT(accepted, 1000) << qPrintable(name);
+
+        // The text form's reader takes damaged texts as calmly.
+        const QByteArray text = vx::test::layoutFixtureText(name);
+        for (int i = 0; i < 300; ++i) {
+            QByteArray t = text;
+            const qsizetype at = qsizetype(rng() % std::uint32_t(t.size()));
+            if (rng() % 2)
+                t[at] = "()<>[]{}'#=+-.E0 \n"[rng() % 19];
+            else
+                t.truncate(at);
+            QString error;
+            const auto parsed = streamFromText(t, &error);
+            EXPECT_TRUE(parsed.has_value() || !error.isEmpty());
+        }
     }
 }
 
