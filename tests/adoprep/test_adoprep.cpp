@@ -2,6 +2,8 @@
 // package with stand-ins for dpkg-query, apt-get and id, and the built program as a whole.
 #include "adoprep/TForm1.h"
 
+#include "common/TestSupport.h"
+
 #include "chatty_sha256.h"
 #include "exit3_sha256.h"
 #include "waitthenok_sha256.h"
@@ -115,8 +117,7 @@ TEST_F(InstallerWindow, SuccessEndsAfterThePackage)
     form->close();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(ended, -1);
-    const QPixmap shot = form->grab();
-    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(QFileInfo::exists(vx::test::saveScreenshot(form.get(), QStringLiteral("adoprep"))));
 
     writeFile(path("go"), {});
     ASSERT_TRUE(waitEnded());
