@@ -47,7 +47,8 @@ TInfoBrowser::TInfoBrowser(QWidget* parent) : QTextBrowser(parent)
 void TInfoBrowser::SetPagesFolder(const QString& Folder)
 {
     const QFileInfo info(Folder);
-    this->Folder = info.isDir() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    Written = QDir::cleanPath(info.absoluteFilePath());
+    this->Folder = info.isDir() ? info.canonicalFilePath() : Written;
 }
 
 QString TInfoBrowser::AllowedFile(const QUrl& Address) const
@@ -58,8 +59,7 @@ QString TInfoBrowser::AllowedFile(const QUrl& Address) const
     // First by the written path ("Pages/../x" leaves), then by what it really is (a link that
     // points out leaves as well).
     const QString written = QDir::cleanPath(file.absoluteFilePath());
-    const QFileInfo folder(Folder);
-    if (!IsInside(written, Folder) && !IsInside(written, QDir::cleanPath(folder.absoluteFilePath())))
+    if (!IsInside(written, Written) && !IsInside(written, Folder))
         return {};
     if (file.exists() && !IsInside(file.canonicalFilePath(), Folder))
         return {};

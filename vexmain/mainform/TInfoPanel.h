@@ -39,7 +39,8 @@ public:
     QVariant loadResource(int Type, const QUrl& Name) override;
 
 private:
-    QString Folder; // canonical
+    QString Written; // as given, made absolute and cleaned
+    QString Folder;  // canonical
 };
 
 class TInfoPanel : public QWidget {

@@ -184,6 +184,21 @@ TEST_F(InfoPanelTest, StartPage)
     EXPECT_EQ(panel->CurrentAddress(), TInfoBrowser::HomePage);
 }
 
+// "Pages" may be a link to a folder elsewhere (pages shared by several installations).
+TEST_F(InfoPanelTest, PagesFolderMayBeALink)
+{
+    QDir(program.path()).rmdir(QStringLiteral("Pages"));
+    QDir(program.path()).mkdir(QStringLiteral("sdilene"));
+    ASSERT_TRUE(
+        QFile::link(program.filePath(QStringLiteral("sdilene")), program.filePath(QStringLiteral("Pages"))));
+    writePages();
+    makePanel();
+    EXPECT_EQ(panel->CurrentAddress(), pageUrl("index.htm"));
+    click(QUrl(QStringLiteral("a.htm")));
+    EXPECT_TRUE(shownText().contains(QStringLiteral("Stránka A")));
+    EXPECT_TRUE(answers.calls().empty());
+}
+
 TEST_F(InfoPanelTest, BackForwardAndReloadOverLocalPages)
 {
     writePages();
