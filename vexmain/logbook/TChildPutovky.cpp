@@ -258,9 +258,16 @@ void TChildPutovky::BuildTree()
     TreeSelection = new TGuardedSelectionModel(TreeView1->model(), TreeView1);
     TreeView1->setSelectionModel(TreeSelection);
     TreeSelection->Changing = [this] { return TreeView1Changing(); };
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Now) {
+    // The tree widget keeps its items' selected state and its item signals through private
+    // slots that it joins to its first selection model only; they are joined to this one too.
+    // Where a Qt version lacks them, the window still works through currentItem().
+    connect(TreeSelection, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), TreeView1,
+            SLOT(_q_selectionChanged(QItemSelection, QItemSelection)));
+    connect(TreeSelection, SIGNAL(currentChanged(QModelIndex, QModelIndex)), TreeView1,
+            SLOT(_q_emitCurrentItemChanged(QModelIndex, QModelIndex)));
+    connect(TreeSelection, &QItemSelectionModel::currentChanged, this, [this] {
         if (!Closing && !TreeSelection->Quiet)
-            TreeView1Change(Now);
+            TreeView1Change(TreeView1->currentItem());
     });
 
     PopupMenu1 = new QMenu(this);
@@ -329,8 +336,10 @@ void TChildPutovky::BuildTripsPage()
     TripsLayout = new QVBoxLayout(TabSheet1);
     TripsLayout->setContentsMargins(2, 2, 2, 2);
     TripsLayout->setSpacing(2);
-    auto* bands = new QHBoxLayout;
-    bands->setSpacing(4);
+    // Three bands: the records and the filters in one row, the approval below.
+    auto* bands = new QGridLayout;
+    bands->setSpacing(2);
+    bands->setColumnStretch(2, 1);
     TripsLayout->addLayout(bands);
 
     QToolBar* records = NewToolBar(TabSheet1, "ToolBar2");
@@ -382,10 +391,9 @@ void TChildPutovky::BuildTripsPage()
     SpeedButton43 = AddButton(filters, "SpeedButton43", QStringLiteral("Fakturace"),
                               QStringLiteral("Vytvoření faktru ze záznamů (XML formát vhodný pro Money S3)"));
 
-    bands->addWidget(records);
-    bands->addWidget(approval);
-    bands->addWidget(filters);
-    bands->addStretch(1);
+    bands->addWidget(records, 0, 0);
+    bands->addWidget(filters, 0, 1);
+    bands->addWidget(approval, 1, 0, 1, 2);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -458,7 +466,7 @@ void TChildPutovky::BuildCostsPage()
         list->setColumnWidth(1, kmWidth);
         list->setColumnWidth(2, 55);
         list->setColumnWidth(4, 60);
-        list->setColumnWidth(5, 0);
+        list->setColumnHidden(5, true); // "Účel", not shown
         list->header()->setSectionResizeMode(3, QHeaderView::Stretch);
         column->addWidget(list, 1);
         Splitter2->addWidget(panel);

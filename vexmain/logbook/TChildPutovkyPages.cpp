@@ -143,8 +143,14 @@ void TChildPutovky::ApplyPageState(const TPageState& State)
     // 4. The measure columns of the cost lists.
     if (State.CostColumns)
         for (QTreeWidget* list : {ListView1, ListView2}) {
-            list->setColumnWidth(1, State.CostColumns->first);
-            list->setColumnWidth(2, State.CostColumns->second);
+            // A width of 0 hides the column.
+            const std::pair<int, int> widths[] = {{1, State.CostColumns->first},
+                                                  {2, State.CostColumns->second}};
+            for (const auto& [column, width] : widths) {
+                list->setColumnHidden(column, width == 0);
+                if (width > 0)
+                    list->setColumnWidth(column, width);
+            }
         }
     // 5. "Nastavení osob".
     TabSheet5->setEnabled(State.PersonPage);
