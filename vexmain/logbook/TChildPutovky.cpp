@@ -126,9 +126,11 @@ TChildPutovky::~TChildPutovky()
 {
     // The nodes go with the window; nothing is loaded or asked meanwhile.
     Closing = true;
-    if (TreeSelection)
-        TreeSelection->Quiet = true;
     ProgramTabChange = true;
+    // The children go after this body; none of their signals reaches the window any more.
+    TreeSelection->Quiet = true;
+    TreeSelection->disconnect(this);
+    PageControl1->disconnect(this);
 }
 
 TInOutManager* TChildPutovky::InOut() const
