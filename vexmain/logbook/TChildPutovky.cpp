@@ -345,38 +345,38 @@ void TChildPutovky::BuildTripsPage()
     TripsLayout->addLayout(bands);
 
     QToolBar* records = NewToolBar(TabSheet1, "ToolBar2");
-    SpeedButton2 = AddButton(records, "SpeedButton2", QStringLiteral("Vložit"),
-                             QStringLiteral("Vloží nový záznam o jízdě"));
-    SpeedButton3 = AddButton(records, "SpeedButton3", QStringLiteral("Smazat"),
-                             QStringLiteral("Smaže aktuální záznam."));
-    SpeedButton4 = AddButton(records, "SpeedButton4", QStringLiteral("Editovat"),
-                             QStringLiteral("Umožní provádět změny a aktuální jízdě."));
-    SpeedButton36 = AddButton(records, "SpeedButton36", QStringLiteral("Kopie"),
-                              QStringLiteral("Zkopíruje aktuální jízdu."));
-    records->addSeparator();
-    SpeedButton40 =
-        AddButton(records, "SpeedButton40", QStringLiteral("Import GPS"), QStringLiteral("Import jízd."));
-    SpeedButton34 = AddButton(records, "SpeedButton34", QStringLiteral("Export"),
-                              QStringLiteral("Export jízd a možnost odeslání elektronickou poštou."));
-    SpeedButton35 =
-        AddButton(records, "SpeedButton35", QStringLiteral("Import"), QStringLiteral("Import jízd."));
-
     QToolBar* approval = NewToolBar(TabSheet1, "ToolBar3");
-    SpeedButton28 = AddButton(approval, "SpeedButton28", QStringLiteral("Doplnění km"),
-                              QStringLiteral("Provede rekonstrukci knihy jízd."));
-    SpeedButton29 = AddButton(approval, "SpeedButton29", QStringLiteral("Odsouhlasit"),
-                              QStringLiteral("Odsouhlasí aktuální jízdu."));
-    SpeedButton30 = AddButton(approval, "SpeedButton30", QStringLiteral("Odsouhlasit vše"),
-                              QStringLiteral("Odsouhlasí všechny jízdy."));
-    SpeedButton31 = AddButton(approval, "SpeedButton31", QStringLiteral("Nesouhlas"),
-                              QStringLiteral("Označí aktuální trasu jako neodsouhlasenou."));
-    SpeedButton32 = AddButton(approval, "SpeedButton32", QStringLiteral("Smazat neodsouhlasené"),
-                              QStringLiteral("Smaže všechny neodsouhlasené jízdy."));
-
     QToolBar* filters = NewToolBar(TabSheet1, "ToolBar4");
-    SpeedButton41 = AddButton(filters, "SpeedButton41", QStringLiteral("Filtr"),
-                              QStringLiteral("Vyfiltrování záznamů. (vhodné pro fakturaci)"));
-    SpeedButton42 = AddButton(filters, "SpeedButton42", QString(), QStringLiteral("Zrušení filtru"));
+    const struct {
+        QToolBar* band;
+        const char* name;
+        const char* caption;
+        const char* hint;
+        QAction*& button;
+    } buttons[] = {
+        {records, "SpeedButton2", "Vložit", "Vloží nový záznam o jízdě", SpeedButton2},
+        {records, "SpeedButton3", "Smazat", "Smaže aktuální záznam.", SpeedButton3},
+        {records, "SpeedButton4", "Editovat", "Umožní provádět změny a aktuální jízdě.", SpeedButton4},
+        {records, "SpeedButton36", "Kopie", "Zkopíruje aktuální jízdu.", SpeedButton36},
+        {records, "SpeedButton40", "Import GPS", "Import jízd.", SpeedButton40},
+        {records, "SpeedButton34", "Export", "Export jízd a možnost odeslání elektronickou poštou.",
+         SpeedButton34},
+        {records, "SpeedButton35", "Import", "Import jízd.", SpeedButton35},
+        {approval, "SpeedButton28", "Doplnění km", "Provede rekonstrukci knihy jízd.", SpeedButton28},
+        {approval, "SpeedButton29", "Odsouhlasit", "Odsouhlasí aktuální jízdu.", SpeedButton29},
+        {approval, "SpeedButton30", "Odsouhlasit vše", "Odsouhlasí všechny jízdy.", SpeedButton30},
+        {approval, "SpeedButton31", "Nesouhlas", "Označí aktuální trasu jako neodsouhlasenou.",
+         SpeedButton31},
+        {approval, "SpeedButton32", "Smazat neodsouhlasené", "Smaže všechny neodsouhlasené jízdy.",
+         SpeedButton32},
+        {filters, "SpeedButton41", "Filtr", "Vyfiltrování záznamů. (vhodné pro fakturaci)", SpeedButton41},
+        {filters, "SpeedButton42", "", "Zrušení filtru", SpeedButton42},
+    };
+    for (const auto& b : buttons) {
+        b.button = AddButton(b.band, b.name, QString::fromUtf8(b.caption), QString::fromUtf8(b.hint));
+        if (&b.button == &SpeedButton36)
+            records->addSeparator();
+    }
     SpeedButton42->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
     ComboBox2 = new QComboBox(filters);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));

@@ -6,6 +6,7 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "common/SqlScript.h"
 #include "platform/ado/Connection.h"
 
 #include <QCheckBox>
@@ -23,33 +24,6 @@
 
 namespace vx::test {
 
-namespace {
-
-// Runs the script's statements, each ending with ";" at the end of a line ("--" comments).
-bool RunScript(vx::ado::Connection& Connection, const QString& Relative)
-{
-    QFile script(testDataPath(Relative));
-    if (!script.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << Relative.toStdString() << " cannot be read";
-        return false;
-    }
-    QString statement;
-    for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
-        const QString text = line.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1String("--")))
-            continue;
-        statement += text + QLatin1Char(' ');
-        if (text.endsWith(QLatin1Char(';'))) {
-            statement.chop(2);
-            Connection.execute(statement);
-            statement.clear();
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 QString CopyOfScriptedFirm(const QString& Script, const QString& Folder)
 {
     static QTemporaryDir templates;
@@ -65,7 +39,7 @@ QString CopyOfScriptedFirm(const QString& Script, const QString& Folder)
         vx::ado::Connection c;
         c.setConnectionString(TInOutManager::BuildConnectionString(from));
         c.open();
-        if (!RunScript(c, Script))
+        if (!RunSqlScript(Script, [&c](const QString& sql) { c.execute(sql); }))
             return {};
         made.insert(Script, from);
     }
