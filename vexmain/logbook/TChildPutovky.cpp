@@ -338,10 +338,9 @@ void TChildPutovky::BuildTripsPage()
     TripsLayout = new QVBoxLayout(TabSheet1);
     TripsLayout->setContentsMargins(2, 2, 2, 2);
     TripsLayout->setSpacing(2);
-    // Three bands: the records and the filters in one row, the approval below.
-    auto* bands = new QGridLayout;
-    bands->setSpacing(2);
-    bands->setColumnStretch(2, 1);
+    // Three bands, one above the other: the records, the approval, the filters.
+    auto* bands = new QVBoxLayout;
+    bands->setSpacing(0);
     TripsLayout->addLayout(bands);
 
     QToolBar* records = NewToolBar(TabSheet1, "ToolBar2");
@@ -393,9 +392,8 @@ void TChildPutovky::BuildTripsPage()
     SpeedButton43 = AddButton(filters, "SpeedButton43", QStringLiteral("Fakturace"),
                               QStringLiteral("Vytvoření faktru ze záznamů (XML formát vhodný pro Money S3)"));
 
-    bands->addWidget(records, 0, 0);
-    bands->addWidget(filters, 0, 1);
-    bands->addWidget(approval, 1, 0, 1, 2);
+    for (QToolBar* band : {records, approval, filters})
+        bands->addWidget(band);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
