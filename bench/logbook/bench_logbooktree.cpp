@@ -1,7 +1,7 @@
 // The log-book tree over 2,000 vehicles and 5,000 persons beside its reference in the same run:
-// building it (TChildPutovky::FillVehicleTree and FillPersonTree, one pass over the vehicles and
-// five over the persons) against one pass through the same data API that reads the same columns
-// of the same rows.
+// building it (TChildPutovky::FillVehicleTree and FillPersonTree: the nodes of every group, up to
+// six per person) against one pass through the same data API that reads the same columns of the
+// same rows.
 
 #include "benchfirm.h"
 

@@ -18,6 +18,7 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -150,9 +151,17 @@ void TChildPutovky::EnableMainItem(const char* Name, bool Enable)
 
 QIcon TChildPutovky::Picture(int Index)
 {
-    static QIcon cache[6];
+    // Drawn once per application; the pictures go before the application object does.
+    static QIcon* cache = nullptr;
     if (Index < 0 || Index > 5)
         return {};
+    if (!cache) {
+        cache = new QIcon[6];
+        qAddPostRoutine([] {
+            delete[] cache;
+            cache = nullptr;
+        });
+    }
     if (!cache[Index].isNull())
         return cache[Index];
     QPixmap pixmap(16, 16);

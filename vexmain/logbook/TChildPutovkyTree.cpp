@@ -164,36 +164,41 @@ void TChildPutovky::FillPersonTree()
     TLookupDataSet persons(QStringLiteral("Data1"), QStringLiteral("select * from drivers"));
     if (!DriversNode)
         return;
-    const auto node = [&persons] {
-        return NewNode(persons.Text(QStringLiteral("zkratka")), 0, persons.Integer(QStringLiteral("klic")));
-    };
     const auto flag = [&persons](const char* column) { return persons.Flag(QString::fromLatin1(column)); };
 
-    TreeView1->setUpdatesEnabled(false);
-    // Drivers, and every active person with no role of the three others; the retired.
-    QList<QTreeWidgetItem*> drivers, retired;
+    // One walk over the rows fills every group; each group keeps the rows' order, as a walk per
+    // group would. A retired person is listed only as retired; an active one under each of its
+    // roles, and under "Řidiči" also when it has none of the crew, mechanic and customer roles.
+    QList<QTreeWidgetItem*> drivers, crew, mechanics, customers, others, retired;
     persons.ForEachRow([&] {
-        if (flag("smazan"))
-            retired.append(node());
-        else if (flag("ridic") || !(flag("zavoznik") || flag("mechanik") || flag("zakaznik")))
-            drivers.append(node());
+        const QString caption = persons.Text(QStringLiteral("zkratka"));
+        const int key = persons.Integer(QStringLiteral("klic"));
+        if (flag("smazan")) {
+            retired.append(NewNode(caption, 0, key));
+            return;
+        }
+        const bool isCrew = flag("zavoznik");
+        const bool isMechanic = flag("mechanik");
+        const bool isCustomer = flag("zakaznik");
+        if (flag("ridic") || !(isCrew || isMechanic || isCustomer))
+            drivers.append(NewNode(caption, 0, key));
+        if (isCrew)
+            crew.append(NewNode(caption, 0, key));
+        if (isMechanic)
+            mechanics.append(NewNode(caption, 0, key));
+        if (isCustomer)
+            customers.append(NewNode(caption, 0, key));
+        if (flag("ostatni"))
+            others.append(NewNode(caption, 0, key));
     });
+    TreeView1->setUpdatesEnabled(false);
     DriversNode->addChildren(drivers);
     RetiredPersonsNode->addChildren(retired);
+    CrewNode->addChildren(crew);
+    MechanicsNode->addChildren(mechanics);
+    CustomersNode->addChildren(customers);
+    OthersNode->addChildren(others);
     DriversNode->setExpanded(true);
-    // One pass per further role.
-    const std::pair<const char*, QTreeWidgetItem*> roles[] = {{"zavoznik", CrewNode},
-                                                              {"mechanik", MechanicsNode},
-                                                              {"zakaznik", CustomersNode},
-                                                              {"ostatni", OthersNode}};
-    for (const auto& [column, group] : roles) {
-        QList<QTreeWidgetItem*> members;
-        persons.ForEachRow([&, column = column] {
-            if (!flag("smazan") && flag(column))
-                members.append(node());
-        });
-        group->addChildren(members);
-    }
     TreeView1->setUpdatesEnabled(true);
 }
 
