@@ -13,12 +13,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,6 +48,7 @@ void setWhite(QWidget* widget)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Button, Qt::white);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -125,11 +127,14 @@ InfoVexlor::InfoVexlor(QWidget* parent) : QWidget(parent), Adodc1(std::make_uniq
         Combo2->addItem(range);
     setTwips(Combo2, QRect(2880, 2040, 1935, 360));
 
-    Command2 = new QPushButton(QStringLiteral("Aktualizovat"), this);
+    Command2 = new QToolButton(this);
     Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setText(QStringLiteral("Aktualizovat"));
     Command2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     Command2->setIconSize(QSize(16, 17));
-    setTwips(Command2, QRect(6840, 0, 1215, 375));
+    Command2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Designed 1215 twips wide; wider where the picture and the caption need it.
+    setTwips(Command2, QRect(6840, 0, std::max(1215, Command2->sizeHint().width() * TwipsPerPixel), 375));
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -164,7 +169,7 @@ InfoVexlor::InfoVexlor(QWidget* parent) : QWidget(parent), Adodc1(std::make_uniq
     setTwips(Label17, QRect(TwipRect(QStringLiteral("Label17")).topLeft(),
                             QSize(Label17->width() * TwipsPerPixel, Label17->height() * TwipsPerPixel)));
 
-    connect(Command2, &QPushButton::clicked, this, &InfoVexlor::RefreshPanel);
+    connect(Command2, &QToolButton::clicked, this, &InfoVexlor::RefreshPanel);
     for (QRadioButton* button : {Option1, Option2, Option3, Option4})
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -340,6 +345,9 @@ bool InfoVexlor::RunFirmQuery(const QString& sql, const QString& filter)
         return false;
     }
     try {
+        // The filter of the last query goes before the new one opens.
+        Adodc1->setFiltered(false);
+        Adodc1->setFilter(QString());
         Adodc1->setConnectionString(connection);
         Adodc1->setCommandText(sql);
         Adodc1->setLockType(vx::ado::LockType::ReadOnly);

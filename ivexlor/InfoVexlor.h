@@ -21,7 +21,7 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QPushButton;
+class QToolButton;
 class QRadioButton;
 class QTreeWidget;
 
@@ -109,7 +109,7 @@ private:
     QRadioButton* Option3 = nullptr;
     QRadioButton* Option4 = nullptr;
     QComboBox* Combo2 = nullptr;
-    QPushButton* Command2 = nullptr;
+    QToolButton* Command2 = nullptr;
     QTreeWidget* ListView1 = nullptr;
     QDateEdit* DTPicker1 = nullptr;
     // The data source of every query.
