@@ -198,32 +198,11 @@ void InfoVexlor::setTwips(QWidget* widget, const QRect& twips)
                         toPixels(twips.height()));
 }
 
-bool InfoVexlor::setTwipLeft(QWidget* widget, int left)
+void InfoVexlor::setTwipLeft(QWidget* widget, int left)
 {
     QRect r = twips_.value(widget);
     r.moveLeft(left);
     setTwips(widget, r);
-    return true;
-}
-
-bool InfoVexlor::setTwipWidth(QWidget* widget, int width)
-{
-    if (width < 0)
-        return false;
-    QRect r = twips_.value(widget);
-    r.setWidth(width);
-    setTwips(widget, r);
-    return true;
-}
-
-bool InfoVexlor::setTwipHeight(QWidget* widget, int height)
-{
-    if (height < 0)
-        return false;
-    QRect r = twips_.value(widget);
-    r.setHeight(height);
-    setTwips(widget, r);
-    return true;
 }
 
 QRect InfoVexlor::TwipRect(const QString& objectName) const
@@ -247,10 +226,12 @@ void InfoVexlor::LayoutControls(int widthTwips, int heightTwips)
                                                       twips_.value(Combo2).width());
     if (layout.buttonLeft)
         setTwipLeft(Command2, *layout.buttonLeft);
+    QRect list = twips_.value(ListView1);
     if (layout.listWidth)
-        setTwipWidth(ListView1, *layout.listWidth);
+        list.setWidth(*layout.listWidth);
     if (layout.listHeight)
-        setTwipHeight(ListView1, *layout.listHeight);
+        list.setHeight(*layout.listHeight);
+    setTwips(ListView1, list);
     const int listWidth = twips_.value(ListView1).width();
     for (QLabel* label : {Label6, Label9, Label12, Label15})
         setTwipLeft(label, ivexlor::currencyLabelLeft(listWidth));

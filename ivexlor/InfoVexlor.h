@@ -86,9 +86,7 @@ protected:
 private:
     QLabel* makeLabel(const char* name, const QString& text, const QRect& twips);
     void setTwips(QWidget* widget, const QRect& twips);
-    bool setTwipLeft(QWidget* widget, int left);
-    bool setTwipWidth(QWidget* widget, int width);
-    bool setTwipHeight(QWidget* widget, int height);
+    void setTwipLeft(QWidget* widget, int left);
     void setSumText(QLabel* label, const std::optional<double>& sum);
     void closeResult();
     void reportOnce(const QString& message);
