@@ -9,13 +9,13 @@
 
 namespace vx::text {
 
-void appendErrorLog(const QString& message)
+void appendErrorLog(const QString& text)
 {
     const int fd = ::open("error.log", O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return;
     const QString entry = QStringLiteral("Date-Time: ") + formatDateTime(vx::clock::now()) +
-                          QStringLiteral("\r\n     ") + message + QStringLiteral("\r\n");
+                          QStringLiteral("\r\n     ") + text + QStringLiteral("\r\n");
     const QByteArray bytes = toCp1250(entry);
     qsizetype done = 0;
     while (done < bytes.size()) {
