@@ -18,6 +18,7 @@
 #include "vexmain/planmap/TExportNETDlg.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
+#include "vexmain/printing/TPrintNewDlg.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
@@ -181,4 +182,9 @@ std::unique_ptr<INastaveniMapDlg> TProgramDialogFactory::CreateNastaveniMapDlg()
 std::unique_ptr<IExportNETDlg> TProgramDialogFactory::CreateExportNETDlg()
 {
     return std::make_unique<TExportNETDlg>(MainWindow());
+}
+
+std::unique_ptr<IPrintNewDlg> TProgramDialogFactory::CreatePrintNewDlg()
+{
+    return std::make_unique<TPrintNewDlg>(MainWindow());
 }

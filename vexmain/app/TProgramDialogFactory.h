@@ -26,4 +26,6 @@ public:
     std::unique_ptr<IMDlg> CreateMDlg() override;
     // The web export's options.
     std::unique_ptr<IExportNETDlg> CreateExportNETDlg() override;
+    // The print dialog with the report catalogue.
+    std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() override;
 };
