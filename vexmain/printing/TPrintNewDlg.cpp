@@ -85,7 +85,7 @@ bool IsPostalKind(int kind)
 
 } // namespace
 
-TPrintNewDlg::TPrintNewDlg(QWidget* Owner) : QDialog(Owner), Pictures(TreePictures())
+TPrintNewDlg::TPrintNewDlg(QWidget* Owner) : QDialog(Owner), ImageList1(TreePictures())
 {
     setObjectName(QStringLiteral("PrintNewDlg"));
     setWindowTitle(QStringLiteral("Tisk"));
@@ -313,20 +313,20 @@ void TPrintNewDlg::FillTree()
         return;
     const QSignalBlocker quiet(TreeView1);
     auto* top = new QTreeWidgetItem(QStringList{QString::fromUtf8(agenda->Caption)});
-    top->setIcon(0, Pictures[AgendaIconIndex]);
+    top->setIcon(0, ImageList1[AgendaIconIndex]);
     const bool postal = PostalReportsOn();
     QList<QTreeWidgetItem*> nodes;
     for (const TCatalogueEntry& entry : Catalogue.Entries()) {
         if (entry.Agenda != agenda->Code || (IsPostalKind(entry.T3) && !postal))
             continue;
         auto* node = new QTreeWidgetItem(QStringList{entry.Name});
-        node->setIcon(0, Pictures[size_t(CatalogueIconIndex(entry.T1))]);
+        node->setIcon(0, ImageList1[size_t(CatalogueIconIndex(entry.T1))]);
         node->setData(0, KeyRole, entry.Key);
         nodes << node;
     }
     for (const TCompiledReport& report : CompiledReports(AgendaName)) {
         auto* node = new QTreeWidgetItem(QStringList{QString::fromUtf8(report.Name)});
-        node->setIcon(0, Pictures[size_t(CompiledIconIndex(report.Key))]);
+        node->setIcon(0, ImageList1[size_t(CompiledIconIndex(report.Key))]);
         node->setData(0, KeyRole, report.Key);
         nodes << node;
     }

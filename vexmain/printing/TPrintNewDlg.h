@@ -101,6 +101,8 @@ public:
     QPushButton* Button3 = nullptr; // "Náhled"
     QPushButton* Button2 = nullptr; // "Tisk"
     QPushButton* Button1 = nullptr; // "Storno"
+    // The tree's pictures (vexmain/printing/treepictures.h).
+    std::array<QIcon, vx::printing::TreePictureCount> ImageList1;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -117,6 +119,5 @@ private:
     void ShowError(const QString& Text, unsigned Icon);
     QWidget* BoxParent();
 
-    std::array<QIcon, vx::printing::TreePictureCount> Pictures;
     vx::report::ErrorSink PreviousSink;
 };
