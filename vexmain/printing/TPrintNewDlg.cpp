@@ -133,23 +133,25 @@ TPrintNewDlg::TPrintNewDlg(QWidget* Owner) : QDialog(Owner), ImageList1(TreePict
     ComboBox3 = Combo("ComboBox3", true, this);
     ComboBox4 = Combo("ComboBox4", true, this);
 
-    // One row each: the planning property; the dates; the customer, vehicle, driver or number
-    // series, of which at most one is shown.
+    // One row each: the planning property; the dates under their caption; the customer, vehicle,
+    // driver or number series, of which at most one is shown.
     auto* filters = new QGridLayout;
     filters->setContentsMargins(0, 4, 0, 0);
+    filters->setHorizontalSpacing(6);
     filters->addWidget(Label8, 0, 0);
-    filters->addWidget(ComboBox5, 0, 1, 1, 4);
-    filters->addWidget(Label2, 1, 0);
+    filters->addWidget(ComboBox5, 0, 1);
+    filters->addWidget(Label2, 1, 0, 1, 2);
     auto* dates = new QHBoxLayout;
+    dates->setSpacing(6);
     dates->addWidget(Label3);
     dates->addWidget(DateTimePicker1, 1);
     dates->addWidget(Label4);
     dates->addWidget(DateTimePicker2, 1);
-    filters->addLayout(dates, 1, 1, 1, 4);
+    filters->addLayout(dates, 2, 0, 1, 2);
     for (QLabel* label : {Label5, Label6, Label7})
-        filters->addWidget(label, 2, 0);
+        filters->addWidget(label, 3, 0);
     for (QComboBox* combo : {ComboBox1, ComboBox2, ComboBox3, ComboBox4})
-        filters->addWidget(combo, 2, 1, 1, 4);
+        filters->addWidget(combo, 3, 1);
     filters->setColumnStretch(1, 1);
     frame.Content->addWidget(TreeView1, 1);
     frame.Content->addLayout(filters);
