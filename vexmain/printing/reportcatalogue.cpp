@@ -122,8 +122,7 @@ QStringList LayoutFileNames(const QString& folder)
     const QFileInfoList files =
         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files)
-        if (file.suffix().compare(QLatin1String("kpr"), Qt::CaseInsensitive) == 0 &&
-            file.fileName().size() > 4)
+        if (file.suffix().compare(QLatin1String("kpr"), Qt::CaseInsensitive) == 0)
             names << file.fileName();
     return names;
 }
