@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using namespace vx::logbook;
 using namespace vx::win;
 
@@ -195,6 +197,11 @@ void TChildPutovky::ConnectCostCommands()
     ListView1->viewport()->setAcceptDrops(true);
     new TDoneListDrops(this, ListView1->viewport());
 
+    // A date with its picture stays readable in the lists' font.
+    for (QTreeWidget* list : {ListView1, ListView2}) {
+        const int date = list->fontMetrics().horizontalAdvance(QStringLiteral("28.12.2023")) + 16 + 14;
+        list->setColumnWidth(DateColumn, std::max(list->columnWidth(DateColumn), date));
+    }
     EnableDoneListCommands(false);
     EnablePendingListCommands(false);
 }

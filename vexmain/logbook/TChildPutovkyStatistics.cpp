@@ -30,7 +30,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStackedBarSeries>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -66,6 +69,15 @@ public:
 
 void TChildPutovky::ConnectStatisticsCommands()
 {
+    // The chart takes the room the twelve rows leave; its numbers have the decimal comma.
+    const int row = std::max(ListView3->fontMetrics().height(), ListView3->iconSize().height()) + 4;
+    ListView3->setMinimumHeight(ListView3->header()->sizeHint().height() + 12 * row +
+                                ListView3->horizontalScrollBar()->sizeHint().height() +
+                                2 * ListView3->frameWidth());
+    Splitter3->setStretchFactor(0, 0);
+    Splitter3->setStretchFactor(1, 1);
+    Chart1->chart()->setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    Chart1->chart()->setLocalizeNumbers(true);
     connect(SpeedButton39, &QAction::triggered, this, [this] { SpeedButton39Click(); });
     connect(SpeedButton27, &QAction::triggered, this, [this] { SpeedButton27Click(); });
     connect(SpeedButton37, &QAction::triggered, this, [this] { SpeedButton37Click(); });
@@ -232,6 +244,8 @@ void TChildPutovky::ShowStatisticsChart(int Count, const QString& Key)
         series = bars;
     }
     series->setObjectName(QStringLiteral("Series1"));
+    series->setLabelsVisible(true);
+    series->setLabelsFormat(QStringLiteral("@value"));
     chart->addSeries(series);
     auto* categories = new QBarCategoryAxis;
     categories->append(months);

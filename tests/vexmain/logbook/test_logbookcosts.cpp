@@ -5,13 +5,20 @@
 
 #include "costsupport.h"
 
+#include "vexmain/app/TProgramAgendaFactory.h"
+#include "vexmain/app/TProgramDialogFactory.h"
+
 #include "vexmain/mainform/TMainForm.h"
 
 #include <QAction>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -348,6 +355,69 @@ TEST_F(LogBookCostsPage, EditingKeepsTheKindOfItsList)
     EXPECT_EQ(row.value("servis").toInt(), 0);
     EXPECT_EQ(row.value("datum").toDateTime().date(), QDate(2023, 9, 1));
     EXPECT_EQ(column(w->ListView2, 0), QStringList{"1.9.2023"});
+}
+
+} // namespace
+} // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+// The pages as the program reaches them: "Agendy" › "Jízdy", "Záznam" › "Servis" › "Vložit",
+// "Statistika" › "Vypočet", with the program's factories.
+class LogBookCostsProgram : public LogBookCostsTest {
+protected:
+    void SetUp() override
+    {
+        LogBookCostsTest::SetUp();
+        form->AgendaFactory = &agendas;
+        io->Dialogs = &programDialogs;
+        form->DateTimePicker1->setDate(QDate(2023, 6, 15));
+    }
+    TProgramAgendaFactory agendas;
+    TProgramDialogFactory programDialogs;
+};
+
+TEST_F(LogBookCostsProgram, ServiceRecordAndStatisticsThroughTheMenus)
+{
+    mainItem("Puovky1")->trigger();
+    settle();
+    ASSERT_FALSE(form->ChildOrder().isEmpty());
+    auto* trips = qobject_cast<TChildPutovky*>(form->ChildOrder().first()->widget());
+    ASSERT_NE(trips, nullptr);
+    QTreeWidgetItem* ford = nullptr;
+    for (int i = 0; i < trips->GroupNode(TGroup::Vehicles)->childCount(); ++i)
+        if (trips->GroupNode(TGroup::Vehicles)->child(i)->text(0) == QStringLiteral("2B3 4567"))
+            ford = trips->GroupNode(TGroup::Vehicles)->child(i);
+    ASSERT_NE(ford, nullptr);
+    trips->TreeView1->setCurrentItem(ford);
+    settle();
+    trips->PageControl1->setCurrentIndex(int(TTab::Costs));
+    settle();
+
+    onDialog<TServisDlg>([](TServisDlg& d) {
+        d.Memo1->setPlainText(QStringLiteral("Výměna rozvodového řemene"));
+        d.Edit1->setText(QStringLiteral("98000"));
+        d.Edit2->setText(QStringLiteral("7450"));
+        d.ComboBox1->setEditText(QStringLiteral("Náhradní díly"));
+        saveScreenshot(&d, QStringLiteral("logbook-service-dialog"));
+        d.Button2->click();
+    });
+    mainItem("Vloitservis1")->trigger();
+    settle();
+    ASSERT_EQ(trips->ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(trips->ListView1->topLevelItem(2)->text(3), QStringLiteral("Výměna rozvodového řemene"));
+    EXPECT_EQ(trips->Label43->text(), QStringLiteral("8 150,00 Kč"));
+    EXPECT_FALSE(saveScreenshot(form, QStringLiteral("logbook-costs")).isEmpty());
+
+    trips->PageControl1->setCurrentIndex(int(TTab::Statistics));
+    settle();
+    trips->SpeedButton39->trigger();
+    settle();
+    EXPECT_EQ(trips->ListView3->topLevelItemCount(), 12);
+    EXPECT_EQ(trips->Chart1->chart()->series().size(), 1);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_FALSE(saveScreenshot(form, QStringLiteral("logbook-statistics")).isEmpty());
 }
 
 } // namespace
