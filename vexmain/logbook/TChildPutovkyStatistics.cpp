@@ -239,8 +239,11 @@ void TChildPutovky::ShowStatisticsChart(int Count, const QString& Key)
             for (int month = 0; month < 12; ++month)
                 set->append(value(month, column));
             set->setColor(ChartColour(column));
+            set->setLabelColor(Qt::black);
             bars->append(set);
         }
+        // The marks above the narrow bars.
+        bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
         series = bars;
     }
     series->setObjectName(QStringLiteral("Series1"));
@@ -252,7 +255,8 @@ void TChildPutovky::ShowStatisticsChart(int Count, const QString& Key)
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     auto* values = new QValueAxis;
-    values->setRange(low, high > low ? high : low + 1.0);
+    // Room above the highest bar for its mark.
+    values->setRange(low, high > low ? high + (high - low) * 0.08 : low + 1.0);
     values->applyNiceNumbers();
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);

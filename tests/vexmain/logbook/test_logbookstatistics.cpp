@@ -173,6 +173,8 @@ TEST_F(LogBookStatisticsPage, ChosenVehiclesAreChartedSideBySide)
     EXPECT_EQ(sets().value(1)->at(0), 420.0);
     EXPECT_NE(sets().value(0)->color(), sets().value(1)->color());
     EXPECT_EQ(row(3), list); // the list keeps the last "Vypočet"
+    settle();
+    EXPECT_FALSE(saveScreenshot(form, QStringLiteral("logbook-statistics-vehicles")).isEmpty());
 
     dialogs.ChoiceKeys = QStringLiteral("15,");
     w->SpeedButton27->trigger();
