@@ -23,6 +23,8 @@
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TNastaveniVypoctu.h"
 
+#include "platform/win/MessageBox.h"
+
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -150,41 +152,62 @@ void TMDIChild::CalculateRoutes(int PresetMode)
 
     if (accepted) {
         settings.Store();
-        {
-            TCalculationLock lock(io, QStringLiteral("Výpočet tras..."), QStringLiteral("Průběh výpočtu"));
-            TEngine engine;
-            engine.CarList = &cars.List;
-            engine.RequestList = &Distribution->Requests;
-            engine.RouteList = &Distribution->Routes;
-            engine.SettingItems = &settings.List;
-            engine.Distribution = Distribution;
-            try {
-                if (mode == 1) {
-                    engine.Weekday = weekday;
-                    engine.FavouriteSet = routeText;
-                    engine.AssignByRouteKey();
-                } else if (mode == 2) {
-                    engine.AssignToFixedRoutes();
-                } else if (mode == 3) {
-                    engine.BuildOptimalRoutes();
+        const int openBefore = Distribution->Requests.Count();
+        const bool runsEngine = mode >= 1 && mode <= 3;
+        bool failed = false;
+        TEngine engine;
+        engine.CarList = &cars.List;
+        engine.RequestList = &Distribution->Requests;
+        engine.RouteList = &Distribution->Routes;
+        engine.SettingItems = &settings.List;
+        engine.Distribution = Distribution;
+        // Optimal routes need vehicles; the other modes only when there is no route to put a
+        // request into. Without one the calculation builds nothing and says why.
+        const QString shortage = runsEngine && (mode == 3 || Distribution->Routes.Count() == 0)
+                                     ? engine.VehicleShortage(PresetMode == 0)
+                                     : QString();
+        if (!shortage.isEmpty()) {
+            vx::win::messageBox(this, shortage, vx::win::CaptionInformation,
+                                vx::win::MB_OK | vx::win::MB_ICONWARNING);
+        } else {
+            {
+                TCalculationLock lock(io, QStringLiteral("Výpočet tras..."),
+                                      QStringLiteral("Průběh výpočtu"));
+                try {
+                    if (mode == 1) {
+                        engine.Weekday = weekday;
+                        engine.FavouriteSet = routeText;
+                        engine.AssignByRouteKey();
+                    } else if (mode == 2) {
+                        engine.AssignToFixedRoutes();
+                    } else if (mode == 3) {
+                        engine.BuildOptimalRoutes();
+                    }
+                } catch (const std::exception& failure) {
+                    lock.Release();
+                    failed = true;
+                    // What the engine built until then stays and is listed.
+                    Errors.ReportError(QStringLiteral("Výpočet tras se nezdařil: ") +
+                                       QString::fromLocal8Bit(failure.what()));
                 }
-            } catch (const std::exception& failure) {
-                lock.Release();
-                // What the engine built until then stays and is listed.
-                Errors.ReportError(QStringLiteral("Výpočet tras se nezdařil: ") +
-                                   QString::fromLocal8Bit(failure.what()));
             }
+            FillRouteList(0, 0, 0);
+            FillRequestList(0);
+            if (mode == 3)
+                CalculateItineraries(true, true);
+            else
+                Vechnytrasy2Click(this);
+            if (KartoviControl1)
+                KartoviControl1->SetZoom(1000);
+            ShowRequestsOnMap();
+            ShowRoutesOnMap(false, true);
+            const int left = Distribution->Requests.Count();
+            if (runsEngine && !failed && left > 0)
+                vx::win::messageBox(
+                    this,
+                    QStringLiteral("Do tras nebylo zařazeno %1 z %2 požadavků.").arg(left).arg(openBefore),
+                    vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
         }
-        FillRouteList(0, 0, 0);
-        FillRequestList(0);
-        if (mode == 3)
-            CalculateItineraries(true, true);
-        else
-            Vechnytrasy2Click(this);
-        if (KartoviControl1)
-            KartoviControl1->SetZoom(1000);
-        ShowRequestsOnMap();
-        ShowRoutesOnMap(false, true);
     }
     if (PageControl3 && PageControl3->currentWidget() == TabSheet6)
         ShowStatistics();
