@@ -16,6 +16,7 @@
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/ui/TVyberTrasDlg.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/planmap/planxml.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -401,6 +402,34 @@ TEST_F(Load, LoadingAgainAndAfterASaveGivesTheSameModel)
     w().LoadDistribution(Plan);
     EXPECT_EQ(ModelText(d()), first);
     EXPECT_TRUE(answers.calls().empty());
+}
+
+TEST_F(Load, GoodsLineNamesGoThroughThePlanXmlBothWays)
+{
+    w().LoadDistribution(Plan);
+    const QByteArray xml = vx::planmap::writePlanXml(d(), [](int) { return QString(); });
+    for (const char* name : {"A", "B", "C", "D"})
+        EXPECT_TRUE(xml.contains(QByteArray("<PDNazev>") + name + "</PDNazev>")) << name;
+
+    QString error;
+    ASSERT_TRUE(vx::planmap::readPlanXml(xml, d(), &error)) << error.toStdString();
+    QStringList names;
+    for (TRoute* r : d().Routes.Items())
+        for (TRouteStop* s : r->stops->Items())
+            for (TPolozkaDokladu* l : s->lines->Items())
+                names << l->text1;
+    for (TRouteStop* s : d().Requests.Items())
+        for (TPolozkaDokladu* l : s->lines->Items())
+            names << l->text1;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"A", "B", "C", "D"}));
+
+    // The imported plan saved: the lines keep their names in the database.
+    w().SaveDistribution(Plan);
+    EXPECT_EQ(firm.count(QStringLiteral("select count(*) from fapol where idrozvoz=20")), 4);
+    EXPECT_EQ(firm.count(QStringLiteral("select count(*) from fapol where idrozvoz=20 and text1 in "
+                                        "('A', 'B', 'C', 'D')")),
+              4);
 }
 
 TEST_F(Load, TheDocumentCheckDropsStopsOfVanishedDocuments)
