@@ -622,6 +622,10 @@ public:
     // Measuring steps 3 to 6 of one route: waits cleared, routed, length, time, itinerary,
     // highlight and arrivals; an unroutable route gets its leg-by-leg length and 0:00:00.
     void MeasureAndHighlightRoute(TRoute* Route);
+    // The routes whose stops a drop or a map click changed, measured again as "Výpočet délky"
+    // measures them (a route left without stops gets 0 m, 0:00:00 and no itinerary), their
+    // rows refreshed: no length, time or itinerary outlives the stops it was measured for.
+    void MeasureChangedRoutes(const QList<int>& RouteIds);
     // The route of the first selected route row; null when there is none.
     TRoute* CurrentRoute() const;
     // ---- Stop-order optimisation (vexmain/planmap/TMDIChildOptimise.cpp) ----
