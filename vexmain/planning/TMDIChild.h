@@ -592,11 +592,13 @@ public:
     // One optimal-routes run per combination of the dialog's ranges, on copies of the lists.
     void RunOptimisationSweep(TVypOptimalDlg* Dialog);
     // All: every route, after its map route and the map's routes are deleted; otherwise the
-    // selected rows. Draw highlights the routes on the map, otherwise they leave it.
+    // selected rows. Draw highlights the routes on the map, otherwise they leave it. Routes
+    // that could not be measured are named in one box after the pass.
     void CalculateItineraries(bool All, bool Draw);
     // Routes the route on the map and takes its length, driving time, itinerary and arrival
-    // times; a route that cannot be routed gets no map route, length 0 and time 0:00:00.
-    void MeasureRoute(TRoute* Route);
+    // times; a route that cannot be routed gets no map route, length 0 and time 0:00:00 and
+    // gives false. A route whose points lie on one place measures 0 m without the router.
+    bool MeasureRoute(TRoute* Route);
     // Tool button "Zobrazit trasy": every route measured and drawn.
     void SpeedButton7Click(QObject* Sender);
 

@@ -352,6 +352,11 @@ void TMDIChild::CalculateItineraries(bool All, bool Draw)
         }
         ClearMap(false);
     }
+    QStringList unmeasured;
+    const auto measure = [&](TRoute* Route) {
+        if (!MeasureRoute(Route) && !unmeasured.contains(Route->name))
+            unmeasured << Route->name;
+    };
     {
         TCalculationLock lock(io, QString(), QString());
         const int rows = ListView2->topLevelItemCount();
@@ -368,14 +373,15 @@ void TMDIChild::CalculateItineraries(bool All, bool Draw)
             if (!route)
                 continue;
             if (route->maproute == 0) {
-                MeasureRoute(route);
+                measure(route);
                 ShowRoute(FirstSelectedRow(ListView2), 1);
             }
             if (Draw) {
                 const bool shown = route->maproute > 0 && KartoviControl1 &&
                                    KartoviControl1->RoutingHighlightRoute(route->maproute) != 0;
-                if (!shown) {
-                    MeasureRoute(route);
+                // A route on one place was measured above and has nothing to draw.
+                if (!shown && (route->maproute != 0 || Distribution->HasRoadLegs(route))) {
+                    measure(route);
                     if (route->maproute > 0 && KartoviControl1)
                         KartoviControl1->RoutingHighlightRoute(route->maproute);
                     ShowRoute(FirstSelectedRow(ListView2), 1);
@@ -389,12 +395,17 @@ void TMDIChild::CalculateItineraries(bool All, bool Draw)
     }
     if (KartoviControl1)
         KartoviControl1->SetZoom(1000);
+    if (!unmeasured.isEmpty())
+        vx::win::messageBox(this,
+                            QStringLiteral("Délku a čas těchto tras se nepodařilo vypočítat:\n") +
+                                unmeasured.join(QLatin1Char('\n')),
+                            vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONWARNING);
 }
 
-void TMDIChild::MeasureRoute(TRoute* Route)
+bool TMDIChild::MeasureRoute(TRoute* Route)
 {
     if (!Route || !Distribution)
-        return;
+        return true;
     int handle = 0;
     try {
         handle = Distribution->RouteOnMap(Route->id, true);
@@ -405,7 +416,8 @@ void TMDIChild::MeasureRoute(TRoute* Route)
         Route->maproute = 0;
         Route->m = 0;
         Route->time1 = 0;
-        return;
+        // Nothing to route (no places, or all on one place) is no failure.
+        return !KartoviControl1 || !Distribution->HasRoadLegs(Route);
     }
     Route->maproute = handle;
     Route->m = KartoviControl1->RoutingGetLength(handle);
@@ -415,4 +427,5 @@ void TMDIChild::MeasureRoute(TRoute* Route)
     CleanItineraryText(Memo2);
     Route->itinerar = Memo2->toPlainText();
     Distribution->ComputeStopArrivalTimes(Route);
+    return true;
 }

@@ -678,6 +678,34 @@ TEST_F(RouteCalculation, ThePassOverSelectedRowsDrawsOrHidesOnlyThem)
     EXPECT_TRUE(map.Calls.contains(QStringLiteral("RoutingDeleteRoute(%1)").arg(shown)));
 }
 
+TEST_F(RouteCalculation, ARouteOnOnePlaceIsNotRoutedAndRoutesThatFailAreNamedInOneBox)
+{
+    // One stop in the start town, the route back there.
+    TRoute* home = route("Doma", {{500, 500}});
+    home->idxod = home->idxdo = QStringLiteral("500");
+    home->idyod = home->idydo = QStringLiteral("500");
+    home->m = 12345;
+    TRoute* open = route("Otevřená", {{0, 0}, {0, 1000}});
+    TRoute* cut = route("Přerušená", {{0, 0}, {7000, 0}});
+    map.FailLeg(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("7000"), QStringLiteral("0"));
+    window->FillRouteList(0, 0, 0);
+    map.Calls.clear();
+
+    window->CalculateItineraries(true, true);
+
+    EXPECT_EQ(home->m, 0);
+    EXPECT_EQ(home->maproute, 0);
+    EXPECT_TRUE(map.RoutingCalls().filter(QStringLiteral(", 500, 500)")).isEmpty())
+        << map.Calls.join('\n').toStdString();
+    EXPECT_EQ(open->m, 1000);
+    EXPECT_EQ(cut->m, 0);
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text,
+              QStringLiteral("Délku a čas těchto tras se nepodařilo vypočítat:\nPřerušená"));
+    EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Informace"));
+    EXPECT_TRUE(program->Form->isEnabled());
+}
+
 TEST_F(RouteCalculation, MeasuringGivesUnroutableRoutesNothingAndKeepsWholeDays)
 {
     TRoute* failing = route("X", {{0, 0}, {0, 1000}});
