@@ -9,6 +9,7 @@
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/planning/planfingerprint.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TNastaveniRozvozForm.h"
@@ -229,6 +230,16 @@ bool TMDIChild::HasPlanData() const
     return Distribution && (Distribution->Routes.Count() > 0 || Distribution->Requests.Count() > 0);
 }
 
+bool TMDIChild::HasUnsavedChanges() const
+{
+    return HasPlanData() && vx::planning::PlanFingerprint(*Distribution) != SavedPlan;
+}
+
+void TMDIChild::MarkPlanSaved()
+{
+    SavedPlan = Distribution ? vx::planning::PlanFingerprint(*Distribution) : QByteArray();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Command groups
 
@@ -408,7 +419,7 @@ void TMDIChild::FormCloseQuery(QObject* Sender, bool& CanClose)
         return;
     }
     CanClose = true;
-    if (HasPlanData()) {
+    if (HasUnsavedChanges()) {
         const int answer = messageBox(QStringLiteral("Přejete si uložit změny v rozvozu?"), CaptionQuestion,
                                       MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDYES) {

@@ -19,6 +19,7 @@
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/planmap/markers.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -98,6 +99,11 @@ public:
     void EnableAgendaMenus(bool Enable) override;
     // At least one route or one unassigned request.
     bool HasPlanData() const;
+    // Plan data that differs from what was last saved, loaded or started afresh: what the save
+    // question is asked for.
+    bool HasUnsavedChanges() const;
+    // The plan as it is now counts as saved.
+    void MarkPlanSaved();
 
     // The command groups whose enabled state follows the selection; one call switches a group.
     enum TCommandGroup { CurrentRouteCommands, AllRoutesCommands, CurrentRequestCommands };
@@ -377,6 +383,8 @@ public:
     bool CloseConfirmed = false;
     // Set by a save that ended with an error; the close query then keeps the window open.
     bool SaveFailed = false;
+    // The digest of the plan as last saved, loaded or started afresh.
+    QByteArray SavedPlan;
     bool RouteChecksChanged = false;
     bool RedrawPending = false;
     bool RestrictionPoint = false;
