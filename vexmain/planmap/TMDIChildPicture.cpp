@@ -97,6 +97,7 @@ void TMDIChild::Uloitdosouboru1Click(QObject*)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowTitle(QStringLiteral("Uložit mapu jako..."));
     dialog.setNameFilters({PictureFilters[0], PictureFilters[1], PictureFilters[2]});
+    dialog.selectFile(SuggestedFileName() + QStringLiteral(".BMP"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString chosen = dialog.selectedFiles().first();

@@ -273,6 +273,9 @@ public:
     void UlozdoDB1Click(QObject* Sender) override;
     void ImportXml() override;
     void SpeedButton55Click(QObject* Sender) override;
+    // The name a save dialog suggests: the plan's date as "yyyy-MM-dd" (the open plan's date,
+    // else the main window's date, else today).
+    QString SuggestedFileName();
     void ExportDistributionExcel() override;
     void ExportGraphicsExcel() override;
     void Tisk1Click(QObject* Sender) override;
