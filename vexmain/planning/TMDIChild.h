@@ -18,6 +18,7 @@
 
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/planmap/markers.h"
+#include "vexmain/shell/TDistributionWindowLink.h"
 
 #include <QByteArray>
 #include <QList>
@@ -72,7 +73,7 @@ enum TRestrictionSource {
     GoodsSource = 4,
 };
 
-class TMDIChild : public QWidget, public TDistributionCommands {
+class TMDIChild : public QWidget, public TDistributionCommands, public TDistributionWindowLink {
     Q_OBJECT
 public:
     // Builds the window and runs its construction and creation steps.
@@ -164,7 +165,7 @@ public:
     // Mode 0 rebuilds the list and selects its first row; mode 1 synchronises it with the
     // request list: rows of requests that are gone are deleted, rows of new requests put in
     // their places, other rows left as they are, nothing selected. Other modes do nothing.
-    void FillRequestList(int Mode);
+    void FillRequestList(int Mode) override;
     // Writes the request's row and gives it the request's id.
     void FillRequestRow(TRouteStop* Request, QTreeWidgetItem* Row);
     // Rows hold their object's id; a detached row holds none.
@@ -745,6 +746,21 @@ public:
     void Zmnaobce2Click(QObject* Sender);
     void Penstdoadrese1Click(QObject* Sender);
     void Vyhledn2Click(QObject* Sender);
+
+    // ---- What the search window uses of the window (vexmain/planmap/TMDIChildPickers.cpp) ----
+    // The window's frame on the screen (the MDI frame when it has one).
+    int WindowLeft() const override;
+    int WindowTop() const override;
+    int WindowWidth() const override;
+    void PlaceMapObject(const QString& X, const QString& Y, int Code, const QString& Label, int Kind,
+                        int State, int CoordinateMode) override;
+    void ObjectDelete(short Code) override;
+    int AddRequest(const QString& Town, const QString& MapName, const QString& Street, const QString& Firm,
+                   const QString& X, const QString& Y, const QString& PostalCode, const QString& WeightText,
+                   const QString& VolumeText) override;
+    void SetMapRefresh(bool Refresh) override;
+    void StartRefreshTimer() override;
+
     void Dojezd1Click(QObject* Sender);
     void ObecList1DblClick(QObject* Sender);
     void ObecList1Exit(QObject* Sender);
