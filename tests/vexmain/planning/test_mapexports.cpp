@@ -411,6 +411,19 @@ TEST_F(MapExports, AnUnsavedPlanIsNotPrintedButThePrintPictureIsWritten)
     EXPECT_EQ(window->OpenPlanId, 0);
 }
 
+TEST_F(MapExports, WithoutAPrintDialogPrintingSaysSoAndAsksNothing)
+{
+    TDialogFactory none; // no print dialog in this program
+    TDialogFactory* own = program->InOut->Dialogs;
+    program->InOut->Dialogs = &none;
+    window->OpenPlanId = 7;
+    window->Tisk1Click(nullptr);
+    program->InOut->Dialogs = own;
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Tato funkce není v této verzi programu k dispozici."));
+    EXPECT_FALSE(QFileInfo::exists(printFile()));
+}
+
 // ---- The web export ----
 
 class WebExport : public MapExports {
