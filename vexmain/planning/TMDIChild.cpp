@@ -254,7 +254,8 @@ QList<QAction*> TMDIChild::CommandGroup(TCommandGroup Group) const
                 "Aktulntrasy3", "Aktulntrasy1",   "Aktulntrasy2",          "Aktuln3", "Oznaen1"};
         break;
     case AllRoutesCommands:
-        own = {SpeedButton7};
+        // The map pop-up's "Zobrazit trasy" too: without routes it would only clear the map.
+        own = {SpeedButton7, Zobrazittrasy1};
         main = {"Vechny1", "Vechny2", "Vechtras1", "Vechtras2", "Vechnytrasy1"};
         break;
     case CurrentRequestCommands:
@@ -272,7 +273,8 @@ QList<QAction*> TMDIChild::CommandGroup(TCommandGroup Group) const
 void TMDIChild::EnableCommandGroup(TCommandGroup Group, bool Enable)
 {
     for (QAction* item : CommandGroup(Group))
-        item->setEnabled(Enable);
+        if (item)
+            item->setEnabled(Enable);
 }
 
 void TMDIChild::EnableAgendaMenus(bool Enable)
