@@ -29,7 +29,11 @@ protected:
                 before_.insert(window, {active, active->focusWidget()});
             return false;
         }
-        const Before previous = before_.take(window);
+        Before previous = before_.take(window);
+        // A window that came up while no window had the keyboard (a box of a finished process)
+        // gives it to the window it belongs to, else to the program's main window.
+        if (!previous.window)
+            previous.window = window->parentWidget() ? window->parentWidget()->window() : mainWindow(window);
         // After the hide has run its course: the X server has dropped the focus by then.
         QTimer::singleShot(0, this, [previous, closed = QPointer<QWidget>(window)] {
             QWidget* target = QApplication::activeModalWidget();
@@ -45,6 +49,15 @@ protected:
     }
 
 private:
+    // The first visible ordinary top-level window other than the one closing.
+    static QWidget* mainWindow(const QWidget* closing)
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != closing && top->isVisible() && top->windowType() == Qt::Window && !top->isModal())
+                return top;
+        return nullptr;
+    }
+
     struct Before {
         QPointer<QWidget> window;
         QPointer<QWidget> focus;

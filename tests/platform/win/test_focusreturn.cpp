@@ -109,4 +109,23 @@ TEST_F(FocusReturnTest, ABoxOverADialogGivesTheKeyboardBackToTheDialogThenToTheW
         << "focus window: " << focusName();
 }
 
+TEST_F(FocusReturnTest, ABoxThatCameWhileNoWindowHadTheKeyboardGivesItToTheMainWindow)
+{
+    // Another window takes the keyboard and goes: no window has it then.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("other"));
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
+    other.hide();
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::focusWindow() == nullptr; }))
+        << "focus window: " << focusName();
+
+    whenModal<QMessageBox>([](QMessageBox& box) { box.buttons().front()->click(); });
+    messageBox(nullptr, QStringLiteral("Soubor nelze otevřít."), CaptionError, MB_OK);
+
+    EXPECT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == main.windowHandle(); }))
+        << "focus window: " << focusName();
+}
+
 } // namespace
