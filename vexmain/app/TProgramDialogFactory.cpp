@@ -13,11 +13,16 @@
 #include "vexmain/engine/ui/TVyberTrasDlg.h"
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
+#include "vexmain/logbook/TChDatumDlg.h"
+#include "vexmain/logbook/TJizdaDlg.h"
+#include "vexmain/logbook/TPutovkaDlg.h"
+#include "vexmain/logbook/TRozmeziDatumuDlg.h"
 #include "vexmain/masterdata/TNastavMJ.h"
 #include "vexmain/planmap/TNastaveniMapDlg.h"
 #include "vexmain/planmap/TExportNETDlg.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
+#include "vexmain/printing/TPrintNewDlg.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
@@ -181,4 +186,29 @@ std::unique_ptr<INastaveniMapDlg> TProgramDialogFactory::CreateNastaveniMapDlg()
 std::unique_ptr<IExportNETDlg> TProgramDialogFactory::CreateExportNETDlg()
 {
     return std::make_unique<TExportNETDlg>(MainWindow());
+}
+
+std::unique_ptr<IPutovkaDlg> TProgramDialogFactory::CreatePutovkaDlg()
+{
+    return std::make_unique<TPutovkaDlg>(MainWindow());
+}
+
+std::unique_ptr<IJizdaDlg> TProgramDialogFactory::CreateJizdaDlg()
+{
+    return std::make_unique<TJizdaDlg>(MainWindow());
+}
+
+std::unique_ptr<IChDatumDlg> TProgramDialogFactory::CreateChDatumDlg()
+{
+    return std::make_unique<TChDatumDlg>(MainWindow());
+}
+
+std::unique_ptr<IRozmeziDatumuDlg> TProgramDialogFactory::CreateRozmeziDatumuDlg()
+{
+    return std::make_unique<TRozmeziDatumuDlg>(MainWindow());
+}
+
+std::unique_ptr<IPrintNewDlg> TProgramDialogFactory::CreatePrintNewDlg()
+{
+    return std::make_unique<TPrintNewDlg>(MainWindow());
 }
