@@ -38,7 +38,7 @@ public:
     bool Execute(vx::report::TComponent* Element, const VlastnostiSestavy& Record);
     // Writes the dialog into the element; also the action of "Použít".
     void ApplyToElement();
-    // Whether "Použít" wrote into the element during the last run.
+    // Whether the last run wrote into the element ("Použít", or "Ok").
     bool WasApplied() const { return Applied; }
 
     void LoadFont(const vx::report::TFont& Font);
