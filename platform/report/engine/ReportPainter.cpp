@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTransform>
 
 namespace vx::report {
 
@@ -71,11 +72,15 @@ QPen qtPen(const ItemPen& pen, double scale)
     return p;
 }
 
-QBrush qtBrush(const ItemBrush& brush)
+// Hatches keep the spacing they have on the screen, whatever the device's resolution.
+QBrush qtBrush(const ItemBrush& brush, double scale)
 {
     if (brush.Style == bsClear || !brush.Color.isValid())
         return QBrush(Qt::NoBrush);
-    return QBrush(brush.Color, qtBrushStyle(brush.Style));
+    QBrush b(brush.Color, qtBrushStyle(brush.Style));
+    const double pixel = PixelsToTenthsMm(1) * scale;
+    b.setTransform(QTransform::fromScale(pixel, pixel));
+    return b;
 }
 
 QImage decodePicture(const QByteArray& bytes)
@@ -139,7 +144,7 @@ void PaintPage(QPainter& painter, const ReportPage& page, const QRectF& target)
         case PageItemKind::Rectangle:
         case PageItemKind::Ellipse:
             painter.setPen(qtPen(item.Pen, sy));
-            painter.setBrush(qtBrush(item.Brush));
+            painter.setBrush(qtBrush(item.Brush, sy));
             if (item.Kind == PageItemKind::Rectangle)
                 painter.drawRect(mapRect(item.Rect));
             else
