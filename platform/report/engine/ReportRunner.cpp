@@ -178,6 +178,13 @@ bool ReportRunner::Print(QWidget* parent)
 
 bool ReportRunner::PrinterSetup(QWidget* parent)
 {
+    // The page setup works on printers of the system only.
+    if (Printer().outputFormat() != QPrinter::NativeFormat) {
+        reportError(QStringLiteral("Nastavení stránky lze měnit jen u tiskárny systému; tisk do souboru PDF "
+                                   "má stránku sestavy %1.")
+                        .arg(Title()));
+        return false;
+    }
     QPageSetupDialog dialog(&Printer(), parent);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -58,6 +58,7 @@ public:
     // The pages generated for the printer and printed on it.
     bool PrintTo(QPrinter& printer);
     bool Print(QWidget* parent) override;
+    // The page setup of the printer; for a PDF file (no printer of the system) a message.
     bool PrinterSetup(QWidget* parent) override;
 
 private:
