@@ -268,30 +268,29 @@ void ReportGenerator::StartPage(bool first)
     y_ = page_.Top;
     bodyOnPage_ = false;
     if (!first || firstPageHeader_)
-        for (const TQRCustomBand* band : pageHeaders_) {
-            const BandLayout layout = LayoutBand(*band);
-            PlaceBand(layout, y_);
-            y_ += layout.Height;
-        }
+        for (const TQRCustomBand* band : pageHeaders_)
+            PlaceFixedBand(*band, y_);
     if (!first)
-        for (const TQRCustomBand* band : columnHeaders_) {
-            const BandLayout layout = LayoutBand(*band);
-            PlaceBand(layout, y_);
-            y_ += layout.Height;
-        }
+        for (const TQRCustomBand* band : columnHeaders_)
+            PlaceFixedBand(*band, y_);
 }
 
 void ReportGenerator::EndPage(bool last)
 {
     if (!last || lastPageFooter_) {
         double y = page_.Size.height() - page_.Bottom - FooterHeight();
-        for (const TQRCustomBand* band : pageFooters_) {
-            const BandLayout layout = LayoutBand(*band);
-            PlaceBand(layout, y);
-            y += std::clamp(band->Bounds().height(), 0.0, MaximumPage);
-        }
+        for (const TQRCustomBand* band : pageFooters_)
+            PlaceFixedBand(*band, y);
     }
     composer_.EndPage();
+}
+
+void ReportGenerator::PlaceFixedBand(const TQRCustomBand& band, double& y)
+{
+    BandLayout layout = LayoutBand(band);
+    const double height = layout.Height;
+    PlaceBand(std::move(layout), y);
+    y += height;
 }
 
 void ReportGenerator::NewPage()
@@ -310,130 +309,201 @@ void ReportGenerator::PrintBand(const TQRCustomBand& band)
         NewPage();
         layout = LayoutBand(band);
     }
-    PlaceBand(layout, y_);
-    y_ += layout.Height;
+    const double height = layout.Height;
+    PlaceBand(std::move(layout), y_);
+    y_ += height;
     bodyOnPage_ = true;
 }
 
-void ReportGenerator::PlaceBand(const BandLayout& layout, double y)
+void ReportGenerator::PlaceBand(BandLayout&& layout, double y)
 {
     std::vector<PageItem>& items = composer_.Page().Items;
-    for (PageItem item : layout.Items) {
+    for (PageItem& item : layout.Items) {
         translate(item, page_.Left, y);
         items.push_back(std::move(item));
     }
 }
 
-BandLayout ReportGenerator::LayoutBand(const TQRCustomBand& band)
-{
-    BandLayout out;
-    const double width = page_.BodyWidth();
-    out.Height = std::clamp(band.Bounds().height(), 0.0, MaximumPage);
-    for (const TComponent* child : band.Children())
-        if (const auto* element = dynamic_cast<const TReportControl*>(child); element && printable(*element))
-            LayoutElement(*element, width, out);
-    const QRectF rect(0, 0, width, out.Height);
-    const QColor color = toQColor(band.Color());
-    if (color.isValid() && color != QColor(Qt::white))
-        out.Items.insert(out.Items.begin(), fillItem(rect, color));
-    frameItems(rect, band.Frame(), out.Items);
-    return out;
-}
+// What a band's element prints, read from the layout once per run.
+struct ReportGenerator::ElementPlan {
+    ComponentKind Kind = ComponentKind::Unknown;
+    QRectF Box;
+    TQRFrame Frame;
+    // Texts.
+    QString Caption;
+    ItemFont Font;
+    QColor Color;
+    TAlignment Alignment = taLeftJustify;
+    bool AutoSize = false;
+    bool WordWrap = false;
+    bool AutoStretch = false;
+    QColor Background; // none when invalid
+    // Data-bound texts: no data object or field prints empty.
+    ReportDataSet* DataSet = nullptr;
+    int Field = -1;
+    QString Mask;
+    QString MaskProblem;
+    // Shapes: their items.
+    std::vector<PageItem> Items;
+};
 
-void ReportGenerator::LayoutElement(const TReportControl& element, double bandWidth, BandLayout& out)
+struct ReportGenerator::BandPlan {
+    double Height = 0;
+    QColor Color;
+    TQRFrame Frame;
+    std::vector<ElementPlan> Elements;
+};
+
+const ReportGenerator::BandPlan& ReportGenerator::PlanOf(const TQRCustomBand& band)
 {
-    switch (element.Kind()) {
-    case ComponentKind::Label:
-        LayoutText(element, static_cast<const TQRLabel&>(element).Caption(), bandWidth, out);
-        break;
-    case ComponentKind::DBText:
-        LayoutText(element, FieldText(element), bandWidth, out);
-        break;
-    case ComponentKind::Shape:
-        LayoutShape(element, out);
-        break;
-    default:
-        // Expressions, system data, pictures and charts print through their own rules; a
-        // component of an unknown class draws as nothing.
-        break;
+    auto& plan = plans_[&band];
+    if (plan)
+        return *plan;
+    plan = std::make_unique<BandPlan>();
+    plan->Height = std::clamp(band.Bounds().height(), 0.0, MaximumPage);
+    plan->Color = toQColor(band.Color());
+    plan->Frame = band.Frame();
+    for (const TComponent* child : band.Children()) {
+        const auto* element = dynamic_cast<const TReportControl*>(child);
+        if (!element || !printable(*element))
+            continue;
+        ElementPlan e;
+        e.Kind = element->Kind();
+        e.Box = boundedRect(element->Bounds());
+        e.Frame = element->Frame();
+        switch (e.Kind) {
+        case ComponentKind::Label:
+        case ComponentKind::DBText: {
+            const auto& label = static_cast<const TQRCustomLabel&>(*element);
+            const TFont font = element->Font();
+            e.Font = ToItemFont(font);
+            e.Color = toQColor(font.Color);
+            if (!e.Color.isValid())
+                e.Color = Qt::black;
+            e.Alignment = label.Alignment();
+            e.AutoSize = label.AutoSize();
+            e.WordWrap = label.WordWrap();
+            e.AutoStretch = label.AutoStretch();
+            const QColor background = toQColor(element->Color());
+            if (!label.Transparent() && background.isValid() && background != plan->Color)
+                e.Background = background;
+            if (e.Kind == ComponentKind::Label)
+                e.Caption = label.Caption();
+            else
+                PlanField(static_cast<const TQRDBText&>(*element), e);
+            break;
+        }
+        case ComponentKind::Shape:
+            PlanShape(static_cast<const TQRShape&>(*element), e);
+            break;
+        default:
+            // Expressions, system data, pictures and charts print through their own rules; a
+            // component of an unknown class draws as nothing.
+            continue;
+        }
+        plan->Elements.push_back(std::move(e));
     }
+    return *plan;
 }
 
-QString ReportGenerator::FieldText(const TReportControl& element)
+void ReportGenerator::PlanField(const TQRDBText& text, ElementPlan& e)
 {
-    const auto& text = static_cast<const TQRDBText&>(element);
-    const QString lead = QStringLiteral("Sestava %1, prvek %2: ").arg(layoutName_, ElementName(element));
-    TDataSetComponent* component = text.DataSet();
-    ReportDataSet* dataSet = data_ ? data_->Find(component) : nullptr;
+    const QString lead = QStringLiteral("Sestava %1, prvek %2: ").arg(layoutName_, ElementName(text));
+    ReportDataSet* dataSet = data_ ? data_->Find(text.DataSet()) : nullptr;
     if (!dataSet) {
         ReportProblem(lead + QStringLiteral("nemá datový objekt"));
-        return QString();
+        return;
     }
     // A closed data object has no rows: nothing to print.
     if (!dataSet->IsOpen() || dataSet->RecordCount() == 0)
-        return QString();
-    const int field = dataSet->FieldIndex(text.DataField());
-    if (field < 0) {
+        return;
+    e.Field = dataSet->FieldIndex(text.DataField());
+    if (e.Field < 0) {
         ReportProblem(lead + QStringLiteral("pole \u201E%1\u201C v datovém objektu %2 není")
                                  .arg(text.DataField(), dataSet->Name()));
-        return QString();
+        return;
     }
-    const auto shown = FormatFieldValue(dataSet->Value(field), text.Mask());
+    e.DataSet = dataSet;
+    e.Mask = text.Mask();
+    e.MaskProblem = lead + QStringLiteral("maska \u201E%1\u201C se nehodí k hodnotě pole \u201E%2\u201C")
+                               .arg(e.Mask, text.DataField());
+}
+
+QString ReportGenerator::FieldText(const ElementPlan& e)
+{
+    if (!e.DataSet)
+        return QString();
+    const auto shown = FormatFieldValue(e.DataSet->Value(e.Field), e.Mask);
     if (!shown) {
-        ReportProblem(lead + QStringLiteral("maska \u201E%1\u201C se nehodí k hodnotě pole \u201E%2\u201C")
-                                 .arg(text.Mask(), text.DataField()));
+        ReportProblem(e.MaskProblem);
         return QString();
     }
     return *shown;
 }
 
-void ReportGenerator::LayoutText(const TReportControl& element, const QString& text, double bandWidth,
-                                 BandLayout& out)
+BandLayout ReportGenerator::LayoutBand(const TQRCustomBand& band)
 {
-    const auto& label = static_cast<const TQRCustomLabel&>(element);
-    const ItemFont font = ToItemFont(element.Font());
-    const TAlignment alignment = label.Alignment();
-    QRectF box = boundedRect(element.Bounds());
-    if (label.AutoSize()) {
+    const BandPlan& plan = PlanOf(band);
+    BandLayout out;
+    const double width = page_.BodyWidth();
+    out.Height = plan.Height;
+    for (const ElementPlan& e : plan.Elements) {
+        switch (e.Kind) {
+        case ComponentKind::Label:
+            LayoutText(e, e.Caption, width, out);
+            break;
+        case ComponentKind::DBText:
+            LayoutText(e, FieldText(e), width, out);
+            break;
+        default:
+            out.Items.insert(out.Items.end(), e.Items.begin(), e.Items.end());
+            break;
+        }
+    }
+    const QRectF rect(0, 0, width, out.Height);
+    if (plan.Color.isValid() && plan.Color != QColor(Qt::white))
+        out.Items.insert(out.Items.begin(), fillItem(rect, plan.Color));
+    frameItems(rect, plan.Frame, out.Items);
+    return out;
+}
+
+void ReportGenerator::LayoutText(const ElementPlan& e, const QString& text, double bandWidth, BandLayout& out)
+{
+    QRectF box = e.Box;
+    if (e.AutoSize) {
         // The box takes the text's width, on the side the alignment keeps; a wrapping text
         // grows up to the band's edge.
         double natural = 0;
-        for (const QString& line : WrapText(font, text, 0))
-            natural = std::max(natural, TextWidth(font, line));
+        for (const QString& line : WrapText(e.Font, text, 0))
+            natural = std::max(natural, TextWidth(e.Font, line));
         double limit = MaximumPage;
-        if (label.WordWrap())
-            limit = alignment == taLeftJustify    ? bandWidth - box.left()
-                    : alignment == taRightJustify ? box.right()
-                                                  : bandWidth;
+        if (e.WordWrap)
+            limit = e.Alignment == taLeftJustify    ? bandWidth - box.left()
+                    : e.Alignment == taRightJustify ? box.right()
+                                                    : bandWidth;
         const double width = std::clamp(natural, 0.0, std::max(limit, 0.0));
-        const double left = alignment == taLeftJustify    ? box.left()
-                            : alignment == taRightJustify ? box.right() - width
-                                                          : box.center().x() - width / 2;
+        const double left = e.Alignment == taLeftJustify    ? box.left()
+                            : e.Alignment == taRightJustify ? box.right() - width
+                                                            : box.center().x() - width / 2;
         box = QRectF(left, box.top(), width, box.height());
     }
-    const QStringList lines = WrapText(font, text, label.WordWrap() ? std::max(box.width(), 1.0) : 0);
-    const double lineHeight = TextLineHeight(font);
-    if (label.AutoStretch() && label.WordWrap())
+    const QStringList lines = WrapText(e.Font, text, e.WordWrap ? std::max(box.width(), 1.0) : 0);
+    const double lineHeight = TextLineHeight(e.Font);
+    if (e.AutoStretch && e.WordWrap)
         box.setHeight(std::min(std::max(box.height(), lines.size() * lineHeight), MaximumPage));
     out.Height = std::max(out.Height, std::min(box.bottom(), MaximumPage));
 
-    const QRectF clip = box;
-    const QColor background = toQColor(element.Color());
-    const auto* band = dynamic_cast<const TReportControl*>(element.Parent());
-    const QColor bandColor = band ? toQColor(band->Color()) : QColor(Qt::white);
-    if (!label.Transparent() && background.isValid() && background != bandColor)
-        out.Items.push_back(fillItem(clip, background));
+    if (e.Background.isValid())
+        out.Items.push_back(fillItem(box, e.Background));
     PageItem item;
     item.Kind = PageItemKind::Text;
-    item.Font = font;
-    item.Color = toQColor(element.Font().Color);
-    if (!item.Color.isValid())
-        item.Color = Qt::black;
-    item.Alignment = alignment;
-    item.Clip = clip;
+    item.Font = e.Font;
+    item.Color = e.Color;
+    item.Alignment = e.Alignment;
+    item.Clip = box;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const double top = box.top() + i * lineHeight;
-        if (top >= clip.bottom() && i > 0)
+        if (top >= box.bottom() && i > 0)
             break;
         if (lines[i].isEmpty())
             continue;
@@ -441,13 +511,12 @@ void ReportGenerator::LayoutText(const TReportControl& element, const QString& t
         item.Text = lines[i];
         out.Items.push_back(item);
     }
-    frameItems(clip, element.Frame(), out.Items);
+    frameItems(box, e.Frame, out.Items);
 }
 
-void ReportGenerator::LayoutShape(const TReportControl& element, BandLayout& out)
+void ReportGenerator::PlanShape(const TQRShape& shape, ElementPlan& e)
 {
-    const auto& shape = static_cast<const TQRShape&>(element);
-    const QRectF box = boundedRect(element.Bounds());
+    const QRectF box = e.Box;
     const TPen p = shape.Pen();
     const TBrush b = shape.Brush();
     const ItemPen pen = penOf(p.Color, p.Width, p.Style);
@@ -460,31 +529,30 @@ void ReportGenerator::LayoutShape(const TReportControl& element, BandLayout& out
     PageItem item;
     item.Pen = pen;
     item.Brush = brush;
+    std::vector<PageItem>& out = e.Items;
     switch (shape.Shape()) {
     case qrsRectangle:
     case qrsCircle:
         item.Kind = shape.Shape() == qrsRectangle ? PageItemKind::Rectangle : PageItemKind::Ellipse;
         item.Rect = inner;
-        out.Items.push_back(item);
+        out.push_back(item);
         break;
     case qrsHorLine:
-        out.Items.push_back(
-            lineItem(QLineF(box.left(), box.center().y(), box.right(), box.center().y()), pen));
+        out.push_back(lineItem(QLineF(box.left(), box.center().y(), box.right(), box.center().y()), pen));
         break;
     case qrsVertLine:
-        out.Items.push_back(
-            lineItem(QLineF(box.center().x(), box.top(), box.center().x(), box.bottom()), pen));
+        out.push_back(lineItem(QLineF(box.center().x(), box.top(), box.center().x(), box.bottom()), pen));
         break;
     case qrsTopAndBottom:
-        out.Items.push_back(lineItem(QLineF(box.left(), inner.top(), box.right(), inner.top()), pen));
-        out.Items.push_back(lineItem(QLineF(box.left(), inner.bottom(), box.right(), inner.bottom()), pen));
+        out.push_back(lineItem(QLineF(box.left(), inner.top(), box.right(), inner.top()), pen));
+        out.push_back(lineItem(QLineF(box.left(), inner.bottom(), box.right(), inner.bottom()), pen));
         break;
     case qrsRightAndLeft:
-        out.Items.push_back(lineItem(QLineF(inner.left(), box.top(), inner.left(), box.bottom()), pen));
-        out.Items.push_back(lineItem(QLineF(inner.right(), box.top(), inner.right(), box.bottom()), pen));
+        out.push_back(lineItem(QLineF(inner.left(), box.top(), inner.left(), box.bottom()), pen));
+        out.push_back(lineItem(QLineF(inner.right(), box.top(), inner.right(), box.bottom()), pen));
         break;
     }
-    frameItems(box, element.Frame(), out.Items);
+    frameItems(box, e.Frame, out);
 }
 
 } // namespace vx::report

@@ -19,6 +19,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace vx::report {
@@ -27,8 +29,9 @@ class ReportData;
 class ReportDataSet;
 class TComponent;
 class TQRCustomBand;
+class TQRDBText;
+class TQRShape;
 class TQuickRep;
-class TReportControl;
 
 // The page being filled, and the job that takes each page when it is done; shared by the
 // reports that print into one job.
@@ -90,16 +93,22 @@ public:
 private:
     enum class Phase { Begin, Title, Detail, Summary, Finish, Done };
 
+    struct ElementPlan;
+    struct BandPlan;
+
     void StartPage(bool first);
     void EndPage(bool last);
     void NewPage();
     void PrintBand(const TQRCustomBand& band);
-    void PlaceBand(const BandLayout& layout, double y);
+    // A band at y without a check of the room left (headers and footers); y moves below it.
+    void PlaceFixedBand(const TQRCustomBand& band, double& y);
+    void PlaceBand(BandLayout&& layout, double y);
     double FooterHeight() const;
-    void LayoutElement(const TReportControl& element, double bandWidth, BandLayout& out);
-    void LayoutText(const TReportControl& element, const QString& text, double bandWidth, BandLayout& out);
-    void LayoutShape(const TReportControl& element, BandLayout& out);
-    QString FieldText(const TReportControl& element);
+    const BandPlan& PlanOf(const TQRCustomBand& band);
+    void PlanField(const TQRDBText& text, ElementPlan& e);
+    void PlanShape(const TQRShape& shape, ElementPlan& e);
+    QString FieldText(const ElementPlan& e);
+    void LayoutText(const ElementPlan& e, const QString& text, double bandWidth, BandLayout& out);
     QString ElementName(const TComponent& element) const;
 
     TQuickRep& report_;
@@ -117,6 +126,7 @@ private:
     double y_ = 0;
     bool bodyOnPage_ = false;
     QSet<QString> reported_;
+    std::map<const TQRCustomBand*, std::unique_ptr<BandPlan>> plans_;
 };
 
 } // namespace vx::report

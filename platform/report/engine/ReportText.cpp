@@ -132,10 +132,13 @@ double TextWidth(const ItemFont& font, const QString& text)
 QStringList WrapText(const ItemFont& font, const QString& text, double width)
 {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-    const QStringList paragraphs = text.split(breaks);
+    const bool oneParagraph = !text.contains(u'\n') && !text.contains(u'\r');
     if (width <= 0)
-        return paragraphs;
+        return oneParagraph ? QStringList{text} : text.split(breaks);
     const QFontMetricsF& m = metrics(font);
+    if (oneParagraph && m.horizontalAdvance(text) <= width)
+        return {text};
+    const QStringList paragraphs = oneParagraph ? QStringList{text} : text.split(breaks);
     QStringList lines;
     for (const QString& paragraph : paragraphs) {
         QString line;
