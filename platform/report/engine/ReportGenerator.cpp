@@ -282,6 +282,10 @@ void ReportGenerator::EndPage(bool last)
         for (const TQRCustomBand* band : pageFooters_)
             PlaceFixedBand(*band, y);
     }
+    // The report's frame goes round the page within its margins.
+    frameItems(
+        QRectF(page_.Left, page_.Top, page_.BodyWidth(), page_.Size.height() - page_.Top - page_.Bottom),
+        report_.Frame(), composer_.Page().Items);
     composer_.EndPage();
 }
 

@@ -4,10 +4,11 @@
 // Each page: the page header (on the first page only with FirstPageHeader), on the first page
 // the title, then the column header, the detail bands once per row of the report's data object
 // (once in all without one; not at all when it is closed or empty), the summary at the end, and
-// the page footer at the foot of the page (on the last page only with LastPageFooter). A band
-// that does not fit above the footer, or one that forces a new page, starts the next page unless
-// it would be the first band below the headers. Texts that wrap and stretch grow their band. A
-// report without rows prints its fixed bands when PrintIfEmpty holds, and no page otherwise.
+// the page footer at the foot of the page (on the last page only with LastPageFooter), and the
+// report's frame round the page within its margins. A band that does not fit above the footer,
+// or one that forces a new page, starts the next page unless it would be the first band below
+// the headers. Texts that wrap and stretch grow their band. A report without rows prints its
+// fixed bands when PrintIfEmpty holds, and no page otherwise.
 //
 // The run goes in steps (the start, a band, a row, the end), so that it can run on the event
 // loop while a preview shows the pages already made. Faults of the layout (an unknown field, a
