@@ -2,6 +2,7 @@
 // footer) generated into page items, against reading the same rows through the recordset
 // alone, in the same run; both open their query on a read-only connection. The ratio is printed
 // at the end.
+#include "bench/common/RatioReporter.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/report/Bands.h"
@@ -18,8 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 using namespace vx::report;
 
@@ -98,12 +97,6 @@ struct ListLayout {
     }
 };
 
-std::map<std::string, double>& times()
-{
-    static std::map<std::string, double> t;
-    return t;
-}
-
 void BM_RecordsetRead(benchmark::State& state)
 {
     const Firm& f = firm();
@@ -145,16 +138,6 @@ void BM_RenderList(benchmark::State& state)
 }
 BENCHMARK(BM_RenderList)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times()[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,13 +146,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vx::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto render = times().find("BM_RenderList"), read = times().find("BM_RecordsetRead");
-    if (render != times().end() && read != times().end() && read->second > 0)
+    const double render = reporter.Time("BM_RenderList"), read = reporter.Time("BM_RecordsetRead");
+    if (render > 0 && read > 0)
         std::printf(
             "a list report of %d rows: %.1f ms against %.1f ms for reading the rows alone, ratio %.1f\n",
-            Rows, render->second, read->second, render->second / read->second);
+            Rows, render, read, render / read);
     benchmark::Shutdown();
     return 0;
 }

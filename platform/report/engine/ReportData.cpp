@@ -208,17 +208,6 @@ QString ReportDataSet::Name() const
     return component_->Name();
 }
 
-void ReportDataSet::SetParameter(const QString& name, const QVariant& value)
-{
-    for (auto it = parameters_.begin(); it != parameters_.end();) {
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            it = parameters_.erase(it);
-        else
-            ++it;
-    }
-    parameters_.insert(name, value);
-}
-
 QString ReportDataSet::Fail(const QString& reason)
 {
     lastError_ = QStringLiteral("Sestava %1, datový objekt %2: %3").arg(layoutName_, Name(), reason);
@@ -291,7 +280,6 @@ bool ReportDataSet::Open()
         recordset_.setConnection(connection);
         recordset_.setCommandType(vx::ado::CommandType::Text);
         recordset_.setCommandText(sql);
-        recordset_.setParameters(parameters_);
         recordset_.setLockType(vx::ado::LockType::ReadOnly);
         recordset_.setFilter(filter_);
         recordset_.setFiltered(filtered_);

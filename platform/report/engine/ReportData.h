@@ -59,9 +59,10 @@ public:
     // A query object's command text; the layout's until set.
     void SetCommandText(const QString& text) { commandText_ = text; }
     const QString& CommandText() const { return commandText_; }
-    void SetParameters(const vx::ado::Params& values) { parameters_ = values; }
-    void SetParameter(const QString& name, const QVariant& value);
-    const vx::ado::Params& Parameters() const { return parameters_; }
+    // Values of the command's :name parameters (letter case ignored).
+    void SetParameters(const vx::ado::Params& values) { recordset_.setParameters(values); }
+    void SetParameter(const QString& name, const QVariant& value) { recordset_.setParameter(name, value); }
+    const vx::ado::Params& Parameters() const { return recordset_.parameters(); }
     // The filter (the recordset filter language); the layout's until set. Applied at once to an
     // open data object; a filter that does not fit is reported and leaves the rows unfiltered.
     void SetFilter(const QString& filter);
@@ -109,7 +110,6 @@ private:
     QString commandText_;
     QString filter_;
     bool filtered_ = false;
-    vx::ado::Params parameters_;
     QString lastError_;
     std::shared_ptr<vx::ado::Connection> connection_;
     vx::ado::Recordset recordset_;

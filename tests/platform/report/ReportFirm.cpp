@@ -5,9 +5,7 @@
 
 #include "common/TestSupport.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -22,23 +20,12 @@ QString jetText(const QString& path)
            QStringLiteral(";Mode=ReadWrite|Share Deny None");
 }
 
-// Statements of a script, each ending with ";" at the end of a line; "--" lines are comments.
 void runScript(vx::ado::Connection& c, const QString& relative)
 {
-    QFile script(testDataPath(relative));
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << qPrintable(relative);
-    QString statement;
-    for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
-        const QString text = line.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1String("--")))
-            continue;
-        statement += text + QLatin1Char(' ');
-        if (text.endsWith(QLatin1Char(';'))) {
-            statement.chop(2);
-            c.execute(statement);
-            statement.clear();
-        }
-    }
+    const QStringList statements = readSqlScript(relative);
+    EXPECT_FALSE(statements.isEmpty()) << qPrintable(relative);
+    for (const QString& statement : statements)
+        c.execute(statement);
 }
 
 QString templateFirm()
@@ -48,11 +35,10 @@ QString templateFirm()
     if (!made.isEmpty())
         return made;
     const QString file = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
-    QProcess tool;
-    tool.start(QDir(qEnvironmentVariable("VEXLOR_BIN_DIR")).filePath(QStringLiteral("vxdbtool")),
-               {QStringLiteral("create"), file});
-    if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
-        ADD_FAILURE() << "vxdbtool create: " << tool.readAllStandardError().toStdString();
+    const ProgramRun tool =
+        runProgram(buildProgram(QStringLiteral("vxdbtool")), {QStringLiteral("create"), file});
+    if (tool.code != 0) {
+        ADD_FAILURE() << "vxdbtool create: " << qPrintable(tool.err);
         return {};
     }
     vx::ado::Connection c;

@@ -1,9 +1,13 @@
 #pragma once
 // Test support of the report engine: the planning fixture firm (a SQLite firm file made by
 // "vxdbtool create", with tests/data/planning/firm.sql and plans.sql run), made once per test
-// program and copied for each test; documents for list reports; layouts from their text form.
+// program and copied for each test; documents for list reports; layouts from their text form;
+// a recorder of reported faults.
 
 #include "platform/report/LayoutForm.h"
+#include "platform/report/ReportErrors.h"
+
+#include <QStringList>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -29,6 +33,17 @@ public:
 private:
     QTemporaryDir dir_;
     QString path_;
+};
+
+// Records what reaches the report layer's error sink while it lives.
+struct ReportErrorRecorder {
+    QStringList messages;
+    vx::report::ErrorSink saved;
+    ReportErrorRecorder()
+    {
+        saved = vx::report::setErrorSink([this](const QString& m) { messages.append(m); });
+    }
+    ~ReportErrorRecorder() { vx::report::setErrorSink(saved); }
 };
 
 // A layout from its text form in tests/data (as kprmake reads it); null, with a failure, when

@@ -21,17 +21,6 @@ using namespace vx::report;
 
 namespace {
 
-// Records what reaches the error sink while it lives.
-struct ErrorRecorder {
-    QStringList messages;
-    ErrorSink saved;
-    ErrorRecorder()
-    {
-        saved = setErrorSink([this](const QString& m) { messages.append(m); });
-    }
-    ~ErrorRecorder() { setErrorSink(saved); }
-};
-
 class ReportDataTest : public ::testing::Test {
 protected:
     ReportDataTest() { firm.insertDocuments(5); }
@@ -137,7 +126,7 @@ TEST_F(ReportDataTest, RefusedCommandsLeaveTheDatabaseUnchanged)
         "select * into kopie from fa",      "drop table fa",
     };
     for (const char* sql : commands) {
-        ErrorRecorder errors;
+        vx::test::ReportErrorRecorder errors;
         ReportDataSet& d = Query(QString::fromUtf8(sql));
         EXPECT_FALSE(d.Open()) << sql;
         EXPECT_FALSE(d.IsOpen());
@@ -174,7 +163,7 @@ TEST_F(ReportDataTest, ParametersAreBound)
     ASSERT_EQ(d.RecordCount(), 3);
     EXPECT_EQ(d.Value(0).toString(), QStringLiteral("F0003"));
     d.SetParameters({});
-    ErrorRecorder errors;
+    vx::test::ReportErrorRecorder errors;
     EXPECT_FALSE(d.Open());
     EXPECT_EQ(errors.messages.size(), 1);
 }
@@ -198,7 +187,7 @@ TEST_F(ReportDataTest, TablesAndFilters)
     EXPECT_EQ(d->RecordCount(), 2);
     {
         // A filter that does not fit the columns is reported and keeps the rows.
-        ErrorRecorder errors;
+        vx::test::ReportErrorRecorder errors;
         d->SetFilter(QStringLiteral("nepole = 1"));
         EXPECT_EQ(errors.messages.size(), 1);
         EXPECT_EQ(d->RecordCount(), 2);
@@ -217,7 +206,7 @@ TEST_F(ReportDataTest, TablesAndFilters)
     table->SetTableName(QStringLiteral("fa; drop table fa"));
     ReportData other(form, QStringLiteral("tabulka.kpr"));
     other.SetConnectionText(firm.connectionText());
-    ErrorRecorder errors;
+    vx::test::ReportErrorRecorder errors;
     EXPECT_FALSE(other.Find(table)->Open());
     EXPECT_EQ(firm.count(QStringLiteral("fa")), 5);
 }

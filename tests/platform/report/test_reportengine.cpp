@@ -36,16 +36,6 @@ using namespace vx::report;
 
 namespace {
 
-struct ErrorRecorder {
-    QStringList messages;
-    ErrorSink saved;
-    ErrorRecorder()
-    {
-        saved = setErrorSink([this](const QString& m) { messages.append(m); });
-    }
-    ~ErrorRecorder() { setErrorSink(saved); }
-};
-
 // A layout of tests/data/report with its data objects opened on the firm.
 struct LayoutRun {
     std::unique_ptr<LayoutForm> form;
@@ -120,7 +110,7 @@ TEST_F(ReportEngineTest, GoldenPages)
     for (const char* name : {"strany", "zalomeni", "prazdna", "ramecek"}) {
         LayoutRun run(QString::fromLatin1(name), firm);
         ASSERT_TRUE(run.report) << name;
-        ErrorRecorder errors;
+        vx::test::ReportErrorRecorder errors;
         expectGolden(DumpJob(*run.Prepare()), QStringLiteral("%1.expected").arg(QLatin1String(name)));
         EXPECT_TRUE(errors.messages.isEmpty()) << qPrintable(errors.messages.join(u'\n'));
     }
@@ -166,7 +156,7 @@ TEST_F(ReportEngineTest, EmptyAndClosedData)
     }
     {
         // A data object left closed has no rows, which is no fault.
-        ErrorRecorder errors;
+        vx::test::ReportErrorRecorder errors;
         LayoutRun run(QStringLiteral("strany"), firm, false);
         const auto job = run.Prepare();
         ASSERT_EQ(job->PageCount(), 1);
@@ -250,7 +240,7 @@ TEST_F(ReportEngineTest, LayoutFaultsAreReportedOncePerRun)
     ASSERT_TRUE(data.OpenAll());
     ReportRunner runner(*code.report, &data);
     for (int run = 0; run < 2; ++run) {
-        ErrorRecorder errors;
+        vx::test::ReportErrorRecorder errors;
         const auto job = runner.Prepare();
         ASSERT_EQ(job->PageCount(), 1);
         ASSERT_EQ(errors.messages.size(), 3) << qPrintable(errors.messages.join(u'\n'));
@@ -306,7 +296,7 @@ TEST_F(ReportEngineTest, PagesComeOnTheEventLoopDuringThePreview)
 
     ReportRunner runner(*run.report, run.data.get());
     {
-        ErrorRecorder errors;
+        vx::test::ReportErrorRecorder errors;
         EXPECT_FALSE(runner.Preview());
         EXPECT_EQ(errors.messages.size(), 1);
     }
@@ -354,7 +344,7 @@ TEST_F(ReportEngineTest, PdfAndPrinter)
     EXPECT_TRUE(vx::test::readFileBytes(pdf).startsWith("%PDF"));
     {
         // A file that cannot be written is reported; a report without pages writes nothing.
-        ErrorRecorder errors;
+        vx::test::ReportErrorRecorder errors;
         EXPECT_FALSE(runner.ExportPdf(dir.filePath(QStringLiteral("chybi/x.pdf"))));
         EXPECT_EQ(errors.messages.size(), 1);
     }
@@ -377,7 +367,7 @@ TEST_F(ReportEngineTest, PdfAndPrinter)
     EXPECT_TRUE(runner.Print(nullptr));
     {
         // A PDF file has the report's page; there is no page setup for it.
-        ErrorRecorder errors;
+        vx::test::ReportErrorRecorder errors;
         EXPECT_FALSE(runner.PrinterSetup(nullptr));
         EXPECT_EQ(errors.messages.size(), 1);
     }

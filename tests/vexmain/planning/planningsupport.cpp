@@ -52,27 +52,16 @@ void SetDocumentCheck(const char* Value)
 
 namespace {
 
-// Runs a script of tests/data: statements in the program's dialect, each ending with ";" at the
-// end of a line; lines starting with "--" are comments.
+// Runs a script of tests/data (readSqlScript).
 bool RunScript(vx::ado::Connection& c, const QString& Relative)
 {
-    QFile script(testDataPath(Relative));
-    if (!script.open(QIODevice::ReadOnly)) {
+    const QStringList statements = readSqlScript(Relative);
+    if (statements.isEmpty()) {
         ADD_FAILURE() << Relative.toStdString() << " cannot be read";
         return false;
     }
-    QString statement;
-    for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
-        const QString text = line.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1String("--")))
-            continue;
-        statement += text + QLatin1Char(' ');
-        if (text.endsWith(QLatin1Char(';'))) {
-            statement.chop(2);
-            c.execute(statement);
-            statement.clear();
-        }
-    }
+    for (const QString& statement : statements)
+        c.execute(statement);
     return true;
 }
 
