@@ -25,12 +25,8 @@ using namespace vx::report;
 
 namespace {
 
-using ToolRun = vx::test::ProgramRun;
-
-ToolRun run(const QString& program, const QStringList& args)
-{
-    return vx::test::runProgram(program, args);
-}
+using vx::test::ProgramRun;
+using vx::test::runProgram;
 
 QString tool(const char* name)
 {
@@ -51,8 +47,8 @@ protected:
     QString Layout(const QString& name)
     {
         const QString path = dir.filePath(name + QStringLiteral(".kpr"));
-        const ToolRun r =
-            run(tool("kprmake"), {vx::test::testDataPath(QStringLiteral("report/%1.txt").arg(name)), path});
+        const ProgramRun r = runProgram(
+            tool("kprmake"), {vx::test::testDataPath(QStringLiteral("report/%1.txt").arg(name)), path});
         EXPECT_EQ(r.code, 0) << qPrintable(r.err);
         return path;
     }
@@ -67,7 +63,7 @@ protected:
         return path;
     }
 
-    ToolRun Report(const QStringList& args) { return run(tool("vxreport"), args); }
+    ProgramRun Report(const QStringList& args) { return runProgram(tool("vxreport"), args); }
 
     QTemporaryDir dir;
     vx::test::ReportFirm firm;
@@ -80,7 +76,7 @@ TEST_F(VxReportTest, ListOfThousandRowsAsPdf)
     const int rows = 1000;
     firm.insertDocuments(rows);
     const QString pdf = dir.filePath(QStringLiteral("seznam.pdf"));
-    const ToolRun r =
+    const ProgramRun r =
         Report({QStringLiteral("render"), QStringLiteral("--layout"), Layout(QStringLiteral("seznam")),
                 QStringLiteral("--db"), firm.path(), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
@@ -98,7 +94,7 @@ TEST_F(VxReportTest, ListOfThousandRowsAsPdf)
     const int first = int((body - title) / detail), others = int(body / detail);
     const int pages = 1 + int(std::ceil(double(rows - first) / others));
 
-    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}).out);
+    const QString info = QString::fromUtf8(runProgram(QStringLiteral("pdfinfo"), {pdf}).out);
     EXPECT_TRUE(info.contains(QStringLiteral("Pages:           %1\n").arg(pages))) << qPrintable(info);
     // A4 portrait: narrower than high.
     static const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts \\(A4\\)"));
@@ -108,7 +104,7 @@ TEST_F(VxReportTest, ListOfThousandRowsAsPdf)
     EXPECT_TRUE(info.contains(QStringLiteral("Page rot:        0"))) << qPrintable(info);
 
     const QString text = QString::fromUtf8(
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out);
+        runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out);
     static const QRegularExpression number(QStringLiteral("\\bF(\\d{4})\\b"));
     int next = 1;
     for (auto it = number.globalMatch(text); it.hasNext();)
@@ -135,15 +131,16 @@ TEST_F(VxReportTest, FirstPageMatchesTheReferencePicture)
     if (!havePoppler())
         GTEST_SKIP() << "poppler-utils is not installed; scripts/setup installs it";
     const QString pdf = dir.filePath(QStringLiteral("ramecek.pdf"));
-    const ToolRun r = Report({QStringLiteral("render"), QStringLiteral("--layout"),
-                              Layout(QStringLiteral("ramecek")), QStringLiteral("--pdf"), pdf});
+    const ProgramRun r = Report({QStringLiteral("render"), QStringLiteral("--layout"),
+                                 Layout(QStringLiteral("ramecek")), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     const QString prefix = dir.filePath(QStringLiteral("strana"));
-    ASSERT_EQ(run(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-f"),
-                   QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix})
-                  .code,
-              0);
+    ASSERT_EQ(
+        runProgram(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-f"),
+                    QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix})
+            .code,
+        0);
     const QImage page = QImage(prefix + QStringLiteral("-1.png")).convertToFormat(QImage::Format_RGB32);
     const QImage reference = QImage(vx::test::testDataPath(QStringLiteral("report/ramecek-1.png")))
                                  .convertToFormat(QImage::Format_RGB32);
@@ -165,8 +162,9 @@ TEST_F(VxReportTest, DumpAndParameters)
 {
     firm.insertDocuments(5);
     const QString out = dir.filePath(QStringLiteral("prazdna.txt"));
-    ToolRun r = Report({QStringLiteral("dump"), QStringLiteral("--layout"), Layout(QStringLiteral("prazdna")),
-                        QStringLiteral("--db"), firm.path(), QStringLiteral("--out"), out});
+    ProgramRun r =
+        Report({QStringLiteral("dump"), QStringLiteral("--layout"), Layout(QStringLiteral("prazdna")),
+                QStringLiteral("--db"), firm.path(), QStringLiteral("--out"), out});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_EQ(vx::test::readFileBytes(out),
               vx::test::readFileBytes(vx::test::testDataPath(QStringLiteral("report/prazdna.expected"))));
@@ -192,8 +190,8 @@ TEST_F(VxReportTest, CommandsThatWriteAreRefused)
     for (const char* command : commands) {
         const QString layout = ListWithCommand(QStringLiteral("zapis.kpr"), QString::fromUtf8(command));
         const QString pdf = dir.filePath(QStringLiteral("zapis.pdf"));
-        const ToolRun r = Report({QStringLiteral("render"), QStringLiteral("--layout"), layout,
-                                  QStringLiteral("--db"), firm.path(), QStringLiteral("--pdf"), pdf});
+        const ProgramRun r = Report({QStringLiteral("render"), QStringLiteral("--layout"), layout,
+                                     QStringLiteral("--db"), firm.path(), QStringLiteral("--pdf"), pdf});
         EXPECT_EQ(r.code, 1) << command;
         EXPECT_TRUE(r.err.contains(QStringLiteral("zapis.kpr")) && r.err.contains(QStringLiteral("Doklady")))
             << qPrintable(r.err);
@@ -208,7 +206,7 @@ TEST_F(VxReportTest, UsageAndMissingFiles)
     EXPECT_EQ(Report({}).code, 2);
     EXPECT_EQ(Report({QStringLiteral("render"), QStringLiteral("--layout"), QStringLiteral("x.kpr")}).code,
               2);
-    const ToolRun r = Report(
+    const ProgramRun r = Report(
         {QStringLiteral("dump"), QStringLiteral("--layout"), dir.filePath(QStringLiteral("chybi.kpr"))});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("chybi.kpr"))) << qPrintable(r.err);
