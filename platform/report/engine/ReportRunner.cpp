@@ -28,6 +28,17 @@ public:
 
     bool IsRunning() const { return running_; }
 
+    // The rest of the pages at once.
+    void Complete()
+    {
+        if (!running_ || !job_ || job_->Source() != &runner_)
+            return;
+        while (generator_.Step()) {
+        }
+        running_ = false;
+        job_->Finish();
+    }
+
 private:
     void Slice()
     {
@@ -68,8 +79,12 @@ QString ReportRunner::Title() const
 
 void ReportRunner::Generate(ReportJob& job)
 {
-    if (generation_)
-        StopGeneration();
+    // The data objects' rows serve one run at a time: a job being generated (a preview) gets
+    // its remaining pages first.
+    if (generation_) {
+        generation_->Complete();
+        generation_.reset();
+    }
     job.Clear();
     job.SetTitle(Title());
     job.SetSource(this);

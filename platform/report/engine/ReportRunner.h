@@ -36,6 +36,7 @@ public:
     QString Title() const;
 
     // The job's pages dropped, then every page generated before returning; the job finished.
+    // A job being generated on the event loop gets its remaining pages first.
     void Generate(ReportJob& job);
     std::unique_ptr<ReportJob> Prepare();
     // The job's pages dropped, then generated on the event loop, each page announced as it is

@@ -319,6 +319,15 @@ TEST_F(ReportEngineTest, PagesComeOnTheEventLoopDuringThePreview)
     EXPECT_EQ(announced, expected);
     EXPECT_FALSE(runner.IsGenerating());
 
+    // Printing while a preview's job is still being generated: the preview's job is completed
+    // first, and the printed pages are whole.
+    runner.SetPreviewHook([&](ReportJob& job) {
+        EXPECT_EQ(runner.Prepare()->Pages(), all->Pages());
+        EXPECT_TRUE(job.IsFinished());
+        EXPECT_EQ(job.Pages(), all->Pages());
+    });
+    EXPECT_TRUE(runner.Preview());
+
     // Pages put in from elsewhere stop the generation.
     ReportJob job;
     runner.StartGeneration(job);
