@@ -67,25 +67,6 @@ QString buildProgram(const QString& name)
     return QDir(qEnvironmentVariable("VEXLOR_BIN_DIR")).filePath(name);
 }
 
-QStringList readSqlScript(const QString& relative)
-{
-    QStringList statements;
-    QString statement;
-    for (const QString& line :
-         QString::fromUtf8(readFileBytes(testDataPath(relative))).split(QLatin1Char('\n'))) {
-        const QString text = line.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1String("--")))
-            continue;
-        statement += text + QLatin1Char(' ');
-        if (text.endsWith(QLatin1Char(';'))) {
-            statement.chop(2);
-            statements.append(statement);
-            statement.clear();
-        }
-    }
-    return statements;
-}
-
 bool installDemoAtlasKeys(QString* error)
 {
     auto fail = [error](const QString& why) {

@@ -32,10 +32,6 @@ ProgramRun runProgram(const QString& program, const QStringList& args, int timeo
 // A program of the build: $VEXLOR_BIN_DIR/name.
 QString buildProgram(const QString& name);
 
-// The statements of a script of tests/data in the program's SQL dialect: each ends with ";" at
-// the end of a line (the sign not included); lines that start with "--" are comments.
-QStringList readSqlScript(const QString& relative);
-
 // Writes the keys of the demo atlas in the source tree's data/ folder (tools/mkatlas/install.py)
 // into the current settings store ($VEXLOR_REGISTRY_DIR); false, with the reason, when that fails.
 bool installDemoAtlasKeys(QString* error = nullptr);

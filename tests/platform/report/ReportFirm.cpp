@@ -3,6 +3,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/report/StreamText.h"
 
+#include "common/SqlScript.h"
 #include "common/TestSupport.h"
 
 #include <QFile>
@@ -22,10 +23,7 @@ QString jetText(const QString& path)
 
 void runScript(vx::ado::Connection& c, const QString& relative)
 {
-    const QStringList statements = readSqlScript(relative);
-    EXPECT_FALSE(statements.isEmpty()) << qPrintable(relative);
-    for (const QString& statement : statements)
-        c.execute(statement);
+    RunSqlScript(relative, [&c](const QString& sql) { c.execute(sql); });
 }
 
 QString templateFirm()
