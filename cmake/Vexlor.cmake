@@ -7,7 +7,8 @@
 #   - test and benchmark programs compile only their own sources: a source of the product, or one
 #     that another target compiles too, is a configuration error (link its library instead);
 #   - every test runs with HOME and the XDG folders of its own (the test main, or
-#     tests/common/isolated-run for command tests), with a timeout a few times its normal time.
+#     tests/common/isolated-run for command tests), with a timeout a few times its normal time,
+#     and without syncing its files to disk where libeatmydata is installed.
 
 # Adds each immediate child folder of DIR (relative to the current source folder) that holds a
 # CMakeLists.txt, in name order, so that a new folder needs no edit of its parent.
@@ -49,6 +50,19 @@ if(VEXLOR_LLD)
   endif()
 endif()
 
+# A test's files live only as long as its run: with libeatmydata installed (scripts/setup
+# installs it), the tests run with the library preloaded, which makes fsync and its kin return at
+# once. The settings store and SQLite sync each write, and on a busy disk those waits were most of
+# the window tests' time. Not under the sanitizers, whose runtime must be the first library.
+option(VEXLOR_TEST_NOSYNC "Tests run without syncing their files to disk (libeatmydata)" ON)
+set(VX_TEST_PRELOAD "")
+if(VEXLOR_TEST_NOSYNC AND VEXLOR_SANITIZE STREQUAL "")
+  find_library(VEXLOR_EATMYDATA NAMES libeatmydata.so.1 eatmydata)
+  if(VEXLOR_EATMYDATA)
+    set(VX_TEST_PRELOAD LD_PRELOAD=${VEXLOR_EATMYDATA})
+  endif()
+endif()
+
 # ---------------------------------------------------------------------------------------------
 # Test timeouts
 
@@ -65,9 +79,10 @@ else()
   set(_vx_time_factor 1)
 endif()
 
-# Sets the timeout of the test RUN of the program NAME: TIMEOUT when given, else five times the
-# program's normal time, at least 60 s (a program that is not in the table is taken as a quick
-# one), times the sanitizer factor. Its cost is its normal time, so that CTest starts the long
+# Sets the timeout of the test RUN of the program NAME: TIMEOUT when given, else six times the
+# program's normal time, at least 120 s (a program that is not in the table is taken as a quick
+# one), times the sanitizer factor: enough for a run of ctest -j8 on two busy cores, short
+# enough that a hung program ends long before the suite's time is spent. Its cost is its normal time, so that CTest starts the long
 # runs first even in a fresh tree.
 function(_vx_test_time run name timeout)
   set(seconds 2)
@@ -75,9 +90,9 @@ function(_vx_test_time run name timeout)
     set(seconds ${VX_TEST_TIME_${name}})
   endif()
   if(NOT timeout)
-    math(EXPR timeout "${seconds} * 5")
-    if(timeout LESS 60)
-      set(timeout 60)
+    math(EXPR timeout "${seconds} * 6")
+    if(timeout LESS 120)
+      set(timeout 120)
     endif()
     math(EXPR timeout "${timeout} * ${_vx_time_factor}")
   endif()
@@ -115,6 +130,7 @@ function(vx_add_test)
         VEXLOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin
         VEXLOR_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots
         VEXLOR_PG_HOST=${VEXLOR_PG_DIR}/sock
+        ${VX_TEST_PRELOAD}
         ${T_ENV}
         $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${run} PROPERTIES LABELS "${T_LABELS}")
@@ -139,6 +155,9 @@ function(vx_add_command_test)
   add_test(NAME ${T_NAME}
     COMMAND ${CMAKE_SOURCE_DIR}/tests/common/isolated-run ${CMAKE_BINARY_DIR}/testrun/${T_NAME} ${T_COMMAND})
   _vx_test_time(${T_NAME} ${T_NAME} "${T_TIMEOUT}")
+  if(VX_TEST_PRELOAD)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${VX_TEST_PRELOAD}")
+  endif()
   foreach(property LABELS FIXTURES_SETUP FIXTURES_CLEANUP RESOURCE_LOCK)
     if(T_${property})
       set_tests_properties(${T_NAME} PROPERTIES ${property} "${T_${property}}")
