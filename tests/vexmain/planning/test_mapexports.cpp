@@ -460,6 +460,15 @@ protected:
         }
         return names;
     }
+    // Writes the page; a box (the page could not be written, say on a full disk) is a failure
+    // that names its text.
+    void exportPage(int routeKey)
+    {
+        answers.clear();
+        window->ExportWeb(routeKey);
+        for (const auto& call : answers.calls())
+            ADD_FAILURE() << "box: " << call.text.toStdString();
+    }
     void selectRoute(int id)
     {
         for (int i = 0; i < window->ListView2->topLevelItemCount(); ++i)
@@ -519,7 +528,7 @@ TEST_F(WebExport, RouteChoiceOfTheAllRoutesOptionAndTheSelection)
         if (c.selected)
             selectRoute(c.selected);
         dialogs.WebAll = c.all;
-        window->ExportWeb(c.routeKey);
+        exportPage(c.routeKey);
         EXPECT_EQ(pageRoutes(), c.routes) << c.all << " " << c.selected << " " << c.routeKey;
     }
 }
@@ -529,7 +538,7 @@ TEST_F(WebExport, ColumnsOfTheOptions)
     dialogs.WebColumns.Firma = dialogs.WebColumns.Ulice = dialogs.WebColumns.Psc = false;
     dialogs.WebAll = false;
     selectRoute(model.RouteB);
-    window->ExportWeb(-1);
+    exportPage(-1);
     const QByteArray page = vx::test::readFileBytes(pageFile());
     EXPECT_EQ(page.count("<td>"), 2 * (1 + 5));
     EXPECT_LT(page.indexOf("ObecTitle"), page.indexOf("kgTitle"));
