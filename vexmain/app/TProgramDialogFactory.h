@@ -31,4 +31,7 @@ public:
     std::unique_ptr<IJizdaDlg> CreateJizdaDlg() override;
     std::unique_ptr<IChDatumDlg> CreateChDatumDlg() override;
     std::unique_ptr<IRozmeziDatumuDlg> CreateRozmeziDatumuDlg() override;
+    // The accounting link's settings and the invoicing wizard.
+    std::unique_ptr<ICiglerNastavDlg> CreateCiglerNastavDlg() override;
+    std::unique_ptr<IPruFakturaciDlg> CreatePruFakturaciDlg() override;
 };
