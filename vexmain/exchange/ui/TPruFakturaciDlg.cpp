@@ -175,19 +175,18 @@ TPruFakturaciDlg::TPruFakturaciDlg(QWidget* Owner) : QDialog(Owner)
         auto* agenda = new QHBoxLayout;
         agenda->addWidget(Edit13, 1);
         agenda->addWidget(Button4);
-        auto* who = new QFormLayout;
-        who->addRow(QStringLiteral("Cesta k agendě"), agenda);
-        who->addRow(QStringLiteral("Rok"), Edit14);
-        auto* whom = new QFormLayout;
-        whom->addRow(QStringLiteral("IČO"), Edit15);
-        auto* layout = new QVBoxLayout(page);
+        auto* layout = new QGridLayout(page);
         layout->setContentsMargins(0, 8, 0, 0);
-        layout->addWidget(RadioButton1);
-        layout->addWidget(Heading("Kdo fakturu vystavuje?", page));
-        layout->addLayout(who);
-        layout->addWidget(Heading("Komu je faktura určena?", page));
-        layout->addLayout(whom);
-        layout->addStretch(1);
+        layout->addWidget(RadioButton1, 0, 0, 1, 2);
+        layout->addWidget(Heading("Kdo fakturu vystavuje?", page), 1, 0, 1, 2);
+        layout->addWidget(new QLabel(QStringLiteral("Cesta k agendě"), page), 2, 0);
+        layout->addLayout(agenda, 2, 1);
+        layout->addWidget(new QLabel(QStringLiteral("Rok"), page), 3, 0);
+        layout->addWidget(Edit14, 3, 1);
+        layout->addWidget(Heading("Komu je faktura určena?", page), 4, 0, 1, 2);
+        layout->addWidget(new QLabel(QStringLiteral("IČO"), page), 5, 0);
+        layout->addWidget(Edit15, 5, 1);
+        layout->setRowStretch(6, 1);
     }
 
     // Page 3.
@@ -292,9 +291,12 @@ bool TPruFakturaciDlg::Execute(QVariantList& Values)
     }
 
     OkFlag = false;
-    for (int v = 0; v < Count; ++v)
-        if (QLineEdit* field = TextField(v))
+    for (int v = 0; v < Count; ++v) {
+        if (QLineEdit* field = TextField(v)) {
             field->setText(Values[v].toString());
+            field->setCursorPosition(0);
+        }
+    }
     DateTimePicker1->setDate(issued);
     DateTimePicker2->setDate(due);
     QComboBox* const vat[] = {ComboBox1, ComboBox2, ComboBox3, ComboBox4};

@@ -56,8 +56,10 @@ QString GetMoneyDataFolder(int kind)
         }
         // The choice's outcome is not tested: the folder is what the library holds afterwards.
         tools->showAgends();
-        return tools->strMONDATADIR() + tools->LastAgend() + QLatin1Char('/') + tools->LastYear() +
-               QLatin1Char('/');
+        const QString root = tools->strMONDATADIR();
+        const QString agenda = tools->LastAgend();
+        const QString year = tools->LastYear();
+        return root + agenda + QLatin1Char('/') + year + QLatin1Char('/');
     } catch (const ToolsError&) {
         // Any other failure of the tool library ends the call without a folder; it says nothing.
         return {};
