@@ -31,7 +31,10 @@ namespace {
 
 class AccountingTools : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { savedCost = vx::password::SetPasswordCost(vx::password::MinimumPasswordCost()); }
+    static void SetUpTestSuite()
+    {
+        savedCost = vx::password::SetPasswordCost(vx::password::MinimumPasswordCost());
+    }
     static void TearDownTestSuite() { vx::password::SetPasswordCost(savedCost); }
     void SetUp() override
     {
@@ -39,7 +42,8 @@ protected:
         SetToolsLoggedIn(KindMoneyS3, false);
         // Agendas: Firma1 with two years (one in lower case) and a folder that is no year,
         // Firma2 without a year, Firma3 with a file named like a year.
-        for (const char* folder : {"Firma1/ROK.2003", "Firma1/rok.2004", "Firma1/Archiv", "Firma2", "Firma3/ROK.2001"})
+        for (const char* folder :
+             {"Firma1/ROK.2003", "Firma1/rok.2004", "Firma1/Archiv", "Firma2", "Firma3/ROK.2001"})
             ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
         QFile file(root.filePath(QStringLiteral("Firma3/ROK.2002")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -232,7 +236,8 @@ TEST_F(AccountingTools, AgendaChoiceListsTheYearFoldersAndStoresTheConfirmedChoi
     EXPECT_EQ(year, "rok.2004");
     EXPECT_EQ(ToolsLastYear(KindMoneyS3), "rok.2004");
     EXPECT_EQ(ToolsLastAgend(KindMoney2000), "");
-    EXPECT_TRUE(vx::registry::valueExists(vx::registry::Root::CurrentUser, ToolsKey(KindMoneyS3), "LastYear"));
+    EXPECT_TRUE(
+        vx::registry::valueExists(vx::registry::Root::CurrentUser, ToolsKey(KindMoneyS3), "LastYear"));
 }
 
 TEST_F(AccountingTools, LoginDialogLooks)

@@ -216,11 +216,12 @@ TPruFakturaciDlg::TPruFakturaciDlg(QWidget* Owner) : QDialog(Owner)
     // Page 4: nothing to fill in.
     {
         QWidget* page = pages[3];
-        RadioButton2 = Hidden(new QRadioButton(QStringLiteral("Celá faktura jako jedna položka"), page),
-                              "RadioButton2");
-        RadioButton3 = Hidden(new QRadioButton(QStringLiteral("Jedna položka za každou jízdu"), page),
-                              "RadioButton3");
-        RadioButton4 = Hidden(new QRadioButton(QStringLiteral("Každou jízdu rozepsat"), page), "RadioButton4");
+        RadioButton2 =
+            Hidden(new QRadioButton(QStringLiteral("Celá faktura jako jedna položka"), page), "RadioButton2");
+        RadioButton3 =
+            Hidden(new QRadioButton(QStringLiteral("Jedna položka za každou jízdu"), page), "RadioButton3");
+        RadioButton4 =
+            Hidden(new QRadioButton(QStringLiteral("Každou jízdu rozepsat"), page), "RadioButton4");
         ComboBox1 = VatChoice("ComboBox1", page);
         ComboBox2 = VatChoice("ComboBox2", page);
         ComboBox3 = VatChoice("ComboBox3", page);
@@ -249,30 +250,54 @@ void TPruFakturaciDlg::FormCreate()
 QLineEdit* TPruFakturaciDlg::TextField(int Value) const
 {
     switch (Value) {
-    case FirstName: return Edit1;
-    case FirstStreet: return Edit2;
-    case FirstPostcode: return Edit3;
-    case FirstMunicipality: return Edit4;
-    case FirstIco: return Edit5;
-    case FirstDic: return Edit6;
-    case SecondName: return Edit7;
-    case SecondStreet: return Edit8;
-    case SecondPostcode: return Edit9;
-    case SecondMunicipality: return Edit10;
-    case SecondIco: return Edit11;
-    case SecondDic: return Edit12;
-    case FurtherText1: return Edit21;
-    case Description: return Edit17;
-    case FurtherText2: return Edit22;
-    case UserText: return Edit23;
-    case Account: return Edit20;
-    case VatCode: return Edit19;
-    case PreAccountCode: return Edit18;
-    case AgendaFolder: return Edit13;
-    case YearFolder: return Edit14;
-    case NumberSeries: return Edit16;
-    case CustomerIco: return Edit15;
-    default: return nullptr;
+    case FirstName:
+        return Edit1;
+    case FirstStreet:
+        return Edit2;
+    case FirstPostcode:
+        return Edit3;
+    case FirstMunicipality:
+        return Edit4;
+    case FirstIco:
+        return Edit5;
+    case FirstDic:
+        return Edit6;
+    case SecondName:
+        return Edit7;
+    case SecondStreet:
+        return Edit8;
+    case SecondPostcode:
+        return Edit9;
+    case SecondMunicipality:
+        return Edit10;
+    case SecondIco:
+        return Edit11;
+    case SecondDic:
+        return Edit12;
+    case FurtherText1:
+        return Edit21;
+    case Description:
+        return Edit17;
+    case FurtherText2:
+        return Edit22;
+    case UserText:
+        return Edit23;
+    case Account:
+        return Edit20;
+    case VatCode:
+        return Edit19;
+    case PreAccountCode:
+        return Edit18;
+    case AgendaFolder:
+        return Edit13;
+    case YearFolder:
+        return Edit14;
+    case NumberSeries:
+        return Edit16;
+    case CustomerIco:
+        return Edit15;
+    default:
+        return nullptr;
     }
 }
 

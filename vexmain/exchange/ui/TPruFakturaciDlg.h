@@ -23,30 +23,30 @@ class QStackedWidget;
 // The wizard's values, by their place in the list (texts QString, flags bool, numbers int).
 namespace Invoicing {
 enum Value {
-    FirstName,          // first address set (the log book's own firm), hidden
-    FirstStreet,        //
-    FirstPostcode,      //
-    FirstMunicipality,  //
-    FirstIco,           //
-    FirstDic,           //
-    SecondName,         // second address set, hidden
-    SecondStreet,       //
-    SecondPostcode,     //
-    SecondMunicipality, //
-    SecondIco,          //
-    SecondDic,          //
-    FurtherText1,       // hidden
-    IssueDate,          // "Datum vystavení", text "d.m.yyyy"
-    DueDate,            // "Datum splatnosti", text "d.m.yyyy"
-    Description,        // "Popis"
-    FurtherText2,       // hidden
-    UserText,           // hidden ("UZIV")
-    Account,            // "Účet"
-    VatCode,            // "Typ"
-    PreAccountCode,     // "Předkontace"
-    VatPayer,           // flag "Plátce DPH", hidden
-    ItemMode,           // 0 one item, 1 an item per trip, 2 each trip itemised; hidden
-    DistanceVat,        // index into "0 %", "5 %", "22 %", hidden
+    FirstName, // first address set (the log book's own firm), hidden
+    FirstStreet,
+    FirstPostcode,
+    FirstMunicipality,
+    FirstIco,
+    FirstDic,
+    SecondName, // second address set, hidden
+    SecondStreet,
+    SecondPostcode,
+    SecondMunicipality,
+    SecondIco,
+    SecondDic,
+    FurtherText1,        // hidden
+    IssueDate,           // "Datum vystavení", text "d.m.yyyy"
+    DueDate,             // "Datum splatnosti", text "d.m.yyyy"
+    Description,         // "Popis"
+    FurtherText2,        // hidden
+    UserText,            // hidden ("UZIV")
+    Account,             // "Účet"
+    VatCode,             // "Typ"
+    PreAccountCode,      // "Předkontace"
+    VatPayer,            // flag "Plátce DPH", hidden
+    ItemMode,            // 0 one item, 1 an item per trip, 2 each trip itemised; hidden
+    DistanceVat,         // index into "0 %", "5 %", "22 %", hidden
     DistanceVatIncluded, // flag "Už obsahuje DPH", hidden
     VolumeVat,
     VolumeVatIncluded,
@@ -54,10 +54,10 @@ enum Value {
     EngineHoursVatIncluded,
     HoursVat,
     HoursVatIncluded,
-    AgendaFolder,       // "Cesta k agendě"
-    YearFolder,         // "Rok"
-    NumberSeries,       // "Číselná řada"
-    CustomerIco,        // "IČO" of "Komu je faktura určena?"
+    AgendaFolder, // "Cesta k agendě"
+    YearFolder,   // "Rok"
+    NumberSeries, // "Číselná řada"
+    CustomerIco,  // "IČO" of "Komu je faktura určena?"
     Count
 };
 } // namespace Invoicing

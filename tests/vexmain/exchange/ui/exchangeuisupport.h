@@ -33,7 +33,7 @@ struct ToolScript {
     bool failCreateTools = false;
     bool failCreateRegistr = false;
     bool failInitRegistr = false;
-    QString failIn;                 // a member of the tool object that raises ToolsError
+    QString failIn;                  // a member of the tool object that raises ToolsError
     std::optional<QString> isLogged; // the reader's answer in place of the library's
 };
 

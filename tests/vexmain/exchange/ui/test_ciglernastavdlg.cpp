@@ -57,20 +57,32 @@ TEST_F(LinkSettings, PreselectsWritesBackAndReturnsTrueOnlyForOk)
         {"disabled kind named", 3, 2, {1, 1, 0, 0}, ok, {3, 2, "1100"}, 1, 3, 2},
         {"received orders, collection", 4, 2, {0, 0, 0, 1}, ok, {4, 2, "0001"}, 1, 4, 2},
         {"changed, then Esc", 1, 1, {1, 1, 1, 1}, escape, {1, 1, "1111"}, 0, 2, 2},
-        {"changed, then Storno", 1, 1, {1, 1, 1, 1},
+        {"changed, then Storno",
+         1,
+         1,
+         {1, 1, 1, 1},
          [](TCiglerNastavDlg& d) {
              d.RadioButton4->setChecked(true);
              d.Button1->click();
          },
-         {1, 1, "1111"}, 0, 4, 1},
+         {1, 1, "1111"},
+         0,
+         4,
+         1},
         {"closed", 2, 1, {1, 1, 1, 1}, [](TCiglerNastavDlg& d) { d.close(); }, {2, 1, "1111"}, 0, 2, 1},
-        {"changed, then Ok", 2, 1, {1, 1, 1, 1},
+        {"changed, then Ok",
+         2,
+         1,
+         {1, 1, 1, 1},
          [](TCiglerNastavDlg& d) {
              d.RadioButton3->setChecked(true);
              d.RadioButton6->setChecked(true);
              d.Button2->click();
          },
-         {2, 1, "1111"}, 1, 3, 2},
+         {2, 1, "1111"},
+         1,
+         3,
+         2},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -80,8 +92,9 @@ TEST_F(LinkSettings, PreselectsWritesBackAndReturnsTrueOnlyForOk)
             r.step(d);
         });
         int kind = r.kind, marking = r.marking;
-        EXPECT_EQ(io.ShowAccountingLinkSettings(kind, marking, r.flags[0], r.flags[1], r.flags[2], r.flags[3]),
-                  r.result);
+        EXPECT_EQ(
+            io.ShowAccountingLinkSettings(kind, marking, r.flags[0], r.flags[1], r.flags[2], r.flags[3]),
+            r.result);
         EXPECT_EQ(shown.kind, r.shown.kind);
         EXPECT_EQ(shown.marking, r.shown.marking);
         EXPECT_EQ(shown.enabled, r.shown.enabled);
@@ -100,8 +113,8 @@ TEST_F(LinkSettings, HasTheWizardLook)
         heading = d.Label1->text();
         kinds = d.GroupBox1->title();
         markings = d.GroupBox2->title();
-        for (QRadioButton* o : {d.RadioButton1, d.RadioButton2, d.RadioButton3, d.RadioButton4, d.RadioButton5,
-                                d.RadioButton6})
+        for (QRadioButton* o :
+             {d.RadioButton1, d.RadioButton2, d.RadioButton3, d.RadioButton4, d.RadioButton5, d.RadioButton6})
             options << o->text();
         options << d.Button2->text() << d.Button1->text();
         colour = d.Panel2->palette().color(QPalette::Window).name();
@@ -116,8 +129,8 @@ TEST_F(LinkSettings, HasTheWizardLook)
     EXPECT_EQ(heading, "Nastavení připojení");
     EXPECT_EQ(kinds, " Výběr agendy s požadavky ");
     EXPECT_EQ(markings, " Způsob  označení ");
-    EXPECT_EQ(options, QStringList({"Faktury vydané", "Faktury přijaté", "Objednávky vydané", "Objednávky přijaté",
-                                    "Rozvoz", "Svoz", "Ok", "Storno"}));
+    EXPECT_EQ(options, QStringList({"Faktury vydané", "Faktury přijaté", "Objednávky vydané",
+                                    "Objednávky přijaté", "Rozvoz", "Svoz", "Ok", "Storno"}));
     EXPECT_EQ(colour, QColor(19, 41, 85).name());
     EXPECT_EQ(size, QSize(497, 359));
 }

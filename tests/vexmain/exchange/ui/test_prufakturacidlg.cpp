@@ -35,11 +35,12 @@ namespace {
 QVariantList given()
 {
     QVariantList v;
-    for (const char* text : {"Autodoprava Novák", "Polní 7", "602 00", "Brno", "12345678", "CZ12345678", "", "",
-                             "", "", "", "", "jiný text 13"})
+    for (const char* text : {"Autodoprava Novák", "Polní 7", "602 00", "Brno", "12345678", "CZ12345678", "",
+                             "", "", "", "", "", "jiný text 13"})
         v << QString::fromUtf8(text);
     v << QString("5.3.2003") << QString("19.3.2003") << QString("Fakturujeme Vám za dopravu zboží")
-      << QString("jiný text 17") << QString("UZIV") << QString("BÚ") << QString("U-ZDANPLN") << QString("FV001");
+      << QString("jiný text 17") << QString("UZIV") << QString("BÚ") << QString("U-ZDANPLN")
+      << QString("FV001");
     v << true << 2;
     v << 1 << false << 2 << true << 0 << true << 2 << false;
     v << QString() << QString() << QString("102") << QString();
@@ -239,18 +240,20 @@ TEST_F(InvoicingWizard, CancelledOnAnyPageChangesNothing)
             values[AgendaFolder] = QString("/d/Firma1/");
             values[YearFolder] = QString("ROK.2003/");
             const QVariantList before = values;
-            EXPECT_FALSE(run(values, [&](TPruFakturaciDlg& d) {
-                forwardTo(d, page);
-                d.Edit15->setText("99999999");
-                d.Edit17->setText("změněno");
-                d.DateTimePicker1->setDate(QDate(2020, 1, 1));
-                if (how == 0)
-                    d.Button1->click();
-                else if (how == 1)
-                    QTest::keyClick(&d, Qt::Key_Escape);
-                else
-                    d.close();
-            })) << "page " << page << " way " << how;
+            EXPECT_FALSE(run(values,
+                             [&](TPruFakturaciDlg& d) {
+                                 forwardTo(d, page);
+                                 d.Edit15->setText("99999999");
+                                 d.Edit17->setText("změněno");
+                                 d.DateTimePicker1->setDate(QDate(2020, 1, 1));
+                                 if (how == 0)
+                                     d.Button1->click();
+                                 else if (how == 1)
+                                     QTest::keyClick(&d, Qt::Key_Escape);
+                                 else
+                                     d.close();
+                             }))
+                << "page " << page << " way " << how;
             EXPECT_EQ(values, before);
         }
     }
@@ -396,9 +399,9 @@ TEST_F(InvoicingWizard, TheWizardsValuesBecomeTheInvoiceOfTheChosenAgenda)
     TCigFun writer;
     writer.WriteInvoice(values[AgendaFolder].toString(), values[YearFolder].toString(),
                         values[NumberSeries].toString(), values[CustomerIco].toString(),
-                        values[Description].toString(), values[VatCode].toString(), values[Account].toString(),
-                        values[PreAccountCode].toString(), 0, 0, 1500, 5, 22, 1830, values[IssueDate].toString(),
-                        values[DueDate].toString());
+                        values[Description].toString(), values[VatCode].toString(),
+                        values[Account].toString(), values[PreAccountCode].toString(), 0, 0, 1500, 5, 22,
+                        1830, values[IssueDate].toString(), values[DueDate].toString());
     writer.WriteInvoiceItem("Přeprava vozidlem 1A2 3456 ( 5.3.2003)", 1, 22, 1500, 1, 0);
     const TCigFunOutcome outcome = writer.Finish();
     ASSERT_EQ(outcome.status, TCigFunStatus::Written) << outcome.message.toStdString();
