@@ -1,6 +1,7 @@
 #include "platform/accounting/ui/AgendaDialog.h"
 
 #include "platform/accounting/ToolsSettings.h"
+#include "platform/accounting/ui/dialogbuttons.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -67,22 +68,13 @@ AgendaDialog::AgendaDialog(const QString& root, const QString& agenda, const QSt
 
     Agendas = List("Agendas", this);
     Years = List("Years", this);
-    Ok = new QPushButton(QStringLiteral("Ok"), this);
-    Ok->setObjectName(QStringLiteral("Ok"));
-    Ok->setDefault(true);
-    Cancel = new QPushButton(QStringLiteral("Storno"), this);
-    Cancel->setObjectName(QStringLiteral("Cancel"));
-    Cancel->setAutoDefault(false);
+    QHBoxLayout* buttons = OkCancelRow(this, Ok, Cancel);
 
     auto* lists = new QGridLayout;
     lists->addWidget(new QLabel(QStringLiteral("Agenda:"), this), 0, 0);
     lists->addWidget(new QLabel(QStringLiteral("Rok:"), this), 0, 1);
     lists->addWidget(Agendas, 1, 0);
     lists->addWidget(Years, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Ok);
-    buttons->addWidget(Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists, 1);
     layout->addLayout(buttons);
@@ -98,8 +90,6 @@ AgendaDialog::AgendaDialog(const QString& root, const QString& agenda, const QSt
         if (Ok->isEnabled())
             accept();
     });
-    connect(Ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString AgendaDialog::Agenda() const
