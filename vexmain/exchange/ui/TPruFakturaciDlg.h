@@ -20,48 +20,6 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
-// The wizard's values, by their place in the list (texts QString, flags bool, numbers int).
-namespace Invoicing {
-enum Value {
-    FirstName, // first address set (the log book's own firm), hidden
-    FirstStreet,
-    FirstPostcode,
-    FirstMunicipality,
-    FirstIco,
-    FirstDic,
-    SecondName, // second address set, hidden
-    SecondStreet,
-    SecondPostcode,
-    SecondMunicipality,
-    SecondIco,
-    SecondDic,
-    FurtherText1,        // hidden
-    IssueDate,           // "Datum vystavení", text "d.m.yyyy"
-    DueDate,             // "Datum splatnosti", text "d.m.yyyy"
-    Description,         // "Popis"
-    FurtherText2,        // hidden
-    UserText,            // hidden ("UZIV")
-    Account,             // "Účet"
-    VatCode,             // "Typ"
-    PreAccountCode,      // "Předkontace"
-    VatPayer,            // flag "Plátce DPH", hidden
-    ItemMode,            // 0 one item, 1 an item per trip, 2 each trip itemised; hidden
-    DistanceVat,         // index into "0 %", "5 %", "22 %", hidden
-    DistanceVatIncluded, // flag "Už obsahuje DPH", hidden
-    VolumeVat,
-    VolumeVatIncluded,
-    EngineHoursVat,
-    EngineHoursVatIncluded,
-    HoursVat,
-    HoursVatIncluded,
-    AgendaFolder, // "Cesta k agendě"
-    YearFolder,   // "Rok"
-    NumberSeries, // "Číselná řada"
-    CustomerIco,  // "IČO" of "Komu je faktura určena?"
-    Count
-};
-} // namespace Invoicing
-
 // The agenda folder (before the first "ROK.", letter case ignored) and the year folder (from it
 // on) of a data folder; a folder without "ROK." gives itself twice.
 void SplitMoneyDataFolder(const QString& Folder, QString& AgendaFolder, QString& YearFolder);
@@ -70,9 +28,9 @@ class TPruFakturaciDlg : public QDialog, public IPruFakturaciDlg {
 public:
     explicit TPruFakturaciDlg(QWidget* Owner = nullptr);
 
-    // Fills the wizard from the Invoicing::Count values and runs it. True when it was finished
-    // with "Dokončit": then every value has been written back from its field. False otherwise,
-    // the values unchanged; also, after the box "Neplatné datum: ...", when a date text is no
+    // Fills the wizard from the Invoicing::Count values (their order in TDialogFactory.h) and runs it. True
+    // when it was finished with "Dokončit": then every value has been written back from its field. False
+    // otherwise, the values unchanged; also, after the box "Neplatné datum: ...", when a date text is no
     // date, and for a list of another length.
     bool Execute(QVariantList& Values) override;
 
