@@ -19,11 +19,14 @@
 #include "vexmain/logbook/TJizdaDlg.h"
 #include "vexmain/logbook/TPutovkaDlg.h"
 #include "vexmain/logbook/TRozmeziDatumuDlg.h"
+#include "vexmain/logbook/TServisDlg.h"
+#include "vexmain/logbook/TVyberVozidelDlg.h"
 #include "vexmain/masterdata/TNastavMJ.h"
 #include "vexmain/planmap/TNastaveniMapDlg.h"
 #include "vexmain/planmap/TExportNETDlg.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
+#include "vexmain/printing/TPrintNewDlg.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
@@ -217,4 +220,19 @@ std::unique_ptr<ICiglerNastavDlg> TProgramDialogFactory::CreateCiglerNastavDlg()
 std::unique_ptr<IPruFakturaciDlg> TProgramDialogFactory::CreatePruFakturaciDlg()
 {
     return std::make_unique<TPruFakturaciDlg>(MainWindow());
+}
+
+std::unique_ptr<IServisDlg> TProgramDialogFactory::CreateServisDlg()
+{
+    return std::make_unique<TServisDlg>(MainWindow());
+}
+
+std::unique_ptr<IVyberVozidelDlg> TProgramDialogFactory::CreateVyberVozidelDlg()
+{
+    return std::make_unique<TVyberVozidelDlg>(MainWindow());
+}
+
+std::unique_ptr<IPrintNewDlg> TProgramDialogFactory::CreatePrintNewDlg()
+{
+    return std::make_unique<TPrintNewDlg>(MainWindow());
 }

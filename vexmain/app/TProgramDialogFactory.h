@@ -34,4 +34,9 @@ public:
     // The accounting link's settings and the invoicing wizard.
     std::unique_ptr<ICiglerNastavDlg> CreateCiglerNastavDlg() override;
     std::unique_ptr<IPruFakturaciDlg> CreatePruFakturaciDlg() override;
+    // The log book's service record dialog and the statistics' vehicle choice.
+    std::unique_ptr<IServisDlg> CreateServisDlg() override;
+    std::unique_ptr<IVyberVozidelDlg> CreateVyberVozidelDlg() override;
+    // The print dialog with the report catalogue.
+    std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() override;
 };
