@@ -6,8 +6,8 @@
 #include "platform/accounting/ui/AgendaDialog.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/exchange/TCigFun.h"
-#include "vexmain/shell/TMainWindowHost.h"
 
+#include "common/MainWindowDouble.h"
 #include "AccountingFixture.h"
 
 #include <QCheckBox>
@@ -341,7 +341,7 @@ TEST_F(InvoicingWizard, ADateThatIsNoDateIsReportedBeforeTheWizardShows)
 }
 
 // The main window's hidden pictures, the invoicing wizard's one red.
-class PictureHost : public TMainWindowHost {
+class PictureHost : public vx::test::MainWindowDouble {
 public:
     PictureHost()
     {
@@ -353,14 +353,6 @@ public:
             label->setPixmap(picture);
         }
     }
-    QWidget* Window() override { return &window; }
-    void RestorePlacement() override {}
-    void EnableAgendaCommands(bool) override {}
-    int TransferTimerInterval() const override { return 0; }
-    void SetTransferTimerInterval(int) override {}
-    void EnableTransferTimer(bool) override {}
-    void SetStatusPanelText(int, const QString&) override {}
-    QWidget window;
 };
 
 TEST_F(InvoicingWizard, TheSidePanelShowsTheMainWindowsInvoicingPicture)
