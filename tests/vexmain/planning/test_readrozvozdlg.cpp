@@ -490,18 +490,7 @@ TEST_F(PlansDialog, RenameAndRedateLeaveTheChangeDate)
 // Runs Step on the stored-plans dialog once it is shown modally.
 void WhenShown(const std::function<void(TReadRozvozDlg&)>& Step)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, Step] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            if (auto* plans = dynamic_cast<TReadRozvozDlg*>(d)) {
-                timer->stop();
-                timer->deleteLater();
-                Step(*plans);
-            }
-        }
-    });
-    timer->start();
+    vx::test::answerModal<TReadRozvozDlg>(Step, {.Repeat = false});
 }
 
 TEST_F(PlansDialog, LaunchersThroughTheProgramFactoryReturnTheChosenKey)
