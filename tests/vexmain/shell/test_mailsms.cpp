@@ -414,7 +414,8 @@ TEST_F(SmsTest, SilentModemAndMissingPortFail)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(dialog.Execute("604", "text", false));
-    EXPECT_GE(clock.elapsed(), 300);
+    // The deadline counts whole milliseconds: up to one less than the clock started before.
+    EXPECT_GE(clock.elapsed(), 299);
     // No port chosen in the settings: port 0, never opened.
     set("MobilPortCom", "-1");
     EXPECT_FALSE(dialog.Execute("604", "text", false));
