@@ -38,6 +38,7 @@ TCisRadyDlg::TCisRadyDlg(QWidget* Owner) : QDialog(Owner)
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setFixedWidth(90);
     Button1 = vx::exchange::MakeButton(this, "Button1", QStringLiteral("Přidat"));
+    Button1->setDefault(true);
     auto* panel = new QGridLayout;
     panel->addWidget(Label1, 0, 0);
     panel->addWidget(Edit1, 1, 0);

@@ -46,6 +46,7 @@ TPolEditDlg::TPolEditDlg(QWidget* Owner) : QDialog(Owner)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFixedWidth(80);
     Button1 = vx::exchange::MakeButton(this, "Button1", QStringLiteral("Přidat"));
+    Button1->setDefault(true);
     auto* panel = new QHBoxLayout;
     panel->addWidget(Label1);
     panel->addWidget(ComboBox1, 1);

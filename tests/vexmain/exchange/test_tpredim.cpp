@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -116,15 +117,18 @@ TEST_F(PredIm, OkStoresTheListAsCopiesAndAPairAddedTwiceTwice)
 TEST_F(PredIm, EqualPathsOrACancelledDialogAddNothing)
 {
     std::unique_ptr<vx::test::FileAnswers> files;
-    run([&](TPredIm& dialog) {
+    const bool saved = run([&](TPredIm& dialog) {
         files = std::make_unique<vx::test::FileAnswers>(
             QStringList{path("a.dat"), path("a.dat"), QString(), path("b.dat"), QString()});
         dialog.Button5->click(); // the same file twice
         dialog.Button5->click(); // no source
         dialog.Button5->click(); // no target
         EXPECT_EQ(listed(dialog).size(), 1);
-        dialog.Button1->click();
+        // Esc closes it as "Storno" does.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
     });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(copies(5), QStringList{"/mnt/money/VFaktury.DAT|/data/VFaktury.DAT|x"});
     EXPECT_EQ(files->Dialogs.size(), 5u);
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Názvy souborů jsou totožné!"));
