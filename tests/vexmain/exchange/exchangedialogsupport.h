@@ -6,6 +6,7 @@
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/exchange/TVlozeniPoliDlg.h"
 #include "vexmain/masterdata/masterdatafixture.h"
+#include "platform/ado/Connection.h"
 #include "vexmain/planning/planningsupport.h" // answerModal (header only)
 
 #include <QComboBox>
@@ -30,6 +31,17 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace vx::test {
 
+// Creates the tables of the statements (the database's own dialect) in the source database.
+inline void CreateSourceTables(const QString& source, const QStringList& tables)
+{
+    vx::ado::Connection c;
+    c.setConnectionString(source);
+    c.open();
+    QSqlQuery q(c.database());
+    for (const QString& sql : tables)
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+}
+
 class ExchangeDialogs : public TDialogFactory {
 public:
     std::unique_ptr<IVlozeniPoliDlg> CreateVlozeniPoliDlg() override
@@ -37,6 +49,17 @@ public:
         return std::make_unique<TVlozeniPoliDlg>();
     }
 };
+
+// A new SQLite source database in the folder, with the tables of the statements (the database's
+// own dialect); its connection text.
+inline QString MakeSourceFile(const QString& folder, const QStringList& tables)
+{
+    const QString file = folder + QStringLiteral("/Zdroj.mdb");
+    vx::ado::Connection::createSqliteDatabase(file);
+    const QString source = TInOutManager::BuildConnectionString(file);
+    CreateSourceTables(source, tables);
+    return source;
+}
 
 // The items of a combo box.
 inline QStringList Items(const QComboBox* combo)

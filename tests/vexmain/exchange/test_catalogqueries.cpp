@@ -24,23 +24,19 @@ protected:
     void SetUp() override
     {
         ExchangeDialogTest::SetUp();
+        const QStringList tables = {
+            "CREATE TABLE polozky (nazev varchar(50), cislo varchar(20))",
+            "CREATE TABLE faktury (cislo varchar(20), firma varchar(50), castka integer)",
+        };
         if (GetParam()) {
             server = std::make_unique<vx::test::PgTestDatabase>();
             const QString link = dir.filePath(QStringLiteral("Zdroj.udl"));
             ASSERT_TRUE(vx::ado::writeUdlFile(link, server->initString()));
             source = QStringLiteral("FILE NAME=") + link;
+            vx::test::CreateSourceTables(source, tables);
         } else {
-            const QString file = dir.filePath(QStringLiteral("Zdroj.mdb"));
-            vx::ado::Connection::createSqliteDatabase(file);
-            source = TInOutManager::BuildConnectionString(file);
+            source = vx::test::MakeSourceFile(dir.path(), tables);
         }
-        vx::ado::Connection c;
-        c.setConnectionString(source);
-        c.open();
-        QSqlQuery q(c.database());
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE polozky (nazev varchar(50), cislo varchar(20))")));
-        ASSERT_TRUE(q.exec(
-            QStringLiteral("CREATE TABLE faktury (cislo varchar(20), firma varchar(50), castka integer)")));
     }
 
     QTemporaryDir dir;

@@ -38,16 +38,9 @@ protected:
     {
         ExchangeDialogTest::SetUp();
         openFirm(FirmRows);
-        const QString file = dir.filePath(QStringLiteral("Zdroj.mdb"));
-        vx::ado::Connection::createSqliteDatabase(file);
-        source = TInOutManager::BuildConnectionString(file);
-        vx::ado::Connection c;
-        c.setConnectionString(source);
-        c.open();
-        QSqlQuery q(c.database());
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Faktury (Cislo varchar(20), Firma varchar(50))")));
-        ASSERT_TRUE(
-            q.exec(QStringLiteral("CREATE TABLE Polozky (Cislo varchar(20), Nazev varchar(50), Mn double)")));
+        source = vx::test::MakeSourceFile(
+            dir.path(), {"CREATE TABLE Faktury (Cislo varchar(20), Firma varchar(50))",
+                         "CREATE TABLE Polozky (Cislo varchar(20), Nazev varchar(50), Mn double)"});
     }
     QStringList pairs()
     {
