@@ -171,6 +171,22 @@ TEST_F(PairDialogs, AKnownSourceListsTheAccountingTablesAndOpensNoCatalog)
     EXPECT_EQ(Items(dialog.ComboBox7), QStringList{""});
     EXPECT_TRUE(Items(dialog.ComboBox8).contains(QStringLiteral("text1")));
     EXPECT_EQ(dialog.ComboBox8->currentText(), QStringLiteral("text1"));
+
+    // Nor does the field choice: only the target's columns are offered.
+    TNastavPoleDlg fields;
+    fields.Execute(11, 5, QStringLiteral("/home/money/Data/ROK.2026/"), firmPath(),
+                   QStringLiteral("VFaktPol"), QStringLiteral("fapol"), 1);
+    bool chosen = false;
+    vx::test::answerModal<TVlozeniPoliDlg>([&chosen](TVlozeniPoliDlg& choice) {
+        if (std::exchange(chosen, true))
+            return;
+        EXPECT_EQ(choice.ComboBox1->count(), 0);
+        EXPECT_TRUE(Items(choice.ComboBox2).contains(QStringLiteral("text1")));
+        choice.Button2->click();
+    });
+    fields.Button5->click();
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(fields.ListView1->topLevelItemCount(), 2);
     EXPECT_TRUE(boxes.calls().empty()) << boxTexts().join(QLatin1Char('\n')).toStdString();
 }
 
