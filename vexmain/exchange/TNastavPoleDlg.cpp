@@ -23,26 +23,20 @@ TNastavPoleDlg::TNastavPoleDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("NastavPoleDlg"));
     setWindowTitle(QStringLiteral("Nastavení polí"));
-    const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Návaznost polí"));
-    Panel2 = frame.Panel2;
-    Image1 = frame.Image1;
-    Label1 = frame.Label1;
-    Button2 = frame.Button2;
-    Button1 = frame.Button1;
+    const vx::exchange::TPairListFrame pairs =
+        vx::exchange::BuildPairListFrame(this, QStringLiteral("Návaznost polí"));
+    Panel2 = pairs.Frame.Panel2;
+    Image1 = pairs.Frame.Image1;
+    Label1 = pairs.Frame.Label1;
+    Button2 = pairs.Frame.Button2;
+    Button1 = pairs.Frame.Button1;
+    ListView1 = pairs.List;
+    Button5 = pairs.InsertButton;
+    Button4 = pairs.DeleteButton;
     ShowMainWindowPicture(Image1);
 
-    ListView1 = vx::exchange::MakeKeyedList(
-        this, "ListView1", {QStringLiteral("Od"), QStringLiteral("Do"), QStringLiteral("Operace")});
-    ListView1->setColumnWidth(0, 100);
-    ListView1->setColumnWidth(1, 100);
-    frame.Content->addWidget(ListView1, 1);
-
-    Button5 = vx::exchange::MakeButton(this, "Button5", QStringLiteral("Vložít"));
-    Button4 = vx::exchange::MakeButton(this, "Button4", QStringLiteral("Smazat"));
     Button3 = vx::exchange::MakeButton(this, "Button3", QStringLiteral("Operace"));
-    frame.Buttons->insertWidget(0, Button5);
-    frame.Buttons->insertWidget(1, Button4);
-    frame.Buttons->insertWidget(2, Button3);
+    pairs.Frame.Buttons->insertWidget(2, Button3);
     ListView1SelectItem();
 
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TNastavPoleDlg::ListView1SelectItem);

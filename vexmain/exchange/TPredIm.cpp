@@ -31,23 +31,16 @@ TPredIm::TPredIm(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("PredIm"));
     setWindowTitle(QStringLiteral("Před importem"));
-    const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Co provést před importem"));
-    Panel2 = frame.Panel2;
-    Image1 = frame.Image1;
-    Label1 = frame.Label1;
-    Button2 = frame.Button2;
-    Button1 = frame.Button1;
-
-    ListView1 = vx::exchange::MakeKeyedList(
-        this, "ListView1", {QStringLiteral("Od"), QStringLiteral("Do"), QStringLiteral("Operace")});
-    ListView1->setColumnWidth(0, 100);
-    ListView1->setColumnWidth(1, 100);
-    frame.Content->addWidget(ListView1, 1);
-
-    Button5 = vx::exchange::MakeButton(this, "Button5", QStringLiteral("Vložít"));
-    Button4 = vx::exchange::MakeButton(this, "Button4", QStringLiteral("Smazat"));
-    frame.Buttons->insertWidget(0, Button5);
-    frame.Buttons->insertWidget(1, Button4);
+    const vx::exchange::TPairListFrame pairs =
+        vx::exchange::BuildPairListFrame(this, QStringLiteral("Co provést před importem"));
+    Panel2 = pairs.Frame.Panel2;
+    Image1 = pairs.Frame.Image1;
+    Label1 = pairs.Frame.Label1;
+    Button2 = pairs.Frame.Button2;
+    Button1 = pairs.Frame.Button1;
+    ListView1 = pairs.List;
+    Button5 = pairs.InsertButton;
+    Button4 = pairs.DeleteButton;
 
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TPredIm::ListView1SelectItem);
     connect(Button5, &QPushButton::clicked, this, &TPredIm::Button5Click);

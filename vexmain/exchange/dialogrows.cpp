@@ -7,11 +7,14 @@
 #include "platform/win/MessageBox.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace vx::exchange {
 
@@ -55,6 +58,22 @@ QTreeWidget* MakeKeyedList(QWidget* parent, const char* name, const QStringList&
     list->setHeaderLabels(captions);
     list->header()->setStretchLastSection(true);
     return list;
+}
+
+TPairListFrame BuildPairListFrame(QDialog* dialog, const QString& heading)
+{
+    TPairListFrame pairs;
+    pairs.Frame = BuildWizardFrame(dialog, heading);
+    pairs.List = MakeKeyedList(dialog, "ListView1",
+                               {QStringLiteral("Od"), QStringLiteral("Do"), QStringLiteral("Operace")});
+    pairs.List->setColumnWidth(0, 100);
+    pairs.List->setColumnWidth(1, 100);
+    pairs.Frame.Content->addWidget(pairs.List, 1);
+    pairs.InsertButton = MakeButton(dialog, "Button5", QStringLiteral("Vložít"));
+    pairs.DeleteButton = MakeButton(dialog, "Button4", QStringLiteral("Smazat"));
+    pairs.Frame.Buttons->insertWidget(0, pairs.InsertButton);
+    pairs.Frame.Buttons->insertWidget(1, pairs.DeleteButton);
+    return pairs;
 }
 
 int RowKey(const QTreeWidgetItem* row)

@@ -3,6 +3,8 @@
 // made read-only with whole-row selection, filled from a dataset of one operation on the firm
 // connection "Con", and rows deleted by key after the user's yes.
 
+#include "vexmain/shell/wizardlook.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -10,6 +12,7 @@
 #include <functional>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -27,6 +30,16 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text);
 
 // A report-style list with the column captions, read-only, one row selected at a time.
 QTreeWidget* MakeKeyedList(QWidget* parent, const char* name, const QStringList& captions);
+
+// The wizard look holding a list of pairs ("Od", "Do", "Operace") with "Vložít" and "Smazat"
+// left of "Ok" and "Storno".
+struct TPairListFrame {
+    TWizardFrame Frame;
+    QTreeWidget* List = nullptr;         // ListView1
+    QPushButton* InsertButton = nullptr; // Button5 "Vložít"
+    QPushButton* DeleteButton = nullptr; // Button4 "Smazat"
+};
+TPairListFrame BuildPairListFrame(QDialog* dialog, const QString& heading);
 
 // The key the row bears; 0 for none.
 int RowKey(const QTreeWidgetItem* row);

@@ -79,20 +79,8 @@ inline void Choose(QComboBox* combo, const QString& text)
     emit combo->activated(index);
 }
 
-class ExchangeDialogTest : public MasterDataTest {
+class ExchangeDialogTest : public DialogFactoryTest<ExchangeDialogs> {
 protected:
-    void SetUp() override
-    {
-        MasterDataTest::SetUp();
-        manager->InOutManager = &io;
-        io.Dialogs = &dialogs;
-    }
-    void TearDown() override
-    {
-        manager->InOutManager = nullptr;
-        MasterDataTest::TearDown();
-    }
-
     QString firmPath() const { return program.data(QStringLiteral("Firma1.mdb")); }
 
     // Rows of a query on the firm file, read past the program's data layer: the fields of each
@@ -141,8 +129,6 @@ protected:
             texts << call.text;
         return texts;
     }
-
-    ExchangeDialogs dialogs;
 };
 
 // Answers the file dialogs that come up next, one path each in turn ("" cancels one), and
