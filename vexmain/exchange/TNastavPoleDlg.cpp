@@ -19,24 +19,14 @@ const QString Handle = QStringLiteral("Open");
 
 } // namespace
 
-TNastavPoleDlg::TNastavPoleDlg(QWidget* Owner) : QDialog(Owner)
+TNastavPoleDlg::TNastavPoleDlg(QWidget* Owner) : TPairListDialog(Owner, QStringLiteral("Návaznost polí"))
 {
     setObjectName(QStringLiteral("NastavPoleDlg"));
     setWindowTitle(QStringLiteral("Nastavení polí"));
-    const vx::exchange::TPairListFrame pairs =
-        vx::exchange::BuildPairListFrame(this, QStringLiteral("Návaznost polí"));
-    Panel2 = pairs.Frame.Panel2;
-    Image1 = pairs.Frame.Image1;
-    Label1 = pairs.Frame.Label1;
-    Button2 = pairs.Frame.Button2;
-    Button1 = pairs.Frame.Button1;
-    ListView1 = pairs.List;
-    Button5 = pairs.InsertButton;
-    Button4 = pairs.DeleteButton;
     ShowMainWindowPicture(Image1);
 
     Button3 = vx::exchange::MakeButton(this, "Button3", QStringLiteral("Operace"));
-    pairs.Frame.Buttons->insertWidget(2, Button3);
+    Buttons->insertWidget(2, Button3);
     ListView1SelectItem();
 
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TNastavPoleDlg::ListView1SelectItem);

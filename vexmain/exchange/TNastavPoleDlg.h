@@ -3,16 +3,14 @@
 // chosen in the field-choice dialog, "Smazat" deletes the selected one and "Operace" gives it the
 // code-page conversion "K2L"; each is stored at once, so "Ok" and "Storno" only close.
 
+#include "vexmain/exchange/dialogrows.h"
 #include "vexmain/shell/TDialogFactory.h"
 
-#include <QDialog>
 #include <QString>
 
-class QLabel;
 class QPushButton;
-class QTreeWidget;
 
-class TNastavPoleDlg : public QDialog, public INastavPoleDlg {
+class TNastavPoleDlg : public vx::exchange::TPairListDialog, public INastavPoleDlg {
 public:
     explicit TNastavPoleDlg(QWidget* Owner = nullptr);
     ~TNastavPoleDlg() override;
@@ -41,13 +39,5 @@ public:
     QString SourceTable;
     QString TargetTable;
 
-    QWidget* Panel2 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr; // the heading
-    QTreeWidget* ListView1 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button4 = nullptr;
     QPushButton* Button3 = nullptr;
-    QPushButton* Button2 = nullptr; // "Ok"
-    QPushButton* Button1 = nullptr; // "Storno"
 };

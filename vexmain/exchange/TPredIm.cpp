@@ -27,20 +27,10 @@ const QString CopiesQuery = QStringLiteral("select * from imexcopy where idie=:i
 
 } // namespace
 
-TPredIm::TPredIm(QWidget* Owner) : QDialog(Owner)
+TPredIm::TPredIm(QWidget* Owner) : TPairListDialog(Owner, QStringLiteral("Co provést před importem"))
 {
     setObjectName(QStringLiteral("PredIm"));
     setWindowTitle(QStringLiteral("Před importem"));
-    const vx::exchange::TPairListFrame pairs =
-        vx::exchange::BuildPairListFrame(this, QStringLiteral("Co provést před importem"));
-    Panel2 = pairs.Frame.Panel2;
-    Image1 = pairs.Frame.Image1;
-    Label1 = pairs.Frame.Label1;
-    Button2 = pairs.Frame.Button2;
-    Button1 = pairs.Frame.Button1;
-    ListView1 = pairs.List;
-    Button5 = pairs.InsertButton;
-    Button4 = pairs.DeleteButton;
 
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TPredIm::ListView1SelectItem);
     connect(Button5, &QPushButton::clicked, this, &TPredIm::Button5Click);

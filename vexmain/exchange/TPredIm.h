@@ -4,15 +4,13 @@
 // replaces the stored copies by it in one transaction, so a save that fails keeps the copies
 // stored before and the dialog stays open.
 
-#include <QDialog>
+#include "vexmain/exchange/dialogrows.h"
+
 #include <QString>
 
 class QFileDialog;
-class QLabel;
-class QPushButton;
-class QTreeWidget;
 
-class TPredIm : public QDialog {
+class TPredIm : public vx::exchange::TPairListDialog {
 public:
     explicit TPredIm(QWidget* Owner = nullptr);
     ~TPredIm() override;
@@ -34,13 +32,4 @@ public:
     QString ChooseFile(bool target, const QString& initialPath);
 
     int DefinitionKey = 0;
-
-    QWidget* Panel2 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr; // the heading
-    QTreeWidget* ListView1 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button1 = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/engineuidata.h"
 
+#include "vexmain/shell/wizardlook.h"
+
 #include "platform/win/MessageBox.h"
 
 #include <QAction>
@@ -60,20 +62,24 @@ QTreeWidget* MakeKeyedList(QWidget* parent, const char* name, const QStringList&
     return list;
 }
 
-TPairListFrame BuildPairListFrame(QDialog* dialog, const QString& heading)
+TPairListDialog::TPairListDialog(QWidget* Owner, const QString& heading) : QDialog(Owner)
 {
-    TPairListFrame pairs;
-    pairs.Frame = BuildWizardFrame(dialog, heading);
-    pairs.List = MakeKeyedList(dialog, "ListView1",
-                               {QStringLiteral("Od"), QStringLiteral("Do"), QStringLiteral("Operace")});
-    pairs.List->setColumnWidth(0, 100);
-    pairs.List->setColumnWidth(1, 100);
-    pairs.Frame.Content->addWidget(pairs.List, 1);
-    pairs.InsertButton = MakeButton(dialog, "Button5", QStringLiteral("Vložít"));
-    pairs.DeleteButton = MakeButton(dialog, "Button4", QStringLiteral("Smazat"));
-    pairs.Frame.Buttons->insertWidget(0, pairs.InsertButton);
-    pairs.Frame.Buttons->insertWidget(1, pairs.DeleteButton);
-    return pairs;
+    const TWizardFrame frame = BuildWizardFrame(this, heading);
+    Panel2 = frame.Panel2;
+    Image1 = frame.Image1;
+    Label1 = frame.Label1;
+    Button2 = frame.Button2;
+    Button1 = frame.Button1;
+    Buttons = frame.Buttons;
+    ListView1 = MakeKeyedList(this, "ListView1",
+                              {QStringLiteral("Od"), QStringLiteral("Do"), QStringLiteral("Operace")});
+    ListView1->setColumnWidth(0, 100);
+    ListView1->setColumnWidth(1, 100);
+    frame.Content->addWidget(ListView1, 1);
+    Button5 = MakeButton(this, "Button5", QStringLiteral("Vložít"));
+    Button4 = MakeButton(this, "Button4", QStringLiteral("Smazat"));
+    Buttons->insertWidget(0, Button5);
+    Buttons->insertWidget(1, Button4);
 }
 
 int RowKey(const QTreeWidgetItem* row)

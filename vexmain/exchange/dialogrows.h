@@ -1,10 +1,10 @@
 #pragma once
 // Lists of the exchange and document dialogs whose rows bear the key (klic) of their record:
 // made read-only with whole-row selection, filled from a dataset of one operation on the firm
-// connection "Con", and rows deleted by key after the user's yes.
+// connection "Con", and rows deleted by key after the user's yes; and the wizard-look dialog
+// of such a list of pairs.
 
-#include "vexmain/shell/wizardlook.h"
-
+#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -12,7 +12,7 @@
 #include <functional>
 
 class QAction;
-class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -31,15 +31,24 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text);
 // A report-style list with the column captions, read-only, one row selected at a time.
 QTreeWidget* MakeKeyedList(QWidget* parent, const char* name, const QStringList& captions);
 
-// The wizard look holding a list of pairs ("Od", "Do", "Operace") with "Vložít" and "Smazat"
-// left of "Ok" and "Storno".
-struct TPairListFrame {
-    TWizardFrame Frame;
-    QTreeWidget* List = nullptr;         // ListView1
-    QPushButton* InsertButton = nullptr; // Button5 "Vložít"
-    QPushButton* DeleteButton = nullptr; // Button4 "Smazat"
+// A dialog in the wizard look holding a list of pairs ("Od", "Do", "Operace") with "Vložít"
+// and "Smazat" left of "Ok" and "Storno".
+class TPairListDialog : public QDialog {
+public:
+    TPairListDialog(QWidget* Owner, const QString& heading);
+
+    QWidget* Panel2 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr; // the heading
+    QTreeWidget* ListView1 = nullptr;
+    QPushButton* Button5 = nullptr; // "Vložít"
+    QPushButton* Button4 = nullptr; // "Smazat"
+    QPushButton* Button2 = nullptr; // "Ok"
+    QPushButton* Button1 = nullptr; // "Storno"
+
+protected:
+    QHBoxLayout* Buttons = nullptr; // the button row
 };
-TPairListFrame BuildPairListFrame(QDialog* dialog, const QString& heading);
 
 // The key the row bears; 0 for none.
 int RowKey(const QTreeWidgetItem* row);
