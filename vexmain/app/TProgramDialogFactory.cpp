@@ -18,6 +18,8 @@
 #include "vexmain/exchange/TPolEditDlg.h"
 #include "vexmain/exchange/TVlastnostiTabulky.h"
 #include "vexmain/exchange/TVlozeniPoliDlg.h"
+#include "vexmain/exchange/ui/TCiglerNastavDlg.h"
+#include "vexmain/exchange/ui/TPruFakturaciDlg.h"
 #include "vexmain/logbook/TChDatumDlg.h"
 #include "vexmain/logbook/TJizdaDlg.h"
 #include "vexmain/logbook/TPutovkaDlg.h"
@@ -213,6 +215,16 @@ std::unique_ptr<IChDatumDlg> TProgramDialogFactory::CreateChDatumDlg()
 std::unique_ptr<IRozmeziDatumuDlg> TProgramDialogFactory::CreateRozmeziDatumuDlg()
 {
     return std::make_unique<TRozmeziDatumuDlg>(MainWindow());
+}
+
+std::unique_ptr<ICiglerNastavDlg> TProgramDialogFactory::CreateCiglerNastavDlg()
+{
+    return std::make_unique<TCiglerNastavDlg>(MainWindow());
+}
+
+std::unique_ptr<IPruFakturaciDlg> TProgramDialogFactory::CreatePruFakturaciDlg()
+{
+    return std::make_unique<TPruFakturaciDlg>(MainWindow());
 }
 
 std::unique_ptr<IServisDlg> TProgramDialogFactory::CreateServisDlg()
