@@ -38,49 +38,12 @@ using namespace vx::report;
 
 namespace {
 
-struct LayoutRun {
-    std::unique_ptr<LayoutForm> form;
-    std::unique_ptr<ReportData> data;
-    TQuickRep* report = nullptr;
-
-    LayoutRun(const QString& name, const vx::test::ReportFirm& firm)
-    {
-        form = vx::test::layoutFromText(QStringLiteral("report/%1.txt").arg(name));
-        if (!form)
-            return;
-        data = std::make_unique<ReportData>(*form, name + QStringLiteral(".kpr"));
-        data->SetConnectionText(firm.connectionText());
-        EXPECT_TRUE(data->OpenAll());
-        report = form->ComponentsOfType<TQuickRep>().front();
-    }
-    std::unique_ptr<ReportJob> Prepare() { return ReportRunner(*report, data.get()).Prepare(); }
-};
-
-void expectGolden(const QString& actual, const QString& name)
-{
-    const QString expected =
-        QString::fromUtf8(vx::test::readFileBytes(vx::test::testDataPath(QStringLiteral("report/") + name)));
-    if (actual == expected)
-        return;
-    QFile out(QDir::current().filePath(name));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(actual.toUtf8());
-    ADD_FAILURE() << qPrintable(name) << " differs; this run's text is in " << qPrintable(out.fileName());
-}
-
-std::vector<QString> texts(const ReportPage& page)
-{
-    std::vector<QString> out;
-    for (const PageItem& item : page.Items)
-        if (item.Kind == PageItemKind::Text)
-            out.push_back(item.Text);
-    return out;
-}
+using vx::test::expectGolden;
+using vx::test::LayoutRun;
 
 bool has(const ReportPage& page, const QString& text)
 {
-    const auto t = texts(page);
-    return std::find(t.begin(), t.end(), text) != t.end();
+    return vx::test::pageHas(page, text);
 }
 
 double topOf(const ReportPage& page, const QString& text)
