@@ -722,9 +722,11 @@ void THlavniForm::PlaceLayoutWindow(TSestava* window)
 {
     const auto reports = window->Layout()->ComponentsOfType<TQuickRep>();
     const int reportWidth = reports.empty() ? 535 : reports.front()->Width();
+    // The place is the window's frame, as the main window's is.
     const QRect main = frameGeometry();
     const QRect bounds(main.left() + 30, main.top() + main.height() + 30, reportWidth + 30, 503);
-    window->setGeometry(bounds);
+    window->resize(bounds.size());
+    window->move(bounds.topLeft());
     window->Layout()->SetPixelBounds(bounds);
 }
 
