@@ -5,6 +5,7 @@
 #include "layoutor/TVlLabelDlg.h"
 #include "layoutor/designsurface.h"
 #include "layoutor/layouthook.h"
+#include "layoutor/standardpreview.h"
 #include "layoutor/toolglyphs.h"
 
 #include "platform/report/Bands.h"
@@ -897,10 +898,9 @@ void THlavniForm::SpeedButton8Click()
 
 void THlavniForm::SpeedButton7Click()
 {
-    if (!State.CurrentLayout)
+    if (!State.CurrentLayout || !State.CurrentReport)
         return;
-    messageBox(this, QStringLiteral("Tato funkce není v této verzi programu k dispozici."),
-               CaptionInformation, MB_OK | MB_ICONINFORMATION);
+    PreviewReport(*State.CurrentReport, this);
 }
 
 void THlavniForm::SpeedButton10Click()

@@ -3,6 +3,7 @@
 // from files.
 #include "layoutor/TVlLabelDlg.h"
 #include "layoutor/TNDlg.h"
+#include "layoutor/standardpreview.h"
 #include "layoutor/layouthook.h"
 
 #include "platform/report/Bands.h"
@@ -539,8 +540,34 @@ TEST_F(Editor, DoubleClickOpensThePropertiesOfTheSevenClasses)
 
 TEST_F(Editor, PreviewAndSaveNeedALayout)
 {
+    // The preview shows the report's pages; its data objects stay closed.
+    auto* label = AddElement<TQRLabel>(Titul, QRect(10, 10, 120, 16));
+    label->SetCaption(QStringLiteral("Adresy firem"));
+    int pages = 0;
+    bool finished = false;
+    QImage picture;
+    whenShown<TStandardPreview>([&](TStandardPreview& preview) {
+        finished = QTest::qWaitFor(
+            [&] {
+                return !preview.NextButton->isEnabled() && !preview.PageLabel->text().isEmpty() &&
+                       !preview.PageLabel->text().endsWith(u'…');
+            },
+            10000);
+        pages = preview.PageLabel->text().section(u' ', 3).toInt();
+        picture = preview.PageView()->grab().toImage();
+        preview.CloseButton->click();
+    });
     Form->SpeedButton7Click();
-    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Tato funkce není v této verzi programu k dispozici.")});
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(Answers.calls().empty()) << BoxTexts().join(u'|').toStdString();
+    // The title's text is drawn: the page holds more than white paper.
+    bool inked = false;
+    for (int y = 0; y < picture.height() / 4 && !inked; ++y)
+        for (int x = 2; x < picture.width() - 2 && !inked; ++x)
+            inked = qGray(picture.pixel(x, y)) < 100;
+    EXPECT_TRUE(inked);
+    EXPECT_FALSE(Form->Modified);
     Form.reset();
     Answers.clear();
     THlavniForm fresh;
