@@ -3,6 +3,8 @@
 #include "platform/report/Bands.h"
 #include "platform/report/Elements.h"
 #include "platform/report/TQuickRep.h"
+#include "platform/report/engine/ReportPainter.h"
+#include "platform/report/engine/ReportText.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -22,46 +24,6 @@ namespace {
 int scaled(double pixelsAt100, int zoom)
 {
     return int(std::lround(pixelsAt100 * zoom / 100.0));
-}
-
-Qt::PenStyle qtPenStyle(TPenStyle style)
-{
-    switch (style) {
-    case psDash:
-        return Qt::DashLine;
-    case psDot:
-        return Qt::DotLine;
-    case psDashDot:
-        return Qt::DashDotLine;
-    case psDashDotDot:
-        return Qt::DashDotDotLine;
-    case psClear:
-        return Qt::NoPen;
-    default:
-        return Qt::SolidLine;
-    }
-}
-
-Qt::BrushStyle qtBrushStyle(TBrushStyle style)
-{
-    switch (style) {
-    case bsClear:
-        return Qt::NoBrush;
-    case bsHorizontal:
-        return Qt::HorPattern;
-    case bsVertical:
-        return Qt::VerPattern;
-    case bsFDiagonal:
-        return Qt::FDiagPattern;
-    case bsBDiagonal:
-        return Qt::BDiagPattern;
-    case bsCross:
-        return Qt::CrossPattern;
-    case bsDiagCross:
-        return Qt::DiagCrossPattern;
-    default:
-        return Qt::SolidPattern;
-    }
 }
 
 QColor shown(TColor color, const QColor& fallback)
@@ -238,15 +200,8 @@ void paintPlaceholder(QPainter& p, const TReportControl& c, const QRect& r, cons
 
 QFont DesignFont(const TFont& font, int zoom)
 {
-    QString family = font.Name;
-    const QString lower = family.toLower();
-    if (lower == QLatin1String("arial") || lower == QLatin1String("ms sans serif") ||
-        lower == QLatin1String("tahoma") || lower == QLatin1String("helvetica"))
-        family = QStringLiteral("Liberation Sans");
-    else if (lower == QLatin1String("times new roman"))
-        family = QStringLiteral("Liberation Serif");
-    else if (lower == QLatin1String("courier new"))
-        family = QStringLiteral("Liberation Mono");
+    // Drawn with the families of the printed page.
+    const QString family = DrawnFontFamily(font.Name);
     QFont f(family);
     // A negative height is the character height in pixels; a positive one holds the leading.
     const double height = font.Height < 0 ? -font.Height : font.Height * 0.85;

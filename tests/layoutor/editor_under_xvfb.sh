@@ -26,27 +26,8 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -u
   src=$0 build=$1 artifacts=$2 work=$3 log=$3/run.log
   layout="$work/home/program/Tisk/moje.kpr"
-  grab() { "$build/bin/screengrab" "$1" || exit 1; }
-  last="$work/last.png" next="$work/next.png"
-  grab "$last"
-  # A picture of the screen once it differs from the last one and has stopped changing
-  # (10 s at most).
-  shot() {
-    local seen=0 stable="$work/stable.png"
-    for _ in $(seq 1 100); do
-      kill -0 $pid 2>/dev/null || { echo "the program ended early"; cat "$log"; exit 1; }
-      grab "$next"
-      if cmp -s "$next" "$last"; then
-        seen=0
-      elif [ $seen -eq 1 ] && cmp -s "$next" "$stable"; then
-        cp "$next" "$last"; cp "$next" "$artifacts/layoutor-$1.png"; return 0
-      else
-        cp "$next" "$stable"; seen=1
-      fi
-      sleep 0.1
-    done
-    echo "the screen did not change for $1"; exit 1
-  }
+  shotprefix=layoutor
+  . "$src/tests/common/xvfbshots.sh"
   window() {
     local w
     w=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | tail -1)
