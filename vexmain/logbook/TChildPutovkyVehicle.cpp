@@ -90,9 +90,12 @@ void Row(QGridLayout* Grid, int At, const QString& Caption, QWidget* Field, cons
     auto* label = new QLabel(Caption, Field->parentWidget());
     label->setBuddy(Field);
     Grid->addWidget(label, At, 0);
-    Grid->addWidget(Field, At, 1);
+    auto* line = new QHBoxLayout;
+    line->addWidget(Field);
     if (!Unit.isEmpty())
-        Grid->addWidget(new QLabel(Unit, Field->parentWidget()), At, 2);
+        line->addWidget(new QLabel(Unit, Field->parentWidget()));
+    line->addStretch(1);
+    Grid->addLayout(line, At, 1);
 }
 
 QGridLayout* NewGrid(QWidget* Page)
@@ -100,7 +103,7 @@ QGridLayout* NewGrid(QWidget* Page)
     auto* grid = new QGridLayout(Page);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setHorizontalSpacing(8);
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(1, 1);
     return grid;
 }
 
@@ -266,7 +269,7 @@ void TChildPutovky::BuildVehiclePage()
     Row(g, 0, QStringLiteral("Nosnost"), Edit30, QStringLiteral("kg"));
     auto* volumes = new QLabel(QStringLiteral("Objem"), planning);
     g->addWidget(volumes, 1, 0, Qt::AlignTop);
-    g->addWidget(BuildVolumeList(planning), 1, 1, 1, 3);
+    g->addWidget(BuildVolumeList(planning), 1, 1, Qt::AlignLeft);
     ComboBox6 = NewCombo(new QComboBox(planning), "ComboBox6", false);
     ComboBox6->setMinimumWidth(260);
     ComboBox6->setMaxVisibleItems(20);
@@ -275,12 +278,11 @@ void TChildPutovky::BuildVehiclePage()
     SpeedButton44->setText(QStringLiteral("..."));
     SpeedButton44->setToolTip(QStringLiteral("Přístupnost"));
     Row(g, 3, QStringLiteral("Přístupnost"), SpeedButton44);
-    g->setAlignment(SpeedButton44, Qt::AlignLeft);
     Edit3 = NewNumber(planning, "Edit3");
     Edit31 = NewNumber(planning, "Edit31");
     Row(g, 4, QStringLiteral("Náklady na jeden km"), Edit3, QStringLiteral("Kč"));
     Row(g, 5, QStringLiteral("Cena za jeden km"), Edit31, QStringLiteral("Kč"));
-    g->setRowStretch(1, 1);
+    Finish(g);
     connect(SpeedButton44, &QToolButton::clicked, this, [this] { SpeedButton44Click(); });
 
     // "Termíny"

@@ -88,8 +88,7 @@ QWidget* TChildPutovky::BuildVolumeList(QWidget* Parent)
     ListView4->header()->setStretchLastSection(false);
     ListView4->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     ListView4->setColumnWidth(1, 80);
-    ListView4->setMinimumHeight(90);
-    ListView4->setMaximumWidth(320);
+    ListView4->setFixedSize(320, 120);
     // The selection stays visible while the list has no focus.
     QPalette palette = ListView4->palette();
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
