@@ -382,17 +382,11 @@ void TChildPutovky::Smazatosobu1Click(QObject*)
 
 void TChildPutovky::SetPersonRetired(int Key, bool Retired)
 {
-    TLookupDataSet row(QStringLiteral("Smaz1"), PersonQuery, {{QStringLiteral("klic"), Key}});
-    if (!row.Opened() || RowCount(row.Name()) <= 0)
-        return;
-    if (MainManager->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1)
-        WriteRow(row.Name(), {{QStringLiteral("smazan"), SwitchValue(Retired)}});
+    WriteRowSwitch(QStringLiteral("drivers"), Key, QStringLiteral("smazan"), Retired);
 }
 
 void TChildPutovky::DeletePerson(int Key)
 {
     // Only the person's row goes: its cost records and the trips that name it stay.
-    TLookupDataSet row(QStringLiteral("Smaz1"), PersonQuery, {{QStringLiteral("klic"), Key}});
-    if (row.Opened() && RowCount(row.Name()) > 0)
-        MainManager->DeleteRecord(row.Name(), QStringLiteral("klic=%1").arg(Key));
+    DeleteKeyedRow(QStringLiteral("drivers"), Key);
 }

@@ -551,19 +551,13 @@ void TChildPutovky::Smazatvozidlo2Click(QObject*)
 
 void TChildPutovky::SetCarVyrazeno(int Key, bool Retired)
 {
-    TLookupDataSet row(QStringLiteral("Smaz1"), VehicleQuery, {{QStringLiteral("klic"), Key}});
-    if (!row.Opened() || RowCount(row.Name()) <= 0)
-        return;
-    if (MainManager->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1)
-        WriteRow(row.Name(), {{QStringLiteral("vyrazeno"), SwitchValue(Retired)}});
+    WriteRowSwitch(QStringLiteral("cars"), Key, QStringLiteral("vyrazeno"), Retired);
 }
 
 void TChildPutovky::DeleteCar(int Key)
 {
     // Only the vehicle's row goes: its trips, costs, volumes and constraints stay.
-    TLookupDataSet row(QStringLiteral("Smaz1"), VehicleQuery, {{QStringLiteral("klic"), Key}});
-    if (row.Opened() && RowCount(row.Name()) > 0)
-        MainManager->DeleteRecord(row.Name(), QStringLiteral("klic=%1").arg(Key));
+    DeleteKeyedRow(QStringLiteral("cars"), Key);
 }
 
 void TChildPutovky::RebuildTree()

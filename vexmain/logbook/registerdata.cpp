@@ -3,6 +3,8 @@
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/logbook/registerrules.h"
+#include "vexmain/masterdata/lookupdataset.h"
 
 #include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
@@ -41,6 +43,31 @@ int RowCount(const QString& Handle)
 {
     MainManager->First(Handle);
     return MainManager->RecordCount(Handle).toInt();
+}
+
+namespace {
+
+QString KeyedRowQuery(const QString& Table)
+{
+    return QStringLiteral("select * from %1 where klic = :klic").arg(Table);
+}
+
+} // namespace
+
+void WriteRowSwitch(const QString& Table, int Key, const QString& Column, bool On)
+{
+    TLookupDataSet row(QStringLiteral("Smaz1"), KeyedRowQuery(Table), {{QStringLiteral("klic"), Key}});
+    if (!row.Opened() || RowCount(row.Name()) <= 0)
+        return;
+    if (MainManager->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1)
+        WriteRow(row.Name(), {{Column, SwitchValue(On)}});
+}
+
+void DeleteKeyedRow(const QString& Table, int Key)
+{
+    TLookupDataSet row(QStringLiteral("Smaz1"), KeyedRowQuery(Table), {{QStringLiteral("klic"), Key}});
+    if (row.Opened() && RowCount(row.Name()) > 0)
+        MainManager->DeleteRecord(row.Name(), QStringLiteral("klic=%1").arg(Key));
 }
 
 bool Confirm(QWidget* Parent, const QString& Question)

@@ -23,6 +23,11 @@ bool WriteRow(const QString& Handle, const TFieldValues& Values);
 int InsertedKey(const QString& Handle);
 // The rows of the dataset, -1 when it could not be opened (the data layer told why).
 int RowCount(const QString& Handle);
+// A switch column of the table's row of the key set (-1) or cleared (0), and the row deleted,
+// through the dataset "Smaz1"; a key with no row changes nothing. The table is one of the
+// program's own names.
+void WriteRowSwitch(const QString& Table, int Key, const QString& Column, bool On);
+void DeleteKeyedRow(const QString& Table, int Key);
 
 // Asks the question of a destructive step ("Dotaz", yes and no): true on yes.
 bool Confirm(QWidget* Parent, const QString& Question);
