@@ -354,6 +354,8 @@ TEST_F(VehicleRegisterTest, PersonListsAndDates)
     trips->ComboBox7->hidePopup();
     EXPECT_EQ(items(trips->ComboBox7), (QStringList{"Novák", "O'Brien"}));
     EXPECT_EQ(trips->ComboBox7->currentText(), QStringLiteral("Nikdo"));
+    // Filling the list is no edit of the page.
+    EXPECT_FALSE(trips->VehicleChanged);
     trips->ComboBox8->setEditText(QStringLiteral("Vlastní"));
     trips->ComboBox8->showPopup();
     trips->ComboBox8->hidePopup();
