@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class QWidget;
@@ -20,6 +21,16 @@ QString saveScreenshot(QWidget* widget, const QString& name);
 
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFileBytes(const QString& path);
+
+// A program run to its end: the exit code (-1 when it crashed or did not finish) and outputs.
+struct ProgramRun {
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMilliseconds = 120000);
+// A program of the build: $VEXLOR_BIN_DIR/name.
+QString buildProgram(const QString& name);
 
 // Writes the keys of the demo atlas in the source tree's data/ folder (tools/mkatlas/install.py)
 // into the current settings store ($VEXLOR_REGISTRY_DIR); false, with the reason, when that fails.
