@@ -5,7 +5,11 @@
 
 #include "registersupport.h"
 
+#include "vexmain/engine/TCar.h"
+#include "vexmain/engine/TCarList.h"
+#include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/planning/TMDIChild.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -94,6 +98,60 @@ TEST_F(VehicleRegisterTest, NewVehicleFromTheMenuSavedTwice)
     // The constraints of the stored vehicle: kind 2 with its key.
     trips->SpeedButton44->click();
     EXPECT_EQ(dialogs.Calls, (std::vector<std::pair<int, int>>{{2, key}}));
+}
+
+// The vehicle entered here is the one that distribution planning reads and its route wizard
+// offers: capacity in grams, "Pro rozvoz" ticked; once retired it is offered no more.
+TEST_F(VehicleRegisterTest, AVehicleSavedHereIsTheOnePlanningOffers)
+{
+    openTrips();
+    mainItem("Vloitvozidlo1")->trigger();
+    settle();
+    trips->Edit1->setText(QStringLiteral("1A2 3456"));
+    trips->Edit2->setText(QStringLiteral("Avia"));
+    trips->Edit30->setText(QStringLiteral("1000"));
+    trips->Edit8->setText(QStringLiteral("8"));
+    trips->CheckBox8->click();
+    EXPECT_TRUE(trips->CheckBox8->isChecked());
+    mainItem("Uloitvozidlo1")->trigger();
+    settle();
+    EXPECT_TRUE(boxes().isEmpty());
+    const int key = trips->SelectedNode()->data(0, Qt::UserRole).toInt();
+    ASSERT_GT(key, 0);
+
+    TMDIChild planning;
+    const auto offered = [&](std::vector<std::unique_ptr<TCar>>& owned, TCarList& cars) -> const TCar* {
+        planning.LoadCars(&cars, &owned);
+        for (const TCar* car : cars.Items())
+            if (car->klic == key)
+                return car;
+        return nullptr;
+    };
+    {
+        TCarList cars;
+        std::vector<std::unique_ptr<TCar>> owned;
+        const TCar* car = offered(owned, cars);
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->spz, QStringLiteral("1A2 3456"));
+        EXPECT_FLOAT_EQ(car->nosnost, 1000000);
+        EXPECT_TRUE(car->prorozvoz);
+        EXPECT_FALSE(car->externi);
+        TVypocetTrasDlg wizard;
+        wizard.LoadCars(&cars);
+        const QList<QTreeWidgetItem*> rows =
+            wizard.ListView3->findItems(QStringLiteral("1A2 3456"), Qt::MatchExactly, 0);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0]->text(1), QStringLiteral("Avia"));
+        EXPECT_EQ(rows[0]->text(2), QStringLiteral("1000"));
+        EXPECT_EQ(rows[0]->checkState(0), Qt::Checked);
+    }
+
+    answers.push(IDYES);
+    trips->SpeedButton6->trigger();
+    boxes();
+    TCarList cars;
+    std::vector<std::unique_ptr<TCar>> owned;
+    EXPECT_EQ(offered(owned, cars), nullptr);
 }
 
 TEST_F(VehicleRegisterTest, NumberFieldsAndOwnership)
