@@ -460,10 +460,15 @@ private:
     void BuildVehiclePage();
     void BuildPersonPage();
     // The registers' steps: the volume list with its picker and menu, the tree rebuilt after a
-    // retire, restore or delete, a person's retire command for its group.
+    // retire, restore or delete, and such a command on the selected node: asked (when there is
+    // a question), then run with the node's key only when the node lies in the group.
     QWidget* BuildVolumeList(QWidget* Parent);
     void RebuildTree();
-    void RetirePerson(vx::logbook::TGroup Group, const QString& Question);
+    void RegisterStep(vx::logbook::TGroup Group, const QString& Question, void (TChildPutovky::*Step)(int));
+    void RetireCar(int Key);
+    void RestoreCar(int Key);
+    void RetirePerson(int Key);
+    void RestorePerson(int Key);
     void BindSubWindow(QMdiSubWindow* Sub);
     // The vehicle page's switches ("Počítat km", ...); false where the page has none.
     static bool Ticked(const QCheckBox* Box);

@@ -322,67 +322,64 @@ void TChildPutovky::NewOtherPerson()
 // ---------------------------------------------------------------------------------------------
 // Retiring, restoring, deleting
 
-void TChildPutovky::RetirePerson(TGroup Group, const QString& Question)
-{
-    const TNodeInfo node = SelectedInfo();
-    if (!node.HasKey || !Confirm(this, Question))
-        return;
-    // Only from the command's own group; the person then leaves every group at once.
-    if (node.Parent != Group)
-        return;
-    SetPersonRetired(node.Key, true);
-    RebuildTree();
-}
-
 void TChildPutovky::Smazatidie1Click(QObject*)
 {
-    RetirePerson(TGroup::Drivers, QStringLiteral("Opravdu si přejete smazat řidiče?"));
+    RegisterStep(TGroup::Drivers, QStringLiteral("Opravdu si přejete smazat řidiče?"),
+                 &TChildPutovky::RetirePerson);
 }
 
 void TChildPutovky::Smazatzvoznka1Click(QObject*)
 {
-    RetirePerson(TGroup::Crew, QStringLiteral("Opravdu si přejete smazat závozníka?"));
+    RegisterStep(TGroup::Crew, QStringLiteral("Opravdu si přejete smazat závozníka?"),
+                 &TChildPutovky::RetirePerson);
 }
 
 void TChildPutovky::Smazatmechanika1Click(QObject*)
 {
-    RetirePerson(TGroup::Mechanics, QStringLiteral("Opravdu si přejete smazat mechanika?"));
+    RegisterStep(TGroup::Mechanics, QStringLiteral("Opravdu si přejete smazat mechanika?"),
+                 &TChildPutovky::RetirePerson);
 }
 
 void TChildPutovky::Smazatzkaznka1Click(QObject*)
 {
-    RetirePerson(TGroup::Customers, QStringLiteral("Opravdu si přejete smazat zákazníka?"));
+    RegisterStep(TGroup::Customers, QStringLiteral("Opravdu si přejete smazat zákazníka?"),
+                 &TChildPutovky::RetirePerson);
 }
 
 void TChildPutovky::Vyaditosobu1Click(QObject*)
 {
-    RetirePerson(TGroup::Others, QStringLiteral("Opravdu si přejete smazat osobu?"));
+    RegisterStep(TGroup::Others, QStringLiteral("Opravdu si přejete smazat osobu?"),
+                 &TChildPutovky::RetirePerson);
 }
 
 void TChildPutovky::Obnovitosobu1Click(QObject*)
 {
-    const TNodeInfo node = SelectedInfo();
-    if (!node.HasKey || node.Parent != TGroup::RetiredPersons)
-        return;
-    SetPersonRetired(node.Key, false);
-    RebuildTree();
+    RegisterStep(TGroup::RetiredPersons, {}, &TChildPutovky::RestorePerson);
 }
 
 void TChildPutovky::Smazatosobu1Click(QObject*)
 {
-    const TNodeInfo node = SelectedInfo();
-    if (!node.HasKey || !Confirm(this, QStringLiteral("Opravdu si přejete smazat osobu?\r\nTouto akcí budou "
-                                                      "nenávratně ztracena všechna data o této osobě.")))
-        return;
-    if (node.Parent != TGroup::RetiredPersons)
-        return;
-    DeletePerson(node.Key);
-    RebuildTree();
+    RegisterStep(
+        TGroup::RetiredPersons,
+        QStringLiteral("Opravdu si přejete smazat osobu?\r\nTouto akcí budou nenávratně ztracena všechna "
+                       "data o této osobě."),
+        &TChildPutovky::DeletePerson);
 }
 
 void TChildPutovky::SetPersonRetired(int Key, bool Retired)
 {
     WriteRowSwitch(QStringLiteral("drivers"), Key, QStringLiteral("smazan"), Retired);
+}
+
+void TChildPutovky::RetirePerson(int Key)
+{
+    // The person leaves every group at once, whatever group the command came from.
+    SetPersonRetired(Key, true);
+}
+
+void TChildPutovky::RestorePerson(int Key)
+{
+    SetPersonRetired(Key, false);
 }
 
 void TChildPutovky::DeletePerson(int Key)

@@ -520,33 +520,17 @@ void TChildPutovky::Vloitvozidlo1Click(QObject*)
 
 void TChildPutovky::Smazatvozidlo1Click(QObject*)
 {
-    const TNodeInfo node = SelectedInfo();
-    if (!node.HasKey || node.IsTemplates() || !Confirm(this, RetireQuestion))
-        return;
-    if (node.Parent != TGroup::Vehicles)
-        return;
-    SetCarVyrazeno(node.Key, true);
-    RebuildTree();
+    RegisterStep(TGroup::Vehicles, RetireQuestion, &TChildPutovky::RetireCar);
 }
 
 void TChildPutovky::Obnovitvozidlo1Click(QObject*)
 {
-    const TNodeInfo node = SelectedInfo();
-    if (!node.HasKey || node.Parent != TGroup::RetiredVehicles)
-        return;
-    SetCarVyrazeno(node.Key, false);
-    RebuildTree();
+    RegisterStep(TGroup::RetiredVehicles, {}, &TChildPutovky::RestoreCar);
 }
 
 void TChildPutovky::Smazatvozidlo2Click(QObject*)
 {
-    const TNodeInfo node = SelectedInfo();
-    if (!node.HasKey || !Confirm(this, DeleteQuestion))
-        return;
-    if (node.Parent != TGroup::RetiredVehicles)
-        return;
-    DeleteCar(node.Key);
-    RebuildTree();
+    RegisterStep(TGroup::RetiredVehicles, DeleteQuestion, &TChildPutovky::DeleteCar);
 }
 
 void TChildPutovky::SetCarVyrazeno(int Key, bool Retired)
@@ -560,10 +544,35 @@ void TChildPutovky::DeleteCar(int Key)
     DeleteKeyedRow(QStringLiteral("cars"), Key);
 }
 
+void TChildPutovky::RetireCar(int Key)
+{
+    SetCarVyrazeno(Key, true);
+}
+
+void TChildPutovky::RestoreCar(int Key)
+{
+    SetCarVyrazeno(Key, false);
+}
+
 void TChildPutovky::RebuildTree()
 {
     FillVehicleTree();
     FillPersonTree();
+}
+
+void TChildPutovky::RegisterStep(TGroup Group, const QString& Question, void (TChildPutovky::*Step)(int))
+{
+    const TNodeInfo node = SelectedInfo();
+    // The templates hold no row to change.
+    if (!node.HasKey || node.IsTemplates())
+        return;
+    if (!Question.isEmpty() && !Confirm(this, Question))
+        return;
+    // A node of another group is left alone.
+    if (node.Parent != Group)
+        return;
+    (this->*Step)(node.Key);
+    RebuildTree();
 }
 
 void TChildPutovky::SpeedButton44Click()

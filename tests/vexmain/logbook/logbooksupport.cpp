@@ -179,7 +179,7 @@ QTreeWidgetItem* LogBookTest::node(vx::logbook::TGroup Group, const QString& Cap
 
 void LogBookTest::click(QTreeWidgetItem* Node)
 {
-    QTreeWidget* tree = window->TreeView1;
+    QTreeWidget* tree = (clicked ? clicked : window)->TreeView1;
     if (Node->parent())
         Node->parent()->setExpanded(true);
     tree->scrollToItem(Node);
@@ -189,7 +189,7 @@ void LogBookTest::click(QTreeWidgetItem* Node)
 
 void LogBookTest::clickTab(vx::logbook::TTab Tab)
 {
-    QTabBar* bar = window->PageControl1->tabBar();
+    QTabBar* bar = (clicked ? clicked : window)->PageControl1->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(Tab)).center());
     settle();
 }

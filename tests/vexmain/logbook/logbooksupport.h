@@ -85,7 +85,8 @@ protected:
     QAction* mainItem(const char* Name) const;
     // The node under the group with the caption; null when none.
     QTreeWidgetItem* node(vx::logbook::TGroup Group, const QString& Caption) const;
-    // A click on the node and on a tab, as the user makes them.
+    // A click on the node and on a tab, as the user makes them, in the window clicked (when set)
+    // or the window opened.
     void click(QTreeWidgetItem* Node);
     void clickTab(vx::logbook::TTab Tab);
     // The texts of the boxes shown since the last call.
@@ -102,6 +103,7 @@ protected:
     QString firmPath;
     QStringList log;
     RecordingPutovky* window = nullptr;
+    TChildPutovky* clicked = nullptr;
 };
 
 } // namespace vx::test

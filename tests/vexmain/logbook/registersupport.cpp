@@ -72,6 +72,7 @@ TChildPutovky* RegisterTest::openTrips()
     const auto children = form->ChildOrder();
     trips = children.isEmpty() ? nullptr : qobject_cast<TChildPutovky*>(children.first()->widget());
     EXPECT_NE(trips, nullptr);
+    clicked = trips;
     if (trips) {
         children.first()->showMaximized();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(trips));
@@ -131,23 +132,6 @@ QTreeWidgetItem* RegisterTest::item(vx::logbook::TGroup Group, const QString& Ca
 QAction* RegisterTest::treeItem(const char* Name) const
 {
     return trips->PopupMenu1->findChild<QAction*>(QString::fromLatin1(Name));
-}
-
-void RegisterTest::click(QTreeWidgetItem* Node)
-{
-    QTreeWidget* tree = trips->TreeView1;
-    if (Node->parent())
-        Node->parent()->setExpanded(true);
-    tree->scrollToItem(Node);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(Node).center());
-    settle();
-}
-
-void RegisterTest::clickTab(vx::logbook::TTab Tab)
-{
-    QTabBar* bar = trips->PageControl1->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(Tab)).center());
-    settle();
 }
 
 void RegisterTest::addVolume(const QString& Unit, const QString& Count)

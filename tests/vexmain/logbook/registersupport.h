@@ -34,9 +34,6 @@ protected:
     // The node under the group with the caption, in the window opened.
     QTreeWidgetItem* item(vx::logbook::TGroup Group, const QString& Caption = QString()) const;
     QAction* treeItem(const char* Name) const;
-    // A click on the node and on a tab of the window opened, as the user makes them.
-    void click(QTreeWidgetItem* Node);
-    void clickTab(vx::logbook::TTab Tab);
     // The unit picked in the picker of a new volume row with the Enter key.
     void addVolume(const QString& Unit, const QString& Count);
     // The answers of the main window's input box, in order; the questions asked.
