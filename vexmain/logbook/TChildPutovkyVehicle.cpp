@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,6 +71,10 @@ QComboBox* NewCombo(QComboBox* Combo, const char* Name, bool Editable, const QSt
     Named(Combo, Name);
     Combo->setEditable(Editable);
     Combo->setInsertPolicy(QComboBox::NoInsert);
+    // Leaving the field picks an item only for a text that is the item's to the letter, so
+    // that what the user typed is what is stored.
+    if (QCompleter* completer = Combo->completer())
+        completer->setCaseSensitivity(Qt::CaseSensitive);
     Combo->addItems(Items);
     Combo->setCurrentIndex(-1);
     return Combo;
@@ -119,6 +124,16 @@ double NumberField(QLineEdit* Edit)
     if (number.Text != Edit->text())
         Edit->setText(number.Text);
     return number.Value;
+}
+
+// The text in an editable combo: its item when the list holds one, so that leaving the field
+// (which picks the item of the text) is no edit; otherwise as typed.
+void ShowComboText(QComboBox* Combo, const QString& Text)
+{
+    const int index = Combo->findText(Text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    Combo->setCurrentIndex(index);
+    if (index < 0)
+        Combo->setEditText(Text);
 }
 
 QString FieldShown(const TLookupDataSet& Row, const char* Column)
@@ -337,11 +352,11 @@ void TChildPutovky::LoadCar(int Key, const QString&)
             row.FirstRow([&] {
                 Edit1->setText(row.Text(QStringLiteral("spz")));
                 Edit2->setText(row.Text(QStringLiteral("name")));
-                ComboBox7->setEditText(row.Text(QStringLiteral("driver")));
+                ShowComboText(ComboBox7, row.Text(QStringLiteral("driver")));
                 ComboBox1->setCurrentText(OwnershipText(row.Integer(QStringLiteral("vlastnik"))));
-                ComboBox5->setEditText(row.Text(QStringLiteral("druhvozidla")));
+                ShowComboText(ComboBox5, row.Text(QStringLiteral("druhvozidla")));
                 CheckBox12->setChecked(row.Flag(QStringLiteral("externi")));
-                ComboBox8->setEditText(row.Text(QStringLiteral("dopravce")));
+                ShowComboText(ComboBox8, row.Text(QStringLiteral("dopravce")));
                 CheckBox8->setChecked(row.Flag(QStringLiteral("prorozvoz")));
                 CheckBox9->setChecked(row.Flag(QStringLiteral("knihajizd")));
                 CheckBox5->setChecked(row.Flag(QStringLiteral("pocitatkm")));
@@ -357,7 +372,7 @@ void TChildPutovky::LoadCar(int Key, const QString&)
                 for (const auto& [edit, column] : numbers)
                     edit->setText(FieldShown(row, column));
                 Edit30->setText(vx::text::formatNumber(row.Number(QStringLiteral("nosnost")) / 1000));
-                ComboBox4->setEditText(row.Text(QStringLiteral("druhpaliva")));
+                ShowComboText(ComboBox4, row.Text(QStringLiteral("druhpaliva")));
                 CheckBox10->setChecked(row.Flag(QStringLiteral("skutecnacenaphm")));
                 LoadedDeparturePlace = row.Text(QStringLiteral("obecod"));
                 SelectComboItem(ComboBox6, LoadedDeparturePlace);
@@ -603,8 +618,7 @@ void FillPersons(QComboBox* Combo, const QString& Query)
             if (!persons.Flag(QStringLiteral("smazan")))
                 Combo->addItem(persons.Text(QStringLiteral("zkratka")));
         });
-    Combo->setCurrentIndex(-1);
-    Combo->setEditText(typed);
+    ShowComboText(Combo, typed);
 }
 
 } // namespace

@@ -428,5 +428,42 @@ TEST_F(VehicleRegisterTest, PersonListsAndDates)
               QStringLiteral("Nikdo|Vlastní|Praha|2026-05-31|2027-01-02 00:00:00"));
 }
 
+// Leaving a text field of a list (which picks the list's item of the text) is no edit: no
+// question after a save; a text typed in another letter case stays as typed.
+TEST_F(VehicleRegisterTest, LeavingAListFieldIsNoEdit)
+{
+    exec(QStringLiteral("UPDATE cars SET druhvozidla='Osobní', druhpaliva='Bionafta' WHERE klic=7"));
+    openTrips();
+    trips->SelectNode(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
+    const auto leave = [](QComboBox* Combo) { emit Combo->lineEdit()->editingFinished(); };
+    for (QComboBox* c : {trips->ComboBox5, trips->ComboBox4, trips->ComboBox7, trips->ComboBox8})
+        leave(c);
+    EXPECT_FALSE(trips->VehicleChanged);
+
+    // A driver picked from the list and saved.
+    trips->ComboBox7->showPopup();
+    trips->ComboBox7->hidePopup();
+    trips->ComboBox7->setCurrentIndex(trips->ComboBox7->findText(QStringLiteral("Novák")));
+    EXPECT_TRUE(trips->VehicleChanged);
+    trips->Edit8->setText(QStringLiteral("7"));
+    trips->Uloit1Click(nullptr);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(trips->ComboBox7->currentText(), QStringLiteral("Novák"));
+    EXPECT_FALSE(trips->VehicleChanged);
+    leave(trips->ComboBox7);
+    leave(trips->ComboBox5);
+    EXPECT_FALSE(trips->VehicleChanged);
+    click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
+    EXPECT_TRUE(boxes().isEmpty());
+
+    trips->SelectNode(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
+    trips->ComboBox7->setEditText(QStringLiteral("novák"));
+    leave(trips->ComboBox7);
+    EXPECT_EQ(trips->ComboBox7->currentText(), QStringLiteral("novák"));
+    trips->Uloit1Click(nullptr);
+    EXPECT_EQ(value(QStringLiteral("select driver,druhvozidla from cars where klic=7")),
+              QStringLiteral("novák|Osobní"));
+}
+
 } // namespace
 } // namespace vx::test
