@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
 using namespace vx::ado;
 using vx::test::testDataPath;
 
@@ -228,6 +235,57 @@ TEST(RecordsetXml, LimitsAreEnforced)
     small = {};
     small.maxColumns = 1;
     EXPECT_THROW(parseRecordsetXml(bytes, small), Error);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// The address space the process holds now (VmSize), in bytes.
+rlim_t mappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return rlim_t(std::stoull(line.substr(7))) * 1024;
+    return 0;
+}
+
+TEST(RecordsetXml, ASmallFileReadsWithLittleMemory)
+{
+    const QString path = fixture("Sazby.xml");
+    // The file's size is the limit: one byte less refuses it.
+    RecordsetXmlLimits small;
+    small.maxFileBytes = QFile(path).size();
+    EXPECT_EQ(readRecordsetXml(path, small).rows.size(), 5u);
+    small.maxFileBytes -= 1;
+    EXPECT_THROW(readRecordsetXml(path, small), Error);
+#ifdef VX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#else
+    // A 300 MB address space, or what the process holds already and 100 MB: either way less
+    // room than the largest file that is read would take.
+    const rlim_t limit = std::max<rlim_t>(rlim_t(300) << 20, mappedBytes() + (rlim_t(100) << 20));
+    ASSERT_LT(limit - mappedBytes(), rlim_t(RecordsetXmlLimits{}.maxFileBytes));
+    EXPECT_EXIT(
+        {
+            const rlimit space{limit, limit};
+            if (setrlimit(RLIMIT_AS, &space) != 0)
+                ::_exit(3);
+            try {
+                ::_exit(readRecordsetXml(path).rows.size() == 5 ? 0 : 4);
+            } catch (const std::bad_alloc&) {
+                ::_exit(5);
+            } catch (const Error&) {
+                ::_exit(6);
+            }
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(RecordsetXml, SaveIsAtomicAndReportsFailure)
