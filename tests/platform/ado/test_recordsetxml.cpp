@@ -267,24 +267,25 @@ TEST(RecordsetXml, ASmallFileReadsWithLittleMemory)
 #ifdef VX_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
 #else
-    // A 300 MB address space, or what the process holds already and 100 MB: either way less
-    // room than the largest file that is read would take.
-    const rlim_t limit = std::max<rlim_t>(rlim_t(300) << 20, mappedBytes() + (rlim_t(100) << 20));
-    ASSERT_LT(limit - mappedBytes(), rlim_t(RecordsetXmlLimits{}.maxFileBytes));
-    EXPECT_EXIT(
-        {
-            const rlimit space{limit, limit};
-            if (setrlimit(RLIMIT_AS, &space) != 0)
-                ::_exit(3);
-            try {
-                ::_exit(readRecordsetXml(path).rows.size() == 5 ? 0 : 4);
-            } catch (const std::bad_alloc&) {
-                ::_exit(5);
-            } catch (const Error&) {
-                ::_exit(6);
-            }
-        },
-        ::testing::ExitedWithCode(0), "");
+    // A 300 MB address space, kept between 64 and 128 MB above what the process holds already:
+    // less room than one buffer of the largest file that is read would take.
+    const rlim_t mapped = mappedBytes();
+    const rlim_t limit =
+        std::clamp(rlim_t(300) << 20, mapped + (rlim_t(64) << 20), mapped + (rlim_t(128) << 20));
+    ASSERT_LT(limit - mapped, rlim_t(RecordsetXmlLimits{}.maxFileBytes));
+    const auto readUnderTheLimit = [&] {
+        const rlimit space{limit, limit};
+        if (setrlimit(RLIMIT_AS, &space) != 0)
+            ::_exit(3);
+        try {
+            ::_exit(readRecordsetXml(path).rows.size() == 5 ? 0 : 4);
+        } catch (const std::bad_alloc&) {
+            ::_exit(5);
+        } catch (const Error&) {
+            ::_exit(6);
+        }
+    };
+    EXPECT_EXIT(readUnderTheLimit(), ::testing::ExitedWithCode(0), "");
 #endif
 }
 
