@@ -5,7 +5,6 @@
 #include "layoutor/TVlLabelDlg.h"
 #include "layoutor/designsurface.h"
 #include "layoutor/layouthook.h"
-#include "layoutor/standardpreview.h"
 #include "layoutor/toolglyphs.h"
 
 #include "platform/report/Bands.h"
@@ -13,6 +12,7 @@
 #include "platform/report/Elements.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/TQuickRep.h"
+#include "platform/report/engine/CompositeReport.h"
 #include "platform/win/MessageBox.h"
 
 #include <QApplication>
@@ -900,7 +900,8 @@ void THlavniForm::SpeedButton7Click()
 {
     if (!State.CurrentLayout || !State.CurrentReport)
         return;
-    PreviewReport(*State.CurrentReport, this);
+    // The editor opens no database: the report's data objects stay closed.
+    vx::report::PreviewReport(*State.CurrentReport, nullptr, this);
 }
 
 void THlavniForm::SpeedButton10Click()

@@ -3,7 +3,6 @@
 // from files.
 #include "layoutor/TVlLabelDlg.h"
 #include "layoutor/TNDlg.h"
-#include "layoutor/standardpreview.h"
 #include "layoutor/layouthook.h"
 
 #include "platform/report/Bands.h"
@@ -18,6 +17,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -546,16 +547,15 @@ TEST_F(Editor, PreviewAndSaveNeedALayout)
     int pages = 0;
     bool finished = false;
     QImage picture;
-    whenShown<TStandardPreview>([&](TStandardPreview& preview) {
-        finished = QTest::qWaitFor(
-            [&] {
-                return !preview.NextButton->isEnabled() && !preview.PageLabel->text().isEmpty() &&
-                       !preview.PageLabel->text().endsWith(u'…');
-            },
-            10000);
-        pages = preview.PageLabel->text().section(u' ', 3).toInt();
-        picture = preview.PageView()->grab().toImage();
-        preview.CloseButton->click();
+    whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
+        auto* view = preview.findChild<QPrintPreviewWidget*>();
+        finished = view && QTest::qWaitFor([&] { return view->pageCount() > 0; }, 10000);
+        pages = view ? view->pageCount() : 0;
+        if (view) {
+            view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+            picture = view->grab().toImage();
+        }
+        preview.reject();
     });
     Form->SpeedButton7Click();
     EXPECT_TRUE(finished);

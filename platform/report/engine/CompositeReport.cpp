@@ -1,6 +1,7 @@
 #include "platform/report/engine/CompositeReport.h"
 
 #include "platform/report/ReportErrors.h"
+#include "platform/report/TQuickRep.h"
 #include "platform/report/engine/ReportGenerator.h"
 #include "platform/report/engine/ReportPainter.h"
 
@@ -93,6 +94,13 @@ void CompositeReport::Preview(QWidget* parent)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [this](QPrinter* printer) { PrintTo(*printer); });
     dialog.exec();
+}
+
+void PreviewReport(TQuickRep& report, ReportData* data, QWidget* parent)
+{
+    CompositeReport composite(report.ReportTitle());
+    composite.SetAddReports([&](CompositeReport& c) { c.Add(report, data); });
+    composite.Preview(parent);
 }
 
 } // namespace vx::report

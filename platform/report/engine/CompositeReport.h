@@ -63,4 +63,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
 };
 
+// The standard preview of one report (a composite of it alone, titled as the report).
+void PreviewReport(TQuickRep& report, ReportData* data, QWidget* parent = nullptr);
+
 } // namespace vx::report
