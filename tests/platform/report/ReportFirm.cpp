@@ -2,6 +2,8 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/report/StreamText.h"
+#include "platform/report/TQuickRep.h"
+#include "platform/report/engine/ReportRunner.h"
 
 #include "common/SqlScript.h"
 #include "common/TestSupport.h"
@@ -115,6 +117,25 @@ std::unique_ptr<vx::report::LayoutForm> layoutFromText(const QString& relative)
         return nullptr;
     }
     return vx::report::LayoutForm::FromRecord(std::move(*root));
+}
+
+LayoutRun::LayoutRun(const QString& name, const ReportFirm& firm, bool open)
+{
+    form = layoutFromText(QStringLiteral("report/%1.txt").arg(name));
+    if (!form)
+        return;
+    data = std::make_unique<vx::report::ReportData>(*form, name + QStringLiteral(".kpr"));
+    data->SetConnectionText(firm.connectionText());
+    if (open) {
+        EXPECT_TRUE(data->OpenAll());
+    }
+    const auto reports = form->ComponentsOfType<vx::report::TQuickRep>();
+    report = reports.empty() ? nullptr : reports.front();
+}
+
+std::unique_ptr<vx::report::ReportJob> LayoutRun::Prepare()
+{
+    return vx::report::ReportRunner(*report, data.get()).Prepare();
 }
 
 } // namespace vx::test

@@ -6,6 +6,9 @@
 
 #include "platform/report/LayoutForm.h"
 #include "platform/report/ReportErrors.h"
+#include "platform/report/TQuickRep.h"
+#include "platform/report/engine/ReportData.h"
+#include "platform/report/engine/ReportJob.h"
 
 #include <QStringList>
 
@@ -49,5 +52,16 @@ struct ReportErrorRecorder {
 // A layout from its text form in tests/data (as kprmake reads it); null, with a failure, when
 // the text does not read.
 std::unique_ptr<vx::report::LayoutForm> layoutFromText(const QString& relative);
+
+// A layout of tests/data/report with its data objects opened on the firm.
+struct LayoutRun {
+    std::unique_ptr<vx::report::LayoutForm> form;
+    std::unique_ptr<vx::report::ReportData> data;
+    vx::report::TQuickRep* report = nullptr;
+
+    LayoutRun(const QString& name, const ReportFirm& firm, bool open = true);
+    // The report's job, generated at once.
+    std::unique_ptr<vx::report::ReportJob> Prepare();
+};
 
 } // namespace vx::test

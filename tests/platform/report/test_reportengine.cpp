@@ -36,28 +36,7 @@ using namespace vx::report;
 
 namespace {
 
-// A layout of tests/data/report with its data objects opened on the firm.
-struct LayoutRun {
-    std::unique_ptr<LayoutForm> form;
-    std::unique_ptr<ReportData> data;
-    TQuickRep* report = nullptr;
-
-    LayoutRun(const QString& name, const vx::test::ReportFirm& firm, bool open = true)
-    {
-        form = vx::test::layoutFromText(QStringLiteral("report/%1.txt").arg(name));
-        if (!form)
-            return;
-        data = std::make_unique<ReportData>(*form, name + QStringLiteral(".kpr"));
-        data->SetConnectionText(firm.connectionText());
-        if (open) {
-            EXPECT_TRUE(data->OpenAll());
-        }
-        const auto reports = form->ComponentsOfType<TQuickRep>();
-        report = reports.empty() ? nullptr : reports.front();
-    }
-
-    std::unique_ptr<ReportJob> Prepare() { return ReportRunner(*report, data.get()).Prepare(); }
-};
+using vx::test::LayoutRun;
 
 std::vector<QString> pageTexts(const ReportPage& page)
 {
