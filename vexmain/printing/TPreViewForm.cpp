@@ -420,6 +420,8 @@ void TPreViewForm::closeEvent(QCloseEvent* Event)
 {
     FormClose();
     Event->accept();
+    if (Closed)
+        Closed();
 }
 
 void ShowLayoutPreview(QWidget* Owner, ReportJob& Job)
@@ -431,8 +433,10 @@ void ShowLayoutPreview(QWidget* Owner, ReportJob& Job)
     if (QScreen* screen = form->screen())
         form->setGeometry(screen->availableGeometry());
     form->showMaximized();
+    // The window is freed only after this loop has returned (a deferred delete waits for the
+    // loop it was posted in), so its closing ends the wait; so does its owner's end.
     QEventLoop loop;
+    form->Closed = [&loop] { loop.quit(); };
     QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (form)
-        loop.exec();
+    loop.exec();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -63,6 +64,9 @@ public:
     static QString BackupFileName(const QString& Chosen);
     // The mailed backup: "Tisk.tzv" in the program folder.
     static QString MailBackupPath();
+
+    // Called once the window has closed (the job detached).
+    std::function<void()> Closed;
 
     QToolBar* Panel1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
