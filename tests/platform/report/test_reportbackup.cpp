@@ -35,8 +35,9 @@ QByteArray pngBytes()
     return bytes;
 }
 
-// A landscape page holding each kind of item with values other than the defaults.
-ReportPage everyKindPage()
+// A landscape page holding each kind of item with values other than the defaults (as the first
+// page of tests/data/report/zaloha.json, whose picture is another).
+ReportPage everyKindPage(const QByteArray& picture = pngBytes())
 {
     ReportPage page;
     page.Size = QSizeF(2970, 2100);
@@ -65,9 +66,33 @@ ReportPage everyKindPage()
     PageItem image;
     image.Kind = PageItemKind::Image;
     image.Rect = QRectF(1000, 1000, 400, 200);
-    image.Image = pngBytes();
+    image.Image = picture;
     page.Items = {text, line, rect, ellipse, image};
     return page;
+}
+
+// The pages of tests/data/report/zaloha.json.
+std::vector<ReportPage> fixturePages()
+{
+    ReportPage second;
+    PageItem text;
+    text.Rect = QRectF(200, 200, 1000, 60);
+    text.Clip = text.Rect;
+    text.Text = QStringLiteral("Strana 2");
+    text.Font.Family = QStringLiteral("Liberation Sans");
+    second.Items.push_back(text);
+    return {everyKindPage(
+                QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGM4oaEBRAwQC"
+                                       "gAhLgRhHuBtwgAAAABJRU5ErkJggg==")),
+            second};
+}
+
+vx::test::ProgramRun tzvfile(const QStringList& args)
+{
+    return vx::test::runProgram(
+        QStringLiteral("python3"),
+        QStringList{qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/tools/tzvtool/tzvfile.py")} +
+            args);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -121,6 +146,32 @@ TEST_F(PrintBackupTest, PagesComeBackItemForItem)
     // A job without pages.
     EXPECT_EQ(DecodePrintBackup(EncodePrintBackup({})).value_or(std::vector<ReportPage>{ReportPage()}).size(),
               0u);
+}
+
+TEST_F(PrintBackupTest, AnIndependentWriterAndReaderAgree)
+{
+    const QString theirs = dir.filePath(QStringLiteral("python.tzv"));
+    const vx::test::ProgramRun make = tzvfile(
+        {QStringLiteral("make"), vx::test::testDataPath(QStringLiteral("report/zaloha.json")), theirs});
+    ASSERT_EQ(make.code, 0) << qPrintable(make.err);
+    ReportJob job;
+    QString error;
+    ASSERT_TRUE(LoadPrintBackup(job, theirs, &error)) << qPrintable(error);
+    EXPECT_EQ(job.Pages(), fixturePages());
+
+    ReportJob pages;
+    for (ReportPage& page : fixturePages())
+        pages.AddPage(page);
+    const QString ours = dir.filePath(QStringLiteral("ours.tzv"));
+    ASSERT_TRUE(SavePrintBackup(pages, ours));
+    EXPECT_EQ(vx::test::readFileBytes(ours), vx::test::readFileBytes(theirs));
+    const vx::test::ProgramRun dump = tzvfile({QStringLiteral("dump"), ours});
+    ASSERT_EQ(dump.code, 0) << qPrintable(dump.err);
+    EXPECT_TRUE(QString::fromUtf8(dump.out).contains(QStringLiteral("Žluťoučký kůň")));
+    // Their reader refuses what ours refuses.
+    const QString cut = dir.filePath(QStringLiteral("cut.tzv"));
+    writeFile(cut, vx::test::readFileBytes(ours).chopped(3));
+    EXPECT_EQ(tzvfile({QStringLiteral("dump"), cut}).code, 1);
 }
 
 TEST_F(PrintBackupTest, DamagedFilesLeaveTheJobAsItWas)
