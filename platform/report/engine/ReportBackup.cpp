@@ -1,7 +1,9 @@
 #include "platform/report/engine/ReportBackup.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -16,8 +18,9 @@ constexpr int MagicSize = 5;
 // Coordinates, sizes and widths beyond this (tenths of a millimetre: 100 m) are no page's.
 constexpr double MaximumCoordinate = 1e6;
 constexpr double MaximumPointSize = 1000;
-// The smallest item: kind and record length.
-constexpr qsizetype MinimumItemSize = 5;
+// The smallest item: kind, record length and the fields of a version 1 record with empty texts
+// and picture.
+constexpr qsizetype MinimumItemSize = 1 + 4 + 3 * 32 + 4 + 4 + 8 + 1 + 9 + 1 + 9 + 8 + 1 + 9 + 1 + 4;
 constexpr qsizetype PageHeaderSize = 8 + 8 + 4;
 
 class Writer {
@@ -230,6 +233,13 @@ bool readItem(Reader& in, PageItem& item)
     item.Brush.Color = r.Color();
     item.Brush.Style = TBrushStyle(r.Enum(bsDiagCross + 1));
     item.Image = r.Data(MaximumBackupImage);
+    if (r.Ok() && !item.Image.isEmpty()) {
+        QBuffer buffer(&item.Image);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize size = QImageReader(&buffer).size();
+        if (size.isValid() && qint64(size.width()) * size.height() > MaximumBackupPixels)
+            r.Fail(QStringLiteral("soubor obsahuje příliš velký obrázek"));
+    }
     if (!r.Ok()) {
         in.Fail(r.Fault());
         return false;
@@ -291,10 +301,12 @@ std::optional<std::vector<ReportPage>> DecodePrintBackup(const QByteArray& bytes
             in.Fail(QStringLiteral("soubor je zkrácený nebo poškozený"));
         if (!in.Ok())
             break;
-        page.Items.resize(itemCount);
-        for (PageItem& item : page.Items)
-            if (!readItem(in, item))
-                break;
+        page.Items.reserve(itemCount);
+        for (quint32 i = 0; in.Ok() && i < itemCount; ++i) {
+            PageItem item;
+            if (readItem(in, item))
+                page.Items.push_back(std::move(item));
+        }
         pages.push_back(std::move(page));
     }
     if (in.Ok() && in.Left() != 0)

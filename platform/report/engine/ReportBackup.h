@@ -31,10 +31,11 @@ inline constexpr char PrintBackupMagic[] = "VXTZV";
 inline constexpr quint16 PrintBackupVersion = 1;
 // Caps of the reader.
 inline constexpr quint32 MaximumBackupPages = 100000;
-inline constexpr quint32 MaximumBackupItems = 1000000;  // on one page
-inline constexpr quint32 MaximumBackupText = 1 << 20;   // bytes of one text
-inline constexpr quint32 MaximumBackupImage = 64 << 20; // bytes of one picture
-inline constexpr qint64 MaximumBackupFile = qint64(1) << 30;
+inline constexpr quint32 MaximumBackupItems = 1000000;    // on one page
+inline constexpr quint32 MaximumBackupText = 1 << 20;     // bytes of one text
+inline constexpr quint32 MaximumBackupImage = 64 << 20;   // bytes of one picture
+inline constexpr qint64 MaximumBackupPixels = 50'000'000; // of one picture, as its header says
+inline constexpr qint64 MaximumBackupFile = qint64(256) << 20;
 
 QByteArray EncodePrintBackup(const std::vector<ReportPage>& pages);
 // The pages of the bytes; none, with the reason when asked, for bytes that are no backup of

@@ -95,6 +95,22 @@ vx::test::ProgramRun tzvfile(const QStringList& args)
             args);
 }
 
+// The header of a 24-bit BMP picture of the size, without its pixels.
+QByteArray bmpHeader(int width, int height)
+{
+    QByteArray b(54, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian(quint32(54 + 3 * width * height), b.data() + 2);
+    qToLittleEndian(quint32(54), b.data() + 10);
+    qToLittleEndian(quint32(40), b.data() + 14);
+    qToLittleEndian(qint32(width), b.data() + 18);
+    qToLittleEndian(qint32(height), b.data() + 22);
+    qToLittleEndian(quint16(1), b.data() + 26);
+    qToLittleEndian(quint16(24), b.data() + 28);
+    return b;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -143,7 +159,8 @@ TEST_F(PrintBackupTest, PagesComeBackItemForItem)
     EXPECT_EQ(finishes, 1);
     // Saving the loaded pages gives the same bytes.
     EXPECT_EQ(EncodePrintBackup(loaded.Pages()), bytes);
-    // A job without pages.
+    // A picture within the cap; a job without pages.
+    EXPECT_TRUE(DecodePrintBackup(EncodePrintBackup({everyKindPage(bmpHeader(5000, 5000))})).has_value());
     EXPECT_EQ(DecodePrintBackup(EncodePrintBackup({})).value_or(std::vector<ReportPage>{ReportPage()}).size(),
               0u);
 }
@@ -200,6 +217,7 @@ TEST_F(PrintBackupTest, DamagedFilesLeaveTheJobAsItWas)
         {"a later version", QByteArray(good).replace(5, 1, "\x02")},
         {"bytes after the last page", good + QByteArray(1, '\0')},
         {"a layout file", QByteArray("TPF0\x08TSestava")},
+        {"a picture of 10000 x 10000 pixels", EncodePrintBackup({everyKindPage(bmpHeader(10000, 10000))})},
     };
     ReportJob job(QStringLiteral("Seznam"));
     job.AddPage(everyKindPage());
