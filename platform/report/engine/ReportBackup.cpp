@@ -81,25 +81,27 @@ public:
 
 void writeItem(Writer& w, const PageItem& item)
 {
-    Writer r;
-    r.Rect(item.Rect);
-    r.Line(item.Line);
-    r.Text(item.Text);
-    r.Text(item.Font.Family);
-    r.F64(item.Font.PointSize);
-    r.U8(quint8((item.Font.Bold ? 1 : 0) | (item.Font.Italic ? 2 : 0) | (item.Font.Underline ? 4 : 0) |
-                (item.Font.StrikeOut ? 8 : 0)));
-    r.Color(item.Color);
-    r.U8(quint8(item.Alignment));
-    r.Rect(item.Clip);
-    r.Color(item.Pen.Color);
-    r.F64(item.Pen.Width);
-    r.U8(quint8(item.Pen.Style));
-    r.Color(item.Brush.Color);
-    r.U8(quint8(item.Brush.Style));
-    r.Data(item.Image);
     w.U8(quint8(item.Kind));
-    w.Data(r.Bytes);
+    // The record's length is filled in once the record is written.
+    const qsizetype lengthAt = w.Bytes.size();
+    w.U32(0);
+    w.Rect(item.Rect);
+    w.Line(item.Line);
+    w.Text(item.Text);
+    w.Text(item.Font.Family);
+    w.F64(item.Font.PointSize);
+    w.U8(quint8((item.Font.Bold ? 1 : 0) | (item.Font.Italic ? 2 : 0) | (item.Font.Underline ? 4 : 0) |
+                (item.Font.StrikeOut ? 8 : 0)));
+    w.Color(item.Color);
+    w.U8(quint8(item.Alignment));
+    w.Rect(item.Clip);
+    w.Color(item.Pen.Color);
+    w.F64(item.Pen.Width);
+    w.U8(quint8(item.Pen.Style));
+    w.Color(item.Brush.Color);
+    w.U8(quint8(item.Brush.Style));
+    w.Data(item.Image);
+    qToLittleEndian(quint32(w.Bytes.size() - lengthAt - 4), w.Bytes.data() + lengthAt);
 }
 
 // Reads from a span of bytes; the first fault stops every further read.
@@ -258,6 +260,10 @@ QString loadMessage(const QString& path, const QString& reason)
 QByteArray EncodePrintBackup(const std::vector<ReportPage>& pages)
 {
     Writer w;
+    qsizetype expected = MagicSize + 6;
+    for (const ReportPage& page : pages)
+        expected += PageHeaderSize + qsizetype(page.Items.size()) * (MinimumItemSize + 16);
+    w.Bytes.reserve(expected);
     w.Bytes.append(PrintBackupMagic, MagicSize);
     w.U16(PrintBackupVersion);
     w.U32(quint32(pages.size()));
