@@ -17,6 +17,10 @@ namespace vx::report {
 // The paper of a page size in tenths of a millimetre, without margins.
 QPageLayout PaperLayout(const QSizeF& size);
 
+// The pen and brush styles of a layout as Qt draws them.
+Qt::PenStyle qtPenStyle(TPenStyle style);
+Qt::BrushStyle qtBrushStyle(TBrushStyle style);
+
 // Paints the page into the target (in the painter's coordinates), which stands for the whole
 // paper; texts, pens and pictures scale with it.
 void PaintPage(QPainter& painter, const ReportPage& page, const QRectF& target);

@@ -3,11 +3,13 @@
 #include "platform/ado/Connection.h"
 #include "platform/report/StreamText.h"
 #include "platform/report/TQuickRep.h"
+#include "platform/report/engine/ReportData.h"
 #include "platform/report/engine/ReportRunner.h"
 
 #include "common/SqlScript.h"
 #include "common/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 
@@ -133,9 +135,37 @@ LayoutRun::LayoutRun(const QString& name, const ReportFirm& firm, bool open)
     report = reports.empty() ? nullptr : reports.front();
 }
 
+LayoutRun::~LayoutRun() = default;
+
 std::unique_ptr<vx::report::ReportJob> LayoutRun::Prepare()
 {
     return vx::report::ReportRunner(*report, data.get()).Prepare();
+}
+
+std::vector<QString> pageTexts(const vx::report::ReportPage& page)
+{
+    std::vector<QString> texts;
+    for (const vx::report::PageItem& item : page.Items)
+        if (item.Kind == vx::report::PageItemKind::Text)
+            texts.push_back(item.Text);
+    return texts;
+}
+
+bool pageHas(const vx::report::ReportPage& page, const QString& text)
+{
+    const auto texts = pageTexts(page);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+void expectGolden(const QString& actual, const QString& name)
+{
+    const QString expected = QString::fromUtf8(readFileBytes(testDataPath(QStringLiteral("report/") + name)));
+    if (actual == expected)
+        return;
+    QFile out(QDir::current().filePath(name));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(actual.toUtf8());
+    ADD_FAILURE() << qPrintable(name) << " differs; this run's text is in " << qPrintable(out.fileName());
 }
 
 } // namespace vx::test

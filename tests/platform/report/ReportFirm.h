@@ -6,8 +6,6 @@
 
 #include "platform/report/LayoutForm.h"
 #include "platform/report/ReportErrors.h"
-#include "platform/report/TQuickRep.h"
-#include "platform/report/engine/ReportData.h"
 #include "platform/report/engine/ReportJob.h"
 
 #include <QStringList>
@@ -16,6 +14,12 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
+
+namespace vx::report {
+class ReportData;
+class TQuickRep;
+} // namespace vx::report
 
 namespace vx::test {
 
@@ -53,15 +57,22 @@ struct ReportErrorRecorder {
 // the text does not read.
 std::unique_ptr<vx::report::LayoutForm> layoutFromText(const QString& relative);
 
-// A layout of tests/data/report with its data objects opened on the firm.
+// A layout of tests/data/report with its data objects on the firm (opened unless told not).
 struct LayoutRun {
     std::unique_ptr<vx::report::LayoutForm> form;
     std::unique_ptr<vx::report::ReportData> data;
     vx::report::TQuickRep* report = nullptr;
 
     LayoutRun(const QString& name, const ReportFirm& firm, bool open = true);
-    // The report's job, generated at once.
+    ~LayoutRun();
     std::unique_ptr<vx::report::ReportJob> Prepare();
 };
+
+// The texts of a page in drawing order.
+std::vector<QString> pageTexts(const vx::report::ReportPage& page);
+bool pageHas(const vx::report::ReportPage& page, const QString& text);
+// A failure when the text differs from tests/data/report/NAME; this run's text is then written
+// into the working folder.
+void expectGolden(const QString& actual, const QString& name);
 
 } // namespace vx::test

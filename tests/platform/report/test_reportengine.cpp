@@ -36,34 +36,10 @@ using namespace vx::report;
 
 namespace {
 
+using vx::test::expectGolden;
 using vx::test::LayoutRun;
-
-std::vector<QString> pageTexts(const ReportPage& page)
-{
-    std::vector<QString> texts;
-    for (const PageItem& item : page.Items)
-        if (item.Kind == PageItemKind::Text)
-            texts.push_back(item.Text);
-    return texts;
-}
-
-bool pageHas(const ReportPage& page, const QString& text)
-{
-    const auto texts = pageTexts(page);
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-void expectGolden(const QString& actual, const QString& name)
-{
-    const QString expected =
-        QString::fromUtf8(vx::test::readFileBytes(vx::test::testDataPath(QStringLiteral("report/") + name)));
-    if (actual == expected)
-        return;
-    QFile out(QDir::current().filePath(name));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(actual.toUtf8());
-    ADD_FAILURE() << qPrintable(name) << " differs; this run's text is in " << qPrintable(out.fileName());
-}
+using vx::test::pageHas;
+using vx::test::pageTexts;
 
 bool havePoppler()
 {
