@@ -63,3 +63,5 @@ INSERT INTO fapol (klic, idrozvoz, idtrasa, idstop, idfa, text1, mn, g) VALUES (
 INSERT INTO fapol (klic, idrozvoz, idtrasa, idstop, idfa, text1, mn, g) VALUES (804, 7, 0, 703, 903, 'Mražené pečivo', 2, 2000);
 
 UPDATE zbozi SET baleno = 12, baleno2 = 48 WHERE klic = 20;
+
+INSERT INTO imex (klic, nazev, popis, od, do) VALUES (5, 'Přenos objednávek', 'Objednávky z e-shopu', 'eshop', 'Vexlor');
