@@ -4,6 +4,7 @@
 #include "platform/report/LayoutForm.h"
 
 #include <array>
+#include <utility>
 
 namespace vx::printing {
 
@@ -52,42 +53,34 @@ void FillPlaceholders(LayoutForm& form, const TPlaceholderValues& v)
     const auto firm = [&v](const char* column) {
         return v.FirmField ? v.FirmField(QString::fromLatin1(column)) : QString();
     };
+    const QString from = PlaceholderDate(v.From), to = PlaceholderDate(v.To);
+    const std::pair<const char*, std::function<QString()>> values[] = {
+        {"[:Firma:]", [&] { return firm("nazev"); }},
+        {"[:Ulice:]", [&] { return firm("ulice"); }},
+        {"[:PSC:]", [&] { return firm("psc"); }},
+        {"[:Obec:]", [&] { return firm("obec"); }},
+        {"[:Tel:]", [&] { return firm("tel"); }},
+        {"[:email:]", [&] { return firm("email"); }},
+        {"[:NazevSestavy:]", [&] { return v.ReportName; }},
+        {"[:Datum:]", [&] { return from; }},
+        {"[:DatumOd:]", [&] { return from; }},
+        {"[:DatumDo:]", [&] { return to; }},
+        {"[:DatumFilOd:]", [&] { return from; }},
+        {"[:DatumFilDo:]", [&] { return to; }},
+        {"[:Popis1:]", [&] { return v.Description; }},
+        {"[:SPZ:]", [&] { return v.Vehicle; }},
+        {"[:Driver:]", [&] { return v.Driver; }},
+    };
     for (vx::report::TComponent* c : form.Components()) {
         if (c->ClassName() != TQRLabel::StaticClassName)
             continue;
         auto* label = static_cast<TQRLabel*>(c);
         const QString caption = label->Caption();
-        if (!caption.startsWith(QLatin1String("[:")) || !caption.endsWith(QLatin1String(":]")))
-            continue;
-        QString value;
-        if (caption == QLatin1String("[:Firma:]"))
-            value = firm("nazev");
-        else if (caption == QLatin1String("[:Ulice:]"))
-            value = firm("ulice");
-        else if (caption == QLatin1String("[:PSC:]"))
-            value = firm("psc");
-        else if (caption == QLatin1String("[:Obec:]"))
-            value = firm("obec");
-        else if (caption == QLatin1String("[:Tel:]"))
-            value = firm("tel");
-        else if (caption == QLatin1String("[:email:]"))
-            value = firm("email");
-        else if (caption == QLatin1String("[:NazevSestavy:]"))
-            value = v.ReportName;
-        else if (caption == QLatin1String("[:Datum:]") || caption == QLatin1String("[:DatumOd:]") ||
-                 caption == QLatin1String("[:DatumFilOd:]"))
-            value = PlaceholderDate(v.From);
-        else if (caption == QLatin1String("[:DatumDo:]") || caption == QLatin1String("[:DatumFilDo:]"))
-            value = PlaceholderDate(v.To);
-        else if (caption == QLatin1String("[:Popis1:]"))
-            value = v.Description;
-        else if (caption == QLatin1String("[:SPZ:]"))
-            value = v.Vehicle;
-        else if (caption == QLatin1String("[:Driver:]"))
-            value = v.Driver;
-        else
-            continue;
-        label->SetCaption(value);
+        for (const auto& [placeholder, value] : values)
+            if (caption == QLatin1String(placeholder)) {
+                label->SetCaption(value());
+                break;
+            }
     }
 }
 
