@@ -774,6 +774,7 @@ void TChildPutovky::SpeedButton45Click()
     // A refresh loses no unsaved settings without a question.
     if (!AskToSaveChanges())
         return;
+    RequeryTrips();
     FillVehicleTree();
     FillPersonTree();
     ShowTab(TTab::Trips);

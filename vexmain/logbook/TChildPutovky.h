@@ -212,6 +212,9 @@ public:
     void SpeedButton32Click(); // "Smazat neodsouhlasené"
     // The filter of the selected node with the period condition applied.
     void ApplyTripFilter();
+    // The list's rows read again from the firm (after writes made past the list), its filter
+    // and order kept; it stands on the row of the same key where that is still shown.
+    void RequeryTrips();
 
     std::unique_ptr<vx::ado::Recordset> ADODataSet1;
     QTableView* DBGrid1 = nullptr;

@@ -480,14 +480,31 @@ void TChildPutovky::SpeedButton32Click()
     } catch (const vx::ado::Error& e) {
         ShowDataError(this, e);
     }
+    RequeryTrips();
+    UpdateTripCommands();
+}
+
+void TChildPutovky::RequeryTrips()
+{
+    if (!ADODataSet1 || !ADODataSet1->active())
+        return;
+    const QVariant key = TripCount() > 0 ? ADODataSet1->value(QStringLiteral("klic")) : QVariant();
     try {
+        ADODataSet1->cancel();
         ADODataSet1->close();
         ADODataSet1->open();
+        if (key.isValid()) {
+            const int field = ADODataSet1->requireField(QStringLiteral("klic"));
+            for (ADODataSet1->first(); !ADODataSet1->eof(); ADODataSet1->next())
+                if (ADODataSet1->value(field) == key)
+                    break;
+            if (ADODataSet1->eof())
+                ADODataSet1->first();
+        }
     } catch (const vx::ado::Error& e) {
         ShowDataError(this, e);
     }
     RefreshTripsGrid();
-    UpdateTripCommands();
 }
 
 // ---------------------------------------------------------------------------------------------
