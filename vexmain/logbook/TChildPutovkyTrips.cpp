@@ -161,9 +161,16 @@ void TChildPutovky::BuildTripsGrid()
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     DBGrid1->setPalette(palette);
     const auto& columns = TripColumns();
+    // The designed widths, widened where this font needs more for the title or a date.
+    const QFontMetrics metrics = DBGrid1->fontMetrics();
     for (size_t c = 0; c < columns.size(); ++c) {
-        if (columns[c].Width > 0)
-            DBGrid1->setColumnWidth(int(c), columns[c].Width);
+        if (columns[c].Width > 0) {
+            const QString title = TripsModel->headerData(int(c), Qt::Horizontal, Qt::DisplayRole).toString();
+            int width = std::max(columns[c].Width, metrics.horizontalAdvance(title) + 12);
+            if (qstrcmp(columns[c].Field, "datum") == 0)
+                width = std::max(width, metrics.horizontalAdvance(QStringLiteral("88.88.8888")) + 12);
+            DBGrid1->setColumnWidth(int(c), width);
+        }
         DBGrid1->setColumnHidden(int(c), !columns[c].Shown);
     }
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -8,6 +8,7 @@
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/logbook/TFilterPutDlg.h"
+#include "vexmain/logbook/TPutovkaDlg.h"
 #include "vexmain/logbook/triprules.h"
 #include "vexmain/logbook/tripvalues.h"
 #include "vexmain/mainform/TMainForm.h"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlError>
@@ -91,7 +93,12 @@ struct TripDialogs : TDialogFactory {
         int Exec() override { return 0; }
         TripDialogs& Owner;
     };
-    std::unique_ptr<IPutovkaDlg> CreatePutovkaDlg() override { return std::make_unique<Waybill>(*this); }
+    std::unique_ptr<IPutovkaDlg> CreatePutovkaDlg() override
+    {
+        if (RealWaybill)
+            return std::make_unique<TPutovkaDlg>();
+        return std::make_unique<Waybill>(*this);
+    }
     std::unique_ptr<IJizdaDlg> CreateJizdaDlg() override { return std::make_unique<Trip>(*this); }
     std::unique_ptr<IFilterPutDlg> CreateFilterPutDlg() override
     {
@@ -108,6 +115,7 @@ struct TripDialogs : TDialogFactory {
     QStringList Filters;
     QStringList FilterAnswer;
     bool RealFilter = false;
+    bool RealWaybill = false;
     QList<QStringList> Prints;
 };
 
@@ -287,6 +295,29 @@ TEST_F(TripsTest, CopyStartsWhereTheVehiclesLastTripEndedWhateverTheListShows)
                   "putovky WHERE startkm = 900")),
               QStringList{QStringLiteral("900|960|P-5|Praha|Novák|12.5|%1|1").arg(today)});
     EXPECT_FALSE(trips->NewTripMode || trips->CopyTripMode);
+}
+
+TEST_F(TripsTest, TheWaybillDialogWritesATripThatTheListShows)
+{
+    dialogs.RealWaybill = true;
+    trip(12, 500, 520, QStringLiteral("2024-03-04"), QStringLiteral("cislo, driver"),
+         QStringLiteral("'P-1', 'Novák'"));
+    select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
+    WhenShown<TPutovkaDlg>([](TPutovkaDlg& Dialog) {
+        EXPECT_EQ(Dialog.Edit[3]->text(), QStringLiteral("520"));
+        Dialog.Edit[1]->setText(QStringLiteral("P-2"));
+        Dialog.Edit[4]->setText(QStringLiteral("575"));
+        Dialog.Button2->click();
+    });
+    trips->SpeedButton2->trigger();
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT cislo, startkm, endkm, idcar, date(datum) FROM putovky WHERE cislo = 'P-2'")),
+              QStringList{QStringLiteral("P-2|520|575|12|%1").arg(today)});
+    ASSERT_EQ(trips->DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(trips->DBGrid1->model()->index(1, 3).data().toString(), QStringLiteral("P-2"));
+    EXPECT_EQ(trips->DBGrid1->currentIndex().row(), 1);
+    settle();
+    EXPECT_FALSE(saveScreenshot(form, QStringLiteral("logbook-trips")).isEmpty());
 }
 
 TEST_F(TripsTest, TripsWithoutADialogFollowEachOtherAndTakeTheDateParts)
