@@ -53,6 +53,19 @@ QString CellText(const QVariant& Value)
     return FieldText(Value);
 }
 
+// Moves to the marked row; false when the row is gone or not shown.
+bool GoTo(vx::ado::Recordset& Rows, const vx::ado::Bookmark& Mark)
+{
+    if (!Mark.isValid() || !Rows.bookmarkValid(Mark))
+        return false;
+    try {
+        Rows.gotoBookmark(Mark);
+        return true;
+    } catch (const vx::ado::Error&) {
+        return false;
+    }
+}
+
 // Runs the step on every mouse press on the watched widget; the press goes on.
 class TPressWatcher : public QObject {
 public:
@@ -70,7 +83,9 @@ private:
 
 } // namespace
 
-// The trips grid's rows: the dataset's visible rows, read when the dataset changed.
+// The trips grid's rows: the dataset's visible rows, named by their bookmarks when the dataset
+// changed; a row's texts are read when the grid first shows it (the dataset's cursor is put
+// back), and only while the dataset is not inserting or editing.
 class TTripsModel : public QAbstractTableModel {
 public:
     explicit TTripsModel(QObject* Parent) : QAbstractTableModel(Parent) {}
@@ -78,23 +93,18 @@ public:
     void Load(vx::ado::Recordset* Rows)
     {
         beginResetModel();
-        Cells.clear();
+        Source = Rows;
         Marks.clear();
+        Texts.clear();
         if (Rows && Rows->active()) {
-            const auto& columns = TripColumns();
-            std::vector<int> fields;
-            for (const auto& c : columns)
-                fields.push_back(Rows->fieldIndex(QString::fromLatin1(c.Field)));
-            const vx::ado::Bookmark current = Rows->bookmark();
-            Cells.reserve(size_t(Rows->recordCount()) * columns.size());
-            for (Rows->first(); !Rows->eof(); Rows->next()) {
+            if (Fields.empty())
+                for (const auto& c : TripColumns())
+                    Fields.push_back(Rows->fieldIndex(QString::fromLatin1(c.Field)));
+            const vx::ado::Bookmark current = Rows->isEmpty() ? vx::ado::Bookmark{} : Rows->bookmark();
+            Marks.reserve(size_t(Rows->recordCount()));
+            for (Rows->first(); !Rows->eof(); Rows->next())
                 Marks.push_back(Rows->bookmark());
-                for (int f : fields)
-                    Cells.push_back(f < 0 ? QString() : CellText(Rows->value(f)));
-            }
-            if (current.isValid() && Rows->bookmarkValid(current))
-                Rows->gotoBookmark(current);
-            else
+            if (!GoTo(*Rows, current))
                 Rows->first();
         }
         endResetModel();
@@ -123,21 +133,44 @@ public:
     {
         if (Role != Qt::DisplayRole || !Index.isValid())
             return {};
-        return Cells[size_t(Index.row()) * TripColumns().size() + size_t(Index.column())];
+        const QStringList* texts = RowTexts(Index.row());
+        return texts ? texts->value(Index.column()) : QString();
     }
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override
     {
-        if (Role != Qt::DisplayRole)
+        if (Role != Qt::DisplayRole || Orientation == Qt::Vertical)
             return {};
-        if (Orientation == Qt::Vertical)
-            return QVariant();
         const auto& c = TripColumns()[size_t(Section)];
         return QString::fromUtf8(*c.Title ? c.Title : c.Field);
     }
 
 private:
-    std::vector<QString> Cells;
+    const QStringList* RowTexts(int Row) const
+    {
+        if (const auto it = Texts.constFind(Row); it != Texts.constEnd())
+            return &*it;
+        if (!Source || !Source->active() || Source->state() != vx::ado::RecordsetState::Browse)
+            return nullptr;
+        const vx::ado::Bookmark mark = Mark(Row);
+        if (!mark.isValid() || !Source->bookmarkValid(mark))
+            return nullptr;
+        // Only the rows shown are kept.
+        if (Texts.size() > 4096)
+            Texts.clear();
+        const vx::ado::Bookmark current = Source->isEmpty() ? vx::ado::Bookmark{} : Source->bookmark();
+        if (!GoTo(*Source, mark))
+            return nullptr;
+        QStringList texts;
+        for (int f : Fields)
+            texts << (f < 0 ? QString() : CellText(Source->value(f)));
+        GoTo(*Source, current);
+        return &*Texts.insert(Row, texts);
+    }
+
+    vx::ado::Recordset* Source = nullptr;
+    std::vector<int> Fields;
     std::vector<vx::ado::Bookmark> Marks;
+    mutable QHash<int, QStringList> Texts;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -186,10 +219,8 @@ void TChildPutovky::BuildTripsGrid()
                 if (!ADODataSet1 || !ADODataSet1->active() || !Current.isValid())
                     return;
                 const vx::ado::Bookmark mark = TripsModel->Mark(Current.row());
-                if (mark.isValid() && ADODataSet1->bookmarkValid(mark)) {
-                    ADODataSet1->gotoBookmark(mark);
+                if (GoTo(*ADODataSet1, mark))
                     ShowRowPosition();
-                }
             });
     DBGrid1->viewport()->installEventFilter(new TPressWatcher(DBGrid1, [this] { DBGrid1MouseDown(); }));
 
@@ -365,8 +396,7 @@ void TChildPutovky::GoToTrip(int Number)
     if (TripCount() == 0 || !TripsModel)
         return;
     const vx::ado::Bookmark mark = TripsModel->Mark(Number - 1);
-    if (mark.isValid() && ADODataSet1->bookmarkValid(mark))
-        ADODataSet1->gotoBookmark(mark);
+    GoTo(*ADODataSet1, mark);
     RefreshTripsGrid();
 }
 
