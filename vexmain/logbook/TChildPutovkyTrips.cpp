@@ -305,8 +305,10 @@ void TChildPutovky::SetTripFilter(const QString& Filter)
 {
     if (ADODataSet1 && ADODataSet1->active()) {
         try {
+            // Applied once: by its text while filtering is on, else by turning filtering on.
             ADODataSet1->setFilter(Filter);
-            ADODataSet1->setFiltered(true);
+            if (!ADODataSet1->filtered())
+                ADODataSet1->setFiltered(true);
         } catch (const vx::ado::Error& e) {
             ShowDataError(this, e);
         }
