@@ -2,7 +2,7 @@
 // trip record's write through dialog doubles and without a dialog, the record commands, the
 // filters, the approval commands and what printing hands over.
 
-#include "logbooksupport.h"
+#include "registersupport.h"
 
 #include "vexmain/app/TProgramAgendaFactory.h"
 #include "vexmain/database/TADOConnectionsList.h"
@@ -41,12 +41,6 @@ using namespace vx::logbook;
 
 namespace vx::test {
 namespace {
-
-TProgramAgendaFactory& Agendas()
-{
-    static TProgramAgendaFactory factory;
-    return factory;
-}
 
 // The doubles of the dialogs: each records what it was given and answers by its step.
 struct TripDialogs : TDialogFactory {
@@ -119,31 +113,14 @@ struct TripDialogs : TDialogFactory {
     QList<QStringList> Prints;
 };
 
-class TripsTest : public LogBookTest {
+class TripsTest : public RegisterTest {
 protected:
     void SetUp() override
     {
-        LogBookTest::SetUp();
-        form->AgendaFactory = &Agendas();
-        io->Dialogs = &dialogs;
-    }
-    void TearDown() override
-    {
-        if (trips)
-            trips->VehicleChanged = trips->PersonChanged = false;
-        io->Dialogs = nullptr;
-        LogBookTest::TearDown();
+        RegisterTest::SetUp();
+        io->Dialogs = &doubles;
     }
 
-    QSqlDatabase firm() const
-    {
-        return MainManager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"))->database();
-    }
-    void exec(const QString& Sql)
-    {
-        QSqlQuery q(firm());
-        ASSERT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString() << " in " << Sql.toStdString();
-    }
     // A trip of the vehicle: the date as yyyy-mm-dd, mesic and rok from it.
     void trip(int Car, int Start, int End, const QString& Day, const QString& More = {},
               const QString& Values = {})
@@ -162,44 +139,6 @@ protected:
                  .arg(d.month())
                  .arg(d.year())
                  .arg(Values.isEmpty() ? QString() : QStringLiteral(", ") + Values));
-    }
-    // Every row of the query, its columns joined by "|".
-    QStringList rows(const QString& Sql)
-    {
-        QStringList result;
-        QSqlQuery q(firm());
-        EXPECT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
-        while (q.next()) {
-            QStringList columns;
-            for (int i = 0; i < q.record().count(); ++i)
-                columns << q.value(i).toString();
-            result << columns.join(QLatin1Char('|'));
-        }
-        return result;
-    }
-
-    TChildPutovky* openTrips()
-    {
-        mainItem("Puovky1")->trigger();
-        settle();
-        const auto children = form->ChildOrder();
-        trips = children.isEmpty() ? nullptr : qobject_cast<TChildPutovky*>(children.first()->widget());
-        EXPECT_NE(trips, nullptr);
-        clicked = trips;
-        if (trips) {
-            children.first()->showMaximized();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(trips));
-        }
-        settle();
-        return trips;
-    }
-    QTreeWidgetItem* item(TGroup Group, const QString& Caption) const
-    {
-        QTreeWidgetItem* group = trips->GroupNode(Group);
-        for (int i = 0; group && i < group->childCount(); ++i)
-            if (group->child(i)->text(0) == Caption)
-                return group->child(i);
-        return nullptr;
     }
     // Opens the window and clicks the vehicle or person node.
     void select(TGroup Group, const QString& Caption)
@@ -231,8 +170,7 @@ protected:
     }
     QString panel0() const { return form->StatusBar->PanelText(0); }
 
-    TripDialogs dialogs;
-    TChildPutovky* trips = nullptr;
+    TripDialogs doubles;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 };
 
@@ -244,7 +182,7 @@ TEST_F(TripsTest, NewTripOpensAtTheLastOdometerWithTheDefaultsAndIsStoredApprove
     trip(7, 12000, 12345, QStringLiteral("2024-03-01"), QStringLiteral("phmkcl"), QStringLiteral("30"));
     trip(7, 12345, 12345, QStringLiteral("2024-03-02"), QStringLiteral("phmkcl"), QStringLiteral("28.5"));
     select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
-    dialogs.OnTrip = [](TTripArgs& Args) {
+    doubles.OnTrip = [](TTripArgs& Args) {
         Args.EndKm = QStringLiteral("12400");
         Args.DifferenceKm = QStringLiteral("55");
         Args.Route = QStringLiteral("Brno - Zlín");
@@ -252,9 +190,9 @@ TEST_F(TripsTest, NewTripOpensAtTheLastOdometerWithTheDefaultsAndIsStoredApprove
         return true;
     };
     trips->SpeedButton2->trigger();
-    ASSERT_EQ(dialogs.Trips.size(), 1u);
-    EXPECT_TRUE(dialogs.Waybills.empty());
-    const TTripArgs& in = dialogs.Trips[0];
+    ASSERT_EQ(doubles.Trips.size(), 1u);
+    EXPECT_TRUE(doubles.Waybills.empty());
+    const TTripArgs& in = doubles.Trips[0];
     EXPECT_EQ(in.StartKm, QStringLiteral("12345"));
     EXPECT_EQ(in.EndKm, QStringLiteral("12345"));
     EXPECT_EQ(in.DifferenceKm, QStringLiteral("0"));
@@ -283,13 +221,13 @@ TEST_F(TripsTest, CopyStartsWhereTheVehiclesLastTripEndedWhateverTheListShows)
     chooseMonth(3, QDate(2024, 5, 20));
     ASSERT_EQ(trips->TripCount(), 1);
     trips->SpeedButton36->trigger();
-    ASSERT_EQ(dialogs.Waybills.size(), 1u);
-    const auto& t = dialogs.Waybills[0].Texts;
+    ASSERT_EQ(doubles.Waybills.size(), 1u);
+    const auto& t = doubles.Waybills[0].Texts;
     EXPECT_EQ(t[waybill::StartKm], QStringLiteral("900"));
     EXPECT_EQ(t[waybill::EndKm], QStringLiteral("960"));
     EXPECT_EQ(t[waybill::Number], QStringLiteral("P-5"));
     EXPECT_EQ(t[waybill::PriceKm], QStringLiteral("12,5"));
-    EXPECT_EQ(dialogs.Waybills[0].Day.date(), QDate::currentDate());
+    EXPECT_EQ(doubles.Waybills[0].Day.date(), QDate::currentDate());
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT startkm, endkm, cislo, trasa, driver, cenakm, date(datum), odsouhlasena FROM "
                   "putovky WHERE startkm = 900")),
@@ -299,7 +237,7 @@ TEST_F(TripsTest, CopyStartsWhereTheVehiclesLastTripEndedWhateverTheListShows)
 
 TEST_F(TripsTest, TheWaybillDialogWritesATripThatTheListShows)
 {
-    dialogs.RealWaybill = true;
+    doubles.RealWaybill = true;
     trip(12, 500, 520, QStringLiteral("2024-03-04"), QStringLiteral("cislo, driver"),
          QStringLiteral("'P-1', 'Novák'"));
     select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
@@ -329,7 +267,7 @@ TEST_F(TripsTest, TripsWithoutADialogFollowEachOtherAndTakeTheDateParts)
                                  QStringLiteral("Zlín - Brno"), 0, QStringLiteral("5.3.2004")));
     EXPECT_TRUE(trips->WriteTrip(QStringLiteral("15"), QString(), QString(), QString(), 0, QString()));
     trips->NewTripMode = false;
-    EXPECT_TRUE(dialogs.Waybills.empty() && dialogs.Trips.empty());
+    EXPECT_TRUE(doubles.Waybills.empty() && doubles.Trips.empty());
     EXPECT_EQ(
         rows(QStringLiteral("SELECT startkm, endkm, rozdil, uznano, text1, driver, trasa, den, mesic, rok, "
                             "odsouhlasena FROM putovky WHERE idcar = 15 ORDER BY startkm")),
@@ -345,7 +283,7 @@ TEST_F(TripsTest, AnEditStoresKmTextsAsRoundedWholeKmAndKeepsTheApproval)
     trip(12, 1200, 1250, QStringLiteral("2024-03-04"), QStringLiteral("odsouhlasena, phml"),
          QStringLiteral("0, 7.5"));
     select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
-    dialogs.OnWaybill = [](TWaybillArgs& Args) {
+    doubles.OnWaybill = [](TWaybillArgs& Args) {
         Args.Texts[waybill::EndKm] = QStringLiteral("1250,5");
         Args.Texts[waybill::StartKm] = QStringLiteral("1\u00A0200");
         Args.Texts[waybill::PriceKm] = QStringLiteral("35.5");
@@ -353,8 +291,8 @@ TEST_F(TripsTest, AnEditStoresKmTextsAsRoundedWholeKmAndKeepsTheApproval)
         return true;
     };
     trips->SpeedButton4->trigger();
-    ASSERT_EQ(dialogs.Waybills.size(), 1u);
-    EXPECT_EQ(dialogs.Waybills[0].Texts[waybill::FuelLitres], QStringLiteral("7,5"));
+    ASSERT_EQ(doubles.Waybills.size(), 1u);
+    EXPECT_EQ(doubles.Waybills[0].Texts[waybill::FuelLitres], QStringLiteral("7,5"));
     EXPECT_EQ(rows(QStringLiteral("SELECT startkm, endkm, cenakm, cenacelkemkm, phml, odsouhlasena, nahrada, "
                                   "COUNT(*) FROM putovky")),
               QStringList{QStringLiteral("1200|1251|35.5|0|7.5|0|3.5|1")});
@@ -364,16 +302,16 @@ TEST_F(TripsTest, TheVehicleSettingChoosesTheDialogAndTheTemplatesAreRegularTrip
 {
     trip(7, 100, 150, QStringLiteral("2024-03-04"), QStringLiteral("cislo"), QStringLiteral("'W-1'"));
     select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
-    dialogs.OnTrip = [](TTripArgs&) { return false; };
+    doubles.OnTrip = [](TTripArgs&) { return false; };
     trips->SpeedButton4->trigger();
-    EXPECT_EQ(dialogs.Trips.size(), 1u);
-    EXPECT_TRUE(dialogs.Waybills.empty());
+    EXPECT_EQ(doubles.Trips.size(), 1u);
+    EXPECT_TRUE(doubles.Waybills.empty());
 
     select(TGroup::Vehicles, RegularTripsCaption);
-    dialogs.OnTrip = nullptr;
+    doubles.OnTrip = nullptr;
     trips->SpeedButton2->trigger();
-    ASSERT_EQ(dialogs.Trips.size(), 2u);
-    EXPECT_TRUE(dialogs.Trips[1].TemplateMode);
+    ASSERT_EQ(doubles.Trips.size(), 2u);
+    EXPECT_TRUE(doubles.Trips[1].TemplateMode);
     EXPECT_EQ(rows(QStringLiteral("SELECT idcar, spz FROM putovky WHERE idcar = 0")),
               QStringList{QStringLiteral("0|Pravidelné jízdy")});
 }
@@ -383,15 +321,15 @@ TEST_F(TripsTest, ARefusedWriteIsToldAndTheDialogOpensAgainWithTheValues)
     exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON putovky BEGIN SELECT RAISE(ABORT, 'odmítnuto'); END"));
     select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
-    dialogs.OnWaybill = [this](TWaybillArgs& Args) {
-        if (dialogs.Waybills.size() > 1)
+    doubles.OnWaybill = [this](TWaybillArgs& Args) {
+        if (doubles.Waybills.size() > 1)
             return false;
         Args.Texts[waybill::Number] = QStringLiteral("X-1");
         return true;
     };
     trips->SpeedButton2->trigger();
-    ASSERT_EQ(dialogs.Waybills.size(), 2u);
-    EXPECT_EQ(dialogs.Waybills[1].Texts[waybill::Number], QStringLiteral("X-1"));
+    ASSERT_EQ(doubles.Waybills.size(), 2u);
+    EXPECT_EQ(doubles.Waybills[1].Texts[waybill::Number], QStringLiteral("X-1"));
     const QStringList told = boxes();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QStringLiteral("odmítnuto"))) << told[0].toStdString();
@@ -455,10 +393,10 @@ TEST_F(TripsTest, TheFilterDialogOpensOnTodayAndFiltersTheDatesAndTheCustomer)
 
     trips->SpeedButton41->trigger();
     EXPECT_EQ(trips->TripCount(), 1); // cancelled: nothing changes
-    dialogs.FilterAnswer = {QStringLiteral("1.2.2024"), QStringLiteral("29.2.2024"), QStringLiteral("A'B")};
+    doubles.FilterAnswer = {QStringLiteral("1.2.2024"), QStringLiteral("29.2.2024"), QStringLiteral("A'B")};
     trips->SpeedButton41->trigger();
     const QString todayText = vx::text::formatDate(QDate::currentDate());
-    EXPECT_EQ(dialogs.Filters,
+    EXPECT_EQ(doubles.Filters,
               (QStringList{todayText + QStringLiteral("|") + todayText + QStringLiteral("|"),
                            todayText + QStringLiteral("|") + todayText + QStringLiteral("|")}));
     EXPECT_EQ(trips->DialogFilterText,
@@ -472,7 +410,7 @@ TEST_F(TripsTest, TheFilterDialogOpensOnTodayAndFiltersTheDatesAndTheCustomer)
 
 TEST_F(TripsTest, TheFilterDialogGivesItsDatesAndCustomer)
 {
-    dialogs.RealFilter = true;
+    doubles.RealFilter = true;
     select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
     WhenShown<TFilterPutDlg>([](TFilterPutDlg& Dialog) {
         EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Filtr"));
@@ -592,7 +530,7 @@ TEST_F(TripsTest, PrintingHandsOverTheNodesReport)
     trips->Tisk1Click(nullptr);
     click(trips->GroupNode(TGroup::Drivers));
     trips->Tisk1Click(nullptr);
-    EXPECT_EQ(dialogs.Prints, (QList<QStringList>{
+    EXPECT_EQ(doubles.Prints, (QList<QStringList>{
                                   {"PutovkyVA", "(putovky.idcar=7)", "0", "", ""},
                                   {"PutovkyRR", "(putovky.driver LIKE 'O''Brien')", "", "", ""},
                                   {"PutovkyVA", "(putovky.idcar=12)", key, "", ""},
