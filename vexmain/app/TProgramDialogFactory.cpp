@@ -21,6 +21,7 @@
 #include "vexmain/exchange/ui/TCiglerNastavDlg.h"
 #include "vexmain/exchange/ui/TPruFakturaciDlg.h"
 #include "vexmain/logbook/TChDatumDlg.h"
+#include "vexmain/logbook/TFilterPutDlg.h"
 #include "vexmain/logbook/TJizdaDlg.h"
 #include "vexmain/logbook/TPutovkaDlg.h"
 #include "vexmain/logbook/TRozmeziDatumuDlg.h"
@@ -205,6 +206,11 @@ std::unique_ptr<IPutovkaDlg> TProgramDialogFactory::CreatePutovkaDlg()
 std::unique_ptr<IJizdaDlg> TProgramDialogFactory::CreateJizdaDlg()
 {
     return std::make_unique<TJizdaDlg>(MainWindow());
+}
+
+std::unique_ptr<IFilterPutDlg> TProgramDialogFactory::CreateFilterPutDlg()
+{
+    return std::make_unique<TFilterPutDlg>(MainWindow());
 }
 
 std::unique_ptr<IChDatumDlg> TProgramDialogFactory::CreateChDatumDlg()

@@ -29,6 +29,7 @@ public:
     // The log book's waybill and trip dialogs and the date prompts.
     std::unique_ptr<IPutovkaDlg> CreatePutovkaDlg() override;
     std::unique_ptr<IJizdaDlg> CreateJizdaDlg() override;
+    std::unique_ptr<IFilterPutDlg> CreateFilterPutDlg() override;
     std::unique_ptr<IChDatumDlg> CreateChDatumDlg() override;
     std::unique_ptr<IRozmeziDatumuDlg> CreateRozmeziDatumuDlg() override;
     // The accounting link's settings and the invoicing wizard.
