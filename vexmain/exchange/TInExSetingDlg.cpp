@@ -342,6 +342,7 @@ void TInExSetingDlg::FormCreate()
     EnableSourceControls(2);
     RadioButton6->setChecked(true);
     ShowPage(0);
+    Button3->setEnabled(false);
 }
 
 void TInExSetingDlg::showEvent(QShowEvent* Event)
@@ -412,6 +413,8 @@ void TInExSetingDlg::Prepare(int key)
         }
     }
     ShowPage(0);
+    Button3->setEnabled(false);
+    Button2->setText(NextCaption);
 }
 
 int TInExSetingDlg::ActivePage() const

@@ -107,7 +107,7 @@ protected:
                   "'', 2, 1, 1, 'Kod', 'kod', 'Stav>0', 1, 'datum>1')",
                   "INSERT INTO imextab (klic, idie, idklic, odtabulka, dotabulka, propojeni) VALUES "
                   "(20, 7, 0, 'Faktury', 'fa', ''), (21, 7, 20, 'Polozky', 'fapol', 'Cislo=Cislo'), "
-                  "(22, 7, 21, 'Detail', 'fapol', 'Id=Id'), (23, 8, 0, 'Cizi', 'fa', '')",
+                  "(22, 7, 21, 'Detail', 'fapol', 'Id=Id'), (23, 99, 0, 'Cizi', 'fa', '')",
                   "INSERT INTO imexpole (klic, idtab, odpole, dopole) VALUES (30, 20, 'Doklad', 'cislo'), "
                   "(31, 20, 'Firma', 'firma'), (32, 21, 'Popis', 'text1'), (33, 22, 'Id', 'mn'), "
                   "(34, 23, 'X', 'y')"});
