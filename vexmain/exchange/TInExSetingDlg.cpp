@@ -193,9 +193,11 @@ TInExSetingDlg::TInExSetingDlg(QWidget* Owner) : QDialog(Owner)
         Label16 = MakeLabel(page, "Label16", QString());
         Label16->setFrameShape(QFrame::StyledPanel);
         Label16->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto* linkButtons = new QHBoxLayout;
-        for (QPushButton* b : {Button15, Button10, Button13, Button14})
-            linkButtons->addWidget(b);
+        auto* linkButtons = new QGridLayout;
+        linkButtons->addWidget(Button10, 0, 0);
+        linkButtons->addWidget(Button13, 0, 1);
+        linkButtons->addWidget(Button14, 1, 0);
+        linkButtons->addWidget(Button15, 1, 1);
         auto* stringRow = new QHBoxLayout;
         stringRow->addWidget(Edit6, 1);
         stringRow->addWidget(Button8);
@@ -235,13 +237,16 @@ TInExSetingDlg::TInExSetingDlg(QWidget* Owner) : QDialog(Owner)
     }
     {
         QWidget* page = pages[4];
-        RadioButton1 = MakeRadio(page, "RadioButton1",
-                                 QStringLiteral("Smazat obsah zvolené agendy a nové naplnit importovanými"));
-        RadioButton2 = MakeRadio(page, "RadioButton2",
-                                 QStringLiteral("Přihrát importované záznamy do zvolené agendy bez ohledu"));
+        RadioButton1 =
+            MakeRadio(page, "RadioButton1",
+                      QStringLiteral("Smazat obsah zvolené agendy a nové naplnit\nimportovanými záznamy."));
+        RadioButton2 = MakeRadio(
+            page, "RadioButton2",
+            QStringLiteral("Přihrát importované záznamy do zvolené\nagendy bez ohledu na stávající obsah."));
         RadioButton2->setChecked(true);
         RadioButton3 = MakeRadio(page, "RadioButton3",
-                                 QStringLiteral("Aktualizovat záznamy zvolené agendy importovanými"));
+                                 QStringLiteral("Aktualizovat záznamy zvolené agendy importovanými\nzáznamy "
+                                                "s jedním či více shodnými poli."));
         CheckBox2 = Named(new QCheckBox(QStringLiteral("navíc přihrát nové záznamy"), page), "CheckBox2");
         CheckBox2->setEnabled(false);
         auto* combo2 = Named(new TDropDownComboBox(page), "ComboBox2");
@@ -264,16 +269,9 @@ TInExSetingDlg::TInExSetingDlg(QWidget* Owner) : QDialog(Owner)
         layout->setSpacing(1);
         layout->addWidget(Text(
             page, QStringLiteral("Vyberze způsob, jakým budou přidány nové záznamy do stávající agendy.")));
-        const std::pair<QRadioButton*, const char*> modes[] = {
-            {RadioButton1, "záznamy."},
-            {RadioButton2, "na stávající obsah."},
-            {RadioButton3, "záznamy s jedním či více shodnými poli."}};
-        for (const auto& [radio, rest] : modes) {
+        // Each mode's caption runs on in a second line.
+        for (QRadioButton* radio : {RadioButton1, RadioButton2, RadioButton3})
             layout->addWidget(radio);
-            QLabel* line = Text(page, QString::fromUtf8(rest));
-            line->setIndent(20);
-            layout->addWidget(line);
-        }
         layout->addWidget(CheckBox2);
         layout->addWidget(Text(page, QStringLiteral("Vyberte pole, která mají být shodná")));
         layout->addLayout(keys);
