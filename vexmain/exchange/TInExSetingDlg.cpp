@@ -245,8 +245,8 @@ TInExSetingDlg::TInExSetingDlg(QWidget* Owner) : QDialog(Owner)
             QStringLiteral("Přihrát importované záznamy do zvolené\nagendy bez ohledu na stávající obsah."));
         RadioButton2->setChecked(true);
         RadioButton3 = MakeRadio(page, "RadioButton3",
-                                 QStringLiteral("Aktualizovat záznamy zvolené agendy importovanými\nzáznamy "
-                                                "s jedním či více shodnými poli."));
+                                 QStringLiteral("Aktualizovat záznamy zvolené agendy\nimportovanými záznamy "
+                                                "s jedním či více\nshodnými poli."));
         CheckBox2 = Named(new QCheckBox(QStringLiteral("navíc přihrát nové záznamy"), page), "CheckBox2");
         CheckBox2->setEnabled(false);
         auto* combo2 = Named(new TDropDownComboBox(page), "ComboBox2");
