@@ -133,8 +133,11 @@ bool TInExSetingDlg::SaveDefinition()
         return false;
     if (DefinitionKey != 0) {
         // A row that is gone is not made again.
-        if (row.RowCount() == 0 ||
-            MainManager->Edit(Handle, QStringLiteral("klic=") + QString::number(DefinitionKey)) != 1)
+        if (row.RowCount() == 0) {
+            Error(this, QStringLiteral("Nastavení výměny dat bylo mezitím smazáno."));
+            return false;
+        }
+        if (MainManager->Edit(Handle, QStringLiteral("klic=") + QString::number(DefinitionKey)) != 1)
             return false;
     } else if (MainManager->Insert(Handle) != 1) {
         return false;

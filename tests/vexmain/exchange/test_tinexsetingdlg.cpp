@@ -5,6 +5,7 @@
 #include "exchangedialogsupport.h"
 
 #include "vexmain/exchange/TInExSetingDlg.h"
+#include "vexmain/exchange/TPredIm.h"
 #include "vexmain/shell/TDataLinkDlg.h"
 #include "vexmain/shell/shellservices.h"
 
@@ -470,7 +471,7 @@ TEST_F(InExSeting, ACancelledNewDefinitionLeavesNoRowAndAFinishedOneStays)
                             "select count(*) from imexpole union all select count(*) from imexcopy")),
         before);
     EXPECT_EQ(count("imextab", QStringLiteral("idie=%1").arg(key)), QStringLiteral("0"));
-    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
 
     // Finished with "Dokončit": the row and its pairs stay.
     TInExSetingDlg wizard;
@@ -488,11 +489,27 @@ TEST_F(InExSeting, ACancelledNewDefinitionLeavesNoRowAndAFinishedOneStays)
               QStringList{"XML přenos|a=1"});
     EXPECT_EQ(count("imextab", QStringLiteral("idie=%1").arg(key)), QStringLiteral("1"));
 
-    // An edit closed with "Storno" keeps its definition.
+    // An edit closed with "Storno" keeps its definition; "Před importem" edits its copies.
     TInExSetingDlg edit;
     edit.Prepare(7);
+    int copiesOf = 0;
+    vx::test::answerModal<TPredIm>([&](TPredIm& copies) {
+        copiesOf = copies.DefinitionKey;
+        copies.reject();
+    });
+    edit.Button15->click();
+    EXPECT_EQ(copiesOf, 7);
     edit.Button1->click();
     EXPECT_EQ(count("imex", QStringLiteral("klic=7")), QStringLiteral("1"));
+
+    // A definition deleted meanwhile is not made again.
+    TInExSetingDlg gone;
+    gone.Prepare(7);
+    ASSERT_TRUE(raw(QStringLiteral("DELETE FROM imex WHERE klic=7")));
+    next(gone);
+    EXPECT_EQ(gone.ActivePage(), 0);
+    EXPECT_EQ(count("imex", QStringLiteral("klic=7")), QStringLiteral("0"));
+    EXPECT_EQ(boxes.calls().back().text, QStringLiteral("Nastavení výměny dat bylo mezitím smazáno."));
 }
 
 TEST_F(InExSeting, WithoutTheExchangeRightNothingIsWritten)
