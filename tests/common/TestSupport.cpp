@@ -10,6 +10,10 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace vx::test {
 
 void installDefaultAnswerer()
@@ -115,6 +119,25 @@ ScopedProgramFolder::~ScopedProgramFolder()
         qunsetenv("VEXLOR_PROGRAM_DIR");
     else
         qputenv("VEXLOR_PROGRAM_DIR", m_saved);
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(long long bytes)
+{
+    m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_savedCurrent = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_savedCurrent);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_savedSignal);
 }
 
 } // namespace vx::test

@@ -70,4 +70,18 @@ private:
     QString m_current;
 };
 
+// Limits the size of files this process writes for its lifetime (a write past it fails, also
+// for root, instead of raising SIGXFSZ), then restores the previous limit.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(long long bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    unsigned long long m_savedCurrent = 0;
+    void (*m_savedSignal)(int) = nullptr;
+};
+
 } // namespace vx::test

@@ -57,9 +57,13 @@ void SelectOnly(QTreeWidget* List, QTreeWidgetItem* Row)
 
 // Enter and Escape of the pick list and the quantity box as typed characters, and their loss of
 // the focus (not to a pop-up menu or another window).
+const QString GoodsEditKeysName = QStringLiteral("GoodsEditKeys");
+
 class TGoodsEditKeys : public QObject {
 public:
-    TGoodsEditKeys(TMDIChild* Window) : QObject(Window), Window(Window) {}
+    // The window deletes it first when it closes, so no event of a child being destroyed
+    // reaches a window that is being destroyed.
+    TGoodsEditKeys(TMDIChild* Window) : QObject(Window), Window(Window) { setObjectName(GoodsEditKeysName); }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
@@ -95,6 +99,11 @@ private:
 };
 
 } // namespace
+
+void TMDIChild::ReleaseGoodsEditKeys()
+{
+    delete findChild<TGoodsEditKeys*>(GoodsEditKeysName, Qt::FindDirectChildrenOnly);
+}
 
 float TMDIChild::ItemWeightConverted(const TPolozkaDokladu* Line, const QString& FromUnit,
                                      const QString& ToUnit) const

@@ -41,14 +41,15 @@ namespace {
 class TListViewFilter : public QObject {
 public:
     TListViewFilter(QTreeWidget* List, std::function<QString(QTreeWidgetItem*)> Tip)
-        : QObject(List), List(List), Tip(std::move(Tip))
+        : QObject(List), List(List), Viewport(List->viewport()), Tip(std::move(Tip))
     {
-        List->viewport()->installEventFilter(this);
+        Viewport->installEventFilter(this);
     }
 
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Watched != List->viewport())
+        // Compared with the viewport kept: while the list is being destroyed it is a list no more.
+        if (Watched != Viewport)
             return false;
         if (Event->type() == QEvent::Paint) {
             PaintRows();
@@ -99,6 +100,7 @@ private:
     }
 
     QTreeWidget* List;
+    QObject* Viewport;
     std::function<QString(QTreeWidgetItem*)> Tip;
 };
 

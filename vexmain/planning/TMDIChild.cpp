@@ -120,6 +120,7 @@ TMDIChild::TMDIChild(QWidget* Owner) : QWidget(Owner)
 
 TMDIChild::~TMDIChild()
 {
+    ReleaseGoodsEditKeys();
     ReleaseMapControl();
 }
 

@@ -675,6 +675,8 @@ private:
     void ConnectMapView();
     // The owned control leaves the distribution before it goes.
     void ReleaseMapControl();
+    // Deletes the goods edit keys filter before the children go.
+    void ReleaseGoodsEditKeys();
     // OpenMap's own page switch, which is no page change of the user.
     bool MapPagesQuiet = false;
     std::unique_ptr<TKartoviControl> OwnedMapControl;

@@ -1,6 +1,7 @@
 #include "vexmain/printing/TPrintNewDlg.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/printing/TPreViewForm.h"
 #include "vexmain/printing/treepictures.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
@@ -458,6 +459,11 @@ void TPrintNewDlg::PrintReport(bool /*Preview*/)
 void TPrintNewDlg::PreviewCompositeReport()
 {
     vx::shell::ShowNotAvailable();
+}
+
+void TPrintNewDlg::ShowLayoutPreview(vx::report::ReportJob& Job)
+{
+    ::ShowLayoutPreview(this, Job);
 }
 
 void TPrintNewDlg::Button3Click()

@@ -30,6 +30,10 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace vx::report {
+class ReportJob;
+}
+
 // What the last selected catalogue entry gave; kept for the program's run and read by printing.
 struct TPrintSelection {
     QString T4; // "[:Popis1:]"
@@ -63,6 +67,9 @@ public:
     // composite report. Printing is not in this version yet: both say so.
     virtual void PrintReport(bool Preview);
     virtual void PreviewCompositeReport();
+    // The preview hook of the layout's reports: the preview window, owned by the dialog; returns
+    // once it has closed.
+    void ShowLayoutPreview(vx::report::ReportJob& Job);
 
     // The selected node's key; none for the agenda node or without a selection.
     std::optional<int> SelectedKey() const;

@@ -6,7 +6,6 @@
 #include "platform/report/engine/ReportPainter.h"
 
 #include <QPageLayout>
-#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -58,20 +57,8 @@ bool CompositeReport::PrintTo(QPrinter& printer)
 {
     ReportJob job(title_);
     Generate(job);
-    printer.setDocName(title_);
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        reportError(QStringLiteral("Sestavu %1 nelze vytisknout: tiskárna %2 není k dispozici.")
-                        .arg(title_, printer.printerName()));
-        return false;
-    }
-    const bool ok = job.PageCount() == 0 || PaintPages(job, painter, printer, false);
-    if (!painter.end() || !ok) {
-        reportError(QStringLiteral("Tisk sestavy %1 se nezdařil.").arg(title_));
-        return false;
-    }
-    return true;
+    // A composite without reports shows no page in the preview, and prints nothing.
+    return job.PageCount() == 0 || PrintJob(job, printer);
 }
 
 QPrinter& CompositeReport::Printer()

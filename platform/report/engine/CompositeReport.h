@@ -48,7 +48,8 @@ public:
     // The list emptied, the callback called, then every report generated into the job.
     void Generate(ReportJob& job);
     std::unique_ptr<ReportJob> Prepare();
-    // Generated again and printed on the printer; false, reported, when it fails.
+    // Generated again and printed on the printer (nothing without pages); false, reported, when
+    // printing fails.
     bool PrintTo(QPrinter& printer);
 
     // The printer of the preview: A4 portrait until the user changes it there.

@@ -1,5 +1,6 @@
 #include "platform/report/engine/ReportPainter.h"
 
+#include "platform/report/ReportErrors.h"
 #include "platform/report/engine/ReportText.h"
 
 #include <QBuffer>
@@ -7,6 +8,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QTransform>
 
@@ -95,16 +97,16 @@ QImage decodePicture(const QByteArray& bytes)
     return reader.read();
 }
 
-QPageLayout paperOf(const ReportPage& page)
+} // namespace
+
+QPageLayout PaperLayout(const QSizeF& size)
 {
-    const double w = page.Size.width() / 10, h = page.Size.height() / 10; // millimetres
+    const double w = size.width() / 10, h = size.height() / 10; // millimetres
     if (w > h)
         return QPageLayout(QPageSize(QSizeF(h, w), QPageSize::Millimeter), QPageLayout::Landscape,
                            QMarginsF());
     return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
 }
-
-} // namespace
 
 void PaintPage(QPainter& painter, const ReportPage& page, const QRectF& target)
 {
@@ -167,13 +169,35 @@ bool PaintPages(const ReportJob& job, QPainter& painter, QPagedPaintDevice& devi
         const ReportPage& page = job.Page(i);
         if (i > 0) {
             if (pageSizes)
-                device.setPageLayout(paperOf(page));
+                device.setPageLayout(PaperLayout(page.Size));
             if (!device.newPage())
                 return false;
         }
         const QRectF target(0, 0, page.Size.width() / 254.0 * device.logicalDpiX(),
                             page.Size.height() / 254.0 * device.logicalDpiY());
         PaintPage(painter, page, target);
+    }
+    return true;
+}
+
+bool PrintJob(const ReportJob& job, QPrinter& printer)
+{
+    if (job.PageCount() == 0) {
+        reportError(QStringLiteral("Sestava %1 nemá žádnou stránku k tisku.").arg(job.Title()));
+        return false;
+    }
+    printer.setDocName(job.Title());
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        reportError(QStringLiteral("Sestavu %1 nelze vytisknout: tiskárna %2 není k dispozici.")
+                        .arg(job.Title(), printer.printerName()));
+        return false;
+    }
+    const bool ok = PaintPages(job, painter, printer, false);
+    if (!painter.end() || !ok) {
+        reportError(QStringLiteral("Tisk sestavy %1 se nezdařil.").arg(job.Title()));
+        return false;
     }
     return true;
 }
@@ -198,7 +222,7 @@ bool WritePdf(const ReportJob& job, const QString& path, QString* error)
         writer.setResolution(1200);
         writer.setTitle(job.Title());
         writer.setCreator(QStringLiteral("Vexlor"));
-        writer.setPageLayout(paperOf(job.Page(0)));
+        writer.setPageLayout(PaperLayout(job.Page(0).Size));
         QPainter painter;
         if (painter.begin(&writer)) {
             painted = PaintPages(job, painter, writer, true);

@@ -4,13 +4,18 @@
 
 #include "platform/report/engine/ReportJob.h"
 
+#include <QPageLayout>
 #include <QRectF>
 #include <QString>
 
 class QPainter;
 class QPagedPaintDevice;
+class QPrinter;
 
 namespace vx::report {
+
+// The paper of a page size in tenths of a millimetre, without margins.
+QPageLayout PaperLayout(const QSizeF& size);
 
 // The pen and brush styles of a layout as Qt draws them.
 Qt::PenStyle qtPenStyle(TPenStyle style);
@@ -24,6 +29,10 @@ void PaintPage(QPainter& painter, const ReportPage& page, const QRectF& target);
 // from the paper's top left corner at the device's resolution. With pageSizes, each paper takes
 // its page's size (a PDF writer); otherwise the device keeps its paper (a printer).
 bool PaintPages(const ReportJob& job, QPainter& painter, QPagedPaintDevice& device, bool pageSizes);
+
+// The job's pages printed on the printer, titled with the job's title, each on the printer's
+// paper; false, with the fault reported, when the job has no page or the printer fails.
+bool PrintJob(const ReportJob& job, QPrinter& printer);
 
 // The job as a PDF file titled with the job's title; an existing file is replaced only once
 // the new one is complete. False, with the reason, when the file cannot be written.

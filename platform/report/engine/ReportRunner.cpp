@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPageSetupDialog>
-#include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -147,12 +146,7 @@ QPrinter& ReportRunner::Printer()
 {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        const PageGeometry page = ReportPageGeometry(report_);
-        const double w = page.Size.width() / 10, h = page.Size.height() / 10;
-        const bool landscape = w > h;
-        printer_->setPageLayout(
-            QPageLayout(QPageSize(landscape ? QSizeF(h, w) : QSizeF(w, h), QPageSize::Millimeter),
-                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+        printer_->setPageLayout(PaperLayout(ReportPageGeometry(report_).Size));
         printer_->setFullPage(true);
     }
     printer_->setDocName(Title());
@@ -161,25 +155,7 @@ QPrinter& ReportRunner::Printer()
 
 bool ReportRunner::PrintTo(QPrinter& printer)
 {
-    const std::unique_ptr<ReportJob> job = Prepare();
-    if (job->PageCount() == 0) {
-        reportError(QStringLiteral("Sestava %1 nemá žádnou stránku k tisku.").arg(Title()));
-        return false;
-    }
-    printer.setDocName(Title());
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        reportError(QStringLiteral("Sestavu %1 nelze vytisknout: tiskárna %2 není k dispozici.")
-                        .arg(Title(), printer.printerName()));
-        return false;
-    }
-    const bool ok = PaintPages(*job, painter, printer, false);
-    if (!painter.end() || !ok) {
-        reportError(QStringLiteral("Tisk sestavy %1 se nezdařil.").arg(Title()));
-        return false;
-    }
-    return true;
+    return PrintJob(*Prepare(), printer);
 }
 
 bool ReportRunner::Print(QWidget* parent)

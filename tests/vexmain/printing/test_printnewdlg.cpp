@@ -28,9 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <functional>
 #include <map>
 
@@ -400,15 +397,8 @@ TEST(PrintDialogPrepare, ACatalogueThatCannotBeWrittenIsToldAndKeptAsItWas)
     bool prepared = false;
     {
         // A file limit below the catalogue's size makes the write fail, also for root.
-        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 512;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        vx::test::ScopedFileSizeLimit limit(512);
         prepared = dialog.Prepare("Adresar", "", "", "", "");
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousSignal);
     }
     EXPECT_TRUE(prepared);
     ASSERT_EQ(Others(folder.answers).size(), 1);
