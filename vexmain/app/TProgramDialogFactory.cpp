@@ -14,6 +14,7 @@
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
 #include "vexmain/exchange/TCisRadyDlg.h"
+#include "vexmain/exchange/TInExSetingDlg.h"
 #include "vexmain/exchange/TNastavPoleDlg.h"
 #include "vexmain/exchange/TPolEditDlg.h"
 #include "vexmain/exchange/TVlastnostiTabulky.h"
@@ -246,6 +247,11 @@ std::unique_ptr<IVyberVozidelDlg> TProgramDialogFactory::CreateVyberVozidelDlg()
 std::unique_ptr<IPrintNewDlg> TProgramDialogFactory::CreatePrintNewDlg()
 {
     return std::make_unique<TPrintNewDlg>(MainWindow());
+}
+
+std::unique_ptr<IInExSetingDlg> TProgramDialogFactory::CreateInExSetingDlg()
+{
+    return std::make_unique<TInExSetingDlg>(MainWindow());
 }
 
 std::unique_ptr<IVlastnostiTabulky> TProgramDialogFactory::CreateVlastnostiTabulky()

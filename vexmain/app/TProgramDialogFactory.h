@@ -40,6 +40,8 @@ public:
     std::unique_ptr<IVyberVozidelDlg> CreateVyberVozidelDlg() override;
     // The print dialog with the report catalogue.
     std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() override;
+    // The exchange-definition wizard.
+    std::unique_ptr<IInExSetingDlg> CreateInExSetingDlg() override;
     // The exchange wizard's table-pair and field-pair dialogs; document items and number series.
     std::unique_ptr<IVlastnostiTabulky> CreateVlastnostiTabulky() override;
     std::unique_ptr<INastavPoleDlg> CreateNastavPoleDlg() override;
