@@ -236,6 +236,19 @@ TEST_F(ExchangeRunTest, PairsAndFieldPairsAreHeldInReverseQueryOrder)
 // ---------------------------------------------------------------------------------------------
 // The table copy
 
+TEST_F(ExchangeRunTest, PairsAreCopiedInListOrder)
+{
+    const int key = define(1);
+    for (const auto& [table, field] :
+         {std::pair{"odberatele", "nazev"}, std::pair{"doklady", "firma"}, std::pair{"polozky", "nazev"}})
+        Firm.addField(Firm.addPair(key, 0, QString::fromLatin1(table), QStringLiteral("adf")),
+                      QString::fromLatin1(field), QStringLiteral("firma"));
+    run(key);
+    EXPECT_EQ(Firm.rows(QStringLiteral("select firma from adf order by klic")),
+              (QStringList{"Chléb", "Rohlíky", "Mléko", "Cizí", "Alfa s.r.o.", "Beta a.s.", "Gama",
+                           "Alfa s.r.o.", "Beta a.s.", "Neznámá"}));
+}
+
 TEST_F(ExchangeRunTest, AppendCopiesDocumentsWithTheirItems)
 {
     const int key = define(1);
