@@ -89,10 +89,13 @@ public:
 private:
     struct TRunState;
     struct TPairPlan;
-    bool PlanPairs(TTabulkaList* list, const TPairPlan* parent, bool topLevel);
+    // Checks the pairs' names against the catalogs and keeps what a copy needs of each; a pair
+    // that is refused is told and left out with its children. False for a refused pair.
+    void PlanPairs(TTabulkaList* list, const TPairPlan* parent, bool topLevel);
     bool PlanPair(TTabulka* pair, const TPairPlan* parent, bool topLevel);
+    // Refill: the definition's rows of every table that the pair and its children write, each
+    // table once per run.
     void ClearTargetsOnce(TTabulka* pair, int key);
-    void CopyRows(TTabulka* pair, int parentKey, int key, const QString& parentValue, bool parentUpdated);
 
     bool Loaded = false;
     std::unique_ptr<TRunState> Run;

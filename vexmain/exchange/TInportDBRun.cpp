@@ -581,8 +581,10 @@ void TInportDB::RunExchange(int key)
     TADOConnection* source = typzdroje == 2 ? nullptr : connectionOf(Source);
     if (!target || !target->isOpen() || (typzdroje != 2 && (!source || !source->isOpen())))
         return;
-    for (const auto& [name, condition] : {std::pair{QStringLiteral("podminka"), podminka},
-                                          std::pair{QStringLiteral("podminkafa"), podminkafa}}) {
+    // The source condition applies to database sources only.
+    for (const auto& [name, condition] :
+         {std::pair{QStringLiteral("podminka"), typzdroje == 2 ? QString() : podminka},
+          std::pair{QStringLiteral("podminkafa"), podminkafa}}) {
         QString why;
         if (!vx::exchange::IsSingleExpression(condition, &why)) {
             errorBox(QStringLiteral(
@@ -637,11 +639,9 @@ void TInportDB::RunExchange(int key)
 
 // ---- Checking the pairs ----
 
-bool TInportDB::PlanPairs(TTabulkaList* list, const TPairPlan* parent, bool topLevel)
+void TInportDB::PlanPairs(TTabulkaList* list, const TPairPlan* parent, bool topLevel)
 {
-    bool any = false;
-    list->ForEach([&](TTabulka* pair) { any = PlanPair(pair, parent, topLevel) || any; });
-    return any;
+    list->ForEach([&](TTabulka* pair) { PlanPair(pair, parent, topLevel); });
 }
 
 bool TInportDB::PlanPair(TTabulka* pair, const TPairPlan* parent, bool topLevel)
