@@ -13,6 +13,10 @@
 #include "vexmain/engine/ui/TVyberTrasDlg.h"
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
+#include "vexmain/logbook/TChDatumDlg.h"
+#include "vexmain/logbook/TJizdaDlg.h"
+#include "vexmain/logbook/TPutovkaDlg.h"
+#include "vexmain/logbook/TRozmeziDatumuDlg.h"
 #include "vexmain/masterdata/TNastavMJ.h"
 #include "vexmain/planmap/TNastaveniMapDlg.h"
 #include "vexmain/planmap/TExportNETDlg.h"
@@ -181,4 +185,24 @@ std::unique_ptr<INastaveniMapDlg> TProgramDialogFactory::CreateNastaveniMapDlg()
 std::unique_ptr<IExportNETDlg> TProgramDialogFactory::CreateExportNETDlg()
 {
     return std::make_unique<TExportNETDlg>(MainWindow());
+}
+
+std::unique_ptr<IPutovkaDlg> TProgramDialogFactory::CreatePutovkaDlg()
+{
+    return std::make_unique<TPutovkaDlg>(MainWindow());
+}
+
+std::unique_ptr<IJizdaDlg> TProgramDialogFactory::CreateJizdaDlg()
+{
+    return std::make_unique<TJizdaDlg>(MainWindow());
+}
+
+std::unique_ptr<IChDatumDlg> TProgramDialogFactory::CreateChDatumDlg()
+{
+    return std::make_unique<TChDatumDlg>(MainWindow());
+}
+
+std::unique_ptr<IRozmeziDatumuDlg> TProgramDialogFactory::CreateRozmeziDatumuDlg()
+{
+    return std::make_unique<TRozmeziDatumuDlg>(MainWindow());
 }

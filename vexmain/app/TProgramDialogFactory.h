@@ -26,4 +26,9 @@ public:
     std::unique_ptr<IMDlg> CreateMDlg() override;
     // The web export's options.
     std::unique_ptr<IExportNETDlg> CreateExportNETDlg() override;
+    // The log book's waybill and trip dialogs and the date prompts.
+    std::unique_ptr<IPutovkaDlg> CreatePutovkaDlg() override;
+    std::unique_ptr<IJizdaDlg> CreateJizdaDlg() override;
+    std::unique_ptr<IChDatumDlg> CreateChDatumDlg() override;
+    std::unique_ptr<IRozmeziDatumuDlg> CreateRozmeziDatumuDlg() override;
 };

@@ -1,5 +1,6 @@
 #include "vexmain/mainform/TMainForm.h"
 
+#include "vexmain/mainform/TInfoPanel.h"
 #include "vexmain/mainform/TStatusBar.h"
 #include "vexmain/mainform/agendacommands.h"
 
@@ -141,6 +142,7 @@ TMainWindowHost* MakeMainForm(TInOutManager& Controller)
 {
     auto* form = new TMainForm(Controller);
     form->setAttribute(Qt::WA_DeleteOnClose);
+    form->SetInfoPanel(new TInfoPanel);
     return form;
 }
 
@@ -161,6 +163,10 @@ void TMainForm::HookController()
     InOut.GetStatusPanel1 = [this] { return GetStatusText(); };
     InOut.SetAgendaTitleText = [this](const QString& text) { Label1->setText(text); };
     InOut.MenuForAgenda = [this](const QString& kind) { SetMenuForAgenda(kind); };
+    InOut.NavigateBrowser = [this](const QString& page) {
+        if (auto* panel = qobject_cast<TInfoPanel*>(WWWProhlizec))
+            panel->Navigate(page);
+    };
 }
 
 void TMainForm::UnhookController()
@@ -178,6 +184,7 @@ void TMainForm::UnhookController()
     ClearHook(InOut.GetStatusPanel1);
     ClearHook(InOut.SetAgendaTitleText);
     ClearHook(InOut.MenuForAgenda);
+    ClearHook(InOut.NavigateBrowser);
 }
 void TMainForm::BuildClientArea()
 {
@@ -358,6 +365,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Close)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(watched))
             SetChildrenMaximized(sub->isMaximized());
+    // The information panel keeps filling the client area.
+    if (event->type() == QEvent::Resize && WWWProhlizec && InfoPanelFills && watched == MdiArea->viewport())
+        WWWProhlizec->setGeometry(MdiArea->viewport()->rect());
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -475,6 +485,14 @@ void TMainForm::SetInfoPanel(QWidget* Panel)
         Panel->setParent(MdiArea->viewport());
         Panel->setObjectName(QStringLiteral("WWWProhlizec"));
         Panel->hide();
+        InfoPanelFills = false;
+        MdiArea->viewport()->installEventFilter(this);
+    }
+    // The address bar follows the placement and is kept with it.
+    if (auto* browser = qobject_cast<TInfoPanel*>(Panel)) {
+        browser->SetAddressBarVisible(AddressBarVisible);
+        connect(browser, &TInfoPanel::AddressBarToggled, this,
+                [this](bool visible) { AddressBarVisible = visible; });
     }
 }
 
@@ -494,6 +512,7 @@ void TMainForm::ShowInfoPanelWindow(bool Show)
 {
     if (!WWWProhlizec)
         return;
+    InfoPanelFills = Show;
     if (Show)
         WWWProhlizec->setGeometry(MdiArea->viewport()->rect());
     WWWProhlizec->setVisible(Show);
@@ -524,6 +543,8 @@ void TMainForm::RestorePlacement()
     if (placement.Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     AddressBarVisible = placement.AddressBar;
+    if (auto* browser = qobject_cast<TInfoPanel*>(WWWProhlizec))
+        browser->SetAddressBarVisible(AddressBarVisible);
     ShowInfoPanelWindow(true);
     Item(QStringLiteral("Internetovprohle1"))->setChecked(true);
 }

@@ -187,4 +187,6 @@ private:
     int LeftPanelWidth = 89;
     // The information panel's address bar, kept with the placement.
     bool AddressBarVisible = false;
+    // The information panel is set to fill the client area.
+    bool InfoPanelFills = false;
 };

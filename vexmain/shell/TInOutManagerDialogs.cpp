@@ -541,20 +541,17 @@ void TInOutManager::ShellOpenDocument(const QString& text)
 
 void TInOutManager::OpenMakerWebPage()
 {
-    vx::shell::OpenProgramWebPage(QString::fromUtf8(VEXLOR_MAKER_WEB));
+    vx::shell::OpenProgramWebPage(vx::shell::ProgramWebAddress(vx::shell::ProgramWebPage::Maker));
 }
 
 void TInOutManager::OpenProductWebPage()
 {
-    vx::shell::OpenProgramWebPage(QString::fromUtf8(VEXLOR_PRODUCT_WEB));
+    vx::shell::OpenProgramWebPage(vx::shell::ProgramWebAddress(vx::shell::ProgramWebPage::Product));
 }
 
 void TInOutManager::OpenSupportWebPage()
 {
-    const QString address = QString::fromUtf8(VEXLOR_PRODUCT_WEB);
-    vx::shell::OpenProgramWebPage(
-        address.isEmpty() ? QString()
-                          : QUrl(address).resolved(QUrl(QStringLiteral("podpora.asp"))).toString());
+    vx::shell::OpenProgramWebPage(vx::shell::ProgramWebAddress(vx::shell::ProgramWebPage::Support));
 }
 
 void TInOutManager::ExitProgram()

@@ -112,4 +112,26 @@ void OpenProgramWebPage(const QString& Address)
         ShellOpen(Address);
 }
 
+QString ProgramWebAddress(ProgramWebPage Page)
+{
+    // Pages named relative to a site: empty when the build names no site.
+    const auto onSite = [](const char* site, const char* page) {
+        const QString base = QString::fromUtf8(site);
+        return base.isEmpty() ? QString() : QUrl(base).resolved(QUrl(QString::fromUtf8(page))).toString();
+    };
+    switch (Page) {
+    case ProgramWebPage::Maker:
+        return QString::fromUtf8(VEXLOR_MAKER_WEB);
+    case ProgramWebPage::Product:
+        return QString::fromUtf8(VEXLOR_PRODUCT_WEB);
+    case ProgramWebPage::Support:
+        return onSite(VEXLOR_PRODUCT_WEB, "podpora.asp");
+    case ProgramWebPage::Download:
+        return onSite(VEXLOR_PRODUCT_WEB, "download.asp");
+    case ProgramWebPage::RoadClosures:
+        return onSite(VEXLOR_CLOSURES_WEB, "/doprava/uzavirky/uzavirka.html");
+    }
+    return {};
+}
+
 } // namespace vx::shell

@@ -37,6 +37,12 @@ void ShowNotAvailable();
 // Opens a web page of the program, or tells that this version names none.
 void OpenProgramWebPage(const QString& Address);
 
+// The program's web pages as the build names them: the maker's and the product's home pages,
+// "podpora.asp" and "download.asp" on the product's site, and the road-closure page on the
+// authority's site. Empty when this version names none.
+enum class ProgramWebPage { Maker, Product, Support, Download, RoadClosures };
+QString ProgramWebAddress(ProgramWebPage Page);
+
 // Deletes "TiskMapy.bmp" in the program's folder when it is there; errors are ignored.
 void DeleteMapPrintFile(const QString& ProgramDir);
 

@@ -108,7 +108,12 @@ TEST(DemoAtlas, GeneratorRebuildsDataByteForByte)
     QTemporaryDir dir;
     const ToolRun r = python("demo.py", {dir.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QStringList written = filesUnder(dir.path()), kept = filesUnder(dataDir());
+    // The generator's part of data/: the files at its top and the atlas; other folders there
+    // (the information panel's pages, ...) are kept by hand.
+    QStringList kept = filesUnder(dataDir());
+    kept.removeIf(
+        [](const QString& file) { return file.contains(QLatin1Char('/')) && !file.startsWith(u"atlas/"); });
+    const QStringList written = filesUnder(dir.path());
     ASSERT_EQ(written, kept);
     qint64 total = 0;
     for (const QString& file : written) {
