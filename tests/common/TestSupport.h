@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class QWidget;
@@ -20,6 +21,14 @@ QString saveScreenshot(QWidget* widget, const QString& name);
 
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFileBytes(const QString& path);
+
+// Expects the text to equal the golden file (a file of tests/data, UTF-8); on a difference the
+// text is also written as "<file name>.actual" into the current folder.
+void expectGoldenText(const QString& text, const QString& relative);
+
+// The statements of a SQL script: each ends with ";" at the end of a line (the ";" is dropped);
+// lines starting with "--" are comments.
+QStringList sqlStatements(const QString& script);
 
 // Writes the keys of the demo atlas in the source tree's data/ folder (tools/mkatlas/install.py)
 // into the current settings store ($VEXLOR_REGISTRY_DIR); false, with the reason, when that fails.

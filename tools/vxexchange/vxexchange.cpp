@@ -14,12 +14,10 @@
 #include "vexmain/engine/TObecIniThead.h"
 #include "vexmain/shell/TInOutManager.h"
 
-#include "platform/text/Cp1250.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -28,26 +26,6 @@
 namespace {
 
 const char* Usage = "usage: vxexchange run --db FIRM.mdb --def K --date yyyy-mm-dd [--towns FILE]\n";
-
-// The municipalities of a file of the loader's format; false when it cannot be read.
-bool readTowns(const QString& path, TTownLists& lists)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    int count = 0;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine(TObecIniThead::MaxLineLength + 1);
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
-        auto town = std::make_unique<TObec>();
-        if (TObecIniThead::ParseLine(vx::text::fromCp1250(bytes), *town)) {
-            town->id = count++;
-            lists.Add(std::move(town));
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -89,7 +67,7 @@ int main(int argc, char** argv)
         return 2;
     }
     auto lists = std::make_unique<TTownLists>();
-    if (!towns.isEmpty() && !readTowns(towns, *lists)) {
+    if (!towns.isEmpty() && !TObecIniThead::ReadFile(towns, *lists)) {
         err << QStringLiteral("Soubor obcí %1 nelze otevřít.\n").arg(towns);
         return 2;
     }

@@ -40,18 +40,6 @@ ToolRun start(const QString& program, const QStringList& args, const QString& fo
     return r;
 }
 
-void expectGolden(const QString& text, const QString& name)
-{
-    const QString path = vx::test::testDataPath(QStringLiteral("exchange/golden/") + name);
-    const QString expected = QString::fromUtf8(vx::test::readFileBytes(path));
-    if (expected != text) {
-        QFile actual(QStringLiteral("%1.actual").arg(name));
-        if (actual.open(QIODevice::WriteOnly))
-            actual.write(text.toUtf8());
-    }
-    EXPECT_EQ(text.toStdString(), expected.toStdString()) << name.toStdString();
-}
-
 class VxExchange : public ::testing::Test {
 protected:
     void SetUp() override
@@ -146,7 +134,7 @@ TEST_F(VxExchange, AppendTellsAMissingFileAndGoesOn)
     const ToolRun r = run(key);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, QStringLiteral("box Chyba: Soubor nebyl nalezen!\nchybí.txt\n"));
-    expectGolden(dump(), QStringLiteral("append.txt"));
+    vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/append.txt"));
 }
 
 TEST_F(VxExchange, RefillRunTwiceGivesTheSameRows)
@@ -160,10 +148,10 @@ TEST_F(VxExchange, RefillRunTwiceGivesTheSameRows)
     const ToolRun again = run(key);
     EXPECT_EQ(again.code, 0);
     EXPECT_EQ(again.err, QString());
-    expectGolden(first, QStringLiteral("refill.txt"));
+    vx::test::expectGoldenText(first, QStringLiteral("exchange/golden/refill.txt"));
     // the same rows under new keys
     EXPECT_EQ(dump(false).toStdString(), firstValues.toStdString());
-    expectGolden(dump(), QStringLiteral("refill-again.txt"));
+    vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/refill-again.txt"));
 }
 
 TEST_F(VxExchange, UpdateByMatchWithNewRowsAndTheSweep)
@@ -182,7 +170,7 @@ TEST_F(VxExchange, UpdateByMatchWithNewRowsAndTheSweep)
     const ToolRun r = run(key);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, QString());
-    expectGolden(dump(), QStringLiteral("update.txt"));
+    vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/update.txt"));
 }
 
 TEST_F(VxExchange, AccountingInvoices)
@@ -201,7 +189,7 @@ TEST_F(VxExchange, AccountingInvoices)
     const ToolRun r = run(key);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, QString());
-    expectGolden(dump(), QStringLiteral("accounting.txt"));
+    vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/accounting.txt"));
 }
 
 TEST_F(VxExchange, Usage)

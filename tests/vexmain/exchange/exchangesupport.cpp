@@ -1,5 +1,7 @@
 #include "exchangesupport.h"
 
+#include "common/TestSupport.h"
+
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TDBStructure.h"
@@ -54,18 +56,8 @@ bool RunSqliteScript(const QString& path, const QString& script)
 {
     try {
         auto c = open(path);
-        QString statement;
-        for (const QString& line : script.split(QLatin1Char('\n'))) {
-            const QString text = line.trimmed();
-            if (text.isEmpty() || text.startsWith(QLatin1String("--")))
-                continue;
-            statement += text + QLatin1Char(' ');
-            if (text.endsWith(QLatin1Char(';'))) {
-                statement.chop(2);
-                c->execute(statement);
-                statement.clear();
-            }
-        }
+        for (const QString& statement : sqlStatements(script))
+            c->execute(statement);
         return true;
     } catch (const std::exception& e) {
         ADD_FAILURE() << path.toStdString() << ": " << e.what();

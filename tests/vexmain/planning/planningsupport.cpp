@@ -61,18 +61,8 @@ bool RunScript(vx::ado::Connection& c, const QString& Relative)
         ADD_FAILURE() << Relative.toStdString() << " cannot be read";
         return false;
     }
-    QString statement;
-    for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
-        const QString text = line.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1String("--")))
-            continue;
-        statement += text + QLatin1Char(' ');
-        if (text.endsWith(QLatin1Char(';'))) {
-            statement.chop(2);
-            c.execute(statement);
-            statement.clear();
-        }
-    }
+    for (const QString& statement : sqlStatements(QString::fromUtf8(script.readAll())))
+        c.execute(statement);
     return true;
 }
 
