@@ -201,6 +201,11 @@ int providerOfText(const QString& text)
 
 QString udlFileName(const QString& text)
 {
+    // A name in quotes (a path holding ";" or a quote) is the item's value as it stands.
+    for (const Item& it : parseItems(text))
+        if (it.key.compare(QLatin1String("File Name"), Qt::CaseInsensitive) == 0 &&
+            it.valueStart < text.size() && (text[it.valueStart] == u'"' || text[it.valueStart] == u'\''))
+            return it.value.trimmed();
     const qsizetype dot = text.indexOf(QLatin1String(".UDL"), 0, Qt::CaseInsensitive);
     if (dot < 0)
         return QString();

@@ -37,6 +37,7 @@ int providerOfText(const QString& text);
 
 // The data-link file that a connection text names: the first ".UDL" (any letter case) ends the
 // name, which starts after the nearest "=" before it; trimmed. Empty when the text names none.
+// A "File Name" value in quotes (doubled quotes inside stand for one) is taken as it stands.
 QString udlFileName(const QString& text);
 
 // Lines of a data-link file as read: the real UTF-16LE form and the older form (8-bit codes of

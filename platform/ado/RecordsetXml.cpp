@@ -597,8 +597,11 @@ void writeRecordsetXml(const QString& path, const std::vector<Field>& fields,
                        const std::vector<const std::vector<QVariant>*>& rows)
 {
     const QByteArray bytes = recordsetXmlBytes(fields, rows);
+    // Unbuffered, so that a write cut short (a full disk) is seen here and never committed: the
+    // buffered flush inside commit() does not always tell.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit())
         throw Error(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));
 }
 

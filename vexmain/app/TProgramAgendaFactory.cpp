@@ -4,6 +4,7 @@
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/ui/TOTForm.h"
 #include "vexmain/engine/ui/TObjednavkyForm.h"
+#include "vexmain/logbook/TChildPutovky.h"
 #include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/masterdata/TTransformaceForm.h"
 #include "vexmain/masterdata/TZboziForm.h"
@@ -46,6 +47,12 @@ QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString
         window->SetConnectionName(QStringLiteral("Con"));
         window->AttachDistribution();
         PlaceProgramMapControl(window);
+        return window;
+    }
+    case TAgenda::Trips: {
+        auto* window = new TChildPutovky;
+        window->setWindowTitle(Caption);
+        window->FormCreate();
         return window;
     }
     case TAgenda::FavouriteRoutes: {

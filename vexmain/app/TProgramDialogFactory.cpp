@@ -22,6 +22,7 @@
 #include "vexmain/planmap/TExportNETDlg.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
+#include "vexmain/printing/TPrintNewDlg.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
@@ -205,4 +206,9 @@ std::unique_ptr<IChDatumDlg> TProgramDialogFactory::CreateChDatumDlg()
 std::unique_ptr<IRozmeziDatumuDlg> TProgramDialogFactory::CreateRozmeziDatumuDlg()
 {
     return std::make_unique<TRozmeziDatumuDlg>(MainWindow());
+}
+
+std::unique_ptr<IPrintNewDlg> TProgramDialogFactory::CreatePrintNewDlg()
+{
+    return std::make_unique<TPrintNewDlg>(MainWindow());
 }

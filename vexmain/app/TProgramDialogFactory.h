@@ -31,4 +31,6 @@ public:
     std::unique_ptr<IJizdaDlg> CreateJizdaDlg() override;
     std::unique_ptr<IChDatumDlg> CreateChDatumDlg() override;
     std::unique_ptr<IRozmeziDatumuDlg> CreateRozmeziDatumuDlg() override;
+    // The print dialog with the report catalogue.
+    std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() override;
 };

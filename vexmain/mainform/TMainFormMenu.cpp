@@ -230,6 +230,15 @@ void TMainForm::BuildMenu()
     AddItem(trip, "Editovat1", S("Editovat"));
     AddItem(trip, "Smazat6", S("Smazat"));
     AddItem(trip, "Svzatsrozvozem1", S("Svázat s rozvozem..."));
+    QMenu* service = AddMenu(trips, "Servis1", S("Servis"));
+    AddItem(service, "Vloitservis1", S("Vložit"));
+    AddItem(service, "Editovatservis1", S("Editovat"));
+    AddItem(service, "Smazatservis1", S("Smazat"));
+    QMenu* requests2 = AddMenu(trips, "Poadavkynaservis1", S("Požadavky na servis"));
+    AddItem(requests2, "Vloitpoadavek1", S("Vložit"));
+    AddItem(requests2, "Editovatpoadavek1", S("Editovat"));
+    AddItem(requests2, "Smazatpoadavek1", S("Smazat"));
+    AddItem(requests2, "Vytvoitservisnzznam1", S("Vytvořit servisní záznam"));
 
     for (const char* group : {"ZaznamZbozi", "ZaznamImport", "ZaznamAdresar", "TrasyRozvoz",
                               "PozadavkyRozvoz", "MapaRozvoz", "ZaznamJizdy"})
@@ -408,6 +417,14 @@ void TMainForm::BuildForwarding()
         {"Smazat6", [](T& w, QObject* s) { w.Smazat1Click(s); }},
         {"Svzatsrozvozem1", [](T& w, QObject* s) { w.Svzatsrozvozem2Click(s); }},
         {"TiskJizdy", [](T& w, QObject* s) { w.Tisk1Click(s); }},
+        {"Vloitservis1", [](T& w, QObject* s) { w.Vlo6it1Click(s); }},
+        {"Editovatservis1", [](T& w, QObject* s) { w.Editovat1Click(s); }},
+        {"Smazatservis1", [](T& w, QObject* s) { w.Smazat2Click(s); }},
+        {"Vloitpoadavek1", [](T& w, QObject* s) { w.Vloit1Click(s); }},
+        {"Editovatpoadavek1", [](T& w, QObject* s) { w.Editovat2Click(s); }},
+        {"Smazatpoadavek1", [](T& w, QObject* s) { w.Smazat3Click(s); }},
+        {"Vytvoitservisnzznam1", [](T& w, QObject* s) { w.Vytvoitservisnzznam1Click(s); }},
+        {"Uloit3", [](T& w, QObject*) { w.SaveCurrentPage(); }},
     };
     for (const auto& f : trips)
         Forward<T>(f.item, f.call);
@@ -722,6 +739,8 @@ void TMainForm::SetMenuForAgenda(const QString& Kind)
     }
     if (Kind == QLatin1String("Jizdy")) {
         item("ZaznamJizdy")->setVisible(true);
+        // Saves the settings page shown (the frame has no tool-bar "Uložit").
+        item("Uloit3")->setVisible(true);
         print("TiskJizdy", true);
         closing();
     }

@@ -99,6 +99,17 @@ public:
     virtual void Smazat1Click(QObject* Sender) = 0;
     virtual void Svzatsrozvozem2Click(QObject* Sender) = 0;
     virtual void Tisk1Click(QObject* Sender) = 0;
+    // "Servis"
+    virtual void Vlo6it1Click(QObject* Sender) = 0;
+    virtual void Editovat1Click(QObject* Sender) = 0;
+    virtual void Smazat2Click(QObject* Sender) = 0;
+    // "Požadavky na servis"
+    virtual void Vloit1Click(QObject* Sender) = 0;
+    virtual void Editovat2Click(QObject* Sender) = 0;
+    virtual void Smazat3Click(QObject* Sender) = 0;
+    virtual void Vytvoitservisnzznam1Click(QObject* Sender) = 0;
+    // "Soubor" › "Uložit...": saves the settings page shown.
+    virtual void SaveCurrentPage() = 0;
 };
 
 // The address book ("Adresář", TADFrm).

@@ -44,6 +44,8 @@ TEST(ConnectionText, ItemsAndDataLinkNames)
         {"FILE NAME=C:\\Data\\Firma1_2026.udl", "C:\\Data\\Firma1_2026.UDL"},
         {"FILE NAME= /data/a.UDL ", "/data/a.UDL"},
         {"/data/b.udl", "/data/b.UDL"},
+        {"FILE NAME=\"/data/a;b.udl\";", "/data/a;b.udl"},
+        {"FILE NAME='/data/it''s \"x\".udl';", "/data/it's \"x\".udl"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a.mdb", ""},
     };
     for (const auto& r : rows)

@@ -1,89 +1,109 @@
 #pragma once
-// The log-book dialogs' tests: the program's managers over a program folder and a firm of their
-// own, the controller making the log book's dialogs, a distance dialog double, and typing helpers.
+// The log-book tests' program: the global manager with its controller, a real main window
+// (timers stopped) that places the windows, "Con" open on a copy of the fixture firm of
+// tests/data/logbook/firm.sql, settings and program folders of their own and recorded message
+// boxes; and a log-book window whose members of later work record what the frame asks of them.
 
-#include "vexmain/engine/ui/TDropDownComboBox.h"
-#include "vexmain/engine/ui/engineuisupport.h"
-#include "vexmain/logbook/TChDatumDlg.h"
-#include "vexmain/logbook/TJizdaDlg.h"
-#include "vexmain/logbook/TPutovkaDlg.h"
-#include "vexmain/logbook/TRozmeziDatumuDlg.h"
-#include "vexmain/masterdata/masterdatafixture.h"
+#include "vexmain/logbook/TChildPutovky.h"
+#include "vexmain/database/TMainManager.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QTest>
+#include "common/TestSupport.h"
+#include "platform/win/MessageBox.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QMdiSubWindow;
+class QTreeWidgetItem;
+class TInOutManager;
+class TMainForm;
+
+#include <ostream>
+
+// Texts in the failure messages as texts.
+inline void PrintTo(const QString& Text, std::ostream* Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
 
 namespace vx::test {
 
-// The distance dialog: gives its kilometres and, when they are not negative, its route text.
-class DistanceDouble : public IVypVzdalenostiDlg {
+// A new firm database with the program's schema and the rows of a script of tests/data
+// (statements in the program's dialect, each ending with ";" at a line end); made once per
+// script and program, each call gives a copy of its own in Folder.
+QString CopyOfScriptedFirm(const QString& Script, const QString& Folder);
+
+// The log-book window with the frame's calls of later work recorded ("LoadCar 7 1A1 0007",
+// "SetTripFilter idcar=7", "SaveVehicle", ...). It carries the vehicle page's four switches, a
+// registration field (Edit1) and a first-name field (Edit11) on the settings pages, so that the
+// frame's rules have something to read and to mark as edited.
+class RecordingPutovky : public TChildPutovky {
 public:
-    DistanceDouble(int Km, QString Route, int& Runs) : Km(Km), Route(std::move(Route)), Runs(Runs) {}
-    int Execute(QString& Description, const QString&, const QString&) override
-    {
-        ++Runs;
-        if (Km >= 0)
-            Description = Route;
-        return Km;
-    }
-    int Km;
-    QString Route;
-    int& Runs;
+    explicit RecordingPutovky(QStringList& Log);
+
+    void OpenTripsList(const QString& ConnectionString) override;
+    void SetTripColumns(bool Km, bool EngineHours, bool Volume, bool LogBook) override;
+    void SetTripFilter(const QString& Filter) override;
+    QString PeriodFilterText() override { return Period; }
+    void UpdateTripCommands() override { Log << QStringLiteral("UpdateTripCommands"); }
+    void LoadCar(int Key, const QString& Caption) override;
+    void ClearVehiclePage() override { Log << QStringLiteral("ClearVehiclePage"); }
+    void LoadPerson(int Key, const QString& Caption) override;
+    void ClearPersonPage() override { Log << QStringLiteral("ClearPersonPage"); }
+    void FillServiceLists(int Key, bool Vehicle) override;
+    void EnableDoneListCommands(bool Enable) override;
+    void EnablePendingListCommands(bool Enable) override;
+    void Uloit1Click(QObject*) override { Log << QStringLiteral("SaveVehicle"); }
+    void Uloit3Click(QObject*) override { Log << QStringLiteral("SavePerson"); }
+
+    // The calls of one kind ("SetTripFilter"), in order, without their name.
+    QStringList Calls(const QString& Kind) const;
+
+    QStringList& Log;
+    QString Period;
+    // Vehicles whose "Kniha jízd" LoadCar ticks (key 0 always, as a new vehicle).
+    QSet<int> LogBookVehicles;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit11 = nullptr;
 };
 
-class LogBookDialogs : public TDialogFactory {
-public:
-    std::unique_ptr<IPutovkaDlg> CreatePutovkaDlg() override { return std::make_unique<TPutovkaDlg>(); }
-    std::unique_ptr<IJizdaDlg> CreateJizdaDlg() override { return std::make_unique<TJizdaDlg>(); }
-    std::unique_ptr<IChDatumDlg> CreateChDatumDlg() override { return std::make_unique<TChDatumDlg>(); }
-    std::unique_ptr<IRozmeziDatumuDlg> CreateRozmeziDatumuDlg() override
-    {
-        return std::make_unique<TRozmeziDatumuDlg>();
-    }
-    std::unique_ptr<IVypVzdalenostiDlg> CreateVypVzdalenostiDlg() override
-    {
-        return std::make_unique<DistanceDouble>(DistanceKm, DistanceRoute, DistanceRuns);
-    }
-    int DistanceKm = -1;
-    QString DistanceRoute;
-    int DistanceRuns = 0;
-};
-
-class LogBookDialogTest : public MasterDataTest {
+class LogBookTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        MasterDataTest::SetUp();
-        manager->InOutManager = &io;
-        io.Dialogs = &dialogs;
-    }
-    void TearDown() override
-    {
-        manager->InOutManager = nullptr;
-        MasterDataTest::TearDown();
-    }
+    void SetUp() override;
+    void TearDown() override;
 
-    LogBookDialogs dialogs;
+    // The window made as the factory makes it, placed into the main window, laid out.
+    RecordingPutovky* open();
+    QMdiSubWindow* sub(QWidget* Window) const;
+    QAction* mainItem(const char* Name) const;
+    // The node under the group with the caption; null when none.
+    QTreeWidgetItem* node(vx::logbook::TGroup Group, const QString& Caption) const;
+    // A click on the node and on a tab, as the user makes them.
+    void click(QTreeWidgetItem* Node);
+    void clickTab(vx::logbook::TTab Tab);
+    // The texts of the boxes shown since the last call.
+    QStringList boxes();
+    static void settle();
+
+    ScopedSettingsFolder settings;
+    ScopedProgramFolder program;
+    vx::win::ScriptedAnswerer answers;
+    std::unique_ptr<TMainManager> manager;
+    TInOutManager* io = nullptr;
+    TMainForm* form = nullptr; // owned by the controller
+    QTemporaryDir firmDir;
+    QString firmPath;
+    QStringList log;
+    RecordingPutovky* window = nullptr;
 };
-
-// Puts the caret into the field and types the text over what it holds.
-inline void typeInto(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-// Leaves the field that has the focus with the Tab key.
-inline void tabOn()
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-}
-
-inline void pressKey(Qt::Key key)
-{
-    QTest::keyClick(QApplication::focusWidget(), key);
-}
 
 } // namespace vx::test

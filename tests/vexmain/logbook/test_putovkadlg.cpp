@@ -1,4 +1,4 @@
-#include "logbooksupport.h"
+#include "logbookdialogsupport.h"
 
 #include "vexmain/logbook/tripvalues.h"
 

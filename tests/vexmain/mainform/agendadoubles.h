@@ -139,6 +139,14 @@ public:
     VX_SENDER(Smazat1Click)
     VX_SENDER(Svzatsrozvozem2Click)
     VX_SENDER(Tisk1Click)
+    VX_SENDER(Vlo6it1Click)
+    VX_SENDER(Editovat1Click)
+    VX_SENDER(Smazat2Click)
+    VX_SENDER(Vloit1Click)
+    VX_SENDER(Editovat2Click)
+    VX_SENDER(Smazat3Click)
+    VX_SENDER(Vytvoitservisnzznam1Click)
+    VX_PLAIN(SaveCurrentPage)
 };
 
 class AddressBookDouble : public AgendaDouble, public TAddressBookCommands {

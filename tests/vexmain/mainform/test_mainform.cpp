@@ -197,6 +197,14 @@ TEST_F(MainFormTest, ForwardedCommandsReachOnlyTheirKind)
         {"Smazat6", "Trips", "Smazat1Click", true},
         {"Svzatsrozvozem1", "Trips", "Svzatsrozvozem2Click", true},
         {"TiskJizdy", "Trips", "Tisk1Click", true},
+        {"Vloitservis1", "Trips", "Vlo6it1Click", true},
+        {"Editovatservis1", "Trips", "Editovat1Click", true},
+        {"Smazatservis1", "Trips", "Smazat2Click", true},
+        {"Vloitpoadavek1", "Trips", "Vloit1Click", true},
+        {"Editovatpoadavek1", "Trips", "Editovat2Click", true},
+        {"Smazatpoadavek1", "Trips", "Smazat3Click", true},
+        {"Vytvoitservisnzznam1", "Trips", "Vytvoitservisnzznam1Click", true},
+        {"Uloit3", "Trips", "SaveCurrentPage", false},
         {"Vloit3", "AddressBook", "Vloit1Click", true},
         {"Uloit2", "AddressBook", "Uloit1Click", true},
         {"Smazat3", "AddressBook", "Smazat1Click", true},
@@ -221,12 +229,15 @@ TEST_F(MainFormTest, ForwardedCommandsReachOnlyTheirKind)
             QAction* a = item(row.item);
             a->setEnabled(true);
             a->trigger();
+            // An item that serves several kinds reaches the active one's operation.
             QStringList expected;
-            if (activeKind && qstrcmp(activeKind, row.kind) == 0) {
+            for (const auto& own : rows) {
+                if (qstrcmp(own.item, row.item) != 0 || !activeKind || qstrcmp(activeKind, own.kind) != 0)
+                    continue;
                 QString entry =
-                    QString::fromLatin1(row.kind) + QLatin1Char('.') + QString::fromLatin1(row.call);
-                if (row.sender)
-                    entry += QLatin1Char('<') + QString::fromLatin1(row.item);
+                    QString::fromLatin1(own.kind) + QLatin1Char('.') + QString::fromLatin1(own.call);
+                if (own.sender)
+                    entry += QLatin1Char('<') + QString::fromLatin1(own.item);
                 expected << entry;
             }
             EXPECT_EQ(factory.Log, expected);
@@ -441,7 +452,8 @@ TEST_F(MainFormTest, MenuForAgenda)
         for (const char* m : allMenus) {
             const bool own = (qstrcmp(k.kind, "Import") == 0 && qstrcmp(m, "ZaznamImport") == 0) ||
                              (qstrcmp(k.kind, "Adresar") == 0 && qstrcmp(m, "ZaznamAdresar") == 0) ||
-                             (qstrcmp(k.kind, "Jizdy") == 0 && qstrcmp(m, "ZaznamJizdy") == 0);
+                             (qstrcmp(k.kind, "Jizdy") == 0 &&
+                              (qstrcmp(m, "ZaznamJizdy") == 0 || qstrcmp(m, "Uloit3") == 0));
             EXPECT_EQ(visible(m), own) << m;
         }
     }

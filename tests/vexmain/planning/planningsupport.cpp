@@ -8,6 +8,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include "common/SqlScript.h"
 #include "platform/ado/Connection.h"
 
 #include <QAction>
@@ -52,18 +53,10 @@ void SetDocumentCheck(const char* Value)
 
 namespace {
 
-// Runs a script of tests/data: statements in the program's dialect, each ending with ";" at the
-// end of a line; lines starting with "--" are comments.
+// Runs a script of tests/data in the program's dialect.
 bool RunScript(vx::ado::Connection& c, const QString& Relative)
 {
-    QFile script(testDataPath(Relative));
-    if (!script.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << Relative.toStdString() << " cannot be read";
-        return false;
-    }
-    for (const QString& statement : sqlStatements(QString::fromUtf8(script.readAll())))
-        c.execute(statement);
-    return true;
+    return RunSqlScript(Relative, [&c](const QString& sql) { c.execute(sql); });
 }
 
 // The firm is made once per test program; each test works on a copy of its own.

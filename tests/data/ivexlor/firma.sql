@@ -1,0 +1,25 @@
+INSERT INTO verze (datum, verze) VALUES ('2003-01-01 00:00:00', '3.850');
+INSERT INTO firma (nazev, obec) VALUES ('Doprava Novák s.r.o.', 'Brno');
+INSERT INTO cars (name, spz, stk, emise, vyrazeno) VALUES ('Avia', '1A2 3456', '2003-03-05 00:00:00', '2003-03-10 00:00:00', 0);
+INSERT INTO cars (name, spz, stk, emise, vyrazeno) VALUES ('Tatra', '2B3 4567', '2003-03-04 00:00:00', '2003-03-06 00:00:00', 0);
+INSERT INTO cars (name, spz, stk, emise, vyrazeno) VALUES ('Liaz', '4D5 6789', '2003-03-05 00:00:00', '2003-03-05 00:00:00', -1);
+INSERT INTO cars (name, spz, stk, emise, vyrazeno) VALUES ('Škoda', '3C4 5678', '2003-04-01 00:00:00', '2003-02-26 00:00:00', 0);
+INSERT INTO cars (name, spz, stk, emise, vyrazeno) VALUES ('Bez termínu', '5E6 7890', NULL, '2003-03-31 00:00:00', 0);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, -1, 0, '2002-12-31 00:00:00', 120000, 0, 'Výměna oleje', 1000);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, -1, 0, '2003-01-01 00:00:00', 121000, 0, 'Pneumatiky', 2000);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, -1, 0, '2004-06-30 00:00:00', 140000, 0, 'Brzdy', 500);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, -1, 0, '2003-03-05 10:30:00', 125000, 12.5, 'Servisní prohlídka', 1500.5);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (0, -1, 0, '2003-03-04 00:00:00', 0, 0, 'Školení řidičů', 3000);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (0, -1, 0, '2002-12-31 00:00:00', 0, 0, 'Lékařská prohlídka', 700);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, 0, 0, '2003-03-05 00:00:00', 130000, 0, 'Výměna rozvodů', 8000);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, 0, 1, '2003-03-06 00:00:00', 0, 0, 'Geometrie', 900);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (0, 0, 0, '2003-03-12 00:00:00', 0, 0, 'Kurz první pomoci', 1200);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (0, 0, 0, '2003-02-26 00:00:00', 0, 0, 'Prodloužení průkazu', 0);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, 0, 0, '2003-03-13 00:00:00', 0, 0, 'Mimo týden', 100);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, 0, 0, '2003-02-25 00:00:00', 0, 0, 'Před týdnem', 200);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, 0, 0, '2003-03-01 00:00:00', 0, 0, 'a
+b', 300);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, 0, 0, '2003-03-31 00:00:00', 0, 0, 'Konec měsíce', 400);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, 0, 0, '2003-04-01 00:00:00', 0, 0, 'Duben', 500);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, 0, 0, NULL, NULL, NULL, 'Bez data', NULL);
+INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (0, -1, 0, '2003-02-28 00:00:00', 0, 0, 'Cestovné', 250.25);

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# host_under_xvfb.sh SOURCE BUILD: starts ivexlor-host through scripts/run on a virtual display
+# with a run home whose settings name the fixture firm, saves a picture of each view
+# (build/artifacts/ivexlor-host-*.png), adds a planned row with sqlite3 and saves the panel after
+# "Aktualizovat". The program must stay up throughout.
+set -euo pipefail
+src=$1 build=$2
+artifacts="$build/artifacts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$artifacts" "$work/home/program/Data" "$work/home/settings"
+export VEXLOR_BUILD_DIR="$build" VEXLOR_RUN_HOME="$work/home" HOME="$work"
+export VEXLOR_REGISTRY_DIR="$work/home/settings"
+unset QT_QPA_PLATFORM
+firm="$work/home/program/Data/Firma_info.mdb"
+"$build/bin/vxdbtool" create "$firm" >/dev/null
+sqlite3 "$firm" <"$src/tests/data/ivexlor/firma.sql"
+"$build/bin/regtool" set 'HKEY_LOCAL_MACHINE\software\Korvana Software\Vexlor\ProgramSeting' \
+  LastFullFileNameOpen string "$firm"
+
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  set -u
+  src=$0 build=$1 artifacts=$2 firm=$3 work=$4 log=$4/run.log
+  grab() { "$build/bin/screengrab" "$1" || exit 1; }
+  last="$work/last.png" next="$work/next.png"
+  grab "$last"
+  "$src/scripts/run" --no-build --program ivexlor-host -- --today 2003-03-05 >"$log" 2>&1 &
+  pid=$!
+  win=$(timeout 60 xdotool search --sync --onlyvisible --name "Informační plocha programu Vexlor" | head -1)
+  if [ -z "$win" ]; then echo "the panel window did not appear"; cat "$log"; exit 1; fi
+  # A picture of the screen once it differs from the last one and has stopped changing
+  # (10 s at most).
+  shot() {
+    local seen=0 stable="$work/stable.png"
+    for _ in $(seq 1 100); do
+      kill -0 $pid 2>/dev/null || { echo "the program ended early"; cat "$log"; exit 1; }
+      grab "$next"
+      if cmp -s "$next" "$last"; then
+        seen=0
+      elif [ $seen -eq 1 ] && cmp -s "$next" "$stable"; then
+        cp "$next" "$last"; cp "$next" "$artifacts/ivexlor-host-$1.png"; return 0
+      else
+        cp "$next" "$stable"; seen=1
+      fi
+      sleep 0.1
+    done
+    echo "the screen did not change for $1"; exit 1
+  }
+  click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
+  shot start
+  # the view buttons at 120 twips left, their tops 1680, 2040, 2400, 2760 twips (15 to a pixel);
+  # "Naplánované akce" is selected at start, so it comes third
+  for view in 3:160 2:136 1:112 4:184; do click 30 $((${view#*:} + 8)); shot "Option${view%%:*}"; done
+  click 30 120
+  shot planned
+  sqlite3 "$firm" "INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, 0, 0, '"'"'2003-03-05 00:00:00'"'"', 0, 0, '"'"'Nová akce z sqlite3'"'"', 75)"
+  # "Aktualizovat" at the top right corner
+  geometry=$(xdotool getwindowgeometry --shell "$win")
+  eval "$geometry"
+  click $((WIDTH - 40)) 12
+  shot refreshed
+  kill $pid; wait $pid 2>/dev/null
+  exit 0
+' "$src" "$build" "$artifacts" "$firm" "$work"
+test -s "$artifacts/ivexlor-host-refreshed.png"
+echo "saved $artifacts/ivexlor-host-*.png"

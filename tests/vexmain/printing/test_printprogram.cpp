@@ -1,0 +1,214 @@
+// The print dialog in the program: "Soubor › Tisk..." of the address book, the goods window, the
+// orders window and the distribution window opens it through the program's dialog factory over
+// the shipped catalogue, with the window's agenda, its texts and the filter lists of the firm.
+
+#include "printtestsupport.h"
+
+#include "vexmain/app/TProgramDialogFactory.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/mainform/TMainForm.h"
+#include "vexmain/masterdata/TAgendaForm.h"
+#include "vexmain/masterdata/TAgendaListView.h"
+#include "vexmain/planning/TMDIChild.h"
+#include "vexmain/planning/planningsupport.h"
+#include "vexmain/printing/TPrintNewDlg.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImageReader>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using vx::win::ScriptedAnswerer;
+
+namespace {
+
+QStringList Items(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+// The shipped folder "Tisk" of data/ in the program folder, as scripts/run puts it there.
+void CopyShippedCatalogue(const QString& programFolder)
+{
+    const QString shipped = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data/Tisk");
+    const QString target = QDir(programFolder).filePath(QStringLiteral("Tisk"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    QDirIterator files(shipped, QDir::Files);
+    int copied = 0;
+    while (files.hasNext()) {
+        files.next();
+        ASSERT_TRUE(QFile::copy(files.filePath(), QDir(target).filePath(files.fileName())));
+        ++copied;
+    }
+    ASSERT_GT(copied, 10);
+}
+
+class PrintProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(firm.path().isEmpty());
+        CopyShippedCatalogue(folder.path());
+        firm.execute("INSERT INTO fa (klic, cislo, firma, idinex, datum) VALUES (77, 'OBJ-1', 'Pekárna', -1, "
+                     "#6/15/2026#)");
+        firm.execute("INSERT INTO rozvoz (klic, nazev) VALUES (7, 'Pondělí')");
+        firm.execute("INSERT INTO drivers (klic, zkratka, zakaznik, smazan) VALUES (3, 'ZAK', 1, 0)");
+        firm.execute("INSERT INTO drivers (klic, zkratka, ridic, smazan) VALUES (4, 'STARY', 1, 1)");
+        firm.execute(
+            "INSERT INTO cars (klic, name, spz, prorozvoz, vyrazeno) VALUES (3, 'Tatra', '3T0 0000', 1, 1)");
+        firm.execute("INSERT INTO cisrady (pred, cislo, popis) VALUES ('OB', '0001', 'Objednávky 2026')");
+        program = std::make_unique<vx::test::PlanningProgram>(firm.path(), true);
+        program->InOut->Dialogs = &dialogs;
+        program->InOut->FirmDatabasePath = firm.path();
+    }
+    void TearDown() override
+    {
+        if (program)
+            program->InOut->Dialogs = nullptr;
+        program.reset();
+    }
+
+    // Opens the agenda window through the main window's item.
+    void Open(const char* openItem)
+    {
+        EXPECT_TRUE(program->Trigger(openItem)) << openItem;
+        QCoreApplication::processEvents();
+    }
+    // Selects the last row of the active agenda frame and gives its restriction.
+    QString SelectLastRow()
+    {
+        auto* frame = qobject_cast<TAgendaForm*>(program->Form->ActiveAgendaWindow());
+        EXPECT_NE(frame, nullptr);
+        const int rows = frame ? frame->ListView1->topLevelItemCount() : 0;
+        EXPECT_GT(rows, 0);
+        if (rows == 0)
+            return {};
+        TAgendaRow* row = frame->ListView1->Row(rows - 1);
+        frame->ListView1->setCurrentItem(row);
+        row->setSelected(true);
+        QCoreApplication::processEvents();
+        return QStringLiteral("klic=%1").arg(row->Key());
+    }
+    // Triggers the "Soubor › Tisk..." item of the active window; the dialog that comes up is
+    // recorded and closed.
+    struct Shown {
+        QString Texts;
+        QStringList Tree;
+        QStringList Vehicles, Drivers, Customers, Series, Properties;
+    };
+    Shown Print(const char* printItem, const std::function<void(TPrintNewDlg&)>& more = {})
+    {
+        TMainForm* form = program->Form;
+        QAction* print = form->Item(QString::fromLatin1(printItem));
+        EXPECT_NE(print, nullptr);
+        if (!print)
+            return {};
+        EXPECT_TRUE(print->isVisible()) << printItem;
+        EXPECT_EQ(print->text(), QStringLiteral("Tisk..."));
+        // Shared with the answering timer, which may outlive this call when no dialog comes.
+        auto state = std::make_shared<Shown>();
+        auto seen = std::make_shared<bool>(false);
+        vx::test::answerModal<TPrintNewDlg>([state, seen, more](TPrintNewDlg& dialog) {
+            if (*seen)
+                return;
+            *seen = true;
+            state->Texts = QStringList({dialog.AgendaName, dialog.Restriction, dialog.RouteKey,
+                                        dialog.UnassignedKey, dialog.AssignedKey})
+                               .join(QLatin1Char('|'));
+            state->Tree = vx::test::PrintTree(dialog);
+            state->Vehicles = Items(dialog.ComboBox2);
+            state->Drivers = Items(dialog.ComboBox3);
+            state->Customers = Items(dialog.ComboBox1);
+            state->Series = Items(dialog.ComboBox4);
+            state->Properties = Items(dialog.ComboBox5);
+            EXPECT_TRUE(dialog.ComboBox2->currentText().isEmpty());
+            if (more)
+                more(dialog);
+            dialog.Button1->click();
+        });
+        print->setEnabled(true);
+        print->trigger();
+        EXPECT_TRUE(*seen) << printItem;
+        return *state;
+    }
+    vx::test::ScopedSettingsFolder settings;
+    vx::test::ScopedProgramFolder folder;
+    ScriptedAnswerer answers;
+    vx::test::PlanningFirm firm;
+    TProgramDialogFactory dialogs;
+    std::unique_ptr<vx::test::PlanningProgram> program;
+};
+
+TEST_F(PrintProgram, TheAddressBookAndTheGoodsWindowPrintTheirLists)
+{
+    Open("Adres1");
+    const QString address = SelectLastRow();
+    const Shown addresses = Print("TiskAdresar");
+    EXPECT_EQ(addresses.Texts, QStringLiteral("Adresar|") + address + QStringLiteral("|||"));
+    EXPECT_EQ(addresses.Tree, QStringList({"Adresář firem/0", "  Adresář firem#1/1"}));
+    // The five filter lists come from the firm.
+    EXPECT_EQ(addresses.Vehicles, QStringList({"1B2 3456 Avia", "2C3 4567 Iveco"}));
+    EXPECT_EQ(addresses.Drivers, QStringList({"JN", "PS"}));
+    EXPECT_EQ(addresses.Customers, QStringList{"ZAK"});
+    EXPECT_EQ(addresses.Series, QStringList{"Objednávky 2026"});
+    EXPECT_EQ(addresses.Properties,
+              QStringList({"", "Chlazení", "Hydraulické čelo", "Nebezpečný náklad", "Centrum města"}));
+
+    Open("Zbo1");
+    const QString item = SelectLastRow();
+    const Shown goods = Print("TiskZbozi");
+    EXPECT_EQ(goods.Texts, QStringLiteral("Zbozi|") + item + QStringLiteral("|||"));
+    EXPECT_EQ(goods.Tree, QStringList({"Zboží/0", "  Seznam zboží#2/6"}));
+    EXPECT_TRUE(answers.calls().empty()) << qPrintable(answers.calls()[0].text);
+}
+
+TEST_F(PrintProgram, TheOrdersWindowPrintsTheCurrentDocument)
+{
+    Open("Objednvky1");
+    const Shown orders = Print("Tisk2");
+    EXPECT_EQ(orders.Texts, QStringLiteral("Objednávky|77|||"));
+    EXPECT_EQ(orders.Tree, QStringList({"Objednávky/0", "  Objednávka#4/1", "  Seznam dokladů#9905/2"}));
+    EXPECT_TRUE(answers.calls().empty()) << qPrintable(answers.calls()[0].text);
+}
+
+TEST_F(PrintProgram, TheDistributionWindowAsksWritesTheMapPictureAndPrintsThePlan)
+{
+    TMDIChild* window = program->OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->OpenPlanId = 7;
+    answers.push(vx::win::IDNO);
+    Open("Rozvoz1");
+    const Shown plan = Print("TiskRozvoz", [](TPrintNewDlg& dialog) {
+        dialog.TreeView1->setCurrentItem(dialog.TreeView1->topLevelItem(0)->child(1));
+        dialog.resize(497, 359);
+        QCoreApplication::processEvents();
+        const QString path = vx::test::saveScreenshot(&dialog, QStringLiteral("print-dialog-rozvoz"));
+        EXPECT_EQ(QImageReader(path).size(), QSize(497, 359));
+    });
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text,
+              QStringLiteral("Před tiskem je vhodné uložit změny. \r\nPřejete si uložit aktuální rozvoz?"));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("TiskMapy.bmp"))));
+    EXPECT_EQ(plan.Texts, QStringLiteral("Rozvoz|klic=7|0|-1|-1"));
+    EXPECT_EQ(
+        plan.Tree,
+        QStringList({"Rozvoz/0", "  Trasy a zastávky rozvozu#10/4", "  Zastávky se zbožím a mapou#11/4",
+                     "  Nezařazený požadavek#12/1", "  Zařazený požadavek#13/1",
+                     "  Souhrn zboží po trasách#41/3", "  Plán rozvozu zboží - podrobně#9900/1",
+                     "  Rozpis nakládky#9901/1", "  Seznam požadavků - všech#9902/2",
+                     "  Seznam požadavků - nezařazených#9903/2", "  Seznam požadavků - zařazených#9904/2"}));
+}
+
+} // namespace

@@ -1,0 +1,308 @@
+#pragma once
+// The log-book window ("Jízdy"): the vehicle log book of the open firm, an MDI child of the main
+// window. On the left the tree of vehicles and persons; on the right the pages "Jízdy",
+// "Náklady", "Statistika", "Nastavení vozidla" and "Nastavení osob". The window decides for the
+// selected node which page is loaded, which pages and commands are usable and which filter the
+// trips list gets; it keeps the two flags of unsaved settings and asks before they are lost.
+//
+// The window has no menu bar of its own: the main window's "Záznam" menu (trips kind) forwards
+// its commands here (TTripsCommands), and the window enables those items as its selection
+// changes.
+//
+// One class over the files of vexmain/logbook. The frame builds the tree, the tool bar, the page
+// control and the pages' tool bars and lists; the work of later parts of the log book (the
+// vehicle and person pages, the trips list, the cost records, the statistics figures) plugs in
+// through the pending members below: the commands among them tell the user that the function is
+// not available, the helpers that the frame calls do nothing and give their empty result.
+// Each is defined by the work that builds it, in place of its pending body.
+
+#include "vexmain/logbook/logbookrules.h"
+#include "vexmain/mainform/agendacommands.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QIcon;
+class QLabel;
+class QMdiSubWindow;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+class TGuardedSelectionModel;
+class TInOutManager;
+class TTabChangeGuard;
+struct TStatistikaStruc;
+
+class TChildPutovky : public QWidget, public TTripsCommands {
+    Q_OBJECT
+public:
+    explicit TChildPutovky(QWidget* Owner = nullptr);
+    ~TChildPutovky() override;
+
+    // The tree's width as designed, and the least it may have.
+    static constexpr int DesignedTreeWidth = 185;
+    static constexpr int MinTreeWidth = 140;
+    // The node's icon index (into the window's images) in this role; its key in Qt::UserRole.
+    static constexpr int IconRole = Qt::UserRole + 1;
+    // The window's images: 0 person, 1 done record, 3 vehicle group, 5 vehicle (others unused).
+    static QIcon Picture(int Index);
+
+    // ---- Creation, activation, closing ----
+    // The start: trips list, tree, tabs, municipalities (the factory calls it once the caption
+    // is set).
+    void FormCreate();
+    void FormActivate();
+    // False: the window stays open (the save questions were cancelled).
+    bool FormCloseQuery();
+    void FormClose();
+    void FormResize();
+    // The tree width from "TreeView1W" of "\PutovkyFormSeting" and back.
+    void LoadLayout();
+    void SaveLayout();
+    int TreeWidth() const;
+    void SetTreeWidth(int Width);
+
+    // ---- The tree ----
+    void FillVehicleTree();
+    void FillPersonTree();
+    // The selected node; null when none.
+    QTreeWidgetItem* SelectedNode() const;
+    vx::logbook::TNodeInfo NodeInfo(const QTreeWidgetItem* Node) const;
+    vx::logbook::TNodeInfo SelectedInfo() const { return NodeInfo(SelectedNode()); }
+    // The group node; null before the tree is built.
+    QTreeWidgetItem* GroupNode(vx::logbook::TGroup Group) const;
+    // A child node under the parent with the caption, icon and key (its data in Qt::UserRole).
+    static QTreeWidgetItem* NewNode(const QString& Caption, int Icon, int Key);
+    // Selects the node as the program does: no questions; the selection handling runs.
+    void SelectNode(QTreeWidgetItem* Node);
+    // After the selection moved to the node (null: no node is selected).
+    void TreeView1Change(QTreeWidgetItem* Node);
+    // Before the selection moves: the save questions; false keeps the old node.
+    bool TreeView1Changing();
+    // The pop-up menu's items for the node.
+    void UpdateTreeMenu(QTreeWidgetItem* Node);
+
+    // ---- The pages ----
+    vx::logbook::TTab ActiveTab() const;
+    // Makes the tab active as the program does: no questions, no tab handling.
+    void ShowTab(vx::logbook::TTab Tab);
+    // Before the user's tab change: the save questions, then the trips tab pinned for a node
+    // that holds 0. False refuses the change.
+    bool PageControl1Changing(int NewIndex);
+    void PageControl1Change();
+    void UpdatePages(bool Reset);
+    // The statistics back to their prompt: list and chart emptied, list disabled, panel shown.
+    void ResetStatistics();
+    // The statistics chart's series removed.
+    void ClearStatisticsChart();
+    // Marks the page's edit controls (by name, under their page) as setting the page's flag;
+    // controls already marked are left alone.
+    void ConnectEditFlags();
+
+    // ---- Commands ----
+    void SpeedButton8Click();  // close
+    void SpeedButton45Click(); // "Obnovit"
+    // Asks the save questions for the flags that are set: Yes saves and clears, No clears,
+    // Cancel keeps the flag and gives false.
+    bool AskToSaveChanges();
+
+    // ---- What the main window calls ----
+    void EnableAgendaMenus(bool Enable) override {}
+    void SaveCurrentPage() override;
+    // Pending: the vehicle register.
+    void Vloitvozidlo1Click(QObject* Sender) override;
+    void Uloit1Click(QObject* Sender) override;
+    // Pending: the person register.
+    void Vloitidie1Click(QObject* Sender) override;
+    void Vloitzvoznka1Click(QObject* Sender) override;
+    void Vloitmechanika1Click(QObject* Sender) override;
+    void Vloitzkaznka1Click(QObject* Sender) override;
+    void NewOtherPerson() override;
+    void Uloit3Click(QObject* Sender) override;
+    // Pending: the trip record, the trips list, the route link.
+    void Vlodek1Click(QObject* Sender) override;
+    void Vloitdek1Click(QObject* Sender) override;
+    void Smazat1Click(QObject* Sender) override;
+    void Svzatsrozvozem2Click(QObject* Sender) override;
+    void Tisk1Click(QObject* Sender) override;
+    // Pending: the service and cost records ("Servis", "Požadavky na servis").
+    void Vlo6it1Click(QObject* Sender) override;
+    void Editovat1Click(QObject* Sender) override;
+    void Smazat2Click(QObject* Sender) override;
+    void Vloit1Click(QObject* Sender) override;
+    void Editovat2Click(QObject* Sender) override;
+    void Smazat3Click(QObject* Sender) override;
+    void Vytvoitservisnzznam1Click(QObject* Sender) override;
+
+    // ---- Pending helpers that the frame calls ----
+    // The trips list: opened on its own connection to the firm, filtered to no row, sorted.
+    virtual void OpenTripsList(const QString& ConnectionString);
+    virtual void SetTripColumns(bool Km, bool EngineHours, bool Volume, bool LogBook);
+    virtual void SetTripFilter(const QString& Filter);
+    // The period condition of the month list or the filter dialog; empty: none.
+    virtual QString PeriodFilterText();
+    virtual void UpdateTripCommands();
+    // The vehicle page.
+    virtual void LoadCar(int Key, const QString& Caption);
+    virtual void ClearVehiclePage();
+    // The person page.
+    virtual void LoadPerson(int Key, const QString& Caption);
+    virtual void ClearPersonPage();
+    // The cost lists.
+    virtual void FillServiceLists(int Key, bool Vehicle);
+    virtual void EnableDoneListCommands(bool Enable);
+    virtual void EnablePendingListCommands(bool Enable);
+
+    // ---- State ----
+    bool VehicleSelected = false;
+    bool VehicleChanged = false;
+    bool PersonChanged = false;
+    bool NewTripMode = false;
+    bool CopyTripMode = false;
+    QString DialogFilterText;
+    // The statistics table, made at the first computation, and its computed vehicle columns.
+    std::unique_ptr<TStatistikaStruc> Statistics;
+    int StatisticsColumns = 0;
+
+    // ---- Components ----
+    QToolBar* ToolBar1 = nullptr;
+    QAction* SpeedButton8 = nullptr;
+    QAction* SpeedButton33 = nullptr;
+    QAction* SpeedButton5 = nullptr;
+    QAction* SpeedButton6 = nullptr;
+    QAction* SpeedButton7 = nullptr;
+    QAction* SpeedButton9 = nullptr;
+    QAction* SpeedButton25 = nullptr;
+    QAction* SpeedButton45 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QTreeWidget* TreeView1 = nullptr;
+    QMenu* PopupMenu1 = nullptr; // the tree's
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr; // "Jízdy"
+    QWidget* TabSheet2 = nullptr; // "Náklady"
+    QWidget* TabSheet3 = nullptr; // "Statistika"
+    QWidget* TabSheet4 = nullptr; // "Nastavení vozidla"
+    QWidget* TabSheet5 = nullptr; // "Nastavení osob"
+
+    // "Jízdy": the trips tool bars; the trips grid goes below them (TripsLayout).
+    QVBoxLayout* TripsLayout = nullptr;
+    QAction* SpeedButton2 = nullptr;  // "Vložit"
+    QAction* SpeedButton3 = nullptr;  // "Smazat"
+    QAction* SpeedButton4 = nullptr;  // "Editovat"
+    QAction* SpeedButton36 = nullptr; // "Kopie"
+    QAction* SpeedButton40 = nullptr; // "Import GPS"
+    QAction* SpeedButton34 = nullptr; // "Export"
+    QAction* SpeedButton35 = nullptr; // "Import"
+    QAction* SpeedButton28 = nullptr; // "Doplnění km"
+    QAction* SpeedButton29 = nullptr; // "Odsouhlasit"
+    QAction* SpeedButton30 = nullptr; // "Odsouhlasit vše"
+    QAction* SpeedButton31 = nullptr; // "Nesouhlas"
+    QAction* SpeedButton32 = nullptr; // "Smazat neodsouhlasené"
+    QAction* SpeedButton41 = nullptr; // "Filtr"
+    QAction* SpeedButton42 = nullptr; // filter reset
+    QAction* SpeedButton43 = nullptr; // "Fakturace"
+    QComboBox* ComboBox2 = nullptr;   // the month list
+    // The trips grid's pop-up menu: new, edit, delete, copy, route link.
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Vlodek1 = nullptr;
+    QAction* Vloitdek1 = nullptr;
+    QAction* Smazat1 = nullptr;
+    QAction* Kopie1 = nullptr;
+    QAction* Svzatsrozvozem2 = nullptr;
+
+    // "Náklady": done records (left) and planned ones (right).
+    QAction* SpeedButton19 = nullptr; // "Vložit"
+    QAction* SpeedButton20 = nullptr; // "Smazat"
+    QAction* SpeedButton23 = nullptr; // "Editovat"
+    QAction* SpeedButton21 = nullptr; // "Vložit"
+    QAction* SpeedButton22 = nullptr; // "Smazat"
+    QAction* SpeedButton24 = nullptr; // "Editovat"
+    QLabel* Label43 = nullptr;        // the done records' total
+    QTreeWidget* ListView1 = nullptr; // "Vyřízeno"
+    QTreeWidget* ListView2 = nullptr; // "Nevyřízení"
+    QSplitter* Splitter2 = nullptr;
+
+    // "Statistika": its tool bar, the monthly list with its prompt, the chart buttons, the chart.
+    QToolBar* ToolBar5 = nullptr;
+    QAction* SpeedButton39 = nullptr; // "Vypočet"
+    QAction* SpeedButton27 = nullptr; // "Výběr vozidel"
+    QAction* SpeedButton37 = nullptr; // "Export"
+    QTreeWidget* ListView3 = nullptr; // the monthly list
+    QLabel* Panel4 = nullptr;         // "Stiskněte tlačítko Výpočet..."
+    QToolBar* ToolBar6 = nullptr;     // the chart buttons
+    QAction* SpeedButton10 = nullptr; // "Ujetá vzdálenost"
+    QAction* SpeedButton11 = nullptr; // "Uznaná vzdálenost"
+    QAction* SpeedButton12 = nullptr; // "PHM l"
+    QAction* SpeedButton13 = nullptr; // "PHM Kč"
+    QAction* SpeedButton14 = nullptr; // "Průměrná spotřeba"
+    QAction* SpeedButton15 = nullptr; // "Servis"
+    QAction* SpeedButton16 = nullptr; // "Spotřeba / 100km"
+    QAction* SpeedButton26 = nullptr; // "Náklady / měsíc"
+    QChartView* Chart1 = nullptr;
+    QSplitter* Splitter3 = nullptr;
+
+    // "Nastavení vozidla": the controls the frame reads, made with that page (null until then).
+    QCheckBox* CheckBox5 = nullptr; // "Počítat km"
+    QCheckBox* CheckBox6 = nullptr; // "Počítat motohodiny"
+    QCheckBox* CheckBox7 = nullptr; // "Počítat objem"
+    QCheckBox* CheckBox9 = nullptr; // "Kniha jízd"
+    QComboBox* ComboBox6 = nullptr; // departure places
+
+protected:
+    bool event(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void BuildToolBar();
+    void BuildTree();
+    void BuildPages();
+    void BuildTripsPage();
+    void BuildCostsPage();
+    void BuildStatisticsPage();
+    // The pages of later work, built by it.
+    void BuildVehiclePage();
+    void BuildPersonPage();
+    void BindSubWindow(QMdiSubWindow* Sub);
+    // The vehicle page's switches ("Počítat km", ...); false where the page has none.
+    static bool Ticked(const QCheckBox* Box);
+    void ApplyPageState(const vx::logbook::TPageState& State);
+    // Sets the main window's item of the name (no main window: nothing).
+    static void EnableMainItem(const char* Name, bool Enable);
+    // Fills the departure places once the municipality loader is done.
+    void FillDeparturePlaces();
+    bool ConfirmSave(bool& Flag, const QString& Question, void (TChildPutovky::*Save)(QObject*));
+    QTreeWidgetItem* AddGroup(vx::logbook::TGroup Group, int Icon);
+    TInOutManager* InOut() const;
+
+    TGuardedSelectionModel* TreeSelection = nullptr;
+    TTabChangeGuard* TabGuard = nullptr;
+    QTreeWidgetItem* VehiclesNode = nullptr;
+    QTreeWidgetItem* DriversNode = nullptr;
+    QTreeWidgetItem* CrewNode = nullptr;
+    QTreeWidgetItem* MechanicsNode = nullptr;
+    QTreeWidgetItem* CustomersNode = nullptr;
+    QTreeWidgetItem* OthersNode = nullptr;
+    QTreeWidgetItem* RetiredVehiclesNode = nullptr;
+    QTreeWidgetItem* RetiredPersonsNode = nullptr;
+    QMdiSubWindow* SubWindow = nullptr;
+    QTimer* TownWait = nullptr;
+    // Tab changes made by the program: no questions, no tab handling.
+    bool ProgramTabChange = false;
+    bool Closing = false;
+    bool LastMaximized = false;
+    // The tree width waiting for the splitter's first layout; -1: applied.
+    int PendingTreeWidth = DesignedTreeWidth;
+};
