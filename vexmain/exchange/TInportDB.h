@@ -66,8 +66,9 @@ public:
     virtual void ReadRequestsXml(int key, const QString& path);
     virtual void WorkTransferQueue(int key);
 
-    // How rows are looked up: an index made once per table copy (the program's way), or the
-    // filter and the walk per row, kept as the reference of the benchmark and the tests.
+    // How rows are looked up: by an index (the target's match field, made once per table copy; a
+    // child pair's accounting table by its link field, read once per run), or by the filter and
+    // the walk per row, kept as the reference of the benchmark and the tests.
     enum class TLookups { Indexed, PerRow };
     TLookups Lookups = TLookups::Indexed;
 
@@ -90,7 +91,7 @@ private:
     struct TRunState;
     struct TPairPlan;
     // Checks the pairs' names against the catalogs and keeps what a copy needs of each; a pair
-    // that is refused is told and left out with its children. False for a refused pair.
+    // that is refused is told and left out with its children (PlanPair gives false then).
     void PlanPairs(TTabulkaList* list, const TPairPlan* parent, bool topLevel);
     bool PlanPair(TTabulka* pair, const TPairPlan* parent, bool topLevel);
     // Refill: the definition's rows of every table that the pair and its children write, each
