@@ -311,7 +311,13 @@ LayoutForm* LoadLayoutFile(TLayoutorState& state, const QString& fileName)
     return layout;
 }
 
-bool ReadReportCatalogue(TLayoutorState& state, const QString& reportTypeName)
+namespace {
+
+// Reads the catalogue start tag by start tag, end tag by end tag, with the text between them,
+// into the reader (start, text, end). An element written as one tag is not seen at all, and
+// text of white space alone is no text. True for a missing catalogue; false, reported, when the
+// catalogue cannot be read or a part of it stops the reading (what was read before stays).
+template <typename Reader> bool scanCatalogue(Reader& reader)
 {
     const QString path = ReportCataloguePath();
     QFile file(path);
@@ -327,7 +333,6 @@ bool ReadReportCatalogue(TLayoutorState& state, const QString& reportTypeName)
         return false;
     }
 
-    CatalogueReader reader(state, reportTypeName);
     QXmlStreamReader xml(vx::text::fromCp1250(bytes));
     QString pendingText;
     bool hasPendingText = false;
@@ -386,4 +391,52 @@ bool ReadReportCatalogue(TLayoutorState& state, const QString& reportTypeName)
         return false;
     }
     return true;
+}
+
+// The names of the report types, one entry per type.
+class TypeNameReader {
+public:
+    explicit TypeNameReader(std::vector<QString>& names) : m_names(names) {}
+
+    void start(const QString& name)
+    {
+        if (isReportType(name))
+            m_name.clear();
+    }
+    void text(const QString& text) { m_lastText = text; }
+    void end(const QString& name)
+    {
+        if (name == QLatin1String("NazevTS")) {
+            m_name = m_lastText;
+        } else if (isReportType(name)) {
+            m_names.push_back(m_name);
+            m_name.clear();
+        }
+    }
+
+private:
+    static bool isReportType(const QString& name)
+    {
+        return name.compare(QLatin1String("TISKOVASESTAVA"), Qt::CaseInsensitive) == 0;
+    }
+
+    std::vector<QString>& m_names;
+    QString m_lastText;
+    QString m_name;
+};
+
+} // namespace
+
+bool ReadReportCatalogue(TLayoutorState& state, const QString& reportTypeName)
+{
+    CatalogueReader reader(state, reportTypeName);
+    return scanCatalogue(reader);
+}
+
+std::vector<QString> ReadReportTypeNames()
+{
+    std::vector<QString> names;
+    TypeNameReader reader(names);
+    scanCatalogue(reader);
+    return names;
 }

@@ -76,3 +76,8 @@ vx::report::LayoutForm* LoadLayoutFile(TLayoutorState& state, const QString& fil
 // type's values and data fields, and its objects where the layout lacks them. A missing
 // catalogue changes nothing. False when the catalogue stopped at a fault (reported).
 bool ReadReportCatalogue(TLayoutorState& state, const QString& reportTypeName);
+
+// The names of the catalogue's report types in the file's order, one entry per type: its
+// "NazevTS", empty for a type without one. None for a missing catalogue; a catalogue that
+// cannot be read to its end gives the types read before the fault (reported).
+std::vector<QString> ReadReportTypeNames();

@@ -935,8 +935,9 @@ Qt::PenStyle MapPenPattern(std::uint32_t pattern)
 
 Qt::BrushStyle MapFillPattern(std::uint32_t pattern)
 {
+    // Forward diagonal lines run from top left to bottom right: Qt's FDiagPattern.
     static const Qt::BrushStyle styles[8] = {Qt::NoBrush,      Qt::SolidPattern,    Qt::HorPattern,
-                                             Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
+                                             Qt::VerPattern,   Qt::FDiagPattern,    Qt::BDiagPattern,
                                              Qt::CrossPattern, Qt::DiagCrossPattern};
     return pattern < 8 ? styles[pattern] : Qt::SolidPattern;
 }

@@ -53,10 +53,17 @@ public:
     // The bands among the children, in order.
     std::vector<TQRCustomBand*> Bands() const;
 
+    // The colour the report is painted with while it is designed; not stored with the layout.
+    TColor PaintColor() const { return m_paintColor; }
+    void SetPaintColor(TColor color) { m_paintColor = color; }
+
 protected:
     void InitializeNew() override;
     int DefaultWidth() const override { return 794; }
     int DefaultHeight() const override { return 1123; }
+
+private:
+    TColor m_paintColor = clWhite;
 };
 
 } // namespace vx::report

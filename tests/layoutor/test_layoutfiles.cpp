@@ -13,10 +13,13 @@
 #include "common/TestSupport.h"
 
 #include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <set>
 #include <sys/resource.h>
 
 using namespace vx::report;
@@ -316,7 +319,7 @@ TEST_F(LayoutFiles, TheCatalogueGivesTheTypesValuesObjectsAndFields)
     State.CurrentDataTable = before;
 
     ASSERT_TRUE(ReadReportCatalogue(State, QStringLiteral("Seznam požadavků")));
-    EXPECT_TRUE(Messages.empty()) << qPrintable(Messages.front());
+    EXPECT_TRUE(Messages.empty());
     const VlastnostiSestavy& r = State.Record;
     EXPECT_EQ(r.NTS, QStringLiteral("Seznam požadavků"));
     EXPECT_EQ(r.idVerze, 0) << "given before the name matched";
@@ -423,4 +426,77 @@ TEST_F(LayoutFiles, ALoadedLayoutGetsItsCataloguesFieldsAndObjects)
     ASSERT_TRUE(band);
     EXPECT_EQ(band->Report(), State.CurrentReport) << "made in the read layout's report";
     EXPECT_EQ(namesOf(Host.Registered), (std::vector<QString>{QString(), "Detail", "QRLabel1", "Paticka"}));
+}
+
+// The delivered catalogue: for each shipped layout of the print catalogue, its report type gives
+// the layout's marker values, offers every field the layout's data-bound texts show, and makes
+// the layout's table object for a table report.
+TEST_F(LayoutFiles, TheShippedCatalogueMatchesTheShippedLayouts)
+{
+    const QDir data(qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data"));
+    const QStringList shipped = QDir(data.filePath(QStringLiteral("Tisk")))
+                                    .entryList({QStringLiteral("*.kpr")}, QDir::Files, QDir::Name);
+    ASSERT_GE(shipped.size(), 14);
+
+    std::vector<QString> types;
+    for (const QString& name : shipped) {
+        // The markers, read while there is no catalogue.
+        TLayoutorState read;
+        LayoutForm* layout = LoadLayoutFile(read, data.filePath(QStringLiteral("Tisk/") + name));
+        ASSERT_TRUE(layout) << qPrintable(name);
+        const VlastnostiSestavy markers = read.Record;
+        ASSERT_FALSE(markers.NTS.isEmpty()) << qPrintable(name);
+        types.push_back(markers.NTS);
+
+        ASSERT_TRUE(QFile::copy(data.filePath(QStringLiteral("Layoutor.xml")),
+                                m_program.filePath(QStringLiteral("Layoutor.xml"))));
+        TLayoutorState made;
+        LayoutForm* form = made.NewLayoutForm();
+        made.CurrentReport = form->Create<TQuickRep>(form);
+        ASSERT_TRUE(ReadReportCatalogue(made, markers.NTS)) << qPrintable(name);
+        ASSERT_TRUE(QFile::remove(m_program.filePath(QStringLiteral("Layoutor.xml"))));
+        const VlastnostiSestavy& catalogue = made.Record;
+        EXPECT_EQ(catalogue.NTS, markers.NTS) << qPrintable(name);
+        EXPECT_EQ(catalogue.Agenda, markers.Agenda) << qPrintable(name);
+        EXPECT_EQ(catalogue.T1, markers.T1) << qPrintable(name);
+        EXPECT_EQ(catalogue.T2, markers.T2) << qPrintable(name);
+        EXPECT_EQ(catalogue.T3, markers.T3) << qPrintable(name);
+        EXPECT_EQ(catalogue.idVerze, markers.idVerze) << qPrintable(name);
+
+        std::set<QString> offered, descriptions;
+        for (const TSlovo& field : catalogue.DataFields) {
+            offered.insert(field.DB);
+            EXPECT_TRUE(descriptions.insert(field.DBPopis).second)
+                << qPrintable(name) << ": description twice: " << qPrintable(field.DBPopis);
+        }
+        for (const TQRDBText* text : layout->ComponentsOfType<TQRDBText>())
+            EXPECT_TRUE(offered.count(text->DataField()))
+                << qPrintable(name) << ": " << qPrintable(text->DataField()) << " is not offered";
+
+        EXPECT_TRUE(form->FindComponent(TQRSubDetail::StaticClassName, QStringLiteral("Radky")))
+            << qPrintable(name);
+        const auto* shippedTable = static_cast<TADOTable*>(
+            layout->FindComponent(TADOTable::StaticClassName, QStringLiteral("ADOTable1")));
+        const auto* madeTable = static_cast<TADOTable*>(
+            form->FindComponent(TADOTable::StaticClassName, QStringLiteral("ADOTable1")));
+        EXPECT_EQ(markers.T3 == 1, shippedTable != nullptr) << qPrintable(name);
+        ASSERT_EQ(shippedTable != nullptr, madeTable != nullptr) << qPrintable(name);
+        if (madeTable) {
+            EXPECT_EQ(madeTable->TableName(), shippedTable->TableName()) << qPrintable(name);
+            EXPECT_EQ(made.CurrentDataTable, madeTable);
+            EXPECT_EQ(form->FindComponent(TQRSubDetail::StaticClassName, QStringLiteral("Radky"))
+                          ->Reference("DataSet"),
+                      madeTable)
+                << qPrintable(name) << ": the rows band is bound to the table";
+        }
+    }
+    EXPECT_TRUE(Messages.empty());
+
+    // The new-layout dialog lists exactly these types.
+    ASSERT_TRUE(QFile::copy(data.filePath(QStringLiteral("Layoutor.xml")),
+                            m_program.filePath(QStringLiteral("Layoutor.xml"))));
+    std::vector<QString> listed = ReadReportTypeNames();
+    std::sort(listed.begin(), listed.end());
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(listed, types);
 }

@@ -1,8 +1,6 @@
 // routecli: computes one route on a route network and prints its description records, then
 // its cost, length (metres) and driving time (seconds), or "no route".
 
-#include "mapengine/routes/CArea.h"
-#include "mapengine/routes/CAreasArray.h"
 #include "mapengine/routes/CRoutesEngine.h"
 #include "mapengine/routes/CSpeedCategoriesArray.h"
 #include "mapengine/routes/RoutesReport.h"
@@ -12,6 +10,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -65,26 +64,35 @@ template <typename T> bool ParseList(const QString& text, std::vector<T>* out)
 
 struct Totals {
     double metres = 0, seconds = 0;
+    // The edge before, for its junction delay; none at the start.
+    std::uint32_t from = 0xFFFFFFFF;
 };
 
-// Adds a whole edge, or a part of it of the given metres.
+// Adds a whole edge, or a part of it of the given metres. A special edge (a ferry) takes its
+// fixed time in seconds, any other its length at the speed of its category; both add the delay
+// of the junction from the edge before.
 void AddEdge(CRoutesEngine& engine, std::uint32_t ecode, const double* partMetres,
              const std::vector<std::uint32_t>& speeds, std::uint32_t town, Totals* totals)
 {
-    for (CArea* area : engine.GetAreasArray()->GetAreas()) {
-        std::uint32_t length = 0;
-        TEdgeFlags flags;
-        if (!area->GetEdgeProperties(ecode, &length, &flags))
-            continue;
-        const double metres = partMetres ? *partMetres : length;
+    std::uint32_t length = 0;
+    TEdgeFlags flags;
+    TJunctionDelay delay = 0;
+    engine.GetConnectionInfo(totals->from, ecode, nullptr, &length, &flags, nullptr, nullptr, &delay, nullptr,
+                             nullptr);
+    totals->from = ecode;
+    const double metres = partMetres ? *partMetres : length;
+    double seconds = 0;
+    if (flags.IsSpecial()) {
+        seconds = double(flags.GetSpecialCost());
+    } else {
         const std::uint32_t category = flags.GetSpeedCategory();
         double speed = category < speeds.size() && speeds[category] ? speeds[category] : 10.0;
         if (flags.IsInBuiltUpArea())
             speed *= std::clamp<std::uint32_t>(town, 10, 100) * 0.01;
-        totals->metres += metres;
-        totals->seconds += metres * 3.6 / speed;
-        return;
+        seconds = metres * 3.6 / speed;
     }
+    totals->metres += metres;
+    totals->seconds += seconds + delay;
 }
 
 } // namespace

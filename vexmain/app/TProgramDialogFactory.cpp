@@ -17,6 +17,8 @@
 #include "vexmain/logbook/TJizdaDlg.h"
 #include "vexmain/logbook/TPutovkaDlg.h"
 #include "vexmain/logbook/TRozmeziDatumuDlg.h"
+#include "vexmain/logbook/TServisDlg.h"
+#include "vexmain/logbook/TVyberVozidelDlg.h"
 #include "vexmain/masterdata/TNastavMJ.h"
 #include "vexmain/planmap/TNastaveniMapDlg.h"
 #include "vexmain/planmap/TExportNETDlg.h"
@@ -206,6 +208,16 @@ std::unique_ptr<IChDatumDlg> TProgramDialogFactory::CreateChDatumDlg()
 std::unique_ptr<IRozmeziDatumuDlg> TProgramDialogFactory::CreateRozmeziDatumuDlg()
 {
     return std::make_unique<TRozmeziDatumuDlg>(MainWindow());
+}
+
+std::unique_ptr<IServisDlg> TProgramDialogFactory::CreateServisDlg()
+{
+    return std::make_unique<TServisDlg>(MainWindow());
+}
+
+std::unique_ptr<IVyberVozidelDlg> TProgramDialogFactory::CreateVyberVozidelDlg()
+{
+    return std::make_unique<TVyberVozidelDlg>(MainWindow());
 }
 
 std::unique_ptr<IPrintNewDlg> TProgramDialogFactory::CreatePrintNewDlg()

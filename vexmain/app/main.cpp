@@ -10,11 +10,15 @@
 #include "vexmain/shell/TKartoviControlWidget.h"
 #include "vexmain/shell/programentry.h"
 
+#include "platform/win/FocusReturn.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Without a window manager (VNC) the keyboard would go nowhere when a box closes.
+    vx::win::installFocusReturn();
     TKartoviControl::SetFactory(&TKartoviControlWidget::Make);
     TKartoviControlProbe probe;
     SetMapControlProbe(&probe);

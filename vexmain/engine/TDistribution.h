@@ -91,8 +91,11 @@ public:
     int TwoPointRoute(const QString& x1, const QString& y1, const QString& x2, const QString& y2);
     // The route from its departure place (or first stop) through its stops to its arrival place
     // (or last stop): the router result, or without wantHandle its length in metres; -1 when the
-    // route has nothing to route.
+    // route has nothing to route. A route whose points all lie on one place measures 0 m and
+    // gives no router result (0); the router is not asked.
     int CalcRoute(TRoute* route, bool wantHandle);
+    // The route's points give the router at least one leg between two different places.
+    bool HasRoadLegs(TRoute* route);
     // CalcRoute with a handle of the route of the id, from the routes or the first detour list.
     int RouteOnMap(int routeId, bool workingRoutes);
     // The route's length as the sum of its legs, each routed alone; a leg that cannot be routed

@@ -24,6 +24,15 @@ bool hasPlace(const QString& x, const QString& y)
     return !x.isEmpty() && !y.isEmpty();
 }
 
+// At least one leg between two different places: the router gets a start and an end.
+bool hasLegs(const std::vector<TZastavkaItem>& points)
+{
+    for (size_t i = 1; i < points.size(); ++i)
+        if (!samePlace(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y))
+            return true;
+    return false;
+}
+
 TZastavkaItem makeItem(const QString& x, const QString& y, int id)
 {
     TZastavkaItem item;
@@ -125,11 +134,20 @@ void TDistribution::giveRoutePoints(const std::vector<TZastavkaItem>& points)
         AddWaypoint(i == 0 ? 0 : (i + 1 == points.size() ? 2 : 1), points[i].X, points[i].Y);
 }
 
+bool TDistribution::HasRoadLegs(TRoute* route)
+{
+    std::vector<TZastavkaItem> points;
+    return route && routePoints(route, &points) && hasLegs(points);
+}
+
 int TDistribution::CalcRoute(TRoute* route, bool wantHandle)
 {
     std::vector<TZastavkaItem> points;
     if (!route || !routePoints(route, &points))
         return -1;
+    // Points on one place leave the router a start without an end.
+    if (!hasLegs(points))
+        return 0;
     startAfresh();
     giveRoutePoints(points);
     const int handle = routerCalculate();
@@ -302,7 +320,7 @@ int TDistribution::OrderNearestNeighbour(int routeId)
         order.push_back(item.id);
     ApplyStopOrder(route->stops.get(), order);
 
-    const int handle = routerCalculate();
+    const int handle = hasLegs(result) ? routerCalculate() : 0;
     route->maproute = handle;
     route->m = handle > 0 ? routerLength(handle) : 0;
     route->time1 = vx::engine::durationFromSeconds(handle > 0 ? routerTime(handle) : 0);

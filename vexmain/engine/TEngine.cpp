@@ -4,6 +4,8 @@
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/numberedname.h"
 
+#include "platform/text/CzechFormat.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -97,6 +99,51 @@ void TEngine::LoadEngineSettings()
         whole("VychoziPrioritaCelkem", &VychoziPrioritaCelkem, 100);
         text("VychoziNazev", &VychoziNazev);
     }
+}
+
+QString TEngine::VehicleShortage(bool Ticked)
+{
+    LoadEngineSettings();
+    if (!RequestList || RequestList->Count() == 0)
+        return {};
+    const std::vector<TCar*> cars = CarList ? CarList->Items() : std::vector<TCar*>();
+    const QString cannot = QStringLiteral("Trasy nelze vytvořit: ");
+    if (cars.empty())
+        return cannot + QStringLiteral("ve firmě není zadáno žádné vozidlo.");
+    std::vector<const TCar*> allowed;
+    bool forDistribution = false;
+    for (const TCar* car : cars) {
+        forDistribution = forDistribution || car->prorozvoz;
+        if (car->prorozvoz && (!car->externi || ExterniVozidla))
+            allowed.push_back(car);
+    }
+    if (!forDistribution)
+        return cannot + (Ticked ? QStringLiteral("v průvodci není zaškrtnuto žádné vozidlo.")
+                                : QStringLiteral("žádné vozidlo nemá zaškrtnuto „Pro rozvoz“."));
+    if (allowed.empty())
+        return cannot + QStringLiteral("vybraná vozidla jsou externí a externí vozidla se nepoužívají.");
+
+    bool codesMet = false;
+    float largest = 0;
+    int lightest = -1;
+    for (const TRouteStop* request : RequestList->Items()) {
+        lightest = lightest < 0 ? request->g : std::min(lightest, request->g);
+        for (const TCar* car : allowed) {
+            if (!coversCodes(*car, request))
+                continue;
+            if (car->nosnost >= float(request->g))
+                return {};
+            codesMet = true;
+        }
+    }
+    for (const TCar* car : allowed)
+        largest = std::max(largest, car->nosnost);
+    if (!codesMet)
+        return cannot + QStringLiteral("žádné vybrané vozidlo nemá kódy omezení, které požadavky vyžadují.");
+    return cannot + QStringLiteral("nosnost vozidel je malá, žádné vybrané vozidlo neunese ani nejlehčí "
+                                   "požadavek (největší nosnost %1 kg, nejlehčí požadavek %2 kg).")
+                        .arg(vx::text::formatNumber(std::floor(largest) / 1000.0),
+                             vx::text::formatNumber(lightest / 1000.0));
 }
 
 void TEngine::BuildOptimalRoutes()

@@ -63,6 +63,10 @@ public:
     QString VychoziNazev;
 
     void LoadEngineSettings();
+    // Why no vehicle of the list can take any of the open requests, in a sentence for the
+    // planner; empty when one can or when no request is open. Ticked: the vehicles' flags are
+    // the wizard's ticks, else the vehicles' own "for distribution" flags. Reads the settings.
+    QString VehicleShortage(bool Ticked);
     void BuildOptimalRoutes();
     void AssignToFixedRoutes();
     void AssignByRouteKey();

@@ -490,9 +490,7 @@ void TChildPutovky::BuildCostsPage()
     ListView2 =
         half("ToolBar8", "SpeedButton21", "SpeedButton22", "SpeedButton24", QStringLiteral("Nevyřízení"),
              nullptr, "ListView2", 80, 60, SpeedButton21, SpeedButton22, SpeedButton24);
-    for (QAction* a :
-         {SpeedButton19, SpeedButton20, SpeedButton23, SpeedButton21, SpeedButton22, SpeedButton24})
-        Pending(a);
+    ConnectCostCommands();
 }
 
 void TChildPutovky::BuildStatisticsPage()
@@ -504,8 +502,6 @@ void TChildPutovky::BuildStatisticsPage()
     SpeedButton39 = AddButton(ToolBar5, "SpeedButton39", QStringLiteral("Vypočet"));
     SpeedButton27 = AddButton(ToolBar5, "SpeedButton27", QStringLiteral("Výběr vozidel"));
     SpeedButton37 = AddButton(ToolBar5, "SpeedButton37", QStringLiteral("Export"));
-    for (QAction* a : {SpeedButton39, SpeedButton27, SpeedButton37})
-        Pending(a);
     layout->addWidget(ToolBar5);
 
     Splitter3 = new QSplitter(Qt::Vertical, TabSheet3);
@@ -570,6 +566,7 @@ void TChildPutovky::BuildStatisticsPage()
     Chart1->setObjectName(QStringLiteral("Chart1"));
     chartColumn->addWidget(Chart1, 1);
     Splitter3->addWidget(chartArea);
+    ConnectStatisticsCommands();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -136,7 +136,7 @@ public:
     void Smazat1Click(QObject* Sender) override;
     void Svzatsrozvozem2Click(QObject* Sender) override;
     void Tisk1Click(QObject* Sender) override;
-    // Pending: the service and cost records ("Servis", "Požadavky na servis").
+    // The service and cost records ("Servis", "Požadavky na servis").
     void Vlo6it1Click(QObject* Sender) override;
     void Editovat1Click(QObject* Sender) override;
     void Smazat2Click(QObject* Sender) override;
@@ -159,10 +159,61 @@ public:
     // The person page.
     virtual void LoadPerson(int Key, const QString& Caption);
     virtual void ClearPersonPage();
-    // The cost lists.
+    // The cost lists: both filled with the owner's records, the total of the done ones.
     virtual void FillServiceLists(int Key, bool Vehicle);
+    // The commands that need a selected record of the done / the pending list.
     virtual void EnableDoneListCommands(bool Enable);
     virtual void EnablePendingListCommands(bool Enable);
+
+    // ---- "Náklady": service and cost records of the selected vehicle or person ----
+    // Modes: 0 planned vehicle service, 1 done vehicle service, 2 planned person cost, 3 done
+    // person cost.
+    void NewServiceRecord(int Mode);
+    void EditServiceRecord(int Mode);
+    void DeleteServiceRecord(bool FromDoneList);
+    // The selected planned record closed (stav 1) and a done record written, in one transaction.
+    void CompletePlannedRecord();
+    // Inserts a row (RecordKey 0) or updates the row with the key; the owner kind is the window's
+    // vehicle flag. A text that does not convert to its column is told and leaves the column as
+    // it was. False when nothing was written.
+    bool WriteServiceRecord(int OwnerKey, const QString& Date, const QString& Km, const QString& EngineHours,
+                            const QString& Description, const QString& Price, int RecordKey, bool Done,
+                            int State, const QString& CostKind);
+    void DeleteServiceRow(int RecordKey, bool Vehicle);
+    // The column of the record as text; empty when there is no such record.
+    QString ReadServiceField(int RecordKey, const QString& Column);
+    // CR and LF each shown as "..", texts under two characters unchanged.
+    static QString OneLineText(const QString& Text);
+    // The handlers of the lists, their tool bars and menus and of the main window's items.
+    void Vloitzznam1Click();    // done list: new record
+    void Editovatzznam1Click(); // done list: edit
+    void Smazatzznam1Click();   // done list: delete
+    void Vloitzznam2Click();    // pending list: new record
+    void Editovatzznam2Click(); // pending list: edit
+    void Smazatzznam2Click();   // pending list: delete
+    void Vytvoservisnzznam1Click();
+    // A drag over the done list is accepted from the pending list of this window only; a drop
+    // from it completes the selected planned record.
+    bool ListView1DragOver(QObject* Source) const;
+    void ListView1DragDrop(QObject* Source);
+
+    // ---- "Statistika": monthly figures of a year from trips, service records and fees ----
+    // The year of the main window's header date (today's without a main window).
+    static int StatisticsYear();
+    // Computes the twelve months of the vehicle into the column (0 to 99) under the label.
+    void ShowMonthSummary(int VehicleKey, int Column, const QString& Label);
+    // The done records' prices of the key in the month of the year; Vehicle: car -1, else 0.
+    double MonthServiceCost(int Key, int Month, bool Vehicle, int Year);
+    // sida + dazn + zapo + hapo of the vehicle; 0 when it is not there.
+    double YearlyVehicleFees(int VehicleKey);
+    // The selected node's vehicle into column 0, the list filled, the costs charted.
+    void ComputeVehicleStatistics();
+    void FillStatisticsList(int Column);
+    // One quantity ("sumrozdil", "sumcelkem", ...) of the first Count columns.
+    void ShowStatisticsChart(int Count, const QString& Key);
+    void SpeedButton39Click(); // "Vypočet"
+    void SpeedButton27Click(); // "Výběr vozidel"
+    void SpeedButton37Click(); // "Export"
 
     // ---- State ----
     bool VehicleSelected = false;
@@ -232,6 +283,15 @@ public:
     QTreeWidget* ListView1 = nullptr; // "Vyřízeno"
     QTreeWidget* ListView2 = nullptr; // "Nevyřízení"
     QSplitter* Splitter2 = nullptr;
+    QMenu* PopupMenu3 = nullptr; // the done list's
+    QAction* Vloitzznam1 = nullptr;
+    QAction* Editovatzznam1 = nullptr;
+    QAction* Smazatzznam1 = nullptr;
+    QMenu* PopupMenu4 = nullptr; // the pending list's
+    QAction* Vloitzznam2 = nullptr;
+    QAction* Editovatzznam2 = nullptr;
+    QAction* Smazatzznam2 = nullptr;
+    QAction* Vytvoservisnzznam1 = nullptr;
 
     // "Statistika": its tool bar, the monthly list with its prompt, the chart buttons, the chart.
     QToolBar* ToolBar5 = nullptr;
@@ -272,6 +332,14 @@ private:
     void BuildTripsPage();
     void BuildCostsPage();
     void BuildStatisticsPage();
+    // The commands of the cost and statistics pages, joined to their controls.
+    void ConnectCostCommands();
+    void ConnectStatisticsCommands();
+    // The owner of new records: the selected vehicle of "Vozidla" or active person with a key;
+    // false (told) when there is none.
+    bool ServiceOwner(int& Key) const;
+    // The mode of the done (Done) or the pending list for the selected owner kind.
+    int ServiceMode(bool Done) const { return (VehicleSelected ? 0 : 2) + (Done ? 1 : 0); }
     // The pages of later work, built by it.
     void BuildVehiclePage();
     void BuildPersonPage();

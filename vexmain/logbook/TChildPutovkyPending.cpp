@@ -98,36 +98,3 @@ QString TChildPutovky::PeriodFilterText()
     return {};
 }
 void TChildPutovky::UpdateTripCommands() {}
-
-// ---- The service and cost records ----
-void TChildPutovky::Vlo6it1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Editovat1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Smazat2Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Vloit1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Editovat2Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Smazat3Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Vytvoitservisnzznam1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::FillServiceLists(int, bool) {}
-void TChildPutovky::EnableDoneListCommands(bool) {}
-void TChildPutovky::EnablePendingListCommands(bool) {}

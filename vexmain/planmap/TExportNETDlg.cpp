@@ -55,6 +55,12 @@ TExportNETDlg::TExportNETDlg(QWidget* Owner) : QDialog(Owner)
     style->setObjectName(QStringLiteral("Label3"));
     ComboBox1 = new QComboBox(panel);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    Label5 = new QLabel(QStringLiteral("Ve složce web nejsou žádné šablony."), panel);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    QPalette red = Label5->palette();
+    red.setColor(QPalette::WindowText, Qt::darkRed);
+    Label5->setPalette(red);
+    Label5->hide();
     auto* where = new QLabel(QStringLiteral("Kam exportovat"), panel);
     where->setObjectName(QStringLiteral("Label4"));
     Edit1 = new QLineEdit(panel);
@@ -71,6 +77,7 @@ TExportNETDlg::TExportNETDlg(QWidget* Owner) : QDialog(Owner)
     fields->addWidget(ListView1, 1);
     fields->addWidget(style);
     fields->addWidget(ComboBox1);
+    fields->addWidget(Label5);
     fields->addWidget(where);
     fields->addWidget(Edit1);
     fields->addWidget(CheckBox2);
@@ -149,6 +156,7 @@ void TExportNETDlg::FillTemplateList()
 void TExportNETDlg::UpdateOkButton()
 {
     Button2->setEnabled(ComboBox1->currentIndex() >= 0 && !ComboBox1->currentText().isEmpty());
+    Label5->setVisible(ComboBox1->count() == 0);
 }
 
 void TExportNETDlg::Button2Click()

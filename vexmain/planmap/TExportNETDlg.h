@@ -1,7 +1,7 @@
 #pragma once
 // The web export's options ("Export na Internet"): which routes, which stop columns, which
 // template of the folder "web" and whether the page is opened. The values go back only on "Ok",
-// which is enabled only while a template is chosen.
+// which is enabled only while a template is chosen; without templates the dialog says so.
 
 #include "vexmain/shell/TDialogFactory.h"
 
@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -32,6 +33,7 @@ public:
     QCheckBox* CheckBox1 = nullptr; // "Všechny trasy / aktuální"
     QListWidget* ListView1 = nullptr;
     QComboBox* ComboBox1 = nullptr;
+    QLabel* Label5 = nullptr; // "Ve složce web nejsou žádné šablony.", shown while there is none
     QLineEdit* Edit1 = nullptr;
     QCheckBox* CheckBox2 = nullptr; // "Zobrazit náhled"
     QPushButton* Button2 = nullptr;

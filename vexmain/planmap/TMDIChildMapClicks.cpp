@@ -290,7 +290,7 @@ void TMDIChild::KartoviControl1MapLButtonDown(const QString& X, const QString& Y
                 return;
             ForgetMapRoute(route);
             Distribution->AssignStop(route->id, request->id);
-            RefreshRouteRow(route->id);
+            MeasureChangedRoutes({route->id});
             ShowRoute(routeRow, 1);
             FillRequestList(0);
             ShowRoutesOnMap(false, true);
@@ -342,7 +342,7 @@ void TMDIChild::KartoviControl1UserObjectClick(short Code, short)
         return;
     ForgetMapRoute(route);
     Distribution->AssignStop(route->id, request->id);
-    RefreshRouteRow(route->id);
+    MeasureChangedRoutes({route->id});
     if (KartoviControl1)
         KartoviControl1->ObjectDelete(Code);
     ShowRoute(routeRow, 1);

@@ -4,6 +4,7 @@
 #include "vexmain/planning/TMDIChild.h"
 
 #include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/TObec.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/requestreading.h"
@@ -21,7 +22,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -313,6 +316,60 @@ void TMDIChild::Vyhledn1Click(QObject*)
 void TMDIChild::Vyhledn2Click(QObject* Sender)
 {
     Vyhledn1Click(Sender);
+}
+
+// The frame the user sees: the MDI frame around the window, else the window itself.
+static const QWidget* WindowFrame(const QWidget* Window)
+{
+    const QWidget* parent = Window->parentWidget();
+    return qobject_cast<const QMdiSubWindow*>(parent) ? parent : Window;
+}
+
+int TMDIChild::WindowLeft() const
+{
+    const QWidget* frame = WindowFrame(this);
+    return frame->isWindow() ? frame->frameGeometry().left() : frame->mapToGlobal(QPoint(0, 0)).x();
+}
+
+int TMDIChild::WindowTop() const
+{
+    const QWidget* frame = WindowFrame(this);
+    return frame->isWindow() ? frame->frameGeometry().top() : frame->mapToGlobal(QPoint(0, 0)).y();
+}
+
+int TMDIChild::WindowWidth() const
+{
+    return WindowFrame(this)->frameGeometry().width();
+}
+
+void TMDIChild::PlaceMapObject(const QString& X, const QString& Y, int Code, const QString& Label, int Kind,
+                               int State, int CoordinateMode)
+{
+    PlaceMapObject(X, Y, short(Code), Label, Kind, State, CoordinateMode);
+}
+
+void TMDIChild::ObjectDelete(short Code)
+{
+    if (KartoviControl1)
+        KartoviControl1->ObjectDelete(Code);
+}
+
+int TMDIChild::AddRequest(const QString& Town, const QString& MapName, const QString& Street,
+                          const QString& Firm, const QString& X, const QString& Y, const QString& PostalCode,
+                          const QString& WeightText, const QString& VolumeText)
+{
+    return AddRequest(Town, MapName, Street, Firm, X, Y, PostalCode, WeightText, VolumeText, nullptr);
+}
+
+void TMDIChild::SetMapRefresh(bool Refresh)
+{
+    RedrawPending = Refresh;
+}
+
+void TMDIChild::StartRefreshTimer()
+{
+    if (Timer1)
+        Timer1->start();
 }
 
 void TMDIChild::Dojezd1Click(QObject*)

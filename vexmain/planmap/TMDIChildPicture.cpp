@@ -8,6 +8,7 @@
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/planmap/mappicture.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/shellservices.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -97,6 +98,7 @@ void TMDIChild::Uloitdosouboru1Click(QObject*)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowTitle(QStringLiteral("Uložit mapu jako..."));
     dialog.setNameFilters({PictureFilters[0], PictureFilters[1], PictureFilters[2]});
+    dialog.selectFile(SuggestedFileName() + QStringLiteral(".BMP"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString chosen = dialog.selectedFiles().first();
@@ -138,6 +140,12 @@ std::array<QString, 3> TMDIChild::PrintSelectionKeys()
 
 void TMDIChild::Tisk1Click(QObject*)
 {
+    // Without a print dialog the questions before printing would be asked for nothing.
+    TInOutManager* io = InOut();
+    if (!io || !io->IsPrintDialogAvailable()) {
+        vx::shell::ShowNotAvailable();
+        return;
+    }
     SaveMapPicture(QString(), false, false, 100);
     if (OpenPlanId != 0) {
         if (Ask(this,
@@ -151,7 +159,6 @@ void TMDIChild::Tisk1Click(QObject*)
     if (OpenPlanId == 0)
         return;
     const std::array<QString, 3> keys = PrintSelectionKeys();
-    if (TInOutManager* io = InOut())
-        io->ShowPrintDialog(QStringLiteral("Rozvoz"), QStringLiteral("klic=") + QString::number(OpenPlanId),
-                            keys[0], keys[1], keys[2]);
+    io->ShowPrintDialog(QStringLiteral("Rozvoz"), QStringLiteral("klic=") + QString::number(OpenPlanId),
+                        keys[0], keys[1], keys[2]);
 }

@@ -4,10 +4,13 @@
 
 #include "platform/win/MessageBox.h"
 #include "vexmain/engine/TDistribution.h"
+#include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planmap/planreplace.h"
 #include "vexmain/planmap/planxml.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include <QDate>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -29,8 +32,10 @@ QString PlanXmlFolder()
     return folder;
 }
 
-// Runs the window's file dialog of the name; "" when it is cancelled.
-QString RunPlanXmlDialog(QWidget* parent, const char* name, bool save, const QString& folder)
+// Runs the window's file dialog of the name (a save dialog suggests the name); "" when it is
+// cancelled.
+QString RunPlanXmlDialog(QWidget* parent, const char* name, bool save, const QString& folder,
+                         const QString& suggested = QString())
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(QLatin1String(name));
@@ -41,6 +46,8 @@ QString RunPlanXmlDialog(QWidget* parent, const char* name, bool save, const QSt
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDirectory(folder);
     dialog.setNameFilters({QStringLiteral("XML (*.xml)"), QStringLiteral("všechny soubory (*.*)")});
+    if (save && !suggested.isEmpty())
+        dialog.selectFile(suggested + QStringLiteral(".XML"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
@@ -61,7 +68,7 @@ void TMDIChild::SpeedButton55Click(QObject*)
     const QString folder = PlanXmlFolder();
     if (folder.isEmpty())
         return;
-    const QString chosen = RunPlanXmlDialog(this, "SaveDialog1", true, folder);
+    const QString chosen = RunPlanXmlDialog(this, "SaveDialog1", true, folder, SuggestedFileName());
     if (chosen.isEmpty())
         return;
     const QString fileName = vx::planmap::planXmlFileName(chosen);
@@ -74,6 +81,23 @@ void TMDIChild::SpeedButton55Click(QObject*)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         ReportFileError(fileName, file.errorString());
+}
+
+QString TMDIChild::SuggestedFileName()
+{
+    QDate date;
+    if (TInOutManager* io = InOut(); io && OpenPlanId > 0) {
+        const QString stored =
+            io->LookupField(QStringLiteral("rozvoz"), QStringLiteral("klic = :klic"),
+                            QStringLiteral("datvyt"), {{QStringLiteral("klic"), OpenPlanId}});
+        date = QDate::fromString(stored.left(10), Qt::ISODate);
+    }
+    if (!date.isValid())
+        if (TMainForm* form = TMainForm::Application(); form && form->DateTimePicker1)
+            date = form->DateTimePicker1->date();
+    if (!date.isValid())
+        date = QDate::currentDate();
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 void TMDIChild::ImportXml()

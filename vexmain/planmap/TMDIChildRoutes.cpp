@@ -66,6 +66,26 @@ void TMDIChild::MeasureAndHighlightRoute(TRoute* Route)
     Distribution->ComputeStopArrivalTimes(Route);
 }
 
+void TMDIChild::MeasureChangedRoutes(const QList<int>& RouteIds)
+{
+    if (!Distribution)
+        return;
+    for (int id : RouteIds) {
+        TRoute* route = Distribution->Routes.FindById(id);
+        if (!route)
+            continue;
+        ForgetMapRoute(route);
+        if (route->StopCount() > 0) {
+            MeasureAndHighlightRoute(route);
+        } else {
+            route->m = 0;
+            route->time1 = 0;
+            route->itinerar.clear();
+        }
+        RefreshRouteRow(id);
+    }
+}
+
 void TMDIChild::Aktuln1Click(QObject*)
 {
     CalculateItineraries(false, true);

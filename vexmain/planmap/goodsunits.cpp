@@ -9,8 +9,25 @@
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 
 namespace vx::planning {
+
+namespace {
+
+// The whole part of the running sum plus a line's product. The line's value is held in single
+// precision, so 0.7 dm3 is 0.69999999 dm3: a sum within that precision of a whole number is that
+// number (700 cm3); other sums lose their fraction (three lines of 0.6 g give 0 g).
+double WholeSum(double sum, double product)
+{
+    const double value = sum + product;
+    const double nearest = std::round(value);
+    if (std::abs(value - nearest) <= std::abs(product) * 4 * std::numeric_limits<float>::epsilon())
+        return nearest;
+    return std::trunc(value);
+}
+
+} // namespace
 
 double WeightGramsFactor(const QString& unit)
 {
@@ -35,8 +52,8 @@ double VolumeCm3Factor(const QString& unit, const TUnitVolumeLookup& lookup)
 
 float ConvertWeight(float total, const QString& fromUnit, const QString& toUnit)
 {
-    // In the line's own single precision: 0.0004 t is 400 g.
-    const double grams = std::trunc(total * float(WeightGramsFactor(fromUnit)));
+    // 0.0004 t is 400 g and 0.251 kg is 251 g, whatever their binary fractions.
+    const double grams = WholeSum(0, double(total) * WeightGramsFactor(fromUnit));
     if (toUnit == QLatin1String("kg"))
         return float(grams * 0.001);
     if (toUnit == QLatin1String("t"))
@@ -56,12 +73,11 @@ float ItemWeightConverted(const TPolozkaDokladu* line, const QString& fromUnit, 
 
 int SumLinesWeight(const TPolozkaDokladuList* lines)
 {
-    // Each product in the line's single precision, as the weight is held: 0.0004 t is 400 g.
     double sum = 0;
     if (lines)
         for (const TPolozkaDokladu* line : lines->Items())
             if (line)
-                sum = std::trunc(sum + double(line->g * float(WeightGramsFactor(line->mj))));
+                sum = WholeSum(sum, double(line->g) * WeightGramsFactor(line->mj));
     return int(sum);
 }
 
@@ -78,7 +94,7 @@ int SumLinesVolume(const TPolozkaDokladuList* lines, const TUnitVolumeLookup& lo
         auto known = factors.constFind(line->mjo);
         if (known == factors.constEnd())
             known = factors.insert(line->mjo, VolumeCm3Factor(line->mjo, lookup));
-        sum = std::trunc(sum + double(line->objemcelkem) * known.value());
+        sum = WholeSum(sum, double(line->objemcelkem) * known.value());
     }
     return int(sum);
 }

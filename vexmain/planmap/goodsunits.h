@@ -30,7 +30,8 @@ float ItemWeightIn(const TPolozkaDokladu* line, const QString& toUnit);
 // line.
 float ItemWeightConverted(const TPolozkaDokladu* line, const QString& fromUnit, const QString& toUnit);
 // The lines' total weight in whole grams and total volume in whole cm3; the whole part is
-// taken after each line.
+// taken after each line, a sum within the single precision of the line's value of a whole
+// number counting as that number (0.7 dm3 is 700 cm3).
 int SumLinesWeight(const TPolozkaDokladuList* lines);
 int SumLinesVolume(const TPolozkaDokladuList* lines, const TUnitVolumeLookup& lookup);
 // 0:00:00 plus the service time of every stop of the route (a date-time value); 0 for none.

@@ -74,7 +74,7 @@ public:
         for (const TPolozkaDokladu* p = s->lines->First(); p; p = s->lines->Next()) {
             line(level + 2, QStringLiteral("<PolozkyDokladu>"));
             const int g = level + 3;
-            textIfAny(g, "PDNazev", p->nazev);
+            textIfAny(g, "PDNazev", p->text1);
             decimal(g, "PDPocet", p->mn);
             decimal(g, "PDg", p->g);
             decimal(g, "PDgjednotka", p->gjednotka);
@@ -480,7 +480,7 @@ bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* 
         for (const ReadLine& l : r.lines) {
             TPolozkaDokladu* p = distribution.CreateLine();
             p->id = l.id;
-            p->nazev = l.values.value("PDNazev");
+            p->text1 = l.values.value("PDNazev");
             p->mn = Decimal(l.values.value("PDPocet"));
             p->g = Decimal(l.values.value("PDg"));
             p->gjednotka = Decimal(l.values.value("PDgjednotka"));

@@ -9,6 +9,7 @@
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/planning/planfingerprint.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TNastaveniRozvozForm.h"
@@ -229,6 +230,16 @@ bool TMDIChild::HasPlanData() const
     return Distribution && (Distribution->Routes.Count() > 0 || Distribution->Requests.Count() > 0);
 }
 
+bool TMDIChild::HasUnsavedChanges() const
+{
+    return HasPlanData() && vx::planning::PlanFingerprint(*Distribution) != SavedPlan;
+}
+
+void TMDIChild::MarkPlanSaved()
+{
+    SavedPlan = Distribution ? vx::planning::PlanFingerprint(*Distribution) : QByteArray();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Command groups
 
@@ -243,7 +254,8 @@ QList<QAction*> TMDIChild::CommandGroup(TCommandGroup Group) const
                 "Aktulntrasy3", "Aktulntrasy1",   "Aktulntrasy2",          "Aktuln3", "Oznaen1"};
         break;
     case AllRoutesCommands:
-        own = {SpeedButton7};
+        // The map pop-up's "Zobrazit trasy" too: without routes it would only clear the map.
+        own = {SpeedButton7, Zobrazittrasy1};
         main = {"Vechny1", "Vechny2", "Vechtras1", "Vechtras2", "Vechnytrasy1"};
         break;
     case CurrentRequestCommands:
@@ -261,7 +273,8 @@ QList<QAction*> TMDIChild::CommandGroup(TCommandGroup Group) const
 void TMDIChild::EnableCommandGroup(TCommandGroup Group, bool Enable)
 {
     for (QAction* item : CommandGroup(Group))
-        item->setEnabled(Enable);
+        if (item)
+            item->setEnabled(Enable);
 }
 
 void TMDIChild::EnableAgendaMenus(bool Enable)
@@ -408,7 +421,7 @@ void TMDIChild::FormCloseQuery(QObject* Sender, bool& CanClose)
         return;
     }
     CanClose = true;
-    if (HasPlanData()) {
+    if (HasUnsavedChanges()) {
         const int answer = messageBox(QStringLiteral("Přejete si uložit změny v rozvozu?"), CaptionQuestion,
                                       MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDYES) {

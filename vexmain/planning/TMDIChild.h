@@ -18,7 +18,9 @@
 
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/planmap/markers.h"
+#include "vexmain/shell/TDistributionWindowLink.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -71,7 +73,7 @@ enum TRestrictionSource {
     GoodsSource = 4,
 };
 
-class TMDIChild : public QWidget, public TDistributionCommands {
+class TMDIChild : public QWidget, public TDistributionCommands, public TDistributionWindowLink {
     Q_OBJECT
 public:
     // Builds the window and runs its construction and creation steps.
@@ -98,6 +100,11 @@ public:
     void EnableAgendaMenus(bool Enable) override;
     // At least one route or one unassigned request.
     bool HasPlanData() const;
+    // Plan data that differs from what was last saved, loaded or started afresh: what the save
+    // question is asked for.
+    bool HasUnsavedChanges() const;
+    // The plan as it is now counts as saved.
+    void MarkPlanSaved();
 
     // The command groups whose enabled state follows the selection; one call switches a group.
     enum TCommandGroup { CurrentRouteCommands, AllRoutesCommands, CurrentRequestCommands };
@@ -158,7 +165,7 @@ public:
     // Mode 0 rebuilds the list and selects its first row; mode 1 synchronises it with the
     // request list: rows of requests that are gone are deleted, rows of new requests put in
     // their places, other rows left as they are, nothing selected. Other modes do nothing.
-    void FillRequestList(int Mode);
+    void FillRequestList(int Mode) override;
     // Writes the request's row and gives it the request's id.
     void FillRequestRow(TRouteStop* Request, QTreeWidgetItem* Row);
     // Rows hold their object's id; a detached row holds none.
@@ -267,6 +274,9 @@ public:
     void UlozdoDB1Click(QObject* Sender) override;
     void ImportXml() override;
     void SpeedButton55Click(QObject* Sender) override;
+    // The name a save dialog suggests: the plan's date as "yyyy-MM-dd" (the open plan's date,
+    // else the main window's date, else today).
+    QString SuggestedFileName();
     void ExportDistributionExcel() override;
     void ExportGraphicsExcel() override;
     void Tisk1Click(QObject* Sender) override;
@@ -377,6 +387,8 @@ public:
     bool CloseConfirmed = false;
     // Set by a save that ended with an error; the close query then keeps the window open.
     bool SaveFailed = false;
+    // The digest of the plan as last saved, loaded or started afresh.
+    QByteArray SavedPlan;
     bool RouteChecksChanged = false;
     bool RedrawPending = false;
     bool RestrictionPoint = false;
@@ -592,11 +604,13 @@ public:
     // One optimal-routes run per combination of the dialog's ranges, on copies of the lists.
     void RunOptimisationSweep(TVypOptimalDlg* Dialog);
     // All: every route, after its map route and the map's routes are deleted; otherwise the
-    // selected rows. Draw highlights the routes on the map, otherwise they leave it.
+    // selected rows. Draw highlights the routes on the map, otherwise they leave it. Routes
+    // that could not be measured are named in one box after the pass.
     void CalculateItineraries(bool All, bool Draw);
     // Routes the route on the map and takes its length, driving time, itinerary and arrival
-    // times; a route that cannot be routed gets no map route, length 0 and time 0:00:00.
-    void MeasureRoute(TRoute* Route);
+    // times; a route that cannot be routed gets no map route, length 0 and time 0:00:00 and
+    // gives false. A route whose points lie on one place measures 0 m without the router.
+    bool MeasureRoute(TRoute* Route);
     // Tool button "Zobrazit trasy": every route measured and drawn.
     void SpeedButton7Click(QObject* Sender);
 
@@ -622,6 +636,10 @@ public:
     // Measuring steps 3 to 6 of one route: waits cleared, routed, length, time, itinerary,
     // highlight and arrivals; an unroutable route gets its leg-by-leg length and 0:00:00.
     void MeasureAndHighlightRoute(TRoute* Route);
+    // The routes whose stops a drop or a map click changed, measured again as "Výpočet délky"
+    // measures them (a route left without stops gets 0 m, 0:00:00 and no itinerary), their
+    // rows refreshed: no length, time or itinerary outlives the stops it was measured for.
+    void MeasureChangedRoutes(const QList<int>& RouteIds);
     // The route of the first selected route row; null when there is none.
     TRoute* CurrentRoute() const;
     // ---- Stop-order optimisation (vexmain/planmap/TMDIChildOptimise.cpp) ----
@@ -728,6 +746,21 @@ public:
     void Zmnaobce2Click(QObject* Sender);
     void Penstdoadrese1Click(QObject* Sender);
     void Vyhledn2Click(QObject* Sender);
+
+    // ---- What the search window uses of the window (vexmain/planmap/TMDIChildPickers.cpp) ----
+    // The window's frame on the screen (the MDI frame when it has one).
+    int WindowLeft() const override;
+    int WindowTop() const override;
+    int WindowWidth() const override;
+    void PlaceMapObject(const QString& X, const QString& Y, int Code, const QString& Label, int Kind,
+                        int State, int CoordinateMode) override;
+    void ObjectDelete(short Code) override;
+    int AddRequest(const QString& Town, const QString& MapName, const QString& Street, const QString& Firm,
+                   const QString& X, const QString& Y, const QString& PostalCode, const QString& WeightText,
+                   const QString& VolumeText) override;
+    void SetMapRefresh(bool Refresh) override;
+    void StartRefreshTimer() override;
+
     void Dojezd1Click(QObject* Sender);
     void ObecList1DblClick(QObject* Sender);
     void ObecList1Exit(QObject* Sender);

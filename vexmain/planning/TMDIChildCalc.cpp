@@ -23,6 +23,8 @@
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TNastaveniVypoctu.h"
 
+#include "platform/win/MessageBox.h"
+
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -150,41 +152,62 @@ void TMDIChild::CalculateRoutes(int PresetMode)
 
     if (accepted) {
         settings.Store();
-        {
-            TCalculationLock lock(io, QStringLiteral("Výpočet tras..."), QStringLiteral("Průběh výpočtu"));
-            TEngine engine;
-            engine.CarList = &cars.List;
-            engine.RequestList = &Distribution->Requests;
-            engine.RouteList = &Distribution->Routes;
-            engine.SettingItems = &settings.List;
-            engine.Distribution = Distribution;
-            try {
-                if (mode == 1) {
-                    engine.Weekday = weekday;
-                    engine.FavouriteSet = routeText;
-                    engine.AssignByRouteKey();
-                } else if (mode == 2) {
-                    engine.AssignToFixedRoutes();
-                } else if (mode == 3) {
-                    engine.BuildOptimalRoutes();
+        const int openBefore = Distribution->Requests.Count();
+        const bool runsEngine = mode >= 1 && mode <= 3;
+        bool failed = false;
+        TEngine engine;
+        engine.CarList = &cars.List;
+        engine.RequestList = &Distribution->Requests;
+        engine.RouteList = &Distribution->Routes;
+        engine.SettingItems = &settings.List;
+        engine.Distribution = Distribution;
+        // Optimal routes need vehicles; the other modes only when there is no route to put a
+        // request into. Without one the calculation builds nothing and says why.
+        const QString shortage = runsEngine && (mode == 3 || Distribution->Routes.Count() == 0)
+                                     ? engine.VehicleShortage(PresetMode == 0)
+                                     : QString();
+        if (!shortage.isEmpty()) {
+            vx::win::messageBox(this, shortage, vx::win::CaptionInformation,
+                                vx::win::MB_OK | vx::win::MB_ICONWARNING);
+        } else {
+            {
+                TCalculationLock lock(io, QStringLiteral("Výpočet tras..."),
+                                      QStringLiteral("Průběh výpočtu"));
+                try {
+                    if (mode == 1) {
+                        engine.Weekday = weekday;
+                        engine.FavouriteSet = routeText;
+                        engine.AssignByRouteKey();
+                    } else if (mode == 2) {
+                        engine.AssignToFixedRoutes();
+                    } else if (mode == 3) {
+                        engine.BuildOptimalRoutes();
+                    }
+                } catch (const std::exception& failure) {
+                    lock.Release();
+                    failed = true;
+                    // What the engine built until then stays and is listed.
+                    Errors.ReportError(QStringLiteral("Výpočet tras se nezdařil: ") +
+                                       QString::fromLocal8Bit(failure.what()));
                 }
-            } catch (const std::exception& failure) {
-                lock.Release();
-                // What the engine built until then stays and is listed.
-                Errors.ReportError(QStringLiteral("Výpočet tras se nezdařil: ") +
-                                   QString::fromLocal8Bit(failure.what()));
             }
+            FillRouteList(0, 0, 0);
+            FillRequestList(0);
+            if (mode == 3)
+                CalculateItineraries(true, true);
+            else
+                Vechnytrasy2Click(this);
+            if (KartoviControl1)
+                KartoviControl1->SetZoom(1000);
+            ShowRequestsOnMap();
+            ShowRoutesOnMap(false, true);
+            const int left = Distribution->Requests.Count();
+            if (runsEngine && !failed && left > 0)
+                vx::win::messageBox(
+                    this,
+                    QStringLiteral("Do tras nebylo zařazeno %1 z %2 požadavků.").arg(left).arg(openBefore),
+                    vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
         }
-        FillRouteList(0, 0, 0);
-        FillRequestList(0);
-        if (mode == 3)
-            CalculateItineraries(true, true);
-        else
-            Vechnytrasy2Click(this);
-        if (KartoviControl1)
-            KartoviControl1->SetZoom(1000);
-        ShowRequestsOnMap();
-        ShowRoutesOnMap(false, true);
     }
     if (PageControl3 && PageControl3->currentWidget() == TabSheet6)
         ShowStatistics();
@@ -329,6 +352,11 @@ void TMDIChild::CalculateItineraries(bool All, bool Draw)
         }
         ClearMap(false);
     }
+    QStringList unmeasured;
+    const auto measure = [&](TRoute* Route) {
+        if (!MeasureRoute(Route) && !unmeasured.contains(Route->name))
+            unmeasured << Route->name;
+    };
     {
         TCalculationLock lock(io, QString(), QString());
         const int rows = ListView2->topLevelItemCount();
@@ -345,14 +373,15 @@ void TMDIChild::CalculateItineraries(bool All, bool Draw)
             if (!route)
                 continue;
             if (route->maproute == 0) {
-                MeasureRoute(route);
+                measure(route);
                 ShowRoute(FirstSelectedRow(ListView2), 1);
             }
             if (Draw) {
                 const bool shown = route->maproute > 0 && KartoviControl1 &&
                                    KartoviControl1->RoutingHighlightRoute(route->maproute) != 0;
-                if (!shown) {
-                    MeasureRoute(route);
+                // A route on one place was measured above and has nothing to draw.
+                if (!shown && (route->maproute != 0 || Distribution->HasRoadLegs(route))) {
+                    measure(route);
                     if (route->maproute > 0 && KartoviControl1)
                         KartoviControl1->RoutingHighlightRoute(route->maproute);
                     ShowRoute(FirstSelectedRow(ListView2), 1);
@@ -366,12 +395,17 @@ void TMDIChild::CalculateItineraries(bool All, bool Draw)
     }
     if (KartoviControl1)
         KartoviControl1->SetZoom(1000);
+    if (!unmeasured.isEmpty())
+        vx::win::messageBox(this,
+                            QStringLiteral("Délku a čas těchto tras se nepodařilo vypočítat:\n") +
+                                unmeasured.join(QLatin1Char('\n')),
+                            vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONWARNING);
 }
 
-void TMDIChild::MeasureRoute(TRoute* Route)
+bool TMDIChild::MeasureRoute(TRoute* Route)
 {
     if (!Route || !Distribution)
-        return;
+        return true;
     int handle = 0;
     try {
         handle = Distribution->RouteOnMap(Route->id, true);
@@ -382,7 +416,8 @@ void TMDIChild::MeasureRoute(TRoute* Route)
         Route->maproute = 0;
         Route->m = 0;
         Route->time1 = 0;
-        return;
+        // Nothing to route (no places, or all on one place) is no failure.
+        return !KartoviControl1 || !Distribution->HasRoadLegs(Route);
     }
     Route->maproute = handle;
     Route->m = KartoviControl1->RoutingGetLength(handle);
@@ -392,4 +427,5 @@ void TMDIChild::MeasureRoute(TRoute* Route)
     CleanItineraryText(Memo2);
     Route->itinerar = Memo2->toPlainText();
     Distribution->ComputeStopArrivalTimes(Route);
+    return true;
 }

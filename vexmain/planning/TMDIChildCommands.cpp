@@ -377,6 +377,7 @@ void TMDIChild::AssignRequestToRoute(int RouteId)
         return;
     TInOutManager* io = InOut();
     bool all = false;
+    bool assigned = false;
     // A Yes is followed by the question whether it holds for the rest of this call.
     const auto ask = [&all](const QString& Text, const QString& Caption) {
         const bool yes = Ask(Text, Caption, Warning);
@@ -418,10 +419,14 @@ void TMDIChild::AssignRequestToRoute(int RouteId)
         if (answer || all) {
             ForgetMapRoute(route);
             Distribution->AssignStop(RouteId, request->id);
+            assigned = true;
         }
     }
+    if (assigned)
+        MeasureChangedRoutes({RouteId});
+    // Measured anew, the stops' arrivals changed: their rows are written again.
     for (QTreeWidgetItem* row : SelectedRows(ListView2))
-        ShowRoute(row, 1);
+        ShowRoute(row, assigned ? 0 : 1);
     FillRequestList(1);
 }
 
@@ -455,9 +460,9 @@ bool TMDIChild::ReturnSelectedStops(bool ToFront)
         TDistribution::SubtractSums(route, stop);
         changed = true;
     }
-    // The drawn road route no longer visits the stops.
+    // The drawn road route no longer visits the stops: measured anew.
     if (changed)
-        ForgetMapRoute(route);
+        MeasureChangedRoutes({route->id});
     RefreshRouteRow(route->id);
     return true;
 }
@@ -526,7 +531,7 @@ void TMDIChild::ListView3DragDrop(QObject* Sender, QObject* Source, int X, int Y
         if (!route)
             return;
         if (MoveSelectedBefore(Distribution, route->stops.get(), ListView3, ListView3->itemAt(X, Y))) {
-            ForgetMapRoute(route);
+            MeasureChangedRoutes({route->id});
             ShowRoute(routeRow, 0);
         }
     } else {
@@ -566,10 +571,9 @@ void TMDIChild::ListView2DragDrop(QObject* Sender, QObject* Source, int X, int Y
             RefreshRouteRow(into->id);
             moved = true;
         }
-        if (moved) {
-            ForgetMapRoute(source);
-            ForgetMapRoute(into);
-        }
+        // Both routes are measured anew: their figures were for the stops they had.
+        if (moved)
+            MeasureChangedRoutes({source->id, into->id});
         for (QTreeWidgetItem* row : SelectedRows(ListView2))
             ShowRoute(row, 0);
     } else if (DragSource == QLatin1String("ListView2")) {
@@ -578,16 +582,20 @@ void TMDIChild::ListView2DragDrop(QObject* Sender, QObject* Source, int X, int Y
         TRoute* into = Distribution->Routes.FindById(RowId(target));
         if (!into)
             return;
+        bool merged = false;
         for (QTreeWidgetItem* row : SelectedRows(ListView2)) {
-            TRoute* merged =
+            TRoute* from =
                 RowHasData(row) && row != target ? Distribution->Routes.FindById(RowId(row)) : nullptr;
-            if (!merged)
+            if (!from)
                 continue;
-            Distribution->MoveAllStops(merged->id, into->id);
-            ForgetMapRoute(merged);
+            Distribution->MoveAllStops(from->id, into->id);
+            ForgetMapRoute(from);
             ForgetMapRoute(into);
-            Distribution->Routes.Delete(merged->id);
+            Distribution->Routes.Delete(from->id);
+            merged = true;
         }
+        if (merged)
+            MeasureChangedRoutes({into->id});
         FillRouteList(0, 0, 0);
         RouteListRebuilt();
     } else {

@@ -406,6 +406,8 @@ void TMDIChild::BuildLeftSide()
                           {"Do", 0, false, false},
                           {"kg", 0, false, true},
                           {"Objem", 0, false, true}});
+    // The route's name with its check box and icon is never cut; the vehicle takes the rest.
+    ListView2->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView2->setDragEnabled(true);
     ListView2->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);

@@ -231,7 +231,7 @@ struct TMDIChild::TLoadState {
 // The question before the plan is replaced; false when the command is to end.
 bool ConfirmPlanReplace(TMDIChild& Window)
 {
-    if (!Window.HasPlanData())
+    if (!Window.HasUnsavedChanges())
         return true;
     const int answer =
         vx::win::messageBox(QStringLiteral("Přejete si uložit změny v rozvozu?"), vx::win::CaptionQuestion,
@@ -269,6 +269,7 @@ void TMDIChild::Nov1Click(QObject*)
     Distribution->ImportOperator.clear();
     Distribution->ImportField.clear();
     Distribution->NumberCounter = 0;
+    MarkPlanSaved();
     ShowReplacedPlan(*this);
 }
 
@@ -365,6 +366,7 @@ void TMDIChild::LoadDistribution(int PlanId)
         Distribution->FreeStop(stop);
     const bool unverified = state.Unverified;
     Loading = nullptr;
+    MarkPlanSaved();
 
     // 10.
     FillRequestList(0);

@@ -2,6 +2,7 @@
 // list with the planned arrivals, the route's goods summary, the load gauge, and applying the
 // panel's fields to the route.
 
+#include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/planning/TMDIChild.h"
 
 #include "vexmain/database/TMainManager.h"
@@ -41,19 +42,6 @@ using namespace vx::win;
 namespace {
 
 const QString FromMap = QStringLiteral("Zadáno z mapy");
-
-// A combo box that runs its drop-down handler before its list opens.
-class TDropDownComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> DropDown;
-    void showPopup() override
-    {
-        if (DropDown)
-            DropDown();
-        QComboBox::showPopup();
-    }
-};
 
 // The window colour when enabled, the button-face colour when not.
 void SetEnabledColour(QWidget* Control, bool Enable, const QPalette& Window)
@@ -124,7 +112,7 @@ void TMDIChild::BuildRoutePanel()
     };
     const auto combo = [&](const char* name, void (TMDIChild::*dropDown)(QObject*)) {
         auto* c = new TDropDownComboBox(panel);
-        c->DropDown = [this, c, dropDown] { (this->*dropDown)(c); };
+        c->OnDropDown = [this, c, dropDown] { (this->*dropDown)(c); };
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);

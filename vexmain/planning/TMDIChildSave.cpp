@@ -456,6 +456,7 @@ void TMDIChild::SaveDistribution(int PlanKey)
                 droppedRequests.push_back(request->id);
         for (int id : droppedRequests)
             Distribution->Requests.Remove(id);
+        MarkPlanSaved();
     } else {
         DroppedRequests = 0;
         SaveFailed = true;

@@ -272,6 +272,8 @@ public:
     void ShowProgramSettings();
     void ShowPrintDialog(const QString& kind, const QString& t1, const QString& t2, const QString& t3,
                          const QString& t4);
+    // The program has a print dialog (its factory makes one).
+    bool IsPrintDialogAvailable();
     void ShowTablePropertiesDialog(int a, const QString& t1, const QString& t2, int b, const QString& t3,
                                    int c, int d);
     QString ShowTableChoiceDialog(const QString& text, std::array<QString, 6>& texts);

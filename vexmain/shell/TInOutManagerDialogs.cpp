@@ -239,6 +239,11 @@ void TInOutManager::ShowPrintDialog(const QString& kind, const QString& t1, cons
         dialog->Exec();
 }
 
+bool TInOutManager::IsPrintDialogAvailable()
+{
+    return DialogFactory().CreatePrintNewDlg() != nullptr;
+}
+
 void TInOutManager::ShowTablePropertiesDialog(int a, const QString& t1, const QString& t2, int b,
                                               const QString& t3, int c, int d)
 {

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -55,10 +58,31 @@ QString ApplicationHelpFile()
     return QDir(GetProgramDirectory()).filePath(QStringLiteral("Vexmain.hlp"));
 }
 
+bool InstallQtTranslation()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    const QString name = QStringLiteral("vxQtTranslation");
+    if (!app)
+        return false;
+    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return true;
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(name);
+    if (!translator->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
 int RunProgram(const TProgramEntry& entry)
 {
     try {
         QCoreApplication::setApplicationName(ApplicationTitle);
+        if (!InstallQtTranslation())
+            std::fprintf(stderr, "Vexlor: Qt's Czech translation (qtbase_cs.qm) is not installed\n");
 
         MainManager = new TMainManager;
         InstallInOutManager(*MainManager);

@@ -1,7 +1,7 @@
 #pragma once
 // The life of the main program in its fixed order: title, the global manager and
 // the splash, the main window, the two prerequisite checks, the municipality loader and the
-// start sequence with the message loop, then the manager freed.
+// start sequence with the message loop, then the manager freed. Qt's own dialogs speak Czech.
 
 #include <QString>
 
@@ -27,6 +27,10 @@ QString DataAccessMissingText();
 // The program's help file: "Vexmain.hlp" in the program folder, found there whatever the
 // working folder.
 QString ApplicationHelpFile();
+
+// Qt's own texts (file, colour and font dialogs, standard buttons) in Czech: Qt's translation
+// "qtbase_cs" from Qt's translations folder, installed once; false when it is not there.
+bool InstallQtTranslation();
 
 // 0 after a normal run and after a failed start. An exception that escapes the steps is written
 // to "error.log" and to standard error, shown in a box while a main window exists, and gives 1.

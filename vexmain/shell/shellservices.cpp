@@ -4,10 +4,11 @@
 
 #include "platform/win/MessageBox.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 namespace vx::shell {
@@ -35,7 +36,70 @@ void refuse(const QString& Text, const QString& Why)
                         vx::win::MB_OK | vx::win::MB_ICONERROR);
 }
 
+// The target's text in the box: a file by its path.
+QString shownTarget(const QUrl& Url)
+{
+    return Url.isLocalFile() ? QDir::toNativeSeparators(Url.toLocalFile()) : Url.toString();
+}
+
+// Hands the target to xdg-open. Its failure, whenever it ends, is reported with what it said; an
+// opener still running (it shows the file itself) is left to run, also after the program ends.
+bool openOnDesktop(const QUrl& Url)
+{
+    auto* process = new QProcess;
+    process->setProgram(QStringLiteral("xdg-open"));
+    process->setArguments({Url.isLocalFile() ? Url.toLocalFile() : Url.toString()});
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(
+        process, &QProcess::finished, process, [process, Url](int code, QProcess::ExitStatus status) {
+            if (status != QProcess::NormalExit || code != 0)
+                ReportNotOpened(Url, OpenerFailureReason(status == QProcess::NormalExit ? code : -1,
+                                                         process->readAllStandardError()));
+            process->deleteLater();
+        });
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [process, Url](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            ReportNotOpened(Url, QStringLiteral("program xdg-open (balík xdg-utils) nelze spustit."));
+            process->deleteLater();
+        });
+    process->start();
+    return true;
+}
+
 } // namespace
+
+QString OpenerFailureReason(int ExitCode, const QByteArray& ErrorOutput)
+{
+    const QStringList lines = QString::fromLocal8Bit(ErrorOutput).split(u'\n', Qt::SkipEmptyParts);
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (!line->trimmed().isEmpty())
+            return line->trimmed();
+    switch (ExitCode) {
+    case 2:
+        return QStringLiteral("soubor neexistuje.");
+    case 3:
+        return QStringLiteral("v systému není program, který by jej otevřel.");
+    case 4:
+        return QStringLiteral("program, který jej měl otevřít, selhal.");
+    default:
+        return QStringLiteral("xdg-open skončil s kódem %1.").arg(ExitCode);
+    }
+}
+
+void ReportNotOpened(const QUrl& Target, const QString& Reason)
+{
+    const QString shown = shownTarget(Target);
+    const QString text =
+        Target.isLocalFile()
+            ? QStringLiteral(
+                  "Soubor %1 se nepodařilo otevřít: %2\nSoubor je uložen, lze jej otevřít i ručně.")
+                  .arg(shown, Reason)
+            : QStringLiteral("Adresu %1 se nepodařilo otevřít: %2").arg(shown, Reason);
+    vx::win::messageBox(text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONWARNING);
+}
 
 ShellTarget ClassifyShellTarget(const QString& Text)
 {
@@ -58,7 +122,7 @@ ShellTarget ClassifyShellTarget(const QString& Text)
 
 ShellHandlers& CurrentShellHandlers()
 {
-    static ShellHandlers handlers{[](const QUrl& url) { return QDesktopServices::openUrl(url); },
+    static ShellHandlers handlers{[](const QUrl& url) { return openOnDesktop(url); },
                                   [](const QString& path) { EditDataLinkFile(path); }};
     return handlers;
 }
@@ -67,14 +131,18 @@ void ShellOpen(const QString& Text)
 {
     ShellHandlers& h = CurrentShellHandlers();
     switch (ClassifyShellTarget(Text)) {
-    case ShellTarget::WebAddress:
-        if (h.OpenUrl)
-            h.OpenUrl(QUrl(Text.trimmed(), QUrl::StrictMode));
+    case ShellTarget::WebAddress: {
+        const QUrl url(Text.trimmed(), QUrl::StrictMode);
+        if (h.OpenUrl && !h.OpenUrl(url))
+            ReportNotOpened(url, QStringLiteral("webový prohlížeč nelze spustit."));
         break;
-    case ShellTarget::Document:
-        if (h.OpenUrl)
-            h.OpenUrl(QUrl::fromLocalFile(QFileInfo(Text).absoluteFilePath()));
+    }
+    case ShellTarget::Document: {
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(Text).absoluteFilePath());
+        if (h.OpenUrl && !h.OpenUrl(url))
+            ReportNotOpened(url, QStringLiteral("program pro otevření nelze spustit."));
         break;
+    }
     case ShellTarget::DataLink:
         if (h.EditDataLink)
             h.EditDataLink(QFileInfo(Text).absoluteFilePath());

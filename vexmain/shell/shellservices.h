@@ -18,8 +18,10 @@ enum class ShellTarget { WebAddress, Document, DataLink, Refused };
 
 ShellTarget ClassifyShellTarget(const QString& Text);
 
-// Where the targets go. OpenUrl defaults to the desktop's opener, EditDataLink to the program's
-// data-link dialog (none: a data link is refused with an error box).
+// Where the targets go. OpenUrl defaults to the desktop's opener (xdg-open, started with the one
+// argument; when it fails, later, the box of ReportNotOpened tells why), EditDataLink to the
+// program's data-link dialog (none: a data link is refused with an error box). OpenUrl gives false
+// when the target could not be handed over at all.
 struct ShellHandlers {
     std::function<bool(const QUrl&)> OpenUrl;
     std::function<void(const QString&)> EditDataLink;
@@ -27,8 +29,14 @@ struct ShellHandlers {
 // The handlers in use; tests and the data-link editor replace them.
 ShellHandlers& CurrentShellHandlers();
 
-// Opens the text as ClassifyShellTarget tells. The opener's own result is not looked at.
+// Opens the text as ClassifyShellTarget tells; an opener that fails is reported.
 void ShellOpen(const QString& Text);
+// The box for a file or address the desktop could not open: its path (a file stays saved) and
+// the reason.
+void ReportNotOpened(const QUrl& Target, const QString& Reason);
+// The reason for a failed xdg-open: the last line it wrote to its error output, else the meaning
+// of its exit code.
+QString OpenerFailureReason(int ExitCode, const QByteArray& ErrorOutput);
 
 // Tells that a function of the program is not in this version ("Informace"); the program's
 // commands whose dialog or page is not there say this rather than do nothing.

@@ -2,30 +2,25 @@
 // against tools/routecli.
 
 #include "KartoviTestSupport.h"
+#include "common/RoutecliSupport.h"
 #include "common/TestSupport.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/MessageBox.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
-// The length routecli gives between the points in the mode; -1 when it fails.
-int routecliLength(const QString& from, const QString& to, int mode)
+// The route routecli finds between the points in the mode.
+vx::test::RoutecliRoute routecli(const QString& from, const QString& to, int mode)
 {
-    QProcess p;
-    p.start(kartovitest::binFolder() + "/routecli",
-            {"--net", qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/data/atlas/czrep/net/czrep.mrf", "--map",
-             "CzRep", "--from", from, "--to", to, "--mode", QString::number(mode)});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return -1;
-    const auto match = QRegularExpression("^length (\\d+)$", QRegularExpression::MultilineOption)
-                           .match(QString::fromUtf8(p.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    return vx::test::runRoutecli(
+        {"--net", qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/data/atlas/czrep/net/czrep.mrf", "--map",
+         "CzRep", "--from", from, "--to", to, "--mode", QString::number(mode)});
 }
 
 TEST(KartoviRouting, MeasuringSequenceOnTheDemoNetwork)
@@ -51,8 +46,10 @@ TEST(KartoviRouting, MeasuringSequenceOnTheDemoNetwork)
     const int id = control->RoutingCalculateRoute();
     ASSERT_GT(id, 0);
     const int length = control->RoutingGetLength(id);
-    // the module sums the rounded lengths of the legs parts, routecli rounds once
-    EXPECT_NEAR(length, routecliLength("-10149,-14345", "-8009,-15625", 1), 1);
+    // the module rounds the length of each edge part apart, routecli the whole sum once
+    const vx::test::RoutecliRoute oracle = routecli("-10149,-14345", "-8009,-15625", 1);
+    ASSERT_GT(oracle.Length, 0);
+    EXPECT_LE(std::abs(length - oracle.Length), oracle.Parts) << length << " against " << oracle.Length;
     EXPECT_GT(control->RoutingGetTime(id), 0);
     EXPECT_FALSE(control->RoutingGetDescription(id).isEmpty());
 

@@ -242,11 +242,57 @@ TEST(MapDrawStyle, PensFontsAndAngles)
     EXPECT_EQ(MapFontOf(record, 8).pixelSize(), 10);
     EXPECT_DOUBLE_EQ(MapTextRotation(90), 0);
     EXPECT_DOUBLE_EQ(MapTextRotation(180), 90);
-    const Qt::BrushStyle fills[] = {Qt::NoBrush,      Qt::SolidPattern,    Qt::HorPattern,
-                                    Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
-                                    Qt::CrossPattern, Qt::DiagCrossPattern};
-    for (std::uint32_t i = 0; i < 8; ++i)
-        EXPECT_EQ(MapFillPattern(i), fills[i]);
+}
+
+// The fill patterns as they come out on the picture: in which directions an inked pixel's
+// neighbour is inked too. Pattern 4 (forward diagonal) runs from top left to bottom right, 5
+// (backward diagonal) from bottom left to top right.
+TEST(MapDrawStyles, FillPatternsDrawTheirLines)
+{
+    const struct {
+        std::uint32_t pattern;
+        const char* name;
+        bool across, down, downRight, upRight;
+    } cases[] = {
+        {2, "horizontal", true, false, false, false},
+        {3, "vertical", false, true, false, false},
+        {4, "forward diagonal", false, false, true, false},
+        {5, "backward diagonal", false, false, false, true},
+        {6, "cross", true, true, false, false},
+        {7, "diagonal cross", false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        QImage image(48, 48, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.fillRect(image.rect(), QBrush(Qt::black, MapFillPattern(c.pattern)));
+        }
+        const auto ink = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+        // The share of the inked pixels whose neighbour in the direction is inked.
+        const auto share = [&](int dx, int dy) {
+            int inked = 0, both = 0;
+            for (int y = 8; y < 40; ++y)
+                for (int x = 8; x < 40; ++x)
+                    if (ink(x, y)) {
+                        ++inked;
+                        both += ink(x + dx, y + dy);
+                    }
+            return inked ? double(both) / inked : 0.0;
+        };
+        const auto lines = [](double value) { return value > 0.45; };
+        const auto none = [](double value) { return value < 0.3; };
+        const double across = share(1, 0), down = share(0, 1), downRight = share(1, 1),
+                     upRight = share(1, -1);
+        EXPECT_TRUE(c.across ? lines(across) : none(across)) << c.name << " across " << across;
+        EXPECT_TRUE(c.down ? lines(down) : none(down)) << c.name << " down " << down;
+        EXPECT_TRUE(c.downRight ? lines(downRight) : none(downRight))
+            << c.name << " down right " << downRight;
+        EXPECT_TRUE(c.upRight ? lines(upRight) : none(upRight)) << c.name << " up right " << upRight;
+    }
+    EXPECT_EQ(MapFillPattern(0), Qt::NoBrush);
+    EXPECT_EQ(MapFillPattern(1), Qt::SolidPattern);
+    EXPECT_EQ(MapFillPattern(8), Qt::SolidPattern);
 }
 
 TEST(MapDrawClip, OutsideRunsBecomeCrossings)

@@ -2,11 +2,15 @@
 
 #include "RuvoTestSupport.h"
 
+#include "common/RoutecliSupport.h"
+
 #include "vexmain/shell/routingdefaults.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 using namespace ruvotest;
 
@@ -69,6 +73,34 @@ TEST_F(RuvoCli, SameLengthAndTimeAsTheSearchToolForTheStoredCar)
     const ToolRun oracle = runTool("routecli", {"--net", m_Network, "--map", "CZ", "--from", "10,5", "--to",
                                                 "100,40", "--speeds", "36,36"});
     EXPECT_TRUE(oracle.out.endsWith("length 130\ntime 13\n")) << oracle.out.toStdString();
+}
+
+TEST_F(RuvoCli, AFerryTakesItsFixedTimeInTheModuleAndTheSearchTool)
+{
+    // The demo atlas's ferry (a special edge of 8368 m and 900 s) lies between these points.
+    const QString net = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/data/atlas/czrep/net/czrep.mrf";
+    ASSERT_EQ(
+        runTool("regtool", {"set", "HKLM\\Software\\Lomaxa\\Routing\\2.0\\CzRep", "DataPath", "string", net})
+            .exitCode,
+        0);
+    ASSERT_EQ(runTool("regtool", {"set", "HKCU\\Software\\Lomaxa\\Routing\\2.0\\Settings", "SlowDownInCityTo",
+                                  "dword", "100"})
+                  .exitCode,
+              0);
+    const ToolRun r = runScript("add CzRep 0 -8300 -16200\nadd CzRep 2 -7300 -15700\ncompute CzRep\n"
+                                "length CzRep 1\ntime CzRep 1\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    const int length = lines[1].section(' ', 1).toInt();
+    const int time = lines[2].section(' ', 1).toInt();
+    const vx::test::RoutecliRoute oracle = vx::test::runRoutecli(
+        {"--net", net, "--map", "CzRep", "--from", "-8300,-16200", "--to", "-7300,-15700", "--mode", "0"});
+    ASSERT_GT(oracle.Length, 8368);
+    // Each edge part is rounded apart in the module: a metre, and at most a second, a part.
+    EXPECT_LE(std::abs(length - oracle.Length), oracle.Parts) << length << " against " << oracle.Length;
+    EXPECT_LE(std::abs(time - oracle.Time), oracle.Parts) << time << " against " << oracle.Time;
+    EXPECT_GT(oracle.Time, 900);
 }
 
 TEST_F(RuvoCli, TheProgramsDefaultsRepairToTheNetworksSpeeds)

@@ -378,6 +378,57 @@ TEST(Engine, WithoutVehiclesRequestsStayOpen)
     }
 }
 
+TEST(Engine, VehicleShortageNamesWhyNoVehicleCanTakeTheRequests)
+{
+    struct Case {
+        const char* what;
+        const char* requests;
+        const char* cars;
+        const char* settings;
+        bool ticked;
+        const char* reason; // the end of the text after "Trasy nelze vytvořit: "; "" for none
+    } cases[] = {
+        {"no vehicle at all", R"j([{"g": 1000}])j", "[]", "[]", true, "ve firmě není zadáno žádné vozidlo."},
+        {"none ticked in the wizard", R"j([{"g": 1000}])j",
+         R"j([{"spz": "A", "nosnost": 1000000, "prorozvoz": false}])j", "[]", true,
+         "v průvodci není zaškrtnuto žádné vozidlo."},
+        {"none for distribution", R"j([{"g": 1000}])j",
+         R"j([{"spz": "A", "nosnost": 1000000, "prorozvoz": false}])j", "[]", false,
+         "žádné vozidlo nemá zaškrtnuto „Pro rozvoz“."},
+        {"only hired vehicles, not used", R"j([{"g": 1000}])j",
+         R"j([{"spz": "A", "nosnost": 1000000, "externi": true}])j",
+         R"j([{"name": "ExterniVozidla", "value": "ne"}])j", true,
+         "vybraná vozidla jsou externí a externí vozidla se nepoužívají."},
+        {"every request heavier than every vehicle", R"j([{"g": 800000}, {"g": 1500000}])j",
+         R"j([{"spz": "A", "nosnost": 500500}, {"spz": "B", "nosnost": 0},
+              {"spz": "C", "nosnost": 9000000, "prorozvoz": false}])j",
+         "[]", true,
+         "nosnost vozidel je malá, žádné vybrané vozidlo neunese ani nejlehčí požadavek (největší nosnost "
+         "500,5 kg, nejlehčí požadavek 800 kg)."},
+        {"codes no vehicle holds", R"j([{"g": 1000, "codes": [7]}])j",
+         R"j([{"spz": "A", "nosnost": 1000000, "codes": [3]}])j", "[]", true,
+         "žádné vybrané vozidlo nemá kódy omezení, které požadavky vyžadují."},
+        {"one request fits: the calculation runs", R"j([{"g": 800000}, {"g": 100}])j",
+         R"j([{"spz": "A", "nosnost": 1000}])j", "[]", true, ""},
+        {"no request: nothing to say", "[]", "[]", "[]", true, ""},
+    };
+    for (const Case& c : cases) {
+        EnginePlan plan;
+        QString error;
+        ASSERT_TRUE(plan.ReadRequests(c.requests, "r", &error)) << c.what << ": " << error.toStdString();
+        ASSERT_TRUE(plan.ReadCars(c.cars, "c", &error)) << c.what << ": " << error.toStdString();
+        ASSERT_TRUE(plan.ReadSettings(c.settings, "s", &error)) << c.what << ": " << error.toStdString();
+        TEngine engine;
+        engine.CarList = &plan.Cars;
+        engine.RequestList = &plan.Distribution.Requests;
+        engine.SettingItems = &plan.Settings;
+        const QString reason = engine.VehicleShortage(c.ticked);
+        const QString expected =
+            *c.reason ? QStringLiteral("Trasy nelze vytvořit: ") + QString::fromUtf8(c.reason) : QString();
+        EXPECT_EQ(reason, expected) << c.what;
+    }
+}
+
 TEST(Engine, ToolPrintsTheGoldenRoutes)
 {
     QProcess tool;

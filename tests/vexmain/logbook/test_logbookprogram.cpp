@@ -97,9 +97,7 @@ TEST_F(LogBookProgramTest, ForwardedCommandsReachTheWindow)
     TChildPutovky* trips = opened();
     ASSERT_NE(trips, nullptr);
     trips->SelectNode(trips->GroupNode(TGroup::Vehicles)->child(0));
-    for (const char* name :
-         {"Vloitservis1", "Editovatservis1", "Smazatservis1", "Vloitpoadavek1", "Editovatpoadavek1",
-          "Smazatpoadavek1", "Vytvoitservisnzznam1", "Nov1", "Vloitvozidlo1"}) {
+    for (const char* name : {"Nov1", "Vloitvozidlo1"}) {
         QAction* item = mainItem(name);
         item->setEnabled(true);
         item->trigger();

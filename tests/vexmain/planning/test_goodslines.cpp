@@ -117,6 +117,37 @@ TEST(GoodsArithmetic, VolumeUnitsInAnyCaseAndOthersThroughTheUnitsTable)
     EXPECT_DOUBLE_EQ(vx::planning::VolumeCm3Factor(QStringLiteral("xyz"), {}), 1.0);
 }
 
+TEST(GoodsArithmetic, SumsOfDecimalValuesAreNotCutByTheirBinaryFractions)
+{
+    const vx::planning::TUnitVolumeLookup table = [](const QString&) { return 1.0; };
+    const struct {
+        float value;
+        const char* unit;
+        int whole;
+    } weights[] = {{0.7f, "kg", 700},   {0.251f, "kg", 251},  {0.506f, "kg", 506},
+                   {0.0004f, "t", 400}, {1.999f, "kg", 1999}, {0.6f, "g", 0}},
+      volumes[] = {{0.7f, "DM3", 700}, {0.0004f, "M3", 400},    {0.005f, "dm3", 5},
+                   {0.01f, "DM3", 10}, {2.345f, "m3", 2345000}, {0.6f, "CM3", 0}};
+    for (const auto& c : weights) {
+        Lines l;
+        l.add(c.value, c.unit);
+        EXPECT_EQ(vx::planning::SumLinesWeight(&l.list), c.whole) << c.value << " " << c.unit;
+    }
+    for (const auto& c : volumes) {
+        Lines l;
+        l.add(0, "g", c.value, c.unit);
+        EXPECT_EQ(vx::planning::SumLinesVolume(&l.list, table), c.whole) << c.value << " " << c.unit;
+    }
+    // Ten lines of 0.1 kg and of 0.1 dm3: every line counts whole.
+    Lines ten;
+    for (int i = 0; i < 10; ++i)
+        ten.add(0.1f, "kg", 0.1f, "dm3");
+    EXPECT_EQ(vx::planning::SumLinesWeight(&ten.list), 1000);
+    EXPECT_EQ(vx::planning::SumLinesVolume(&ten.list, table), 1000);
+    // The conversions take the same whole grams.
+    EXPECT_FLOAT_EQ(vx::planning::ConvertWeight(0.251f, QStringLiteral("kg"), QStringLiteral("g")), 251.0f);
+}
+
 TEST(GoodsArithmetic, WeightConversions)
 {
     TPolozkaDokladu line;

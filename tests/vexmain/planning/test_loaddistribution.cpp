@@ -16,6 +16,7 @@
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/ui/TVyberTrasDlg.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/planmap/planxml.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -403,6 +404,34 @@ TEST_F(Load, LoadingAgainAndAfterASaveGivesTheSameModel)
     EXPECT_TRUE(answers.calls().empty());
 }
 
+TEST_F(Load, GoodsLineNamesGoThroughThePlanXmlBothWays)
+{
+    w().LoadDistribution(Plan);
+    const QByteArray xml = vx::planmap::writePlanXml(d(), [](int) { return QString(); });
+    for (const char* name : {"A", "B", "C", "D"})
+        EXPECT_TRUE(xml.contains(QByteArray("<PDNazev>") + name + "</PDNazev>")) << name;
+
+    QString error;
+    ASSERT_TRUE(vx::planmap::readPlanXml(xml, d(), &error)) << error.toStdString();
+    QStringList names;
+    for (TRoute* r : d().Routes.Items())
+        for (TRouteStop* s : r->stops->Items())
+            for (TPolozkaDokladu* l : s->lines->Items())
+                names << l->text1;
+    for (TRouteStop* s : d().Requests.Items())
+        for (TPolozkaDokladu* l : s->lines->Items())
+            names << l->text1;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"A", "B", "C", "D"}));
+
+    // The imported plan saved: the lines keep their names in the database.
+    w().SaveDistribution(Plan);
+    EXPECT_EQ(firm.count(QStringLiteral("select count(*) from fapol where idrozvoz=20")), 4);
+    EXPECT_EQ(firm.count(QStringLiteral("select count(*) from fapol where idrozvoz=20 and text1 in "
+                                        "('A', 'B', 'C', 'D')")),
+              4);
+}
+
 TEST_F(Load, TheDocumentCheckDropsStopsOfVanishedDocuments)
 {
     firm.execute(QStringLiteral("DELETE FROM fa WHERE klic IN (701, 702)"));
@@ -499,6 +528,7 @@ TEST_F(Load, NewEmptiesThePlanAndKeepsVehiclesAndDrivers)
     car->id = 0;
     d().Cars.Append(car, QStringLiteral("0"));
     w().LoadDistribution(Plan);
+    d().Requests.Items()[0]->pozn = QStringLiteral("změněno"); // unsaved
     TRoute* detour = d().CreateRoute();
     d().Detours1.Append(detour, QString::number(detour->id));
     const int drivers = d().Drivers.Count();
@@ -534,6 +564,7 @@ TEST_F(Load, NewEmptiesThePlanAndKeepsVehiclesAndDrivers)
 TEST_F(Load, CancelAtTheQuestionChangesNothingAndYesSavesFirst)
 {
     w().LoadDistribution(Plan);
+    d().Requests.Items()[0]->pozn = QStringLiteral("změněno"); // unsaved
     const std::string loaded = ModelText(d());
     dialogs.Key = Plan;
     answers.push(vx::win::IDCANCEL);
@@ -562,9 +593,37 @@ TEST_F(Load, CancelAtTheQuestionChangesNothingAndYesSavesFirst)
     EXPECT_EQ(w().OpenPlanId, Plan);
 }
 
+TEST_F(Load, NothingIsAskedBeforeClosingAPlanJustLoadedOrSaved)
+{
+    w().LoadDistribution(Plan);
+    bool canClose = false;
+    w().FormCloseQuery(nullptr, canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_TRUE(answers.calls().empty());
+
+    w().CloseConfirmed = false;
+    d().Routes.Items()[0]->name = QStringLiteral("Přejmenovaná");
+    answers.push(vx::win::IDCANCEL);
+    w().FormCloseQuery(nullptr, canClose);
+    EXPECT_FALSE(canClose);
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Přejete si uložit změny v rozvozu?"));
+
+    // Saved: closing asks nothing, and neither does starting a new plan.
+    w().Uloit1Click(nullptr);
+    EXPECT_EQ(firm.count(QStringLiteral("select count(*) from roztrasy where name='Přejmenovaná'")), 1);
+    answers.clear();
+    w().FormCloseQuery(nullptr, canClose);
+    EXPECT_TRUE(canClose);
+    w().Nov1Click(nullptr);
+    EXPECT_TRUE(answers.calls().empty());
+    EXPECT_EQ(d().Routes.Count(), 0);
+}
+
 TEST_F(Load, AFailedSaveAtTheQuestionKeepsThePlan)
 {
     w().LoadDistribution(Plan);
+    d().Requests.Items()[0]->pozn = QStringLiteral("změněno"); // unsaved
     const std::string loaded = ModelText(d());
     // The open plan is gone: the save asks for a plan, and none is chosen.
     firm.execute(QStringLiteral("DELETE FROM rozvoz WHERE klic=20"));
@@ -615,9 +674,9 @@ TEST_F(Load, CtrlOOnTheMainWindowListsTheChosenPlan)
     QCoreApplication::processEvents();
     vx::test::saveScreenshot(program->Form, QStringLiteral("planning-loaded"));
 
-    // The window's own tool button starts a new plan.
-    answers.push(vx::win::IDNO);
+    // The window's own tool button starts a new plan; the plan just loaded asks nothing.
     child->SpeedButton11->trigger();
+    EXPECT_TRUE(answers.calls().empty());
     EXPECT_EQ(child->ListView2->topLevelItemCount(), 0);
     EXPECT_EQ(child->OpenPlanId, 0);
 }
@@ -656,7 +715,7 @@ TEST_F(Load, TheWholeRoadFromRequestsToAStoredPlanAndBack)
     EXPECT_EQ(window->OpenPlanId, 30);
     EXPECT_EQ(firm.count(QStringLiteral("select count(*) from rozstop where idrozvoz=30")), 3);
 
-    answers.push(vx::win::IDNO);
+    // Saved: "Nový" asks nothing.
     program->Form->Item(QStringLiteral("Nov2"))->trigger();
     EXPECT_EQ(distribution.Routes.Count(), 0);
     EXPECT_EQ(window->ListView2->topLevelItemCount(), 0);
@@ -667,8 +726,7 @@ TEST_F(Load, TheWholeRoadFromRequestsToAStoredPlanAndBack)
     EXPECT_EQ(Routes(distribution), planned);
     EXPECT_EQ(window->ListView2->topLevelItemCount(), 2);
     EXPECT_EQ(dialogs.Runs, 2);
-    // The one question was that of "Nový".
-    ASSERT_EQ(answers.calls().size(), 1u) << answers.calls()[1].text.toStdString();
+    EXPECT_TRUE(answers.calls().empty());
 }
 
 } // namespace

@@ -279,8 +279,11 @@ TEST_F(MapClicks, CtrlAndShiftAssignTheNewRequestWithoutAQuestion)
     EXPECT_TRUE(answers.calls().empty());
     EXPECT_EQ(d->Requests.Count(), 1);
     EXPECT_EQ(w->ListView3->topLevelItemCount(), 2);
-    EXPECT_EQ(r->maproute, 0);
+    // The old road route deleted, the route measured anew for its stops.
     EXPECT_TRUE(map.Calls.contains(QStringLiteral("RoutingDeleteRoute(7)")));
+    ASSERT_GT(r->maproute, 0);
+    EXPECT_NE(r->maproute, 7);
+    EXPECT_EQ(r->m, map.RoutingGetLength(r->maproute));
     EXPECT_TRUE(w->Timer1->isActive());
 }
 
@@ -633,8 +636,10 @@ TEST_F(MapClicks, StopsDroppedOnTheMapReturnToTheFrontOfTheRequests)
     EXPECT_EQ(r->g, 1000);
     EXPECT_EQ(r->objem, 2.0f);
     EXPECT_NEAR(r->zdrzeni, 10.0 / (24 * 60), 1e-9);
-    EXPECT_EQ(r->maproute, 0);
     EXPECT_TRUE(map.Calls.contains(QStringLiteral("RoutingDeleteRoute(9)")));
+    ASSERT_GT(r->maproute, 0);
+    EXPECT_NE(r->maproute, 9);
+    EXPECT_EQ(r->m, map.RoutingGetLength(r->maproute));
     EXPECT_EQ(w->ListView1->topLevelItemCount(), 3);
     EXPECT_EQ(w->ListView3->topLevelItemCount(), 1);
     EXPECT_TRUE(map.Markers.contains(markerOf(s[0])));

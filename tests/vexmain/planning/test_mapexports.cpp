@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
@@ -410,6 +411,19 @@ TEST_F(MapExports, AnUnsavedPlanIsNotPrintedButThePrintPictureIsWritten)
     EXPECT_EQ(window->OpenPlanId, 0);
 }
 
+TEST_F(MapExports, WithoutAPrintDialogPrintingSaysSoAndAsksNothing)
+{
+    TDialogFactory none; // no print dialog in this program
+    TDialogFactory* own = program->InOut->Dialogs;
+    program->InOut->Dialogs = &none;
+    window->OpenPlanId = 7;
+    window->Tisk1Click(nullptr);
+    program->InOut->Dialogs = own;
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Tato funkce není v této verzi programu k dispozici."));
+    EXPECT_FALSE(QFileInfo::exists(printFile()));
+}
+
 // ---- The web export ----
 
 class WebExport : public MapExports {
@@ -581,6 +595,7 @@ TEST_F(ExportOptions, ListsTheTemplatesAndGivesBackTheChoices)
         for (int i = 0; i < shown.ComboBox1->count(); ++i)
             listed << shown.ComboBox1->itemText(i);
         okEnabled = shown.Button2->isEnabled();
+        EXPECT_FALSE(shown.Label5->isVisible());
         EXPECT_EQ(shown.windowTitle(), QStringLiteral("Export na Internet"));
         EXPECT_FALSE(shown.Edit1->isEnabled());
         EXPECT_EQ(shown.Edit1->text(), QStringLiteral("cil"));
@@ -612,14 +627,18 @@ TEST_F(ExportOptions, WithoutTemplatesOnlyCancelIsLeftAndNothingChanges)
             putTemplates({"readme.txt"});
         TExportNETDlg dialog;
         bool okEnabled = true;
+        QString said;
         vx::test::answerModal<TExportNETDlg>([&](TExportNETDlg& shown) {
             okEnabled = shown.Button2->isEnabled();
+            if (shown.Label5->isVisible())
+                said = shown.Label5->text();
             shown.ListView1->item(0)->setCheckState(Qt::Unchecked);
             shown.Button2->click(); // disabled: nothing happens
             shown.Button1->click();
         });
         EXPECT_FALSE(dialog.Execute(preview, target, style, all, firma, ulice, obec, psc, hmotnost));
         EXPECT_FALSE(okEnabled);
+        EXPECT_EQ(said, QStringLiteral("Ve složce web nejsou žádné šablony."));
         EXPECT_TRUE(firma);
         EXPECT_EQ(style, QStringLiteral("b.html"));
         if (!withFolder) {

@@ -272,3 +272,24 @@ TEST(WebPage, LongTemplateLinesAreTakenInPieces)
     fits += "<!-- Vexlor3: TrasaBlock\n";
     EXPECT_TRUE(writePage(dir.path(), fits, sampleRoutes(), {}).contains("tabulkaRadek2"));
 }
+
+TEST(WebPage, TheShippedTemplatesTakeTheRoutesInsideTheirBody)
+{
+    const QDir shipped(qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/data/web");
+    const QStringList names = shipped.entryList({"*.htm", "*.html"}, QDir::Files);
+    ASSERT_GE(names.size(), 1);
+    for (const QString& name : names) {
+        QFile file(shipped.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QTemporaryDir dir;
+        const QByteArray page = writePage(dir.path(), file.readAll(), sampleRoutes(), {});
+        const qsizetype marker = page.indexOf("<!-- Vexlor3: TrasaBlock");
+        const qsizetype route = page.indexOf(head("R1", "Novák", "1A2 3456"));
+        ASSERT_GE(marker, 0) << name.toStdString();
+        EXPECT_GT(route, marker) << name.toStdString();
+        EXPECT_GT(page.indexOf("</body>"), route) << name.toStdString();
+        EXPECT_TRUE(page.contains("charset=\"windows-1250\"")) << name.toStdString();
+        // The stops' texts are escaped.
+        EXPECT_TRUE(page.contains("&lt;b&gt;")) << name.toStdString();
+    }
+}

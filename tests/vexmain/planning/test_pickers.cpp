@@ -19,10 +19,15 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/planmap/postweight.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/TVydledavaniDlg.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
@@ -411,6 +416,37 @@ TEST_F(Pickers, SearchCommandsOpenOneSearchWindow)
     window->Vyhledn1Click(nullptr);
     EXPECT_EQ(program->InOut->SearchWindow, search);
     EXPECT_TRUE(search->isVisible());
+}
+
+TEST_F(Pickers, TheSearchWindowStandsAtTheWindowsRightEdgeAndAddsTheChosenTown)
+{
+    program->Form->resize(1000, 700);
+    program->Form->move(40, 30);
+    program->Form->show();
+    QCoreApplication::processEvents();
+    program->InOut->InstallMunicipalityLookups();
+    trigger("Vyhledn2");
+    auto* search = qobject_cast<TVydledavaniDlg*>(program->InOut->SearchWindow);
+    ASSERT_NE(search, nullptr);
+    const QWidget* frame = window->parentWidget();
+    ASSERT_TRUE(qobject_cast<const QMdiSubWindow*>(frame));
+    const QPoint corner = frame->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(search->pos(), QPoint(corner.x() + frame->width() - search->width() - 10, corner.y() + 100));
+    EXPECT_NE(search->pos(), QPoint(0, 0));
+
+    // "+" puts the chosen town among the requests and marks it on the map.
+    const int before = d->Requests.Count();
+    search->ComboBox1->addItem(Bautzen); // the loader's labels
+    search->ComboBox1->setCurrentIndex(0);
+    search->ComboBox1Change();
+    search->Button1->click();
+    ASSERT_EQ(d->Requests.Count(), before + 1);
+    const TRouteStop* added = d->Requests.Items().back();
+    EXPECT_EQ(added->name, QStringLiteral("Bautzen"));
+    EXPECT_EQ(added->idx, QStringLiteral("-700123"));
+    EXPECT_EQ(added->firma, QStringLiteral("nová firma"));
+    EXPECT_EQ(window->ListView1->topLevelItemCount(), d->Requests.Count());
+    EXPECT_TRUE(window->Timer1->isActive());
 }
 
 // "Přenést do adresáře" on the fixture file (false) and on the private PostgreSQL server (true).

@@ -25,7 +25,7 @@ void AddLine(TDistribution& d, TRouteStop* s, const QString& name, float mn, flo
              const QString& unit, float volume, float unitVolume, const QString& volumeUnit)
 {
     TPolozkaDokladu* p = d.CreateLine();
-    p->nazev = name;
+    p->text1 = name;
     p->mn = mn;
     p->g = g;
     p->gjednotka = unitWeight;

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -136,6 +138,36 @@ TEST_F(PlanXmlCommands, ExportWritesTheChosenNameWithXmlIntoTheFolderItMakes)
     trigger("Exportrozvozu1");
     EXPECT_TRUE(cancel.Seen);
     EXPECT_TRUE(answers.calls().empty());
+}
+
+TEST_F(PlanXmlCommands, SaveDialogsSuggestThePlansDate)
+{
+    const auto suggested = [this](const char* item, const char* dialogName) {
+        QString name;
+        FileDialogAnswer answer(dialogName, [&name](QFileDialog* dialog) {
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name = edit->text();
+            return QString();
+        });
+        trigger(item);
+        EXPECT_TRUE(answer.Seen) << item;
+        return name;
+    };
+    program->Form->DateTimePicker1->setDate(QDate(2026, 3, 5));
+    EXPECT_EQ(suggested("Exportrozvozu1", "SaveDialog1"), QStringLiteral("2026-03-05.XML"));
+    // An open plan: its own date.
+    firm.execute(QStringLiteral("INSERT INTO rozvoz (klic, nazev, datvyt) VALUES (7, 'P', #4/2/2026#)"));
+    window->OpenPlanId = 7;
+    EXPECT_EQ(suggested("Exportrozvozu1", "SaveDialog1"), QStringLiteral("2026-04-02.XML"));
+    window->OpenPlanId = 0;
+    QString picture;
+    FileDialogAnswer answer("SavePictureDialog1", [&picture](QFileDialog* dialog) {
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            picture = edit->text();
+        return QString();
+    });
+    window->Uloitdosouboru1Click(nullptr);
+    EXPECT_EQ(picture, QStringLiteral("2026-03-05.BMP"));
 }
 
 TEST_F(PlanXmlCommands, AFolderThatCannotBeMadeIsReported)

@@ -418,6 +418,47 @@ TEST_F(RouteCalculation, AFailingEngineClosesTheProgressWindowAndEnablesTheMainW
     }
 }
 
+TEST_F(RouteCalculation, WithoutAUsableVehicleTheCalculationSaysWhyAndBuildsNothing)
+{
+    putRequests(3);
+    firm.execute(QStringLiteral("UPDATE cars SET prorozvoz = 0"));
+    window->CalculateRoutes(0);
+    // the wizard's ticks are the vehicles' flags; the preset run names the flag itself
+    firm.execute(QStringLiteral("DELETE FROM cars WHERE klic = 2"));
+    window->CalculateRoutes(3);
+    firm.execute(QStringLiteral("DELETE FROM cars"));
+    window->CalculateRoutes(0);
+
+    const QStringList expected = {
+        QStringLiteral("Trasy nelze vytvořit: v průvodci není zaškrtnuto žádné vozidlo."),
+        QStringLiteral("Trasy nelze vytvořit: žádné vozidlo nemá zaškrtnuto „Pro rozvoz“."),
+        QStringLiteral("Trasy nelze vytvořit: ve firmě není zadáno žádné vozidlo."),
+    };
+    QStringList shown;
+    for (const auto& call : answers.calls())
+        shown << call.text;
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(d->Routes.Count(), 0);
+    EXPECT_EQ(d->Requests.Count(), 3);
+    EXPECT_TRUE(window->Clears.empty());
+    EXPECT_EQ(window->OptimiseAll, 0);
+    EXPECT_EQ(count(QStringLiteral("Routing")), 0);
+    EXPECT_TRUE(program->Form->isEnabled());
+}
+
+TEST_F(RouteCalculation, RequestsLeftOutOfTheRoutesAreCounted)
+{
+    putRequests(2);
+    TRouteStop* coded = request("Chlazené", 1000, 1000, 10);
+    vx::engine::addRestrictionCode(*coded, 99); // no vehicle of the firm has it
+    window->CalculateRoutes(3);
+
+    EXPECT_GE(d->Routes.Count(), 1);
+    ASSERT_EQ(d->Requests.Count(), 1);
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Do tras nebylo zařazeno 1 z 3 požadavků."));
+}
+
 // ---- The settings sweep ----
 
 class Sweep : public RouteCalculation {
@@ -635,6 +676,34 @@ TEST_F(RouteCalculation, ThePassOverSelectedRowsDrawsOrHidesOnlyThem)
     EXPECT_EQ(c->maproute, 0);
     EXPECT_EQ(c->m, 3000);
     EXPECT_TRUE(map.Calls.contains(QStringLiteral("RoutingDeleteRoute(%1)").arg(shown)));
+}
+
+TEST_F(RouteCalculation, ARouteOnOnePlaceIsNotRoutedAndRoutesThatFailAreNamedInOneBox)
+{
+    // One stop in the start town, the route back there.
+    TRoute* home = route("Doma", {{500, 500}});
+    home->idxod = home->idxdo = QStringLiteral("500");
+    home->idyod = home->idydo = QStringLiteral("500");
+    home->m = 12345;
+    TRoute* open = route("Otevřená", {{0, 0}, {0, 1000}});
+    TRoute* cut = route("Přerušená", {{0, 0}, {7000, 0}});
+    map.FailLeg(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("7000"), QStringLiteral("0"));
+    window->FillRouteList(0, 0, 0);
+    map.Calls.clear();
+
+    window->CalculateItineraries(true, true);
+
+    EXPECT_EQ(home->m, 0);
+    EXPECT_EQ(home->maproute, 0);
+    EXPECT_TRUE(map.RoutingCalls().filter(QStringLiteral(", 500, 500)")).isEmpty())
+        << map.Calls.join('\n').toStdString();
+    EXPECT_EQ(open->m, 1000);
+    EXPECT_EQ(cut->m, 0);
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text,
+              QStringLiteral("Délku a čas těchto tras se nepodařilo vypočítat:\nPřerušená"));
+    EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Informace"));
+    EXPECT_TRUE(program->Form->isEnabled());
 }
 
 TEST_F(RouteCalculation, MeasuringGivesUnroutableRoutesNothingAndKeepsWholeDays)

@@ -7,6 +7,7 @@
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/TMDIChild.h"
+#include "vexmain/planning/routetexts.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
@@ -593,6 +594,65 @@ TEST_F(Commands, StopsMoveToTheHeadOfAnotherRoute)
     select(window->ListView3, {s[0]->id, s[2]->id});
     drop(window->ListView3, window->ListView2, row(window->ListView2, a->id));
     EXPECT_EQ(firms(a->stops->Items()), QStringList({"a3", "a1", "a2"}));
+}
+
+TEST_F(Commands, StopsMovedToAnotherRouteLeaveBothRoutesMeasuredForTheirNewStops)
+{
+    TRoute* a = route("A", 0, 0, {"a1", "a2", "a3"});
+    TRoute* b = route("B", 0, 0, {"b1"});
+    const int xs[4] = {10000, 60000, 20000, 90000};
+    int n = 0;
+    for (TRoute* r : {a, b})
+        for (TRouteStop* s : r->stops->Items()) {
+            s->idx = QString::number(xs[n++]);
+            s->idy = QStringLiteral("5000");
+        }
+    fill(); // A selected
+    window->Vechnytrasy1Click(nullptr);
+    const int aBefore = a->m;
+    const int bBefore = b->m;
+    ASSERT_GT(aBefore, 0);
+
+    std::vector<TRouteStop*> s = a->stops->Items();
+    select(window->ListView3, {s[1]->id});
+    drop(window->ListView3, window->ListView2, row(window->ListView2, b->id));
+    ASSERT_EQ(firms(a->stops->Items()), QStringList({"a1", "a3"}));
+    ASSERT_EQ(firms(b->stops->Items()), QStringList({"a2", "b1"}));
+
+    // What "Výpočet délky" gives for the routes as they are now.
+    struct Figures {
+        int m;
+        double time;
+        QString itinerary;
+    };
+    const Figures afterDrop[2] = {{a->m, a->time1, a->itinerar}, {b->m, b->time1, b->itinerar}};
+    EXPECT_NE(a->m, aBefore);
+    EXPECT_NE(b->m, bBefore);
+    EXPECT_GT(a->maproute, 0);
+    EXPECT_GT(b->maproute, 0);
+    EXPECT_EQ(window->Edit7->text(), vx::planning::ThousandthsText(a->m)); // the panel shows A
+    window->Vechnytrasy1Click(nullptr);
+    int i = 0;
+    for (TRoute* r : {a, b}) {
+        EXPECT_EQ(afterDrop[i].m, r->m) << r->name.toStdString();
+        EXPECT_EQ(afterDrop[i].time, r->time1) << r->name.toStdString();
+        EXPECT_EQ(afterDrop[i].itinerary, r->itinerar) << r->name.toStdString();
+        ++i;
+    }
+
+    // Saved: the stored lengths are the measured ones.
+    select(window->ListView3, {a->stops->Items()[0]->id});
+    drop(window->ListView3, window->ListView2, row(window->ListView2, b->id));
+    firm.execute(QStringLiteral("INSERT INTO rozvoz (klic, nazev) VALUES (5, 'Plán')"));
+    window->SaveDistribution(5);
+    for (TRoute* r : {a, b})
+        EXPECT_EQ(
+            firm.count(QStringLiteral("select m from roztrasy where idrozvoz=5 and name='%1'").arg(r->name)),
+            r->m)
+            << r->name.toStdString();
+    window->Vechnytrasy1Click(nullptr);
+    EXPECT_EQ(firm.count(QStringLiteral("select m from roztrasy where idrozvoz=5 and name='B'")), b->m);
+    EXPECT_TRUE(answers.calls().empty());
 }
 
 TEST_F(Commands, RoutesMergeIntoTheTargetRoute)

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -256,6 +257,11 @@ TEST_F(Lists, RouteRowsAndTheSelectModes)
     window->FillRouteList(0, 0, 3);
     EXPECT_TRUE(selectedRoutes().isEmpty());
     EXPECT_TRUE(answers.calls().empty());
+
+    // The names with their check boxes and icons are not cut at the window's first size.
+    QCoreApplication::processEvents();
+    EXPECT_GE(list->columnWidth(0), list->header()->sectionSizeHint(0));
+    EXPECT_GT(list->columnWidth(0), list->fontMetrics().horizontalAdvance(QStringLiteral("Nová trasa 1")));
 }
 
 TEST_F(Lists, RouteSelectionEventsSwitchTheGroupsAndThePanel)

@@ -3,6 +3,8 @@
 
 #include "planningsupport.h"
 
+#include "common/RoutecliSupport.h"
+
 #include "mapengine/ruvo/ruvo.h"
 #include "platform/text/Cp1250.h"
 #include "tools/kartovi/TRuvoKartovi.h"
@@ -36,21 +38,14 @@ public:
     }
 };
 
-// The length routecli gives for one leg, or -1.
-int RoutecliLength(const QString& from, const QString& to, int mode)
+// The route routecli finds for one leg.
+vx::test::RoutecliRoute RoutecliLeg(const QString& from, const QString& to, int mode)
 {
-    QProcess p;
-    p.start(qEnvironmentVariable("VEXLOR_BIN_DIR") + QStringLiteral("/routecli"),
-            {QStringLiteral("--net"),
-             qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data/atlas/czrep/net/czrep.mrf"),
-             QStringLiteral("--map"), QStringLiteral("CzRep"), QStringLiteral("--from"), from,
-             QStringLiteral("--to"), to, QStringLiteral("--mode"), QString::number(mode)});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return -1;
-    const auto match =
-        QRegularExpression(QStringLiteral("^length (\\d+)$"), QRegularExpression::MultilineOption)
-            .match(QString::fromUtf8(p.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    return vx::test::runRoutecli(
+        {QStringLiteral("--net"),
+         qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data/atlas/czrep/net/czrep.mrf"),
+         QStringLiteral("--map"), QStringLiteral("CzRep"), QStringLiteral("--from"), from,
+         QStringLiteral("--to"), to, QStringLiteral("--mode"), QString::number(mode)});
 }
 
 TEST(RoutesOnTheDemoAtlas, EveryRouteMeasuredIsAsLongAsItsLegsByTheRoutingTool)
@@ -98,14 +93,15 @@ TEST(RoutesOnTheDemoAtlas, EveryRouteMeasuredIsAsLongAsItsLegsByTheRoutingTool)
         ASSERT_GT(r->maproute, 0) << i;
         // The module routes the fastest way by default: routecli's mode 0.
         int legs = 0;
+        int parts = 0;
         for (int k = 0; k + 1 < towns[i].size(); ++k) {
-            const int leg = RoutecliLength(towns[i][k], towns[i][k + 1], 0);
-            ASSERT_GT(leg, 0) << i << " " << k;
-            legs += leg;
+            const vx::test::RoutecliRoute leg = RoutecliLeg(towns[i][k], towns[i][k + 1], 0);
+            ASSERT_GT(leg.Length, 0) << i << " " << k;
+            legs += leg.Length;
+            parts += leg.Parts;
         }
-        // A through point's partial edges are rounded apart from the whole route's: 1 m a leg.
-        EXPECT_LE(std::abs(r->m - legs), int(towns[i].size()) - 1)
-            << i << ": " << r->m << " against " << legs;
+        // The module rounds each edge part's length apart, routecli each leg's sum once.
+        EXPECT_LE(std::abs(r->m - legs), parts) << i << ": " << r->m << " against " << legs;
         EXPECT_FALSE(
             map.Calls.filter(QStringLiteral("RoutingHighlightRoute(%1) = 1").arg(r->maproute)).isEmpty())
             << i;

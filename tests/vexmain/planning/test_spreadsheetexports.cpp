@@ -418,8 +418,7 @@ protected:
         vx::test::answerModal<QFileDialog>([path](QFileDialog& d) {
             EXPECT_EQ(d.objectName(), QStringLiteral("OpenDialog2"));
             EXPECT_EQ(d.nameFilters(), QStringList{QStringLiteral("*.xlsx")});
-            d.selectFile(path);
-            static_cast<QDialog&>(d).accept();
+            vx::test::ChooseFile(d, path);
         });
     }
 
@@ -489,8 +488,7 @@ TEST_F(ExportCommands, NoThenStornoWritesNothing)
     answers.push(vx::win::IDNO);
     vx::test::answerModal<QFileDialog>([this](QFileDialog& d) {
         d.setFileMode(QFileDialog::AnyFile);
-        d.selectFile(folder.filePath(QStringLiteral("chybi.xlsx")));
-        static_cast<QDialog&>(d).accept();
+        vx::test::ChooseFile(d, folder.filePath(QStringLiteral("chybi.xlsx")));
     });
     window->ExportGraphicsExcel();
     EXPECT_EQ(answers.calls().size(), 3u);

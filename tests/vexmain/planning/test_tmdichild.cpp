@@ -150,7 +150,9 @@ TEST_F(Frame, CreationSwitchesGroupsOffAndShowsTheCalculationCommands)
             EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     }
     EXPECT_EQ(w->CommandGroup(TMDIChild::CurrentRouteCommands).size(), 14);
-    EXPECT_EQ(w->CommandGroup(TMDIChild::AllRoutesCommands).size(), 6);
+    EXPECT_EQ(w->CommandGroup(TMDIChild::AllRoutesCommands).size(), 7);
+    // The map pop-up's "Zobrazit trasy" waits for routes too.
+    EXPECT_TRUE(w->CommandGroup(TMDIChild::AllRoutesCommands).contains(w->Zobrazittrasy1));
     EXPECT_EQ(w->CommandGroup(TMDIChild::CurrentRequestCommands).size(), 14);
     // One call switches a group, the main window's items with the window's own.
     w->EnableCommandGroup(TMDIChild::AllRoutesCommands, true);
@@ -477,11 +479,10 @@ TEST_F(Frame, AgendaLinksAndTheCloseButton)
     EXPECT_FALSE(w->Puovky1->isEnabled());
     form().EnableChildAgendaLinks(true);
     EXPECT_TRUE(w->Puovky1->isEnabled());
-    // The print button asks about saving first; a plan never stored is not printed.
-    answers.push(vx::win::IDNO);
+    // The print button: this program has no print dialog, which it says before asking anything.
     w->SpeedButton15->trigger();
     ASSERT_EQ(answers.calls().size(), 1u);
-    EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Dotaz"));
+    EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Informace"));
     QPointer<QMdiSubWindow> s = sub(w);
     w->SpeedButton10->trigger();
     settle();

@@ -500,7 +500,8 @@ TEST(ToolButtons, EachButtonReachesItsHandler)
         EXPECT_TRUE(c.reached());
     }
 
-    // the pop-up hand-overs
+    // the pop-up hand-overs; route A's two stops on one place would not be routed
+    d->Routes.FindById(model.RouteA)->stops->Items()[0]->idx = QStringLiteral("3000");
     selectB();
     window.Na49st1->trigger();
     window.Spotioptimlntrasu1->trigger();
@@ -515,7 +516,8 @@ TEST(ToolButtons, EachButtonReachesItsHandler)
     vx::test::SelectRows(window.ListView2, {model.RouteA});
     map.Calls.clear();
     window.Zobrazittrasu1->trigger();
-    EXPECT_FALSE(map.RoutingCalls().filter("RoutingCalculateRoute").isEmpty());
+    // measured by the pass over all routes: highlighted again
+    EXPECT_FALSE(map.RoutingCalls().filter("RoutingHighlightRoute").isEmpty());
 
     // "Vyřadit": the selected stop back to the requests
     vx::test::SelectRows(window.ListView2, {model.RouteA});

@@ -11,7 +11,12 @@
 #include "platform/ado/Recordset.h"
 #include "platform/win/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTranslator>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -285,3 +290,21 @@ TEST(AboutBox, ClosingTwiceDoesNothingTheSecondTime)
 }
 
 } // namespace
+
+TEST(QtTranslation, QtsOwnDialogsSpeakCzech)
+{
+    ASSERT_TRUE(InstallQtTranslation());
+    EXPECT_TRUE(InstallQtTranslation()); // once only
+    EXPECT_EQ(QApplication::instance()->findChildren<QTranslator*>().size(), 1);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    QStringList texts{lookIn->text()};
+    for (QAbstractButton* button : buttons->buttons())
+        texts << button->text();
+    EXPECT_EQ(texts.join('|'), QStringLiteral("Hledat v:|&Uložit|Zrušit"));
+}

@@ -4,6 +4,8 @@
 #include "common/TestSupport.h"
 #include "platform/win/MessageBox.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -12,9 +14,20 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using vx::shell::ShellTarget;
 
 namespace {
+
+// Lets events run until the condition holds or ten seconds have passed.
+bool waitUntil(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(10000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
 
 void touch(const QString& path)
 {
@@ -98,6 +111,48 @@ TEST_F(Shell, DataLinkWithoutEditorIsRefused)
     EXPECT_TRUE(m_opened.isEmpty());
     ASSERT_EQ(m_boxes.calls().size(), 1u);
     EXPECT_TRUE(m_boxes.calls()[0].text.contains("editor datového propojení"));
+}
+
+TEST_F(Shell, WhatTheDesktopCannotOpenIsReportedWithItsPathAndTheReason)
+{
+    const QString file = m_dir.path() + "/Export.xlsx";
+    touch(file);
+    // An opener that cannot hand the file over at all.
+    vx::shell::CurrentShellHandlers().OpenUrl = [](const QUrl&) { return false; };
+    vx::shell::ShellOpen(file);
+    ASSERT_EQ(m_boxes.calls().size(), 1u);
+    EXPECT_EQ(m_boxes.calls()[0].text,
+              "Soubor " + QDir::toNativeSeparators(file) +
+                  " se nepodařilo otevřít: program pro otevření nelze spustit.\nSoubor je uložen, lze jej "
+                  "otevřít i ručně.");
+
+    // The desktop's opener, here an xdg-open that finds no program for the file.
+    QTemporaryDir bin;
+    QFile opener(bin.path() + "/xdg-open");
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    vx::shell::CurrentShellHandlers().OpenUrl = m_saved.OpenUrl;
+    m_boxes.clear();
+    vx::shell::ShellOpen(file);
+    EXPECT_TRUE(waitUntil([&] { return !m_boxes.calls().empty(); }));
+    qputenv("PATH", path);
+    ASSERT_EQ(m_boxes.calls().size(), 1u);
+    EXPECT_EQ(m_boxes.calls()[0].caption, vx::win::CaptionError);
+    EXPECT_TRUE(m_boxes.calls()[0].text.startsWith("Soubor " + QDir::toNativeSeparators(file)));
+    EXPECT_TRUE(m_boxes.calls()[0].text.contains("xdg-open: no method available for opening '" + file + "'"))
+        << m_boxes.calls()[0].text.toStdString();
+}
+
+TEST(ShellOpener, FailureReasons)
+{
+    EXPECT_EQ(vx::shell::OpenerFailureReason(4, "prvni\n  druha radka \n\n"), "druha radka");
+    EXPECT_EQ(vx::shell::OpenerFailureReason(3, ""), "v systému není program, který by jej otevřel.");
+    EXPECT_EQ(vx::shell::OpenerFailureReason(4, "\n"), "program, který jej měl otevřít, selhal.");
+    EXPECT_EQ(vx::shell::OpenerFailureReason(-1, ""), "xdg-open skončil s kódem -1.");
 }
 
 TEST(MapPrintFile, DeletedWhenThereIgnoredOtherwise)

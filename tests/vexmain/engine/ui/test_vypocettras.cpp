@@ -376,11 +376,19 @@ TEST_F(Wizard, DropDownsFillTheirListsAndKeepTheText)
     d.SetFavouriteRoute("Jih");
     d.show();
 
+    d.ComboBox1->setFixedWidth(60);
     d.ComboBox1->showPopup();
     d.ComboBox1->hidePopup();
     EXPECT_EQ(d.ComboBox1->count(), 3);
     EXPECT_EQ(d.ComboBox1->itemText(0), label(0));
     EXPECT_EQ(d.ComboBox1->currentText(), "Vlastní místo");
+    // The list is wider than the narrow field: its labels are not cut.
+    int widest = 0;
+    for (int i = 0; i < d.ComboBox1->count(); ++i)
+        widest =
+            std::max(widest, d.ComboBox1->view()->fontMetrics().horizontalAdvance(d.ComboBox1->itemText(i)));
+    EXPECT_GT(widest, 60);
+    EXPECT_GT(d.ComboBox1->view()->minimumWidth(), widest);
     // Filled once: the next drop-down keeps the items it has.
     hidden.clear();
     d.ComboBox1->showPopup();

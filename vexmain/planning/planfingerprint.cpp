@@ -1,0 +1,74 @@
+#include "vexmain/planning/planfingerprint.h"
+
+#include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/TPolozkaDokladu.h"
+#include "vexmain/engine/TRoute.h"
+#include "vexmain/engine/TRouteStop.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace vx::planning {
+
+namespace {
+
+template <typename Holder> void putCodes(QDataStream& out, const Holder& holder)
+{
+    const int count = std::clamp(holder.codecount, 0, vx::engine::MaxCodes);
+    out << count;
+    for (int i = 0; i < count; ++i)
+        out << holder.codes[i];
+}
+
+void putLine(QDataStream& out, const TPolozkaDokladu& l)
+{
+    out << l.idfa << l.idzbozi << l.text1 << l.mn << l.g << l.gjednotka << l.mj << l.objemcelkem << l.objem
+        << l.mjo << l.idtypo << l.idkod << l.nazev << l.klic;
+    putCodes(out, l);
+}
+
+void putStop(QDataStream& out, const TRouteStop& s)
+{
+    out << s.idadf << s.firma << s.name << s.namemap << s.idx << s.idy << s.psc << s.time2 << s.timeod
+        << s.timedo << s.timevlozka << s.km << s.g << s.objem << s.iddoklad << s.cislo << s.roz << s.ulice
+        << s.zdrzeni << s.exadf << s.otpo << s.otut << s.otst << s.otct << s.otpa << s.otso << s.otne
+        << s.pasmo << s.pozn << s.datporizeni << s.datrozvozu << s.datdokonceni << s.cisloobjednavky
+        << s.cislosmlouvy << s.namemapod << s.idxod << s.idyod << s.kccelkem << s.zplatby << s.klic;
+    putCodes(out, s);
+    const std::vector<TPolozkaDokladu*> lines = s.lines->Items();
+    out << int(lines.size());
+    for (const TPolozkaDokladu* l : lines)
+        putLine(out, *l);
+}
+
+} // namespace
+
+QByteArray PlanFingerprint(const TDistribution& d)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << d.ImportDate << d.ImportOperator << d.ImportField;
+    const std::vector<TRoute*> routes = d.Routes.Items();
+    out << int(routes.size());
+    for (const TRoute* r : routes) {
+        out << r->klic << r->name << r->car << r->idcar << r->mistood << r->idxod << r->idyod << r->pscod
+            << r->mistodo << r->idxdo << r->idydo << r->pscdo << r->iddriver << r->driver << r->iddriver1
+            << r->driver1 << r->m << r->skutm << r->time1 << r->timeodjezdu << r->g << r->objem << r->carg
+            << r->caro << r->idchecked << r->zdrzeni << r->itinerar;
+        putCodes(out, *r);
+        const std::vector<TRouteStop*> stops = r->stops->Items();
+        out << int(stops.size());
+        for (const TRouteStop* s : stops)
+            putStop(out, *s);
+    }
+    const std::vector<TRouteStop*> requests = d.Requests.Items();
+    out << int(requests.size());
+    for (const TRouteStop* s : requests)
+        putStop(out, *s);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+} // namespace vx::planning
