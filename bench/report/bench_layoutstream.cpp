@@ -1,6 +1,7 @@
 // Reading and writing a layout of 2,000 components (bands with texts, data-bound texts and
 // shapes, each with bounds, zoom-free sizes, fonts and frames) against a plain copy of the
 // file's bytes, in the same run; the ratios are printed at the end.
+#include "bench/common/RatioReporter.h"
 #include "platform/report/Bands.h"
 #include "platform/report/DataObjects.h"
 #include "platform/report/Elements.h"
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
 using namespace vx::report;
@@ -70,12 +70,6 @@ const QByteArray& layoutBytes()
     return bytes;
 }
 
-std::map<std::string, double>& times()
-{
-    static std::map<std::string, double> t;
-    return t;
-}
-
 void BM_PlainCopy(benchmark::State& state)
 {
     const QByteArray& bytes = layoutBytes();
@@ -112,23 +106,12 @@ void BM_WriteLayout(benchmark::State& state)
 }
 BENCHMARK(BM_WriteLayout)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times()[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void printRatio(const char* what, const std::string& ours)
+void printRatio(const vx::bench::RatioReporter& reporter, const char* what, const std::string& ours)
 {
-    const auto a = times().find(ours), b = times().find("BM_PlainCopy");
-    if (a != times().end() && b != times().end() && b->second > 0)
+    const double a = reporter.Time(ours), b = reporter.Time("BM_PlainCopy");
+    if (a > 0 && b > 0)
         std::printf("%s of %lld bytes: %.1f us against %.2f us for a plain copy, ratio %.0f\n", what,
-                    static_cast<long long>(layoutBytes().size()), a->second, b->second,
-                    a->second / b->second);
+                    static_cast<long long>(layoutBytes().size()), a, b, a / b);
 }
 
 } // namespace
@@ -137,10 +120,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vx::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio("reading a layout of 2,000 components", "BM_ReadLayout");
-    printRatio("writing it", "BM_WriteLayout");
+    printRatio(reporter, "reading a layout of 2,000 components", "BM_ReadLayout");
+    printRatio(reporter, "writing it", "BM_WriteLayout");
     benchmark::Shutdown();
     return 0;
 }

@@ -10,13 +10,8 @@ namespace vx::ado {
 
 namespace {
 
-enum class Kind { Space, String, Name, Date, Param, Number, Word, Symbol };
-
-struct Token {
-    Kind kind;
-    QString text; // Word/Symbol/Number/Space: as written; String/Name: the content; Param: name
-    QDateTime date;
-};
+using Kind = JetTokenKind;
+using Token = JetToken;
 
 bool isWordStart(QChar c)
 {
@@ -32,7 +27,9 @@ QString excerpt(const QString& sql, qsizetype from)
     return sql.mid(from, 30);
 }
 
-std::vector<Token> tokenize(const QString& sql)
+} // namespace
+
+std::vector<JetToken> tokenizeJetSql(const QString& sql)
 {
     std::vector<Token> out;
     const qsizetype n = sql.size();
@@ -151,6 +148,8 @@ std::vector<Token> tokenize(const QString& sql)
     }
     return out;
 }
+
+namespace {
 
 QString quoteString(const QString& content)
 {
@@ -525,7 +524,7 @@ QVariant toBindValue(const QVariant& value)
 
 TranslatedSql translateJetSql(const QString& sql, Dialect dialect)
 {
-    return Rewriter(tokenize(sql), dialect).run();
+    return Rewriter(tokenizeJetSql(sql), dialect).run();
 }
 
 } // namespace vx::ado

@@ -30,9 +30,24 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 namespace vx::ado {
 
 enum class Dialect { Sqlite, Postgres };
+
+enum class JetTokenKind { Space, String, Name, Date, Param, Number, Word, Symbol };
+
+struct JetToken {
+    JetTokenKind kind;
+    QString text; // Word/Symbol/Number/Space: as written; String/Name: the content; Param: name
+    QDateTime date;
+};
+
+// The tokens of a Jet text, as the translator reads it: blanks, string literals, bracketed names,
+// #date# literals, :name parameters, numbers, words and symbols ("<>", "<=", ">=", "!=", "||"
+// as one symbol, every other sign alone). Throws vx::ado::Error as translateJetSql does.
+std::vector<JetToken> tokenizeJetSql(const QString& sql);
 
 struct TranslatedSql {
     QString sql;            // with one ? per parameter occurrence

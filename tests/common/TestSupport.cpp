@@ -77,6 +77,28 @@ QStringList sqlStatements(const QString& script)
     return statements;
 }
 
+ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMilliseconds)
+{
+    QProcess p;
+    p.start(program, args);
+    ProgramRun r;
+    if (!p.waitForFinished(timeoutMilliseconds)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("%1 did not finish").arg(program);
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString buildProgram(const QString& name)
+{
+    return QDir(qEnvironmentVariable("VEXLOR_BIN_DIR")).filePath(name);
+}
+
 bool installDemoAtlasKeys(QString* error)
 {
     auto fail = [error](const QString& why) {

@@ -30,6 +30,16 @@ void expectGoldenText(const QString& text, const QString& relative);
 // lines starting with "--" are comments.
 QStringList sqlStatements(const QString& script);
 
+// A program run to its end: the exit code (-1 when it crashed or did not finish) and outputs.
+struct ProgramRun {
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMilliseconds = 120000);
+// A program of the build: $VEXLOR_BIN_DIR/name.
+QString buildProgram(const QString& name);
+
 // Writes the keys of the demo atlas in the source tree's data/ folder (tools/mkatlas/install.py)
 // into the current settings store ($VEXLOR_REGISTRY_DIR); false, with the reason, when that fails.
 bool installDemoAtlasKeys(QString* error = nullptr);

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,30 +17,16 @@ using namespace vx::report;
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
+using ToolRun = vx::test::ProgramRun;
 
 ToolRun run(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) {
-        r.err = QStringLiteral("%1 did not finish").arg(program);
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return vx::test::runProgram(program, args);
 }
 
 QString tool(const char* name)
 {
-    return qEnvironmentVariable("VEXLOR_BIN_DIR") + QLatin1Char('/') + QLatin1String(name);
+    return vx::test::buildProgram(QLatin1String(name));
 }
 
 ToolRun python(const QStringList& args)

@@ -1,0 +1,423 @@
+#include "platform/report/engine/ReportData.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionText.h"
+#include "platform/ado/Error.h"
+#include "platform/ado/JetSql.h"
+#include "platform/report/DataObjects.h"
+#include "platform/report/LayoutForm.h"
+#include "platform/report/ReportErrors.h"
+
+#include <QRegularExpression>
+
+namespace vx::report {
+
+namespace {
+
+using vx::ado::JetToken;
+using vx::ado::JetTokenKind;
+
+bool isWord(const JetToken& t, const char* word)
+{
+    return t.kind == JetTokenKind::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isSymbol(const JetToken& t, const char* symbol)
+{
+    return t.kind == JetTokenKind::Symbol && t.text == QLatin1String(symbol);
+}
+
+bool isIdentifier(const JetToken& t)
+{
+    return t.kind == JetTokenKind::Word || t.kind == JetTokenKind::Name;
+}
+
+std::vector<JetToken> significant(const std::vector<JetToken>& tokens)
+{
+    std::vector<JetToken> out;
+    for (const JetToken& t : tokens)
+        if (t.kind != JetTokenKind::Space)
+            out.push_back(t);
+    return out;
+}
+
+bool isPlainName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+// Jet's value for the Mode item that opens a database for reading only.
+QString withReadMode(QString text)
+{
+    static const QRegularExpression mode(QStringLiteral("(^|;)\\s*Mode\\s*=[^;]*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    text.remove(mode);
+    while (text.endsWith(QLatin1Char(';')) || text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text + QStringLiteral(";Mode=Read");
+}
+
+} // namespace
+
+QString CheckReportQuery(const QString& jetSql)
+{
+    std::vector<JetToken> tokens;
+    try {
+        tokens = vx::ado::tokenizeJetSql(jetSql);
+    } catch (const vx::ado::Error& e) {
+        return e.message();
+    }
+    // Comment signs are two symbols written together.
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        const JetToken& a = tokens[i];
+        const JetToken& b = tokens[i + 1];
+        if ((isSymbol(a, "-") && isSymbol(b, "-")) || (isSymbol(a, "/") && isSymbol(b, "*")) ||
+            (isSymbol(a, "*") && isSymbol(b, "/")))
+            return QStringLiteral("příkaz obsahuje komentář");
+    }
+    const std::vector<JetToken> words = significant(tokens);
+    if (words.empty() || !isWord(words.front(), "select"))
+        return QStringLiteral("příkaz není dotaz SELECT");
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (isSymbol(words[i], ";") && i + 1 < words.size())
+            return QStringLiteral("text obsahuje více než jeden příkaz");
+        // SELECT ... INTO makes a table.
+        if (isWord(words[i], "into"))
+            return QStringLiteral("dotaz SELECT ... INTO zapisuje do databáze");
+    }
+    return QString();
+}
+
+QString ReadOnlyConnectionText(const QString& connectionText)
+{
+    switch (vx::ado::providerOfText(connectionText)) {
+    case vx::ado::ProviderJet:
+        return withReadMode(connectionText);
+    case vx::ado::ProviderSqlServer:
+        return connectionText; // read-only transactions once connected
+    case vx::ado::ProviderNone:
+        break;
+    default:
+        return connectionText;
+    }
+    const QString udl = vx::ado::udlFileName(connectionText);
+    if (udl.isEmpty())
+        return connectionText;
+    const auto lines = vx::ado::readUdlLines(udl);
+    if (!lines)
+        return connectionText;
+    const QString line = vx::ado::providerLine(*lines);
+    switch (vx::ado::providerOfUdlLine(line)) {
+    case vx::ado::ProviderJet:
+        return withReadMode(line);
+    case vx::ado::ProviderSqlServer:
+        return line;
+    default:
+        return connectionText;
+    }
+}
+
+namespace {
+
+// The "table.column" of each unaliased qualified item of the select list, empty for the other
+// items; empty altogether when the list does not match the columns one by one ("*").
+QStringList qualifiedItems(const QString& jetSql, qsizetype columns)
+{
+    std::vector<JetToken> words;
+    try {
+        words = significant(vx::ado::tokenizeJetSql(jetSql));
+    } catch (const vx::ado::Error&) {
+        return {};
+    }
+    std::size_t i = 0;
+    if (words.empty() || !isWord(words[0], "select"))
+        return {};
+    ++i;
+    while (i < words.size() &&
+           (isWord(words[i], "distinct") || isWord(words[i], "distinctrow") || isWord(words[i], "all")))
+        ++i;
+    if (i < words.size() && isWord(words[i], "top")) {
+        i += 2;
+        if (i < words.size() && isWord(words[i], "percent"))
+            ++i;
+    }
+    // The items, split at commas outside parentheses.
+    std::vector<std::vector<JetToken>> items(1);
+    int depth = 0;
+    for (; i < words.size(); ++i) {
+        const JetToken& t = words[i];
+        if (depth == 0 && isWord(t, "from"))
+            break;
+        if (isSymbol(t, "("))
+            ++depth;
+        else if (isSymbol(t, ")"))
+            --depth;
+        if (depth == 0 && isSymbol(t, ",")) {
+            items.emplace_back();
+            continue;
+        }
+        items.back().push_back(t);
+    }
+    if (qsizetype(items.size()) != columns)
+        return {};
+    QStringList qualified;
+    for (const auto& item : items) {
+        for (const JetToken& t : item)
+            if (isSymbol(t, "*"))
+                return {};
+        const std::size_t n = item.size();
+        if (n == 3 && isIdentifier(item[0]) && isSymbol(item[1], ".") && isIdentifier(item[2]))
+            qualified.append(item[0].text + QLatin1Char('.') + item[2].text);
+        else
+            qualified.append(QString());
+    }
+    return qualified;
+}
+
+} // namespace
+
+QStringList JetColumnNames(const QString& jetSql, const QStringList& columnNames)
+{
+    const QStringList qualified = qualifiedItems(jetSql, columnNames.size());
+    if (qualified.isEmpty())
+        return columnNames;
+    QStringList names = columnNames;
+    for (qsizetype a = 0; a < columnNames.size(); ++a) {
+        bool shared = false;
+        for (qsizetype b = 0; b < columnNames.size() && !shared; ++b)
+            shared = a != b && columnNames[a].compare(columnNames[b], Qt::CaseInsensitive) == 0;
+        if (shared && !qualified[a].isEmpty())
+            names[a] = qualified[a];
+    }
+    return names;
+}
+
+ReportDataSet::ReportDataSet(TDataSetComponent& component, QString layoutName)
+    : component_(&component), layoutName_(std::move(layoutName)), filter_(component.Filter()),
+      filtered_(component.Filtered())
+{
+    if (auto* query = dynamic_cast<TADODataSet*>(component_))
+        commandText_ = query->CommandText();
+}
+
+ReportDataSet::~ReportDataSet() = default;
+
+QString ReportDataSet::Name() const
+{
+    return component_->Name();
+}
+
+QString ReportDataSet::Fail(const QString& reason)
+{
+    lastError_ = QStringLiteral("Sestava %1, datový objekt %2: %3").arg(layoutName_, Name(), reason);
+    reportError(lastError_);
+    return lastError_;
+}
+
+void ReportDataSet::SetFilter(const QString& filter)
+{
+    filter_ = filter;
+    if (!IsOpen())
+        return;
+    try {
+        recordset_.setFilter(filter);
+    } catch (const vx::ado::Error& e) {
+        Fail(e.message());
+    }
+}
+
+void ReportDataSet::SetFiltered(bool on)
+{
+    filtered_ = on;
+    if (!IsOpen())
+        return;
+    try {
+        recordset_.setFiltered(on);
+    } catch (const vx::ado::Error& e) {
+        Fail(e.message());
+    }
+}
+
+QString ReportDataSet::Statement(QString* refusal) const
+{
+    if (auto* table = dynamic_cast<TADOTable*>(component_)) {
+        const QString name = table->TableName().trimmed();
+        if (!isPlainName(name)) {
+            *refusal = QStringLiteral("neplatný název tabulky \u201E%1\u201C").arg(name);
+            return QString();
+        }
+        return QStringLiteral("select * from [%1]").arg(name);
+    }
+    QString sql = commandText_.trimmed();
+    if (sql.isEmpty()) {
+        *refusal = QStringLiteral("dotaz nemá text příkazu");
+        return QString();
+    }
+    *refusal = CheckReportQuery(sql);
+    // One closing ';' is no second statement.
+    while (sql.endsWith(QLatin1Char(';')) || sql.endsWith(QLatin1Char(' ')))
+        sql.chop(1);
+    return refusal->isEmpty() ? sql : QString();
+}
+
+bool ReportDataSet::Open()
+{
+    Close();
+    lastError_.clear();
+    QString refusal;
+    const QString sql = Statement(&refusal);
+    if (!refusal.isEmpty()) {
+        Fail(refusal);
+        return false;
+    }
+    try {
+        auto connection = std::make_shared<vx::ado::Connection>();
+        connection->setConnectionString(ReadOnlyConnectionText(connectionText_));
+        connection->open();
+        if (connection->dialect() == vx::ado::Dialect::Postgres)
+            connection->execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        recordset_.setConnection(connection);
+        recordset_.setCommandType(vx::ado::CommandType::Text);
+        recordset_.setCommandText(sql);
+        recordset_.setLockType(vx::ado::LockType::ReadOnly);
+        recordset_.setFilter(filter_);
+        recordset_.setFiltered(filtered_);
+        recordset_.open();
+        connection_ = std::move(connection);
+    } catch (const vx::ado::Error& e) {
+        recordset_.close();
+        recordset_.setConnection(nullptr);
+        Fail(e.message());
+        return false;
+    }
+    BuildNames();
+    return true;
+}
+
+void ReportDataSet::Close()
+{
+    recordset_.close();
+    recordset_.setConnection(nullptr);
+    connection_.reset();
+    names_.clear();
+    lookup_.clear();
+}
+
+void ReportDataSet::BuildNames()
+{
+    QStringList driverNames;
+    for (const vx::ado::Field& f : recordset_.fields())
+        driverNames.append(f.name);
+    const QStringList qualified = qualifiedItems(recordset_.commandText(), driverNames.size());
+    names_ = JetColumnNames(recordset_.commandText(), driverNames);
+    lookup_.clear();
+    // The first column of a name wins, as Jet finds it; the "table.column" of a select-list
+    // item finds its column where no column bears that name.
+    for (qsizetype i = names_.size() - 1; i >= 0; --i)
+        lookup_.insert(names_[i].toLower(), int(i));
+    for (qsizetype i = 0; i < qualified.size(); ++i)
+        if (!qualified[i].isEmpty() && !lookup_.contains(qualified[i].toLower()))
+            lookup_.insert(qualified[i].toLower(), int(i));
+}
+
+int ReportDataSet::RecordCount() const
+{
+    return IsOpen() ? recordset_.recordCount() : 0;
+}
+
+void ReportDataSet::First()
+{
+    if (IsOpen())
+        recordset_.first();
+}
+
+void ReportDataSet::Next()
+{
+    if (IsOpen())
+        recordset_.next();
+}
+
+bool ReportDataSet::Eof() const
+{
+    return !IsOpen() || recordset_.eof();
+}
+
+int ReportDataSet::RecordNumber() const
+{
+    return IsOpen() ? recordset_.recNo() : -1;
+}
+
+int ReportDataSet::FieldCount() const
+{
+    return IsOpen() ? recordset_.fieldCount() : 0;
+}
+
+QString ReportDataSet::FieldName(int field) const
+{
+    return field >= 0 && field < names_.size() ? names_[field] : QString();
+}
+
+int ReportDataSet::FieldIndex(const QString& name) const
+{
+    const auto it = lookup_.constFind(name.trimmed().toLower());
+    return it == lookup_.constEnd() ? -1 : *it;
+}
+
+QVariant ReportDataSet::Value(int field) const
+{
+    if (!IsOpen() || field < 0 || field >= recordset_.fieldCount())
+        return QVariant();
+    return recordset_.value(field);
+}
+
+ReportData::ReportData(LayoutForm& form, const QString& layoutName)
+    : layoutName_(layoutName.isEmpty() ? form.Name() : layoutName)
+{
+    for (TDataSetComponent* component : form.ComponentsOfType<TDataSetComponent>())
+        dataSets_.push_back(std::make_unique<ReportDataSet>(*component, layoutName_));
+}
+
+ReportData::~ReportData() = default;
+
+ReportDataSet* ReportData::Find(const TComponent* component) const
+{
+    if (auto* source = dynamic_cast<const TDataSource*>(component))
+        component = source->DataSet();
+    if (!component)
+        return nullptr;
+    for (const auto& d : dataSets_)
+        if (&d->Component() == component)
+            return d.get();
+    return nullptr;
+}
+
+ReportDataSet* ReportData::FindByName(const QString& name) const
+{
+    for (const auto& d : dataSets_)
+        if (d->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return d.get();
+    return nullptr;
+}
+
+void ReportData::SetConnectionText(const QString& text)
+{
+    for (const auto& d : dataSets_)
+        d->SetConnectionText(text);
+}
+
+bool ReportData::OpenAll()
+{
+    bool ok = true;
+    for (const auto& d : dataSets_)
+        ok = d->Open() && ok;
+    return ok;
+}
+
+void ReportData::CloseAll()
+{
+    for (const auto& d : dataSets_)
+        d->Close();
+}
+
+} // namespace vx::report

@@ -1,0 +1,396 @@
+// Report runs on the planning fixture firm: golden page dumps of layouts in their text form
+// (tests/data/report), the header and footer options, empty and closed data, page counts from
+// band heights, faults of a layout reported once per run, generation on the event loop with the
+// preview hook, and the PDF, printer and dialog paths.
+#include "ReportFirm.h"
+
+#include "platform/report/Bands.h"
+#include "platform/report/DataObjects.h"
+#include "platform/report/Elements.h"
+#include "platform/report/ReportErrors.h"
+#include "platform/report/TQuickRep.h"
+#include "platform/report/engine/ReportData.h"
+#include "platform/report/engine/ReportDump.h"
+#include "platform/report/engine/ReportGenerator.h"
+#include "platform/report/engine/ReportPainter.h"
+#include "platform/report/engine/ReportRunner.h"
+#include "platform/report/engine/ReportText.h"
+
+#include "common/TestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vx::report;
+
+namespace {
+
+// A layout of tests/data/report with its data objects opened on the firm.
+struct LayoutRun {
+    std::unique_ptr<LayoutForm> form;
+    std::unique_ptr<ReportData> data;
+    TQuickRep* report = nullptr;
+
+    LayoutRun(const QString& name, const vx::test::ReportFirm& firm, bool open = true)
+    {
+        form = vx::test::layoutFromText(QStringLiteral("report/%1.txt").arg(name));
+        if (!form)
+            return;
+        data = std::make_unique<ReportData>(*form, name + QStringLiteral(".kpr"));
+        data->SetConnectionText(firm.connectionText());
+        if (open) {
+            EXPECT_TRUE(data->OpenAll());
+        }
+        const auto reports = form->ComponentsOfType<TQuickRep>();
+        report = reports.empty() ? nullptr : reports.front();
+    }
+
+    std::unique_ptr<ReportJob> Prepare() { return ReportRunner(*report, data.get()).Prepare(); }
+};
+
+std::vector<QString> pageTexts(const ReportPage& page)
+{
+    std::vector<QString> texts;
+    for (const PageItem& item : page.Items)
+        if (item.Kind == PageItemKind::Text)
+            texts.push_back(item.Text);
+    return texts;
+}
+
+bool pageHas(const ReportPage& page, const QString& text)
+{
+    const auto texts = pageTexts(page);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+void expectGolden(const QString& actual, const QString& name)
+{
+    const QString expected =
+        QString::fromUtf8(vx::test::readFileBytes(vx::test::testDataPath(QStringLiteral("report/") + name)));
+    if (actual == expected)
+        return;
+    QFile out(QDir::current().filePath(name));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(actual.toUtf8());
+    ADD_FAILURE() << qPrintable(name) << " differs; this run's text is in " << qPrintable(out.fileName());
+}
+
+bool havePoppler()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
+}
+
+QString pdfInfo(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class ReportEngineTest : public ::testing::Test {
+protected:
+    vx::test::ReportFirm firm;
+};
+
+TEST_F(ReportEngineTest, GoldenPages)
+{
+    firm.insertDocuments(10);
+    for (const char* name : {"strany", "zalomeni", "prazdna", "ramecek"}) {
+        LayoutRun run(QString::fromLatin1(name), firm);
+        ASSERT_TRUE(run.report) << name;
+        vx::test::ReportErrorRecorder errors;
+        expectGolden(DumpJob(*run.Prepare()), QStringLiteral("%1.expected").arg(QLatin1String(name)));
+        EXPECT_TRUE(errors.messages.isEmpty()) << qPrintable(errors.messages.join(u'\n'));
+    }
+}
+
+TEST_F(ReportEngineTest, HeaderAndFooterOptions)
+{
+    firm.insertDocuments(10);
+    struct Case {
+        std::vector<QByteArray> options;
+        bool headerOnFirst;
+        bool footerOnLast;
+    };
+    const Case cases[] = {
+        {{}, false, false},
+        {{"FirstPageHeader"}, true, false},
+        {{"LastPageFooter"}, false, true},
+        {{"FirstPageHeader", "LastPageFooter"}, true, true},
+    };
+    for (const Case& c : cases) {
+        LayoutRun run(QStringLiteral("strany"), firm);
+        run.report->SetSetProperty("Options", c.options);
+        const auto job = run.Prepare();
+        ASSERT_EQ(job->PageCount(), 2);
+        EXPECT_EQ(pageHas(job->Page(0), QStringLiteral("Číslo")), c.headerOnFirst);
+        EXPECT_TRUE(pageHas(job->Page(1), QStringLiteral("Číslo")));
+        EXPECT_TRUE(pageHas(job->Page(0), QStringLiteral("Vexlor")));
+        EXPECT_EQ(pageHas(job->Page(1), QStringLiteral("Vexlor")), c.footerOnLast);
+        // The title stands on the first page only.
+        EXPECT_TRUE(pageHas(job->Page(0), QStringLiteral("Seznam dokladů")));
+        EXPECT_FALSE(pageHas(job->Page(1), QStringLiteral("Seznam dokladů")));
+    }
+}
+
+TEST_F(ReportEngineTest, EmptyAndClosedData)
+{
+    firm.insertDocuments(3);
+    {
+        // Without PrintIfEmpty a report without rows has no page.
+        LayoutRun run(QStringLiteral("prazdna"), firm);
+        run.report->SetBooleanProperty("PrintIfEmpty", false);
+        EXPECT_EQ(run.Prepare()->PageCount(), 0);
+    }
+    {
+        // A data object left closed has no rows, which is no fault.
+        vx::test::ReportErrorRecorder errors;
+        LayoutRun run(QStringLiteral("strany"), firm, false);
+        const auto job = run.Prepare();
+        ASSERT_EQ(job->PageCount(), 1);
+        EXPECT_TRUE(pageHas(job->Page(0), QStringLiteral("Seznam dokladů")));
+        EXPECT_TRUE(pageHas(job->Page(0), QStringLiteral("Konec seznamu")));
+        EXPECT_FALSE(pageHas(job->Page(0), QStringLiteral("F0001")));
+        EXPECT_TRUE(errors.messages.isEmpty());
+    }
+}
+
+TEST_F(ReportEngineTest, PagesCountedFromBandHeights)
+{
+    const int rows = 200;
+    firm.insertDocuments(rows);
+    LayoutRun run(QStringLiteral("seznam"), firm);
+    double title = 0, detail = 0, footer = 0;
+    for (const TQRCustomBand* band : run.report->Bands())
+        (band->BandType() == rbTitle    ? title
+         : band->BandType() == rbDetail ? detail
+                                        : footer) = band->Bounds().height();
+    const TPageValues page = run.report->Page();
+    const double body = page.Length - page.TopMargin - page.BottomMargin - footer;
+    const int first = int((body - title) / detail), others = int(body / detail);
+    const int pages = 1 + int(std::ceil(double(rows - first) / others));
+    const auto job = run.Prepare();
+    ASSERT_EQ(job->PageCount(), pages);
+    int next = 1;
+    for (int p = 0; p < job->PageCount(); ++p) {
+        for (const QString& text : pageTexts(job->Page(p)))
+            if (text.startsWith(u'F') && text.size() == 5) {
+                EXPECT_EQ(text, QStringLiteral("F%1").arg(next++, 4, 10, QLatin1Char('0')));
+            }
+        EXPECT_TRUE(pageHas(job->Page(p), QStringLiteral("Pata stránky"))) << p;
+    }
+    EXPECT_EQ(next, rows + 1);
+    EXPECT_TRUE(pageHas(job->Page(0), QStringLiteral("1 500,50")));
+    EXPECT_TRUE(pageHas(job->Page(0), QStringLiteral("5.3.2003")));
+}
+
+// A report in code: a detail band over the firm's documents.
+struct CodeReport {
+    LayoutForm form;
+    TQuickRep* report;
+    TQRBand* band;
+    TADODataSet* query;
+
+    CodeReport()
+    {
+        report = form.Create<TQuickRep>(&form, QStringLiteral("Kod"));
+        report->SetReportTitle(QStringLiteral("V kódu"));
+        query = form.Create<TADODataSet>(nullptr, QStringLiteral("Doklady"));
+        query->SetCommandText(QStringLiteral("select cislo, firma, datum, kccelkem from fa order by klic"));
+        report->SetDataSet(query);
+        band = form.Create<TQRBand>(report, QStringLiteral("Radek"));
+        band->SetBandType(rbDetail);
+        band->SetPixelBounds(QRect(38, 38, 718, 30));
+    }
+
+    TQRDBText* Text(const QString& name, const QString& field, const QString& mask, int left)
+    {
+        auto* text = form.Create<TQRDBText>(band, name);
+        text->SetDataSet(query);
+        text->SetDataField(field);
+        text->SetMask(mask);
+        text->SetAutoSize(false);
+        text->SetPixelBounds(QRect(left, 4, 100, 18));
+        return text;
+    }
+};
+
+TEST_F(ReportEngineTest, LayoutFaultsAreReportedOncePerRun)
+{
+    firm.insertDocuments(5);
+    CodeReport code;
+    code.Text(QStringLiteral("Nic"), QStringLiteral("nic"), QString(), 0);
+    code.Text(QStringLiteral("Firma"), QStringLiteral("firma"), QStringLiteral("#,##0.00"), 110);
+    code.Text(QStringLiteral("Datum"), QStringLiteral("datum"), QStringLiteral("0.00"), 220);
+    code.Text(QStringLiteral("Castka"), QStringLiteral("kccelkem"), QStringLiteral("#,##0.00"), 330);
+    ReportData data(code.form, QStringLiteral("kod.kpr"));
+    data.SetConnectionText(firm.connectionText());
+    ASSERT_TRUE(data.OpenAll());
+    ReportRunner runner(*code.report, &data);
+    for (int run = 0; run < 2; ++run) {
+        vx::test::ReportErrorRecorder errors;
+        const auto job = runner.Prepare();
+        ASSERT_EQ(job->PageCount(), 1);
+        ASSERT_EQ(errors.messages.size(), 3) << qPrintable(errors.messages.join(u'\n'));
+        EXPECT_TRUE(errors.messages[0].contains(QStringLiteral("Nic")));
+        EXPECT_TRUE(errors.messages[1].contains(QStringLiteral("Firma")));
+        EXPECT_TRUE(errors.messages[2].contains(QStringLiteral("Datum")));
+        for (const QString& m : errors.messages)
+            EXPECT_TRUE(m.contains(QStringLiteral("kod.kpr"))) << qPrintable(m);
+        // Only the amounts print; the faulty texts print empty.
+        EXPECT_EQ(pageTexts(job->Page(0)),
+                  std::vector<QString>({QStringLiteral("1 500,50"), QStringLiteral("2 500,75"),
+                                        QStringLiteral("3 501,00"), QStringLiteral("4 501,25"),
+                                        QStringLiteral("5 501,50")}));
+    }
+}
+
+TEST_F(ReportEngineTest, AutoSizeKeepsTheAlignedEdge)
+{
+    LayoutForm form;
+    auto* report = form.Create<TQuickRep>(&form, QStringLiteral("Velikost"));
+    auto* band = form.Create<TQRBand>(report, QStringLiteral("Titulek"));
+    band->SetPixelBounds(QRect(38, 38, 718, 40));
+    const TAlignment alignments[] = {taLeftJustify, taRightJustify, taCenter};
+    for (TAlignment a : alignments) {
+        auto* label = form.Create<TQRLabel>(band);
+        label->SetCaption(QStringLiteral("Krátký text"));
+        label->SetWordWrap(false);
+        label->SetAlignment(a);
+        label->SetPixelBounds(QRect(200, 4, 200, 18));
+    }
+    const auto job = ReportRunner(*report, nullptr).Prepare();
+    ASSERT_EQ(job->PageCount(), 1);
+    std::vector<QRectF> boxes;
+    for (const PageItem& item : job->Page(0).Items)
+        boxes.push_back(item.Rect);
+    ASSERT_EQ(boxes.size(), 3u);
+    const ItemFont font = ToItemFont(report->Font());
+    const double width = TextWidth(font, QStringLiteral("Krátký text"));
+    const double left = 100 + PixelsToTenthsMm(200), right = 100 + PixelsToTenthsMm(400);
+    EXPECT_NEAR(boxes[0].left(), left, 0.01);
+    EXPECT_NEAR(boxes[0].width(), width, 0.01);
+    EXPECT_NEAR(boxes[1].right(), right, 0.01);
+    EXPECT_NEAR(boxes[1].width(), width, 0.01);
+    EXPECT_NEAR(boxes[2].center().x(), (left + right) / 2, 0.01);
+}
+
+TEST_F(ReportEngineTest, PagesComeOnTheEventLoopDuringThePreview)
+{
+    firm.insertDocuments(300);
+    LayoutRun run(QStringLiteral("seznam"), firm);
+    const auto all = run.Prepare();
+    ASSERT_GT(all->PageCount(), 3);
+
+    ReportRunner runner(*run.report, run.data.get());
+    {
+        vx::test::ReportErrorRecorder errors;
+        EXPECT_FALSE(runner.Preview());
+        EXPECT_EQ(errors.messages.size(), 1);
+    }
+    std::vector<int> announced;
+    int pagesAtStart = -1;
+    bool finishedInHook = false;
+    runner.SetPreviewHook([&](ReportJob& job) {
+        pagesAtStart = job.PageCount();
+        QObject::connect(&job, &ReportJob::PageAdded, [&](int count) { announced.push_back(count); });
+        finishedInHook = WaitForJob(job, 60000);
+        EXPECT_EQ(job.Title(), QStringLiteral("Seznam dokladů"));
+        EXPECT_EQ(job.Source(), &runner);
+        EXPECT_EQ(job.Pages(), all->Pages());
+    });
+    EXPECT_TRUE(runner.Preview());
+    EXPECT_EQ(pagesAtStart, 0);
+    EXPECT_TRUE(finishedInHook);
+    std::vector<int> expected(std::size_t(all->PageCount()));
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(announced, expected);
+    EXPECT_FALSE(runner.IsGenerating());
+
+    // Printing while a preview's job is still being generated: the preview's job is completed
+    // first, and the printed pages are whole.
+    runner.SetPreviewHook([&](ReportJob& job) {
+        EXPECT_EQ(runner.Prepare()->Pages(), all->Pages());
+        EXPECT_TRUE(job.IsFinished());
+        EXPECT_EQ(job.Pages(), all->Pages());
+    });
+    EXPECT_TRUE(runner.Preview());
+
+    // Pages put in from elsewhere stop the generation.
+    ReportJob job;
+    runner.StartGeneration(job);
+    EXPECT_TRUE(runner.IsGenerating());
+    job.ReplacePages({ReportPage()});
+    QTimer::singleShot(0, [] {});
+    for (int i = 0; i < 100 && runner.IsGenerating(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(runner.IsGenerating());
+    EXPECT_EQ(job.PageCount(), 1);
+    EXPECT_EQ(job.Source(), nullptr);
+}
+
+TEST_F(ReportEngineTest, PdfAndPrinter)
+{
+    firm.insertDocuments(120);
+    LayoutRun run(QStringLiteral("seznam"), firm);
+    ReportRunner runner(*run.report, run.data.get());
+    const int pages = runner.Prepare()->PageCount();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("seznam.pdf"));
+    ASSERT_TRUE(runner.ExportPdf(pdf));
+    EXPECT_TRUE(vx::test::readFileBytes(pdf).startsWith("%PDF"));
+    {
+        // A file that cannot be written is reported; a report without pages writes nothing.
+        vx::test::ReportErrorRecorder errors;
+        EXPECT_FALSE(runner.ExportPdf(dir.filePath(QStringLiteral("chybi/x.pdf"))));
+        EXPECT_EQ(errors.messages.size(), 1);
+    }
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = dir.filePath(QStringLiteral("tisk.pdf"));
+    printer.setOutputFileName(printed);
+    ASSERT_TRUE(runner.PrintTo(printer));
+    EXPECT_EQ(printer.docName(), QStringLiteral("Seznam dokladů"));
+
+    // The printer dialog, answered by the test: printing to a PDF file of the runner's printer.
+    const QString viaDialog = dir.filePath(QStringLiteral("dialog.pdf"));
+    runner.Printer().setOutputFormat(QPrinter::PdfFormat);
+    runner.Printer().setOutputFileName(viaDialog);
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    EXPECT_TRUE(runner.Print(nullptr));
+    {
+        // A PDF file has the report's page; there is no page setup for it.
+        vx::test::ReportErrorRecorder errors;
+        EXPECT_FALSE(runner.PrinterSetup(nullptr));
+        EXPECT_EQ(errors.messages.size(), 1);
+    }
+
+    if (!havePoppler())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed; scripts/setup installs it";
+    for (const QString& file : {pdf, printed, viaDialog}) {
+        const QString info = pdfInfo(file);
+        EXPECT_TRUE(info.contains(QStringLiteral("Pages:           %1\n").arg(pages)))
+            << qPrintable(file) << "\n"
+            << qPrintable(info);
+        EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << qPrintable(info);
+        EXPECT_TRUE(info.contains(QStringLiteral("Title:           Seznam dokladů"))) << qPrintable(info);
+    }
+}
+
+} // namespace
