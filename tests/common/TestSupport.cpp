@@ -77,9 +77,12 @@ QStringList sqlStatements(const QString& script)
     return statements;
 }
 
-ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMilliseconds)
+ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMilliseconds,
+                      const QString& workingFolder)
 {
     QProcess p;
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
     p.start(program, args);
     ProgramRun r;
     if (!p.waitForFinished(timeoutMilliseconds)) {

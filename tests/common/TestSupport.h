@@ -36,7 +36,9 @@ struct ProgramRun {
     QByteArray out;
     QString err;
 };
-ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMilliseconds = 120000);
+// workingFolder empty: the test's own.
+ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMilliseconds = 120000,
+                      const QString& workingFolder = {});
 // A program of the build: $VEXLOR_BIN_DIR/name.
 QString buildProgram(const QString& name);
 

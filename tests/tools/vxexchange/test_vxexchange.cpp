@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -18,25 +17,13 @@ using vx::test::ExchangeFirm;
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using ToolRun = vx::test::ProgramRun;
 
+// Runs in the firm's folder.
 ToolRun start(const QString& program, const QStringList& args, const QString& folder)
 {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(120000)) {
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return r;
-    }
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
+    ToolRun r = vx::test::runProgram(program, args, 120000, folder);
+    EXPECT_NE(r.code, -1) << program.toStdString() << ": " << r.err.toStdString();
     return r;
 }
 
@@ -92,7 +79,7 @@ protected:
     }
     ToolRun run(int key)
     {
-        return start(qEnvironmentVariable("VEXLOR_BIN_DIR") + QStringLiteral("/vxexchange"),
+        return start(vx::test::buildProgram(QStringLiteral("vxexchange")),
                      {QStringLiteral("run"), QStringLiteral("--db"), Firm.path(), QStringLiteral("--def"),
                       QString::number(key), QStringLiteral("--date"), QStringLiteral("2003-03-05"),
                       QStringLiteral("--towns"), vx::test::testDataPath(QStringLiteral("exchange/obce.txt"))},
@@ -117,7 +104,7 @@ protected:
             const ToolRun r =
                 start(QStringLiteral("sqlite3"), {Firm.path(), QString::fromLatin1(query)}, Firm.folder());
             EXPECT_EQ(r.code, 0) << r.err.toStdString();
-            text += QStringLiteral("-- %1\n").arg(QString::fromLatin1(query)) + r.out;
+            text += QStringLiteral("-- %1\n").arg(QString::fromLatin1(query)) + QString::fromUtf8(r.out);
         }
         return text;
     }
@@ -194,7 +181,7 @@ TEST_F(VxExchange, AccountingInvoices)
 
 TEST_F(VxExchange, Usage)
 {
-    const QString tool = qEnvironmentVariable("VEXLOR_BIN_DIR") + QStringLiteral("/vxexchange");
+    const QString tool = vx::test::buildProgram(QStringLiteral("vxexchange"));
     for (const QStringList& args :
          {QStringList{}, QStringList{"run", "--db", "x.mdb"},
           QStringList{"run", "--db", "x.mdb", "--def", "1", "--date", "5.3.2003"}}) {

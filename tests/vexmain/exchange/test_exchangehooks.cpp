@@ -1,6 +1,7 @@
 // The program's exchange hooks and the run guard: while a run holds the guard, the main window's
 // periodic tick runs nothing and a manual run, a reading and a mark load say that a transfer is
-// under way; the reading's marking comes from a definition loaded in an engine.
+// under way; the reading's marking comes from a definition loaded in an engine; the reading's
+// dialog runs the chosen definition in the program's engine and reads what it copied.
 
 #include "exchangesupport.h"
 
@@ -9,6 +10,7 @@
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TRouteStop.h"
+#include "vexmain/engine/ui/TReadNeedsDlg.h"
 #include "vexmain/engine/ui/requestreader.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/mainform/mainformservices.h"
@@ -16,6 +18,13 @@
 #include "vexmain/shell/TSetingManager.h"
 
 #include "common/TestSupport.h"
+#include "platform/text/Clock.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +182,67 @@ TEST_F(ExchangeHooksTest, TheMarkIsTheLoadedDefinitionsAndLeavesNoHandles)
     for (const char* handle : {"Open", "Tab"})
         EXPECT_FALSE(Program->hasDataSet(QString::fromLatin1(handle)));
     EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
+TEST_F(ExchangeHooksTest, TheReadingDialogRunsTheChosenDefinition)
+{
+    const QString source = Firm.folder() + QStringLiteral("/zdroj.mdb");
+    ASSERT_TRUE(vx::test::RunSqliteScript(
+        source, QString::fromUtf8(
+                    vx::test::readFileBytes(vx::test::testDataPath(QStringLiteral("exchange/source.sql"))))));
+    const int key = Firm.addDefinition({{QStringLiteral("nazev"), QStringLiteral("Doklady skladu")},
+                                        {QStringLiteral("typzdroje"), 3},
+                                        {QStringLiteral("od"), source},
+                                        {QStringLiteral("do"), QStringLiteral("[:Aktualni databaze:]")},
+                                        {QStringLiteral("zpusob"), 0},
+                                        {QStringLiteral("rozvoz"), 1},
+                                        {QStringLiteral("pozadavky"), 1}});
+    const int documents = Firm.addPair(key, 0, QStringLiteral("doklady"), QStringLiteral("fa"));
+    for (const char* field : {"cislo", "firma", "obec", "psc", "datum"})
+        Firm.addField(documents, QString::fromLatin1(field), QString::fromLatin1(field));
+    const int items = Firm.addPair(key, documents, QStringLiteral("polozky"), QStringLiteral("fapol"),
+                                   QStringLiteral("cislo=doklad"));
+    Firm.addField(items, QStringLiteral("nazev"), QStringLiteral("text1"));
+    Firm.addField(items, QStringLiteral("pocet"), QStringLiteral("mn"));
+
+    vx::clock::setFixedNow(QDateTime(QDate(2003, 3, 5), QTime(9, 0)));
+    bool listed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TReadNeedsDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        for (int i = 0; i < dialog->ListView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = dialog->ListView1->topLevelItem(i);
+            if (item->data(0, Qt::UserRole).toInt() == key) {
+                listed = item->text(0) == QStringLiteral("Doklady skladu");
+                dialog->ListView1->setCurrentItem(item);
+            }
+        }
+        dialog->CheckBox1->setChecked(true); // run the definition first
+        dialog->Button2->click();
+    });
+    TDistribution distribution;
+    TTownLists towns;
+    distribution.Obce = &towns.Lists[0];
+    for (std::size_t d = 0; d < 10; ++d)
+        distribution.ObceByDigit[d] = &towns.Lists[d + 1];
+    bool simplified = false, cancelled = true, dropZero = false;
+    Program->InOut->ImportRequests(&distribution.Requests, 1, simplified, cancelled, &distribution.Routes,
+                                   dropZero, &distribution);
+    vx::clock::setFixedNow(QDateTime());
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    // the documents of the day, with their items, marked for collection
+    QStringList requests;
+    for (TRouteStop* request : distribution.Requests.Items())
+        requests
+            << QStringLiteral("%1|%2|%3").arg(request->firma).arg(request->lines->Count()).arg(request->roz);
+    requests.sort();
+    EXPECT_EQ(requests, (QStringList{"Alfa s.r.o.|2|1", "Beta a.s.|1|1"}));
+    EXPECT_EQ(Firm.rows(QStringLiteral("select count(*) from fa where idinex = %1").arg(key)),
+              QStringList{"3"});
+    EXPECT_FALSE(TExchangeGuard::Busy());
+    EXPECT_FALSE(Program->hasConnection(QStringLiteral("Pr1")));
 }
 
 } // namespace
