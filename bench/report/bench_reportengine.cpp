@@ -1,6 +1,7 @@
 // A list report of 20,000 documents (number, date and amount under masks, a title and a page
 // footer) generated into page items, against reading the same rows through the recordset
-// alone, in the same run; both open their query on a read-only connection. The ratio is printed
+// alone, in the same run; both open their query on a read-only connection. Then a composite of
+// three such lists of 5,000 rows against the three generated one by one. The ratios are printed
 // at the end.
 #include "bench/common/RatioReporter.h"
 #include "platform/ado/Connection.h"
@@ -10,6 +11,7 @@
 #include "platform/report/Elements.h"
 #include "platform/report/LayoutForm.h"
 #include "platform/report/TQuickRep.h"
+#include "platform/report/engine/CompositeReport.h"
 #include "platform/report/engine/ReportData.h"
 #include "platform/report/engine/ReportRunner.h"
 
@@ -62,12 +64,12 @@ const Firm& firm()
 struct ListLayout {
     LayoutForm form{"TSestava", QStringLiteral("Mereni")};
     TQuickRep* report;
-    ListLayout()
+    explicit ListLayout(const QString& query_ = Query)
     {
         report = form.Create<TQuickRep>(&form, QStringLiteral("Seznam"));
         report->SetReportTitle(QStringLiteral("Seznam dokladů"));
         auto* query = form.Create<TADODataSet>(nullptr, QStringLiteral("Doklady"));
-        query->SetCommandText(Query);
+        query->SetCommandText(query_);
         report->SetDataSet(query);
         auto* title = form.Create<TQRBand>(report, QStringLiteral("Titulek"));
         title->SetBandType(rbTitle);
@@ -138,6 +140,72 @@ void BM_RenderList(benchmark::State& state)
 }
 BENCHMARK(BM_RenderList)->Unit(benchmark::kMillisecond);
 
+// Three lists of 5,000 documents each.
+constexpr int PartRows = 5000;
+struct ThreeLists {
+    std::vector<std::unique_ptr<ListLayout>> layouts;
+    std::vector<std::unique_ptr<ReportData>> data;
+    ThreeLists()
+    {
+        for (int i = 0; i < 3; ++i) {
+            layouts.push_back(std::make_unique<ListLayout>(
+                QStringLiteral(
+                    "select cislo, datum, kccelkem from fa where klic > %1 and klic <= %2 order by klic")
+                    .arg(i * PartRows)
+                    .arg((i + 1) * PartRows)));
+            data.push_back(std::make_unique<ReportData>(layouts.back()->form, QStringLiteral("mereni.kpr")));
+            data.back()->SetConnectionText(firm().text);
+        }
+    }
+    bool Open()
+    {
+        for (const auto& d : data)
+            if (!d->OpenAll())
+                return false;
+        return true;
+    }
+};
+
+void BM_ThreeOneByOne(benchmark::State& state)
+{
+    ThreeLists lists;
+    for (auto _ : state) {
+        if (!lists.Open()) {
+            state.SkipWithError("the query does not open");
+            return;
+        }
+        for (int i = 0; i < 3; ++i)
+            benchmark::DoNotOptimize(ReportRunner(*lists.layouts[i]->report, lists.data[i].get()).Prepare());
+    }
+    state.SetItemsProcessed(qint64(state.iterations()) * 3 * PartRows);
+}
+BENCHMARK(BM_ThreeOneByOne)->Unit(benchmark::kMillisecond);
+
+void BM_CompositeOfThree(benchmark::State& state)
+{
+    ThreeLists lists;
+    CompositeReport composite(QStringLiteral("Tři seznamy"));
+    bool opened = true;
+    composite.SetAddReports([&](CompositeReport& c) {
+        opened = lists.Open();
+        for (int i = 0; i < 3; ++i)
+            c.Add(*lists.layouts[i]->report, lists.data[i].get());
+    });
+    qint64 pages = 0;
+    for (auto _ : state) {
+        const auto job = composite.Prepare();
+        if (!opened) {
+            state.SkipWithError("the query does not open");
+            return;
+        }
+        pages = job->PageCount();
+        benchmark::DoNotOptimize(job.get());
+    }
+    state.counters["pages"] = double(pages);
+    state.SetItemsProcessed(qint64(state.iterations()) * 3 * PartRows);
+}
+BENCHMARK(BM_CompositeOfThree)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -153,6 +221,11 @@ int main(int argc, char** argv)
         std::printf(
             "a list report of %d rows: %.1f ms against %.1f ms for reading the rows alone, ratio %.1f\n",
             Rows, render, read, render / read);
+    const double composite = reporter.Time("BM_CompositeOfThree"), apart = reporter.Time("BM_ThreeOneByOne");
+    if (composite > 0 && apart > 0)
+        std::printf(
+            "a composite of three reports of %d rows: %.1f ms against %.1f ms one by one, ratio %.2f\n",
+            PartRows, composite, apart, composite / apart);
     benchmark::Shutdown();
     return 0;
 }

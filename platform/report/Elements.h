@@ -124,10 +124,16 @@ public:
     bool Stretch() const { return BooleanProperty("Stretch", false); }
     bool Center() const { return BooleanProperty("Center", false); }
     bool AutoSize() const { return BooleanProperty("AutoSize", false); }
+    // A picture file that a run shows in place of Picture.Data; not stored with the layout.
+    const QString& PictureFile() const { return m_pictureFile; }
+    void SetPictureFile(const QString& path) { m_pictureFile = path; }
 
 protected:
     int DefaultWidth() const override { return 105; }
     int DefaultHeight() const override { return 105; }
+
+private:
+    QString m_pictureFile;
 };
 
 // The chart element; its drawing surface (TQRDBChart) holds the series.

@@ -21,31 +21,12 @@ sqlite3 "$firm" <"$src/tests/data/ivexlor/firma.sql"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -u
   src=$0 build=$1 artifacts=$2 firm=$3 work=$4 log=$4/run.log
-  grab() { "$build/bin/screengrab" "$1" || exit 1; }
-  last="$work/last.png" next="$work/next.png"
-  grab "$last"
+  shotprefix=ivexlor-host
+  . "$src/tests/common/xvfbshots.sh"
   "$src/scripts/run" --no-build --program ivexlor-host -- --today 2003-03-05 >"$log" 2>&1 &
   pid=$!
   win=$(timeout 60 xdotool search --sync --onlyvisible --name "Informační plocha programu Vexlor" | head -1)
   if [ -z "$win" ]; then echo "the panel window did not appear"; cat "$log"; exit 1; fi
-  # A picture of the screen once it differs from the last one and has stopped changing
-  # (10 s at most).
-  shot() {
-    local seen=0 stable="$work/stable.png"
-    for _ in $(seq 1 100); do
-      kill -0 $pid 2>/dev/null || { echo "the program ended early"; cat "$log"; exit 1; }
-      grab "$next"
-      if cmp -s "$next" "$last"; then
-        seen=0
-      elif [ $seen -eq 1 ] && cmp -s "$next" "$stable"; then
-        cp "$next" "$last"; cp "$next" "$artifacts/ivexlor-host-$1.png"; return 0
-      else
-        cp "$next" "$stable"; seen=1
-      fi
-      sleep 0.1
-    done
-    echo "the screen did not change for $1"; exit 1
-  }
   click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
   shot start
   # the view buttons at 120 twips left, their tops 1680, 2040, 2400, 2760 twips (15 to a pixel);

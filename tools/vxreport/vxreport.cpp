@@ -14,7 +14,7 @@
 #include "platform/report/engine/ReportRunner.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -61,10 +61,10 @@ QVariant parameterValue(const QString& text)
 
 int main(int argc, char** argv)
 {
-    // Nothing is shown: fonts and painting only.
+    // Nothing is shown: fonts, painting and charts only.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2)
         return usage();

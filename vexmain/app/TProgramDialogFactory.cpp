@@ -13,6 +13,8 @@
 #include "vexmain/engine/ui/TVyberTrasDlg.h"
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
+#include "vexmain/exchange/ui/TCiglerNastavDlg.h"
+#include "vexmain/exchange/ui/TPruFakturaciDlg.h"
 #include "vexmain/logbook/TChDatumDlg.h"
 #include "vexmain/logbook/TJizdaDlg.h"
 #include "vexmain/logbook/TPutovkaDlg.h"
@@ -208,6 +210,16 @@ std::unique_ptr<IChDatumDlg> TProgramDialogFactory::CreateChDatumDlg()
 std::unique_ptr<IRozmeziDatumuDlg> TProgramDialogFactory::CreateRozmeziDatumuDlg()
 {
     return std::make_unique<TRozmeziDatumuDlg>(MainWindow());
+}
+
+std::unique_ptr<ICiglerNastavDlg> TProgramDialogFactory::CreateCiglerNastavDlg()
+{
+    return std::make_unique<TCiglerNastavDlg>(MainWindow());
+}
+
+std::unique_ptr<IPruFakturaciDlg> TProgramDialogFactory::CreatePruFakturaciDlg()
+{
+    return std::make_unique<TPruFakturaciDlg>(MainWindow());
 }
 
 std::unique_ptr<IServisDlg> TProgramDialogFactory::CreateServisDlg()

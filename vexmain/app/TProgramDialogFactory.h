@@ -31,6 +31,9 @@ public:
     std::unique_ptr<IJizdaDlg> CreateJizdaDlg() override;
     std::unique_ptr<IChDatumDlg> CreateChDatumDlg() override;
     std::unique_ptr<IRozmeziDatumuDlg> CreateRozmeziDatumuDlg() override;
+    // The accounting link's settings and the invoicing wizard.
+    std::unique_ptr<ICiglerNastavDlg> CreateCiglerNastavDlg() override;
+    std::unique_ptr<IPruFakturaciDlg> CreatePruFakturaciDlg() override;
     // The log book's service record dialog and the statistics' vehicle choice.
     std::unique_ptr<IServisDlg> CreateServisDlg() override;
     std::unique_ptr<IVyberVozidelDlg> CreateVyberVozidelDlg() override;

@@ -290,7 +290,50 @@ public:
     virtual bool Execute(QString& t1, QString& t2, QString& t3) = 0;
 };
 
-// The invoicing wizard's values in its order.
+// The invoicing wizard's values, by their place in the list: texts as QString, flags as bool,
+// numbers as int.
+namespace Invoicing {
+enum Value {
+    FirstName, // first address set (the log book's own firm), hidden
+    FirstStreet,
+    FirstPostcode,
+    FirstMunicipality,
+    FirstIco,
+    FirstDic,
+    SecondName, // second address set, hidden
+    SecondStreet,
+    SecondPostcode,
+    SecondMunicipality,
+    SecondIco,
+    SecondDic,
+    FurtherText1,        // hidden
+    IssueDate,           // "Datum vystavení", text "d.m.yyyy"
+    DueDate,             // "Datum splatnosti", text "d.m.yyyy"
+    Description,         // "Popis"
+    FurtherText2,        // hidden
+    UserText,            // hidden ("UZIV")
+    Account,             // "Účet"
+    VatCode,             // "Typ"
+    PreAccountCode,      // "Předkontace"
+    VatPayer,            // flag "Plátce DPH", hidden
+    ItemMode,            // 0 one item, 1 an item per trip, 2 each trip itemised; hidden
+    DistanceVat,         // index into "0 %", "5 %", "22 %", hidden
+    DistanceVatIncluded, // flag "Už obsahuje DPH", hidden
+    VolumeVat,
+    VolumeVatIncluded,
+    EngineHoursVat,
+    EngineHoursVatIncluded,
+    HoursVat,
+    HoursVatIncluded,
+    AgendaFolder, // "Cesta k agendě"
+    YearFolder,   // "Rok"
+    NumberSeries, // "Číselná řada"
+    CustomerIco,  // "IČO" of "Komu je faktura určena?"
+    Count
+};
+} // namespace Invoicing
+
+// The invoicing wizard, with its Invoicing::Count values.
 class IPruFakturaciDlg {
 public:
     virtual ~IPruFakturaciDlg() = default;

@@ -3,33 +3,23 @@
 // the older reversible form (each 8-bit code shifted by PasswordShift) is still accepted, and is
 // replaced by a hash the next time the file is written.
 
+#include "platform/password/PasswordHash.h"
+
 #include <QString>
 
-#include <cstddef>
+using vx::password::CurrentPasswordCost;
+using vx::password::HashPassword;
+using vx::password::InteractivePasswordCost;
+using vx::password::IsPasswordHash;
+using vx::password::MinimumPasswordCost;
+using vx::password::PasswordCost;
+using vx::password::SetPasswordCost;
 
 // The shift of the reversible form.
 constexpr int PasswordShift = 7;
 
 // Each character's Windows-1250 code increased by shift, modulo 256.
 QString ScramblePassword(const QString& password, int shift);
-
-// Cost of a new hash. The default is libsodium's interactive cost.
-struct PasswordCost {
-    unsigned long long OpsLimit;
-    std::size_t MemLimit;
-};
-PasswordCost InteractivePasswordCost();
-// The library's lowest cost, for tests.
-PasswordCost MinimumPasswordCost();
-PasswordCost CurrentPasswordCost();
-// Replaces the cost of later hashes (tests use the library's minimum); returns the previous one.
-PasswordCost SetPasswordCost(PasswordCost cost);
-
-// True when the stored value is a hash, not the reversible form.
-bool IsPasswordHash(const QString& stored);
-
-// A new salted hash of the password. Throws std::runtime_error when the library fails.
-QString HashPassword(const QString& password);
 
 // Checks a typed password against a stored value of either form, letter case counting, in time
 // that does not depend on where the texts differ.

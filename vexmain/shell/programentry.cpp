@@ -8,12 +8,10 @@
 #include "vexmain/shell/makeraddress.h"
 
 #include "platform/win/MessageBox.h"
+#include "platform/win/QtTranslation.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -60,21 +58,7 @@ QString ApplicationHelpFile()
 
 bool InstallQtTranslation()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    const QString name = QStringLiteral("vxQtTranslation");
-    if (!app)
-        return false;
-    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
-        return true;
-    auto* translator = new QTranslator(app);
-    translator->setObjectName(name);
-    if (!translator->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    QCoreApplication::installTranslator(translator);
-    return true;
+    return vx::win::installQtTranslation();
 }
 
 int RunProgram(const TProgramEntry& entry)

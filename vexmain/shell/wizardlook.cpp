@@ -21,11 +21,11 @@ void SetPanelColour(QWidget* panel, const QColor& colour)
     panel->setAutoFillBackground(true);
 }
 
-void ShowMainWindowPicture(QLabel* image)
+void ShowMainWindowPicture(QLabel* image, const char* name)
 {
     TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
     QWidget* main = controller && controller->MainForm ? controller->MainForm->Window() : nullptr;
-    if (const QLabel* picture = main ? main->findChild<QLabel*>(QStringLiteral("Image4")) : nullptr)
+    if (const QLabel* picture = main ? main->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr)
         if (!picture->pixmap().isNull())
             image->setPixmap(picture->pixmap());
 }

@@ -32,6 +32,6 @@ void SetPanelColour(QWidget* panel, const QColor& colour);
 // A plain-text label that wraps its lines.
 QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent);
 
-// Puts the picture that the main window keeps hidden for its dialogs (its label "Image4") into
-// the image, where the main window has one with a picture.
-void ShowMainWindowPicture(QLabel* image);
+// Puts one of the pictures that the main window keeps hidden for its dialogs (its label "Image4",
+// or the one named) into the image, where the main window has one with a picture.
+void ShowMainWindowPicture(QLabel* image, const char* picture = "Image4");

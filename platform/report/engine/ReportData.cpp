@@ -297,6 +297,10 @@ bool ReportDataSet::Open()
 
 void ReportDataSet::Close()
 {
+    linked_ = false;
+    linkBuilt_ = false;
+    linkIndex_.clear();
+    linkRows_.clear();
     recordset_.close();
     recordset_.setConnection(nullptr);
     connection_.reset();
@@ -323,29 +327,188 @@ void ReportDataSet::BuildNames()
 
 int ReportDataSet::RecordCount() const
 {
-    return IsOpen() ? recordset_.recordCount() : 0;
+    if (!IsOpen())
+        return 0;
+    return linked_ ? int(linkRows_.size()) : recordset_.recordCount();
 }
 
 void ReportDataSet::First()
 {
-    if (IsOpen())
+    if (!IsOpen())
+        return;
+    if (!linked_) {
         recordset_.first();
+        return;
+    }
+    linkPos_ = 0;
+    if (!linkRows_.empty())
+        recordset_.gotoBookmark(linkRows_.front());
 }
 
 void ReportDataSet::Next()
 {
-    if (IsOpen())
+    if (!IsOpen())
+        return;
+    if (!linked_) {
         recordset_.next();
+        return;
+    }
+    if (linkPos_ < linkRows_.size())
+        ++linkPos_;
+    if (linkPos_ < linkRows_.size())
+        recordset_.gotoBookmark(linkRows_[linkPos_]);
+}
+
+void ReportDataSet::Prior()
+{
+    if (!IsOpen())
+        return;
+    if (!linked_) {
+        recordset_.prior();
+        return;
+    }
+    if (linkPos_ > 0)
+        --linkPos_;
+    if (linkPos_ < linkRows_.size())
+        recordset_.gotoBookmark(linkRows_[linkPos_]);
 }
 
 bool ReportDataSet::Eof() const
 {
-    return !IsOpen() || recordset_.eof();
+    if (!IsOpen())
+        return true;
+    return linked_ ? linkPos_ >= linkRows_.size() : recordset_.eof();
 }
 
 int ReportDataSet::RecordNumber() const
 {
-    return IsOpen() ? recordset_.recNo() : -1;
+    if (!IsOpen())
+        return -1;
+    return linked_ ? int(linkPos_) + 1 : recordset_.recNo();
+}
+
+namespace {
+
+// The values of a link as one key: numbers by value, so a whole number of one table meets a
+// decimal of another.
+QString linkKey(const std::vector<QVariant>& values)
+{
+    QString key;
+    for (const QVariant& v : values) {
+        const int id = v.metaType().id();
+        if (!v.isValid() || v.isNull())
+            key += QStringLiteral("\\x01null");
+        else if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Double ||
+                 id == QMetaType::UInt || id == QMetaType::ULongLong)
+            key += QString::number(v.toDouble(), 'g', 17);
+        else if (v.metaType() == QMetaType::fromType<vx::ado::Currency>())
+            key += QString::number(v.value<vx::ado::Currency>().toDouble(), 'g', 17);
+        else
+            key += v.toString();
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
+} // namespace
+
+void ReportDataSet::SetMaster(ReportDataSet* master, QStringList masterFields, QStringList detailFields)
+{
+    master_ = master;
+    masterFields_ = std::move(masterFields);
+    detailFields_ = std::move(detailFields);
+    if (detailFields_.isEmpty())
+        detailFields_ = masterFields_;
+    linkBuilt_ = false;
+}
+
+bool ReportDataSet::FollowMaster()
+{
+    if (!master_ || !IsOpen())
+        return true;
+    if (!linkBuilt_) {
+        linkBuilt_ = true;
+        linkBroken_ = false;
+        linkIndex_.clear();
+        std::vector<int> fields;
+        for (const QString& f : detailFields_) {
+            const int i = FieldIndex(f);
+            if (i < 0) {
+                Fail(QStringLiteral("pole \u201E%1\u201C vazby na %2 není").arg(f, master_->Name()));
+                linkBroken_ = true;
+                break;
+            }
+            fields.push_back(i);
+        }
+        if (!linkBroken_ && fields.size() != std::size_t(masterFields_.size())) {
+            Fail(QStringLiteral("vazba na %1 nemá stejný počet polí").arg(master_->Name()));
+            linkBroken_ = true;
+        }
+        if (!linkBroken_) {
+            linked_ = false;
+            recordset_.first();
+            while (!recordset_.eof()) {
+                std::vector<QVariant> values;
+                for (int f : fields)
+                    values.push_back(recordset_.value(f));
+                linkIndex_[linkKey(values)].push_back(recordset_.bookmark());
+                recordset_.next();
+            }
+        }
+    }
+    linked_ = true;
+    linkRows_.clear();
+    linkPos_ = 0;
+    if (linkBroken_)
+        return false;
+    std::vector<QVariant> values;
+    for (const QString& f : masterFields_) {
+        const int i = master_->FieldIndex(f);
+        if (i < 0) {
+            Fail(QStringLiteral("pole \u201E%1\u201C vazby v %2 není").arg(f, master_->Name()));
+            linkBroken_ = true;
+            return false;
+        }
+        values.push_back(master_->Value(i));
+    }
+    const auto it = linkIndex_.constFind(linkKey(values));
+    if (it != linkIndex_.constEnd())
+        linkRows_ = *it;
+    First();
+    return true;
+}
+
+std::vector<std::vector<QVariant>> ReportDataSet::ReadRows(const std::vector<int>& fields)
+{
+    std::vector<std::vector<QVariant>> rows;
+    if (!IsOpen() || RecordCount() == 0)
+        return rows;
+    const bool atEnd = Eof();
+    const vx::ado::Bookmark mark = recordset_.bookmark();
+    const std::size_t pos = linkPos_;
+    auto read = [&] {
+        std::vector<QVariant> row;
+        for (int f : fields)
+            row.push_back(Value(f));
+        rows.push_back(std::move(row));
+    };
+    if (linked_) {
+        for (const vx::ado::Bookmark& b : linkRows_) {
+            recordset_.gotoBookmark(b);
+            read();
+        }
+    } else {
+        for (recordset_.first(); !recordset_.eof(); recordset_.next())
+            read();
+    }
+    linkPos_ = pos;
+    if (mark.isValid() && recordset_.bookmarkValid(mark))
+        recordset_.gotoBookmark(mark);
+    if (atEnd && !linked_) {
+        recordset_.last();
+        recordset_.next();
+    }
+    return rows;
 }
 
 int ReportDataSet::FieldCount() const
@@ -376,6 +539,26 @@ ReportData::ReportData(LayoutForm& form, const QString& layoutName)
 {
     for (TDataSetComponent* component : form.ComponentsOfType<TDataSetComponent>())
         dataSets_.push_back(std::make_unique<ReportDataSet>(*component, layoutName_));
+    // Detail objects: a table's MasterSource, a query's DataSource, with the master's fields.
+    auto names = [](const QString& text) {
+        QStringList list;
+        for (const QString& n : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!n.trimmed().isEmpty())
+                list.append(n.trimmed());
+        return list;
+    };
+    for (const auto& d : dataSets_) {
+        const TComponent& c = d->Component();
+        const QStringList masterFields = names(c.TextProperty("MasterFields"));
+        if (masterFields.isEmpty())
+            continue;
+        TComponent* source = c.Reference("MasterSource");
+        if (!source)
+            source = c.Reference("DataSource");
+        ReportDataSet* master = Find(source);
+        if (master && master != d.get())
+            d->SetMaster(master, masterFields, names(c.TextProperty("IndexFieldNames")));
+    }
 }
 
 ReportData::~ReportData() = default;

@@ -82,8 +82,20 @@ public:
     int RecordCount() const;
     void First();
     void Next();
+    void Prior();
     bool Eof() const;
     int RecordNumber() const;
+
+    // A detail object of a master: its rows are those whose detail fields hold the master's
+    // current values of the master fields (in pairs, in order). Set by ReportData from the
+    // layout's MasterSource or DataSource with MasterFields and IndexFieldNames.
+    void SetMaster(ReportDataSet* master, QStringList masterFields, QStringList detailFields);
+    ReportDataSet* Master() const { return master_; }
+    // The rows of the master's current row, the cursor on the first; false, reported once per
+    // open, when a field of the link is missing (the object then shows no rows).
+    bool FollowMaster();
+    // The values of the fields in every row, the cursor left where it was.
+    std::vector<std::vector<QVariant>> ReadRows(const std::vector<int>& fields);
 
     // Columns: names as Jet gives them; lookup without letter case, also by the "table.column"
     // of a column named in the select list. -1 when absent.
@@ -115,6 +127,15 @@ private:
     vx::ado::Recordset recordset_;
     QStringList names_;
     QHash<QString, int> lookup_;
+    // The master link and, while it is followed, the rows of the master's row.
+    ReportDataSet* master_ = nullptr;
+    QStringList masterFields_, detailFields_;
+    bool linked_ = false;
+    bool linkBuilt_ = false;
+    bool linkBroken_ = false;
+    QHash<QString, std::vector<vx::ado::Bookmark>> linkIndex_;
+    std::vector<vx::ado::Bookmark> linkRows_;
+    std::size_t linkPos_ = 0;
 };
 
 // The run-time data objects of one layout form, in the form's order.

@@ -1,4 +1,7 @@
 #include "platform/report/engine/ReportGenerator.h"
+#include "platform/report/engine/ReportPlans.h"
+
+#include "platform/ado/Error.h"
 
 #include "platform/report/Bands.h"
 #include "platform/report/DataObjects.h"
@@ -10,6 +13,9 @@
 #include "platform/report/engine/ReportText.h"
 #include "platform/report/TQuickRep.h"
 
+#include <QDate>
+#include <QTime>
+
 #include <algorithm>
 
 namespace vx::report {
@@ -19,6 +25,21 @@ namespace {
 // Pages from 1 cm to 5 m; a band or element no higher than that.
 constexpr double MinimumPage = 100;
 constexpr double MaximumPage = 50000;
+// Sub-details and child bands nested deeper than this print no further.
+constexpr int MaximumNesting = 32;
+
+// A band that prints as the footer or header of a group or sub-detail only.
+bool FooterOfSomething(const TQuickRep& report, const TQRCustomBand* band)
+{
+    for (const TQRCustomBand* other : report.Bands()) {
+        if (const auto* group = dynamic_cast<const TQRGroup*>(other); group && group->FooterBand() == band)
+            return true;
+        if (const auto* sub = dynamic_cast<const TQRSubDetail*>(other);
+            sub && (sub->FooterBand() == band || sub->HeaderBand() == band))
+            return true;
+    }
+    return false;
+}
 
 bool printable(const TComponent& c)
 {
@@ -86,6 +107,11 @@ QRectF boundedRect(const QRectF& r)
 
 } // namespace
 
+void frameItemsOf(const QRectF& box, const TQRFrame& frame, std::vector<PageItem>& out)
+{
+    frameItems(box, frame, out);
+}
+
 void PageComposer::BeginPage(const QSizeF& size)
 {
     if (open_)
@@ -149,6 +175,8 @@ ReportGenerator::ReportGenerator(TQuickRep& report, ReportData* data, PageCompos
         // Groups, sub-details, child and strings bands print through their own rules.
         if (band->Kind() != ComponentKind::Band || !printable(*band))
             continue;
+        if (FooterOfSomething(report, band))
+            continue;
         switch (band->BandType()) {
         case rbTitle:
             titles_.push_back(band);
@@ -181,6 +209,7 @@ ReportGenerator::ReportGenerator(TQuickRep& report, ReportData* data, PageCompos
         master_ = data_ ? data_->Find(report.DataSet()) : nullptr;
         masterClosed_ = !master_ || !master_->IsOpen();
     }
+    BuildLevels();
 }
 
 ReportGenerator::~ReportGenerator() = default;
@@ -209,7 +238,14 @@ bool ReportGenerator::Step()
         }
         if (master_ && !masterClosed_)
             master_->First();
-        StartPage(true);
+        if (composer_.HasPage()) {
+            // The report before in a composite left its last page open.
+            y_ = composer_.NextTop();
+            bodyOnPage_ = true;
+            rowsOnPage_ = true;
+        } else {
+            StartPage(true);
+        }
         phase_ = Phase::Title;
         break;
     }
@@ -218,20 +254,38 @@ bool ReportGenerator::Step()
             PrintBand(*band);
         for (const TQRCustomBand* band : columnHeaders_)
             PrintBand(*band);
+        // A band forcing a new page does not leave the title alone on its page.
+        rowsOnPage_ = false;
         phase_ = Phase::Detail;
         break;
-    case Phase::Detail:
+    case Phase::Detail: {
+        Level& top = *levels_.front();
         if (!report_.DataSet()) {
-            for (const TQRCustomBand* band : details_)
-                PrintBand(*band);
-            phase_ = Phase::Summary;
+            PrintRow(top);
+            PrintGroupFooters(top, 0);
+            phase_ = Phase::Strings;
         } else if (masterClosed_ || master_->Eof()) {
-            phase_ = Phase::Summary;
+            // The values stay those of the last row.
+            if (top.RowNumber > 0)
+                PrintGroupFooters(top, 0);
+            phase_ = Phase::Strings;
         } else {
-            for (const TQRCustomBand* band : details_)
-                PrintBand(*band);
+            PrintRow(top);
             master_->Next();
         }
+        break;
+    }
+    case Phase::Strings:
+        for (const TComponent* band : strings_) {
+            const auto& strings = static_cast<const TQRStringsBand&>(*band);
+            stringsBand_ = band;
+            for (const QString& item : strings.Items()) {
+                stringsItem_ = item;
+                PrintBand(strings);
+            }
+            stringsBand_ = nullptr;
+        }
+        phase_ = Phase::Summary;
         break;
     case Phase::Summary:
         for (const TQRCustomBand* band : summaries_)
@@ -239,13 +293,25 @@ bool ReportGenerator::Step()
         phase_ = Phase::Finish;
         break;
     case Phase::Finish:
-        EndPage(true);
+        if (followed_) {
+            composer_.SetNextTop(y_);
+            leftOpen_ = true;
+        } else {
+            EndPage(true);
+        }
         phase_ = Phase::Done;
         break;
     case Phase::Done:
         break;
     }
     return phase_ != Phase::Done;
+}
+
+void ReportGenerator::ClosePage()
+{
+    if (leftOpen_ && composer_.HasPage())
+        EndPage(true);
+    leftOpen_ = false;
 }
 
 void ReportGenerator::Run()
@@ -267,6 +333,7 @@ void ReportGenerator::StartPage(bool first)
     composer_.BeginPage(page_.Size);
     y_ = page_.Top;
     bodyOnPage_ = false;
+    rowsOnPage_ = false;
     if (!first || firstPageHeader_)
         for (const TQRCustomBand* band : pageHeaders_)
             PlaceFixedBand(*band, y_);
@@ -295,6 +362,7 @@ void ReportGenerator::PlaceFixedBand(const TQRCustomBand& band, double& y)
     const double height = layout.Height;
     PlaceBand(std::move(layout), y);
     y += height;
+    ResetAfterPrint(band);
 }
 
 void ReportGenerator::NewPage()
@@ -305,7 +373,20 @@ void ReportGenerator::NewPage()
 
 void ReportGenerator::PrintBand(const TQRCustomBand& band)
 {
-    if (band.ForceNewPage() && bodyOnPage_)
+    // Child bands that name each other print once in a row.
+    if (bandDepth_ >= MaximumNesting)
+        return;
+    ++bandDepth_;
+    PrintOneBand(band);
+    const auto [from, to] = children_.equal_range(&band);
+    for (auto it = from; it != to; ++it)
+        PrintBand(*it->second);
+    --bandDepth_;
+}
+
+void ReportGenerator::PrintOneBand(const TQRCustomBand& band)
+{
+    if (band.ForceNewPage() && rowsOnPage_)
         NewPage();
     BandLayout layout = LayoutBand(band);
     const double bodyBottom = page_.Size.height() - page_.Bottom - FooterHeight();
@@ -317,6 +398,8 @@ void ReportGenerator::PrintBand(const TQRCustomBand& band)
     PlaceBand(std::move(layout), y_);
     y_ += height;
     bodyOnPage_ = true;
+    rowsOnPage_ = true;
+    ResetAfterPrint(band);
 }
 
 void ReportGenerator::PlaceBand(BandLayout&& layout, double y)
@@ -327,36 +410,6 @@ void ReportGenerator::PlaceBand(BandLayout&& layout, double y)
         items.push_back(std::move(item));
     }
 }
-
-// What a band's element prints, read from the layout once per run.
-struct ReportGenerator::ElementPlan {
-    ComponentKind Kind = ComponentKind::Unknown;
-    QRectF Box;
-    TQRFrame Frame;
-    // Texts.
-    QString Caption;
-    ItemFont Font;
-    QColor Color;
-    TAlignment Alignment = taLeftJustify;
-    bool AutoSize = false;
-    bool WordWrap = false;
-    bool AutoStretch = false;
-    QColor Background; // none when invalid
-    // Data-bound texts: no data object or field prints empty.
-    ReportDataSet* DataSet = nullptr;
-    int Field = -1;
-    QString Mask;
-    QString MaskProblem;
-    // Shapes: their items.
-    std::vector<PageItem> Items;
-};
-
-struct ReportGenerator::BandPlan {
-    double Height = 0;
-    QColor Color;
-    TQRFrame Frame;
-    std::vector<ElementPlan> Elements;
-};
 
 const ReportGenerator::BandPlan& ReportGenerator::PlanOf(const TQRCustomBand& band)
 {
@@ -377,7 +430,9 @@ const ReportGenerator::BandPlan& ReportGenerator::PlanOf(const TQRCustomBand& ba
         e.Frame = element->Frame();
         switch (e.Kind) {
         case ComponentKind::Label:
-        case ComponentKind::DBText: {
+        case ComponentKind::DBText:
+        case ComponentKind::Expr:
+        case ComponentKind::SysData: {
             const auto& label = static_cast<const TQRCustomLabel&>(*element);
             const TFont font = element->Font();
             e.Font = ToItemFont(font);
@@ -391,18 +446,37 @@ const ReportGenerator::BandPlan& ReportGenerator::PlanOf(const TQRCustomBand& ba
             const QColor background = toQColor(element->Color());
             if (!label.Transparent() && background.isValid() && background != plan->Color)
                 e.Background = background;
-            if (e.Kind == ComponentKind::Label)
+            if (e.Kind == ComponentKind::Label) {
                 e.Caption = label.Caption();
-            else
+            } else if (e.Kind == ComponentKind::DBText) {
                 PlanField(static_cast<const TQRDBText&>(*element), e);
+            } else if (e.Kind == ComponentKind::Expr) {
+                const auto& expr = static_cast<const TQRExpr&>(*element);
+                e.Mask = expr.Mask();
+                e.MaskProblem =
+                    QStringLiteral("Sestava %1, prvek %2: maska \u201E%3\u201C se nehodí k hodnotě výrazu")
+                        .arg(layoutName_, ElementName(expr), e.Mask);
+                e.Expression = PlanExpression(expr.Expression(), expr, expr.Master());
+                e.Expression->Band = &band;
+                e.Expression->ResetAfterPrint = expr.ResetAfterPrint();
+            } else {
+                const auto& sys = static_cast<const TQRSysData&>(*element);
+                e.SysData = sys.Data();
+                e.Caption = sys.Text();
+            }
             break;
         }
         case ComponentKind::Shape:
             PlanShape(static_cast<const TQRShape&>(*element), e);
             break;
+        case ComponentKind::Image:
+            PlanImage(*element, e);
+            break;
+        case ComponentKind::Chart:
+            PlanChart(*element, e);
+            break;
         default:
-            // Expressions, system data, pictures and charts print through their own rules; a
-            // component of an unknown class draws as nothing.
+            // A component of an unknown class draws as nothing.
             continue;
         }
         plan->Elements.push_back(std::move(e));
@@ -419,7 +493,7 @@ void ReportGenerator::PlanField(const TQRDBText& text, ElementPlan& e)
         return;
     }
     // A closed data object has no rows: nothing to print.
-    if (!dataSet->IsOpen() || dataSet->RecordCount() == 0)
+    if (!dataSet->IsOpen())
         return;
     e.Field = dataSet->FieldIndex(text.DataField());
     if (e.Field < 0) {
@@ -435,7 +509,7 @@ void ReportGenerator::PlanField(const TQRDBText& text, ElementPlan& e)
 
 QString ReportGenerator::FieldText(const ElementPlan& e)
 {
-    if (!e.DataSet)
+    if (!e.DataSet || e.DataSet->RecordCount() == 0)
         return QString();
     const auto shown = FormatFieldValue(e.DataSet->Value(e.Field), e.Mask);
     if (!shown) {
@@ -458,6 +532,15 @@ BandLayout ReportGenerator::LayoutBand(const TQRCustomBand& band)
             break;
         case ComponentKind::DBText:
             LayoutText(e, FieldText(e), width, out);
+            break;
+        case ComponentKind::Expr:
+            LayoutText(e, EvaluatedText(e), width, out);
+            break;
+        case ComponentKind::SysData:
+            LayoutText(e, SysDataText(e), width, out);
+            break;
+        case ComponentKind::Chart:
+            LayoutChart(e, out);
             break;
         default:
             out.Items.insert(out.Items.end(), e.Items.begin(), e.Items.end());
@@ -557,6 +640,300 @@ void ReportGenerator::PlanShape(const TQRShape& shape, ElementPlan& e)
         break;
     }
     frameItems(box, e.Frame, out);
+}
+
+void ReportGenerator::BuildLevels()
+{
+    auto report = std::make_unique<Level>();
+    report->Owner = &report_;
+    report->Data = master_;
+    report->Details = details_;
+    levels_.push_back(std::move(report));
+    const std::vector<TQRCustomBand*> bands = report_.Bands();
+    for (const TQRCustomBand* band : bands) {
+        if (!printable(*band))
+            continue;
+        if (const auto* sub = dynamic_cast<const TQRSubDetail*>(band)) {
+            auto level = std::make_unique<Level>();
+            level->Owner = sub;
+            level->SubDetail = sub;
+            level->Data = data_ && sub->DataSet() ? data_->Find(sub->DataSet()) : nullptr;
+            level->Details = {sub};
+            levels_.push_back(std::move(level));
+        } else if (const auto* child = dynamic_cast<const TQRChildBand*>(band)) {
+            if (const TQRCustomBand* parent = child->ParentBand(); parent && parent != child)
+                children_.emplace(parent, child);
+        } else if (band->Kind() == ComponentKind::StringsBand) {
+            strings_.push_back(band);
+        }
+    }
+    // Masters: the report, or another sub-detail; masters that name each other in a ring are
+    // broken at the report.
+    Level* top = levels_.front().get();
+    std::map<Level*, Level*> parents;
+    for (std::size_t i = 1; i < levels_.size(); ++i)
+        parents[levels_[i].get()] = &LevelOf(levels_[i]->SubDetail->Master());
+    for (std::size_t i = 1; i < levels_.size(); ++i) {
+        Level* level = levels_[i].get();
+        std::size_t steps = 0;
+        for (Level* up = parents[level]; up != top && steps < levels_.size(); up = parents[up], ++steps)
+            if (up == level) {
+                parents[level] = top;
+                break;
+            }
+    }
+    for (std::size_t i = 1; i < levels_.size(); ++i)
+        parents[levels_[i].get()]->Subs.push_back(levels_[i].get());
+    for (const TQRCustomBand* band : bands) {
+        const auto* group = dynamic_cast<const TQRGroup*>(band);
+        if (!group || !printable(*group))
+            continue;
+        Group g;
+        g.Band = group;
+        g.Footer = group->FooterBand();
+        if (g.Footer && !printable(*g.Footer))
+            g.Footer = nullptr;
+        Level& level = LevelOf(group->Master());
+        if (!group->Expression().trimmed().isEmpty())
+            g.Key = PlanExpression(group->Expression(), *group, level.Owner);
+        level.Groups.push_back(g);
+    }
+    // Every band's elements planned now, so that aggregates gather from the first row on.
+    for (const TQRCustomBand* band : bands)
+        PlanOf(*band);
+}
+
+ReportGenerator::Level& ReportGenerator::LevelOf(const TComponent* master)
+{
+    for (const auto& level : levels_)
+        if (master && level->Owner == master)
+            return *level;
+    return *levels_.front();
+}
+
+void ReportGenerator::PrintRow(Level& level)
+{
+    if (active_.size() >= std::size_t(MaximumNesting))
+        return;
+    active_.push_back(&level);
+    ++level.RowNumber;
+    const bool first = level.RowNumber == 1;
+    std::vector<QVariant> keys(level.Groups.size());
+    std::size_t changed = level.Groups.size();
+    for (std::size_t i = 0; i < level.Groups.size(); ++i) {
+        Group& g = level.Groups[i];
+        if (g.Key && g.Key->Expression) {
+            QString why;
+            if (auto v = g.Key->Expression->Evaluate(*this, &why))
+                keys[i] = *v;
+            else if (!g.Key->Reported) {
+                g.Key->Reported = true;
+                ReportProblem(g.Key->Lead + QStringLiteral(": ") + why);
+            }
+        }
+        if (!first && changed == level.Groups.size() && keys[i] != g.Last)
+            changed = i;
+    }
+    if (first)
+        changed = 0;
+    else if (changed < level.Groups.size() && level.Data) {
+        // The footers of the groups that ended, with their last row's values.
+        level.Data->Prior();
+        PrintGroupFooters(level, changed);
+        level.Data->Next();
+    }
+    for (std::size_t i = 0; i < level.Groups.size(); ++i)
+        level.Groups[i].Last = keys[i];
+    PrintGroupHeaders(level, changed);
+    GatherRow(level);
+    for (const TQRCustomBand* band : level.Details)
+        PrintBand(*band);
+    for (Level* sub : level.Subs)
+        RunSubDetail(*sub);
+    active_.pop_back();
+}
+
+void ReportGenerator::RunSubDetail(Level& level)
+{
+    const TQRSubDetail& sub = *level.SubDetail;
+    level.RowNumber = 0;
+    if (!sub.DataSet()) {
+        // Without a data object the band prints once.
+        if (const TQRCustomBand* header = sub.HeaderBand())
+            PrintBand(*header);
+        PrintRow(level);
+        PrintGroupFooters(level, 0);
+        if (const TQRCustomBand* footer = sub.FooterBand())
+            PrintBand(*footer);
+        return;
+    }
+    ReportDataSet* d = level.Data;
+    if (d)
+        d->FollowMaster();
+    const bool empty = !d || !d->IsOpen() || d->RecordCount() == 0;
+    if (empty && !sub.PrintIfEmpty())
+        return;
+    if (const TQRCustomBand* header = sub.HeaderBand(); header && printable(*header))
+        PrintBand(*header);
+    if (!empty) {
+        for (d->First(); !d->Eof(); d->Next())
+            PrintRow(level);
+        PrintGroupFooters(level, 0);
+    }
+    if (const TQRCustomBand* footer = sub.FooterBand(); footer && printable(*footer))
+        PrintBand(*footer);
+}
+
+void ReportGenerator::PrintGroupHeaders(Level& level, std::size_t from)
+{
+    for (std::size_t i = from; i < level.Groups.size(); ++i)
+        PrintBand(*level.Groups[i].Band);
+}
+
+void ReportGenerator::PrintGroupFooters(Level& level, std::size_t from)
+{
+    for (std::size_t i = level.Groups.size(); i > from; --i)
+        if (const TQRCustomBand* footer = level.Groups[i - 1].Footer)
+            PrintBand(*footer);
+}
+
+void ReportGenerator::GatherRow(const Level& level)
+{
+    for (const auto& plan : expressions_) {
+        if (!plan->Expression || plan->Master != level.Owner || !plan->Expression->HasAggregates())
+            continue;
+        QString why;
+        if (!plan->Expression->Gather(*this, &why) && !plan->Reported) {
+            plan->Reported = true;
+            ReportProblem(plan->Lead + QStringLiteral(": ") + why);
+        }
+    }
+}
+
+void ReportGenerator::ResetAfterPrint(const TQRCustomBand& band)
+{
+    for (const auto& plan : expressions_)
+        if (plan->Band == &band && plan->ResetAfterPrint && plan->Expression)
+            plan->Expression->Reset();
+}
+
+ReportGenerator::ExpressionPlan* ReportGenerator::PlanExpression(const QString& text, const TComponent& owner,
+                                                                 const TComponent* master)
+{
+    auto plan = std::make_unique<ExpressionPlan>();
+    plan->Lead = QStringLiteral("Sestava %1, prvek %2: výraz \u201E%3\u201C")
+                     .arg(layoutName_, ElementName(owner), text);
+    // Rows of the report or of a sub-detail; any other master counts as the report.
+    plan->Master = &report_;
+    if (master && dynamic_cast<const TQRSubDetail*>(master))
+        plan->Master = master;
+    plan->Expression = ReportExpression::Parse(text, &plan->ParseError);
+    expressions_.push_back(std::move(plan));
+    return expressions_.back().get();
+}
+
+QString ReportGenerator::EvaluatedText(const ElementPlan& e)
+{
+    ExpressionPlan& plan = *e.Expression;
+    static const QString fault = QStringLiteral("#chyba");
+    if (!plan.Expression) {
+        ReportProblem(plan.Lead + QStringLiteral(": ") + plan.ParseError);
+        return fault;
+    }
+    QString why;
+    const std::optional<QVariant> value = plan.Expression->Evaluate(*this, &why);
+    if (!value) {
+        if (!plan.Reported) {
+            plan.Reported = true;
+            ReportProblem(plan.Lead + QStringLiteral(": ") + why);
+        }
+        return fault;
+    }
+    const std::optional<QString> text = vx::report::ExpressionText(*value, e.Mask);
+    if (!text) {
+        ReportProblem(e.MaskProblem);
+        return QString();
+    }
+    return *text;
+}
+
+QString ReportGenerator::SysDataText(const ElementPlan& e)
+{
+    const QString date = QDate::currentDate().toString(QStringLiteral("d.M.yyyy"));
+    const QString time = QTime::currentTime().toString(QStringLiteral("H:mm:ss"));
+    const Level* level = active_.empty() ? levels_.front().get() : active_.back();
+    switch (e.SysData) {
+    case qrsTime:
+        return e.Caption + time;
+    case qrsDate:
+        return e.Caption + date;
+    case qrsDateTime:
+        return e.Caption + date + QLatin1Char(' ') + time;
+    case qrsPageNumber:
+        return e.Caption + QString::number(composer_.PageNumber());
+    case qrsReportTitle:
+        return e.Caption + report_.ReportTitle();
+    case qrsDetailCount:
+        return e.Caption + QString::number(master_ ? master_->RecordCount() : 0);
+    case qrsDetailNo:
+        return e.Caption + QString::number(level->RowNumber);
+    }
+    return e.Caption;
+}
+
+std::optional<QVariant> ReportGenerator::FieldValue(const QString& name, QString* error)
+{
+    if (stringsBand_ && name.compare(stringsBand_->Name(), Qt::CaseInsensitive) == 0)
+        return QVariant(stringsItem_);
+    auto valueIn = [](ReportDataSet& d, int field) -> QVariant {
+        if (d.RecordCount() == 0)
+            return QVariant();
+        try {
+            return d.Recordset().valueOrEmpty(field);
+        } catch (const vx::ado::Error&) {
+            return QVariant();
+        }
+    };
+    // "DataObject.field" first, then the rows printing (the innermost first), then every
+    // open data object of the layout.
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0 && data_) {
+        if (ReportDataSet* d = data_->FindByName(name.left(dot))) {
+            if (!d->IsOpen()) {
+                *error = QStringLiteral("datový objekt %1 je zavřený").arg(d->Name());
+                return std::nullopt;
+            }
+            const int field = d->FieldIndex(name.mid(dot + 1));
+            if (field < 0) {
+                *error = QStringLiteral("pole \u201E%1\u201C v datovém objektu %2 není")
+                             .arg(name.mid(dot + 1), d->Name());
+                return std::nullopt;
+            }
+            return valueIn(*d, field);
+        }
+    }
+    std::vector<ReportDataSet*> order;
+    for (auto it = active_.rbegin(); it != active_.rend(); ++it)
+        if ((*it)->Data)
+            order.push_back((*it)->Data);
+    if (master_)
+        order.push_back(master_);
+    if (data_)
+        for (const auto& d : data_->DataSets())
+            order.push_back(d.get());
+    bool closed = false;
+    for (ReportDataSet* d : order) {
+        if (!d->IsOpen()) {
+            closed = closed || d->Name().isEmpty() == false;
+            continue;
+        }
+        const int field = d->FieldIndex(name);
+        if (field >= 0)
+            return valueIn(*d, field);
+    }
+    *error = closed ? QStringLiteral("pole \u201E%1\u201C není (některý datový objekt je zavřený)").arg(name)
+                    : QStringLiteral("pole \u201E%1\u201C není").arg(name);
+    return std::nullopt;
 }
 
 } // namespace vx::report

@@ -12,11 +12,6 @@
 
 namespace vx::report {
 
-namespace {
-
-// Pictures larger than this are not decoded.
-constexpr int MaximumPictureSide = 20000;
-
 Qt::PenStyle qtPenStyle(TPenStyle style)
 {
     switch (style) {
@@ -59,6 +54,11 @@ Qt::BrushStyle qtBrushStyle(TBrushStyle style)
     }
     return Qt::NoBrush;
 }
+
+namespace {
+
+// Pictures larger than this are not decoded.
+constexpr int MaximumPictureSide = 20000;
 
 QPen qtPen(const ItemPen& pen, double scale)
 {

@@ -12,6 +12,10 @@ class QPagedPaintDevice;
 
 namespace vx::report {
 
+// The pen and brush styles of a layout as Qt draws them.
+Qt::PenStyle qtPenStyle(TPenStyle style);
+Qt::BrushStyle qtBrushStyle(TBrushStyle style);
+
 // Paints the page into the target (in the painter's coordinates), which stands for the whole
 // paper; texts, pens and pictures scale with it.
 void PaintPage(QPainter& painter, const ReportPage& page, const QRectF& target);

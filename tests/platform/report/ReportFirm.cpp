@@ -2,10 +2,14 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/report/StreamText.h"
+#include "platform/report/TQuickRep.h"
+#include "platform/report/engine/ReportData.h"
+#include "platform/report/engine/ReportRunner.h"
 
 #include "common/SqlScript.h"
 #include "common/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 
@@ -115,6 +119,53 @@ std::unique_ptr<vx::report::LayoutForm> layoutFromText(const QString& relative)
         return nullptr;
     }
     return vx::report::LayoutForm::FromRecord(std::move(*root));
+}
+
+LayoutRun::LayoutRun(const QString& name, const ReportFirm& firm, bool open)
+{
+    form = layoutFromText(QStringLiteral("report/%1.txt").arg(name));
+    if (!form)
+        return;
+    data = std::make_unique<vx::report::ReportData>(*form, name + QStringLiteral(".kpr"));
+    data->SetConnectionText(firm.connectionText());
+    if (open) {
+        EXPECT_TRUE(data->OpenAll());
+    }
+    const auto reports = form->ComponentsOfType<vx::report::TQuickRep>();
+    report = reports.empty() ? nullptr : reports.front();
+}
+
+LayoutRun::~LayoutRun() = default;
+
+std::unique_ptr<vx::report::ReportJob> LayoutRun::Prepare()
+{
+    return vx::report::ReportRunner(*report, data.get()).Prepare();
+}
+
+std::vector<QString> pageTexts(const vx::report::ReportPage& page)
+{
+    std::vector<QString> texts;
+    for (const vx::report::PageItem& item : page.Items)
+        if (item.Kind == vx::report::PageItemKind::Text)
+            texts.push_back(item.Text);
+    return texts;
+}
+
+bool pageHas(const vx::report::ReportPage& page, const QString& text)
+{
+    const auto texts = pageTexts(page);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+void expectGolden(const QString& actual, const QString& name)
+{
+    const QString expected = QString::fromUtf8(readFileBytes(testDataPath(QStringLiteral("report/") + name)));
+    if (actual == expected)
+        return;
+    QFile out(QDir::current().filePath(name));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(actual.toUtf8());
+    ADD_FAILURE() << qPrintable(name) << " differs; this run's text is in " << qPrintable(out.fileName());
 }
 
 } // namespace vx::test

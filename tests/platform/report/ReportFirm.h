@@ -6,6 +6,7 @@
 
 #include "platform/report/LayoutForm.h"
 #include "platform/report/ReportErrors.h"
+#include "platform/report/engine/ReportJob.h"
 
 #include <QStringList>
 
@@ -13,6 +14,12 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
+
+namespace vx::report {
+class ReportData;
+class TQuickRep;
+} // namespace vx::report
 
 namespace vx::test {
 
@@ -49,5 +56,23 @@ struct ReportErrorRecorder {
 // A layout from its text form in tests/data (as kprmake reads it); null, with a failure, when
 // the text does not read.
 std::unique_ptr<vx::report::LayoutForm> layoutFromText(const QString& relative);
+
+// A layout of tests/data/report with its data objects on the firm (opened unless told not).
+struct LayoutRun {
+    std::unique_ptr<vx::report::LayoutForm> form;
+    std::unique_ptr<vx::report::ReportData> data;
+    vx::report::TQuickRep* report = nullptr;
+
+    LayoutRun(const QString& name, const ReportFirm& firm, bool open = true);
+    ~LayoutRun();
+    std::unique_ptr<vx::report::ReportJob> Prepare();
+};
+
+// The texts of a page in drawing order.
+std::vector<QString> pageTexts(const vx::report::ReportPage& page);
+bool pageHas(const vx::report::ReportPage& page, const QString& text);
+// A failure when the text differs from tests/data/report/NAME; this run's text is then written
+// into the working folder.
+void expectGolden(const QString& actual, const QString& name);
 
 } // namespace vx::test

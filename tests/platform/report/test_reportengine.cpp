@@ -36,55 +36,10 @@ using namespace vx::report;
 
 namespace {
 
-// A layout of tests/data/report with its data objects opened on the firm.
-struct LayoutRun {
-    std::unique_ptr<LayoutForm> form;
-    std::unique_ptr<ReportData> data;
-    TQuickRep* report = nullptr;
-
-    LayoutRun(const QString& name, const vx::test::ReportFirm& firm, bool open = true)
-    {
-        form = vx::test::layoutFromText(QStringLiteral("report/%1.txt").arg(name));
-        if (!form)
-            return;
-        data = std::make_unique<ReportData>(*form, name + QStringLiteral(".kpr"));
-        data->SetConnectionText(firm.connectionText());
-        if (open) {
-            EXPECT_TRUE(data->OpenAll());
-        }
-        const auto reports = form->ComponentsOfType<TQuickRep>();
-        report = reports.empty() ? nullptr : reports.front();
-    }
-
-    std::unique_ptr<ReportJob> Prepare() { return ReportRunner(*report, data.get()).Prepare(); }
-};
-
-std::vector<QString> pageTexts(const ReportPage& page)
-{
-    std::vector<QString> texts;
-    for (const PageItem& item : page.Items)
-        if (item.Kind == PageItemKind::Text)
-            texts.push_back(item.Text);
-    return texts;
-}
-
-bool pageHas(const ReportPage& page, const QString& text)
-{
-    const auto texts = pageTexts(page);
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-void expectGolden(const QString& actual, const QString& name)
-{
-    const QString expected =
-        QString::fromUtf8(vx::test::readFileBytes(vx::test::testDataPath(QStringLiteral("report/") + name)));
-    if (actual == expected)
-        return;
-    QFile out(QDir::current().filePath(name));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(actual.toUtf8());
-    ADD_FAILURE() << qPrintable(name) << " differs; this run's text is in " << qPrintable(out.fileName());
-}
+using vx::test::expectGolden;
+using vx::test::LayoutRun;
+using vx::test::pageHas;
+using vx::test::pageTexts;
 
 bool havePoppler()
 {

@@ -13,6 +13,7 @@
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "common/ModalSupport.h"
 #include "common/SqlScript.h"
 #include "platform/ado/Connection.h"
 
@@ -68,20 +69,7 @@ public:
 // Runs the step on the modal dialog of the class once it is shown and active.
 template <typename Dialog> void onDialog(std::function<void(Dialog&)> Step)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, Step] {
-        if (auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-            if (!d->isActiveWindow()) {
-                d->activateWindow();
-                return;
-            }
-            timer->stop();
-            timer->deleteLater();
-            Step(*d);
-        }
-    });
-    timer->start();
+    WhenShown<Dialog>(std::move(Step));
 }
 
 class LogBookCostsTest : public LogBookTest {

@@ -1,7 +1,6 @@
 #include "vexmain/shell/TAgendyDlg.h"
 #include "vexmain/shell/TDataLinkDlg.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TNastaveniFirmy.h"
 #include "vexmain/shell/TNewFirma.h"
 #include "vexmain/shell/TNovyRokDlg.h"
@@ -11,6 +10,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/exchange/TPrubehDlg.h"
 
+#include "common/MainWindowDouble.h"
 #include "common/PgTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/ado/Connection.h"
@@ -108,18 +108,7 @@ int tableCount(const QString& connectionText)
         .size();
 }
 
-// The main window as far as the creation uses it.
-class MainWindowDouble : public TMainWindowHost {
-public:
-    QWidget* Window() override { return &window; }
-    void RestorePlacement() override {}
-    void EnableAgendaCommands(bool) override {}
-    int TransferTimerInterval() const override { return 0; }
-    void SetTransferTimerInterval(int) override {}
-    void EnableTransferTimer(bool) override {}
-    void SetStatusPanelText(int, const QString&) override {}
-    QWidget window;
-};
+using vx::test::MainWindowDouble;
 
 // A program folder with its data folder, the clock fixed to 14.12.2026.
 class FirmCreation : public ::testing::Test {

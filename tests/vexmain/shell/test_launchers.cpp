@@ -6,10 +6,10 @@
 #include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/shell/THesloDlg.h"
 #include "vexmain/shell/TNastvProgramDlg.h"
-#include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TUsersDlg.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include "common/MainWindowDouble.h"
 #include "common/TestSupport.h"
 #include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
@@ -388,17 +388,7 @@ public:
     }
 };
 
-// The main window: only the window itself counts here.
-struct Host : TMainWindowHost {
-    QWidget window;
-    QWidget* Window() override { return &window; }
-    void RestorePlacement() override {}
-    void EnableAgendaCommands(bool) override {}
-    int TransferTimerInterval() const override { return 0; }
-    void SetTransferTimerInterval(int) override {}
-    void EnableTransferTimer(bool) override {}
-    void SetStatusPanelText(int, const QString&) override {}
-};
+using Host = vx::test::MainWindowDouble;
 
 class Launchers : public ::testing::Test {
 protected:

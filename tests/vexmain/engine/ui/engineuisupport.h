@@ -7,6 +7,7 @@
 #include "vexmain/engine/TNastaveniEngineItemList.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
 
+#include "common/ModalSupport.h"
 #include "common/TestSupport.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/planning/planningsupport.h"
@@ -33,26 +34,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace vx::test {
-
-// Runs the step on the modal dialog of the class once it is shown and active (so that focus
-// changes reach its controls).
-template <typename Dialog> void WhenShown(std::function<void(Dialog&)> step)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-            if (!d->isActiveWindow()) {
-                d->activateWindow();
-                return;
-            }
-            timer->stop();
-            timer->deleteLater();
-            step(*d);
-        }
-    });
-    timer->start();
-}
 
 // The planning settings as their caller makes them: the defaults, then the given values; the
 // list owns its items here.

@@ -1,0 +1,106 @@
+#include "platform/report/engine/CompositeReport.h"
+
+#include "platform/report/ReportErrors.h"
+#include "platform/report/TQuickRep.h"
+#include "platform/report/engine/ReportGenerator.h"
+#include "platform/report/engine/ReportPainter.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace vx::report {
+
+CompositeReport::CompositeReport(QString title) : title_(std::move(title)) {}
+
+CompositeReport::~CompositeReport() = default;
+
+void CompositeReport::Add(TQuickRep& report, ReportData* data)
+{
+    reports_.push_back(Entry{&report, data});
+}
+
+void CompositeReport::Generate(ReportJob& job)
+{
+    reports_.clear();
+    if (addReports_)
+        addReports_(*this);
+    job.Clear();
+    job.SetTitle(title_);
+    job.SetSource(nullptr);
+    PageComposer composer(job);
+    std::vector<std::unique_ptr<ReportGenerator>> generators;
+    ReportGenerator* pageOwner = nullptr;
+    for (std::size_t i = 0; i < reports_.size(); ++i) {
+        auto generator = std::make_unique<ReportGenerator>(*reports_[i].Report, reports_[i].Data, composer);
+        generator->SetFollowed(i + 1 < reports_.size());
+        generator->Run();
+        if (generator->LeftPageOpen())
+            pageOwner = generator.get();
+        generators.push_back(std::move(generator));
+    }
+    // The last page open is closed by the report that left it so (its footer at the foot).
+    if (composer.HasPage() && pageOwner)
+        pageOwner->ClosePage();
+    composer.EndPage();
+    job.Finish();
+}
+
+std::unique_ptr<ReportJob> CompositeReport::Prepare()
+{
+    auto job = std::make_unique<ReportJob>(title_);
+    Generate(*job);
+    return job;
+}
+
+bool CompositeReport::PrintTo(QPrinter& printer)
+{
+    ReportJob job(title_);
+    Generate(job);
+    printer.setDocName(title_);
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        reportError(QStringLiteral("Sestavu %1 nelze vytisknout: tiskárna %2 není k dispozici.")
+                        .arg(title_, printer.printerName()));
+        return false;
+    }
+    const bool ok = job.PageCount() == 0 || PaintPages(job, painter, printer, false);
+    if (!painter.end() || !ok) {
+        reportError(QStringLiteral("Tisk sestavy %1 se nezdařil.").arg(title_));
+        return false;
+    }
+    return true;
+}
+
+QPrinter& CompositeReport::Printer()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        printer_->setFullPage(true);
+    }
+    printer_->setDocName(title_);
+    return *printer_;
+}
+
+void CompositeReport::Preview(QWidget* parent)
+{
+    QPrintPreviewDialog dialog(&Printer(), parent);
+    dialog.setObjectName(QStringLiteral("StandardPreview"));
+    if (!title_.isEmpty())
+        dialog.setWindowTitle(title_);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [this](QPrinter* printer) { PrintTo(*printer); });
+    dialog.exec();
+}
+
+void PreviewReport(TQuickRep& report, ReportData* data, QWidget* parent)
+{
+    CompositeReport composite(report.ReportTitle());
+    composite.SetAddReports([&](CompositeReport& c) { c.Add(report, data); });
+    composite.Preview(parent);
+}
+
+} // namespace vx::report

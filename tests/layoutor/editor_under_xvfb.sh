@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# editor_under_xvfb.sh SOURCE BUILD: starts the layout editor through scripts/run on a virtual
+# display and, with xdotool, makes a new layout of the address list's type, drops a data field on
+# its detail band, binds it to the firm name, drags it and saves it as Tisk/moje.kpr of the
+# program folder; kprdump must show the moved place. Then the main program, started the same
+# way over a firm with three addresses, must find the new layout when "Tisk..." of the address
+# book runs, and list it. Pictures go to build/artifacts/layoutor-*.png.
+set -euo pipefail
+src=$1 build=$2
+artifacts="$build/artifacts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$artifacts" "$work/home/program/Data" "$work/home/settings"
+export VEXLOR_BUILD_DIR="$build" VEXLOR_RUN_HOME="$work/home" HOME="$work"
+export VEXLOR_REGISTRY_DIR="$work/home/settings"
+unset QT_QPA_PLATFORM
+firm="$work/home/program/Data/Ukazka_2026.mdb"
+"$build/bin/vxdbtool" create "$firm" >/dev/null
+sqlite3 "$firm" <<'SQL'
+INSERT INTO adf (klic, firma, obec, ulice) VALUES (1, 'Pekárna U Mlýna', 'Brno', 'Mlýnská 4');
+INSERT INTO adf (klic, firma, obec, ulice) VALUES (2, 'Květinářství Lilie', 'Brno', 'Česká 12');
+INSERT INTO adf (klic, firma, obec, ulice) VALUES (3, 'Autodoprava Novák', 'Blansko', 'Nádražní 1');
+SQL
+
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  set -u
+  src=$0 build=$1 artifacts=$2 work=$3 log=$3/run.log
+  layout="$work/home/program/Tisk/moje.kpr"
+  shotprefix=layoutor
+  . "$src/tests/common/xvfbshots.sh"
+  window() {
+    local w
+    w=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | tail -1)
+    if [ -z "$w" ]; then echo "the window \"$1\" did not appear"; cat "$log"; exit 1; fi
+    echo "$w"
+  }
+  gone() {
+    for _ in $(seq 1 100); do
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+    echo "the window \"$1\" stayed"; exit 1
+  }
+  click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+  "$src/scripts/run" --no-build --program layoutor >"$log" 2>&1 &
+  pid=$!
+  main=$(window "Editor tiskových sestav")
+  # the splash goes after its pause: the main window is then the only one shown
+  for _ in $(seq 1 100); do
+    [ "$(xdotool search --onlyvisible --pid $pid 2>/dev/null | wc -l)" -le 1 ] && break
+    sleep 0.1
+  done
+  shot start
+  # "New layout" (the second button of the strip), the first report type, "Ok"
+  click "$main" 48 17
+  dialog=$(window "Nová sestava")
+  click "$dialog" 219 47
+  click "$dialog" 367 335
+  sestava=$(window "Sestava")
+  shot new
+  # the database-field tool, then a press into the detail band "Radky" (38, 78, 718 x 40)
+  click "$main" 292 17
+  click "$sestava" 338 98
+  dialog=$(window "Vlastnosti objektu Databázové pole")
+  shot properties
+  # the page "Data", the field "Firma", "Ok"
+  click "$dialog" 170 17
+  click "$dialog" 74 110
+  shot field
+  click "$dialog" 281 340
+  gone "Vlastnosti objektu Databázové pole"
+  # the new field lies at 10, 10 in the band: dragged 150 to the right and 5 down
+  xdotool mousemove --window "$sestava" 53 94 mousedown 1
+  for step in $(seq 1 15); do xdotool mousemove --window "$sestava" $((53 + 10 * step)) 94; done
+  xdotool mousemove --window "$sestava" 203 99
+  shot dragged
+  xdotool mouseup 1
+  # "Save": the name typed into the save dialog
+  click "$main" 80 17
+  dialog=$(window "Uložit jako")
+  xdotool type --delay 10 "$layout"
+  xdotool key Return
+  gone "Uložit jako"
+  for _ in $(seq 1 100); do [ -s "$layout" ] && break; sleep 0.1; done
+  [ -s "$layout" ] || { echo "the layout was not saved"; exit 1; }
+  shot saved
+  # "Exit", answered "Ano"
+  click "$main" 16 17
+  window "Dotaz" >/dev/null
+  xdotool key Return
+  for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then echo "the editor did not end"; kill $pid; exit 1; fi
+  wait $pid 2>/dev/null
+
+  "$build/bin/kprdump" "$layout" >"$work/moje.txt"
+  if ! grep -A4 "object TQRDBText" "$work/moje.txt" | tr -d " " | tr "\n" " " | grep -q "Left=160 Top=15 Width=70 Height=14"; then
+    echo "the saved field is not at 160, 15:"; cat "$work/moje.txt"; exit 1
+  fi
+  grep -q "DataField = .firma." "$work/moje.txt" || { echo "the field is not bound to the firm name"; exit 1; }
+
+  # The main program over the firm: "Agendy > Adresář", "Soubor > Tisk..."
+  "$src/scripts/run" --no-build >"$log" 2>&1 &
+  pid=$!
+  dialog=$(window "Otevření firmy")
+  xdotool key Return
+  gone "Otevření firmy"
+  main=$(window "Vexlor 3")
+  click "$main" 89 8
+  xdotool key Down Return
+  window "Vexlor 3 - \[Adresář\]" >/dev/null
+  shot addresses
+  click "$main" 31 8
+  xdotool key Down Down Down Down Return
+  box=$(window "Dotaz")
+  shot found
+  xdotool key Return
+  print=$(window "Tisk")
+  shot catalogue
+  grep -q "moje.kpr" "$work/home/program/Tisk/Tisk.xml" || { echo "the layout is not in the catalogue"; exit 1; }
+  kill $pid; wait $pid 2>/dev/null
+  exit 0
+' "$src" "$build" "$artifacts" "$work"
+test -s "$artifacts/layoutor-catalogue.png"
+echo "saved $artifacts/layoutor-*.png"
