@@ -9,28 +9,21 @@
 
 namespace {
 
-// One zeroed element in place of the block.
-template <typename T> bool resetList(T*& list)
+// The lists are members of the byte-packed LfS, so they are read and assigned through the
+// record itself, never through references or pointers to them (which would be misaligned).
+
+// One zeroed element in place of the block; null (the block left as it was) when it fails.
+template <typename T> T* oneZeroed(T* list)
 {
     void* block = LxRealloc(list, sizeof(T));
-    if (!block)
-        return false;
-    std::memset(block, 0, sizeof(T));
-    list = static_cast<T*>(block);
-    return true;
+    if (block)
+        std::memset(block, 0, sizeof(T));
+    return static_cast<T*>(block);
 }
 
-template <typename T> bool allocList(T*& list)
+template <typename T> T* newList()
 {
-    void* block = LxAllocZero(sizeof(T));
-    list = static_cast<T*>(block);
-    return block != nullptr;
-}
-
-template <typename T> void freeList(T*& list)
-{
-    std::free(list);
-    list = nullptr;
+    return static_cast<T*>(LxAllocZero(sizeof(T)));
 }
 
 std::uint16_t rangeLength(std::uint16_t first, std::uint16_t end)
@@ -39,21 +32,22 @@ std::uint16_t rangeLength(std::uint16_t first, std::uint16_t end)
 }
 
 // Copies each layer's range of the list into a new block in layer order and points the ranges
-// at their new places. The new block is as long as the ranges together, so duplicated entries fit.
+// at their new places; the new block, or null when the list stays. The new block is as long as
+// the ranges together, so duplicated entries fit. The caller frees the old block.
 template <typename T>
-void compactRanges(LfS* set, T*& list, std::uint16_t next, std::uint16_t LfLdS::*first,
-                   std::uint16_t LfLdS::*end)
+T* compactRanges(LfS* set, const T* list, std::uint16_t next, std::uint16_t LfLdS::*first,
+                 std::uint16_t LfLdS::*end)
 {
     if (next == 0)
-        return;
+        return nullptr;
     std::size_t total = 0;
     for (std::uint16_t i = 0; i < set->LdSNum; ++i)
         total += rangeLength(set->LdS[i].*first, set->LdS[i].*end);
     if (total > 0xFFFF)
-        return; // the new ranges would not fit their 16-bit indexes
+        return nullptr; // the new ranges would not fit their 16-bit indexes
     T* fresh = static_cast<T*>(LxAllocZero(std::max<std::size_t>(total, 1) * sizeof(T)));
     if (!fresh)
-        return;
+        return nullptr;
     std::uint16_t k = 0;
     for (std::uint16_t i = 0; i < set->LdSNum; ++i) {
         LfLdS& layer = set->LdS[i];
@@ -64,8 +58,7 @@ void compactRanges(LfS* set, T*& list, std::uint16_t next, std::uint16_t LfLdS::
         layer.*first = std::uint16_t(k - length);
         layer.*end = k;
     }
-    std::free(list);
-    list = fresh;
+    return fresh;
 }
 
 void compactDat(LfS* set)
@@ -103,19 +96,24 @@ int AllocLfS(LfS* set)
     if (!set)
         return 0;
     std::memset(set, 0, sizeof(LfS));
-    return allocList(set->Fil) && allocList(set->LdS) && allocList(set->GrF) && allocList(set->Obj) &&
-           allocList(set->Dat);
+    return (set->Fil = newList<LfFil>()) && (set->LdS = newList<LfLdS>()) && (set->GrF = newList<LfGrF>()) &&
+           (set->Obj = newList<LfObj>()) && (set->Dat = newList<std::uint8_t>());
 }
 
 int FreeLfS(LfS* set)
 {
     if (!set)
         return 1;
-    freeList(set->Fil);
-    freeList(set->LdS);
-    freeList(set->GrF);
-    freeList(set->Obj);
-    freeList(set->Dat);
+    std::free(set->Fil);
+    std::free(set->LdS);
+    std::free(set->GrF);
+    std::free(set->Obj);
+    std::free(set->Dat);
+    set->Fil = nullptr;
+    set->LdS = nullptr;
+    set->GrF = nullptr;
+    set->Obj = nullptr;
+    set->Dat = nullptr;
     set->FilNum = set->LdSNum = 0;
     return 1;
 }
@@ -125,8 +123,28 @@ int InitLfS(LfS* set)
     if (!set)
         return 0;
     set->FilNum = set->LdSNum = 0;
-    return resetList(set->Fil) && resetList(set->LdS) && resetList(set->GrF) && resetList(set->Obj) &&
-           resetList(set->Dat);
+    // Each list is replaced only when its new block was had; the first failure stops.
+    LfFil* fil = oneZeroed(set->Fil);
+    if (!fil)
+        return 0;
+    set->Fil = fil;
+    LfLdS* layers = oneZeroed(set->LdS);
+    if (!layers)
+        return 0;
+    set->LdS = layers;
+    LfGrF* grf = oneZeroed(set->GrF);
+    if (!grf)
+        return 0;
+    set->GrF = grf;
+    LfObj* obj = oneZeroed(set->Obj);
+    if (!obj)
+        return 0;
+    set->Obj = obj;
+    std::uint8_t* dat = oneZeroed(set->Dat);
+    if (!dat)
+        return 0;
+    set->Dat = dat;
+    return 1;
 }
 
 std::uint16_t GetNextGrF(const LfS* set)
@@ -158,8 +176,14 @@ void CompactLf(LfS* set)
 {
     if (!set)
         return;
-    compactRanges(set, set->GrF, GetNextGrF(set), &LfLdS::FirstGrF, &LfLdS::EndGrF);
-    compactRanges(set, set->Obj, GetNextObj(set), &LfLdS::FirstObj, &LfLdS::EndObj);
+    if (LfGrF* fresh = compactRanges(set, set->GrF, GetNextGrF(set), &LfLdS::FirstGrF, &LfLdS::EndGrF)) {
+        std::free(set->GrF);
+        set->GrF = fresh;
+    }
+    if (LfObj* fresh = compactRanges(set, set->Obj, GetNextObj(set), &LfLdS::FirstObj, &LfLdS::EndObj)) {
+        std::free(set->Obj);
+        set->Obj = fresh;
+    }
     compactDat(set);
 }
 

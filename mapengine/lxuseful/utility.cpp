@@ -14,11 +14,19 @@ using namespace lxuseful;
 namespace {
 
 constexpr std::uint32_t kFileHeader = 14;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
+// The largest bitmap that is loaded (64 MB as 32-bit pixels); icon strips are far smaller.
+constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 24;
+// A run of two bytes covers at most 255 pixels; small pictures pass whatever their data hold.
+constexpr std::uint64_t kRlePixelsPerByte = 128;
+constexpr std::uint64_t kRleFreePixels = 65536;
 
 // The bitmap information and pixels after the file header: the data offset of the file header
 // is not used; the pixels follow the header, the bit masks of a 40-byte header with bit-field
-// compression and the colour table. Null when the block does not hold them.
+// compression and the colour table. Null when the block does not hold them or the picture is
+// beyond the largest that is loaded.
 QByteArray normalisedBitmap(const QByteArray& block)
 {
     const auto* b = reinterpret_cast<const std::uint8_t*>(block.constData());
@@ -50,10 +58,17 @@ QByteArray normalisedBitmap(const QByteArray& block)
     const std::uint64_t pixels = std::uint64_t(header) + masks + colours * entry;
     if (pixels > length || width <= 0 || height == 0)
         return {};
+    const std::uint64_t rows = std::uint64_t(height < 0 ? -height : height);
+    const std::uint64_t area = std::uint64_t(width) * rows;
+    const std::uint64_t data = length - pixels;
+    if (area > kMaxPixels)
+        return {};
     if (compression == 0 || compression == kBitFields) {
         const std::uint64_t stride = (std::uint64_t(width) * bits + 31) / 32 * 4;
-        const std::uint64_t rows = std::uint64_t(height < 0 ? -height : height);
-        if (stride * rows > length - pixels)
+        if (stride * rows > data)
+            return {};
+    } else if (compression == kRle8 || compression == kRle4) {
+        if (area > data * kRlePixelsPerByte + kRleFreePixels)
             return {};
     }
     QByteArray file(int(kFileHeader), '\0');

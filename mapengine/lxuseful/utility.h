@@ -11,7 +11,7 @@ extern "C" {
 // No display of this system is a palette device: 0.
 LXUSEFUL_EXPORT int CanBePalette();
 // The picture of a Windows bitmap file, owned by the caller (delete it), or null when the file is
-// missing, is no bitmap or does not hold what its headers announce.
+// missing, is no bitmap, does not hold what its headers announce or is larger than 2^24 pixels.
 LXUSEFUL_EXPORT QImage* BmpLoadFile(const char* fileName);
 // With `add` one '/' is appended unless the path ends with one; without it one trailing '/' is
 // removed; an empty path stays empty. The path itself is returned (it must have room for one more

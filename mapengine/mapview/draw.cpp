@@ -110,10 +110,11 @@ public:
         const LfObj& o = m_win.Lf.Obj[obj];
         const std::int32_t z = m_win.Gf.Zoom;
         std::uint8_t selected = ActNone;
+        const std::uint32_t code = head.Code; // a copy: the packed member is not aligned
         for (std::uint32_t i : m_active) {
             const GfAct& act = m_win.Gf.Act[i];
             const std::uint32_t* codes = MapActCodes(m_arrays, act);
-            if (std::binary_search(codes, codes + act.Codes.Count, head.Code)) {
+            if (std::binary_search(codes, codes + act.Codes.Count, code)) {
                 selected = std::uint8_t(i);
                 break;
             }

@@ -519,9 +519,24 @@ RecordsetData readRecordsetXml(const QString& path, const RecordsetXmlLimits& li
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.errorString()));
-    if (file.size() > limits.maxFileBytes)
+    const qint64 size = file.size();
+    if (size > limits.maxFileBytes)
         badFile(QStringLiteral("soubor je příliš velký."));
-    const QByteArray bytes = file.read(limits.maxFileBytes + 1);
+    // Read in pieces up to the limit: a single read of the limit would take that much memory
+    // for any file, and a file that is not a plain one (or grows meanwhile) has no size to trust.
+    QByteArray bytes;
+    bytes.reserve(size);
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(piece.data(), piece.size());
+        if (got < 0)
+            throw Error(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.errorString()));
+        if (got == 0)
+            break;
+        if (bytes.size() + got > limits.maxFileBytes)
+            badFile(QStringLiteral("soubor je příliš velký."));
+        bytes.append(piece.constData(), got);
+    }
     return parseRecordsetXml(bytes, limits);
 }
 

@@ -14,12 +14,17 @@ the top, 3 bytes red, green, blue per pixel), and damaged ones that a loader mus
     top24     24-bit, top row first (negative height)
     bf32      32-bit with bit-field compression, its masks after the 40-byte header
     offset24  24-bit whose file header names a wrong data offset (which is not used)
+    rle8      8-bit run-length compressed, rows ended by end-of-line, end-of-bitmap last
+    rle4      4-bit run-length compressed, likewise
     bad-nobm      begins with "BA"
     bad-head14    an information header size of 14
     bad-size      a file size field beyond the end of the file
     bad-size14    a file size field of 14 (nothing after the file header)
     bad-table     a colour-used count whose table runs past the end
     bad-rows      fewer pixel bytes than the rows need
+    bad-rle-tall  1,102 bytes of run-length data that declare 68 x 327,683 pixels
+    bad-rle-wide  20,000 x 1,000 pixels in full runs: more than any bitmap that is loaded
+    bad-rle-sparse 2,000 x 2,000 pixels in 1,000 bytes of runs: far more than such data cover
 """
 
 import os
@@ -87,6 +92,32 @@ def rgb24(width=W, height=H):
     return rows, rgb
 
 
+def rle_rows(idx_rows, bits):
+    """Run-length data of rows of palette indexes (top row first): runs of one index, each row
+    ended by end-of-line, the data by end-of-bitmap."""
+    out = bytearray()
+    for row in reversed(idx_rows):
+        x = 0
+        while x < len(row):
+            n = 1
+            while x + n < len(row) and row[x + n] == row[x] and n < 255:
+                n += 1
+            out += bytes((n, row[x] if bits == 8 else row[x] << 4 | row[x]))
+            x += n
+        out += b"\0\0"
+    return bytes(out[:-2]) + b"\0\1"
+
+
+def rle_bitmap(bits):
+    n = 1 << bits
+    pal = palette(n)
+    idx_rows = [[pattern(x, y, n) // 3 for x in range(W)] for y in range(H)]
+    rgb = b"".join(bytes(pal[i]) for row in idx_rows for i in row)
+    data = rle_rows(idx_rows, bits)
+    info = info40(W, H, bits, compression=1 if bits == 8 else 2)
+    return file_bytes(info, table(pal), data), rgb
+
+
 def bitmaps():
     out = {}
     rows, rgb, pal = indexed(8, 256)
@@ -113,6 +144,8 @@ def bitmaps():
         words.append(row)
     masks = struct.pack("<III", 0x0000FF00, 0x00FF0000, 0xFF000000)
     out["bf32"] = (file_bytes(info40(W, H, 32, compression=3), masks, rows_bytes(words)), expect)
+    out["rle8"] = rle_bitmap(8)
+    out["rle4"] = rle_bitmap(4)
     return out
 
 
@@ -128,6 +161,12 @@ def damaged():
         "bad-size14": good[:2] + struct.pack("<I", 14) + good[6:],
         "bad-table": file_bytes(info40(W, H, 8, used=100000), table(pal), rows_bytes(rows8)),
         "bad-rows": file_bytes(info40(W, H, 24), b"", rows_bytes(rows)[:-10]),
+        "bad-rle-tall": file_bytes(info40(68, 327683, 8, compression=1), table(pal),
+                                   bytes((68, 1, 0, 0)) * 5 + bytes((4, 2, 0, 1))),
+        "bad-rle-wide": file_bytes(info40(20000, 1000, 8, compression=1), table(pal),
+                                   (bytes((250, 3)) * 80 + b"\0\0") * 1000 + b"\0\1"),
+        "bad-rle-sparse": file_bytes(info40(2000, 2000, 8, compression=1), table(pal),
+                                     bytes((200, 5, 0, 0)) * 249 + bytes((200, 5, 0, 1))),
     }
 
 

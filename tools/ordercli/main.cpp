@@ -4,8 +4,9 @@
 //   ordercli FILE [--exact] [--insertion] [--depart X,Y] [--arrive X,Y]
 //
 // Without --exact or --insertion both orderings run, the exact search only up to 12 nodes (it
-// takes about four times longer with each node more). A TSPLIB file is ordered as a closed
-// tour from node 1 with the TSPLIB distances; a list of points as the stops of one route.
+// takes about four times longer with each node more); with --exact it runs up to 16 nodes and
+// larger instances are refused. A TSPLIB file is ordered as a closed tour from node 1 with the
+// TSPLIB distances; a list of points as the stops of one route.
 
 #include "tools/ordercli/pointrun.h"
 #include "tools/ordercli/tsplib.h"
@@ -43,8 +44,10 @@ bool splitPlace(const QString& text, QString* x, QString* y)
     return true;
 }
 
-// Nodes up to which the exact search runs when no ordering is named.
+// Nodes up to which the exact search runs when no ordering is named, and when it is named: it
+// visits up to n! orders, so beyond that it would not end in any time worth waiting for.
 constexpr int DefaultExactNodes = 12;
+constexpr int MaxExactNodes = 16;
 
 // Whether the exact search runs on n nodes; says so when it does not.
 bool runExact(bool named, size_t n)
@@ -54,6 +57,18 @@ bool runExact(bool named, size_t n)
     out(QStringLiteral("exact: přesné řazení se pro %1 uzlů nespouští (bez volby --exact jen do %2 uzlů)")
             .arg(n)
             .arg(DefaultExactNodes));
+    return false;
+}
+
+// Whether the named exact search can run on n nodes; says why not.
+bool exactFits(size_t n)
+{
+    if (n <= size_t(MaxExactNodes))
+        return true;
+    err(QStringLiteral("Přesné řazení (--exact) je jen pro nejvýše %1 uzlů, soubor jich má %2; "
+                       "pro větší úlohy použijte --insertion.")
+            .arg(MaxExactNodes)
+            .arg(n));
     return false;
 }
 
@@ -118,6 +133,8 @@ int main(int argc, char** argv)
             err(error);
             return 1;
         }
+        if (exactNamed && !exactFits(instance.x.size()))
+            return 1;
         for (int pass = 0; pass < 2; ++pass) {
             const bool isExact = pass == 0;
             if (!(isExact ? exact && runExact(exactNamed, instance.x.size()) : insertion))
@@ -138,6 +155,8 @@ int main(int argc, char** argv)
         err(error);
         return 1;
     }
+    if (exactNamed && !exactFits(points.x.size()))
+        return 1;
     for (int pass = 0; pass < 2; ++pass) {
         const bool isExact = pass == 0;
         if (!(isExact ? exact && runExact(exactNamed, points.x.size()) : insertion))

@@ -13,6 +13,11 @@
 #include "vexmain/engine/ui/TVyberTrasDlg.h"
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
+#include "vexmain/exchange/TCisRadyDlg.h"
+#include "vexmain/exchange/TNastavPoleDlg.h"
+#include "vexmain/exchange/TPolEditDlg.h"
+#include "vexmain/exchange/TVlastnostiTabulky.h"
+#include "vexmain/exchange/TVlozeniPoliDlg.h"
 #include "vexmain/exchange/ui/TCiglerNastavDlg.h"
 #include "vexmain/exchange/ui/TPruFakturaciDlg.h"
 #include "vexmain/logbook/TChDatumDlg.h"
@@ -235,4 +240,29 @@ std::unique_ptr<IVyberVozidelDlg> TProgramDialogFactory::CreateVyberVozidelDlg()
 std::unique_ptr<IPrintNewDlg> TProgramDialogFactory::CreatePrintNewDlg()
 {
     return std::make_unique<TPrintNewDlg>(MainWindow());
+}
+
+std::unique_ptr<IVlastnostiTabulky> TProgramDialogFactory::CreateVlastnostiTabulky()
+{
+    return std::make_unique<TVlastnostiTabulky>(MainWindow());
+}
+
+std::unique_ptr<INastavPoleDlg> TProgramDialogFactory::CreateNastavPoleDlg()
+{
+    return std::make_unique<TNastavPoleDlg>(MainWindow());
+}
+
+std::unique_ptr<IVlozeniPoliDlg> TProgramDialogFactory::CreateVlozeniPoliDlg()
+{
+    return std::make_unique<TVlozeniPoliDlg>(MainWindow());
+}
+
+std::unique_ptr<IPolEditDlg> TProgramDialogFactory::CreatePolEditDlg()
+{
+    return std::make_unique<TPolEditDlg>(MainWindow());
+}
+
+std::unique_ptr<IExecuteDlg> TProgramDialogFactory::CreateCisRadyDlg()
+{
+    return std::make_unique<TCisRadyDlg>(MainWindow());
 }

@@ -39,4 +39,10 @@ public:
     std::unique_ptr<IVyberVozidelDlg> CreateVyberVozidelDlg() override;
     // The print dialog with the report catalogue.
     std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() override;
+    // The exchange wizard's table-pair and field-pair dialogs; document items and number series.
+    std::unique_ptr<IVlastnostiTabulky> CreateVlastnostiTabulky() override;
+    std::unique_ptr<INastavPoleDlg> CreateNastavPoleDlg() override;
+    std::unique_ptr<IVlozeniPoliDlg> CreateVlozeniPoliDlg() override;
+    std::unique_ptr<IPolEditDlg> CreatePolEditDlg() override;
+    std::unique_ptr<IExecuteDlg> CreateCisRadyDlg() override;
 };

@@ -245,7 +245,7 @@ void TChildPutovky::BuildToolBar()
     connect(SpeedButton8, &QAction::triggered, this, [this] { SpeedButton8Click(); });
     connect(SpeedButton33, &QAction::triggered, this, [this] { Tisk1Click(SpeedButton33); });
     connect(SpeedButton5, &QAction::triggered, this, [this] { Vloitvozidlo1Click(SpeedButton5); });
-    Pending(SpeedButton6);
+    connect(SpeedButton6, &QAction::triggered, this, [this] { Smazatvozidlo1Click(SpeedButton6); });
     connect(SpeedButton7, &QAction::triggered, this, [this] { Uloit1Click(SpeedButton7); });
     connect(SpeedButton9, &QAction::triggered, this, [this] { Vloitidie1Click(SpeedButton9); });
     connect(SpeedButton25, &QAction::triggered, this, [this] { Uloit3Click(SpeedButton25); });
@@ -300,11 +300,23 @@ void TChildPutovky::BuildTree()
             [this, item] { Vloitmechanika1Click(item("Vloitmechanika1")); });
     connect(item("Vloitzkaznka1"), &QAction::triggered, this,
             [this, item] { Vloitzkaznka1Click(item("Vloitzkaznka1")); });
-    // Retiring, restoring and deleting belong to the registers.
-    for (const char* name : {"Vloitosobu1", "Smazatvozidlo1", "Smazatidie1", "Smazatzvoznka1",
-                             "Smazatmechanika1", "Smazatzkaznka1", "Vyaditosobu1", "Obnovitvozidlo1",
-                             "Smazatvozidlo2", "Obnovitosobu1", "Smazatosobu1"})
-        Pending(item(name));
+    // Retiring, restoring and deleting of the registers.
+    const std::pair<const char*, void (TChildPutovky::*)(QObject*)> registerItems[] = {
+        {"Vloitosobu1", &TChildPutovky::Vloitosobu1Click},
+        {"Smazatvozidlo1", &TChildPutovky::Smazatvozidlo1Click},
+        {"Smazatidie1", &TChildPutovky::Smazatidie1Click},
+        {"Smazatzvoznka1", &TChildPutovky::Smazatzvoznka1Click},
+        {"Smazatmechanika1", &TChildPutovky::Smazatmechanika1Click},
+        {"Smazatzkaznka1", &TChildPutovky::Smazatzkaznka1Click},
+        {"Vyaditosobu1", &TChildPutovky::Vyaditosobu1Click},
+        {"Obnovitvozidlo1", &TChildPutovky::Obnovitvozidlo1Click},
+        {"Smazatvozidlo2", &TChildPutovky::Smazatvozidlo2Click},
+        {"Obnovitosobu1", &TChildPutovky::Obnovitosobu1Click},
+        {"Smazatosobu1", &TChildPutovky::Smazatosobu1Click}};
+    for (const auto& [name, handler] : registerItems) {
+        QAction* a = item(name);
+        connect(a, &QAction::triggered, this, [this, a, handler] { (this->*handler)(a); });
+    }
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
         UpdateTreeMenu(SelectedNode());
@@ -605,8 +617,13 @@ void TChildPutovky::FillDeparturePlaces()
     }
     TownWait->stop();
     TInOutManager* io = InOut();
-    if (ComboBox6 && io)
+    if (ComboBox6 && io) {
+        // Filling the list is no edit of the vehicle page.
+        const bool changed = VehicleChanged;
         io->FillMunicipalityCombo(ComboBox6);
+        DeparturePlacesFilled();
+        VehicleChanged = changed;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,14 +28,17 @@ class QAction;
 class QChartView;
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QIcon;
 class QLabel;
+class QLineEdit;
 class QMdiSubWindow;
 class QMenu;
 class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
@@ -319,6 +322,119 @@ public:
     QCheckBox* CheckBox9 = nullptr; // "Kniha jízd"
     QComboBox* ComboBox6 = nullptr; // departure places
 
+    // ---- The vehicle register ("Nastavení vozidla") ----
+    // The page filled from the vehicle's row of cars (an empty page when there is none).
+    // Writes the page into the vehicle's row (a new row for key 0) and its volume rows in one
+    // transaction: the new row's key; 0 when an existing row was edited or the row is gone
+    // (nothing written then); -1 when nothing was written (a text too long, a failed write).
+    int SaveCar(int Key, const QString& Caption);
+    void Smazatvozidlo1Click(QObject* Sender); // "Vyřadit vozidlo"
+    void Obnovitvozidlo1Click(QObject* Sender);
+    void Smazatvozidlo2Click(QObject* Sender); // "Smazat vozidlo"
+    void SetCarVyrazeno(int Key, bool Retired);
+    void DeleteCar(int Key);
+    // The drivers (ridic = -1, not retired) and every person not retired; the typed text stays.
+    void FillDriverCombo(QComboBox* Combo);
+    void FillDopravceCombo(QComboBox* Combo);
+    // Selects the first item whose text equals the text exactly; none: the selection stays.
+    static void SelectComboItem(QComboBox* Combo, const QString& Text);
+    // The planning constraints of the selected vehicle.
+    void SpeedButton44Click();
+    // The departure places are there: the shown vehicle's place is selected among them.
+    void DeparturePlacesFilled();
+    // The volume list: the vehicle's rows of carobjem appended; the list written back in place
+    // of them (false when a write failed).
+    void LoadCarVolumes(int Key);
+    bool SaveCarVolumes(int Key);
+    void FillUnitPicker();
+    void Vloit2Click();       // "Vložit"
+    void Zmnaobjemu1Click();  // "Změna objemu"
+    void Smazat4Click();      // "Smazat"
+    void ListView5DblClick(); // the unit picker: a unit chosen
+    void ListView5KeyPress(int Key);
+    void ListView5Exit();
+
+    QLineEdit* Edit1 = nullptr;      // "SPZ"
+    QLineEdit* Edit2 = nullptr;      // "Tov. značka"
+    QComboBox* ComboBox7 = nullptr;  // "Řidič"
+    QComboBox* ComboBox1 = nullptr;  // "Typ vlastnictví"
+    QComboBox* ComboBox5 = nullptr;  // "Druh vozidla"
+    QCheckBox* CheckBox8 = nullptr;  // "Pro rozvoz"
+    QCheckBox* CheckBox12 = nullptr; // "Externí dopravce"
+    QComboBox* ComboBox8 = nullptr;  // the haulier
+    QLineEdit* Edit28 = nullptr;     // start km
+    QLineEdit* Edit29 = nullptr;     // start engine hours
+    QTabWidget* PageControl2 = nullptr;
+    QLineEdit* Edit8 = nullptr; // "Průměr"
+    QLineEdit* Edit5 = nullptr; // "Spotřeba S1"
+    QLineEdit* Edit6 = nullptr;
+    QLineEdit* Edit7 = nullptr;
+    QLineEdit* Edit9 = nullptr;       // "Obsah nádrže"
+    QComboBox* ComboBox4 = nullptr;   // "Palivo"
+    QCheckBox* CheckBox10 = nullptr;  // "Používat skutečnou cenu PHM"
+    QLineEdit* Edit4 = nullptr;       // "Silniční daň"
+    QLineEdit* Edit10 = nullptr;      // "Dálniční známka"
+    QLineEdit* Edit26 = nullptr;      // "Zákonné pojištění"
+    QLineEdit* Edit27 = nullptr;      // "Havarijní pojištění"
+    QLineEdit* Edit22 = nullptr;      // "Zdvih. objem [cm3]"
+    QLineEdit* Edit23 = nullptr;      // "Celková hmotnost v kg"
+    QLineEdit* Edit24 = nullptr;      // "Počet náprav"
+    QLineEdit* Edit25 = nullptr;      // "Pov. zatížení náprav k kg"
+    QLineEdit* Edit30 = nullptr;      // "Nosnost" in kg
+    QTreeWidget* ListView4 = nullptr; // volumes: "Typ", "Objem"
+    QTreeWidget* ListView5 = nullptr; // the unit picker
+    QMenu* VozidloObjem = nullptr;    // the volume list's pop-up menu
+    QAction* Vloit2 = nullptr;
+    QAction* Smazat4 = nullptr;
+    QAction* Zmnaobjemu1 = nullptr;
+    QToolButton* SpeedButton44 = nullptr; // "..." beside "Přístupnost"
+    QLineEdit* Edit3 = nullptr;           // "Náklady na jeden km"
+    QLineEdit* Edit31 = nullptr;          // "Cena za jeden km"
+    QDateEdit* DateTimePicker5 = nullptr; // "STK platné do"
+    QDateEdit* DateTimePicker6 = nullptr; // "Emise platné do"
+
+    // ---- The person register ("Nastavení osob") ----
+    // Inserts a person of the kind (0 driver, 1 crew member, 2 mechanic, 3 customer, 4 other)
+    // and selects its new node under the kind's group.
+    void AddPerson(const QString& Nickname, int Kind);
+    // Writes the page into the person's row (a new row for key 0); false when nothing was
+    // written (a text too long, a failed write, no row of the key).
+    bool SavePerson(int Key, const QString& Caption);
+    void SetPersonRetired(int Key, bool Retired);
+    void DeletePerson(int Key);
+    void Vloitosobu1Click(QObject* Sender);
+    void Smazatidie1Click(QObject* Sender);
+    void Smazatzvoznka1Click(QObject* Sender);
+    void Smazatmechanika1Click(QObject* Sender);
+    void Smazatzkaznka1Click(QObject* Sender);
+    void Vyaditosobu1Click(QObject* Sender);
+    void Obnovitosobu1Click(QObject* Sender);
+    void Smazatosobu1Click(QObject* Sender);
+    void SpeedButton25Click(QObject* Sender);
+
+    QLineEdit* Edit11 = nullptr;          // "Jméno"
+    QLineEdit* Edit12 = nullptr;          // "Příjmení"
+    QLineEdit* Edit13 = nullptr;          // "Přezdívka"
+    QLineEdit* Edit14 = nullptr;          // "Bydliště"
+    QLineEdit* Edit15 = nullptr;          // "Obec"
+    QLineEdit* Edit16 = nullptr;          // "Rodné číslo"
+    QLineEdit* Edit17 = nullptr;          // "telefon"
+    QLineEdit* Edit18 = nullptr;          // "mobil"
+    QLineEdit* Edit19 = nullptr;          // "email"
+    QLineEdit* Edit20 = nullptr;          // "č. řidického průkazu"
+    QLineEdit* Edit21 = nullptr;          // "Oprávněn k řízení vozidel skupiny"
+    QDateEdit* DateTimePicker1 = nullptr; // medical check, last
+    QDateEdit* DateTimePicker2 = nullptr; // medical check, next
+    QDateEdit* DateTimePicker3 = nullptr; // driver examination, last
+    QDateEdit* DateTimePicker4 = nullptr; // driver examination, next
+    QCheckBox* CheckBox1 = nullptr;       // "Řidič"
+    QCheckBox* CheckBox2 = nullptr;       // "Závozník"
+    QCheckBox* CheckBox3 = nullptr;       // "Mechanik"
+    QCheckBox* CheckBox4 = nullptr;       // "Zákazník"
+    QCheckBox* CheckBox11 = nullptr;      // "Ostatní"
+    // The shown person's row is gone: the page and its save are off.
+    bool PersonRowMissing = false;
+
 protected:
     bool event(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
@@ -343,6 +459,16 @@ private:
     // The pages of later work, built by it.
     void BuildVehiclePage();
     void BuildPersonPage();
+    // The registers' steps: the volume list with its picker and menu, the tree rebuilt after a
+    // retire, restore or delete, and such a command on the selected node: asked (when there is
+    // a question), then run with the node's key only when the node lies in the group.
+    QWidget* BuildVolumeList(QWidget* Parent);
+    void RebuildTree();
+    void RegisterStep(vx::logbook::TGroup Group, const QString& Question, void (TChildPutovky::*Step)(int));
+    void RetireCar(int Key);
+    void RestoreCar(int Key);
+    void RetirePerson(int Key);
+    void RestorePerson(int Key);
     void BindSubWindow(QMdiSubWindow* Sub);
     // The vehicle page's switches ("Počítat km", ...); false where the page has none.
     static bool Ticked(const QCheckBox* Box);
@@ -373,4 +499,6 @@ private:
     bool LastMaximized = false;
     // The tree width waiting for the splitter's first layout; -1: applied.
     int PendingTreeWidth = DesignedTreeWidth;
+    // The departure place of the vehicle last loaded, selected again once the places are there.
+    QString LoadedDeparturePlace;
 };

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -121,6 +122,9 @@ void TChildPutovky::ApplyPageState(const TPageState& State)
     Vlodek1->setEnabled(SpeedButton2->isEnabled());
     SpeedButton6->setEnabled(State.VehicleButtons);
     SpeedButton7->setEnabled(State.VehicleButtons);
+    // The constraints belong to a stored vehicle.
+    if (SpeedButton44)
+        SpeedButton44->setEnabled(State.VehicleButtons && !SelectedInfo().HoldsZero());
     for (QAction* a : {SpeedButton28, SpeedButton32})
         a->setEnabled(State.CompleteAndPurge);
     for (QAction* a : {SpeedButton29, SpeedButton30, SpeedButton31})
@@ -153,8 +157,10 @@ void TChildPutovky::ApplyPageState(const TPageState& State)
             }
         }
     // 5. "Nastavení osob".
-    TabSheet5->setEnabled(State.PersonPage);
-    ColourFields(TabSheet5, State.PersonPage, false);
+    // A person whose row is gone is not edited.
+    const bool personPage = State.PersonPage && !PersonRowMissing;
+    TabSheet5->setEnabled(personPage);
+    ColourFields(TabSheet5, personPage, false);
 }
 
 void TChildPutovky::ResetStatistics()

@@ -6,69 +6,6 @@
 
 #include "vexmain/mainform/mainformservices.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
-namespace {
-
-// A page of work not built yet: a note in place of its contents; choosing it says so.
-void PendingPage(QWidget* Page)
-{
-    Page->setProperty("pending", true);
-    auto* layout = new QVBoxLayout(Page);
-    auto* note = new QLabel(QStringLiteral("Tato funkce není v této verzi programu k dispozici."), Page);
-    note->setAlignment(Qt::AlignCenter);
-    layout->addWidget(note);
-}
-
-} // namespace
-
-// ---- The vehicle register and the person register ----
-void TChildPutovky::BuildVehiclePage()
-{
-    PendingPage(TabSheet4);
-}
-void TChildPutovky::BuildPersonPage()
-{
-    PendingPage(TabSheet5);
-}
-void TChildPutovky::Vloitvozidlo1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Uloit1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Vloitidie1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Vloitzvoznka1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Vloitmechanika1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Vloitzkaznka1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::NewOtherPerson()
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Uloit3Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::LoadCar(int, const QString&) {}
-void TChildPutovky::ClearVehiclePage() {}
-void TChildPutovky::LoadPerson(int, const QString&) {}
-void TChildPutovky::ClearPersonPage() {}
-
 // ---- The trip record, the trips list, the route link ----
 void TChildPutovky::Vlodek1Click(QObject*)
 {

@@ -248,9 +248,11 @@ void TChildPutovky::TreeView1Change(QTreeWidgetItem* Node)
     EnableMainItem("Poadavkynaservis1", false);
     const bool vehicles = node.Parent == TGroup::Vehicles;
     EnableMainItem("Jzda1", vehicles);
-    EnableMainItem("Uloitvozidlo1", vehicles);
-    SpeedButton7->setEnabled(vehicles);
-    SpeedButton6->setEnabled(vehicles);
+    // The templates are no vehicle to save or to retire.
+    const bool vehicle = vehicles && !node.IsTemplates();
+    EnableMainItem("Uloitvozidlo1", vehicle);
+    SpeedButton7->setEnabled(vehicle);
+    SpeedButton6->setEnabled(vehicle);
     const bool persons = node.IsActivePerson();
     EnableMainItem("Uloitosobu1", persons);
     SpeedButton25->setEnabled(persons);

@@ -91,7 +91,8 @@ TPageState PageState(const TNodeInfo& Node, TTab Tab, bool LogBook, bool Reset)
     s.TripsPage = s.VehicleSwitch || Node.IsDriver();
     s.TripCommands = s.VehicleSwitch;
     s.TripFilters = s.VehicleSwitch || Node.IsDriver();
-    s.VehicleButtons = s.VehicleSwitch;
+    // The templates are no vehicle to save or to retire.
+    s.VehicleButtons = s.VehicleSwitch && !Node.IsTemplates();
     if (s.VehicleSwitch && LogBook) {
         s.Approve = true;
         // The templates and a vehicle not saved yet have no log book to complete or purge.
@@ -134,7 +135,7 @@ std::vector<std::pair<QString, bool>> TreeMenuItems(const TNodeInfo& Node)
         if (Node.Own == g.Group)
             return {{name(g.Insert), true}, {name(g.Retire), false}};
         if (Node.Parent == g.Group)
-            return {{name(g.Insert), true}, {name(g.Retire), true}};
+            return {{name(g.Insert), true}, {name(g.Retire), !Node.IsTemplates()}};
     }
     if (Node.Parent == TGroup::RetiredVehicles)
         return {{name("Obnovitvozidlo1"), true}, {name("Smazatvozidlo2"), true}};

@@ -58,6 +58,11 @@ struct TNodeInfo {
     bool IsDriver() const { return Parent == TGroup::Drivers; }
     // A node that holds the key 0: it pins the trips tab.
     bool HoldsZero() const { return HasKey && Key == 0; }
+    // The regular-trip templates under "Vozidla": no vehicle of its own.
+    bool IsTemplates() const
+    {
+        return Parent == TGroup::Vehicles && HoldsZero() && Caption == RegularTripsCaption;
+    }
 };
 
 // The text as a quoted literal of a filter or a query: in apostrophes, each apostrophe doubled.
@@ -78,7 +83,8 @@ struct TPageState {
     bool TripCommands = false;
     // "Filtr", the filter reset and the month list.
     bool TripFilters = false;
-    // "Vyřadit vozidlo" and "Uložit vozidlo" of the window's tool bar.
+    // "Vyřadit vozidlo" and "Uložit vozidlo" of the window's tool bar (and the vehicle's
+    // constraints button); off for the regular-trip templates.
     bool VehicleButtons = false;
     // "Doplnění km" and "Smazat neodsouhlasené"; "Odsouhlasit", "Odsouhlasit vše", "Nesouhlas".
     bool CompleteAndPurge = false;

@@ -126,16 +126,18 @@ public:
 class INastavPoleDlg {
 public:
     virtual ~INastavPoleDlg() = default;
-    virtual void Execute(int a, int b, const QString& t1, const QString& t2, const QString& t3,
-                         const QString& t4, int c) = 0;
+    virtual void Execute(int pairKey, int definitionKey, const QString& sourceConnection,
+                         const QString& targetPath, const QString& sourceTable, const QString& targetTable,
+                         int knownSource) = 0;
     virtual int Exec() = 0;
 };
 
 class IVlozeniPoliDlg {
 public:
     virtual ~IVlozeniPoliDlg() = default;
-    virtual bool Execute(const QString& t1, const QString& t2, const QString& t3, const QString& t4,
-                         QString& r1, QString& r2) = 0;
+    virtual bool Execute(const QString& sourceConnection, const QString& sourceTable,
+                         const QString& targetPath, const QString& targetTable, QString& sourceField,
+                         QString& targetField) = 0;
 };
 
 // A dialog that is only run modally.
@@ -184,8 +186,8 @@ public:
 class IVlastnostiTabulky {
 public:
     virtual ~IVlastnostiTabulky() = default;
-    virtual void Execute(const QString& t1, const QString& t2, int a, int b, const QString& t3, int c,
-                         int d) = 0;
+    virtual void Execute(const QString& sourceConnection, const QString& targetPath, int definitionKey,
+                         int knownSource, const QString& parentSourceTable, int parentKey, int pairKey) = 0;
     virtual int Exec() = 0;
 };
 

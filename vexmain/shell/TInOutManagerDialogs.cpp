@@ -440,6 +440,8 @@ bool TInOutManager::ShowDistributionColumnsDialog()
 bool TInOutManager::ShowDocumentItemsDialog(const QString& documentKey)
 {
     auto dialog = DialogFactory().CreatePolEditDlg();
+    if (!dialog)
+        vx::shell::ShowNotAvailable();
     return dialog && dialog->Execute(documentKey) != 0;
 }
 

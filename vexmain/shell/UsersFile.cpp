@@ -5,6 +5,7 @@
 
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/RecordsetField.h"
 #include "platform/ado/RecordsetXml.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ bool HasUsers(const QString& usersFile)
         return false;
     try {
         vx::ado::Recordset users;
-        users.loadFromFile(usersFile);
+        LoadUsersFile(users, usersFile);
         return users.recordCount() > 0;
     } catch (const vx::ado::Error&) {
         return false;
@@ -76,7 +77,7 @@ QString UsersFileError(const QString& usersFile)
         return {};
     try {
         vx::ado::Recordset users;
-        users.loadFromFile(usersFile);
+        LoadUsersFile(users, usersFile);
         return {};
     } catch (const vx::ado::Error& e) {
         return e.message().isEmpty() ? QStringLiteral("neznámá chyba") : e.message();
@@ -86,6 +87,28 @@ QString UsersFileError(const QString& usersFile)
 void LoadUsersFile(vx::ado::Recordset& users, const QString& usersFile)
 {
     vx::ado::RecordsetData data = vx::ado::readRecordsetXml(usersFile);
+    // The key and the rights are read as numbers: a value that is none (in a column declared as
+    // text) makes the file damaged here rather than a failure wherever it is read.
+    for (size_t f = 0; f < data.fields.size(); ++f) {
+        const QString& name = data.fields[f].name;
+        const bool number =
+            name.compare(QLatin1String("klic"), Qt::CaseInsensitive) == 0 ||
+            std::any_of(RightFieldNames.begin(), RightFieldNames.end(), [&](const char* right) {
+                return name.compare(QLatin1String(right), Qt::CaseInsensitive) == 0;
+            });
+        if (!number)
+            continue;
+        for (const std::vector<QVariant>& row : data.rows) {
+            try {
+                if (f < row.size())
+                    vx::ado::convertToFieldType(FieldType::Integer, row[f]);
+            } catch (const vx::ado::Error& e) {
+                throw vx::ado::Error(
+                    QStringLiteral("Soubor není platný soubor sady záznamů: pole \u201E%1\u201C: %2")
+                        .arg(name, e.message()));
+            }
+        }
+    }
     for (Field& field : data.fields)
         if (field.name.compare(QLatin1String("heslo"), Qt::CaseInsensitive) == 0)
             field.size = 0;

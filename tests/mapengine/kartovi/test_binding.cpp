@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace {
 
 using kartovitest::ControlLibrary;
@@ -18,6 +20,14 @@ using kartovitest::ControlLibrary;
 QString stubLibrary(const QString& stub)
 {
     return qEnvironmentVariable("VEXLOR_KARTOVI_STUBS") + "/" + stub + "/libmapview.so";
+}
+
+// A control library that stays loaded for the whole run, past the end of its folder: the control
+// keeps objects for the life of the process (its routing module) that unloading would lose.
+ControlLibrary& keptLibrary()
+{
+    static auto* kept = new std::deque<ControlLibrary>;
+    return kept->emplace_back();
 }
 
 // A folder with a copy of the control and, when given, a stub map window library.
@@ -33,7 +43,7 @@ struct ControlFolder {
     }
     QString path() const { return QDir(dir.path()).canonicalPath(); }
     QTemporaryDir dir;
-    ControlLibrary library;
+    ControlLibrary& library = keptLibrary();
     bool ok = false;
     QString error;
 };

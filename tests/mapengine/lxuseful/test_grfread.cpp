@@ -50,7 +50,7 @@ QByteArray le(std::initializer_list<std::pair<std::uint32_t, int>> fields)
     QByteArray out;
     for (const auto& [value, size] : fields)
         for (int i = 0; i < size; ++i)
-            out.append(char((value >> (8 * i)) & 0xFF));
+            out.append(i < 4 ? char((value >> (8 * i)) & 0xFF) : '\0');
     return out;
 }
 

@@ -42,7 +42,8 @@ std::unique_ptr<QImage> load(const QString& name)
 
 TEST(BmpLoadFile, LoadsThePixelsThatTheFilesHold)
 {
-    for (const char* name : {"pal8", "pal8used", "pal4", "core8", "rgb24", "top24", "offset24", "bf32"}) {
+    for (const char* name :
+         {"pal8", "pal8used", "pal4", "core8", "rgb24", "top24", "offset24", "bf32", "rle8", "rle4"}) {
         SCOPED_TRACE(name);
         const std::unique_ptr<QImage> image = load(QLatin1String(name));
         ASSERT_TRUE(image);
@@ -63,9 +64,19 @@ TEST(BmpLoadFile, LoadsThePixelsThatTheFilesHold)
     }
 }
 
+TEST(BmpLoadFile, TheShippedIconStripLoads)
+{
+    const QString path =
+        qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data/atlas/czrep/icons.bmp");
+    const std::unique_ptr<QImage> image(BmpLoadFile(QFile::encodeName(path).constData()));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(*image, QImage(path).convertToFormat(QImage::Format_RGB32));
+}
+
 TEST(BmpLoadFile, RefusesWhatIsNoBitmapOrHoldsLessThanItsHeaders)
 {
-    for (const char* name : {"bad-nobm", "bad-head14", "bad-size", "bad-size14", "bad-table", "bad-rows"})
+    for (const char* name : {"bad-nobm", "bad-head14", "bad-size", "bad-size14", "bad-table", "bad-rows",
+                             "bad-rle-tall", "bad-rle-wide", "bad-rle-sparse"})
         EXPECT_FALSE(load(QLatin1String(name))) << name;
     EXPECT_FALSE(load(QStringLiteral("missing")));
     EXPECT_EQ(BmpLoadFile(nullptr), nullptr);

@@ -1,4 +1,5 @@
 #include "mapengine/mapview/atlas.h"
+#include "mapengine/PackedValue.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Cp1250.h"
 #include "tests/mapengine/mapview/MapViewFixtures.h"
@@ -82,9 +83,9 @@ TEST(Atlas, KeyValuesAndTheirDefaults)
     EXPECT_EQ(str(r.CfgPath), "/a/cfg"); // one trailing separator goes
     EXPECT_STREQ(r.ModPath, "");
     EXPECT_STREQ(r.MultPath, "");
-    EXPECT_EQ(r.Zoom, 100); // 0x10064: the low 16 bits
-    EXPECT_EQ(r.X, 5);
-    EXPECT_EQ(r.Y, -7);
+    EXPECT_EQ(vxtest::packed(r.Zoom), 100); // 0x10064: the low 16 bits
+    EXPECT_EQ(vxtest::packed(r.X), 5);
+    EXPECT_EQ(vxtest::packed(r.Y), -7);
 
     r = recordOf("NoExt");
     EXPECT_FALSE(RegGetAtlas(&r, 90));
@@ -119,7 +120,7 @@ TEST(Atlas, KeyValuesAndTheirDefaults)
     EXPECT_STREQ(names.Names[2].Key, "Novy");
     EXPECT_EQ(str(names.Names[2].Name), "Nový");
     EXPECT_TRUE(FreeNames(&names));
-    EXPECT_EQ(names.Names, nullptr);
+    EXPECT_EQ(vxtest::packed(names.Names), nullptr);
     EXPECT_EQ(RegGetNames(&names, 80), 0);
     EXPECT_EQ(MapApiGetLastErrorCode(), MapErrNoAtlasKey);
 }
@@ -272,13 +273,13 @@ TEST(Atlas, InstallingAtlasesInAWindow)
     MapWindowFixture f1;
     SetMapWindow(f1.window, 15, 5000, 6000, 200);
     EXPECT_TRUE(MakeAtlasMapWin(f1.window, "Alpha"));
-    EXPECT_EQ(f1.win().Gf.Zoom, 200);
-    EXPECT_EQ(f1.win().Gf.CenterX, 5000);
+    EXPECT_EQ(vxtest::packed(f1.win().Gf.Zoom), 200);
+    EXPECT_EQ(vxtest::packed(f1.win().Gf.CenterX), 5000);
     // A second atlas brings its own start view.
     EXPECT_TRUE(MakeAtlasMapWin(f1.window, "Beta"));
-    EXPECT_EQ(f1.win().Gf.Zoom, 400);
-    EXPECT_EQ(f1.win().Gf.CenterX, -3000);
-    EXPECT_EQ(f1.win().Gf.CenterY, -4000);
+    EXPECT_EQ(vxtest::packed(f1.win().Gf.Zoom), 400);
+    EXPECT_EQ(vxtest::packed(f1.win().Gf.CenterX), -3000);
+    EXPECT_EQ(vxtest::packed(f1.win().Gf.CenterY), -4000);
     char name[9] = "xxxxxxxx";
     EXPECT_TRUE(GetCurrentAtlas(f1.window, name));
     EXPECT_STREQ(name, "Beta");
@@ -293,10 +294,10 @@ TEST(Atlas, InstallingAtlasesInAWindow)
     ASSERT_TRUE(GetAtlasLfS(&set, "Alpha", 90));
     EXPECT_EQ(vx::win::sendMessage(f2.window, WM_MAPSETCONFIG, 1, reinterpret_cast<vx::win::LPARAM>(&set)),
               1);
-    EXPECT_EQ(f2.win().Gf.Zoom, 300);
-    EXPECT_EQ(f2.win().Gf.CenterY, 2000);
+    EXPECT_EQ(vxtest::packed(f2.win().Gf.Zoom), 300);
+    EXPECT_EQ(vxtest::packed(f2.win().Gf.CenterY), 2000);
     EXPECT_EQ(f2.win().Lf.LdSNum, 1);
-    EXPECT_NE(f2.win().Lf.LdS, set.LdS); // a copy
+    EXPECT_NE(vxtest::packed(f2.win().Lf.LdS), vxtest::packed(set.LdS)); // a copy
     EXPECT_EQ(f2.notified.back(), 7u);
     EXPECT_TRUE(FreeAtlasLfS(&set));
 

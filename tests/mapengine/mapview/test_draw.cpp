@@ -1,4 +1,5 @@
 #include "mapengine/lxuseful/geometry.h"
+#include "mapengine/PackedValue.h"
 #include "mapengine/lxuseful/lxalloc.h"
 #include "mapengine/lxuseful/objtypes.h"
 #include "mapengine/mapview/draw.h"
@@ -367,7 +368,7 @@ TEST_F(ActiveTableTest, CodeCapPointsAndLines)
     for (std::size_t i = 0; i < many.size(); ++i)
         many[i] = std::uint32_t(many.size() - i);
     EXPECT_EQ(send(ActReplace | ActCodes, "big", many), 1);
-    EXPECT_EQ(set.Act[0].Codes.Count, ActMaxCodes);
+    EXPECT_EQ(vxtest::packed(set.Act[0].Codes.Count), ActMaxCodes);
     EXPECT_EQ(codes(0).front(), 1u);
 
     ActRequest r = request(ActReplace | ActPoints, "pts", "");
@@ -395,10 +396,10 @@ TEST_F(ActiveTableTest, CodeCapPointsAndLines)
     EXPECT_EQ(arrays.Vertices.size(), 4u);
     l.Operation = ActRemove | ActLines;
     EXPECT_EQ(MapApplyActive(set, arrays, l, 64), 0);
-    EXPECT_EQ(set.Act[2].Lines.Count, 2u);
+    EXPECT_EQ(vxtest::packed(set.Act[2].Lines.Count), 2u);
     l.Operation = ActAdd | ActLines;
     EXPECT_EQ(MapApplyActive(set, arrays, l, 64), 1);
-    EXPECT_EQ(set.Act[2].Lines.Count, 4u);
+    EXPECT_EQ(vxtest::packed(set.Act[2].Lines.Count), 4u);
     EXPECT_EQ(arrays.Vertices.size(), 8u);
     const ActLine& second = arrays.Lines[set.Act[2].Lines.First + 1];
     EXPECT_EQ(arrays.Vertices[second.First].x, 10);
@@ -501,7 +502,7 @@ TEST_F(MapReadTest, ModesRangesPointsAndClipping)
     EXPECT_TRUE(gf.Pnt[3].Head.State & 0x800); // same type on the same place: hidden
     EXPECT_FALSE(gf.Pnt[2].Head.State & 0x800);
     EXPECT_EQ(gf.Pnt[0].Y, 300);
-    ASSERT_EQ(gf.VecNum, 1u);
+    ASSERT_EQ(vxtest::packed(gf.VecNum), 1u);
     ASSERT_EQ(gf.Vec[0].Count, 2u);
     EXPECT_EQ(gf.VecFld[gf.Vec[0].First + 1].x, -25);
     EXPECT_EQ(gf.VecFld[gf.Vec[0].First + 1].y, 300);
@@ -560,7 +561,7 @@ TEST_F(MapReadTest, GroupFileStaysOpenAndDamageEndsTheRecord)
     EXPECT_EQ(e.Opens, 1);
     EXPECT_EQ(e.Seeks, 3);
     EXPECT_EQ(e.Reads, 4);
-    EXPECT_EQ(f.win().Gf.PntNum, 3u);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.PntNum), 3u);
 }
 
 TEST_F(MapReadTest, HitsAndPainting)
@@ -656,7 +657,7 @@ std::vector<std::uint32_t> vecCodes(const GFs& gf)
 {
     std::vector<std::uint32_t> c;
     for (std::uint32_t i = 0; i < gf.VecNum; ++i)
-        c.push_back(gf.Vec[i].Head.Code);
+        c.push_back(std::uint32_t(gf.Vec[i].Head.Code));
     return c;
 }
 
@@ -728,7 +729,7 @@ TEST_F(MapReadTest, TextHitBoxesFollowTheAngle)
     installLayers(f, dir.path(), {{"Names", 3, {{"txt"}}, {{0x5000, textData(12)}}}});
     view(f, 0);
     const GFs& gf = f.win().Gf;
-    ASSERT_EQ(gf.TxtNum, 2u);
+    ASSERT_EQ(vxtest::packed(gf.TxtNum), 2u);
     ASSERT_FALSE(MapHitTest(f.win(), POINT{0, 0}, true)); // measures the texts
     const int w = gf.Txt[0].Width, h = gf.Txt[0].Height;
     EXPECT_EQ(gf.Txt[1].Width, w);
@@ -794,7 +795,7 @@ TEST_F(MapReadTest, KeptRecordsMatchTheFileAndTheView)
                 if (x >= search.left && x <= search.right && y >= search.top && y <= search.bottom)
                     want.push_back(std::uint32_t(n));
         for (std::uint32_t i = 0; i < gf.PntNum; ++i)
-            got.push_back(gf.Pnt[i].Head.Code);
+            got.push_back(std::uint32_t(gf.Pnt[i].Head.Code));
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, want) << v.zoom << " " << v.x << "," << v.y;
         std::vector<std::uint32_t> lines;
@@ -812,8 +813,8 @@ TEST_F(MapReadTest, KeptRecordsMatchTheFileAndTheView)
                     file("net.grf")}});
     view(f, 0);
     EXPECT_EQ(e.Reads, 2);
-    ASSERT_EQ(gf.PntNum, 1u);
-    EXPECT_EQ(gf.Pnt[0].Head.Code, 7u);
+    ASSERT_EQ(vxtest::packed(gf.PntNum), 1u);
+    EXPECT_EQ(vxtest::packed(gf.Pnt[0].Head.Code), 7u);
 }
 
 TEST_F(MapReadTest, LineVerticesRoundToPixelsAsInDoubles)
@@ -852,7 +853,7 @@ TEST_F(MapReadTest, LineVerticesRoundToPixelsAsInDoubles)
                 want.push_back(q);
         }
         const GFs& gf = f.win().Gf;
-        ASSERT_EQ(gf.VecNum, 1u);
+        ASSERT_EQ(vxtest::packed(gf.VecNum), 1u);
         for (std::uint32_t k = 0; k < gf.Vec[0].Count; ++k)
             got.emplace_back(gf.VecFld[gf.Vec[0].First + k].x, gf.VecFld[gf.Vec[0].First + k].y);
         EXPECT_EQ(got, want) << v.zoom << " " << v.x << "," << v.y;

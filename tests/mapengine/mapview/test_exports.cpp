@@ -1,4 +1,5 @@
 #include "platform/text/Cp1250.h"
+#include "mapengine/PackedValue.h"
 #include "platform/win/Library.h"
 #include "tests/mapengine/mapview/MapViewFixtures.h"
 
@@ -242,7 +243,7 @@ TEST(MapExports, WindowLifeStartsAndReleasesTheTableEngine)
         MapWindowFixture second;
         EXPECT_EQ(engine.inits, 1);
         EXPECT_EQ(MapWinCount(), 2);
-        EXPECT_EQ(first.win().Gf.Zoom, -1);
+        EXPECT_EQ(vxtest::packed(first.win().Gf.Zoom), -1);
         EXPECT_EQ(first.win().DataVersion, 90);
         EXPECT_EQ(first.win().CoordType, 1);
         EXPECT_EQ(first.win().Host, first.host);
@@ -277,9 +278,9 @@ TEST(MapExports, MessagesAndCommands)
     EXPECT_EQ(vx::win::sendMessage(f.window, WM_MAPSETGFS, 0, reinterpret_cast<vx::win::LPARAM>(&other)), 1);
     FreeGFs(&other);
     vx::win::sendMessage(f.window, 0x0111, 104, 0);
-    EXPECT_EQ(f.win().Gf.Zoom, 1000);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.Zoom), 1000);
     vx::win::sendMessage(f.window, 0x0111, 101, 0);
-    EXPECT_EQ(f.win().Gf.Zoom, 900);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.Zoom), 900);
 }
 
 TEST(MapExports, CoordinateTypesAndTexts)

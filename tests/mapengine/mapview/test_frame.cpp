@@ -1,4 +1,5 @@
 #include "mapengine/mapview/draw.h"
+#include "mapengine/PackedValue.h"
 #include "mapengine/mapview/frame.h"
 #include "mapengine/mapview/messages.h"
 #include "mapengine/mapview/zoom.h"
@@ -332,11 +333,11 @@ TEST_F(FrameTest, ChildrenBarsAndStatusFollowTheView)
     // The user's scroll steps and zoom moves.
     const std::int32_t x = win().Gf.CenterX;
     h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(win().Gf.CenterX, x + MulDiv(m.HW, 1, 3));
+    EXPECT_EQ(vxtest::packed(win().Gf.CenterX), x + MulDiv(m.HW, 1, 3));
     EXPECT_EQ(h->value(), win().Gf.CenterX - m.HW);
     zoom->setSliderPosition(70);
     zoom->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(win().Gf.Zoom, 800);
+    EXPECT_EQ(vxtest::packed(win().Gf.Zoom), 800);
     EXPECT_EQ(zoom->value(), 80);
 
     // Rulers: the view's left and top edge in metres, the metres per pixel.
@@ -518,7 +519,7 @@ TEST_F(FrameTest, DragZoomsToTheFrame)
     mouse(surface, QEvent::MouseMove, Qt::LeftButton, QPoint(200, 180)); // the drag starts
     at(450);
     mouse(surface, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(300, 250));
-    EXPECT_EQ(win().Gf.Zoom, zoom);
+    EXPECT_EQ(vxtest::packed(win().Gf.Zoom), zoom);
     EXPECT_EQ(codes(), std::vector<std::uint32_t>{MapNfPress});
 
     // Longer: the view zooms to the frame.
@@ -530,7 +531,7 @@ TEST_F(FrameTest, DragZoomsToTheFrame)
     mouse(surface, QEvent::MouseMove, Qt::LeftButton, QPoint(200, 180));
     at(1600);
     mouse(surface, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(300, 250));
-    EXPECT_LT(win().Gf.Zoom, zoom);
+    EXPECT_LT(vxtest::packed(win().Gf.Zoom), zoom);
     EXPECT_NEAR(win().Gf.CenterX, (corners[0].x + corners[1].x) / 2, 2);
     EXPECT_NEAR(win().Gf.CenterY, (corners[0].y + corners[1].y) / 2, 2);
 }
@@ -549,24 +550,24 @@ TEST_F(FrameTest, PrivateMessagesCommandsAndRulerOrigin)
     const std::uint32_t vectors = win().Gf.VecNum;
     ASSERT_GT(vectors, 0u);
     EXPECT_EQ(sendMessage(window, WM_MAPSETGFS, 0, reinterpret_cast<LPARAM>(&other)), 1);
-    EXPECT_EQ(win().Gf.VecNum, vectors);
+    EXPECT_EQ(vxtest::packed(win().Gf.VecNum), vectors);
     FreeGFs(&other);
 
     // Commands.
     viewAt(500, -7500, -14990);
     sendMessage(window, WM_COMMAND, MapCmdZoomIn, 0);
-    EXPECT_EQ(win().Gf.Zoom, 400);
+    EXPECT_EQ(vxtest::packed(win().Gf.Zoom), 400);
     sendMessage(window, WM_COMMAND, MapCmdZoomOut, 0);
-    EXPECT_EQ(win().Gf.Zoom, 500);
+    EXPECT_EQ(vxtest::packed(win().Gf.Zoom), 500);
     viewAt(500, -7489, -15021);
     sendMessage(window, WM_COMMAND, MapCmdDetail, 0);
-    EXPECT_EQ(win().Gf.Zoom, 0);
-    EXPECT_EQ(win().Gf.CenterX, -7489);
-    EXPECT_EQ(win().Gf.CenterY, -15021);
+    EXPECT_EQ(vxtest::packed(win().Gf.Zoom), 0);
+    EXPECT_EQ(vxtest::packed(win().Gf.CenterX), -7489);
+    EXPECT_EQ(vxtest::packed(win().Gf.CenterY), -15021);
     sendMessage(window, WM_COMMAND, MapCmdWhole, 0);
-    EXPECT_EQ(win().Gf.Zoom, 1000);
-    EXPECT_EQ(win().Gf.CenterX, -7500);
-    EXPECT_EQ(win().Gf.CenterY, -14500);
+    EXPECT_EQ(vxtest::packed(win().Gf.Zoom), 1000);
+    EXPECT_EQ(vxtest::packed(win().Gf.CenterX), -7500);
+    EXPECT_EQ(vxtest::packed(win().Gf.CenterY), -14500);
     EXPECT_EQ(MapCommandText(MapCmdArea), "Zadat plochu");
 
     // Ruler-origin mode: a press sets both origins and ends the mode.
@@ -694,7 +695,7 @@ TEST(MapFrameScale, SurfaceWithoutLayerSetFileAndWithoutWidget)
     // Scroll steps without an atlas do nothing.
     auto* h = widget.findChild<QScrollBar*>(MapChildName(MapIdHScroll));
     h->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(MapWinOf(window)->Gf.Zoom, -1);
+    EXPECT_EQ(vxtest::packed(MapWinOf(window)->Gf.Zoom), -1);
     vx::win::destroyWindow(window);
     EXPECT_EQ(widget.findChildren<QWidget*>().size(), 0);
 

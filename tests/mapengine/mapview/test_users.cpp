@@ -1,5 +1,6 @@
 // User objects over the demo atlas: the store, states and blinking, labels, visibility, stepping.
 #include "mapengine/mapview/MapWin.h"
+#include "mapengine/PackedValue.h"
 #include "mapengine/mapview/frame.h"
 #include "mapengine/mapview/messages.h"
 #include "mapengine/mapview/users.h"
@@ -126,14 +127,14 @@ TEST_F(UsersTest, EnsureVisibleShowsHiddenObjectsAndCentresOutsideOnes)
     const std::int32_t cx = win().Gf.CenterX, cy = win().Gf.CenterY, zoom = win().Gf.Zoom;
     ASSERT_TRUE(UsrEnsureVisible(window, 1));
     EXPECT_EQ(set().Objects[0].State, 0);
-    EXPECT_EQ(win().Gf.CenterX, cx);
-    EXPECT_EQ(win().Gf.CenterY, cy);
+    EXPECT_EQ(vxtest::packed(win().Gf.CenterX), cx);
+    EXPECT_EQ(vxtest::packed(win().Gf.CenterY), cy);
 
     const RECT v = MapViewRect(win());
     ASSERT_TRUE(UsrAddObject(window, 2, v.right + (v.right - v.left), cy, nullptr, small.c_str()));
     ASSERT_TRUE(UsrEnsureVisible(window, 2));
     const RECT after = MapViewRect(win());
-    EXPECT_EQ(win().Gf.Zoom, zoom);
+    EXPECT_EQ(vxtest::packed(win().Gf.Zoom), zoom);
     EXPECT_GE(set().Objects[1].X, after.left);
     EXPECT_LE(set().Objects[1].X, after.right);
 }

@@ -1,4 +1,5 @@
 #include "mapengine/mapview/zoom.h"
+#include "mapengine/PackedValue.h"
 #include "tests/mapengine/mapview/MapViewFixtures.h"
 
 #include <QProcess>
@@ -47,38 +48,38 @@ TEST(MapView, ModesClampAndNotify)
 
     EXPECT_EQ(SetMapWindow(f.window, 15 | MapRecompute, 30000, 20000, 950), 6);
     EXPECT_EQ(SetMapWindow(f.window, 14, 0, 0, 0) & 4, 4);
-    EXPECT_EQ(gf.Zoom, 1000);
-    EXPECT_EQ(gf.CenterX, 50000); // the whole width shows
+    EXPECT_EQ(vxtest::packed(gf.Zoom), 1000);
+    EXPECT_EQ(vxtest::packed(gf.CenterX), 50000); // the whole width shows
     f.notified.clear();
     f.senders.clear();
     EXPECT_EQ(SetMapWindow(f.window, 14, 0, 0, 0), 0);
-    EXPECT_EQ(gf.Zoom, 1000);
+    EXPECT_EQ(vxtest::packed(gf.Zoom), 1000);
     EXPECT_EQ(f.notified, std::vector<std::uint32_t>{7});
     EXPECT_EQ(f.senders, std::vector<std::uintptr_t>{101});
 
     // Mode 3 at the right edge stays at right - HW.
     SetMapWindow(f.window, 15 | MapRecompute, 100000, 20000, 0);
     const std::int32_t hw = MapZoomAt(f.win(), 0).HW;
-    EXPECT_EQ(gf.CenterX, 100000 - hw);
+    EXPECT_EQ(vxtest::packed(gf.CenterX), 100000 - hw);
     EXPECT_EQ(SetMapWindow(f.window, 3, 0, 0, 0), 0);
-    EXPECT_EQ(gf.CenterX, 100000 - hw);
+    EXPECT_EQ(vxtest::packed(gf.CenterX), 100000 - hw);
     EXPECT_EQ(SetMapWindow(f.window, 1, 0, 0, 0), 2);
-    EXPECT_EQ(gf.CenterX, 100000 - hw - MulDiv(hw, 1, 3));
+    EXPECT_EQ(vxtest::packed(gf.CenterX), 100000 - hw - MulDiv(hw, 1, 3));
 
     // Keep flags.
     SetMapWindow(f.window, 15 | MapKeepZoom | MapRecompute, 40000, 25000, 700);
-    EXPECT_EQ(gf.Zoom, 0);
-    EXPECT_EQ(gf.CenterX, 40000);
+    EXPECT_EQ(vxtest::packed(gf.Zoom), 0);
+    EXPECT_EQ(vxtest::packed(gf.CenterX), 40000);
     SetMapWindow(f.window, 15 | MapKeepPosition | MapRecompute, 1, 1, 300);
-    EXPECT_EQ(gf.Zoom, 300);
-    EXPECT_EQ(gf.CenterX, 40000);
+    EXPECT_EQ(vxtest::packed(gf.Zoom), 300);
+    EXPECT_EQ(vxtest::packed(gf.CenterX), 40000);
 
     // Locked: 1 and nothing sent.
     f.notified.clear();
     EXPECT_TRUE(LockMapWindowUpdate(f.window, 1));
     EXPECT_EQ(SetMapWindow(f.window, 15 | MapRecompute, 1, 1, 0), 1);
     EXPECT_TRUE(f.notified.empty());
-    EXPECT_EQ(gf.Zoom, 300);
+    EXPECT_EQ(vxtest::packed(gf.Zoom), 300);
     const RECT small{0, 0, 10, 10};
     EXPECT_FALSE(FitMapWindow(f.window, &small));
     LockMapWindowUpdate(f.window, 0);
@@ -91,21 +92,21 @@ TEST(MapView, PreviousViewAndStoredViewWithoutAtlas)
     // Without an atlas only mode 15 stores, and nothing is sent.
     EXPECT_EQ(SetMapWindow(f.window, 3, 0, 0, 0), 0);
     EXPECT_EQ(SetMapWindow(f.window, 15 | MapKeepZoom, 5, 6, 700), 2);
-    EXPECT_EQ(gf.Zoom, -1);
+    EXPECT_EQ(vxtest::packed(gf.Zoom), -1);
     EXPECT_EQ(SetMapWindow(f.window, 15, 7, 8, 700), 6);
-    EXPECT_EQ(gf.Zoom, 700);
+    EXPECT_EQ(vxtest::packed(gf.Zoom), 700);
     EXPECT_TRUE(f.notified.empty());
 
     installExtent(f.window, "Wide", 0, 0, 100000, 50000);
     SetMapWindow(f.window, 15 | MapRecompute, 20000, 20000, 100);
     SetMapWindow(f.window, 15 | MapRecompute, 60000, 30000, 400);
     SetMapWindow(f.window, 16 | MapRecompute, 0, 0, 0);
-    EXPECT_EQ(gf.Zoom, 100);
-    EXPECT_EQ(gf.CenterX, 20000);
+    EXPECT_EQ(vxtest::packed(gf.Zoom), 100);
+    EXPECT_EQ(vxtest::packed(gf.CenterX), 20000);
     SetMapWindow(f.window, 16 | MapRecompute, 0, 0, 0);
-    EXPECT_EQ(gf.Zoom, 400);
-    EXPECT_EQ(gf.CenterX, 60000);
-    EXPECT_EQ(gf.CenterY, 30000);
+    EXPECT_EQ(vxtest::packed(gf.Zoom), 400);
+    EXPECT_EQ(vxtest::packed(gf.CenterX), 60000);
+    EXPECT_EQ(vxtest::packed(gf.CenterY), 30000);
 }
 
 TEST(MapView, ViewSwitchOffKeepsTheStoredView)
@@ -120,8 +121,8 @@ TEST(MapView, ViewSwitchOffKeepsTheStoredView)
     EXPECT_TRUE(SetConfigMapWin(f.window, &set, 0));
     f.notified.clear();
     EXPECT_EQ(SetMapWindow(f.window, 15 | MapRecompute, 60000, 30000, 400), 6);
-    EXPECT_EQ(f.win().Gf.Zoom, 100);
-    EXPECT_EQ(f.win().Gf.CenterX, 20000);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.Zoom), 100);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.CenterX), 20000);
     EXPECT_EQ(f.notified, std::vector<std::uint32_t>{7});
     FreeLfS(&set);
 }
@@ -133,22 +134,22 @@ TEST(MapView, FitMapWindow)
     // 10,000 units on 1000 pixels: 10 units per pixel, zoom ln 10 / ln 100 = 500.
     const RECT r{40000, 20000, 50000, 25000};
     EXPECT_TRUE(FitMapWindow(f.window, &r));
-    EXPECT_EQ(f.win().Gf.Zoom, 500);
-    EXPECT_EQ(f.win().Gf.CenterX, 45000);
-    EXPECT_EQ(f.win().Gf.CenterY, 22500);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.Zoom), 500);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.CenterX), 45000);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.CenterY), 22500);
     const RECT tiny{40000, 20000, 40100, 20050};
     EXPECT_TRUE(FitMapWindow(f.window, &tiny));
-    EXPECT_EQ(f.win().Gf.Zoom, 0);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.Zoom), 0);
 
     // F = 1 (1000 units on 1000 pixels) and a surface without size give zoom 0.
     MapWindowFixture one(1000, 1000);
     installExtent(one.window, "One", 0, 0, 1000, 1000);
     EXPECT_TRUE(FitMapWindow(one.window, &r));
-    EXPECT_EQ(one.win().Gf.Zoom, 0);
+    EXPECT_EQ(vxtest::packed(one.win().Gf.Zoom), 0);
     MapWindowFixture empty(0, 0);
     installExtent(empty.window, "Wide", 0, 0, 100000, 50000);
     EXPECT_TRUE(FitMapWindow(empty.window, &r));
-    EXPECT_EQ(empty.win().Gf.Zoom, 0);
+    EXPECT_EQ(vxtest::packed(empty.win().Gf.Zoom), 0);
 }
 
 TEST(MapView, CalcMapCoord)
@@ -197,10 +198,10 @@ TEST(MapView, DemoAtlasZoomsThroughMapcli)
     MapWindowFixture f(800, 600);
     ASSERT_TRUE(MakeAtlasMapWin(f.window, "CzRep"));
     SetMapWindow(f.window, 15 | MapRecompute, -6000, -13000, 200);
-    EXPECT_EQ(f.win().Gf.CenterX, -6000);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.CenterX), -6000);
     SetMapWindow(f.window, 15 | MapKeepPosition | MapRecompute, 0, 0, 1000);
-    EXPECT_EQ(f.win().Gf.CenterX, -7500);
-    EXPECT_EQ(f.win().Gf.CenterY, -14500);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.CenterX), -7500);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.CenterY), -14500);
     double perPixel = 0;
     EXPECT_TRUE(GetMapApiInfo(f.window, 2, 8, &perPixel));
     EXPECT_DOUBLE_EQ(perPixel, 7.5);

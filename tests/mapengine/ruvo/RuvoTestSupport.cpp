@@ -51,7 +51,7 @@ RecordingMapWindow::Drawing readDrawing(const ActRequest& r, QByteArray* text)
     RecordingMapWindow::Drawing d;
     d.operation = r.Operation;
     d.flags = r.Flags;
-    d.rect = r.Rect;
+    std::memcpy(&d.rect, &r.Rect, sizeof d.rect); // the request is packed
     const QByteArray name(r.Name, int(strnlen(r.Name, sizeof r.Name)));
     d.name = vx::text::fromCp1250(name);
     d.group = QByteArray(r.Group, int(strnlen(r.Group, sizeof r.Group)));

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -132,13 +133,14 @@ TEST_F(Extension, TheSheetOpensOnItsPagesAndGoesWithTheMapWindow)
 {
     menu({});
     ASSERT_EQ(command(0), 1);
-    CRoutePropertySheet* sheet = RoutingApp().m_pSheet;
+    // Closing the map window may delete the sheet.
+    const QPointer<CRoutePropertySheet> sheet = RoutingApp().m_pSheet;
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->GetActiveIndex(), 0);
     command(0, "CZ", LXExtActionClose);
     QApplication::processEvents();
-    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
 }
 
 TEST_F(Extension, CityAtlasNoticeUntilItsBoxIsTicked)

@@ -2,15 +2,27 @@
 
 #include "common/XlsxTestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <zip.h>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace vx::spreadsheet;
 
@@ -328,4 +340,102 @@ TEST_F(SpreadsheetFile, SaveReplacesWholeFileOrTellsWhy)
     EXPECT_TRUE(why.contains(QDir::toNativeSeparators(nowhere))) << qPrintable(why);
     EXPECT_FALSE(Workbook().save(path("empty.xlsx"), &why));
     EXPECT_FALSE(QFile::exists(path("empty.xlsx")));
+}
+
+namespace {
+
+// The hidden temporary files that saves of "book.xlsx" leave in the folder.
+QStringList leftovers(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList({".book.xlsx.*.tmp"}, QDir::Files | QDir::Hidden);
+}
+
+// Saves the workbook in a child process and kills the child once a temporary file of its own is
+// there.
+void killSave(const Workbook& wb, const QString& file, const QTemporaryDir& dir)
+{
+    const QStringList before = leftovers(dir);
+    // Each child draws its file's name from a copy of this process's generator: moved on here, it
+    // gives each child another name.
+    QRandomGenerator::global()->generate();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        wb.save(file);
+        ::_exit(0);
+    }
+    const QDeadlineTimer deadline(60000);
+    bool exited = false;
+    int status = 0;
+    const auto started = [&] {
+        const QStringList now = leftovers(dir);
+        return std::any_of(now.begin(), now.end(),
+                           [&](const QString& name) { return !before.contains(name); });
+    };
+    while (!deadline.hasExpired() && !started()) {
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            exited = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!exited) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_FALSE(exited) << "the save ended before it could be killed, status " << status;
+}
+
+} // namespace
+
+TEST_F(SpreadsheetFile, SavesKilledMidwayLeaveNothingAfterTheNextSave)
+{
+    Workbook wb;
+    Sheet* sheet = wb.addSheet();
+    for (int row = 0; row < 20000; ++row)
+        for (int column = 0; column < 15; ++column)
+            sheet->setNumber({row, column}, row * 15 + column);
+    const QString file = path("book.xlsx");
+    killSave(wb, file, m_dir);
+    killSave(wb, file, m_dir);
+    // Each save takes away what the saves before it left.
+    EXPECT_EQ(leftovers(m_dir).size(), 1) << qPrintable(leftovers(m_dir).join(' '));
+
+    Workbook small;
+    small.addSheet()->setText({0, 0}, "celý");
+    QString why;
+    ASSERT_TRUE(small.save(file, &why)) << qPrintable(why);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.xlsx"});
+    const auto back = Workbook::load(file, &why);
+    ASSERT_TRUE(back) << qPrintable(why);
+    EXPECT_EQ(back->sheet(0)->find({0, 0})->text, "celý");
+}
+
+TEST_F(SpreadsheetFile, SaveKeepsTheFilesOfRunningSavesAndOfOtherWorkbooks)
+{
+    const QStringList others = {".book.xlsx.tmp", ".other.xlsx.0123abcd.tmp", ".book.xlsx.0123abcd.tmp.bak",
+                                "book.xlsx.0123abcd.tmp"};
+    for (const QString& name : others + QStringList{".book.xlsx.89abcdef.tmp"}) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // A save that is running holds its file locked.
+    const int running = ::open(QFile::encodeName(path(".book.xlsx.89abcdef.tmp")).constData(), O_RDWR);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    Workbook wb;
+    wb.addSheet()->setText({0, 0}, "x");
+    ASSERT_TRUE(wb.save(path("book.xlsx")));
+    QStringList expected = others + QStringList{".book.xlsx.89abcdef.tmp", "book.xlsx"};
+    expected.sort();
+    QStringList found = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    found.sort();
+    EXPECT_EQ(found, expected);
+    // Once that save has gone, its file is a leftover.
+    ::close(running);
+    ASSERT_TRUE(wb.save(path("book.xlsx")));
+    expected.removeAll(".book.xlsx.89abcdef.tmp");
+    found = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    found.sort();
+    EXPECT_EQ(found, expected);
 }

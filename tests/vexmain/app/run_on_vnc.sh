@@ -9,6 +9,8 @@ pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 export VEXLOR_BUILD_DIR="$build" VEXLOR_RUN_HOME="$work/home" HOME="$work" TMPDIR="$work"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY
+# The log is there before the first look at it, however late the background start opens it.
+: >"$work/run.log"
 "$src/scripts/run" --no-build >"$work/run.log" 2>&1 &
 pid=$!
 address=""

@@ -94,6 +94,15 @@ TEST(OrderCli, HugeCoordinatesAreRefusedAndTheDefaultRunEnds)
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("exact: přesné řazení se pro 52 uzlů nespouští")))
         << r.out.toStdString();
     EXPECT_EQ(lengths(r.out, 52).size(), 1u);
+
+    // Named, the exact search is refused for more nodes than it can order in any time.
+    const CliResult exact = runCli({vx::test::testDataPath("tsplib/berlin52.tsp"), "--exact"});
+    EXPECT_EQ(exact.exitCode, 1);
+    EXPECT_TRUE(
+        exact.err.startsWith(QStringLiteral("Přesné řazení (--exact) je jen pro nejvýše 16 uzlů, soubor "
+                                            "jich má 52")))
+        << exact.err.toStdString();
+    EXPECT_TRUE(exact.out.isEmpty()) << exact.out.toStdString();
 }
 
 TEST(OrderCli, PlainPointsRunBothOrderings)

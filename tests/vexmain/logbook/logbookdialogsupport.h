@@ -50,22 +50,7 @@ public:
     int DistanceRuns = 0;
 };
 
-class LogBookDialogTest : public MasterDataTest {
-protected:
-    void SetUp() override
-    {
-        MasterDataTest::SetUp();
-        manager->InOutManager = &io;
-        io.Dialogs = &dialogs;
-    }
-    void TearDown() override
-    {
-        manager->InOutManager = nullptr;
-        MasterDataTest::TearDown();
-    }
-
-    LogBookDialogs dialogs;
-};
+class LogBookDialogTest : public DialogFactoryTest<LogBookDialogs> {};
 
 // Puts the caret into the field and types the text over what it holds.
 inline void typeInto(QLineEdit* edit, const QString& text)

@@ -54,23 +54,7 @@ QString CopyOfScriptedFirm(const QString& Script, const QString& Folder)
 
 // ---------------------------------------------------------------------------------------------
 
-RecordingPutovky::RecordingPutovky(QStringList& Log) : Log(Log)
-{
-    const auto box = [this](const char* name) {
-        auto* b = new QCheckBox(TabSheet4);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    CheckBox5 = box("CheckBox5");
-    CheckBox6 = box("CheckBox6");
-    CheckBox7 = box("CheckBox7");
-    CheckBox9 = box("CheckBox9");
-    Edit1 = new QLineEdit(TabSheet4);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit11 = new QLineEdit(TabSheet5);
-    Edit11->setObjectName(QStringLiteral("Edit11"));
-    ConnectEditFlags();
-}
+RecordingPutovky::RecordingPutovky(QStringList& Log) : Log(Log) {}
 
 void RecordingPutovky::OpenTripsList(const QString& ConnectionString)
 {
@@ -195,7 +179,7 @@ QTreeWidgetItem* LogBookTest::node(vx::logbook::TGroup Group, const QString& Cap
 
 void LogBookTest::click(QTreeWidgetItem* Node)
 {
-    QTreeWidget* tree = window->TreeView1;
+    QTreeWidget* tree = (clicked ? clicked : window)->TreeView1;
     if (Node->parent())
         Node->parent()->setExpanded(true);
     tree->scrollToItem(Node);
@@ -205,7 +189,7 @@ void LogBookTest::click(QTreeWidgetItem* Node)
 
 void LogBookTest::clickTab(vx::logbook::TTab Tab)
 {
-    QTabBar* bar = window->PageControl1->tabBar();
+    QTabBar* bar = (clicked ? clicked : window)->PageControl1->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(Tab)).center());
     settle();
 }

@@ -43,9 +43,9 @@ namespace vx::test {
 QString CopyOfScriptedFirm(const QString& Script, const QString& Folder);
 
 // The log-book window with the frame's calls of later work recorded ("LoadCar 7 1A1 0007",
-// "SetTripFilter idcar=7", "SaveVehicle", ...). It carries the vehicle page's four switches, a
-// registration field (Edit1) and a first-name field (Edit11) on the settings pages, so that the
-// frame's rules have something to read and to mark as edited.
+// "SetTripFilter idcar=7", "SaveVehicle", ...). Its LoadCar sets the vehicle page's switches and
+// registration field (Edit1), its LoadPerson the first-name field (Edit11), so that the frame's
+// rules have something to read and to mark as edited.
 class RecordingPutovky : public TChildPutovky {
 public:
     explicit RecordingPutovky(QStringList& Log);
@@ -72,8 +72,6 @@ public:
     QString Period;
     // Vehicles whose "Kniha jízd" LoadCar ticks (key 0 always, as a new vehicle).
     QSet<int> LogBookVehicles;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit11 = nullptr;
 };
 
 class LogBookTest : public ::testing::Test {
@@ -87,7 +85,8 @@ protected:
     QAction* mainItem(const char* Name) const;
     // The node under the group with the caption; null when none.
     QTreeWidgetItem* node(vx::logbook::TGroup Group, const QString& Caption) const;
-    // A click on the node and on a tab, as the user makes them.
+    // A click on the node and on a tab, as the user makes them, in the window clicked (when set)
+    // or the window opened.
     void click(QTreeWidgetItem* Node);
     void clickTab(vx::logbook::TTab Tab);
     // The texts of the boxes shown since the last call.
@@ -104,6 +103,7 @@ protected:
     QString firmPath;
     QStringList log;
     RecordingPutovky* window = nullptr;
+    TChildPutovky* clicked = nullptr;
 };
 
 } // namespace vx::test

@@ -70,7 +70,9 @@ TEST(LogBookPageState, NodeTabAndLogBook)
     } rows[] = {
         {"vehicle, trips", vehicle, TTab::Trips, false, true, "VTCFBSN 50/55"},
         {"vehicle with log book", vehicle, TTab::Trips, true, true, "VTCFBAPSN 50/55"},
-        {"templates with log book", templates, TTab::Trips, true, true, "VTCFBASN 50/55"},
+        {"templates with log book", templates, TTab::Trips, true, true, "VTCFASN 50/55"},
+        {"new vehicle with log book", Child(TGroup::Vehicles, 0, "SPZ 00 00"), TTab::Trips, true, true,
+         "VTCFBASN 50/55"},
         {"vehicle, statistics", vehicle, TTab::Statistics, false, true, "VTCFBSRN 50/55"},
         {"vehicle, statistics, no reset", vehicle, TTab::Statistics, false, false, "VTCFBSN 50/55"},
         {"vehicle, persons tab", vehicle, TTab::Persons, true, true, "N 50/55"},

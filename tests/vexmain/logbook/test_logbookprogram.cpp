@@ -97,7 +97,7 @@ TEST_F(LogBookProgramTest, ForwardedCommandsReachTheWindow)
     TChildPutovky* trips = opened();
     ASSERT_NE(trips, nullptr);
     trips->SelectNode(trips->GroupNode(TGroup::Vehicles)->child(0));
-    for (const char* name : {"Nov1", "Vloitvozidlo1"}) {
+    for (const char* name : {"Nov1"}) {
         QAction* item = mainItem(name);
         item->setEnabled(true);
         item->trigger();
@@ -109,7 +109,7 @@ TEST_F(LogBookProgramTest, ForwardedCommandsReachTheWindow)
     EXPECT_TRUE(boxes().isEmpty());
     trips->ShowTab(TTab::Vehicle);
     mainItem("Uloit3")->trigger();
-    EXPECT_EQ(boxes(), QStringList{"Tato funkce není v této verzi programu k dispozici."});
+    EXPECT_EQ(boxes(), QStringList{"Vozidlo nemá zadanou spotřebu paliva.\n\rNepůjdou vypočítat náhrady."});
 }
 
 // The departure places come once the loader is done; the window does not wait for it.

@@ -214,6 +214,7 @@ TEST_F(LogBookTreeTest, PopupMenuOfEachKindOfNode)
     } rows[] = {
         {TGroup::Vehicles, nullptr, {"Vložit vozidlo", "Vyřadit vozidlo (off)"}},
         {TGroup::Vehicles, "3C3 0012", {"Vložit vozidlo", "Vyřadit vozidlo"}},
+        {TGroup::Vehicles, "Pravidelné jízdy", {"Vložit vozidlo", "Vyřadit vozidlo (off)"}},
         {TGroup::Drivers, nullptr, {"Vložit řidiče", "Vyřadit řidiče (off)"}},
         {TGroup::Crew, "Mach", {"Vložit závozníka", "Vyřadit závozníka"}},
         {TGroup::Mechanics, nullptr, {"Vložit mechanika", "Vyřadit mechanika (off)"}},
@@ -229,9 +230,6 @@ TEST_F(LogBookTreeTest, PopupMenuOfEachKindOfNode)
         click(node(row.group, row.caption ? QString::fromUtf8(row.caption) : QString()));
         EXPECT_EQ(shown(), row.items);
     }
-    // Items of work not built yet say so.
-    window->PopupMenu1->findChild<QAction*>(QStringLiteral("Smazatosobu1"))->trigger();
-    EXPECT_EQ(boxes(), QStringList{"Tato funkce není v této verzi programu k dispozici."});
 }
 
 TEST_F(LogBookTreeTest, TreeWidthIsRestoredAtLeast140)

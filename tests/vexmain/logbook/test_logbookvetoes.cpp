@@ -176,11 +176,10 @@ TEST_F(LogBookVetoTest, TheProgramsOwnChangesAskNothing)
     EXPECT_TRUE(boxes().isEmpty());
     // The tab handling did not run for the program's change.
     EXPECT_TRUE(window->Calls("UpdateTripCommands").isEmpty());
-    // Choosing a page that is not built says so.
     window->ShowTab(TTab::Trips);
     clickTab(TTab::Persons);
     EXPECT_EQ(window->ActiveTab(), TTab::Persons);
-    EXPECT_EQ(boxes().last(), QStringLiteral("Tato funkce není v této verzi programu k dispozici."));
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 // Closing the window and "Obnovit" do not lose unsaved settings without the questions.

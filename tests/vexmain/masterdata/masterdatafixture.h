@@ -77,4 +77,22 @@ protected:
     TInOutManager io;
 };
 
+// A firm test whose controller makes its dialogs through the factory.
+template <typename Factory> class DialogFactoryTest : public MasterDataTest {
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        manager->InOutManager = &io;
+        io.Dialogs = &dialogs;
+    }
+    void TearDown() override
+    {
+        manager->InOutManager = nullptr;
+        MasterDataTest::TearDown();
+    }
+
+    Factory dialogs;
+};
+
 } // namespace vx::test

@@ -482,3 +482,43 @@ TEST_F(UsersTest, UnreadableUsersFileIsLeftAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UsersTest, AKeyOrRightThatIsNoNumberMakesTheFileDamaged)
+{
+    // The key, or a right, declared as text and holding no number.
+    for (const char* column : {"klic", "adf"}) {
+        SCOPED_TRACE(column);
+        std::vector<vx::ado::Field> fields = UsersFileFields();
+        std::vector<QVariant> row{1, "Jan", HashPassword("jan"), ""};
+        for (int i = 0; i < RightCount; ++i)
+            row.push_back(1);
+        for (size_t f = 0; f < fields.size(); ++f)
+            if (fields[f].name == QLatin1String(column)) {
+                fields[f].type = vx::ado::FieldType::String;
+                row[f] = QStringLiteral("A1");
+            }
+        vx::ado::Recordset rs;
+        rs.openWith(fields, {row});
+        rs.saveToFile(file);
+        const QByteArray before = vx::test::readFileBytes(file);
+
+        EXPECT_TRUE(UsersFileError(file).contains(QLatin1String(column))) << qPrintable(UsersFileError(file));
+        EXPECT_FALSE(HasUsers(file));
+        ScriptedAnswerer answers;
+        THesloDlg login(file);
+        int listed = -1;
+        whileShown(&login, [&] { listed = login.ListView1->topLevelItemCount(); });
+        EXPECT_EQ(login.Execute(), -1);
+        EXPECT_EQ(listed, 0);
+        ASSERT_EQ(answers.calls().size(), 1u);
+        EXPECT_EQ(answers.calls()[0].caption, CaptionError);
+        TUsersDlg users(file);
+        EXPECT_FALSE(users.Execute());
+        EXPECT_EQ(answers.calls().size(), 2u);
+        EXPECT_EQ(vx::test::readFileBytes(file), before);
+    }
+}
+
+} // namespace

@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 using namespace vx::win;
 
 namespace {
@@ -133,11 +135,22 @@ bool TOmezeni::LoadList()
     Refreshing = true;
     ListView1->clear();
     Loaded = false;
+    // Every value is read here, inside the handler: a value that does not convert (a date or a
+    // key in a text column) makes the file damaged, as a file that does not parse does.
+    struct Row {
+        QString Caption, Name, Tip;
+        int Key;
+    };
+    std::vector<Row> rows;
     try {
         ADODataSet1.loadFromFile(FilePath());
         ADODataSet1.setFiltered(false);
         for (const char* column : {"klic", "nazev", "popis", "datumod", "datumdo", "x", "y", "typ"})
             ADODataSet1.requireField(QString::fromLatin1(column));
+        for (ADODataSet1.first(); !ADODataSet1.eof(); ADODataSet1.next())
+            rows.push_back({vx::text::formatDateTime(ADODataSet1.asDateTime(QStringLiteral("datumod"))),
+                            ADODataSet1.asString(QStringLiteral("nazev")), CurrentTipText(),
+                            ADODataSet1.asInteger(QStringLiteral("klic"))});
         Loaded = true;
     } catch (const vx::ado::Error& e) {
         ADODataSet1.close();
@@ -148,19 +161,15 @@ bool TOmezeni::LoadList()
                    CaptionError, MB_OK | MB_ICONERROR);
         return false;
     }
-    for (ADODataSet1.first(); !ADODataSet1.eof(); ADODataSet1.next()) {
+    for (const Row& r : rows) {
         auto* row = new QTreeWidgetItem(ListView1);
         row->setFlags((row->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-        row->setText(0, vx::text::formatDateTime(ADODataSet1.asDateTime(QStringLiteral("datumod"))));
-        row->setText(1, ADODataSet1.asString(QStringLiteral("nazev")));
-        row->setData(0, KeyRole, ADODataSet1.asInteger(QStringLiteral("klic")));
+        row->setText(0, r.Caption);
+        row->setText(1, r.Name);
+        row->setData(0, KeyRole, r.Key);
         row->setCheckState(0, Qt::Unchecked);
-    }
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = ListView1->topLevelItem(i);
-        const QString tip = TipText(RowKey(row));
-        row->setToolTip(0, tip);
-        row->setToolTip(1, tip);
+        row->setToolTip(0, r.Tip);
+        row->setToolTip(1, r.Tip);
     }
     Refreshing = false;
     return true;
@@ -176,13 +185,21 @@ bool TOmezeni::FindKey(int Key)
     return !ADODataSet1.eof();
 }
 
-QString TOmezeni::TipText(int Key)
+QString TOmezeni::CurrentTipText() const
 {
-    if (!FindKey(Key))
-        return {};
     return DayText(ADODataSet1.asDateTime(QStringLiteral("datumod"))) + QStringLiteral(" - ") +
            DayText(ADODataSet1.asDateTime(QStringLiteral("datumdo"))) + QStringLiteral("  - ") +
            ADODataSet1.asString(QStringLiteral("popis"));
+}
+
+QString TOmezeni::TipText(int Key)
+{
+    try {
+        return FindKey(Key) ? CurrentTipText() : QString();
+    } catch (const vx::ado::Error&) {
+        // The loaded rows have been read whole; a row that still does not read has no tip.
+        return {};
+    }
 }
 
 bool TOmezeni::Save()
@@ -214,20 +231,20 @@ bool TOmezeni::AddRestriction(const QString& X, const QString& Y)
     TInOutManager* io = Controller();
     if (!io || !io->ShowRestrictionEditDialog(texts))
         return false;
-    ADODataSet1.setFiltered(false);
-    int largest = 0;
-    for (ADODataSet1.first(); !ADODataSet1.eof(); ADODataSet1.next())
-        largest = std::max(largest, ADODataSet1.asInteger(QStringLiteral("klic")));
-    const int key = largest + 1;
-    if (key > MaxKey) {
-        messageBox(this,
-                   QStringLiteral("Další dopravní omezení nelze přidat: klíč %1 je větší než %2.")
-                       .arg(key)
-                       .arg(MaxKey),
-                   CaptionError, MB_OK | MB_ICONERROR);
-        return false;
-    }
     try {
+        ADODataSet1.setFiltered(false);
+        int largest = 0;
+        for (ADODataSet1.first(); !ADODataSet1.eof(); ADODataSet1.next())
+            largest = std::max(largest, ADODataSet1.asInteger(QStringLiteral("klic")));
+        const int key = largest + 1;
+        if (key > MaxKey) {
+            messageBox(this,
+                       QStringLiteral("Další dopravní omezení nelze přidat: klíč %1 je větší než %2.")
+                           .arg(key)
+                           .arg(MaxKey),
+                       CaptionError, MB_OK | MB_ICONERROR);
+            return false;
+        }
         ADODataSet1.insert();
         ADODataSet1.setValue(QStringLiteral("klic"), key);
         ADODataSet1.setValue(QStringLiteral("datumod"),

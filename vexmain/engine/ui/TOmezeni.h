@@ -85,6 +85,8 @@ public:
 private:
     // The record of the key under a filter on it; false when none.
     bool FindKey(int Key);
+    // The tooltip text of the current record; throws vx::ado::Error on a date that does not read.
+    QString CurrentTipText() const;
     int RowKey(const QTreeWidgetItem* Row) const;
     bool Save();
 

@@ -202,6 +202,35 @@ TEST_F(Restrictions, AMissingOrBrokenFileGivesAnEmptyListAndAMessage)
     }
 }
 
+TEST_F(Restrictions, AValueThatDoesNotConvertIsADamagedFile)
+{
+    // A date or a key in a column declared as text that holds no date or number.
+    for (const char* name : {"datumdo_text.xml", "klic_text.xml", "datumod_empty.xml"}) {
+        SCOPED_TRACE(name);
+        QFile::remove(file());
+        ASSERT_TRUE(QFile::copy(vx::test::testDataPath(QStringLiteral("restrictions/") + name), file()));
+        answers.clear();
+        window->hide();
+        window->ShowFor();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(rows().isEmpty());
+        ASSERT_EQ(answers.calls().size(), 1u);
+        EXPECT_TRUE(answers.calls()[0].text.startsWith("Seznam dopravních omezení nelze načíst"));
+        EXPECT_EQ(window->TipText(1), "");
+        EXPECT_FALSE(window->AddRestriction("1", "2"));
+    }
+    // Text columns whose values convert are read as they are.
+    QFile::remove(file());
+    ASSERT_TRUE(QFile::copy(vx::test::testDataPath("restrictions/text_columns_ok.xml"), file()));
+    QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner);
+    answers.clear();
+    ASSERT_TRUE(window->LoadList());
+    EXPECT_EQ(rows(), QStringList{"4 most"});
+    EXPECT_TRUE(add("další", "300"));
+    EXPECT_EQ(rows(), (QStringList{"4 most", "5 další"}));
+    EXPECT_TRUE(answers.calls().empty());
+}
+
 TEST_F(Restrictions, TheWindowSitsBesideTheDistributionWindowAndItsAddButtonArmsTheMap)
 {
     window->ShowFor();
