@@ -21,18 +21,8 @@ template <typename Execute> bool RunSqlScript(const QString& Relative, Execute e
         ADD_FAILURE() << Relative.toStdString() << " cannot be read";
         return false;
     }
-    QString statement;
-    for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
-        const QString text = line.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1String("--")))
-            continue;
-        statement += text + QLatin1Char(' ');
-        if (text.endsWith(QLatin1Char(';'))) {
-            statement.chop(2);
-            execute(statement);
-            statement.clear();
-        }
-    }
+    for (const QString& statement : sqlStatements(QString::fromUtf8(script.readAll())))
+        execute(statement);
     return true;
 }
 

@@ -5,11 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
@@ -54,9 +57,41 @@ QByteArray readFileBytes(const QString& path)
     return f.readAll();
 }
 
-ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMilliseconds)
+void expectGoldenText(const QString& text, const QString& relative)
+{
+    const QString expected = QString::fromUtf8(readFileBytes(testDataPath(relative)));
+    if (expected != text) {
+        QFile actual(QFileInfo(relative).fileName() + QStringLiteral(".actual"));
+        if (actual.open(QIODevice::WriteOnly))
+            actual.write(text.toUtf8());
+    }
+    EXPECT_EQ(text.toStdString(), expected.toStdString()) << relative.toStdString();
+}
+
+QStringList sqlStatements(const QString& script)
+{
+    QStringList statements;
+    QString statement;
+    for (const QString& line : script.split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1String("--")))
+            continue;
+        statement += text + QLatin1Char(' ');
+        if (text.endsWith(QLatin1Char(';'))) {
+            statement.chop(2);
+            statements << statement;
+            statement.clear();
+        }
+    }
+    return statements;
+}
+
+ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMilliseconds,
+                      const QString& workingFolder)
 {
     QProcess p;
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
     p.start(program, args);
     ProgramRun r;
     if (!p.waitForFinished(timeoutMilliseconds)) {

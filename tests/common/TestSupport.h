@@ -26,13 +26,23 @@ QString saveScreenshot(QWidget* widget, const QString& name);
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFileBytes(const QString& path);
 
+// Expects the text to equal the golden file (a file of tests/data, UTF-8); on a difference the
+// text is also written as "<file name>.actual" into the current folder.
+void expectGoldenText(const QString& text, const QString& relative);
+
+// The statements of a SQL script: each ends with ";" at the end of a line (the ";" is dropped);
+// lines starting with "--" are comments.
+QStringList sqlStatements(const QString& script);
+
 // A program run to its end: the exit code (-1 when it crashed or did not finish) and outputs.
 struct ProgramRun {
     int code = -1;
     QByteArray out;
     QString err;
 };
-ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMilliseconds = 120000);
+// workingFolder empty: the test's own.
+ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMilliseconds = 120000,
+                      const QString& workingFolder = {});
 // A program of the build: $VEXLOR_BIN_DIR/name.
 QString buildProgram(const QString& name);
 

@@ -1,5 +1,5 @@
-# Pictures of a virtual display for the tests that drive a program with xdotool; sourced inside
-# the display's shell. Needs: build (the build tree), work (a scratch folder), artifacts, log
+# Pictures and windows of a virtual display for the tests that drive a program with xdotool;
+# sourced inside the display's shell. Needs: build (the build tree), work (a scratch folder), artifacts, log
 # (the program's output), pid (the program), shotprefix (the pictures' name before "-NAME.png").
 grab() { "$build/bin/screengrab" "$1" || exit 1; }
 last="$work/last.png" next="$work/next.png"
@@ -21,4 +21,16 @@ shot() {
     sleep 0.1
   done
   echo "the screen did not change for $1"; exit 1
+}
+# The id of the shown window titled exactly NAME, searched again until it shows (30 s at most):
+# a search fails when a window goes while it is walked.
+window() {
+  local w=""
+  for _ in $(seq 1 300); do
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  if [ -z "$w" ]; then echo "the window \"$1\" did not appear"; cat "$log"; exit 1; fi
+  echo "$w"
 }

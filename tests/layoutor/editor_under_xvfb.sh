@@ -28,17 +28,6 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   layout="$work/home/program/Tisk/moje.kpr"
   shotprefix=layoutor
   . "$src/tests/common/xvfbshots.sh"
-  # Searched again until it shows: a search fails when a window goes while it is walked.
-  window() {
-    local w=""
-    for _ in $(seq 1 300); do
-      w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1)
-      [ -n "$w" ] && break
-      sleep 0.1
-    done
-    if [ -z "$w" ]; then echo "the window \"$1\" did not appear"; cat "$log"; exit 1; fi
-    echo "$w"
-  }
   gone() {
     for _ in $(seq 1 100); do
       xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0

@@ -9,10 +9,8 @@
 #include "vexmain/engine/ui/requestreader.h"
 #include "vexmain/shell/TInOutManager.h"
 
-#include "platform/text/Cp1250.h"
 #include "platform/text/CzechFormat.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,26 +23,6 @@ namespace vx::vexengine {
 namespace {
 
 const char* Usage = "usage: vexengine read --firm F.mdb --source K --day D.M.YYYY [--towns FILE]\n";
-
-// The municipalities of a file of the loader's format into the lists; false when it cannot be read.
-bool readTowns(const QString& path, TTownLists& lists)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    int count = 0;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine(TObecIniThead::MaxLineLength + 1);
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
-        auto town = std::make_unique<TObec>();
-        if (TObecIniThead::ParseLine(vx::text::fromCp1250(bytes), *town)) {
-            town->id = count++;
-            lists.Add(std::move(town));
-        }
-    }
-    return true;
-}
 
 QJsonObject requestObject(const TRouteStop& r)
 {
@@ -110,7 +88,7 @@ int RunRead(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return 2;
     }
     TTownLists lists;
-    if (!towns.isEmpty() && !readTowns(towns, lists)) {
+    if (!towns.isEmpty() && !TObecIniThead::ReadFile(towns, lists)) {
         err << QStringLiteral("Soubor obcí %1 nelze otevřít.\n").arg(towns);
         return 2;
     }

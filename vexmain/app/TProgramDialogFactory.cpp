@@ -14,6 +14,7 @@
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
 #include "vexmain/exchange/TCisRadyDlg.h"
+#include "vexmain/exchange/TInExSetingDlg.h"
 #include "vexmain/exchange/TNastavPoleDlg.h"
 #include "vexmain/exchange/TPolEditDlg.h"
 #include "vexmain/exchange/TVlastnostiTabulky.h"
@@ -21,6 +22,7 @@
 #include "vexmain/exchange/ui/TCiglerNastavDlg.h"
 #include "vexmain/exchange/ui/TPruFakturaciDlg.h"
 #include "vexmain/logbook/TChDatumDlg.h"
+#include "vexmain/logbook/TFilterPutDlg.h"
 #include "vexmain/logbook/TJizdaDlg.h"
 #include "vexmain/logbook/TPutovkaDlg.h"
 #include "vexmain/logbook/TRozmeziDatumuDlg.h"
@@ -207,6 +209,11 @@ std::unique_ptr<IJizdaDlg> TProgramDialogFactory::CreateJizdaDlg()
     return std::make_unique<TJizdaDlg>(MainWindow());
 }
 
+std::unique_ptr<IFilterPutDlg> TProgramDialogFactory::CreateFilterPutDlg()
+{
+    return std::make_unique<TFilterPutDlg>(MainWindow());
+}
+
 std::unique_ptr<IChDatumDlg> TProgramDialogFactory::CreateChDatumDlg()
 {
     return std::make_unique<TChDatumDlg>(MainWindow());
@@ -240,6 +247,11 @@ std::unique_ptr<IVyberVozidelDlg> TProgramDialogFactory::CreateVyberVozidelDlg()
 std::unique_ptr<IPrintNewDlg> TProgramDialogFactory::CreatePrintNewDlg()
 {
     return std::make_unique<TPrintNewDlg>(MainWindow());
+}
+
+std::unique_ptr<IInExSetingDlg> TProgramDialogFactory::CreateInExSetingDlg()
+{
+    return std::make_unique<TInExSetingDlg>(MainWindow());
 }
 
 std::unique_ptr<IVlastnostiTabulky> TProgramDialogFactory::CreateVlastnostiTabulky()

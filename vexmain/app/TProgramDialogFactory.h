@@ -29,6 +29,7 @@ public:
     // The log book's waybill and trip dialogs and the date prompts.
     std::unique_ptr<IPutovkaDlg> CreatePutovkaDlg() override;
     std::unique_ptr<IJizdaDlg> CreateJizdaDlg() override;
+    std::unique_ptr<IFilterPutDlg> CreateFilterPutDlg() override;
     std::unique_ptr<IChDatumDlg> CreateChDatumDlg() override;
     std::unique_ptr<IRozmeziDatumuDlg> CreateRozmeziDatumuDlg() override;
     // The accounting link's settings and the invoicing wizard.
@@ -39,6 +40,8 @@ public:
     std::unique_ptr<IVyberVozidelDlg> CreateVyberVozidelDlg() override;
     // The print dialog with the report catalogue.
     std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() override;
+    // The exchange-definition wizard.
+    std::unique_ptr<IInExSetingDlg> CreateInExSetingDlg() override;
     // The exchange wizard's table-pair and field-pair dialogs; document items and number series.
     std::unique_ptr<IVlastnostiTabulky> CreateVlastnostiTabulky() override;
     std::unique_ptr<INastavPoleDlg> CreateNastavPoleDlg() override;

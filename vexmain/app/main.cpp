@@ -1,6 +1,7 @@
 // The main program.
 #include "vexmain/app/TProgramAgendaFactory.h"
 #include "vexmain/app/TProgramDialogFactory.h"
+#include "vexmain/app/exchangehooks.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/mainform/TMainForm.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     entry.Configure = [&dialogs](TInOutManager& controller) {
         controller.Dialogs = &dialogs;
         controller.InstallMunicipalityLookups();
+        InstallExchangeHooks(controller);
         InstallFirmList(controller);
     };
     const int result = RunProgram(entry);

@@ -242,29 +242,36 @@ bool TDBStructure::execNative(TADOConnection* connection, const QString& stateme
 
 int TDBStructure::TableExists(TADOConnection* connection, const QString& table)
 {
-    try {
-        return ensureOpen(connection) && !findTable(*connection, table).isEmpty() ? 1 : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return CatalogTableName(connection, table).isEmpty() ? 0 : 1;
 }
 
 int TDBStructure::ColumnExists(TADOConnection* connection, const QString& table, const QString& column)
 {
+    const QString wanted = normalName(column);
+    for (const QString& c : CatalogColumnNames(connection, table))
+        if (normalName(c) == wanted)
+            return 1;
+    return 0;
+}
+
+QString TDBStructure::CatalogTableName(TADOConnection* connection, const QString& table)
+{
+    try {
+        return ensureOpen(connection) ? findTable(*connection, table) : QString();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QStringList TDBStructure::CatalogColumnNames(TADOConnection* connection, const QString& table)
+{
     try {
         if (!ensureOpen(connection))
-            return 0;
+            return {};
         const QString name = findTable(*connection, table);
-        if (name.isEmpty())
-            return 0;
-        const QString wanted = normalName(column);
-        for (const QString& c : catalogColumns(*connection, name)) {
-            if (normalName(c) == wanted)
-                return 1;
-        }
-        return 0;
+        return name.isEmpty() ? QStringList() : catalogColumns(*connection, name);
     } catch (const std::exception&) {
-        return 0;
+        return {};
     }
 }
 

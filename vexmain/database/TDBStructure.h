@@ -8,6 +8,7 @@
 #include "vexmain/database/TErrorClass.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,10 @@ public:
     // Names are compared without letter case and surrounding blanks.
     int TableExists(TADOConnection* connection, const QString& table);
     int ColumnExists(TADOConnection* connection, const QString& table, const QString& column);
+    // The catalog's own spelling of the table; "" when there is none or the catalog cannot be read.
+    QString CatalogTableName(TADOConnection* connection, const QString& table);
+    // The table's columns in catalog order; empty when there is no such table.
+    QStringList CatalogColumnNames(TADOConnection* connection, const QString& table);
     // A statement in the Jet dialect.
     int ExecuteSql(TADOConnection* connection, const QString& statement);
     int CreateKeyedTable(TADOConnection* connection, const QString& table, int provider);

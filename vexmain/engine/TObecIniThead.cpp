@@ -137,6 +137,25 @@ void TObecIniThead::ShowPercent(int count)
         View->SetPercentLabel(text);
 }
 
+bool TObecIniThead::ReadFile(const QString& path, TTownLists& lists)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    int count = 0;
+    while (!file.atEnd()) {
+        QByteArray bytes = file.readLine(MaxLineLength + 1);
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        auto town = std::make_unique<TObec>();
+        if (ParseLine(vx::text::fromCp1250(bytes), *town)) {
+            town->id = count++;
+            lists.Add(std::move(town));
+        }
+    }
+    return true;
+}
+
 void TObecIniThead::RunStep()
 {
     if (Cancel)

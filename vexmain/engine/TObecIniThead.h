@@ -27,6 +27,9 @@ public:
 
     // One line of the file; false when it lacks klic, Nazev, X, Y or Okres.
     static bool ParseLine(const QString& line, TObec& town);
+    // Every municipality of a file at once, on the calling thread, numbered from 0 (for tools);
+    // false when the file cannot be opened.
+    static bool ReadFile(const QString& path, TTownLists& lists);
 
     static constexpr int MaxLineLength = 39999;
 

@@ -438,12 +438,10 @@ void TChildPutovky::BuildTripsPage()
     connect(Vloitdek1, &QAction::triggered, this, [this] { Vloitdek1Click(Vloitdek1); });
     connect(Smazat1, &QAction::triggered, this, [this] { Smazat1Click(Smazat1); });
     connect(Svzatsrozvozem2, &QAction::triggered, this, [this] { Svzatsrozvozem2Click(Svzatsrozvozem2); });
-    for (QAction* a :
-         {SpeedButton36, Kopie1, SpeedButton40, SpeedButton34, SpeedButton35, SpeedButton28, SpeedButton29,
-          SpeedButton30, SpeedButton31, SpeedButton32, SpeedButton41, SpeedButton42, SpeedButton43})
+    for (QAction* a : {SpeedButton40, SpeedButton34, SpeedButton35, SpeedButton28, SpeedButton43})
         Pending(a);
-    // The trips grid comes below the tool bars.
-    TripsLayout->addStretch(1);
+    // The trips grid below the tool bars, and the list's commands.
+    BuildTripsGrid();
 }
 
 void TChildPutovky::BuildCostsPage()
@@ -776,6 +774,7 @@ void TChildPutovky::SpeedButton45Click()
     // A refresh loses no unsaved settings without a question.
     if (!AskToSaveChanges())
         return;
+    RequeryTrips();
     FillVehicleTree();
     FillPersonTree();
     ShowTab(TTab::Trips);

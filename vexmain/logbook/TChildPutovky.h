@@ -19,6 +19,8 @@
 #include "vexmain/logbook/logbookrules.h"
 #include "vexmain/mainform/agendacommands.h"
 
+#include "platform/ado/Recordset.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +38,7 @@ class QMdiSubWindow;
 class QMenu;
 class QSplitter;
 class QTabWidget;
+class QTableView;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -45,6 +48,7 @@ class QVBoxLayout;
 class TGuardedSelectionModel;
 class TInOutManager;
 class TTabChangeGuard;
+class TTripsModel;
 struct TStatistikaStruc;
 
 class TChildPutovky : public QWidget, public TTripsCommands {
@@ -133,7 +137,7 @@ public:
     void Vloitzkaznka1Click(QObject* Sender) override;
     void NewOtherPerson() override;
     void Uloit3Click(QObject* Sender) override;
-    // Pending: the trip record, the trips list, the route link.
+    // The trip record: new, edit, delete; pending: the route link.
     void Vlodek1Click(QObject* Sender) override;
     void Vloitdek1Click(QObject* Sender) override;
     void Smazat1Click(QObject* Sender) override;
@@ -148,8 +152,9 @@ public:
     void Smazat3Click(QObject* Sender) override;
     void Vytvoitservisnzznam1Click(QObject* Sender) override;
 
-    // ---- Pending helpers that the frame calls ----
-    // The trips list: opened on its own connection to the firm, filtered to no row, sorted.
+    // ---- The helpers that the frame calls ----
+    // The trips list: opened on the firm (the connection "Con" when it is open, else the
+    // connection text), filtered to no row, sorted by startkm, datum, klic.
     virtual void OpenTripsList(const QString& ConnectionString);
     virtual void SetTripColumns(bool Km, bool EngineHours, bool Volume, bool LogBook);
     virtual void SetTripFilter(const QString& Filter);
@@ -167,6 +172,53 @@ public:
     // The commands that need a selected record of the done / the pending list.
     virtual void EnableDoneListCommands(bool Enable);
     virtual void EnablePendingListCommands(bool Enable);
+
+    // ---- "Jízdy": the trip record and the trips list ----
+    // Creates (NewTripMode), copies (CopyTripMode) or edits the current row of the trips list.
+    // The arguments but ShowDialog are read in new mode only: the trip's length in km, the
+    // note, the driver, the route and the date ("d.m.yyyy"); empty texts leave the defaults.
+    // ShowDialog 0 writes without a dialog; otherwise the vehicle's dialog runs and only its OK
+    // writes. A write the database refuses is told; the dialog then opens again with the values.
+    // True when a row was written.
+    bool WriteTrip(const QString& Km, const QString& Note, const QString& Driver, const QString& Route,
+                   int ShowDialog, const QString& Date);
+    // A row inserted into the trips list: its vehicle is the selected node's key.
+    void ADODataSet1NewRecord();
+    // Inserts a row into the trips list (its defaults set); false (told) when it cannot.
+    bool InsertTripRow();
+    // The current row's column: as text (dates "dd.mm.yyyy"), as a flag; empty / false without
+    // a current row. The setters need the row in edit or insert state.
+    QString GetTripFieldText(const QString& Column) const;
+    bool GetTripFlag(const QString& Column) const;
+    void SetTripFieldText(const QString& Column, const QString& Value);
+    void SetTripFlag(const QString& Column, bool Value);
+    // Rows of the list and the current row's number (1-based, 0 when none).
+    int TripCount() const;
+    int TripRowNumber() const;
+    // Moves the list's current row (1-based); the grid follows.
+    void GoToTrip(int Number);
+    // The grid shows the dataset's rows again and selects its current row.
+    void RefreshTripsGrid();
+    void ShowRowPosition();
+    void SpeedButton36Click(); // "Kopie"
+    void DBGrid1DblClick();
+    void DBGrid1MouseDown();
+    void ComboBox2Change();
+    void SpeedButton41Click(); // "Filtr"
+    void SpeedButton42Click(); // filter reset
+    void SpeedButton29Click(); // "Odsouhlasit"
+    void SpeedButton30Click(); // "Odsouhlasit vše"
+    void SpeedButton31Click(); // "Nesouhlas"
+    void SpeedButton32Click(); // "Smazat neodsouhlasené"
+    // The filter of the selected node with the period condition applied.
+    void ApplyTripFilter();
+    // The list's rows read again from the firm (after writes made past the list), its filter
+    // and order kept; it stands on the row of the same key where that is still shown.
+    void RequeryTrips();
+
+    std::unique_ptr<vx::ado::Recordset> ADODataSet1;
+    QTableView* DBGrid1 = nullptr;
+    TTripsModel* TripsModel = nullptr;
 
     // ---- "Náklady": service and cost records of the selected vehicle or person ----
     // Modes: 0 planned vehicle service, 1 done vehicle service, 2 planned person cost, 3 done
@@ -446,6 +498,9 @@ private:
     void BuildTree();
     void BuildPages();
     void BuildTripsPage();
+    void BuildTripsGrid();
+    // Sets the current row's approval and posts it; false (told) when the write failed.
+    bool WriteApproval(bool Approved);
     void BuildCostsPage();
     void BuildStatisticsPage();
     // The commands of the cost and statistics pages, joined to their controls.

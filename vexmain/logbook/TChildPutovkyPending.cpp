@@ -6,32 +6,8 @@
 
 #include "vexmain/mainform/mainformservices.h"
 
-// ---- The trip record, the trips list, the route link ----
-void TChildPutovky::Vlodek1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Vloitdek1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::Smazat1Click(QObject*)
-{
-    ShowNotAvailable();
-}
+// ---- The route link ----
 void TChildPutovky::Svzatsrozvozem2Click(QObject*)
 {
     ShowNotAvailable();
 }
-void TChildPutovky::Tisk1Click(QObject*)
-{
-    ShowNotAvailable();
-}
-void TChildPutovky::OpenTripsList(const QString&) {}
-void TChildPutovky::SetTripColumns(bool, bool, bool, bool) {}
-void TChildPutovky::SetTripFilter(const QString&) {}
-QString TChildPutovky::PeriodFilterText()
-{
-    return {};
-}
-void TChildPutovky::UpdateTripCommands() {}

@@ -8,6 +8,7 @@
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
+#include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include "platform/text/Clock.h"
@@ -86,7 +87,8 @@ QString TMainForm::TransferSwitchName(const QString& FirmFileName, int Key)
 
 void TMainForm::Timer4Timer()
 {
-    if (TransferRunning)
+    // Another run (a manual one, or one of the request reading) pumps messages while it works.
+    if (TransferRunning || TExchangeGuard::Busy())
         return;
     // Cleared on every way out, also when a run raises.
     TransferRunning = true;
@@ -107,6 +109,8 @@ void TMainForm::Timer4Timer()
     QCoreApplication::processEvents();
     for (int key : keys) {
         QCoreApplication::processEvents();
+        if (TExchangeGuard::Busy())
+            return;
         RunTransferDefinition(key);
     }
     QCoreApplication::processEvents();

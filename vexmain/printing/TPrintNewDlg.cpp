@@ -9,6 +9,9 @@
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/ado/Error.h"
+#include "platform/report/LayoutForm.h"
+#include "platform/report/engine/CompositeReport.h"
+#include "platform/report/engine/ReportData.h"
 #include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 
@@ -86,7 +89,9 @@ bool IsPostalKind(int kind)
 
 } // namespace
 
-TPrintNewDlg::TPrintNewDlg(QWidget* Owner) : QDialog(Owner), ImageList1(TreePictures())
+TPrintNewDlg::TPrintNewDlg(QWidget* Owner)
+    : QDialog(Owner), QRCompositeReport1(std::make_unique<vx::report::CompositeReport>()),
+      ImageList1(TreePictures())
 {
     setObjectName(QStringLiteral("PrintNewDlg"));
     setWindowTitle(QStringLiteral("Tisk"));
@@ -444,38 +449,16 @@ void TPrintNewDlg::Pejmenovatsestavu1Click()
     Prepare(AgendaName, Restriction, RouteKey, UnassignedKey, AssignedKey);
 }
 
-void TPrintNewDlg::PrintReport(bool /*Preview*/)
-{
-    const std::optional<int> key = SelectedKey();
-    if (!key)
-        return;
-    if (IsCompiledReportKey(*key)) {
-        PreviewCompositeReport();
-        return;
-    }
-    vx::shell::ShowNotAvailable();
-}
-
-void TPrintNewDlg::PreviewCompositeReport()
-{
-    vx::shell::ShowNotAvailable();
-}
-
-void TPrintNewDlg::ShowLayoutPreview(vx::report::ReportJob& Job)
-{
-    ::ShowLayoutPreview(this, Job);
-}
-
 void TPrintNewDlg::Button3Click()
 {
-    PrintReport(true);
-    accept();
+    if (PrintReport(true))
+        accept();
 }
 
 void TPrintNewDlg::Button2Click()
 {
-    PrintReport(false);
-    accept();
+    if (PrintReport(false))
+        accept();
 }
 
 void TPrintNewDlg::Button1Click()

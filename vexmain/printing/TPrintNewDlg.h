@@ -9,6 +9,7 @@
 // the dialog exists.
 
 #include "vexmain/printing/reportcatalogue.h"
+#include "vexmain/printing/reportquery.h"
 #include "vexmain/shell/TDialogFactory.h"
 
 #include "platform/report/ReportErrors.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -31,8 +33,12 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vx::report {
+class CompositeReport;
+class LayoutForm;
+class ReportData;
 class ReportJob;
-}
+class ReportRunner;
+} // namespace vx::report
 
 // What the last selected catalogue entry gave; kept for the program's run and read by printing.
 struct TPrintSelection {
@@ -64,12 +70,23 @@ public:
     void Button1Click();            // "Storno"
 
     // Printing of the selected report (preview or printer); the compiled reports go to the
-    // composite report. Printing is not in this version yet: both say so.
-    virtual void PrintReport(bool Preview);
+    // composite report. False when the dialog is to stay open (a fault was told).
+    virtual bool PrintReport(bool Preview);
     virtual void PreviewCompositeReport();
-    // The preview hook of the layout's reports: the preview window, owned by the dialog; returns
-    // once it has closed.
+    // The preview hook of the layout's reports: the job shown in LayoutPreviewWindow; returns
+    // once the preview has ended.
     void ShowLayoutPreview(vx::report::ReportJob& Job);
+    // The preview window of layout reports, for every dialog: given the dialog and the job, it
+    // shows the job and returns when the window has closed. Default: the standard preview.
+    static std::function<void(QWidget*, vx::report::ReportJob&)> LayoutPreviewWindow;
+    // The preview of the composite report, for every dialog; default: its standard preview.
+    static std::function<void(QWidget*, vx::report::CompositeReport&)> CompositePreviewWindow;
+    // The compiled reports and report kind 26 print in it.
+    std::unique_ptr<vx::report::CompositeReport> QRCompositeReport1;
+    // Prints a report of the layout from "Tisk"; default: the printer dialog, then the printer.
+    std::function<bool(vx::report::ReportRunner&)> PrintLayoutReport;
+    // The inputs of the report queries as the dialog holds them.
+    vx::printing::TReportInputs ReportInputs() const;
 
     // The selected node's key; none for the agenda node or without a selection.
     std::optional<int> SelectedKey() const;
@@ -125,6 +142,15 @@ private:
     bool SaveCatalogue();
     void ShowError(const QString& Text, unsigned Icon);
     QWidget* BoxParent();
+    // The layout of the selected entry printed; false when the dialog stays open.
+    bool PrintLayout(const vx::printing::TCatalogueEntry& Entry, bool Preview);
 
+public:
+    // The layout of report kind 26 with its data objects, kept while the composite report's
+    // preview runs (the composite takes its reports for catalogue entry 41).
+    std::unique_ptr<vx::report::LayoutForm> CompositeLayout;
+    std::unique_ptr<vx::report::ReportData> CompositeLayoutData;
+
+private:
     vx::report::ErrorSink PreviousSink;
 };

@@ -35,6 +35,27 @@ public:
     virtual void CopyExchangeFiles(int key) = 0;
     virtual void LoadExchangeDefinition(int key, const QDate& date) = 0;
     virtual void RunExchange(int key) = 0;
+    // After loading: how the definition's requests are marked (0 delivery, 1 collection).
+    virtual int Rozvoz() const { return 0; }
+};
+
+// An exchange engine works on fixed connection and dataset handles ("Pr1", "Pr2", "Open", ...),
+// so one engine at a time may live in the process: a run or a load of a definition holds this
+// guard for the engine's whole life. Only the user-interface thread takes it.
+class TExchangeGuard {
+public:
+    TExchangeGuard(); // takes the guard when it is free
+    ~TExchangeGuard();
+    TExchangeGuard(const TExchangeGuard&) = delete;
+    TExchangeGuard& operator=(const TExchangeGuard&) = delete;
+    bool Taken() const { return taken_; }
+    // Someone holds the guard.
+    static bool Busy();
+    // "Přenos dat již probíhá." in an information box.
+    static void ShowBusy();
+
+private:
+    bool taken_ = false;
 };
 
 // The agenda windows an opener can create.
@@ -135,6 +156,7 @@ public:
     // The login over the users file: 1 (rights replaced by the user's) or -1.
     int ShowLoginDialog();
     // Runs one exchange definition through a run made by ExchangeRunFactory; nothing without one.
+    // While another run or definition load holds the exchange guard, it says so and runs nothing.
     void RunExchangeDefinition(int key, const QDate& date);
     std::function<TExchangeRun*()> ExchangeRunFactory;
     // The message loop of Run; tests replace it.

@@ -129,10 +129,43 @@ void TInOutManager::Run()
         QApplication::exec();
 }
 
+namespace {
+// Only the user-interface thread runs exchanges.
+bool exchangeGuardHeld = false;
+} // namespace
+
+TExchangeGuard::TExchangeGuard()
+{
+    if (!exchangeGuardHeld)
+        taken_ = exchangeGuardHeld = true;
+}
+
+TExchangeGuard::~TExchangeGuard()
+{
+    if (taken_)
+        exchangeGuardHeld = false;
+}
+
+bool TExchangeGuard::Busy()
+{
+    return exchangeGuardHeld;
+}
+
+void TExchangeGuard::ShowBusy()
+{
+    vx::win::messageBox(QStringLiteral("Přenos dat již probíhá."), vx::win::CaptionInformation,
+                        vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+}
+
 void TInOutManager::RunExchangeDefinition(int key, const QDate& date)
 {
     if (!ExchangeRunFactory)
         return;
+    const TExchangeGuard guard;
+    if (!guard.Taken()) {
+        TExchangeGuard::ShowBusy();
+        return;
+    }
     std::unique_ptr<TExchangeRun> run(ExchangeRunFactory());
     if (!run)
         return;

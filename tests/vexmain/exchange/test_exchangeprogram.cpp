@@ -5,12 +5,14 @@
 #include "vexmain/app/TProgramDialogFactory.h"
 #include "vexmain/engine/ui/TObjednavkyForm.h"
 #include "vexmain/exchange/TCisRadyDlg.h"
+#include "vexmain/exchange/TInExSetingDlg.h"
 #include "vexmain/exchange/TPolEditDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/planningsupport.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -95,6 +97,24 @@ TEST_F(ExchangeProgram, TheSeriesAndItemsDialogsOpenFromTheMainWindowAndTheOrder
     QTest::mouseDClick(orders->DBGrid1->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(*items, QStringList({"Chléb|4", "Polozky dokladu"}));
     EXPECT_TRUE(answers.calls().empty()) << answers.calls()[0].text.toStdString();
+}
+
+// The program's factory makes the exchange wizard; its first page stores the new definition and
+// "Storno" removes it again.
+TEST_F(ExchangeProgram, TheExchangeWizardComesFromTheProgramsFactory)
+{
+    QStringList seen;
+    vx::test::answerModal<TInExSetingDlg>([&](TInExSetingDlg& wizard) {
+        if (!seen.isEmpty())
+            return;
+        seen << wizard.windowTitle() << wizard.Edit1->text();
+        wizard.Button2->click();
+        seen << QString::number(firm.count("select count(*) from imex"));
+        wizard.Button1->click();
+    });
+    program->InOut->ShowExchangeDefinitionDialog(0);
+    EXPECT_EQ(seen, QStringList({"Nastavení výměny dat", "Nové napojení", "1"}));
+    EXPECT_EQ(firm.count("select count(*) from imex"), 0);
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(LogBookProgramTest, ForwardedCommandsReachTheWindow)
     TChildPutovky* trips = opened();
     ASSERT_NE(trips, nullptr);
     trips->SelectNode(trips->GroupNode(TGroup::Vehicles)->child(0));
-    for (const char* name : {"Nov1"}) {
+    for (const char* name : {"Svzatsrozvozem1"}) {
         QAction* item = mainItem(name);
         item->setEnabled(true);
         item->trigger();

@@ -621,7 +621,11 @@ TEST_F(PrintDialogRename, ARightClickSelectsTheNodeForTheMenu)
 
 class RecordingDialog : public TPrintNewDlg {
 public:
-    void PrintReport(bool Preview) override { Printed << (Preview ? "náhled" : "tisk"); }
+    bool PrintReport(bool Preview) override
+    {
+        Printed << (Preview ? "náhled" : "tisk");
+        return true;
+    }
     QStringList Printed;
 };
 
@@ -697,20 +701,4 @@ TEST(PrintDialog, EnterPreviewsEscapeClosesAndTiskPrints)
         EXPECT_TRUE(dialog.Printed.isEmpty());
     }
     EXPECT_TRUE(folder.answers.calls().empty());
-}
-
-TEST(PrintDialog, PrintingTellsThatItIsNotInThisVersion)
-{
-    PrintFolder folder;
-    folder.CopyCatalogue();
-    const QString notAvailable =
-        QStringLiteral("Informace|Tato funkce není v této verzi programu k dispozici.|40");
-    for (int child : {0, 3}) { // a layout, then "Plán rozvozu zboží - podrobně"
-        TPrintNewDlg dialog;
-        ASSERT_TRUE(dialog.Prepare("Rozvoz", "klic=1", "0", "-1", "-1"));
-        dialog.TreeView1->setCurrentItem(dialog.TreeView1->topLevelItem(0)->child(child));
-        dialog.Button3->click();
-        EXPECT_EQ(Others(folder.answers), QStringList{notAvailable}) << child;
-        folder.answers.clear();
-    }
 }

@@ -275,6 +275,11 @@ int DeliveryMark(TInOutManager& controller, int source, const QString& day)
 int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice, TRouteStopList* requests,
                          int counter, TRouteList* routes, TDistribution* distribution, bool withProgress)
 {
+    // The run and the marking load an exchange engine, and only one may live at a time.
+    if (choice.Source >= 0 && TExchangeGuard::Busy()) {
+        TExchangeGuard::ShowBusy();
+        return counter;
+    }
     const TReadingOptions& options = choice.Options;
     const std::optional<QString> condition =
         vx::engine::dayCondition(choice.Day, choice.Operator, sybaseFirm());

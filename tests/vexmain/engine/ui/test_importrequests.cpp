@@ -102,14 +102,7 @@ QString dump(TRouteStopList& requests)
 
 void expectGolden(const QString& text, const QString& name)
 {
-    const QString path = vx::test::testDataPath(QStringLiteral("reading/") + name);
-    const QString expected = QString::fromUtf8(vx::test::readFileBytes(path));
-    if (expected != text) {
-        QFile actual(QStringLiteral("%1.actual").arg(name));
-        if (actual.open(QIODevice::WriteOnly))
-            actual.write(text.toUtf8());
-    }
-    EXPECT_EQ(text.toStdString(), expected.toStdString()) << name.toStdString();
+    vx::test::expectGoldenText(text, QStringLiteral("reading/") + name);
 }
 
 class ImportRequestsTest : public ::testing::Test {

@@ -1,0 +1,198 @@
+// The harness vxexchange on a firm, a source database (tests/data/exchange/source.sql) and an
+// accounting agenda (tests/data/exchange/agenda.json): each mode's run, read back with the sqlite3
+// program, gives the golden rows of tests/data/exchange/golden; a refill run twice gives the same
+// rows; a file copy whose file is missing is told and the run goes on.
+
+#include "AccountingFixture.h"
+#include "exchangesupport.h"
+
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using vx::test::ExchangeFirm;
+
+namespace {
+
+using ToolRun = vx::test::ProgramRun;
+
+// Runs in the firm's folder.
+ToolRun start(const QString& program, const QStringList& args, const QString& folder)
+{
+    ToolRun r = vx::test::runProgram(program, args, 120000, folder);
+    EXPECT_NE(r.code, -1) << program.toStdString() << ": " << r.err.toStdString();
+    return r;
+}
+
+class VxExchange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The definitions name their source and agenda relative to the firm's folder, where the
+        // tool runs.
+        ASSERT_TRUE(
+            vx::test::RunSqliteScript(Firm.folder() + QStringLiteral("/zdroj.mdb"),
+                                      QString::fromUtf8(vx::test::readFileBytes(
+                                          vx::test::testDataPath(QStringLiteral("exchange/source.sql"))))));
+        QString error;
+        ASSERT_TRUE(vx::test::makeAgenda(vx::test::testDataPath(QStringLiteral("exchange/agenda.json")),
+                                         Firm.folder(), &error))
+            << error.toStdString();
+    }
+    int define(const QVariantMap& columns)
+    {
+        QVariantMap all{{QStringLiteral("typzdroje"), 3},
+                        {QStringLiteral("od"), QStringLiteral("zdroj.mdb")},
+                        {QStringLiteral("do"), QStringLiteral("[:Aktualni databaze:]")},
+                        {QStringLiteral("nove"), 0},
+                        {QStringLiteral("smazatfa"), 0}};
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            all.insert(it.key(), it.value());
+        return Firm.addDefinition(all);
+    }
+    // Documents with their items, and customers into the address book.
+    void addPairs(int key, const QString& documents, const QString& items, const QString& link,
+                  const QList<std::pair<const char*, const char*>>& documentFields,
+                  const QList<std::pair<const char*, const char*>>& itemFields)
+    {
+        const int top = Firm.addPair(key, 0, documents, QStringLiteral("fa"));
+        for (const auto& [from, to] : documentFields)
+            Firm.addField(top, QString::fromUtf8(from), QString::fromUtf8(to));
+        const int child = Firm.addPair(key, top, items, QStringLiteral("fapol"), link);
+        for (const auto& [from, to] : itemFields)
+            Firm.addField(child, QString::fromUtf8(from), QString::fromUtf8(to));
+    }
+    void addDatabasePairs(int key, bool withCustomers = true)
+    {
+        addPairs(key, QStringLiteral("doklady"), QStringLiteral("polozky"), QStringLiteral("cislo=doklad"),
+                 {{"cislo", "cislo"}, {"firma", "firma"}, {"obec", "obec"}, {"psc", "psc"}},
+                 {{"nazev", "text1"}, {"pocet", "mn"}});
+        if (!withCustomers)
+            return;
+        const int customers = Firm.addPair(key, 0, QStringLiteral("odberatele"), QStringLiteral("adf"));
+        Firm.addField(customers, QStringLiteral("mesto"), QStringLiteral("firma"), QStringLiteral("K2L"));
+        Firm.addField(customers, QStringLiteral("obec"), QStringLiteral("obec"));
+        Firm.addField(customers, QStringLiteral("psc"), QStringLiteral("psc"));
+    }
+    ToolRun run(int key)
+    {
+        return start(vx::test::buildProgram(QStringLiteral("vxexchange")),
+                     {QStringLiteral("run"), QStringLiteral("--db"), Firm.path(), QStringLiteral("--def"),
+                      QString::number(key), QStringLiteral("--date"), QStringLiteral("2003-03-05"),
+                      QStringLiteral("--towns"), vx::test::testDataPath(QStringLiteral("exchange/obce.txt"))},
+                     Firm.folder());
+    }
+    // The target tables as the sqlite3 program prints them; without keys, each item with its
+    // document's number.
+    QString dump(bool keys = true)
+    {
+        QString text;
+        const std::initializer_list<const char*> withKeys{
+            "select klic, cislo, firma, obec, psc, idinex, kesmazani from fa order by klic",
+            "select klic, idfa, text1, mn, idinex, kesmazani, idrozvoz from fapol order by klic",
+            "select klic, firma, obec, psc, x, y, idinex from adf order by klic"};
+        const std::initializer_list<const char*> values{
+            "select cislo, firma, obec, psc, idinex, kesmazani from fa order by klic",
+            "select (select cislo from fa where fa.klic = fapol.idfa), text1, mn, idinex, kesmazani, "
+            "idrozvoz "
+            "from fapol order by klic",
+            "select firma, obec, psc, x, y, idinex from adf order by klic"};
+        for (const char* query : keys ? withKeys : values) {
+            const ToolRun r =
+                start(QStringLiteral("sqlite3"), {Firm.path(), QString::fromLatin1(query)}, Firm.folder());
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            text += QStringLiteral("-- %1\n").arg(QString::fromLatin1(query)) + QString::fromUtf8(r.out);
+        }
+        return text;
+    }
+
+    ExchangeFirm Firm;
+};
+
+TEST_F(VxExchange, AppendTellsAMissingFileAndGoesOn)
+{
+    const int key = define({{QStringLiteral("zpusob"), 1}});
+    addDatabasePairs(key);
+    Firm.insert(QStringLiteral("imexcopy"),
+                {{"idie", key}, {"odfile", "chybí.txt"}, {"dofile", "kopie.txt"}});
+    const ToolRun r = run(key);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, QStringLiteral("box Chyba: Soubor nebyl nalezen!\nchybí.txt\n"));
+    vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/append.txt"));
+}
+
+TEST_F(VxExchange, RefillRunTwiceGivesTheSameRows)
+{
+    const int key = define({{QStringLiteral("zpusob"), 0}});
+    addDatabasePairs(key);
+    Firm.insert(QStringLiteral("fa"), {{"cislo", "X"}, {"idinex", key + 1}});
+    EXPECT_EQ(run(key).err, QString());
+    const QString first = dump();
+    const QString firstValues = dump(false);
+    const ToolRun again = run(key);
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.err, QString());
+    vx::test::expectGoldenText(first, QStringLiteral("exchange/golden/refill.txt"));
+    // the same rows under new keys
+    EXPECT_EQ(dump(false).toStdString(), firstValues.toStdString());
+    vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/refill-again.txt"));
+}
+
+TEST_F(VxExchange, UpdateByMatchWithNewRowsAndTheSweep)
+{
+    const int key = define({{QStringLiteral("zpusob"), 2},
+                            {QStringLiteral("nove"), 1},
+                            {QStringLiteral("smazatfa"), 1},
+                            {QStringLiteral("synpoleod"), QStringLiteral("cislo")},
+                            {QStringLiteral("synpoledo"), QStringLiteral("cislo")}});
+    addDatabasePairs(key, false);
+    const int document =
+        Firm.insert(QStringLiteral("fa"), {{"cislo", "1"}, {"firma", "Stará"}, {"idinex", key}});
+    Firm.insert(QStringLiteral("fa"), {{"cislo", "8"}, {"firma", "Zrušená"}, {"idinex", key}});
+    Firm.insert(QStringLiteral("fapol"), {{"idfa", document}, {"text1", "Stará položka"}, {"idinex", key}});
+    Firm.insert(QStringLiteral("fapol"), {{"idfa", document}, {"text1", "Naplánovaná"}, {"idrozvoz", 4}});
+    const ToolRun r = run(key);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, QString());
+    vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/update.txt"));
+}
+
+TEST_F(VxExchange, AccountingInvoices)
+{
+    const int key = define({{QStringLiteral("typzdroje"), 2},
+                            {QStringLiteral("od"), QStringLiteral("Money S3")},
+                            {QStringLiteral("zdroj2"), QStringLiteral("Agenda/ROK.2003/")},
+                            {QStringLiteral("zpusob"), 0}});
+    addPairs(key, QStringLiteral("Vfaktury"), QStringLiteral("VFaktPol"), QStringLiteral("Cislo=Cislo"),
+             {{"Doklad", "cislo"}, {"O_Nazev", "firma"}, {"O_Mesto", "obec"}, {"O_Psc", "psc"}},
+             {{"Popis", "text1"}, {"PocetMJ", "mn"}});
+    const int addresses = Firm.addPair(key, 0, QStringLiteral("AdresarF"), QStringLiteral("adf"));
+    Firm.addField(addresses, QStringLiteral("Nazev"), QStringLiteral("firma"));
+    Firm.addField(addresses, QStringLiteral("Misto"), QStringLiteral("obec"));
+    Firm.addField(addresses, QStringLiteral("PSC"), QStringLiteral("psc"));
+    const ToolRun r = run(key);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, QString());
+    vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/accounting.txt"));
+}
+
+TEST_F(VxExchange, Usage)
+{
+    const QString tool = vx::test::buildProgram(QStringLiteral("vxexchange"));
+    for (const QStringList& args :
+         {QStringList{}, QStringList{"run", "--db", "x.mdb"},
+          QStringList{"run", "--db", "x.mdb", "--def", "1", "--date", "5.3.2003"}}) {
+        const ToolRun r = start(tool, args, Firm.folder());
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("usage: vxexchange"))) << r.err.toStdString();
+    }
+    const ToolRun missing =
+        start(tool, {"run", "--db", "x.mdb", "--def", "1", "--date", "2003-03-05"}, Firm.folder());
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.err, QStringLiteral("Databáze firmy x.mdb neexistuje.\n"));
+}
+
+} // namespace

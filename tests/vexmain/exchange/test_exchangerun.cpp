@@ -1,0 +1,663 @@
+// The exchange engine on a firm and a source database (tests/data/exchange/source.sql) or an
+// accounting agenda (tests/data/exchange/agenda.json): loading a definition, the table copy in
+// its three modes with links, field pairs, fixed rules and deletion marking, the checks that
+// refuse a pair or a condition, the one transaction of a run, and the file copies.
+
+#include "AccountingFixture.h"
+#include "exchangesupport.h"
+
+#include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TDataVexlor.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/TBussinessManager.h"
+#include "vexmain/exchange/TInportDB.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using vx::test::ExchangeFirm;
+using vx::test::ExchangeProgram;
+
+namespace {
+
+const QDate RunDay(2003, 3, 5);
+const QString Here = QStringLiteral("[:Aktualni databaze:]");
+
+QString readScript(const QString& name)
+{
+    return QString::fromUtf8(
+        vx::test::readFileBytes(vx::test::testDataPath(QStringLiteral("exchange/") + name)));
+}
+
+class ExchangeRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SourcePath = Dir.filePath(QStringLiteral("zdroj.mdb"));
+        ASSERT_TRUE(vx::test::RunSqliteScript(SourcePath, readScript(QStringLiteral("source.sql"))));
+        Program = std::make_unique<ExchangeProgram>(Firm.path());
+        auto towns = std::make_unique<TTownLists>();
+        for (const auto& [name, psc, x] :
+             {std::tuple{"Kuřim", "664 34", "-603000"}, std::tuple{"Zlín", "760 01", "-521000"},
+              std::tuple{"Brno", "602 00", "-598000"}}) {
+            auto town = std::make_unique<TObec>();
+            town->Nazev = QString::fromUtf8(name);
+            town->PSC = QString::fromUtf8(psc);
+            town->X = QString::fromUtf8(x);
+            town->Y = QStringLiteral("-1160000");
+            towns->Add(std::move(town));
+        }
+        Program->Manager->GetBussinessManager()->Publish(std::move(towns));
+    }
+
+    // A database definition (type 3 over the source file) into the open firm.
+    int define(int mode, QVariantMap more = {})
+    {
+        QVariantMap columns{{QStringLiteral("nazev"), QStringLiteral("Zdroj")},
+                            {QStringLiteral("typzdroje"), 3},
+                            {QStringLiteral("od"), SourcePath},
+                            {QStringLiteral("do"), Here},
+                            {QStringLiteral("zpusob"), mode},
+                            {QStringLiteral("nove"), 0},
+                            {QStringLiteral("rozvoz"), 1},
+                            {QStringLiteral("smazatfa"), 0}};
+        for (auto it = more.begin(); it != more.end(); ++it)
+            columns.insert(it.key(), it.value());
+        return Firm.addDefinition(columns);
+    }
+    // Documents into fa, with their items into fapol below them.
+    int addDocuments(int key, const QString& link = QStringLiteral("cislo=doklad"))
+    {
+        const int documents = Firm.addPair(key, 0, QStringLiteral("doklady"), QStringLiteral("fa"));
+        for (const auto& [from, to] : {std::pair{"cislo", "cislo"}, std::pair{"firma", "firma"},
+                                       std::pair{"obec", "obec"}, std::pair{"psc", "psc"}})
+            Firm.addField(documents, QString::fromUtf8(from), QString::fromUtf8(to));
+        const int items =
+            Firm.addPair(key, documents, QStringLiteral("polozky"), QStringLiteral("fapol"), link);
+        Firm.addField(items, QStringLiteral("nazev"), QStringLiteral("text1"));
+        Firm.addField(items, QStringLiteral("pocet"), QStringLiteral("mn"));
+        return documents;
+    }
+
+    void run(int key, TInportDB::TLookups lookups = TInportDB::TLookups::Indexed)
+    {
+        TInportDB engine;
+        engine.Lookups = lookups;
+        engine.CopyExchangeFiles(key);
+        engine.LoadExchangeDefinition(key, RunDay);
+        engine.RunExchange(key);
+    }
+
+    QStringList documents() const
+    {
+        return Firm.rows(
+            QStringLiteral("select cislo, firma, obec, psc, idinex, kesmazani from fa order by klic"));
+    }
+    // Each item with the number of its document.
+    QStringList items() const
+    {
+        return Firm.rows(
+            QStringLiteral("select fa.cislo, fapol.text1, fapol.mn, fapol.idinex, fapol.kesmazani "
+                           "from fapol left join fa on fa.klic = fapol.idfa order by fapol.klic"));
+    }
+
+    QTemporaryDir Dir;
+    QString SourcePath;
+    ExchangeFirm Firm;
+    std::unique_ptr<ExchangeProgram> Program;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+TEST_F(ExchangeRunTest, LoadingReadsTheDefinitionAndConnectsBothEnds)
+{
+    const int key =
+        define(2, {{QStringLiteral("nove"), 1},
+                   {QStringLiteral("synpoleod"), QStringLiteral("cislo")},
+                   {QStringLiteral("synpoledo"), QStringLiteral("cislo")},
+                   {QStringLiteral("podminka"), QStringLiteral("datum>=[:datum:] or datum<[:DATUM:]")},
+                   {QStringLiteral("podminkafa"), QStringLiteral("cislo>'0'")},
+                   {QStringLiteral("smazatfa"), 1},
+                   {QStringLiteral("zdroj2"), QStringLiteral("XML přenos")}});
+    {
+        TInportDB engine;
+        EXPECT_EQ(engine.zpusob, -1);
+        EXPECT_EQ(engine.typzdroje, 0);
+        engine.LoadExchangeDefinition(key, RunDay);
+        EXPECT_EQ(engine.typzdroje, 3);
+        EXPECT_EQ(engine.zpusob, 2);
+        EXPECT_TRUE(engine.nove);
+        EXPECT_EQ(engine.rozvoz, 1);
+        EXPECT_EQ(engine.Rozvoz(), 1);
+        EXPECT_TRUE(engine.smazatfa);
+        EXPECT_EQ(engine.synpoleod, QStringLiteral("cislo"));
+        EXPECT_EQ(engine.podminka, QStringLiteral("datum>=#3/5/2003# or datum<[:DATUM:]"));
+        EXPECT_EQ(engine.podminkafa, QStringLiteral("cislo>'0'"));
+        // zdroj2 is read only for source type 2
+        EXPECT_TRUE(engine.zdroj2.isEmpty());
+        EXPECT_TRUE(Program->hasConnection(QStringLiteral("Pr1")));
+        EXPECT_TRUE(Program->hasConnection(QStringLiteral("Pr2")));
+        EXPECT_FALSE(Program->hasDataSet(QStringLiteral("Open")));
+        EXPECT_FALSE(Program->hasDataSet(QStringLiteral("Tab")));
+    }
+    EXPECT_FALSE(Program->hasConnection(QStringLiteral("Pr1")));
+    EXPECT_FALSE(Program->hasConnection(QStringLiteral("Pr2")));
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
+TEST_F(ExchangeRunTest, WithoutItsRowNothingIsLoadedOrConnected)
+{
+    {
+        TInportDB engine;
+        engine.LoadExchangeDefinition(4711, RunDay);
+        EXPECT_EQ(engine.Tabulky->Count(), 0);
+        EXPECT_EQ(engine.zpusob, -1);
+        EXPECT_FALSE(Program->hasConnection(QStringLiteral("Pr1")));
+        EXPECT_FALSE(Program->hasConnection(QStringLiteral("Pr2")));
+        engine.RunExchange(4711);
+    }
+    EXPECT_TRUE(documents().isEmpty());
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
+TEST_F(ExchangeRunTest, TheTargetMacroCountsOnlyAsWritten)
+{
+    const int key = define(1, {{QStringLiteral("do"), QStringLiteral("[:aktualni databaze:]")}});
+    addDocuments(key);
+    {
+        TInportDB engine;
+        engine.LoadExchangeDefinition(key, RunDay);
+        // a path that names no database: an empty connection text, which fails to connect
+        EXPECT_EQ(Program->Manager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Pr2"))
+                      ->connectionString(),
+                  QString());
+        EXPECT_FALSE(
+            Program->Manager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Pr2"))->isOpen());
+        engine.RunExchange(key);
+    }
+    EXPECT_EQ(Program->takeBoxes().size(), 1); // the data layer's one report
+    EXPECT_TRUE(documents().isEmpty());
+}
+
+TEST_F(ExchangeRunTest, PairsAndFieldPairsAreHeldInReverseQueryOrder)
+{
+    const int key = define(1);
+    const int other = define(1);
+    const int a = Firm.addPair(key, 0, QStringLiteral("doklady"), QStringLiteral("fa"));
+    const int b = Firm.addPair(key, 0, QStringLiteral("odberatele"), QStringLiteral("adf"));
+    const int c = Firm.addPair(key, 0, QStringLiteral("polozky"), QStringLiteral("fapol"));
+    const int c1 =
+        Firm.addPair(key, c, QStringLiteral("doklady"), QStringLiteral("fa"), QStringLiteral("doklad=cislo"));
+    const int c2 = Firm.addPair(key, c, QStringLiteral("odberatele"), QStringLiteral("adf"));
+    Firm.addPair(key, 999, QStringLiteral("doklady"), QStringLiteral("fa")); // its parent is missing
+    Firm.addPair(other, 0, QStringLiteral("doklady"), QStringLiteral("fa"));
+    Firm.addPair(key, Firm.addPair(other, 0, QStringLiteral("x"), QStringLiteral("y")),
+                 QStringLiteral("doklady"),
+                 QStringLiteral("fa")); // below another definition's pair
+    const int f1 = Firm.addField(a, QStringLiteral("cislo"), QStringLiteral("cislo"));
+    const int f2 = Firm.addField(a, QStringLiteral("firma"), QStringLiteral("firma"), QStringLiteral("K2L"));
+    const int f3 = Firm.addField(a, QStringLiteral("obec"), QStringLiteral("obec"));
+
+    TInportDB engine;
+    engine.LoadExchangeDefinition(key, RunDay);
+    std::vector<int> top;
+    for (TTabulka* p = engine.Tabulky->First(); p; p = engine.Tabulky->Next())
+        top.push_back(p->klic);
+    EXPECT_EQ(top, (std::vector<int>{c, b, a}));
+    TTabulka* last = engine.Tabulky->First();
+    std::vector<int> children;
+    for (TTabulka* p = last->Tabulky->First(); p; p = last->Tabulky->Next())
+        children.push_back(p->klic);
+    EXPECT_EQ(children, (std::vector<int>{c2, c1}));
+    EXPECT_EQ(last->Tabulky->First()->propojeni, QString());
+    TTabulka* documentsPair = nullptr;
+    engine.Tabulky->ForEach([&](TTabulka* p) {
+        if (p->klic == a)
+            documentsPair = p;
+    });
+    ASSERT_NE(documentsPair, nullptr);
+    EXPECT_EQ(documentsPair->odtabulka, QStringLiteral("doklady"));
+    EXPECT_EQ(documentsPair->dotabulka, QStringLiteral("fa"));
+    std::vector<int> fields;
+    for (TPolozka* f = documentsPair->Polozky->First(); f; f = documentsPair->Polozky->Next())
+        fields.push_back(f->klic);
+    EXPECT_EQ(fields, (std::vector<int>{f3, f2, f1}));
+    documentsPair->Polozky->First();
+    EXPECT_EQ(documentsPair->Polozky->Next()->operace, QStringLiteral("K2L"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table copy
+
+TEST_F(ExchangeRunTest, PairsAreCopiedInListOrder)
+{
+    const int key = define(1);
+    for (const auto& [table, field] :
+         {std::pair{"odberatele", "nazev"}, std::pair{"doklady", "firma"}, std::pair{"polozky", "nazev"}})
+        Firm.addField(Firm.addPair(key, 0, QString::fromLatin1(table), QStringLiteral("adf")),
+                      QString::fromLatin1(field), QStringLiteral("firma"));
+    run(key);
+    EXPECT_EQ(Firm.rows(QStringLiteral("select firma from adf order by klic")),
+              (QStringList{"Chléb", "Rohlíky", "Mléko", "Cizí", "Alfa s.r.o.", "Beta a.s.", "Gama",
+                           "Alfa s.r.o.", "Beta a.s.", "Neznámá"}));
+}
+
+TEST_F(ExchangeRunTest, AppendCopiesDocumentsWithTheirItems)
+{
+    const int key = define(1);
+    addDocuments(key);
+    const QString k = QString::number(key);
+    const QStringList once{"1|Alfa s.r.o.|Brno|60200|" + k + "|NULL", "2|Beta a.s.|Zlín|76001|" + k + "|NULL",
+                           "3|Gama|Kuřim|66434|" + k + "|NULL"};
+    const QStringList onceItems{"1|Chléb|10|" + k + "|0", "1|Rohlíky|2.5|" + k + "|0",
+                                "2|Mléko|6|" + k + "|0"};
+    run(key);
+    EXPECT_EQ(documents(), once);
+    EXPECT_EQ(items(), onceItems);
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    run(key);
+    EXPECT_EQ(documents(), once + once);
+    EXPECT_EQ(items().size(), 6);
+    // nothing of the run is left in the shared lists
+    for (const char* handle : {"Pr1", "Pr2"})
+        EXPECT_FALSE(Program->hasConnection(QString::fromLatin1(handle)));
+    for (const char* handle : {"Open", "Tab", "Pre", "Z0", "D1", "Z2", "D3"})
+        EXPECT_FALSE(Program->hasDataSet(QString::fromLatin1(handle)));
+}
+
+TEST_F(ExchangeRunTest, RefillClearsEveryTargetOnceBeforeItsFirstPair)
+{
+    const int key = define(0);
+    addDocuments(key);
+    // a second top-level pair into the same table
+    const int customers = Firm.addPair(key, 0, QStringLiteral("odberatele"), QStringLiteral("fa"));
+    Firm.addField(customers, QStringLiteral("kod"), QStringLiteral("cislo"));
+    Firm.addField(customers, QStringLiteral("nazev"), QStringLiteral("firma"));
+    // rows of another definition stay
+    Firm.insert(QStringLiteral("fa"), {{"cislo", "X"}, {"idinex", key + 100}});
+    Firm.insert(QStringLiteral("fapol"), {{"text1", "Cizí položka"}, {"idinex", key + 100}});
+    run(key);
+    const QStringList first = documents();
+    const QStringList firstItems = items();
+    EXPECT_EQ(first.size(), 7);
+    EXPECT_EQ(first.filter(QStringLiteral("|") + QString::number(key) + QStringLiteral("|")).size(), 6);
+    EXPECT_EQ(firstItems.size(), 4);
+    run(key);
+    EXPECT_EQ(documents(), first);
+    EXPECT_EQ(items(), firstItems);
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
+TEST_F(ExchangeRunTest, FieldPairsLinksAndFixedRules)
+{
+    const int key = define(1);
+    const QString k = QString::number(key);
+    // field pairs in list order: obec -> firma, then firma -> firma, which is written last
+    const int documentsPair = Firm.addPair(key, 0, QStringLiteral("doklady"), QStringLiteral("fa"));
+    Firm.addField(documentsPair, QStringLiteral("firma"), QStringLiteral("firma"));
+    Firm.addField(documentsPair, QStringLiteral("obec"), QStringLiteral("firma"));
+    Firm.addField(documentsPair, QStringLiteral("cislo"), QStringLiteral("cislo"));
+    // items by their document; a source table "fapol" or a target "fapol" gets idfa
+    const int items = Firm.addPair(key, documentsPair, QStringLiteral("polozky"), QStringLiteral("FaPol"),
+                                   QStringLiteral("cislo=doklad"));
+    Firm.addField(items, QStringLiteral("nazev"), QStringLiteral("text1"));
+    // customers: the K2L conversion and the map position of the address book
+    const int customers = Firm.addPair(key, 0, QStringLiteral("odberatele"), QStringLiteral("ADF"));
+    Firm.addField(customers, QStringLiteral("mesto"), QStringLiteral("firma"), QStringLiteral("K2L"));
+    Firm.addField(customers, QStringLiteral("obec"), QStringLiteral("obec"));
+    Firm.addField(customers, QStringLiteral("psc"), QStringLiteral("psc"));
+    // imported persons are customers
+    const int persons = Firm.addPair(key, 0, QStringLiteral("odberatele"), QStringLiteral("drivers"));
+    Firm.addField(persons, QStringLiteral("nazev"), QStringLiteral("prijmeni"));
+    run(key);
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    EXPECT_EQ(Firm.rows(QStringLiteral("select cislo, firma from fa order by klic")),
+              (QStringList{"1|Alfa s.r.o.", "2|Beta a.s.", "3|Gama"}));
+    EXPECT_EQ(ExchangeRunTest::items(), (QStringList{"1|Chléb|NULL|" + k + "|0", "1|Rohlíky|NULL|" + k + "|0",
+                                                     "2|Mléko|NULL|" + k + "|0"}));
+    EXPECT_EQ(
+        Firm.rows(QStringLiteral("select firma, obec, psc, x, y, idinex from adf order by klic")),
+        (QStringList{"ČESKÝ KRUMLOV|Brno|60200|-598000|-1160000|" + k,
+                     "Zlín|Zlín|760 01|-521000|-1160000|" + k, "Ostrava|Ostrava|70030|NULL|NULL|" + k}));
+    EXPECT_EQ(
+        Firm.rows(QStringLiteral("select prijmeni, ridic, zavoznik, mechanik, zakaznik, ostatni, idinex "
+                                 "from drivers order by klic")),
+        (QStringList{"Alfa s.r.o.|0|0|0|-1|0|" + k, "Beta a.s.|0|0|0|-1|0|" + k, "Neznámá|0|0|0|-1|0|" + k}));
+}
+
+TEST_F(ExchangeRunTest, UnknownNamesRefuseTheirPairOnly)
+{
+    const int key = define(1);
+    const struct {
+        const char* from;
+        const char* to;
+        const char* field;
+        const char* target;
+        const char* told;
+    } refused[] = {
+        {"neni", "fa", "cislo", "cislo", "zdrojová tabulka \"neni\" neexistuje"},
+        {"doklady", "adf --", "firma", "firma", "cílová tabulka \"adf --\" neexistuje"},
+        {"doklady", "fa", "nic", "cislo", "zdroj nemá pole \"nic\""},
+        {"doklady", "fa", "firma", "firma; drop table fa",
+         "cílová tabulka nemá sloupec \"firma; drop table fa\""},
+        {"doklady", "imex", "firma", "nazev", "cílová tabulka nemá sloupec \"idinex\""},
+    };
+    for (const auto& r : refused)
+        Firm.addField(Firm.addPair(key, 0, QString::fromUtf8(r.from), QString::fromUtf8(r.to)),
+                      QString::fromUtf8(r.field), QString::fromUtf8(r.target));
+    const int good = Firm.addPair(key, 0, QStringLiteral("odberatele"), QStringLiteral("adf"));
+    Firm.addField(good, QStringLiteral("nazev"), QStringLiteral("firma"));
+    // a child whose link names no field of its parent's source
+    const int child =
+        Firm.addPair(key, good, QStringLiteral("doklady"), QStringLiteral("fa"), QStringLiteral("x=cislo"));
+    Firm.addField(child, QStringLiteral("firma"), QStringLiteral("firma"));
+    const int imexBefore = Firm.rows(QStringLiteral("select * from imex")).size();
+    run(key);
+    const QStringList boxes = Program->takeBoxes();
+    ASSERT_EQ(boxes.size(), int(std::size(refused)) + 1) << boxes.join(QLatin1Char('\n')).toStdString();
+    for (const auto& r : refused)
+        EXPECT_EQ(boxes.filter(QString::fromUtf8(r.told)).size(), 1) << r.told;
+    EXPECT_EQ(boxes.filter(QStringLiteral("propojení \"x=cislo\"")).size(), 1);
+    EXPECT_EQ(Firm.rows(QStringLiteral("select firma from adf order by klic")),
+              (QStringList{"Alfa s.r.o.", "Beta a.s.", "Neznámá"}));
+    EXPECT_TRUE(documents().isEmpty());
+    EXPECT_EQ(Firm.rows(QStringLiteral("select * from imex")).size(), imexBefore);
+}
+
+TEST_F(ExchangeRunTest, ConditionsThatAreNotOneExpressionStopTheRun)
+{
+    for (const auto& [column, condition] :
+         {std::pair{"podminka", "cislo=1; delete from doklady"}, std::pair{"podminkafa", "1=1) or (1=1"},
+          std::pair{"podminkafa", "1=1 -- "}}) {
+        const int key = define(2, {{QString::fromLatin1(column), QString::fromUtf8(condition)},
+                                   {QStringLiteral("synpoleod"), QStringLiteral("cislo")},
+                                   {QStringLiteral("synpoledo"), QStringLiteral("cislo")},
+                                   {QStringLiteral("nove"), 1},
+                                   {QStringLiteral("smazatfa"), 1}});
+        addDocuments(key);
+        Firm.insert(QStringLiteral("fa"), {{"cislo", "X"}, {"idinex", key + 100}, {"kesmazani", 1}});
+        run(key);
+        const QStringList boxes = Program->takeBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("není jeden výraz"))) << boxes[0].toStdString();
+        EXPECT_EQ(documents().size(), 1) << condition;
+        Firm.execute(QStringLiteral("delete from fa"));
+    }
+    EXPECT_EQ(vx::test::QueryRows(SourcePath, QStringLiteral("select count(*) from doklady")),
+              QStringList{"3"});
+}
+
+TEST_F(ExchangeRunTest, SourceConditionChoosesTopLevelRows)
+{
+    const int key =
+        define(1, {{QStringLiteral("podminka"), QStringLiteral("datum=[:DATUM:] or stav='starý'")}});
+    addDocuments(key);
+    const int other = define(1, {{QStringLiteral("podminka"), QStringLiteral("datum>[:DATUM:]")}});
+    addDocuments(other);
+    run(key);
+    run(other);
+    EXPECT_EQ(Firm.rows(QStringLiteral("select cislo, idinex from fa order by klic")),
+              (QStringList{QStringLiteral("1|%1").arg(key), QStringLiteral("2|%1").arg(key),
+                           QStringLiteral("3|%1").arg(key), QStringLiteral("3|%1").arg(other)}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update by match
+
+class MatchTest : public ExchangeRunTest {
+protected:
+    int defineMatch(bool nove, bool smazatfa, const QString& podminkafa = {})
+    {
+        return define(2, {{QStringLiteral("nove"), nove ? 1 : 0},
+                          {QStringLiteral("smazatfa"), smazatfa ? 1 : 0},
+                          {QStringLiteral("synpoleod"), QStringLiteral("cislo")},
+                          {QStringLiteral("synpoledo"), QStringLiteral("cislo")},
+                          {QStringLiteral("podminkafa"), podminkafa}});
+    }
+    // The definition's earlier documents: two of number 1, one of 9; and one of another definition.
+    int fill(int key)
+    {
+        const int first =
+            Firm.insert(QStringLiteral("fa"), {{"cislo", "1"}, {"firma", "Stará 1"}, {"idinex", key}});
+        Firm.insert(QStringLiteral("fa"), {{"cislo", "1"}, {"firma", "Stará 1b"}, {"idinex", key}});
+        Firm.insert(QStringLiteral("fa"), {{"cislo", "9"}, {"firma", "Stará 9"}, {"idinex", key}});
+        Firm.insert(QStringLiteral("fa"),
+                    {{"cislo", "1"}, {"firma", "Cizí"}, {"idinex", key + 100}, {"kesmazani", 1}});
+        return first;
+    }
+    QStringList rows() const
+    {
+        return Firm.rows(QStringLiteral("select cislo, firma, kesmazani from fa order by klic"));
+    }
+};
+
+TEST_F(MatchTest, TheFirstMatchIsUpdatedAndUnmatchedRowsNeedNove)
+{
+    for (const TInportDB::TLookups lookups : {TInportDB::TLookups::Indexed, TInportDB::TLookups::PerRow}) {
+        for (const bool nove : {false, true}) {
+            Firm.execute(QStringLiteral("delete from fa"));
+            const int key = defineMatch(nove, false);
+            addDocuments(key);
+            fill(key);
+            run(key, lookups);
+            QStringList expected{"1|Alfa s.r.o.|NULL", "1|Stará 1b|NULL", "9|Stará 9|NULL", "1|Cizí|1"};
+            if (nove)
+                expected << "2|Beta a.s.|NULL"
+                         << "3|Gama|NULL";
+            EXPECT_EQ(rows(), expected) << nove << int(lookups);
+        }
+    }
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
+TEST_F(MatchTest, AnUpdatedDocumentKeepsItsItems)
+{
+    for (const bool nove : {false, true}) {
+        Firm.execute(QStringLiteral("delete from fa"));
+        Firm.execute(QStringLiteral("delete from fapol"));
+        const int key = defineMatch(nove, false);
+        addDocuments(key);
+        const int document = fill(key);
+        Firm.insert(QStringLiteral("fapol"),
+                    {{"idfa", document}, {"text1", "Stará položka"}, {"idinex", key}});
+        Firm.insert(QStringLiteral("fapol"), {{"idfa", document}, {"text1", "Naplánovaná"}, {"idrozvoz", 5}});
+        run(key);
+        const QString k = QString::number(key);
+        QStringList expected{"1|Naplánovaná|NULL|NULL|NULL", "1|Chléb|10|" + k + "|0",
+                             "1|Rohlíky|2.5|" + k + "|0"};
+        if (nove)
+            expected << "2|Mléko|6|" + k + "|0";
+        EXPECT_EQ(items(), expected) << nove;
+    }
+}
+
+TEST_F(MatchTest, TheSweepDeletesOnlyTheDefinitionsUntouchedDocuments)
+{
+    const struct {
+        const char* condition;
+        QStringList expected;
+    } cases[] = {
+        // the second document of number 1 and number 9 were not written by the run
+        {"", {"1|Alfa s.r.o.|0", "1|Cizí|1", "2|Beta a.s.|0", "3|Gama|0"}},
+        // without the parentheses this would reach every row of the table
+        {"1=1 or 1=1", {"1|Alfa s.r.o.|0", "1|Cizí|1", "2|Beta a.s.|0", "3|Gama|0"}},
+        // rows outside the condition are neither matched nor marked nor swept
+        {"cislo<>'9' and firma<>'Stará 1b'",
+         {"1|Alfa s.r.o.|0", "1|Stará 1b|NULL", "9|Stará 9|NULL", "1|Cizí|1", "2|Beta a.s.|0", "3|Gama|0"}},
+    };
+    for (const auto& c : cases) {
+        Firm.execute(QStringLiteral("delete from fa"));
+        const int key = defineMatch(true, true, QString::fromUtf8(c.condition));
+        addDocuments(key);
+        fill(key);
+        run(key);
+        EXPECT_EQ(rows(), c.expected) << c.condition;
+    }
+}
+
+TEST_F(ExchangeRunTest, AnErrorLeavesTheTargetAsItWas)
+{
+    const int key = define(0);
+    addDocuments(key);
+    Firm.insert(QStringLiteral("fa"), {{"cislo", "A"}, {"idinex", key}});
+    Firm.insert(QStringLiteral("fapol"), {{"text1", "Stará"}, {"idinex", key}});
+    ASSERT_TRUE(
+        Firm.execute(QStringLiteral("create trigger zkouska before insert on fapol when new.text1 = 'Mléko' "
+                                    "begin select raise(abort, 'zkušební chyba'); end")));
+    const QStringList before = documents();
+    const QStringList beforeItems = items();
+    run(key);
+    const QStringList boxes = Program->takeBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(
+        boxes[0].startsWith(QStringLiteral("Přenos dat byl přerušen chybou, žádné změny nebyly uloženy:")));
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("zkušební chyba"))) << boxes[0].toStdString();
+    EXPECT_EQ(documents(), before);
+    EXPECT_EQ(items(), beforeItems);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The accounting program's data files
+
+class AccountingSourceTest : public ExchangeRunTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeRunTest::SetUp();
+        QString error;
+        ASSERT_TRUE(vx::test::makeAgenda(vx::test::testDataPath(QStringLiteral("exchange/agenda.json")),
+                                         Dir.path(), &error))
+            << error.toStdString();
+        Year = Dir.filePath(QStringLiteral("Agenda/ROK.2003/"));
+    }
+    int defineFiles(int mode = 1)
+    {
+        return Firm.addDefinition({{QStringLiteral("typzdroje"), 2},
+                                   {QStringLiteral("od"), QStringLiteral("Money S3")},
+                                   {QStringLiteral("zdroj2"), Year},
+                                   {QStringLiteral("do"), Here},
+                                   {QStringLiteral("zpusob"), mode},
+                                   {QStringLiteral("nove"), 0},
+                                   {QStringLiteral("smazatfa"), 0}});
+    }
+    void addInvoices(int key, const QString& table)
+    {
+        const int invoices = Firm.addPair(key, 0, table, QStringLiteral("fa"));
+        for (const auto& [from, to] : {std::pair{"Doklad", "cislo"}, std::pair{"O_Nazev", "firma"},
+                                       std::pair{"O_Mesto", "obec"}, std::pair{"O_Psc", "psc"}})
+            Firm.addField(invoices, QString::fromUtf8(from), QString::fromUtf8(to));
+        const int items = Firm.addPair(key, invoices, QStringLiteral("VFaktPol"), QStringLiteral("fapol"),
+                                       QStringLiteral("Cislo=Cislo"));
+        Firm.addField(items, QStringLiteral("Popis"), QStringLiteral("text1"), QStringLiteral("K2L"));
+        Firm.addField(items, QStringLiteral("PocetMJ"), QStringLiteral("mn"));
+    }
+    QString Year;
+};
+
+TEST_F(AccountingSourceTest, InvoicesWithTheirItemsWithoutDeletedOnes)
+{
+    for (const TInportDB::TLookups lookups : {TInportDB::TLookups::Indexed, TInportDB::TLookups::PerRow}) {
+        // "Vfaktury" is how the pair dialog spells the table
+        for (const char* table : {"VFaktury", "Vfaktury"}) {
+            Firm.execute(QStringLiteral("delete from fa"));
+            Firm.execute(QStringLiteral("delete from fapol"));
+            const int key = defineFiles();
+            addInvoices(key, QString::fromLatin1(table));
+            run(key, lookups);
+            const QString k = QString::number(key);
+            EXPECT_EQ(documents(), (QStringList{"2030001|Alfa s.r.o.|Brno|60200|" + k + "|NULL",
+                                                "2030003|Beta a.s.|Zlín|760 01|" + k + "|NULL"}))
+                << table << int(lookups);
+            // K2L does nothing for accounting files
+            EXPECT_EQ(items(), (QStringList{"2030001|Chléb|10|" + k + "|0", "2030001|Rohlíky|2.5|" + k + "|0",
+                                            "2030003|Mléko ÇR|6|" + k + "|0"}))
+                << table << int(lookups);
+        }
+    }
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    EXPECT_FALSE(Program->hasConnection(QStringLiteral("Pr1")));
+}
+
+TEST_F(AccountingSourceTest, SharedTablesLieOneLevelAbove)
+{
+    const int key = defineFiles();
+    const int addresses = Firm.addPair(key, 0, QStringLiteral("AdresarF"), QStringLiteral("adf"));
+    Firm.addField(addresses, QStringLiteral("Nazev"), QStringLiteral("firma"));
+    Firm.addField(addresses, QStringLiteral("Misto"), QStringLiteral("obec"));
+    Firm.addField(addresses, QStringLiteral("PSC"), QStringLiteral("psc"));
+    Firm.addField(addresses, QStringLiteral("ICO"), QStringLiteral("ico"));
+    run(key);
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    EXPECT_EQ(Firm.rows(QStringLiteral("select firma, obec, psc, ico, x from adf order by klic")),
+              (QStringList{"Alfa s.r.o.|Brno|60200|25596641|-598000", "Beta a.s.|Zlín|760 01||-521000"}));
+}
+
+TEST_F(AccountingSourceTest, AFileThatCannotBeOpenedIsTold)
+{
+    QFile damaged(Year + QStringLiteral("ZBOZI.DAT"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("no table");
+    damaged.close();
+    const int key = defineFiles();
+    for (const char* table : {"Neni", "Zbozi"})
+        Firm.addField(Firm.addPair(key, 0, QString::fromLatin1(table), QStringLiteral("fa")),
+                      QStringLiteral("Nazev"), QStringLiteral("firma"));
+    addInvoices(key, QStringLiteral("VFaktury"));
+    run(key);
+    EXPECT_EQ(Program->takeBoxes(),
+              (QStringList{"Nelze navázat na datový zdroj.", "Nelze navázat na datový zdroj."}));
+    EXPECT_EQ(documents().size(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// File copies
+
+TEST_F(ExchangeRunTest, FileCopiesReplaceTheirTargetAndTheRunGoesOn)
+{
+    vx::test::ScopedProgramFolder program;
+    const int key = define(1);
+    addDocuments(key);
+    QDir(Dir.path()).mkdir(QStringLiteral("out"));
+    const QString from = Dir.filePath(QStringLiteral("export.txt"));
+    const QString to = Dir.filePath(QStringLiteral("out/export.txt"));
+    for (const auto& [path, text] : {std::pair{from, "nový"}, std::pair{to, "starý obsah"}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const QString missing = Dir.filePath(QStringLiteral("chybí.txt"));
+    const QString noFolder = Dir.filePath(QStringLiteral("nic/export.txt"));
+    const QString intoProgram = program.filePath(QStringLiteral("Sazby.xml"));
+    const QString intoData = program.data(QStringLiteral("Firma2.mdb"));
+    for (const auto& [source, target] :
+         {std::pair{missing, to}, std::pair{from, to}, std::pair{from, noFolder},
+          std::pair{from, intoProgram}, std::pair{from, intoData},
+          std::pair{from, Firm.folder() + QStringLiteral("/./Firma1_2026.mdb")}})
+        Firm.insert(QStringLiteral("imexcopy"), {{"idie", key}, {"odfile", source}, {"dofile", target}});
+    Program->InOut->ExchangeRunFactory = [] { return new TInportDB; };
+    Program->InOut->RunExchangeDefinition(key, RunDay);
+    const QStringList boxes = Program->takeBoxes();
+    ASSERT_EQ(boxes.size(), 5) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxes[0], QStringLiteral("Soubor nebyl nalezen!\n") + missing);
+    EXPECT_EQ(boxes[1],
+              QStringLiteral("Soubor nelze zkopírovat!\n Zdroj: %1\n Cíl: %2\n Cílová složka neexistuje.")
+                  .arg(from, noFolder));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_TRUE(boxes[i].endsWith(
+            QStringLiteral("Cíl leží ve složce programu nebo dat, nebo je databází firmy.")))
+            << boxes[i].toStdString();
+    EXPECT_EQ(vx::test::readFileBytes(to), QByteArray("nový"));
+    EXPECT_FALSE(QFileInfo::exists(intoProgram));
+    EXPECT_FALSE(QFileInfo::exists(intoData));
+    // the firm database is whole and has the run's rows
+    EXPECT_EQ(documents().size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// The trips list's rules: the kilometre and decimal texts, the grid's columns by mode, the
+// filter texts and the print requests.
+
+#include "vexmain/logbook/triprules.h"
+
+#include <gtest/gtest.h>
+
+using namespace vx::logbook;
+
+namespace {
+
+TEST(TripRules, KmTextsAreDecimalsRoundedHalfUp)
+{
+    const struct {
+        const char* text;
+        int km;
+    } cases[] = {
+        {"1250,5", 1251}, {"1250.5", 1251}, {"1250,49", 1250}, {"12 345", 12345}, {"12\u00A0345", 12345},
+        {"12.345", 12},   {"0", 0},         {"", 0},           {"abc", 0},        {"12,3,4", 0},
+        {"-2,5", -2},     {"1e20", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WholeKm(QString::fromUtf8(c.text)), c.km) << c.text;
+    EXPECT_DOUBLE_EQ(DecimalValue(QStringLiteral("35,5")), 35.5);
+    EXPECT_DOUBLE_EQ(DecimalValue(QStringLiteral("35.5")), 35.5);
+    EXPECT_DOUBLE_EQ(DecimalValue(QStringLiteral("x")), 0);
+    EXPECT_EQ(WholeNumber(QStringLiteral("15")), 15);
+    EXPECT_EQ(WholeNumber(QStringLiteral("15,5")), 0);
+    EXPECT_EQ(TripDate(QStringLiteral("5.3.2004 10:20:00")), QDate(2004, 3, 5));
+    EXPECT_EQ(TripDate(QStringLiteral("05.03.2004")), QDate(2004, 3, 5));
+    EXPECT_FALSE(TripDate(QStringLiteral("31.2.2004")).isValid());
+}
+
+QString Shown(bool Km, bool Hours, bool Volume, bool LogBook)
+{
+    const auto shown = TripColumnsShown(Km, Hours, Volume, LogBook);
+    QStringList fields;
+    for (size_t c = 0; c < shown.size(); ++c)
+        if (shown[c])
+            fields << QString::fromLatin1(TripColumns()[c].Field);
+    return fields.join(QLatin1Char(' '));
+}
+
+TEST(TripRules, ColumnsByModeAndSwitches)
+{
+    EXPECT_EQ(Shown(false, false, false, false),
+              QStringLiteral("cislo datum driver driver2 zakaznik phml phmkc celkem"));
+    EXPECT_EQ(Shown(false, true, false, false),
+              QStringLiteral(
+                  "cislo datum startmh endmh rozdilmh uznanomh driver driver2 zakaznik phml phmkc cenamh "
+                  "celkem cenacelkemmh"));
+    EXPECT_EQ(Shown(true, false, true, false),
+              QStringLiteral(
+                  "cislo datum startkm endkm rozdil uznano objem driver driver2 zakaznik phml phmkc cenakm "
+                  "cenao celkem cenacelkemkm cenacelkemobjem"));
+    const QString logBook =
+        QStringLiteral("datum trasa ucel startkm endkm rozdil driver phml phmkc nahradacelkem odsouhlasena");
+    EXPECT_EQ(Shown(false, false, false, true), logBook);
+    EXPECT_EQ(Shown(true, true, true, true), logBook);
+    EXPECT_EQ(TripMenuCaptions(true)[1], QStringLiteral("Editovat jízdu"));
+    EXPECT_EQ(TripMenuCaptions(false)[2], QStringLiteral("Smazat puťovku"));
+}
+
+TEST(TripRules, FilterTexts)
+{
+    EXPECT_EQ(MonthPeriodCondition(3, 2024), QStringLiteral("(mesic=3) and (rok=2024)"));
+    EXPECT_EQ(MonthPeriodCondition(0, 2024), QString());
+    EXPECT_EQ(MonthPeriodCondition(-1, 2024), QString());
+    EXPECT_EQ(DialogFilterCondition(QDate(2024, 2, 1), QDate(2024, 2, 29), QStringLiteral("A'B")),
+              QStringLiteral("(datum>=#2/1/2024#) AND (datum<=#2/29/2024#) AND (zakaznik LIKE 'A''B')"));
+    EXPECT_EQ(DialogFilterCondition(QDate(2024, 12, 10), QDate(2024, 1, 5), QString()),
+              QStringLiteral("(datum>=#12/10/2024#) AND (datum<=#1/5/2024#)"));
+}
+
+TEST(TripRules, PrintRequestsByNode)
+{
+    TNodeInfo vehicle{TGroup::None, TGroup::RetiredVehicles, true, 3, QStringLiteral("2B2 0003")};
+    TNodeInfo driver{TGroup::None, TGroup::Drivers, true, 4, QStringLiteral("O'Brien")};
+    TNodeInfo vehicles{TGroup::Vehicles, TGroup::None, false, 0, QStringLiteral("Vozidla")};
+    TNodeInfo crew{TGroup::None, TGroup::Crew, true, 6, QStringLiteral("Mach")};
+    const auto text = [](const TTripPrint& p) { return p.Kind + '|' + p.Filter + '|' + p.Third; };
+    EXPECT_EQ(text(TripPrintRequest(vehicle, 0)), QStringLiteral("PutovkyVA|(putovky.idcar=3)|0"));
+    EXPECT_EQ(text(TripPrintRequest(driver, 9)),
+              QStringLiteral("PutovkyRR|(putovky.driver LIKE 'O''Brien')|"));
+    EXPECT_EQ(text(TripPrintRequest(vehicles, 9)), QStringLiteral("PutovkyV||"));
+    EXPECT_EQ(text(TripPrintRequest(crew, 9)), QStringLiteral("PutovkyR||"));
+}
+
+} // namespace

@@ -1,0 +1,482 @@
+// Printing a catalogue layout from the print dialog over the planning firm with the printing
+// rows: the layout read, its markers removed, placeholders and the map picture filled, its data
+// objects given the kind's query, each report previewed or printed under "Vexlor - " + its
+// title; the faults that print nothing; every shipped layout printed to a PDF file.
+
+#include "ReportFirm.h"
+#include "printtestsupport.h"
+
+#include "vexmain/planning/planningsupport.h"
+#include "vexmain/printing/TPrintNewDlg.h"
+#include "vexmain/printing/layoutprint.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include "common/TestSupport.h"
+#include "platform/ado/RecordsetXml.h"
+#include "platform/report/DataObjects.h"
+#include "platform/report/Elements.h"
+#include "platform/report/LayoutForm.h"
+#include "platform/report/TQuickRep.h"
+#include "platform/report/engine/CompositeReport.h"
+#include "platform/report/engine/ReportData.h"
+#include "platform/report/engine/ReportJob.h"
+#include "platform/report/engine/ReportRunner.h"
+#include "platform/win/MessageBox.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vx::printing;
+using namespace vx::report;
+using vx::win::MessageBoxCall;
+
+namespace {
+
+// What a preview showed.
+struct Shown {
+    QString Title;
+    std::vector<std::vector<QString>> Pages;
+    std::vector<QRectF> Images; // the pictures drawn, in tenths of a millimetre
+    QStringList DataSets;       // name: open or closed, filter
+};
+
+QString Joined(const Shown& shown)
+{
+    QStringList texts;
+    for (const auto& page : shown.Pages)
+        for (const QString& text : page)
+            texts << text;
+    return texts.join(QLatin1Char('|'));
+}
+
+Shown Record(ReportJob& job)
+{
+    Shown shown;
+    EXPECT_TRUE(WaitForJob(job, 60000));
+    shown.Title = job.Title();
+    for (const ReportPage& page : job.Pages()) {
+        shown.Pages.push_back(vx::test::pageTexts(page));
+        for (const PageItem& item : page.Items)
+            if (item.Kind == PageItemKind::Image)
+                shown.Images.push_back(item.Rect);
+    }
+    if (auto* runner = dynamic_cast<ReportRunner*>(job.Source()); runner && runner->Data())
+        for (const auto& ds : runner->Data()->DataSets())
+            shown.DataSets << ds->Name() +
+                                  (ds->IsOpen() ? QStringLiteral(": open ") : QStringLiteral(": closed ")) +
+                                  ds->Filter();
+    return shown;
+}
+
+struct Entry {
+    int Key;
+    QString Name;
+    QString File;
+    int Agenda;
+    int Kind;
+    QString T4, T5;
+};
+
+void WriteCatalogue(const QString& path, const std::vector<Entry>& entries)
+{
+    vx::ado::RecordsetData shipped =
+        vx::ado::readRecordsetXml(vx::test::testDataPath(QStringLiteral("printing/Tisk.xml")));
+    std::vector<std::vector<QVariant>> values;
+    for (const Entry& e : entries)
+        values.push_back({e.Key, e.Name, e.File, e.Agenda, 0, 0, 3, e.Kind, e.T4, e.T5, 0, 0});
+    std::vector<const std::vector<QVariant>*> pointers;
+    for (const auto& v : values)
+        pointers.push_back(&v);
+    vx::ado::writeRecordsetXml(path, shipped.fields, pointers);
+}
+
+void WriteBitmap(const QString& path, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(path, "BMP"));
+}
+
+// The calling window's texts: by default the distribution window on distribution 7.
+struct Caller {
+    QString Agenda = QStringLiteral("Rozvoz");
+    QString Restriction = QStringLiteral("klic=7");
+    QString Route = QStringLiteral("70"), Unassigned = QStringLiteral("703"),
+            Assigned = QStringLiteral("700");
+};
+
+class PrintReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(firm.path().isEmpty());
+        firm.executeScript(QStringLiteral("planning/plans.sql"));
+        firm.executeScript(QStringLiteral("printing/print.sql"));
+        program = std::make_unique<vx::test::PlanningProgram>(firm.path(), false);
+        program->InOut->FirmDatabasePath = firm.path();
+        ASSERT_TRUE(QDir().mkpath(Tisk()));
+        savedPreview = TPrintNewDlg::LayoutPreviewWindow;
+        savedComposite = TPrintNewDlg::CompositePreviewWindow;
+        TPrintNewDlg::LayoutPreviewWindow = [this](QWidget*, ReportJob& job) {
+            shown.push_back(Record(job));
+        };
+        TPrintNewDlg::CompositePreviewWindow = [this](QWidget* owner, CompositeReport&) {
+            auto* dialog = static_cast<TPrintNewDlg*>(owner);
+            composites << (dialog->CompositeLayout ? QStringLiteral("with layout") : QStringLiteral("alone"));
+            if (dialog->CompositeLayoutData)
+                for (const auto& ds : dialog->CompositeLayoutData->DataSets())
+                    composites << ds->Name() + (ds->IsOpen()
+                                                    ? QStringLiteral(": open %1").arg(ds->RecordCount())
+                                                    : QStringLiteral(": closed"));
+        };
+        WriteBitmap(folder.filePath(QStringLiteral("TiskMapy.bmp")), 400, 400);
+    }
+    void TearDown() override
+    {
+        TPrintNewDlg::LayoutPreviewWindow = savedPreview;
+        TPrintNewDlg::CompositePreviewWindow = savedComposite;
+        program.reset();
+    }
+
+    QString Tisk() const { return folder.filePath(QStringLiteral("Tisk")); }
+
+    // zkouska.txt as a layout file of the folder "Tisk", edited first.
+    void PutLayout(const QString& name, const std::function<void(LayoutForm&)>& edit = {})
+    {
+        std::unique_ptr<LayoutForm> form = vx::test::layoutFromText(QStringLiteral("printing/zkouska.txt"));
+        ASSERT_TRUE(form);
+        if (edit)
+            edit(*form);
+        ASSERT_TRUE(WriteLayoutFile(QDir(Tisk()).filePath(name), *form));
+    }
+    static void OneReport(LayoutForm& form)
+    {
+        form.DestroyComponent(form.FindComponent(QStringLiteral("Druha")));
+    }
+
+    // The dialog prepared for the caller, the entry selected, the period 5.3.2003; the result of
+    // PrintReport.
+    bool Print(int key, bool preview, const Caller& caller = {},
+               const std::function<void(TPrintNewDlg&)>& setup = {})
+    {
+        TPrintNewDlg dialog;
+        EXPECT_TRUE(dialog.Prepare(caller.Agenda, caller.Restriction, caller.Route, caller.Unassigned,
+                                   caller.Assigned));
+        QTreeWidgetItem* top = dialog.TreeView1->topLevelItem(0);
+        EXPECT_NE(top, nullptr);
+        for (int i = 0; top && i < top->childCount(); ++i)
+            if (top->child(i)->data(0, Qt::UserRole).toInt() == key)
+                dialog.TreeView1->setCurrentItem(top->child(i));
+        EXPECT_EQ(dialog.SelectedKey(), std::optional<int>(key));
+        dialog.DateTimePicker1->setDate(QDate(2003, 3, 5));
+        dialog.DateTimePicker2->setDate(QDate(2003, 3, 5));
+        dialog.PrintLayoutReport = [this](ReportRunner& runner) {
+            printed << runner.Title();
+            return true;
+        };
+        if (setup)
+            setup(dialog);
+        return dialog.PrintReport(preview);
+    }
+    QStringList Boxes() const
+    {
+        QStringList out;
+        for (const MessageBoxCall& call : answers.calls())
+            out << call.caption + QLatin1Char('|') + call.text;
+        return out;
+    }
+
+    vx::test::ScopedSettingsFolder settings;
+    vx::test::ScopedProgramFolder folder;
+    vx::win::ScriptedAnswerer answers;
+    vx::test::PlanningFirm firm;
+    std::unique_ptr<vx::test::PlanningProgram> program;
+    std::function<void(QWidget*, ReportJob&)> savedPreview;
+    std::function<void(QWidget*, CompositeReport&)> savedComposite;
+    std::vector<Shown> shown;
+    QStringList composites, printed;
+};
+
+TEST_F(PrintReportTest, TheLayoutIsFilledAndPreviewed)
+{
+    PutLayout(QStringLiteral("zkouska.kpr"), OneReport);
+    WriteCatalogue(Tisk() + QStringLiteral("/Tisk.xml"),
+                   {{50, QStringLiteral("Zkušební"), QStringLiteral("zkouska.kpr"), 4, 19,
+                     QStringLiteral("Popis zkoušky")}});
+    EXPECT_TRUE(Print(50, true, {}, [](TPrintNewDlg& d) {
+        d.ComboBox2->setEditText(QStringLiteral("1B2 3456 Avia"));
+        d.ComboBox3->setEditText(QStringLiteral("JN"));
+        d.DateTimePicker2->setDate(QDate(2003, 3, 12));
+    }));
+    EXPECT_TRUE(Boxes().isEmpty()) << qPrintable(Boxes().join(QLatin1Char('\n')));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Title, QStringLiteral("Vexlor - Zkušební sestava"));
+    ASSERT_EQ(shown[0].Pages.size(), 1u);
+    // Whole captions only; the from-date, not today.
+    EXPECT_EQ(Joined(shown[0]),
+              QStringLiteral("Dopravní firma Vexlor|[:Firma:] s.r.o.|5.03.2003|12.03.2003|Zkušební|"
+                             "Popis zkoušky|1B2 3456 Avia|JN|Brno|"
+                             // the stops of distribution 7 by route name (kind 19), then the table adf
+                             "Pekárna U Mlýna|Pekárna U Mlýna|Květinářství Lilie|"
+                             "Pekárna U Mlýna|Květinářství Lilie"));
+    EXPECT_EQ(shown[0].DataSets, QStringList({"ADODataSet1: open ", "ADOTable1: open "}));
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(PrintReportTest, TheMapPictureKeepsItsProportions)
+{
+    EXPECT_EQ(FitMapPicture(QRect(10, 80, 200, 100), QSize(400, 400)), QRect(60, 80, 100, 100));
+    EXPECT_EQ(FitMapPicture(QRect(10, 80, 200, 100), QSize(400, 100)), QRect(10, 80, 200, 50));
+    // Products truncated, the shift halved with the remainder dropped.
+    EXPECT_EQ(FitMapPicture(QRect(0, 0, 101, 30), QSize(70, 70)), QRect(35, 0, 30, 30));
+    EXPECT_EQ(FitMapPicture(QRect(0, 0, 100, 100), QSize(300, 200)), QRect(0, 0, 100, 66));
+
+    PutLayout(QStringLiteral("zkouska.kpr"), OneReport);
+    WriteCatalogue(Tisk() + QStringLiteral("/Tisk.xml"),
+                   {{50, QStringLiteral("Zkušební"), QStringLiteral("zkouska.kpr"), 4, 19}});
+    ASSERT_TRUE(Print(50, true));
+    WriteBitmap(folder.filePath(QStringLiteral("TiskMapy.bmp")), 400, 100);
+    ASSERT_TRUE(Print(50, true));
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown[0].Images.size(), 1u);
+    ASSERT_EQ(shown[1].Images.size(), 1u);
+    const auto px = [](double tenths) { return qRound(tenths * 96 / 254); };
+    const QRectF square = shown[0].Images[0], wide = shown[1].Images[0];
+    EXPECT_EQ(px(square.width()), 100);
+    EXPECT_EQ(px(square.height()), 100);
+    EXPECT_EQ(px(square.left() - wide.left()), 50);
+    EXPECT_EQ(px(wide.width()), 200);
+    EXPECT_EQ(px(wide.height()), 50);
+
+    // Without the map picture: the error, nothing printed, the dialog stays.
+    QFile::remove(folder.filePath(QStringLiteral("TiskMapy.bmp")));
+    EXPECT_FALSE(Print(50, true));
+    EXPECT_EQ(shown.size(), 2u);
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Chyba"));
+    EXPECT_TRUE(answers.calls()[0].text.contains(QStringLiteral("TiskMapy.bmp")));
+}
+
+TEST_F(PrintReportTest, EveryReportOfTheLayoutRunsInTurn)
+{
+    PutLayout(QStringLiteral("dve.kpr"));
+    WriteCatalogue(Tisk() + QStringLiteral("/Tisk.xml"),
+                   {{50, QStringLiteral("Dvě sestavy"), QStringLiteral("dve.kpr"), 4, 19}});
+    EXPECT_TRUE(Print(50, true));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Title, QStringLiteral("Vexlor - Zkušební sestava"));
+    EXPECT_EQ(shown[1].Title, QStringLiteral("Vexlor - Druhá sestava"));
+    EXPECT_EQ(Joined(shown[1]), QStringLiteral("Druhá strana"));
+    // "Tisk" prints them in the same order.
+    EXPECT_TRUE(Print(50, false));
+    EXPECT_EQ(printed, QStringList({"Vexlor - Zkušební sestava", "Vexlor - Druhá sestava"}));
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(PrintReportTest, KindOneFiltersTheTablesAndLeavesTheQueriesClosed)
+{
+    PutLayout(QStringLiteral("adresy.kpr"), OneReport);
+    WriteCatalogue(Tisk() + QStringLiteral("/Tisk.xml"),
+                   {{50, QStringLiteral("Adresy"), QStringLiteral("adresy.kpr"), 1, 1}});
+    Caller address;
+    address.Agenda = QStringLiteral("Adresar");
+    address.Restriction = QStringLiteral("klic=12");
+    EXPECT_TRUE(Print(50, true, address));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].DataSets, QStringList({"ADODataSet1: closed ", "ADOTable1: open klic=12"}));
+    EXPECT_TRUE(Joined(shown[0]).endsWith(QStringLiteral("|Brno|Pekárna U Mlýna")))
+        << qPrintable(Joined(shown[0]));
+}
+
+TEST_F(PrintReportTest, FaultsPrintNothing)
+{
+    PutLayout(QStringLiteral("zkouska.kpr"), OneReport);
+    QFile whole(QDir(Tisk()).filePath(QStringLiteral("zkouska.kpr")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    QFile cut(QDir(Tisk()).filePath(QStringLiteral("useknuta.kpr")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    WriteCatalogue(
+        Tisk() + QStringLiteral("/Tisk.xml"),
+        {{50, QStringLiteral("Useknutá"), QStringLiteral("useknuta.kpr"), 4, 19},
+         {51, QStringLiteral("Mimo"), QStringLiteral("../x.kpr"), 4, 19},
+         {52, QStringLiteral("Nezařazený"), QStringLiteral("zkouska.kpr"), 4, 36},
+         {53, QStringLiteral("Zařazený"), QStringLiteral("zkouska.kpr"), 4, 37},
+         {54, QStringLiteral("Součty"), QStringLiteral("zkouska.kpr"), 4, 14, {}, QStringLiteral("neni")},
+         {55, QStringLiteral("Trasa"), QStringLiteral("zkouska.kpr"), 4, 17},
+         {56, QStringLiteral("Chybí"), QStringLiteral("chybi.kpr"), 4, 19}});
+    struct Case {
+        int key;
+        Caller caller;
+        bool closes;
+        const char* box; // the start of the message, empty for none
+    };
+    Caller none;
+    none.Unassigned = none.Assigned = QStringLiteral("-1");
+    Caller noRoute;
+    noRoute.Route.clear();
+    Caller badRestriction;
+    badRestriction.Restriction = QStringLiteral("klic=7 or 1=1");
+    const Case cases[] = {
+        {50, {}, false, "Chyba|Sestavu nelze načíst ze souboru "},
+        {51, {}, false, "Chyba|Soubor sestavy \"../x.kpr\" musí být soubor ve složce Tisk."},
+        {52, none, true, "Chyba|Pro tisk této sestavy musíte označit nezařazený požadavek!"},
+        {53, none, true, "Chyba|Pro tisk této sestavy musíte označit zařazený požadavek!"},
+        {54, {}, false, "Chyba|Sloupec \"neni\" této sestavy není sloupcem tabulky putovky."},
+        {55, noRoute, false, "Chyba|"}, // the database rejects the query
+        {55, badRestriction, false, "Chyba|Omezení tisku \"klic=7 or 1=1\" nemá žádný z platných tvarů."},
+        {56, {}, true, ""}, // a missing layout file: nothing happens
+    };
+    for (const Case& c : cases) {
+        answers.clear();
+        EXPECT_EQ(Print(c.key, true, c.caller), c.closes) << c.key;
+        const QStringList boxes = Boxes();
+        if (*c.box) {
+            ASSERT_EQ(boxes.size(), 1) << c.key << qPrintable(boxes.join(QLatin1Char('\n')));
+            EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(c.box))) << qPrintable(boxes[0]);
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << c.key;
+        }
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(printed.empty());
+    // The requests' messages carry the exclamation icon.
+    answers.clear();
+    Print(52, false, none);
+    EXPECT_EQ(answers.calls()[0].flags, unsigned(vx::win::MB_OK | vx::win::MB_ICONEXCLAMATION));
+}
+
+TEST_F(PrintReportTest, CompiledReportsAndKindTwentySixShowTheComposite)
+{
+    PutLayout(QStringLiteral("souhrn.kpr"), OneReport);
+    WriteCatalogue(Tisk() + QStringLiteral("/Tisk.xml"),
+                   {{41, QStringLiteral("Souhrn"), QStringLiteral("souhrn.kpr"), 4, 26}});
+    // Also from "Tisk".
+    EXPECT_TRUE(Print(9902, false));
+    EXPECT_EQ(composites, QStringList{"alone"});
+    composites.clear();
+    EXPECT_TRUE(Print(41, false));
+    // The first query object opened with the goods sums; the table is not reached.
+    EXPECT_EQ(composites, QStringList({"with layout", "ADODataSet1: open 3", "ADOTable1: closed"}));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(PrintReportTest, MarkersAreRemoved)
+{
+    std::unique_ptr<LayoutForm> form = vx::test::layoutFromText(QStringLiteral("printing/zkouska.txt"));
+    ASSERT_TRUE(form);
+    auto* report = static_cast<TQuickRep*>(form->FindComponent(QStringLiteral("Zkouska")));
+    for (const char* name : {"T4", "T5", "T6"})
+        form->Create<TQRLabel>(report, QString::fromLatin1(name));
+    auto* other = form->Create<TQRLabel>(report, QStringLiteral("t1"));
+    RemoveMarkerLabels(*form);
+    for (const char* name : {"T1", "T2", "T3", "T4", "T5", "T6", "NTS", "Agenda", "idVerze"})
+        EXPECT_EQ(form->FindComponent(QByteArrayView(TQRLabel::StaticClassName), QString::fromLatin1(name)),
+                  nullptr)
+            << name;
+    // Names are compared with case.
+    EXPECT_EQ(form->FindComponent(QByteArrayView(TQRLabel::StaticClassName), QStringLiteral("t1")), other);
+    EXPECT_NE(form->FindComponent(QStringLiteral("Firma")), nullptr);
+}
+
+// Every layout of data/Tisk printed from its agenda's window to a PDF file that shows the
+// fixture's rows.
+TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
+{
+    const QString shipped = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data/Tisk");
+    QDirIterator files(shipped, QDir::Files);
+    while (files.hasNext()) {
+        files.next();
+        ASSERT_TRUE(QFile::copy(files.filePath(), QDir(Tisk()).filePath(files.fileName())));
+    }
+    struct Case {
+        int key;
+        const char* agenda;
+        const char* restriction;
+        const char* route;
+        QStringList present, absent;
+    };
+    const Case cases[] = {
+        {1, "Adresar", "klic=12", "", {"Pekárna U Mlýna"}, {"Květinářství Lilie"}},
+        {2, "Zbozi", "klic=20", "", {"Mražené pečivo", "MR-01"}, {}},
+        {3, "Import", "klic=5", "", {"Přenos objednávek", "Objednávky z e-shopu"}, {}},
+        {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo"}, {"Chléb"}},
+        {5, "PutovkyR", "(putovky.driver LIKE 'JN')", "", {"P-0001"}, {"P-0002", "P-0003"}},
+        {6, "PutovkyRR", "(putovky.driver LIKE 'JN')", "", {"120", "300", "3T4 5678"}, {}},
+        {7, "PutovkyV", "(putovky.idcar=1)", "", {"P-0001", "P-0002"}, {"P-0003"}},
+        {8, "PutovkyVA", "(putovky.idcar=1)", "101", {"1B2 3456", "JN"}, {}},
+        {9,
+         "PutovkyVA",
+         "(putovky.idcar=12)",
+         "",
+         {"Výměna oleje", "3T4 5678"},
+         {"Kontrola brzd", "Pneumatiky"}},
+        {10,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Trasa Sever", "Trasa Jih", "Mlýnská 5", "Dlouhá 8"},
+         {"Trasa Čtvrtek"}},
+        {11, "Rozvoz", "klic=7", "70", {"Středa", "Chléb", "Mlýnská 5"}, {}},
+        {12, "Rozvoz", "klic=7", "70", {"OBJ-903", "Vyškov"}, {"OBJ-900"}},
+        {13, "Rozvoz", "klic=7", "70", {"OBJ-900", "Mlýnská 5"}, {"OBJ-903"}},
+    };
+    const QString out = folder.filePath(QStringLiteral("pdf"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (const Case& c : cases) {
+        Caller caller;
+        caller.Agenda = QString::fromUtf8(c.agenda);
+        caller.Restriction = QString::fromUtf8(c.restriction);
+        caller.Route = QString::fromUtf8(c.route);
+        const QString pdf = QDir(out).filePath(QStringLiteral("%1.pdf").arg(c.key));
+        answers.clear();
+        EXPECT_TRUE(Print(c.key, false, caller, [&](TPrintNewDlg& d) {
+            d.DateTimePicker1->setDate(QDate(2003, 3, 1));
+            d.PrintLayoutReport = [pdf](ReportRunner& runner) { return runner.ExportPdf(pdf); };
+        })) << c.key;
+        EXPECT_TRUE(Boxes().isEmpty()) << c.key << qPrintable(Boxes().join(QLatin1Char('\n')));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(60000)) << c.key;
+        const QString printedText = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(printedText.contains(QStringLiteral("Dopravní firma Vexlor"))) << c.key;
+        for (const QString& s : c.present)
+            EXPECT_TRUE(printedText.contains(s)) << c.key << ": " << qPrintable(s) << "\n"
+                                                 << qPrintable(printedText);
+        for (const QString& s : c.absent)
+            EXPECT_FALSE(printedText.contains(s)) << c.key << ": " << qPrintable(s);
+    }
+    // The goods sums (kind 26) go to the composite report with the layout's query opened; its
+    // report printed from there shows the sums.
+    Caller plan;
+    EXPECT_TRUE(Print(41, true, plan, [&](TPrintNewDlg& d) {
+        TPrintNewDlg::CompositePreviewWindow = [&](QWidget*, CompositeReport&) {
+            ASSERT_TRUE(d.CompositeLayout);
+            TQuickRep* report = d.CompositeLayout->ComponentsOfType<TQuickRep>().front();
+            const QString pdf = QDir(out).filePath(QStringLiteral("41.pdf"));
+            ASSERT_TRUE(ReportRunner(*report, d.CompositeLayoutData.get()).ExportPdf(pdf));
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            ASSERT_TRUE(text.waitForFinished(60000));
+            const QString sums = QString::fromUtf8(text.readAllStandardOutput());
+            EXPECT_TRUE(sums.contains(QStringLiteral("Trasa Sever"))) << qPrintable(sums);
+            EXPECT_TRUE(sums.contains(QStringLiteral("Chléb"))) << qPrintable(sums);
+        };
+    }));
+}
+
+} // namespace

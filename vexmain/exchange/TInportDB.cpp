@@ -1,0 +1,200 @@
+// The exchange engine: construction, the loaded definition, its connections and the municipality
+// lookup. The run is in TInportDBRun.cpp.
+#include "vexmain/exchange/TInportDB.h"
+
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/TObecList.h"
+#include "vexmain/exchange/exchangetext.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString Con = QStringLiteral("Con");
+const QString Open = QStringLiteral("Open");
+const QString Tab = QStringLiteral("Tab");
+const QString Source = QStringLiteral("Pr1");
+const QString Target = QStringLiteral("Pr2");
+
+// A dataset of the handle on "Con" over the query, opened.
+void openOnFirm(const QString& handle, const QString& sql)
+{
+    MainManager->CreateDataSet(handle);
+    MainManager->SetDataSetConnection(handle, Con, 1);
+    MainManager->SetDataSetProperty(handle, QStringLiteral("CommandText"), sql);
+    MainManager->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1"));
+}
+
+QVariant field(const QString& handle, const char* name)
+{
+    return MainManager->GetFieldValue(handle, QString::fromLatin1(name));
+}
+
+QString text(const QString& handle, const char* name)
+{
+    const QVariant v = field(handle, name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+int integer(const QString& handle, const char* name)
+{
+    return field(handle, name).toInt();
+}
+
+int rowCount(const QString& handle)
+{
+    bool ok = false;
+    const int n = MainManager->RecordCount(handle).toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+} // namespace
+
+void TInportDB::EnsureMunicipalityList()
+{
+    if (!Obce && MainManager)
+        Obce = MainManager->GetObecList();
+}
+
+void TInportDB::OpenSourceConnection(const QString& connectionText)
+{
+    MainManager->CreateConnection(Source);
+    MainManager->SetConnectionProperty(Source, QStringLiteral("ConnectionString"), connectionText);
+    MainManager->SetConnectionProperty(Source, QStringLiteral("Connected"), QStringLiteral("1"));
+}
+
+void TInportDB::CloseSourceConnection()
+{
+    if (MainManager && MainManager->ConnectionExists(Source))
+        MainManager->DeleteConnection(Source);
+}
+
+void TInportDB::OpenTargetConnection(const QString& databasePath)
+{
+    MainManager->CreateConnection(Target);
+    MainManager->SetConnectionProperty(Target, QStringLiteral("ConnectionString"),
+                                       TInOutManager::BuildConnectionString(databasePath));
+    MainManager->SetConnectionProperty(Target, QStringLiteral("Connected"), QStringLiteral("1"));
+}
+
+void TInportDB::CloseTargetConnection()
+{
+    if (MainManager && MainManager->ConnectionExists(Target))
+        MainManager->DeleteConnection(Target);
+}
+
+void TInportDB::LoadExchangeDefinition(int key, const QDate& date)
+{
+    Tabulky = std::make_unique<TTabulkaList>();
+    HandleCounter = 0;
+    if (!MainManager)
+        return;
+    openOnFirm(Open, QStringLiteral("select * from imex where klic=") + QString::number(key));
+    MainManager->First(Open);
+    if (rowCount(Open) == 0) {
+        MainManager->DeleteDataSet(Open);
+        return;
+    }
+    typzdroje = integer(Open, "typzdroje");
+    if (typzdroje == 2) {
+        zdroj2 = text(Open, "zdroj2");
+        od = text(Open, "od");
+    } else {
+        QString source = text(Open, "od");
+        if (TInOutManager::IsMdbFile(source))
+            source = TInOutManager::BuildConnectionString(source);
+        OpenSourceConnection(source);
+    }
+    QString target = text(Open, "do");
+    if (target == QLatin1String("[:Aktualni databaze:]")) {
+        TInOutManager* controller = MainManager->GetInOutManager();
+        target = controller ? controller->FirmDatabasePath : QString();
+    }
+    OpenTargetConnection(target);
+
+    const int definition = integer(Open, "klic");
+    rozvoz = integer(Open, "rozvoz");
+    zpusob = integer(Open, "zpusob");
+    nove = integer(Open, "nove") != 0;
+    synpoleod = text(Open, "synpoleod");
+    synpoledo = text(Open, "synpoledo");
+    podminka = vx::exchange::ReplaceDateMacro(text(Open, "podminka"), date);
+    smazatfa = integer(Open, "smazatfa") != 0;
+    podminkafa = vx::exchange::ReplaceDateMacro(text(Open, "podminkafa"), date);
+    Loaded = true;
+
+    MainManager->DeleteDataSet(Open);
+    openOnFirm(Open, QStringLiteral("select * from imextab where idie=") + QString::number(definition));
+    LoadTablePairs(definition, 0, Tabulky.get());
+    MainManager->DeleteDataSet(Open);
+}
+
+void TInportDB::LoadTablePairs(int key, int parent, TTabulkaList* list)
+{
+    Q_UNUSED(key);
+    MainManager->First(Open);
+    const int n = rowCount(Open);
+    for (int i = 0; i < n; ++i, MainManager->Next(Open)) {
+        const int pairKey = integer(Open, "klic");
+        // A row that names itself as its parent would be its own child for ever.
+        if (integer(Open, "idklic") != parent || pairKey == parent)
+            continue;
+        auto* pair = new TTabulka;
+        pair->klic = pairKey;
+        pair->odtabulka = text(Open, "odtabulka");
+        pair->dotabulka = text(Open, "dotabulka");
+        pair->propojeni = text(Open, "propojeni");
+        list->Add(pair, QString::number(pairKey));
+        LoadFieldPairs(pairKey, pair->Polozky.get());
+    }
+    list->ForEach([&](TTabulka* pair) { LoadTablePairs(key, pair->klic, pair->Tabulky.get()); });
+}
+
+void TInportDB::LoadFieldPairs(int pairKey, TPolozkaList* list)
+{
+    openOnFirm(Tab, QStringLiteral("select * from imexpole where idtab=") + QString::number(pairKey));
+    MainManager->First(Tab);
+    const int n = rowCount(Tab);
+    for (int i = 0; i < n; ++i, MainManager->Next(Tab)) {
+        auto* item = new TPolozka;
+        item->klic = integer(Tab, "klic");
+        item->odpole = text(Tab, "odpole");
+        item->dopole = text(Tab, "dopole");
+        item->operace = text(Tab, "operace");
+        list->Add(item, QString::number(item->klic));
+    }
+    MainManager->DeleteDataSet(Tab);
+}
+
+bool TInportDB::FindMunicipalityPosition(const QString& name, const QString& postcode, QString& x, QString& y)
+{
+    const QString code =
+        postcode.size() == 5 ? postcode.left(3) + QLatin1Char(' ') + postcode.right(2) : postcode;
+    if (!Obce || code.isEmpty())
+        return false;
+    bool found = false;
+    // The list is shared: its cursor is left where it was.
+    Obce->SaveCursor();
+    for (TObec* town = Obce->First(); town; town = Obce->Next()) {
+        if (town->PSC != code)
+            continue;
+        if (found) {
+            const qsizetype length = std::min(name.size(), town->Nazev.size());
+            if (name.left(length).toUpper() != town->Nazev.left(length).toUpper())
+                continue;
+        }
+        x = town->X;
+        y = town->Y;
+        found = true;
+    }
+    Obce->RestoreCursor();
+    return found;
+}
+
+QString TInportDB::AgendaFolderOf(const QString& path)
+{
+    qsizetype at = path.indexOf(QLatin1String("ROK"));
+    if (at < 0)
+        at = path.indexOf(QLatin1String("rok"));
+    return at < 0 ? path : path.left(at);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The exchange engine: one object serves one run of one exchange definition. The definition's
+// files are copied, the definition (its `imex` row and the tree of its table and field pairs) is
+// loaded for a run date, and the run copies each table pair from the source ("Pr1", or the
+// accounting program's data files for source type 2) into the target ("Pr2").
+//
+// The engine holds the fixed handles "Pr1" and "Pr2" (and "Open", "Tab", "Pre", "Z"/"D" and a
+// number while it works) in the shared lists of the main manager, so only one engine may live at a
+// time: its callers hold the exchange guard (TExchangeGuard) for its whole life.
+//
+// A run writes its target in one transaction on "Pr2": an error that ends it rolls every change
+// back and is told once. Names of tables, fields and links are checked against their connection's
+// catalog (for accounting files, the file's fields) before anything is written; a pair that names
+// an unknown one is refused with its children. Conditions must be one expression.
+
+#include "vexmain/exchange/TTabulka.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+class TObecList;
+
+class TInportDB : public TExchangeRun {
+public:
+    TInportDB();
+    // Drops "Pr2" and, unless the source type is 2, "Pr1".
+    ~TInportDB() override;
+    TInportDB(const TInportDB&) = delete;
+    TInportDB& operator=(const TInportDB&) = delete;
+
+    // ---- The loaded definition (read by the run and by the request reading) ----
+    void LoadExchangeDefinition(int key, const QDate& date) override;
+    int Rozvoz() const override { return rozvoz; }
+
+    void OpenSourceConnection(const QString& connectionText);
+    void CloseSourceConnection();
+    void OpenTargetConnection(const QString& databasePath);
+    void CloseTargetConnection();
+    // The pairs below the parent, from the open dataset "Open"; then, for each in list order, its
+    // own children.
+    void LoadTablePairs(int key, int parent, TTabulkaList* list);
+    void LoadFieldPairs(int pairKey, TPolozkaList* list);
+
+    void EnsureMunicipalityList();
+    // The map position of the municipality of the postcode ("12345" is read as "123 45"): the
+    // first entry of the postcode, replaced by every later one whose name agrees with the given
+    // name over the shorter of the two lengths, letter case ignored. False when none has it.
+    bool FindMunicipalityPosition(const QString& name, const QString& postcode, QString& x, QString& y);
+    // The text before the first "ROK", else before the first "rok", else the whole path.
+    static QString AgendaFolderOf(const QString& path);
+
+    // ---- The run ----
+    void CopyExchangeFiles(int key) override;
+    void RunExchange(int key) override;
+    // "delete from <target> where idinex=K" on "Pr2".
+    void DeleteImportedRows(TTabulka* pair, int key);
+    // One table pair and, for each row it writes, its child pairs. Only during RunExchange.
+    void CopyExchangeTable(TTabulka* pair, int parentKey, int key, const QString& parentTable,
+                           const QString& parentValue, bool parentUpdated);
+
+    // The roads of requests XML documents: a file named by a type-2 definition, and the queue of
+    // XML transfers in `prenos`. Pending: they say that this version cannot read such documents.
+    virtual void ReadRequestsXml(int key, const QString& path);
+    virtual void WorkTransferQueue(int key);
+
+    // How rows are looked up: by an index (the target's match field, made once per table copy; a
+    // child pair's accounting table by its link field, read once per run), or by the filter and
+    // the walk per row, kept as the reference of the benchmark and the tests.
+    enum class TLookups { Indexed, PerRow };
+    TLookups Lookups = TLookups::Indexed;
+
+    std::unique_ptr<TTabulkaList> Tabulky = std::make_unique<TTabulkaList>();
+    int HandleCounter = 0; // each table copy takes two numbers: its source and target datasets
+    int typzdroje = 0;     // 1 data link, 2 known source, 3 connection string
+    QString zdroj2;        // type 2: the data folder, a requests XML file or "XML přenos"
+    QString od;            // type 2: the known source's name
+    int rozvoz = 0;        // 0 delivery, 1 collection
+    int zpusob = -1;       // 0 refill, 1 append, 2 update by match
+    bool nove = false;     // mode 2: insert source rows that match no target row as well
+    QString synpoleod;     // mode 2: the source and target fields that must be equal
+    QString synpoledo;
+    QString podminka;          // the condition on the source rows, the date macro replaced
+    QString podminkafa;        // the condition on the target rows, the date macro replaced
+    bool smazatfa = false;     // delete the definition's documents that the run did not write
+    TObecList* Obce = nullptr; // the shared municipality list, not owned
+
+private:
+    struct TRunState;
+    struct TPairPlan;
+    // Checks the pairs' names against the catalogs and keeps what a copy needs of each; a pair
+    // that is refused is told and left out with its children (PlanPair gives false then).
+    void PlanPairs(TTabulkaList* list, const TPairPlan* parent, bool topLevel);
+    bool PlanPair(TTabulka* pair, const TPairPlan* parent, bool topLevel);
+    // Refill: the definition's rows of every table that the pair and its children write, each
+    // table once per run.
+    void ClearTargetsOnce(TTabulka* pair, int key);
+
+    bool Loaded = false;
+    std::unique_ptr<TRunState> Run;
+};

@@ -1,0 +1,264 @@
+// The log-book window's trip record: WriteTrip (new, edit and copy of one row of the trips
+// list, through the waybill or the trip dialog or without a dialog), the new-row rule and the
+// record commands of the trips list.
+
+#include "vexmain/logbook/TChildPutovky.h"
+
+#include "vexmain/logbook/triprules.h"
+#include "vexmain/logbook/tripvalues.h"
+
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/database/utilities.h"
+#include "vexmain/shell/TDialogFactory.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include "platform/ado/Error.h"
+#include "platform/ado/Recordset.h"
+#include "platform/win/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidgetItem>
+
+using namespace vx::logbook;
+using namespace vx::win;
+
+namespace {
+
+const QString DeleteQuestion = QStringLiteral("Opravdu si přejete smazat aktuální záznam?");
+
+QDateTime DayValue(const QDate& Day)
+{
+    return QDateTime(Day.isValid() ? Day : QDate::currentDate(), QTime(0, 0));
+}
+
+// Step 7 of the write: the columns of the row in insert or edit state by their rules, then the
+// post. An edit keeps the row's approval; a new row is approved.
+void StoreTrip(vx::ado::Recordset& Rows, const TTripValues& Values, bool Insert)
+{
+    for (const QString& c : TripKmColumns())
+        Rows.setValue(c, WholeKm(Values.Text(c)));
+    for (const QString& c : TripDecimalColumns())
+        Rows.setValue(c, DecimalValue(Values.Text(c)));
+    for (const QString& c : TripPlainColumns())
+        Rows.setValue(c, Values.Text(c));
+    const QDateTime day = DayValue(Values.Datum);
+    Rows.setValue(QStringLiteral("datum"), day);
+    Rows.setValue(QStringLiteral("den"), day.date().day());
+    Rows.setValue(QStringLiteral("mesic"), day.date().month());
+    Rows.setValue(QStringLiteral("rok"), day.date().year());
+    Rows.setValue(QStringLiteral("datumdo"), DayValue(Values.DatumDo));
+    Rows.setValue(QStringLiteral("svozikem"), Values.SVozikem ? 1 : 0);
+    Rows.setValue(QStringLiteral("soukroma"), Values.Soukroma ? 1 : 0);
+    Rows.setValue(QStringLiteral("procentasvozikem"),
+                  WholeNumber(Values.Text(QStringLiteral("procentasvozikem"))));
+    if (Insert)
+        Rows.setValue(QStringLiteral("odsouhlasena"), 1);
+    Rows.post();
+}
+
+} // namespace
+
+void TChildPutovky::ADODataSet1NewRecord()
+{
+    if (ADODataSet1 && ADODataSet1->state() == vx::ado::RecordsetState::Insert)
+        ADODataSet1->setValue(QStringLiteral("idcar"), SelectedInfo().Key);
+}
+
+bool TChildPutovky::InsertTripRow()
+{
+    if (!ADODataSet1 || !ADODataSet1->active())
+        return false;
+    try {
+        ADODataSet1->insert();
+        ADODataSet1NewRecord();
+        return true;
+    } catch (const vx::ado::Error& e) {
+        ADODataSet1->cancel();
+        messageBox(this, e.message(), CaptionError, MB_OK | MB_ICONERROR);
+        return false;
+    }
+}
+
+bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QString& Driver,
+                              const QString& Route, int ShowDialog, const QString& Date)
+{
+    if (!ADODataSet1 || !ADODataSet1->active())
+        return false;
+    const bool newMode = NewTripMode;
+    const bool copyMode = !NewTripMode && CopyTripMode;
+    if (!newMode && TripCount() == 0)
+        return false;
+    TInOutManager* io = InOut();
+    const TNodeInfo node = SelectedInfo();
+
+    // 1. The vehicle as its page shows it.
+    const bool logBook = Ticked(CheckBox9);
+    const bool countKm = Ticked(CheckBox5), countHours = Ticked(CheckBox6), countVolume = Ticked(CheckBox7);
+    const QString consumption = Edit8 ? Edit8->text() : QString();
+    const QString priceSource = Ticked(CheckBox10) ? QStringLiteral("0") : QStringLiteral("1");
+    const bool privateVehicle = ComboBox1 && ComboBox1->currentText() == QLatin1String("Soukromé");
+    const int vehicleKind = VehicleKindFromText(ComboBox5 ? ComboBox5->currentText() : QString());
+    const int fuelKind = FuelKindFromText(ComboBox4 ? ComboBox4->currentText() : QString());
+
+    // 2. The defaults.
+    const QDate today = QDate::currentDate();
+    const QTreeWidgetItem* selected = SelectedNode();
+    TTripValues v = DefaultTripValues(selected ? selected->text(0) : QString(), today);
+    int startOdometer = 0;
+    vx::ado::Bookmark edited;
+
+    // 3. By mode.
+    if (newMode) {
+        startOdometer = io ? io->GetLastOdometer(node.Key) : 0;
+        if (TripCount() > 0) {
+            ADODataSet1->last();
+            v.Set(QStringLiteral("phmkcl"), GetTripFieldText(QStringLiteral("phmkcl")));
+        }
+        if (!Km.isEmpty()) {
+            v.Set(QStringLiteral("startkm"), QString::number(startOdometer));
+            v.Set(QStringLiteral("endkm"), QString::number(startOdometer));
+            v.Set(QStringLiteral("rozdil"), Km);
+            if (IsDecimalText(Km))
+                v.Set(QStringLiteral("endkm"), QString::number(qint64(startOdometer) + WholeKm(Km)));
+            v.Set(QStringLiteral("uznano"), Km);
+        }
+        if (!Note.isEmpty())
+            v.Set(QStringLiteral("text1"), Note);
+        if (!Driver.isEmpty())
+            v.Set(QStringLiteral("driver"), Driver);
+        if (!Route.isEmpty())
+            v.Set(QStringLiteral("trasa"), Route);
+        if (const QDate day = TripDate(Date); !Date.isEmpty() && day.isValid())
+            v.Datum = v.DatumDo = day;
+    } else {
+        for (const QString& c : TripTextColumns())
+            v.Set(c, GetTripFieldText(c));
+        v.Datum = TripDate(GetTripFieldText(QStringLiteral("datum")));
+        v.DatumDo = TripDate(GetTripFieldText(QStringLiteral("datumdo")));
+        v.SVozikem = GetTripFlag(QStringLiteral("svozikem"));
+        v.Soukroma = GetTripFlag(QStringLiteral("soukroma"));
+        edited = ADODataSet1->bookmark();
+        if (copyMode) {
+            // The copy starts where the vehicle's last trip ended, whatever the list shows.
+            startOdometer = io ? io->GetLastOdometer(node.Key) : 0;
+            v.Datum = v.DatumDo = today;
+            v.Set(QStringLiteral("startkm"), QString::number(startOdometer));
+            v.Set(QStringLiteral("endkm"),
+                  QString::number(qint64(startOdometer) + WholeKm(v.Text(QStringLiteral("rozdil")))));
+        }
+    }
+    // 4. A trip without a length opens at the last odometer reading.
+    if (v.Text(QStringLiteral("startkm")) == QLatin1String("0") &&
+        v.Text(QStringLiteral("endkm")) == QLatin1String("0")) {
+        v.Set(QStringLiteral("startkm"), QString::number(startOdometer));
+        v.Set(QStringLiteral("endkm"), QString::number(startOdometer));
+    }
+
+    for (;;) {
+        // 5, 6. The dialog of the vehicle's kind; its values are written only on OK.
+        if (ShowDialog != 0) {
+            if (!io)
+                return false;
+            if (logBook) {
+                TTripArgs args;
+                ToTripArgs(v, args);
+                args.TemplateMode = node.HoldsZero();
+                args.Consumption = consumption;
+                args.PriceSource = priceSource;
+                args.CompensationApplies = privateVehicle;
+                args.VehicleKind = vehicleKind;
+                args.FuelKind = fuelKind;
+                if (!io->ShowTripDialog(args))
+                    return false;
+                FromTripArgs(args, v);
+            } else {
+                TWaybillArgs args;
+                args.Km = countKm;
+                args.EngineHours = countHours;
+                args.Volume = countVolume;
+                ToWaybillArgs(v, args);
+                if (!io->ShowWaybillDialog(args))
+                    return false;
+                FromWaybillArgs(args, v);
+            }
+        }
+        v.Set(QStringLiteral("nahrada"), QStringLiteral("3,5"));
+
+        // 7. The write.
+        const bool insert = newMode || copyMode;
+        try {
+            if (insert) {
+                ADODataSet1->insert();
+                ADODataSet1NewRecord();
+            } else {
+                if (!ADODataSet1->bookmarkValid(edited))
+                    return false;
+                ADODataSet1->gotoBookmark(edited);
+                ADODataSet1->edit();
+            }
+            StoreTrip(*ADODataSet1, v, insert);
+            // The list keeps its order; it stands on the written row.
+            ADODataSet1->setSort(ADODataSet1->sort());
+            RefreshTripsGrid();
+            return true;
+        } catch (const vx::ado::Error& e) {
+            ADODataSet1->cancel();
+            RefreshTripsGrid();
+            messageBox(this, QStringLiteral("Jízdu nelze uložit: %1").arg(e.message()), CaptionError,
+                       MB_OK | MB_ICONERROR);
+            // The user's input is not lost: the dialog opens again with it.
+            if (ShowDialog == 0)
+                return false;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record commands
+
+void TChildPutovky::Vlodek1Click(QObject* Sender)
+{
+    NewTripMode = true;
+    CopyTripMode = false;
+    Vloitdek1Click(Sender);
+    NewTripMode = false;
+}
+
+void TChildPutovky::Vloitdek1Click(QObject*)
+{
+    WriteTrip(QString(), QString(), QString(), QString(), 1, QString());
+    UpdateTripCommands();
+}
+
+void TChildPutovky::SpeedButton36Click()
+{
+    NewTripMode = false;
+    CopyTripMode = true;
+    Vloitdek1Click(SpeedButton36);
+    NewTripMode = false;
+    CopyTripMode = false;
+}
+
+void TChildPutovky::Smazat1Click(QObject*)
+{
+    if (TripCount() == 0)
+        return;
+    if (messageBox(this, DeleteQuestion, CaptionQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        try {
+            ADODataSet1->deleteRecord();
+        } catch (const vx::ado::Error& e) {
+            messageBox(this, e.message(), CaptionError, MB_OK | MB_ICONERROR);
+        }
+        RefreshTripsGrid();
+    }
+    UpdateTripCommands();
+}
+
+void TChildPutovky::DBGrid1DblClick()
+{
+    if (TripCount() == 0)
+        return;
+    WriteTrip(QString(), QString(), QString(), QString(), 1, QString());
+}

@@ -1,0 +1,234 @@
+// Printing from the print dialog: a compiled report through the composite report, a catalogue
+// entry by loading its layout, filling it and running its reports.
+
+#include "vexmain/printing/TPrintNewDlg.h"
+#include "vexmain/printing/TPreViewForm.h"
+
+#include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TDBStructure.h"
+#include "vexmain/database/TDataVexlor.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/printing/layoutprint.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include "platform/report/DataObjects.h"
+#include "platform/report/Elements.h"
+#include "platform/report/LayoutForm.h"
+#include "platform/report/ReportErrors.h"
+#include "platform/report/TQuickRep.h"
+#include "platform/report/engine/CompositeReport.h"
+#include "platform/report/engine/ReportData.h"
+#include "platform/report/engine/ReportRunner.h"
+#include "platform/win/MessageBox.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPrinter>
+
+using namespace vx::printing;
+using namespace vx::report;
+using namespace vx::win;
+
+namespace {
+
+TADOConnection* FirmConnection()
+{
+    if (!MainManager || !MainManager->DataVexlor || !MainManager->DataVexlor->ConnectionsList)
+        return nullptr;
+    return MainManager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"));
+}
+
+} // namespace
+
+// The program's preview window.
+std::function<void(QWidget*, ReportJob&)> TPrintNewDlg::LayoutPreviewWindow =
+    [](QWidget* owner, ReportJob& job) { ::ShowLayoutPreview(owner, job); };
+std::function<void(QWidget*, CompositeReport&)> TPrintNewDlg::CompositePreviewWindow =
+    [](QWidget* owner, CompositeReport& composite) { composite.Preview(owner); };
+
+void TPrintNewDlg::ShowLayoutPreview(ReportJob& Job)
+{
+    if (LayoutPreviewWindow)
+        LayoutPreviewWindow(this, Job);
+}
+
+void TPrintNewDlg::PreviewCompositeReport()
+{
+    if (CompositePreviewWindow)
+        CompositePreviewWindow(this, *QRCompositeReport1);
+}
+
+TReportInputs TPrintNewDlg::ReportInputs() const
+{
+    TReportInputs in;
+    in.Restriction = Restriction;
+    in.RouteKey = RouteKey;
+    in.UnassignedKey = UnassignedKey;
+    in.AssignedKey = AssignedKey;
+    in.From = DateTimePicker1->date();
+    in.To = DateTimePicker2->date();
+    in.Customer = ComboBox1->currentText();
+    in.Vehicle = ComboBox2->currentText();
+    in.Driver = ComboBox3->currentText();
+    const std::optional<int> key = SelectedKey();
+    const TCatalogueEntry* entry = key ? Catalogue.FindEntry(*key) : nullptr;
+    in.T5 = entry ? entry->T5 : QString();
+    TADOConnection* connection = FirmConnection();
+    in.Sybase = connection && MainManager->DataVexlor->DBStructure &&
+                MainManager->DataVexlor->DBStructure->DetectProvider(connection) == 3;
+    in.IsWaybillColumn = [connection](const QString& column) {
+        return connection && MainManager->DataVexlor->DBStructure &&
+               MainManager->DataVexlor->DBStructure->ColumnExists(connection, QStringLiteral("putovky"),
+                                                                  column) == 1;
+    };
+    return in;
+}
+
+bool TPrintNewDlg::PrintReport(bool Preview)
+{
+    const std::optional<int> key = SelectedKey();
+    if (!key)
+        return true;
+    if (IsCompiledReportKey(*key)) {
+        // Always previewed; printing is done from the preview.
+        PreviewCompositeReport();
+        return true;
+    }
+    TCatalogueEntry entry;
+    if (const TCatalogueEntry* found = Catalogue.FindEntry(*key))
+        entry = *found;
+    if (entry.File.isEmpty())
+        return true;
+    return PrintLayout(entry, Preview);
+}
+
+bool TPrintNewDlg::PrintLayout(const TCatalogueEntry& Entry, bool Preview)
+{
+    if (!IsPlainLayoutFileName(Entry.File)) {
+        ShowError(QStringLiteral("Soubor sestavy \"") + Entry.File +
+                      QStringLiteral("\" musí být soubor ve složce Tisk. Sestavu nelze vytisknout."),
+                  MB_ICONERROR);
+        return false;
+    }
+    const QString path = QDir(PrintFolderPath()).filePath(Entry.File);
+    if (!QFileInfo(path).isFile())
+        return true;
+
+    // The query first: a restriction or key in no valid form prints nothing.
+    const TReportInputs inputs = ReportInputs();
+    const TReportQuery query = ReportQuery(Entry.T3, inputs);
+    if (query.Action == TQueryAction::Refused) {
+        ShowError(query.Message, query.CloseDialog ? MB_ICONEXCLAMATION : MB_ICONERROR);
+        return query.CloseDialog;
+    }
+
+    std::unique_ptr<LayoutForm> form;
+    {
+        QString reason;
+        const ErrorSink saved = setErrorSink([&reason](const QString& message) { reason = message; });
+        form = ReadLayoutFile(path);
+        setErrorSink(saved);
+        if (!form) {
+            ShowError(QStringLiteral("Sestavu nelze načíst ze souboru ") + path + QStringLiteral(":\n") +
+                          reason,
+                      MB_ICONERROR);
+            return false;
+        }
+    }
+
+    RemoveMarkerLabels(*form);
+    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TPlaceholderValues values;
+    values.FirmField = [io](const QString& column) { return io ? io->GetFirmField(column) : QString(); };
+    values.ReportName = Entry.Name;
+    values.Description = Entry.T4;
+    values.Vehicle = inputs.Vehicle;
+    values.Driver = inputs.Driver;
+    values.From = inputs.From;
+    values.To = inputs.To;
+    FillPlaceholders(*form, values);
+
+    for (TQRImage* image : form->ComponentsOfType<TQRImage>()) {
+        if (image->Name() != QLatin1String("Mapa"))
+            continue;
+        const QString picture = QDir(GetProgramDirectory()).filePath(QStringLiteral("TiskMapy.bmp"));
+        QImageReader reader(picture);
+        const QSize size = reader.size();
+        if (!QFileInfo(picture).isFile() || !size.isValid()) {
+            ShowError(QStringLiteral("Obrázek mapy ") + picture + QStringLiteral(" nelze načíst: ") +
+                          (QFileInfo(picture).isFile() ? reader.errorString()
+                                                       : QStringLiteral("soubor neexistuje.")),
+                      MB_ICONERROR);
+            return false;
+        }
+        image->SetPictureFile(picture);
+        image->SetPixelBounds(FitMapPicture(image->PixelBounds(), size));
+    }
+
+    auto data = std::make_unique<ReportData>(*form, Entry.File);
+    const QString connectionText =
+        io ? TInOutManager::BuildConnectionString(io->FirmDatabasePath) : QString();
+    std::optional<TRestriction> restriction = ParseRestriction(inputs.Restriction, nullptr);
+    for (const std::unique_ptr<ReportDataSet>& dataSet : data->DataSets()) {
+        ReportDataSet& ds = *dataSet;
+        TDataSetComponent& component = ds.Component();
+        ds.Close();
+        ds.SetConnectionText(connectionText);
+        ds.SetFilter(QString());
+        ds.SetFiltered(true);
+        if (auto* table = dynamic_cast<TADOTable*>(&component)) {
+            if (Entry.T3 == 1) {
+                ds.SetFiltered(false);
+                ds.SetFilter(TableFilter(*restriction, table->TableName()));
+                ds.SetFiltered(true);
+            }
+            if (!ds.Open())
+                return false;
+            continue;
+        }
+        if (!dynamic_cast<TADODataSet*>(&component))
+            continue;
+        switch (query.Action) {
+        case TQueryAction::LeaveClosed:
+        case TQueryAction::Refused:
+            continue;
+        case TQueryAction::OwnQuery:
+            if (!ds.Open())
+                return false;
+            break;
+        case TQueryAction::Open:
+        case TQueryAction::Composite:
+            ds.SetCommandText(query.Sql);
+            ds.SetParameters(query.Params);
+            if (!ds.Open())
+                return false;
+            break;
+        }
+        ds.SetFiltered(false);
+        ds.SetFilter(QString());
+        ds.SetFiltered(true);
+        if (query.Action == TQueryAction::Composite) {
+            // The layout stays with the dialog while the composite report shows it.
+            CompositeLayoutData = std::move(data);
+            CompositeLayout = std::move(form);
+            PreviewCompositeReport();
+            return true;
+        }
+    }
+
+    for (TQuickRep* report : form->ComponentsOfType<TQuickRep>()) {
+        ReportRunner runner(*report, data.get());
+        runner.SetPreviewHook([this](ReportJob& job) { ShowLayoutPreview(job); });
+        report->SetReportTitle(QStringLiteral("Vexlor - ") + report->ReportTitle());
+        if (Preview)
+            runner.Preview();
+        else if (PrintLayoutReport)
+            PrintLayoutReport(runner);
+        else
+            runner.Print(this);
+    }
+    return true;
+}
