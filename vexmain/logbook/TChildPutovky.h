@@ -30,6 +30,7 @@ class QAction;
 class QChartView;
 class QCheckBox;
 class QComboBox;
+class QDate;
 class QDateEdit;
 class QIcon;
 class QLabel;
@@ -210,6 +211,10 @@ public:
     void SpeedButton30Click(); // "Odsouhlasit vše"
     void SpeedButton31Click(); // "Nesouhlas"
     void SpeedButton32Click(); // "Smazat neodsouhlasené"
+    // "Fakturace": the listed trips invoiced into an accounting agenda through the wizard.
+    void SpeedButton43Click(QObject* Sender);
+    // An invoice item's text: "Přeprava vozidlem ", the node's text, " ( ", the day, ")".
+    static QString InvoiceItemText(const QString& NodeText, const QDate& Day);
     // The filter of the selected node with the period condition applied.
     void ApplyTripFilter();
     // The list's rows read again from the firm (after writes made past the list), its filter

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# invoice_under_xvfb.sh SOURCE BUILD: the main program started through scripts/run on a virtual
+# display over the log-book fixture firm with three priced trips of "1A1 0007" and a stand-in
+# Money S3 agenda made by accfixture.py; with xdotool "Agendy > Jízdy", the vehicle, "Fakturace",
+# the wizard filled (IČO, agenda and year chosen through "...") and finished. The agenda's
+# invoice and items are then read back with accfixture.py dump. Pictures go to
+# build/artifacts/invoicing-*.png.
+set -euo pipefail
+src=$1 build=$2
+artifacts="$build/artifacts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$artifacts" "$work/home/program/Data" "$work/home/settings" "$work/money"
+export VEXLOR_BUILD_DIR="$build" VEXLOR_RUN_HOME="$work/home" HOME="$work"
+export VEXLOR_REGISTRY_DIR="$work/home/settings"
+unset QT_QPA_PLATFORM
+firm="$work/home/program/Data/Ukazka_2026.mdb"
+"$build/bin/vxdbtool" create "$firm" >/dev/null
+sqlite3 "$firm" <"$src/tests/data/logbook/firm.sql"
+sqlite3 "$firm" "INSERT INTO firma (nazev, obec) VALUES ('Dopravní firma Vexlor', 'Brno');
+INSERT INTO putovky (idcar, startkm, endkm, rozdil, datum, datumdo, den, mesic, rok, cenacelkemkm, cenacelkemhod)
+  VALUES (7, 100, 110, 10, '2003-03-14', '2003-03-14', 14, 3, 2003, 60, 40);
+INSERT INTO putovky (idcar, startkm, endkm, rozdil, datum, datumdo, den, mesic, rok, cenacelkemmh)
+  VALUES (7, 110, 120, 10, '2003-04-02', '2003-04-02', 2, 4, 2003, 250.5);
+INSERT INTO putovky (idcar, startkm, endkm, rozdil, datum, datumdo, den, mesic, rok)
+  VALUES (7, 120, 130, 10, '2003-04-20', '2003-04-20', 20, 4, 2003);"
+acc="$src/tools/accfixture/accfixture.py"
+python3 "$acc" make "$src/tests/data/accounting/logbook.json" "$work/money"
+"$build/bin/acctools" setup --kind 2 --root "$work/money"
+
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  set -u
+  src=$0 build=$1 artifacts=$2 work=$3 log=$3/run.log
+  shotprefix=invoicing
+  . "$src/tests/common/xvfbshots.sh"
+  at() { xdotool mousemove "$1" "$2" click 1; }
+
+  "$src/scripts/run" --no-build >"$log" 2>&1 &
+  pid=$!
+  window "Otevření firmy" >/dev/null
+  xdotool key Return
+  main=$(window "Vexlor 3")
+  # "Agendy > Jízdy"; the window at a size of its own so that the places below hold
+  xdotool mousemove --window "$main" 89 8 click 1
+  sleep 0.5
+  at 105 73
+  window "Vexlor 3 - \[Jízdy\]" >/dev/null
+  xdotool windowsize "$main" 1400 900
+  sleep 1
+  # the vehicle "1A1 0007", then "Fakturace"
+  at 187 158
+  sleep 1
+  at 516 232
+  wizard=$(window "Průvodce fakturací")
+  eval "$(xdotool getwindowgeometry --shell "$wizard")"
+  wx=$X wy=$Y
+  next() { xdotool mousemove $((wx + 364)) $((wy + 339)) click 1; sleep 0.7; }
+  next
+  # "IČO", then "..." and the agenda and its year
+  xdotool mousemove $((wx + 379)) $((wy + 173)) click 1
+  xdotool type --delay 20 "25596641"
+  xdotool mousemove $((wx + 469)) $((wy + 97)) click 1
+  choice=$(window "Výběr agendy")
+  sleep 0.5
+  at 620 347
+  sleep 0.5
+  at 826 347
+  sleep 0.3
+  at 862 586
+  sleep 0.7
+  shot wizard
+  next
+  next
+  # "Dokončit"
+  next
+  window "Informace" >/dev/null
+  shot done
+  xdotool key Return
+  kill $pid; wait $pid 2>/dev/null
+  exit 0
+' "$src" "$build" "$artifacts" "$work"
+dump=$(python3 "$acc" dump "$work/money/Doprava/ROK.2024/VFaktury.DAT")
+items=$(python3 "$acc" dump "$work/money/Doprava/ROK.2024/VFaktPol.DAT")
+echo "$dump" | grep -q ",427.61,427.61," || { echo "no invoice of 427.61:"; echo "$dump"; exit 1; }
+echo "$items" | grep -q "Přeprava vozidlem 1A1 0007 ( 2.4.2003),1.0,22,250.5,1,0" ||
+  { echo "the items are not the trips:"; echo "$items"; exit 1; }
+[ "$(echo "$items" | wc -l)" = 4 ] || { echo "not three items:"; echo "$items"; exit 1; }
+test -s "$artifacts/invoicing-done.png"
+echo "saved $artifacts/invoicing-*.png"

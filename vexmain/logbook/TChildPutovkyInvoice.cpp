@@ -1,0 +1,145 @@
+// The log-book window's "Fakturace": the trips that the list shows invoiced into the data files of
+// an accounting agenda, one invoice for their total and an item per trip.
+
+#include "vexmain/logbook/TChildPutovky.h"
+
+#include "vexmain/exchange/TCigFun.h"
+#include "vexmain/shell/TDialogFactory.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include "platform/ado/Recordset.h"
+#include "platform/text/CzechFormat.h"
+#include "platform/win/MessageBox.h"
+
+#include <QDate>
+#include <QTreeWidgetItem>
+
+#include <cmath>
+
+using namespace vx::win;
+
+namespace {
+
+constexpr double ReducedRate = 5;
+constexpr double StandardRate = 22;
+constexpr int ItemVatRate = 22;
+
+const QString Done = QStringLiteral("Export faktury do Money S3 byl dokončen.");
+
+// The wizard's values with the invoicing's defaults; the values the wizard does not show get
+// what the invoicing does: an item per trip at 22 %.
+QVariantList DefaultInvoiceValues()
+{
+    using namespace Invoicing;
+    QVariantList values;
+    for (int i = 0; i < Count; ++i) {
+        switch (i) {
+        case VatPayer:
+        case DistanceVatIncluded:
+        case VolumeVatIncluded:
+        case EngineHoursVatIncluded:
+        case HoursVatIncluded:
+            values << false;
+            break;
+        case ItemMode:
+            values << 1;
+            break;
+        case DistanceVat:
+        case VolumeVat:
+        case EngineHoursVat:
+        case HoursVat:
+            values << 2;
+            break;
+        default:
+            values << QString();
+        }
+    }
+    const QString today = vx::text::formatDate(QDate::currentDate());
+    values[NumberSeries] = QStringLiteral("102");
+    values[IssueDate] = today;
+    values[DueDate] = today;
+    values[Description] = QStringLiteral("Fakturujeme Vám za dopravu zboží");
+    values[PreAccountCode] = QStringLiteral("FV001");
+    values[VatCode] = QStringLiteral("U-ZDANPLN");
+    values[Account] = QStringLiteral("BÚ");
+    return values;
+}
+
+// The current row's price: its four prices, an empty one as 0.
+double TripPrice(const vx::ado::Recordset& Rows)
+{
+    double price = 0;
+    for (const char* column : {"cenacelkemkm", "cenacelkemobjem", "cenacelkemmh", "cenacelkemhod"}) {
+        const QVariant value = Rows.value(QString::fromLatin1(column));
+        if (!value.isNull())
+            price += value.toDouble();
+    }
+    return price;
+}
+
+} // namespace
+
+QString TChildPutovky::InvoiceItemText(const QString& NodeText, const QDate& Day)
+{
+    return QStringLiteral("Přeprava vozidlem ") + NodeText + QStringLiteral(" ( ") +
+           (Day.isValid() ? vx::text::formatDate(Day) : QString()) + QStringLiteral(")");
+}
+
+void TChildPutovky::SpeedButton43Click(QObject*)
+{
+    TInOutManager* io = InOut();
+    if (!io)
+        return;
+    QVariantList values = DefaultInvoiceValues();
+    if (!io->ShowInvoicingWizard(values) || values.size() < Invoicing::Count)
+        return;
+    const auto text = [&values](Invoicing::Value Value) { return values[Value].toString(); };
+
+    // The rows as the list shows them, in its order.
+    const int count = TripCount();
+    double total = 0;
+    if (count > 0)
+        for (ADODataSet1->first(); !ADODataSet1->eof(); ADODataSet1->next())
+            total += TripPrice(*ADODataSet1);
+    // The amount to pay in whole hellers; the bases stay as the rows give them.
+    const double due = std::round(total * (100 + StandardRate)) / 100;
+
+    TCigFun writer;
+    writer.WriteInvoice(text(Invoicing::AgendaFolder), text(Invoicing::YearFolder),
+                        text(Invoicing::NumberSeries), text(Invoicing::CustomerIco),
+                        text(Invoicing::Description), text(Invoicing::VatCode), text(Invoicing::Account),
+                        text(Invoicing::PreAccountCode), 0, 0, total, ReducedRate, StandardRate, due,
+                        text(Invoicing::IssueDate), text(Invoicing::DueDate));
+    if (writer.Status() == TCigFunStatus::Written && count > 0) {
+        const QTreeWidgetItem* node = SelectedNode();
+        const QString nodeText = node ? node->text(0) : QString();
+        for (ADODataSet1->first(); !ADODataSet1->eof(); ADODataSet1->next()) {
+            const QVariant day = ADODataSet1->value(QStringLiteral("datum"));
+            writer.WriteInvoiceItem(
+                InvoiceItemText(nodeText, day.isNull() ? QDate() : day.toDateTime().date()), 1.0, ItemVatRate,
+                TripPrice(*ADODataSet1), 1, 0);
+        }
+    }
+    if (count > 0) {
+        ADODataSet1->last();
+        RefreshTripsGrid();
+    }
+    const TCigFunOutcome outcome = writer.Finish();
+    switch (outcome.status) {
+    case TCigFunStatus::Written: {
+        QString message = Done;
+        if (outcome.placeholderCustomer)
+            message +=
+                QStringLiteral("\n\nOdběratel s IČO \"%1\" nebyl v adresáři agendy nalezen; do adresáře "
+                               "byla doplněna pokusná adresa, kterou je třeba v Money S3 opravit.")
+                    .arg(text(Invoicing::CustomerIco));
+        messageBox(this, message, CaptionInformation, MB_OK | MB_ICONINFORMATION);
+        break;
+    }
+    case TCigFunStatus::NoSeries:
+        // The writer has told the user that the series is missing.
+        break;
+    default:
+        messageBox(this, outcome.message, CaptionError, MB_OK | MB_ICONERROR);
+    }
+}
