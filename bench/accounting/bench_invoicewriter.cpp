@@ -59,7 +59,7 @@ Agenda& agenda()
                                          {"Nazev", QStringLiteral("Odběratel %1").arg(i)},
                                          {"FaktNazev", QStringLiteral("Odběratel %1").arg(i)},
                                          {"Misto", "Žďár nad Sázavou"}});
-        const QJsonObject spec{
+        const QJsonObject layout{
             {"agenda", "Agenda"},
             {"year", "ROK.2003"},
             {"tables",
@@ -72,16 +72,16 @@ Agenda& agenda()
                         QJsonObject{{"layout", "VFaktury"}, {"records", invoices}},
                         QJsonObject{{"layout", "VFaktPol"}, {"records", QJsonArray{}}},
                         QJsonObject{{"layout", "AdresarF"}, {"records", addresses}}}}};
-        const QString specPath = agenda->dir.filePath(QStringLiteral("spec.json"));
-        QFile f(specPath);
+        const QString layoutPath = agenda->dir.filePath(QStringLiteral("layout.json"));
+        QFile f(layoutPath);
         f.open(QIODevice::WriteOnly);
-        f.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+        f.write(QJsonDocument(layout).toJson(QJsonDocument::Compact));
         f.close();
         agenda->pristine = agenda->dir.filePath(QStringLiteral("pristine"));
         std::fprintf(stderr, "writing the agenda of %d invoices ...\n", ExistingInvoices);
         agenda->ok = QProcess::execute(QStringLiteral("python3"),
                                        {QStringLiteral(VEXLOR_SOURCE_DIR "/tools/accfixture/accfixture.py"),
-                                        QStringLiteral("make"), specPath, agenda->pristine}) == 0;
+                                        QStringLiteral("make"), layoutPath, agenda->pristine}) == 0;
         return agenda;
     }();
     return *a;

@@ -99,21 +99,21 @@ bool makeAgenda(const QString& folder, int invoices, QString* error)
         items.append(QJsonObject{{"Cislo", 1 + (n * 7919) % Invoices},
                                  {"Popis", QStringLiteral("Položka %1").arg(n)},
                                  {"PocetMJ", 1 + n % 5}});
-    const QJsonObject spec{{"agenda", "Agenda"},
-                           {"year", "ROK.2003"},
-                           {"tables", QJsonArray{QJsonObject{{"layout", "VFaktury"}, {"records", heads}},
-                                                 QJsonObject{{"layout", "VFaktPol"}, {"records", items}}}}};
+    const QJsonObject layout{{"agenda", "Agenda"},
+                             {"year", "ROK.2003"},
+                             {"tables", QJsonArray{QJsonObject{{"layout", "VFaktury"}, {"records", heads}},
+                                                   QJsonObject{{"layout", "VFaktPol"}, {"records", items}}}}};
     QDir().mkpath(folder);
-    const QString specPath = folder + QStringLiteral("/spec.json");
-    QFile f(specPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(spec).toJson(QJsonDocument::Compact)) < 0) {
+    const QString layoutPath = folder + QStringLiteral("/layout.json");
+    QFile f(layoutPath);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(layout).toJson(QJsonDocument::Compact)) < 0) {
         *error = QStringLiteral("the agenda description cannot be written");
         return false;
     }
     f.close();
     if (QProcess::execute(QStringLiteral("python3"),
                           {QStringLiteral(VEXLOR_SOURCE_DIR "/tools/accfixture/accfixture.py"),
-                           QStringLiteral("make"), specPath, folder}) != 0) {
+                           QStringLiteral("make"), layoutPath, folder}) != 0) {
         *error = QStringLiteral("accfixture.py make failed");
         return false;
     }
