@@ -319,7 +319,11 @@ QSqlQuery Connection::run(const QString& jetSql, const Params& params, bool forw
 {
     if (!open_)
         fail(QStringLiteral("Spojení s databází není otevřeno."), {});
-    const TranslatedSql t = translate(jetSql);
+    return run(translate(jetSql), params, forwardOnly);
+}
+
+QSqlQuery Connection::run(const TranslatedSql& t, const Params& params, bool forwardOnly)
+{
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
     bool ok;
@@ -433,6 +437,21 @@ constexpr qsizetype MaxStatements = 256;
 
 } // namespace
 
+std::shared_ptr<Connection::Statement> Connection::keptStatement(const QString& jetSql,
+                                                                 TranslatedSql translated)
+{
+    auto s = std::make_shared<Statement>(Statement{std::move(translated.parameters), QSqlQuery(database())});
+    s->query.setForwardOnly(true);
+    if (!s->query.prepare(translated.sql))
+        fail(QStringLiteral("Chyba při provádění příkazu SQL:"), sqlErrorText(s->query.lastError()));
+    if (dialect_ == Dialect::Sqlite)
+        s->handle = sqliteStatement(s->query);
+    if (statements_.size() >= MaxStatements)
+        statements_.clear();
+    statements_.insert(jetSql, s);
+    return s;
+}
+
 int Connection::execute(const QString& jetSql, const Params& params)
 {
     if (!open_)
@@ -444,16 +463,8 @@ int Connection::execute(const QString& jetSql, const Params& params)
         TranslatedSql t = translate(jetSql);
         // Statements without parameters are sent as text (PostgreSQL prepares no schema statement).
         if (t.parameters.isEmpty())
-            return run(jetSql, params, true).numRowsAffected();
-        s = std::make_shared<Statement>(Statement{std::move(t.parameters), QSqlQuery(database())});
-        s->query.setForwardOnly(true);
-        if (!s->query.prepare(t.sql))
-            fail(QStringLiteral("Chyba při provádění příkazu SQL:"), sqlErrorText(s->query.lastError()));
-        if (dialect_ == Dialect::Sqlite)
-            s->handle = sqliteStatement(s->query);
-        if (statements_.size() >= MaxStatements)
-            statements_.clear();
-        statements_.insert(jetSql, s);
+            return run(t, params, true).numRowsAffected();
+        s = keptStatement(jetSql, std::move(t));
     }
     QSqlQuery& q = s->query;
     if (s->handle) {
@@ -480,6 +491,31 @@ int Connection::execute(const QString& jetSql, const Params& params)
     const int rows = q.numRowsAffected();
     q.finish();
     return rows;
+}
+
+std::shared_ptr<QSqlQuery> Connection::selectKept(const QString& jetSql, const Params& params)
+{
+    if (!open_)
+        fail(QStringLiteral("Spojení s databází není otevřeno."), {});
+    std::shared_ptr<Statement> s = statements_.value(jetSql);
+    if (!s) {
+        TranslatedSql t = translate(jetSql);
+        // Texts without parameters mostly hold their values: they are not kept.
+        if (t.parameters.isEmpty())
+            return std::make_shared<QSqlQuery>(run(t, params, true));
+        s = keptStatement(jetSql, std::move(t));
+    }
+    QSqlQuery& q = s->query;
+    bind(q, s->parameters, params);
+    const bool ok = q.exec();
+    if (s->handle)
+        s->handle = sqliteStatement(q);
+    if (!ok) {
+        const QString why = sqlErrorText(q.lastError());
+        q.finish();
+        fail(QStringLiteral("Chyba při provádění příkazu SQL:"), why);
+    }
+    return std::shared_ptr<QSqlQuery>(s, &s->query);
 }
 
 void Connection::forgetStatements()

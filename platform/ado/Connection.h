@@ -67,6 +67,10 @@ public:
     void forgetStatements();
     // Runs a query; the result is positioned before its first row.
     QSqlQuery select(const QString& jetSql, const Params& params = {}, bool forwardOnly = true);
+    // As select, forward only; a text with parameters runs through a statement prepared once
+    // and kept as execute keeps its statements. The result is valid until the same text runs again; the
+    // caller finishes it (QSqlQuery::finish) when it has read what it needs.
+    std::shared_ptr<QSqlQuery> selectKept(const QString& jetSql, const Params& params = {});
 
     void beginTransaction();
     void commitTransaction();
@@ -88,6 +92,7 @@ private:
     void prepareDatabase(Dialect dialect);
     void installDialect();
     QSqlQuery run(const QString& jetSql, const Params& params, bool forwardOnly);
+    QSqlQuery run(const TranslatedSql& translated, const Params& params, bool forwardOnly);
     void bind(QSqlQuery& q, const QStringList& parameters, const Params& params) const;
 
     const QVariant& parameterValue(const QString& name, const Params& params) const;
@@ -98,6 +103,8 @@ private:
         sqlite3_stmt* handle = nullptr; // the SQLite statement behind query, bound directly
     };
     [[noreturn]] void fail(const QString& lead, const QString& detail) const;
+    // The kept statement of the text, prepared now when there is none.
+    std::shared_ptr<Statement> keptStatement(const QString& jetSql, TranslatedSql translated);
 
     QString name_;
     QString connectionString_;

@@ -359,8 +359,7 @@ void Recordset::close()
     view_.clear();
     viewAll_ = true;
     bySerial_.clear();
-    keyIndex_.clear();
-    keyIndexValid_ = false;
+    fieldIndexes_.clear();
     buffer_.clear();
     changed_.clear();
     modified_ = false;
@@ -371,6 +370,9 @@ void Recordset::close()
     updateColumns_.clear();
     updateSql_.clear();
     updateParams_.clear();
+    insertColumns_.clear();
+    insertSql_.clear();
+    insertParams_.clear();
     fieldLookup_.clear();
     pos_ = 0;
     eof_ = bof_ = true;
@@ -398,7 +400,13 @@ void Recordset::fetch()
         sql = QStringLiteral("select * from ") + sql.trimmed();
     }
     const bool sqlite = src->dialect() == Dialect::Sqlite;
-    QSqlQuery q = src->select(sql, parameters_);
+    // The same lookups open again and again: their statements are kept by the connection.
+    const std::shared_ptr<QSqlQuery> kept = src->selectKept(sql, parameters_);
+    QSqlQuery& q = *kept;
+    struct Finish {
+        QSqlQuery& query;
+        ~Finish() { query.finish(); }
+    } finish{q};
     if (!q.isSelect())
         fail(QStringLiteral("Příkaz nevrátil žádnou sadu záznamů."));
 
@@ -539,8 +547,8 @@ Recordset::Row* Recordset::appendRow(std::vector<QVariant> values)
     Row* raw = row.get();
     rows_.push_back(std::move(row));
     bySerial_.insert(raw->serial, raw);
-    if (keyIndexValid_)
-        indexAdd(raw);
+    for (auto& [field, index] : fieldIndexes_)
+        indexAdd(index, field, raw);
     return raw;
 }
 
@@ -624,10 +632,10 @@ void Recordset::applyFilter(const AdoFilter& f)
         if (!f.passesAll()) {
             viewAll_ = false;
             const auto key = f.keyTest();
-            if (key && key->field == keyField_) {
-                buildKeyIndex();
-                const auto it = keyIndex_.constFind(key->key);
-                if (it != keyIndex_.constEnd())
+            if (key) {
+                const FieldIndex& index = fieldIndexOf(key->field);
+                const auto it = index.constFind(key->key);
+                if (it != index.constEnd())
                     view_ = *it;
             } else {
                 for (const auto& row : rows_)
@@ -724,8 +732,7 @@ void Recordset::applySort()
                          return compare(a.get(), b.get());
                      });
     renumber(0);
-    keyIndexValid_ = false;
-    keyIndex_.clear();
+    fieldIndexes_.clear();
 }
 
 void Recordset::renumber(qsizetype from)
@@ -734,23 +741,25 @@ void Recordset::renumber(qsizetype from)
         rows_[static_cast<size_t>(i)]->index = i;
 }
 
-void Recordset::buildKeyIndex() const
+const Recordset::FieldIndex& Recordset::fieldIndexOf(int field) const
 {
-    if (keyIndexValid_)
-        return;
-    keyIndex_.clear();
-    keyIndex_.reserve(static_cast<qsizetype>(rows_.size()));
-    keyIndexValid_ = true;
+    const auto known = fieldIndexes_.find(field);
+    if (known != fieldIndexes_.end())
+        return known->second;
+    FieldIndex& index = fieldIndexes_[field];
+    index.reserve(static_cast<qsizetype>(rows_.size()));
     for (const auto& row : rows_)
-        indexAdd(row.get());
+        indexAdd(index, field, row.get());
+    return index;
 }
 
-void Recordset::indexAdd(Row* row) const
+// A NULL value is in no bucket: no equality test lets it through.
+void Recordset::indexAdd(FieldIndex& index, int field, Row* row) const
 {
-    const QVariant& k = row->values[static_cast<size_t>(keyField_)];
+    const QVariant& k = row->values[static_cast<size_t>(field)];
     if (k.isNull() || !k.isValid())
         return;
-    std::vector<Row*>& bucket = keyIndex_[k.toLongLong()];
+    std::vector<Row*>& bucket = index[k.toLongLong()];
     if (bucket.empty() || bucket.back()->index < row->index) {
         bucket.push_back(row);
         return;
@@ -760,17 +769,17 @@ void Recordset::indexAdd(Row* row) const
     bucket.insert(at, row);
 }
 
-void Recordset::indexRemove(Row* row) const
+void Recordset::indexRemove(FieldIndex& index, int field, Row* row) const
 {
-    const QVariant& k = row->values[static_cast<size_t>(keyField_)];
+    const QVariant& k = row->values[static_cast<size_t>(field)];
     if (k.isNull() || !k.isValid())
         return;
-    const auto it = keyIndex_.find(k.toLongLong());
-    if (it == keyIndex_.end())
+    const auto it = index.find(k.toLongLong());
+    if (it == index.end())
         return;
     it->erase(std::remove(it->begin(), it->end(), row), it->end());
     if (it->empty())
-        keyIndex_.erase(it);
+        index.erase(it);
 }
 
 // ---- cursor
@@ -983,15 +992,15 @@ void Recordset::post()
         if (modified_) {
             if (writer_)
                 writeUpdate(*row, buffer_);
-            const bool keyChanged =
-                keyField_ >= 0 && keyIndexValid_ && changed_[static_cast<size_t>(keyField_)];
-            if (keyChanged)
-                indexRemove(row);
+            for (auto& [field, index] : fieldIndexes_)
+                if (changed_[static_cast<size_t>(field)])
+                    indexRemove(index, field, row);
             for (size_t i = 0; i < changed_.size(); ++i)
                 if (changed_[i])
                     row->values[i] = std::move(buffer_[i]);
-            if (keyChanged)
-                indexAdd(row);
+            for (auto& [field, index] : fieldIndexes_)
+                if (changed_[static_cast<size_t>(field)])
+                    indexAdd(index, field, row);
         }
         buffer_.clear();
         changed_.clear();
@@ -1028,8 +1037,8 @@ void Recordset::deleteRecord()
         fail(QStringLiteral("Operaci nelze provést na prázdné sadě záznamů."));
     if (writer_)
         writeDelete(*row);
-    if (keyIndexValid_)
-        indexRemove(row);
+    for (auto& [field, index] : fieldIndexes_)
+        indexRemove(index, field, row);
     if (!viewAll_)
         view_.erase(view_.begin() + pos_);
     bySerial_.remove(row->serial);
@@ -1085,26 +1094,37 @@ void Recordset::writeInsert(std::vector<QVariant>& values)
     if (baseTable_.isEmpty() || keyField_ < 0)
         notUpdatable();
     const Field& key = fields_[static_cast<size_t>(keyField_)];
-    QStringList names;
-    QStringList marks;
-    Params params;
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        if (!changed_[i])
-            continue;
-        const QString p = QStringLiteral("p%1").arg(i);
-        names << bracketName(fields_[i].name);
-        marks << QLatin1Char(':') + p;
-        params.insert(p, toDatabase(fields_[i].type, values[i]));
+    // Rows are mostly inserted with the same columns set: their statement text is kept.
+    if (insertSql_.isEmpty() || insertColumns_ != changed_) {
+        QStringList names;
+        QStringList marks;
+        std::vector<QString> params;
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (!changed_[i])
+                continue;
+            params.push_back(QStringLiteral("p%1").arg(i));
+            names << bracketName(fields_[i].name);
+            marks << QLatin1Char(':') + params.back();
+        }
+        insertSql_ = QStringLiteral("INSERT INTO ") + bracketName(baseTable_);
+        insertSql_ += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                                      : QStringLiteral(" (%1) VALUES (%2)")
+                                            .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        insertSql_ += QStringLiteral(" RETURNING ") + bracketName(key.name);
+        insertParams_ = std::move(params);
+        insertColumns_ = changed_;
     }
-    QString sql = QStringLiteral("INSERT INTO ") + bracketName(baseTable_);
-    sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                           : QStringLiteral(" (%1) VALUES (%2)")
-                                 .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    sql += QStringLiteral(" RETURNING ") + bracketName(key.name);
-    QSqlQuery q = writer_->select(sql, params);
-    if (q.next())
-        values[static_cast<size_t>(keyField_)] = fromDatabase(key.type, q.value(0));
-    q.finish();
+    Params params;
+    auto name = insertParams_.cbegin();
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (changed_[i])
+            params.insert(*name++, toDatabase(fields_[i].type, values[i]));
+    {
+        const std::shared_ptr<QSqlQuery> q = writer_->selectKept(insertSql_, params);
+        if (q->next())
+            values[static_cast<size_t>(keyField_)] = fromDatabase(key.type, q->value(0));
+        q->finish();
+    }
     // A key given by the caller (a copied row) does not move the server's identity sequence:
     // it is moved past the largest key, so that the next plain insert gets a free one.
     if (changed_[static_cast<size_t>(keyField_)] && writer_->dialect() == Dialect::Postgres) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -156,9 +157,11 @@ private:
     void applyFilter(const AdoFilter& compiled);
     void applySort();
     void renumber(qsizetype from);
-    void buildKeyIndex() const;
-    void indexAdd(Row* row) const;
-    void indexRemove(Row* row) const;
+    // Rows by the whole-number value of one field, each bucket in row order.
+    using FieldIndex = QHash<qint64, std::vector<Row*>>;
+    const FieldIndex& fieldIndexOf(int field) const;
+    void indexAdd(FieldIndex& index, int field, Row* row) const;
+    void indexRemove(FieldIndex& index, int field, Row* row) const;
     void replaceContents(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows,
                          QString baseTable, std::shared_ptr<Connection> writer);
     Row* appendRow(std::vector<QVariant> values);
@@ -193,8 +196,9 @@ private:
     QHash<quint64, Row*> bySerial_;
     QString baseTable_;
     int keyField_ = -1;
-    mutable bool keyIndexValid_ = false;
-    mutable QHash<qint64, std::vector<Row*>> keyIndex_;
+    // The indexes of the fields that one-field equality filters asked for: built at the first
+    // such filter, kept in step with inserts, edits and deletes, dropped by a sort.
+    mutable std::map<int, FieldIndex> fieldIndexes_;
 
     std::vector<QVariant> buffer_;
     std::vector<bool> changed_;
@@ -206,6 +210,10 @@ private:
     std::vector<bool> updateColumns_;
     QString updateSql_;
     std::vector<QString> updateParams_;
+    // The same for the INSERT text.
+    std::vector<bool> insertColumns_;
+    QString insertSql_;
+    std::vector<QString> insertParams_;
     // Column numbers of the names asked for (-1 for none); emptied with the columns.
     mutable QHash<QString, int> fieldLookup_;
 };

@@ -272,6 +272,42 @@ TEST_P(ConnectionOn, RepeatedStatementsAfterFailuresAndSchemaChanges)
     EXPECT_EQ(names(), (QStringList{"ml", "mg"}));
 }
 
+// A kept query runs again with each run's values, also after a half-read result, a failure and
+// the table made anew; an INSERT ... RETURNING kept so gives each row its key.
+TEST_P(ConnectionOn, KeptQueriesRunAgainWithTheirValues)
+{
+    const QString insert = "insert into mj (nazev) values (:n) returning klic";
+    for (const char* name : {"kg", "t", "m3"}) {
+        const auto q = c->selectKept(insert, {{"n", name}});
+        ASSERT_TRUE(q->next());
+        EXPECT_EQ(q->value(0).toInt(), count());
+        q->finish();
+    }
+    const QString from = "select nazev from mj where klic >= :k order by klic";
+    const auto names = [&](int key) {
+        QStringList out;
+        const auto q = c->selectKept(from, {{"k", key}});
+        while (q->next())
+            out.append(q->value(0).toString());
+        q->finish();
+        return out;
+    };
+    c->selectKept(from, {{"k", 1}})->next(); // left half read
+    EXPECT_EQ(names(2), (QStringList{"t", "m3"}));
+    EXPECT_THROW(c->selectKept(from, {}), Error) << "a value is missing";
+    EXPECT_EQ(names(1), (QStringList{"kg", "t", "m3"}));
+    c->beginTransaction();
+    c->selectKept(insert, {{"n", "g"}})->finish();
+    c->rollbackTransaction();
+    EXPECT_EQ(count(), 3);
+
+    c->execute("DROP TABLE mj");
+    c->execute("CREATE TABLE mj (poznamka TEXT  (50) NULL, nazev TEXT  (50) NULL, klic integer IDENTITY(1, "
+               "1) NOT NULL)");
+    c->selectKept(insert, {{"n", "l"}})->finish();
+    EXPECT_EQ(names(0), (QStringList{"l"}));
+}
+
 TEST(Connection, NewServerDatabase)
 {
     vx::test::PgTestDatabase pg;

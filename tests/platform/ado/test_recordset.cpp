@@ -344,6 +344,65 @@ TEST_P(RecordsetOnDatabase, FilterChangesKeepStateOnError)
     EXPECT_EQ(rs.recordCount(), 3);
 }
 
+namespace {
+
+// Keys of the rows a filter lets through, in view order; the cursor ends on the first row.
+std::vector<int> keysUnder(Recordset& rs, const QString& filter)
+{
+    rs.setFilter(filter);
+    rs.setFiltered(true);
+    std::vector<int> keys;
+    for (rs.first(); !rs.eof(); rs.next())
+        keys.push_back(rs.asInteger(QStringLiteral("klic")));
+    rs.first();
+    return keys;
+}
+
+} // namespace
+
+// A one-field equality filter is served by an index of the field: it lets through the rows
+// that the same test written as a range (which reads every row) lets through, in the same
+// order, after inserts, edits, deletes and a sort.
+TEST_P(RecordsetOnDatabase, IndexedEqualityFiltersFollowTheRows)
+{
+    Recordset rs;
+    open(rs);
+    const auto check = [&](int value, size_t rows) {
+        const std::vector<int> indexed = keysUnder(rs, QStringLiteral("pocet=%1").arg(value));
+        EXPECT_EQ(indexed, keysUnder(rs, QStringLiteral("pocet >= %1 and pocet <= %1").arg(value)));
+        EXPECT_EQ(indexed.size(), rows) << "pocet=" << value;
+    };
+    check(3, 1);
+    check(7, 1);
+    for (int value : {7, 3, 7}) { // two more rows of 7, one of 3, while the filter shows 3
+        rs.insert();
+        rs.setValue(QStringLiteral("pocet"), value);
+        rs.post();
+    }
+    check(7, 3);
+    check(3, 2);
+    keysUnder(rs, QStringLiteral("klic=1"));
+    rs.edit();
+    rs.setValue(QStringLiteral("pocet"), 7); // 3 becomes 7
+    rs.post();
+    check(3, 1);
+    check(7, 4);
+    keysUnder(rs, QStringLiteral("pocet=7"));
+    rs.next();
+    rs.deleteRecord();
+    check(7, 3);
+    keysUnder(rs, QStringLiteral("pocet=7"));
+    rs.edit();
+    rs.setValue(QStringLiteral("pocet"), QVariant()); // NULL passes no equality
+    rs.post();
+    check(7, 2);
+    rs.setFiltered(false);
+    rs.setSort(QStringLiteral("klic DESC"));
+    check(7, 2);
+    check(3, 1);
+    EXPECT_EQ(scalarText(QStringLiteral("select count(*) from adf where pocet = 7")), QStringLiteral("2"));
+}
+
 TEST_P(RecordsetOnDatabase, SortOrdersRowsAndKeepsTheCurrentOne)
 {
     Recordset rs;
