@@ -5,12 +5,14 @@
 
 #include "platform/text/CzechText.h"
 #include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/ordering.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -192,6 +194,89 @@ void BM_OrderExact(benchmark::State& state)
     runOrdering(state, [](Route& r) { r.d.OrderExact(r.route->id, r.route); });
 }
 BENCHMARK(BM_OrderExact)->DenseRange(8, 12)->Unit(benchmark::kMillisecond);
+
+// Straight legs between points; item 0 and the last item stand for the depot.
+class PointMetric : public vx::engine::OrderingMetric {
+public:
+    explicit PointMetric(std::vector<Point> points) : points_(std::move(points)) {}
+    double Leg(int a, int b) const override { return leg(points_[size_t(a)], points_[size_t(b)]); }
+    double Insertion(int a, int b) const override { return Leg(a, b); }
+    double X(int a) const override { return double(points_[size_t(a)].x); }
+    double Y(int a) const override { return double(points_[size_t(a)].y); }
+    int Count() const { return int(points_.size()); }
+
+private:
+    std::vector<Point> points_;
+};
+
+// Stops within 2 km of a place 50 km from the depot, the route leaving and returning there.
+std::vector<Point> clusteredRoute(int stops, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<Point> pts{{0, 0}};
+    for (int i = 0; i < stops; ++i)
+        pts.push_back({50000 + qint64(random() % 4000) - 2000, qint64(random() % 4000) - 2000});
+    pts.push_back({0, 0});
+    return pts;
+}
+
+// The plain Held-Karp length of the best path from the first item through all to the last.
+double heldKarp(const PointMetric& m)
+{
+    const int n = m.Count() - 2; // the stops, items 1 .. n
+    const size_t masks = size_t(1) << n;
+    std::vector<double> best(masks * size_t(n), std::numeric_limits<double>::infinity());
+    for (int j = 0; j < n; ++j)
+        best[(size_t(1) << j) * n + j] = m.Leg(0, j + 1);
+    for (size_t mask = 1; mask < masks; ++mask)
+        for (int j = 0; j < n; ++j) {
+            const double here = best[mask * n + j];
+            if (!(mask & (size_t(1) << j)) || std::isinf(here))
+                continue;
+            for (int k = 0; k < n; ++k)
+                if (!(mask & (size_t(1) << k))) {
+                    double& next = best[(mask | (size_t(1) << k)) * n + k];
+                    next = std::min(next, here + m.Leg(j + 1, k + 1));
+                }
+        }
+    double out = std::numeric_limits<double>::infinity();
+    for (int j = 0; j < n; ++j)
+        out = std::min(out, best[(masks - 1) * n + j] + m.Leg(j + 1, n + 1));
+    return out;
+}
+
+// The exact search of 12 stops clustered far from the depot, against plain Held-Karp of the
+// same items in the same run; the search must find a path of the same length.
+void BM_OrderExactClustered(benchmark::State& state)
+{
+    const PointMetric metric(clusteredRoute(int(state.range(0)), 7));
+    vx::engine::OrderingRun run;
+    run.count = metric.Count();
+    run.departure = 0;
+    run.arrival = run.count - 1;
+    run.metric = &metric;
+    qint64 length = -1;
+    double searchSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        length = vx::engine::searchOrder(run).length;
+        searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    double reference = 0;
+    int reps = 0;
+    do {
+        reference = heldKarp(metric);
+        ++reps;
+    } while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(50));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
+    if (length != qint64(reference))
+        state.SkipWithError("the search did not find the shortest path");
+    state.counters["heldkarp_ms"] = seconds * 1000;
+    state.counters["time_ratio"] = searchSeconds / double(state.iterations()) / seconds;
+}
+BENCHMARK(BM_OrderExactClustered)->Arg(12)->Unit(benchmark::kMillisecond);
 
 void BM_OrderCheapestInsertion(benchmark::State& state)
 {

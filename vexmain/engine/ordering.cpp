@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vx::engine {
 
@@ -37,6 +38,11 @@ public:
                 any = true;
             }
         }
+        if (run.count <= std::min(run.completionTableItems, MaxTableItems)) {
+            buildCompletionTable();
+            masks_.assign(size_t(run.count) + 1, 0);
+            masks_[0] = (std::uint32_t(1) << run.count) - 1;
+        }
     }
 
     ExactResult Run()
@@ -65,12 +71,20 @@ private:
         }
         if (result_.length != -1 && sum > double(result_.length))
             return;
-        // Every item still to come is entered by one leg, at least its cheapest one; a bound
-        // above the best length (beyond rounding) means that no completion could replace it.
+        // A bound on the rest above the best length (beyond rounding) means that no completion
+        // could replace it: the cheapest completion of the remaining items from the last one
+        // where the table is built, else one leg into each item still to come, its cheapest.
         if (result_.length != -1 && length > 0 && left > 0) {
             double rest = 0;
-            for (const int item : remaining_[length])
-                rest += cheapestIn_[size_t(item)];
+            if (!completion_.empty()) {
+                const int last = path_[length - 1];
+                rest = completion_[size_t(masks_[length] | (std::uint32_t(1) << last)) * run_.count + last];
+                if (std::isinf(rest))
+                    return;
+            } else {
+                for (const int item : remaining_[length])
+                    rest += cheapestIn_[size_t(item)];
+            }
             const double bound = sum + rest;
             if (bound > double(result_.length) + 1e-9 * (std::abs(sum) + std::abs(rest) + 1.0))
                 return;
@@ -82,6 +96,8 @@ private:
                 if (length == 0 && run_.progress)
                     run_.progress->store((k + 1) * 100 / left, std::memory_order_relaxed);
                 path_[length] = here[k];
+                if (!masks_.empty())
+                    masks_[length + 1] = masks_[length] & ~(std::uint32_t(1) << here[k]);
                 for (int i = 0; i < left - 1; ++i)
                     next[i] = here[i];
                 if (k < left - 1)
@@ -98,11 +114,46 @@ private:
         }
     }
 
+    // completion_[mask * count + j]: the cheapest path that begins at j and visits every item of
+    // mask (j among them), ending at the arrival when the arrival is in mask; infinite when
+    // there is none. Every subset of the items, so up to MaxTableItems items only.
+    void buildCompletionTable()
+    {
+        const int n = run_.count;
+        const size_t masks = size_t(1) << n;
+        constexpr double none = std::numeric_limits<double>::infinity();
+        completion_.assign(masks * size_t(n), none);
+        for (size_t mask = 1; mask < masks; ++mask) {
+            for (int j = 0; j < n; ++j) {
+                if (!(mask & (size_t(1) << j)))
+                    continue;
+                const size_t rest = mask & ~(size_t(1) << j);
+                double best = none;
+                if (rest == 0) {
+                    best = 0;
+                } else if (j != run_.arrival) {
+                    for (int k = 0; k < n; ++k) {
+                        if (!(rest & (size_t(1) << k)))
+                            continue;
+                        const double via = legs_[size_t(j) * n + k] + completion_[rest * n + k];
+                        if (via < best)
+                            best = via;
+                    }
+                }
+                completion_[mask * n + j] = best;
+            }
+        }
+    }
+
+    static constexpr int MaxTableItems = 20;
+
     const OrderingRun& run_;
     std::vector<int> path_;
     std::vector<std::vector<int>> remaining_; // per level of the search
     std::vector<double> legs_;                // the metric's legs, computed once
     std::vector<double> cheapestIn_;          // per item, its cheapest leg in
+    std::vector<double> completion_;          // see buildCompletionTable; empty when not built
+    std::vector<std::uint32_t> masks_;        // per level of the search, its remaining items
     ExactResult result_;
 };
 

@@ -33,6 +33,10 @@ struct OrderingRun {
     const OrderingMetric* metric = nullptr;
     const std::atomic<std::uint8_t>* cancel = nullptr; // non-zero stops the run
     std::atomic<int>* progress = nullptr;              // per cent of the exact search
+    // Up to this many items the exact search bounds each partial path by the cheapest completion
+    // of its remaining items (a table of 2^count * count lengths); above it, and at 0, only by
+    // the cheapest leg into each remaining item. Either way it returns the same path.
+    int completionTableItems = 16;
 };
 
 bool cancelled(const OrderingRun& run);

@@ -188,6 +188,43 @@ TEST(OrderExact, KeepsThePathOfTheFullWalk)
     }
 }
 
+// The table of cheapest completions prunes only paths that could not replace the best one: the
+// search keeps the very path it keeps with the cheapest-leg bound alone, on uniform sets, on
+// sets of many equal lengths and on stops clustered far from the departure.
+TEST(OrderExact, CompletionTableKeepsThePath)
+{
+    std::mt19937 random(76);
+    for (int set = 0; set < 180; ++set) {
+        const int kind = set % 3;
+        const int n = kind == 2 ? 5 + set % 5 : 6 + set % 6;
+        std::vector<Point> pts;
+        for (int i = 0; i < n; ++i) {
+            if (kind == 0)
+                pts.push_back({int(random() % 1000), int(random() % 1000)});
+            else if (kind == 1)
+                pts.push_back({int(random() % 3), int(random() % 3)});
+            else
+                pts.push_back({5000 + int(random() % 200), int(random() % 200)});
+        }
+        vx::engine::OrderingRun run;
+        run.count = n;
+        if ((set / 3) % 2 == 0)
+            run.departure = 0;
+        if ((set / 6) % 2 == 0)
+            run.arrival = n - 1;
+        if (kind == 2) // out from the depot and back to it
+            pts.front() = pts.back() = {0, 0};
+        const PointMetric metric(pts);
+        run.metric = &metric;
+        run.completionTableItems = 0;
+        const vx::engine::ExactResult expected = vx::engine::searchOrder(run);
+        run.completionTableItems = 16;
+        const vx::engine::ExactResult got = vx::engine::searchOrder(run);
+        EXPECT_EQ(got.order, expected.order) << "set " << set;
+        EXPECT_EQ(got.length, expected.length) << "set " << set;
+    }
+}
+
 TEST(OrderExact, LeavesOrderWhenNothingToGain)
 {
     {
