@@ -1,7 +1,9 @@
-// Reading 2,000 documents of 5 lines each with address-book and goods matching on, against the
-// two selection queries alone (documents and lines walked through the same named datasets) in
-// the same run. Every customer and goods item is known, so each run reads the same way; the
-// counter "statements" is the number of statements the firm's connection ran.
+// Reading documents of 5 lines each with address-book and goods matching on, against the two
+// selection queries alone (documents and lines walked through the same named datasets) in the
+// same run. Every customer and goods item is known, so each run reads the same way; the counter
+// "statements" is the number of statements the firm's connection ran. BM_ReadRequests/N reads N
+// documents and reports time_ratio (reading / the two queries on the same firm) and growth (its
+// time against the time of a tenth of the documents, when that ran before).
 
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TDBStructure.h"
@@ -22,21 +24,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
-constexpr int kDocuments = 2000;
 constexpr int kLines = 5;
 constexpr int kGoods = 500;
 
 struct Fixture {
+    const int Documents;
     QTemporaryDir dir;
     std::unique_ptr<vx::win::ScriptedAnswerer> answers;
     std::unique_ptr<TMainManager> manager;
     long statements = 0;
 
-    Fixture()
+    explicit Fixture(int count) : Documents(count)
     {
         qputenv("VEXLOR_REGISTRY_DIR", dir.filePath(QStringLiteral("registry")).toUtf8());
         qputenv("VEXLOR_PROGRAM_DIR", dir.path().toUtf8());
@@ -52,7 +59,7 @@ struct Fixture {
                 c.execute(
                     QStringLiteral("insert into zbozi (kod, nazev, nenacitat) values ('K-%1', 'Zboží %1', 0)")
                         .arg(g));
-            for (int d = 0; d < kDocuments; ++d) {
+            for (int d = 0; d < Documents; ++d) {
                 c.execute(
                     QStringLiteral("insert into adf (firma, exklic) values ('Firma %1', 'EX-%1')").arg(d));
                 c.execute(
@@ -77,57 +84,93 @@ struct Fixture {
     }
 };
 
-Fixture& fixture()
+// One firm at a time: the program's managers are global.
+Fixture& fixture(int documents)
 {
-    static Fixture f;
-    return f;
+    static std::unique_ptr<Fixture> f;
+    if (!f || f->Documents != documents) {
+        f.reset();
+        MainManager = nullptr;
+        f = std::make_unique<Fixture>(documents);
+    }
+    return *f;
+}
+
+// The two selection queries walked once; the number of rows read.
+long selectionQueries()
+{
+    long rows = 0;
+    const QVariantMap source = {{QStringLiteral("idinex"), 3}};
+    TLookupDataSet lines(QStringLiteral("fapol"),
+                         QStringLiteral("select * from fapol where idinex = :idinex"), source);
+    TLookupDataSet documents(QStringLiteral("FA"),
+                             QStringLiteral("select * from fa where idinex = :idinex and datum = #3/2/2003#"),
+                             source);
+    documents.ForEachRow([&] {
+        benchmark::DoNotOptimize(documents.Text(QStringLiteral("firma")));
+        ++rows;
+    });
+    lines.ForEachRow([&] {
+        benchmark::DoNotOptimize(lines.Text(QStringLiteral("text1")));
+        ++rows;
+    });
+    return rows;
+}
+
+double secondsOf(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_SelectionQueriesAlone(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    Fixture& f = fixture(int(state.range(0)));
     const long before = f.statements;
     long rows = 0;
-    for (auto _ : state) {
-        const QVariantMap source = {{QStringLiteral("idinex"), 3}};
-        TLookupDataSet lines(QStringLiteral("fapol"),
-                             QStringLiteral("select * from fapol where idinex = :idinex"), source);
-        TLookupDataSet documents(
-            QStringLiteral("FA"),
-            QStringLiteral("select * from fa where idinex = :idinex and datum = #3/2/2003#"), source);
-        documents.ForEachRow([&] {
-            benchmark::DoNotOptimize(documents.Text(QStringLiteral("firma")));
-            ++rows;
-        });
-        lines.ForEachRow([&] {
-            benchmark::DoNotOptimize(lines.Text(QStringLiteral("text1")));
-            ++rows;
-        });
-    }
-    if (rows != long(state.iterations()) * kDocuments * (kLines + 1))
+    for (auto _ : state)
+        rows += selectionQueries();
+    if (rows != long(state.iterations()) * f.Documents * (kLines + 1))
         state.SkipWithError("the queries do not return every row");
     state.counters["statements"] = double(f.statements - before) / double(state.iterations());
 }
-BENCHMARK(BM_SelectionQueriesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionQueriesAlone)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadRequests(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    static std::map<int, double> timeOf; // seconds of one reading by documents
+    Fixture& f = fixture(int(state.range(0)));
+    const int Documents = f.Documents;
     TReadingChoice choice;
     choice.Source = 3;
     choice.Day = QStringLiteral("2.3.2003");
     choice.Operator = QStringLiteral("=");
     choice.Field = QStringLiteral("datum");
     const long before = f.statements;
+    double reading = 0;
     for (auto _ : state) {
         TDistribution distribution;
-        const int next = ReadRequestDocuments(*f.manager->GetInOutManager(), choice, &distribution.Requests,
-                                              0, &distribution.Routes, &distribution, false);
-        if (next != kDocuments)
+        int next = 0;
+        reading += secondsOf([&] {
+            next = ReadRequestDocuments(*f.manager->GetInOutManager(), choice, &distribution.Requests, 0,
+                                        &distribution.Routes, &distribution, false);
+        });
+        if (next != Documents)
             state.SkipWithError("not every document became a request");
     }
     state.counters["statements"] = double(f.statements - before) / double(state.iterations());
+    reading /= double(state.iterations());
+    std::vector<double> queries;
+    for (int i = 0; i < 5; ++i)
+        queries.push_back(secondsOf([] { selectionQueries(); }));
+    std::sort(queries.begin(), queries.end());
+    state.counters["queries_ms"] = queries[2] * 1000;
+    state.counters["time_ratio"] = reading / queries[2];
+    timeOf[Documents] = reading;
+    if (const auto tenth = timeOf.find(Documents / 10); tenth != timeOf.end())
+        state.counters["growth"] = reading / tenth->second;
 }
-BENCHMARK(BM_ReadRequests)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRequests)->Arg(100)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -499,6 +499,31 @@ void TDBStructure::lowerFlags()
     std::fill(std::begin(Flags), std::end(Flags), 0);
 }
 
+// The address book is looked up by outside key and by firm name for every document read, the
+// restriction links by their source for every stop and route saved: those columns are indexed.
+// The indexes only speed the lookups up, so one that cannot be made (no right to, an old
+// server) leaves the schema as it was.
+void TDBStructure::addLookupIndexes(TADOConnection* connection)
+{
+    if (!ensureOpen(connection))
+        return;
+    const bool guarded = connection->inTransaction() && connection->dialect() == vx::ado::Dialect::Postgres;
+    for (const char* statement : {"CREATE INDEX IF NOT EXISTS adf_exklic ON adf (exklic)",
+                                  "CREATE INDEX IF NOT EXISTS adf_firma ON adf (firma)",
+                                  "CREATE INDEX IF NOT EXISTS propojeniomezeni_zdroj ON propojeniomezeni "
+                                  "(idkliczdroj, idtypzdroje)"}) {
+        QSqlQuery q(connection->database());
+        if (guarded && !q.exec(QStringLiteral("SAVEPOINT vx_index")))
+            return;
+        const bool ok = q.exec(QString::fromLatin1(statement));
+        if (guarded)
+            QSqlQuery(connection->database())
+                .exec(ok ? QStringLiteral("RELEASE SAVEPOINT vx_index")
+                         : QStringLiteral("ROLLBACK TO SAVEPOINT vx_index"));
+    }
+    connection->forgetStatements();
+}
+
 int TDBStructure::UpgradeSchema(TADOConnection* connection)
 {
     lowerFlags();
@@ -508,6 +533,7 @@ int TDBStructure::UpgradeSchema(TADOConnection* connection)
             if (!BuildTable(connection, provider, table))
                 return 0;
         }
+        addLookupIndexes(connection);
         return 1;
     } catch (const std::exception&) {
         return 0;

@@ -107,6 +107,7 @@ private:
     bool addKeyByRebuilding(TADOConnection* connection, const QString& table);
     int buildColumns(TADOConnection* connection, int provider, const vx::schema::FirmTable& table);
     void lowerFlags();
+    void addLookupIndexes(TADOConnection* connection);
 
     // A table builder's own transaction is open on the connection it works on.
     bool Building = false;

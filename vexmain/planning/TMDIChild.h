@@ -715,6 +715,15 @@ private:
 
     // The links of one source, into a code list of the target.
     void ReadRestrictionCodes(int SourceKey, int SourceType, int* Codes, int& Count);
+    // The codes of the links of a stored plan's stops and routes, read in one query, by source
+    // (RestrictionLinkKey), each in the table's order; false when the query fails.
+    bool ReadPlanRestrictionCodes(int PlanId, QHash<qint64, std::vector<int>>& Codes);
+    static qint64 RestrictionLinkKey(int SourceKey, int SourceType)
+    {
+        return (qint64(SourceType) << 32) | quint32(SourceKey);
+    }
+    // While a plan loads: the codes of its stops and routes, read beforehand; null otherwise.
+    const QHash<qint64, std::vector<int>>* PlanCodes = nullptr;
     void OpenLinkDataSet(const QString& Handle, int SourceKey, int SourceType);
     void ReportCodeLimit();
 

@@ -323,6 +323,9 @@ void TMDIChild::LoadDistribution(int PlanId)
     TLoadState state;
     state.Stops = GroupRows(stopsHandle, "idtrasa", &state.RouteKeys);
     state.Lines = GroupRows(LinesHandle, "idstop");
+    QHash<qint64, std::vector<int>> codes;
+    if (ReadPlanRestrictionCodes(PlanId, codes))
+        PlanCodes = &codes;
     Loading = &state;
 
     // 6. and 7.
@@ -366,6 +369,7 @@ void TMDIChild::LoadDistribution(int PlanId)
         Distribution->FreeStop(stop);
     const bool unverified = state.Unverified;
     Loading = nullptr;
+    PlanCodes = nullptr;
     MarkPlanSaved();
 
     // 10.

@@ -4,12 +4,16 @@
 
 #include "vexmain/planning/TMDIChild.h"
 
+#include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TADODataSetsList.h"
+#include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TCar.h"
 #include "vexmain/engine/TPolozkaDokladu.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
+
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -41,11 +45,50 @@ void TMDIChild::ReportCodeLimit()
         QStringLiteral("Záznam může mít nejvýše %1 omezení, další omezení nebyla převzata.").arg(MaxCodes));
 }
 
+bool TMDIChild::ReadPlanRestrictionCodes(int PlanId, QHash<qint64, std::vector<int>>& Codes)
+{
+    Codes.clear();
+    TADOConnection* connection =
+        MainManager ? MainManager->DataVexlor->ConnectionsList->GetConnection(FirmConnection) : nullptr;
+    if (!connection || !connection->isOpen())
+        return false;
+    try {
+        QSqlQuery q = connection->select(
+            QStringLiteral(
+                "select idkliczdroj, idtypzdroje, idklicomezeni from propojeniomezeni where "
+                "(idtypzdroje = :stop and idkliczdroj in (select klic from rozstop where idrozvoz = "
+                ":plan)) or (idtypzdroje = :route and idkliczdroj in (select klic from roztrasy "
+                "where idrozvoz = :plan)) order by klic"),
+            {{QStringLiteral("stop"), int(StoredStopSource)},
+             {QStringLiteral("route"), int(StoredRouteSource)},
+             {QStringLiteral("plan"), PlanId}});
+        while (q.next())
+            Codes[RestrictionLinkKey(q.value(0).toInt(), q.value(1).toInt())].push_back(q.value(2).toInt());
+        return true;
+    } catch (const std::exception&) {
+        Codes.clear();
+        return false;
+    }
+}
+
 void TMDIChild::ReadRestrictionCodes(int SourceKey, int SourceType, int* Codes, int& Count)
 {
     Count = 0;
     if (!MainManager)
         return;
+    if (PlanCodes && (SourceType == StoredStopSource || SourceType == StoredRouteSource)) {
+        const auto it = PlanCodes->constFind(RestrictionLinkKey(SourceKey, SourceType));
+        if (it == PlanCodes->constEnd())
+            return;
+        for (const int code : *it) {
+            if (Count == MaxCodes) {
+                ReportCodeLimit();
+                break;
+            }
+            Codes[Count++] = code;
+        }
+        return;
+    }
     OpenLinkDataSet(ReaderHandle, SourceKey, SourceType);
     MainManager->First(ReaderHandle);
     // A query that failed counts -1 rows: the target keeps no codes.

@@ -29,9 +29,11 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSqlQuery>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using vx::engine::dayCount;
@@ -138,6 +140,37 @@ public:
 private:
     TInOutManager& Controller;
 };
+
+// A lookup of the reading run run straight on the firm's connection, through a statement that
+// the connection keeps prepared: whether a row was found and its first column. Nothing (nullopt)
+// where the data layer has to run it: the handle is in use or the query fails (the data layer
+// then reports that as ever).
+struct TLookupRow {
+    bool found = false;
+    QVariant value;
+};
+
+std::optional<TLookupRow> keptLookup(const QString& handle, const QString& sql, const QVariantMap& parameters)
+{
+    if (MainManager->DataSetExists(handle))
+        return std::nullopt;
+    TADOConnection* connection =
+        MainManager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"));
+    if (!connection || !connection->isOpen())
+        return std::nullopt;
+    try {
+        const std::shared_ptr<QSqlQuery> q = connection->selectKept(sql, parameters);
+        TLookupRow row;
+        if (q->next()) {
+            row.found = true;
+            row.value = q->value(0);
+        }
+        q->finish();
+        return row;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 bool sybaseFirm()
 {
@@ -399,16 +432,24 @@ bool TInOutManager::AddressExists(const QString& firm, const QString&, const QSt
 {
     int rows = 0;
     if (!outsideKey.isEmpty()) {
-        TLookupDataSet ds(AddressBook, QStringLiteral("select * from adf where exklic = :exklic"),
-                          {{QStringLiteral("exklic"), outsideKey}});
-        ds.FirstRow([&] { rows = 1; });
+        const QVariantMap key = {{QStringLiteral("exklic"), outsideKey}};
+        if (const auto kept =
+                keptLookup(AddressBook, QStringLiteral("select klic from adf where exklic = :exklic"), key)) {
+            rows = kept->found ? 1 : 0;
+        } else {
+            TLookupDataSet ds(AddressBook, QStringLiteral("select * from adf where exklic = :exklic"), key);
+            ds.FirstRow([&] { rows = 1; });
+        }
         if (rows > 0)
             return true;
     }
     if (firm.isEmpty())
         return false;
-    TLookupDataSet ds(AddressBook, QStringLiteral("select * from adf where firma = :firma"),
-                      {{QStringLiteral("firma"), firm}});
+    const QVariantMap name = {{QStringLiteral("firma"), firm}};
+    if (const auto kept =
+            keptLookup(AddressBook, QStringLiteral("select klic from adf where firma = :firma"), name))
+        return kept->found;
+    TLookupDataSet ds(AddressBook, QStringLiteral("select * from adf where firma = :firma"), name);
     ds.FirstRow([&] { rows = 1; });
     return rows > 0;
 }
@@ -474,29 +515,45 @@ void TInOutManager::ReadDocumentLines(TRouteStop* request, int documentKey, bool
     }
 }
 
+namespace {
+
+// The key of the first goods row of the column's value; 0 when there is none.
+int goodsKeyBy(const char* column, const QString& value)
+{
+    const QString name = QString::fromLatin1(column);
+    const QVariantMap parameters = {{name, value}};
+    const QString where = QStringLiteral(" from zbozi where %1 = :%1").arg(name);
+    if (const auto kept = keptLookup(Goods, QStringLiteral("select klic") + where, parameters))
+        return kept->found ? kept->value.toInt() : 0;
+    int key = 0;
+    TLookupDataSet ds(Goods, QStringLiteral("select *") + where, parameters);
+    ds.FirstRow([&] { key = ds.Integer(QStringLiteral("klic")); });
+    return key;
+}
+
+} // namespace
+
 int TInOutManager::FindGoods(const QString& name, const QString& code)
 {
     int key = 0;
     if (!code.isEmpty()) {
-        TLookupDataSet ds(Goods, QStringLiteral("select * from zbozi where kod = :kod"),
-                          {{QStringLiteral("kod"), code}});
-        ds.FirstRow([&] { key = ds.Integer(QStringLiteral("klic")); });
+        key = goodsKeyBy("kod", code);
         if (key != 0 || name.isEmpty())
             return key;
     }
     if (name.isEmpty())
         return 0;
-    TLookupDataSet ds(Goods, QStringLiteral("select * from zbozi where nazev = :nazev"),
-                      {{QStringLiteral("nazev"), name}});
-    ds.FirstRow([&] { key = ds.Integer(QStringLiteral("klic")); });
-    return key;
+    return goodsKeyBy("nazev", name);
 }
 
 bool TInOutManager::IsGoodsExcluded(int goodsKey)
 {
+    const QVariantMap key = {{QStringLiteral("klic"), goodsKey}};
+    if (const auto kept =
+            keptLookup(Goods, QStringLiteral("select nenacitat from zbozi where klic = :klic"), key))
+        return kept->found && kept->value.toInt() != 0;
     bool excluded = false;
-    TLookupDataSet ds(Goods, QStringLiteral("select * from zbozi where klic = :klic"),
-                      {{QStringLiteral("klic"), goodsKey}});
+    TLookupDataSet ds(Goods, QStringLiteral("select * from zbozi where klic = :klic"), key);
     ds.FirstRow([&] { excluded = ds.Integer(QStringLiteral("nenacitat")) != 0; });
     return excluded;
 }
