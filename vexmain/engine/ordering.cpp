@@ -1,6 +1,7 @@
 #include "vexmain/engine/ordering.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -41,7 +42,7 @@ public:
         if (run.count <= std::min(run.completionTableItems, MaxTableItems)) {
             buildCompletionTable();
             masks_.assign(size_t(run.count) + 1, 0);
-            masks_[0] = (std::uint32_t(1) << run.count) - 1;
+            masks_[0] = (std::uint32_t(1) << free_.size()) - 1;
         }
     }
 
@@ -77,8 +78,7 @@ private:
         if (result_.length != -1 && length > 0 && left > 0) {
             double rest = 0;
             if (!completion_.empty()) {
-                const int last = path_[length - 1];
-                rest = completion_[size_t(masks_[length] | (std::uint32_t(1) << last)) * run_.count + last];
+                rest = cheapestCompletion(path_[length - 1], masks_[length]);
                 if (std::isinf(rest))
                     return;
             } else {
@@ -97,7 +97,7 @@ private:
                     run_.progress->store((k + 1) * 100 / left, std::memory_order_relaxed);
                 path_[length] = here[k];
                 if (!masks_.empty())
-                    masks_[length + 1] = masks_[length] & ~(std::uint32_t(1) << here[k]);
+                    masks_[length + 1] = masks_[length] & ~bit_[size_t(here[k])];
                 for (int i = 0; i < left - 1; ++i)
                     next[i] = here[i];
                 if (k < left - 1)
@@ -114,35 +114,55 @@ private:
         }
     }
 
-    // completion_[mask * count + j]: the cheapest path that begins at j and visits every item of
-    // mask (j among them), ending at the arrival when the arrival is in mask; infinite when
-    // there is none. Every subset of the items, so up to MaxTableItems items only.
+    // Over the items other than the departure and the arrival (free_, by bit): completion_[mask *
+    // free + j] is the cheapest path that begins at j, visits every item of mask (j among them)
+    // and ends at the arrival when there is one. Every subset, so for few items only.
     void buildCompletionTable()
     {
-        const int n = run_.count;
+        for (int i = 0; i < run_.count; ++i)
+            if (i != run_.departure && i != run_.arrival)
+                free_.push_back(i);
+        const int n = int(free_.size());
         const size_t masks = size_t(1) << n;
-        constexpr double none = std::numeric_limits<double>::infinity();
-        completion_.assign(masks * size_t(n), none);
+        completion_.assign(std::max<size_t>(masks * size_t(n), 1), 0.0);
         for (size_t mask = 1; mask < masks; ++mask) {
-            for (int j = 0; j < n; ++j) {
-                if (!(mask & (size_t(1) << j)))
-                    continue;
+            for (size_t js = mask; js != 0; js &= js - 1) {
+                const int j = std::countr_zero(js);
                 const size_t rest = mask & ~(size_t(1) << j);
-                double best = none;
-                if (rest == 0) {
-                    best = 0;
-                } else if (j != run_.arrival) {
-                    for (int k = 0; k < n; ++k) {
-                        if (!(rest & (size_t(1) << k)))
-                            continue;
-                        const double via = legs_[size_t(j) * n + k] + completion_[rest * n + k];
-                        if (via < best)
-                            best = via;
-                    }
+                const size_t from = size_t(free_[size_t(j)]) * run_.count;
+                double best = std::numeric_limits<double>::infinity();
+                if (rest == 0)
+                    best = run_.arrival >= 0 ? legs_[from + run_.arrival] : 0.0;
+                for (size_t ks = rest; ks != 0; ks &= ks - 1) {
+                    const int k = std::countr_zero(ks);
+                    const double via = legs_[from + free_[size_t(k)]] + completion_[rest * n + k];
+                    if (via < best)
+                        best = via;
                 }
                 completion_[mask * n + j] = best;
             }
         }
+        bit_.assign(size_t(run_.count), 0);
+        for (int j = 0; j < n; ++j)
+            bit_[size_t(free_[size_t(j)])] = std::uint32_t(1) << j;
+    }
+
+    // The cheapest completion from the last item through the free items of mask (and the
+    // arrival, which then remains too).
+    double cheapestCompletion(int last, std::uint32_t mask) const
+    {
+        const size_t from = size_t(last) * run_.count;
+        if (mask == 0)
+            return run_.arrival >= 0 ? legs_[from + run_.arrival] : 0.0;
+        const int n = int(free_.size());
+        double best = std::numeric_limits<double>::infinity();
+        for (std::uint32_t js = mask; js != 0; js &= js - 1) {
+            const int j = std::countr_zero(js);
+            const double via = legs_[from + free_[size_t(j)]] + completion_[size_t(mask) * n + j];
+            if (via < best)
+                best = via;
+        }
+        return best;
     }
 
     static constexpr int MaxTableItems = 20;
@@ -153,7 +173,9 @@ private:
     std::vector<double> legs_;                // the metric's legs, computed once
     std::vector<double> cheapestIn_;          // per item, its cheapest leg in
     std::vector<double> completion_;          // see buildCompletionTable; empty when not built
-    std::vector<std::uint32_t> masks_;        // per level of the search, its remaining items
+    std::vector<int> free_;                   // the items of the table, by bit
+    std::vector<std::uint32_t> bit_;          // per item, its bit in the table; 0 for none
+    std::vector<std::uint32_t> masks_;        // per level of the search, its remaining free items
     ExactResult result_;
 };
 
