@@ -384,6 +384,33 @@ TEST_F(Load, ThePlanComesBackWithItsRoutesStopsLinesAndIds)
         EXPECT_FALSE(top->inherits("TPrubehDlg") && top->isVisible());
 }
 
+// The links of the plan's stops and routes are read together: each target gets the links of
+// its own key and source type in the table's order, at most 50 of them with one report.
+TEST_F(Load, RestrictionLinksReachTheirOwnTargetsOnly)
+{
+    QString links =
+        QStringLiteral("INSERT INTO propojeniomezeni (idkliczdroj, idtypzdroje, idklicomezeni) VALUES ");
+    for (int code = 60; code >= 10; --code)
+        links += QStringLiteral("(62, 0, %1), ").arg(code);
+    links += QStringLiteral("(62, 1, 5), (40, 0, 6), (41, 2, 7), (63, 4, 8), (41, 1, 2), (41, 1, 1)");
+    firm.execute(links);
+    w().LoadDistribution(Plan);
+    TRoute* a = d().Routes.Items()[0];
+    TRoute* b = d().Routes.Items()[1];
+    EXPECT_EQ(Codes(a->codes.data(), a->codecount), QStringLiteral("9"));
+    EXPECT_EQ(Codes(b->codes.data(), b->codecount), QStringLiteral("2,1"));
+    TRouteStop* second = a->stops->Items()[1];
+    ASSERT_EQ(second->klic, 62);
+    ASSERT_EQ(second->codecount, 50);
+    EXPECT_EQ(second->codes[0], 60);
+    EXPECT_EQ(second->codes[49], 11);
+    EXPECT_EQ(Codes(a->stops->Items()[0]->codes.data(), a->stops->Items()[0]->codecount),
+              QStringLiteral("3,7"));
+    EXPECT_EQ(b->stops->Items()[0]->codecount, 0);
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_TRUE(answers.calls()[0].text.contains(QStringLiteral("nejvýše 50 omezení")));
+}
+
 TEST_F(Load, LoadingAgainAndAfterASaveGivesTheSameModel)
 {
     w().LoadDistribution(Plan);
