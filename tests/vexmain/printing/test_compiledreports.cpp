@@ -97,6 +97,14 @@ protected:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         EXPECT_TRUE(composite.PrintTo(printer));
+        // Kept beside the screenshots for a look.
+        const QString artifacts = qEnvironmentVariable("VEXLOR_SCREENSHOT_DIR");
+        if (!artifacts.isEmpty() && QDir().mkpath(artifacts)) {
+            QFile::remove(
+                QDir(artifacts).filePath(QStringLiteral("compiled-") + name + QStringLiteral(".pdf")));
+            QFile::copy(
+                pdf, QDir(artifacts).filePath(QStringLiteral("compiled-") + name + QStringLiteral(".pdf")));
+        }
         return QFile::exists(pdf) ? Pdftotext(pdf) : QString();
     }
 
