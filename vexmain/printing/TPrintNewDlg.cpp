@@ -90,10 +90,13 @@ bool IsPostalKind(int kind)
 } // namespace
 
 TPrintNewDlg::TPrintNewDlg(QWidget* Owner)
-    : QDialog(Owner), QRCompositeReport1(std::make_unique<vx::report::CompositeReport>()),
+    : QDialog(Owner),
+      QRCompositeReport1(std::make_unique<vx::report::CompositeReport>(QStringLiteral("Tisk - Vexlor"))),
       ImageList1(TreePictures())
 {
     setObjectName(QStringLiteral("PrintNewDlg"));
+    QRCompositeReport1->SetAddReports(
+        [this](vx::report::CompositeReport& composite) { QRCompositeReport1AddReports(composite); });
     setWindowTitle(QStringLiteral("Tisk"));
     TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Co tisknout?"));
     Panel2 = frame.Panel2;

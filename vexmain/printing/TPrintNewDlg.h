@@ -8,6 +8,7 @@
 // Faults of the report layer (a layout that cannot be read) are shown in a message box while
 // the dialog exists.
 
+#include "vexmain/printing/compiledreports.h"
 #include "vexmain/printing/reportcatalogue.h"
 #include "vexmain/printing/reportquery.h"
 #include "vexmain/shell/TDialogFactory.h"
@@ -15,6 +16,7 @@
 #include "platform/report/ReportErrors.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QIcon>
 #include <QString>
 
@@ -22,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QDateEdit;
@@ -38,6 +41,7 @@ class LayoutForm;
 class ReportData;
 class ReportJob;
 class ReportRunner;
+class TQuickRep;
 } // namespace vx::report
 
 // What the last selected catalogue entry gave; kept for the program's run and read by printing.
@@ -81,8 +85,14 @@ public:
     static std::function<void(QWidget*, vx::report::ReportJob&)> LayoutPreviewWindow;
     // The preview of the composite report, for every dialog; default: its standard preview.
     static std::function<void(QWidget*, vx::report::CompositeReport&)> CompositePreviewWindow;
-    // The compiled reports and report kind 26 print in it.
+    // The compiled reports and report kind 26 print in it ("Tisk - Vexlor").
     std::unique_ptr<vx::report::CompositeReport> QRCompositeReport1;
+    // The composite's add-reports event: the report forms of the selected key made and set up
+    // anew, or for catalogue key 41 the layout's reports and the goods totals.
+    void QRCompositeReport1AddReports(vx::report::CompositeReport& Sender);
+    // The report forms of the composite's last generation; freed by the next one and once the
+    // composite's preview, and printing from it, have ended.
+    std::vector<std::unique_ptr<TCompiledReportForm>> CompiledForms;
     // Prints a report of the layout from "Tisk"; default: the printer dialog, then the printer.
     std::function<bool(vx::report::ReportRunner&)> PrintLayoutReport;
     // The inputs of the report queries as the dialog holds them.
@@ -150,6 +160,8 @@ public:
     // preview runs (the composite takes its reports for catalogue entry 41).
     std::unique_ptr<vx::report::LayoutForm> CompositeLayout;
     std::unique_ptr<vx::report::ReportData> CompositeLayoutData;
+    // The titles of the layout's reports as stored, so that "Vexlor - " stands before them once.
+    QHash<const vx::report::TQuickRep*, QString> CompositeLayoutTitles;
 
 private:
     vx::report::ErrorSink PreviousSink;

@@ -8,6 +8,7 @@
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/printing/compiledqueries.h"
 #include "vexmain/printing/layoutprint.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -87,14 +88,104 @@ TReportInputs TPrintNewDlg::ReportInputs() const
     return in;
 }
 
+void TPrintNewDlg::QRCompositeReport1AddReports(CompositeReport& Sender)
+{
+    CompiledForms.clear();
+    const std::optional<int> key = SelectedKey();
+    if (!key || (!IsCompiledReportKey(*key) && *key != CompositeLayoutKey))
+        return;
+    TCompiledInputs in;
+    if (*key != DocumentListKey) {
+        const std::optional<TCompiledInputs> checked =
+            CheckCompiledInputs(*key, Restriction, RouteKey, nullptr);
+        if (!checked)
+            return;
+        in = *checked;
+    }
+    // A query that the database refused ends the generation without reports.
+    bool ready = true;
+    auto make = [&](auto form, auto setup) {
+        auto* made = form.get();
+        CompiledForms.push_back(std::move(form));
+        ready = ready && setup(*made);
+    };
+    switch (*key) {
+    case 9900:
+        make(std::make_unique<TRozvZbozi1Rpt>(),
+             [&](TRozvZbozi1Rpt& f) { return f.SetupReport(in.Restriction, in.RouteKey); });
+        make(std::make_unique<TRozvZbozi2Rpt>(),
+             [&](TRozvZbozi2Rpt& f) { return f.SetupReport(in.Restriction, in.RouteKey); });
+        break;
+    case 9901:
+        make(std::make_unique<TRozpisNakladkyA>(),
+             [&](TRozpisNakladkyA& f) { return f.SetupReport(in.Restriction); });
+        make(std::make_unique<TRozpisNakladkyBRpt>(),
+             [&](TRozpisNakladkyBRpt& f) { return f.SetupReport(in.Restriction); });
+        break;
+    case 9902:
+    case 9903:
+    case 9904:
+        make(std::make_unique<TSeznamPozRpt>(), [&](TSeznamPozRpt& f) {
+            return f.SetupReport(StopConditionPrefix(*key, in.K), RequestListTitle(*key));
+        });
+        make(std::make_unique<TSeznamPozBRpt>(),
+             [&](TSeznamPozBRpt& f) { return f.SetupReport(GoodsCondition(*key, in.K)); });
+        break;
+    case DocumentListKey: {
+        TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+        const int series = io ? io->GetNumberSeriesKey(ComboBox4->currentText()) : 0;
+        make(std::make_unique<TSezFaRpt>(), [&](TSezFaRpt& f) {
+            return f.SetupReport(DocumentCondition(DateTimePicker1->date(), DateTimePicker2->date(), series));
+        });
+        break;
+    }
+    case CompositeLayoutKey:
+        if (CompositeLayout) {
+            // Each generation reads the database as it is then.
+            if (CompositeLayoutData)
+                for (const std::unique_ptr<ReportDataSet>& ds : CompositeLayoutData->DataSets())
+                    if (ds->IsOpen()) {
+                        ds->Close();
+                        ready = ds->Open() && ready;
+                    }
+            for (TComponent* component : CompositeLayout->Components())
+                if (component->ClassName() == TQuickRep::StaticClassName) {
+                    auto* report = static_cast<TQuickRep*>(component);
+                    if (!CompositeLayoutTitles.contains(report))
+                        CompositeLayoutTitles.insert(report, report->ReportTitle());
+                    report->SetReportTitle(QStringLiteral("Vexlor - ") + CompositeLayoutTitles.value(report));
+                }
+        }
+        make(std::make_unique<TSeznamPozBRpt>(),
+             [&](TSeznamPozBRpt& f) { return f.SetupReport(GoodsCondition(9902, in.K)); });
+        break;
+    }
+    if (!ready) {
+        CompiledForms.clear();
+        return;
+    }
+    if (*key == CompositeLayoutKey && CompositeLayout)
+        for (TComponent* component : CompositeLayout->Components())
+            if (component->ClassName() == TQuickRep::StaticClassName)
+                Sender.Add(*static_cast<TQuickRep*>(component), CompositeLayoutData.get());
+    for (const std::unique_ptr<TCompiledReportForm>& form : CompiledForms)
+        Sender.Add(*form->QuickRep1, form->Data());
+}
+
 bool TPrintNewDlg::PrintReport(bool Preview)
 {
     const std::optional<int> key = SelectedKey();
     if (!key)
         return true;
     if (IsCompiledReportKey(*key)) {
+        QString message;
+        if (*key != DocumentListKey && !CheckCompiledInputs(*key, Restriction, RouteKey, &message)) {
+            ShowError(message, MB_ICONERROR);
+            return false;
+        }
         // Always previewed; printing is done from the preview.
         PreviewCompositeReport();
+        CompiledForms.clear();
         return true;
     }
     TCatalogueEntry entry;
@@ -211,10 +302,18 @@ bool TPrintNewDlg::PrintLayout(const TCatalogueEntry& Entry, bool Preview)
         ds.SetFilter(QString());
         ds.SetFiltered(true);
         if (query.Action == TQueryAction::Composite) {
+            QString message;
+            if (Entry.Key == CompositeLayoutKey &&
+                !CheckCompiledInputs(Entry.Key, inputs.Restriction, inputs.RouteKey, &message)) {
+                ShowError(message, MB_ICONERROR);
+                return false;
+            }
             // The layout stays with the dialog while the composite report shows it.
+            CompositeLayoutTitles.clear();
             CompositeLayoutData = std::move(data);
             CompositeLayout = std::move(form);
             PreviewCompositeReport();
+            CompiledForms.clear();
             return true;
         }
     }

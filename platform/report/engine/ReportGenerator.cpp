@@ -243,6 +243,7 @@ bool ReportGenerator::Step()
             y_ = composer_.NextTop();
             bodyOnPage_ = true;
             rowsOnPage_ = true;
+            continued_ = true;
         } else {
             StartPage(true);
         }
@@ -254,8 +255,10 @@ bool ReportGenerator::Step()
             PrintBand(*band);
         for (const TQRCustomBand* band : columnHeaders_)
             PrintBand(*band);
-        // A band forcing a new page does not leave the title alone on its page.
-        rowsOnPage_ = false;
+        // A band forcing a new page does not leave the title alone on its page; on a page that
+        // the report before in a composite filled, it starts a new one.
+        if (!continued_)
+            rowsOnPage_ = false;
         phase_ = Phase::Detail;
         break;
     case Phase::Detail: {
@@ -334,6 +337,7 @@ void ReportGenerator::StartPage(bool first)
     y_ = page_.Top;
     bodyOnPage_ = false;
     rowsOnPage_ = false;
+    continued_ = false;
     if (!first || firstPageHeader_)
         for (const TQRCustomBand* band : pageHeaders_)
             PlaceFixedBand(*band, y_);

@@ -25,7 +25,7 @@
 //
 // Reports of a composite print into one composer one after the other: each continues on the
 // page where the one before ended (its page header and footer not on that page), and the page
-// numbers run on.
+// numbers run on; there a band that forces a new page starts one also right after the title.
 //
 // The run goes in steps (the start, a band, a row, the end), so that it can run on the event
 // loop while a preview shows the pages already made. Faults of the layout (an unknown field, a
@@ -176,6 +176,8 @@ private:
     bool bodyOnPage_ = false;
     // Bands other than the title and column headers on the page (ForceNewPage breaks only then).
     bool rowsOnPage_ = false;
+    // The report began on the page that the report before in a composite left open.
+    bool continued_ = false;
     QSet<QString> reported_;
     std::map<const TQRCustomBand*, std::unique_ptr<BandPlan>> plans_;
     std::vector<std::unique_ptr<ExpressionPlan>> expressions_;

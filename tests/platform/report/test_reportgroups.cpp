@@ -360,6 +360,31 @@ TEST_F(CompositeTest, TheSecondReportGoesOnBelowTheFirst)
     EXPECT_EQ(none.Prepare()->PageCount(), 0);
 }
 
+TEST_F(CompositeTest, AGroupForcingANewPageAfterTheTitleStartsOneOnTheOpenPage)
+{
+    ASSERT_TRUE(first->report && second->report);
+    auto* group = second->form->Create<TQRGroup>(second->report, QStringLiteral("Zahlavi"));
+    ASSERT_TRUE(group);
+    group->SetMaster(second->report);
+    group->SetBooleanProperty("ForceNewPage", true);
+    group->SetPixelBounds(QRect(0, 0, 718, 20));
+    auto* caption = second->form->Create<TQRLabel>(group, QStringLiteral("Hlavicka"));
+    caption->SetCaption(QStringLiteral("Doklady od nové strany"));
+    caption->SetPixelBounds(QRect(0, 0, 300, 17));
+    // Alone, the group stays below the title on page 1.
+    const auto alone = second->Prepare();
+    ASSERT_EQ(alone->PageCount(), 1);
+    EXPECT_TRUE(has(alone->Page(0), QStringLiteral("Doklady od nové strany")));
+    // After the goods list the title goes on below route B, the group and the rows on a new page.
+    const auto job = composite.Prepare();
+    ASSERT_EQ(job->PageCount(), 3);
+    EXPECT_TRUE(has(job->Page(1), QStringLiteral("Seznam dokladů")));
+    EXPECT_FALSE(has(job->Page(1), QStringLiteral("Doklady od nové strany")));
+    EXPECT_TRUE(has(job->Page(2), QStringLiteral("Doklady od nové strany")));
+    EXPECT_TRUE(has(job->Page(2), QStringLiteral("F0003")));
+    EXPECT_TRUE(has(job->Page(2), QStringLiteral("List 3")));
+}
+
 TEST_F(CompositeTest, StandardPreviewGeneratesAgainForThePrinter)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

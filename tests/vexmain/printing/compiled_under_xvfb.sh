@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# compiled_under_xvfb.sh SOURCE BUILD: the main program started through scripts/run on a virtual
+# display over the planning fixture firm with the printing rows; with xdotool the plan "Středa"
+# is opened in "Agendy > Rozvoz", "Soubor > Tisk..." offers the reports, "Seznam požadavků -
+# všech" and "Tisk" open the standard preview "Tisk - Vexlor", whose print button writes
+# rozvoz.pdf through "Tisk do souboru (PDF)"; its text must list the plan's requests. Pictures
+# go to build/artifacts/compiled-*.png.
+set -euo pipefail
+src=$1 build=$2
+artifacts="$build/artifacts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$artifacts" "$work/home/program/Data" "$work/home/settings"
+export VEXLOR_BUILD_DIR="$build" VEXLOR_RUN_HOME="$work/home" HOME="$work"
+export VEXLOR_REGISTRY_DIR="$work/home/settings"
+unset QT_QPA_PLATFORM
+firm="$work/home/program/Data/Ukazka_2026.mdb"
+"$build/bin/vxdbtool" create "$firm" >/dev/null
+# The scripts write dates as Jet literals (#month/day/year time#); the file keeps them as text.
+for script in planning/firm.sql planning/plans.sql printing/print.sql printing/compiled.sql; do
+  perl -pe 's/#(\d+)\/(\d+)\/(\d+)(?: (\d+):(\d+):(\d+))?#/sprintf("\x27%04d-%02d-%02d %02d:%02d:%02d\x27",$3,$1,$2,$4,$5,$6)/ge' \
+    "$src/tests/data/$script" | sqlite3 "$firm"
+done
+# The plan dated today, so that the open dialog lists it in its month.
+sqlite3 "$firm" "UPDATE rozvoz SET datvyt = strftime('%Y-%m-%d 10:00:00', 'now', 'localtime') WHERE klic = 7;"
+
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  set -u
+  src=$0 build=$1 artifacts=$2 work=$3 log=$3/run.log
+  pdf="$work/rozvoz.pdf"
+  shotprefix=compiled
+  . "$src/tests/common/xvfbshots.sh"
+  click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+  "$src/scripts/run" --no-build >"$log" 2>&1 &
+  pid=$!
+  window "Otevření firmy" >/dev/null
+  xdotool key Return
+  main=$(window "Vexlor 3")
+  # "Agendy > Rozvoz"
+  click "$main" 89 8
+  xdotool key Down Down Down Down Return
+  agenda=$(window "Vexlor 3 - \[Rozvoz\]")
+  # "Otevřít rozvoz": the plan of this month, then "Ok"
+  click "$agenda" 325 116
+  open=$(window "Načtení rozvozu")
+  sleep 0.5
+  click "$open" 219 81
+  click "$open" 364 339
+  for _ in $(seq 1 100); do
+    [ -z "$(xdotool search --onlyvisible --name "^Načtení rozvozu\$" 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  shot plan
+  # "Soubor > Tisk...", the changes not saved
+  click "$agenda" 47 8
+  sleep 0.5
+  click "$agenda" 67 255
+  question=$(window "Dotaz")
+  click "$question" 241 62
+  dialog=$(window "Tisk")
+  # "Seznam požadavků - všech", then "Tisk": the reports always show in the standard preview
+  click "$dialog" 320 186
+  shot dialog
+  click "$dialog" 364 339
+  preview=$(window "Tisk - Vexlor")
+  shot preview
+  # the print button at the right of the preview tool bar
+  click "$preview" 671 18
+  for _ in $(seq 1 100); do
+    [ "$(xdotool search --onlyvisible --name "^Tisk\$" 2>/dev/null | wc -l)" -ge 2 ] && break
+    sleep 0.1
+  done
+  printer=$(xdotool search --onlyvisible --name "^Tisk\$" | tail -1)
+  [ "$printer" != "$dialog" ] || { echo "the printer dialog did not appear"; exit 1; }
+  shot printer
+  # the output file box: the row under "Typ"
+  click "$printer" 235 118
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$pdf"
+  xdotool key Return
+  for _ in $(seq 1 100); do [ -s "$pdf" ] && break; sleep 0.1; done
+  [ -s "$pdf" ] || { echo "rozvoz.pdf was not written"; cat "$log"; exit 1; }
+  sleep 1
+  kill $pid; wait $pid 2>/dev/null
+  text=$(pdftotext -layout "$pdf" -)
+  for want in "Seznam všech požadavků" OBJ-900 OBJ-901 OBJ-902 OBJ-903 OBJ-904 "Celkem:" "Mražené pečivo"; do
+    grep -q -- "$want" <<<"$text" || { echo "rozvoz.pdf does not show $want:"; echo "$text"; exit 1; }
+  done
+  exit 0
+' "$src" "$build" "$artifacts" "$work"
+test -s "$artifacts/compiled-preview.png"
+echo "saved $artifacts/compiled-*.png"
