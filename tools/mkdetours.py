@@ -17,6 +17,8 @@ POINT_COLUMNS = [('klic', 'int'), ('idtrasa', 'int'), ('x', 'string'), ('y', 'st
 def datatype(kind):
     if kind == 'int':
         return "<s:datatype dt:type='int' dt:maxLength='4' rs:precision='10' rs:fixedlength='true'/>"
+    if kind == 'float':
+        return "<s:datatype dt:type='float' dt:maxLength='8' rs:precision='15' rs:fixedlength='true'/>"
     if kind == 'dateTime':
         return ("<s:datatype dt:type='dateTime' rs:dbtype='variantdate' dt:maxLength='16' "
                 "rs:fixedlength='true'/>")

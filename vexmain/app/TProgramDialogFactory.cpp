@@ -27,6 +27,9 @@
 #include "vexmain/logbook/TPutovkaDlg.h"
 #include "vexmain/logbook/TRozmeziDatumuDlg.h"
 #include "vexmain/logbook/TServisDlg.h"
+#include "vexmain/logbook/TFilterGPSDlg.h"
+#include "vexmain/logbook/TPlayerGPS.h"
+#include "vexmain/logbook/TVyberTabulkyDlg.h"
 #include "vexmain/logbook/TVyberVozidelDlg.h"
 #include "vexmain/masterdata/TNastavMJ.h"
 #include "vexmain/planmap/TNastaveniMapDlg.h"
@@ -38,6 +41,7 @@
 #include "vexmain/shell/TMDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
 
+#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace {
@@ -242,6 +246,57 @@ std::unique_ptr<IServisDlg> TProgramDialogFactory::CreateServisDlg()
 std::unique_ptr<IVyberVozidelDlg> TProgramDialogFactory::CreateVyberVozidelDlg()
 {
     return std::make_unique<TVyberVozidelDlg>(MainWindow());
+}
+
+std::unique_ptr<IVyberTabulkyDlg> TProgramDialogFactory::CreateVyberTabulkyDlg()
+{
+    return std::make_unique<TVyberTabulkyDlg>(MainWindow());
+}
+
+std::unique_ptr<IFilterGPSDlg> TProgramDialogFactory::CreateFilterGPSDlg()
+{
+    return std::make_unique<TFilterGPSDlg>(MainWindow());
+}
+
+namespace {
+
+// The GPS player's view of its distribution window.
+class TGpsPlayerLink : public TGpsPlayerHost {
+public:
+    explicit TGpsPlayerLink(QWidget* window) : Window(window) {}
+    QRect WindowGeometry() const override
+    {
+        if (!Window)
+            return {};
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(Window->parentWidget());
+        if (!frame)
+            frame = Window.data();
+        return {frame->mapToGlobal(QPoint(0, 0)), frame->size()};
+    }
+    void PlaceMapObject(const QString& x, const QString& y, int code, const QString& label, int kind,
+                        int state, int form) override
+    {
+        if (auto* child = qobject_cast<TMDIChild*>(Window.data()))
+            child->PlaceMapObject(x, y, short(code), label, kind, state, form);
+    }
+    QString FindNearestTown(const QString& x, const QString& y) override
+    {
+        auto* child = qobject_cast<TMDIChild*>(Window.data());
+        return child ? child->FindNearestTown(x, y) : QString();
+    }
+
+private:
+    QPointer<QWidget> Window;
+};
+
+} // namespace
+
+QWidget* TProgramDialogFactory::CreateGpsPlayer(QWidget* distributionWindow)
+{
+    // Owned by the application: the controller frees it.
+    auto* player = new TPlayerGPS(std::make_unique<TGpsPlayerLink>(distributionWindow));
+    player->ShowBeside();
+    return player;
 }
 
 std::unique_ptr<IPrintNewDlg> TProgramDialogFactory::CreatePrintNewDlg()

@@ -38,6 +38,10 @@ public:
     // The log book's service record dialog and the statistics' vehicle choice.
     std::unique_ptr<IServisDlg> CreateServisDlg() override;
     std::unique_ptr<IVyberVozidelDlg> CreateVyberVozidelDlg() override;
+    // The GPS track's table dialog, the GPS player and its trip filter.
+    std::unique_ptr<IVyberTabulkyDlg> CreateVyberTabulkyDlg() override;
+    std::unique_ptr<IFilterGPSDlg> CreateFilterGPSDlg() override;
+    QWidget* CreateGpsPlayer(QWidget* distributionWindow) override;
     // The print dialog with the report catalogue.
     std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() override;
     // The exchange-definition wizard.

@@ -438,8 +438,9 @@ void TChildPutovky::BuildTripsPage()
     connect(Vloitdek1, &QAction::triggered, this, [this] { Vloitdek1Click(Vloitdek1); });
     connect(Smazat1, &QAction::triggered, this, [this] { Smazat1Click(Smazat1); });
     connect(Svzatsrozvozem2, &QAction::triggered, this, [this] { Svzatsrozvozem2Click(Svzatsrozvozem2); });
-    for (QAction* a : {SpeedButton40, SpeedButton34, SpeedButton35, SpeedButton28})
+    for (QAction* a : {SpeedButton34, SpeedButton35, SpeedButton28})
         Pending(a);
+    connect(SpeedButton40, &QAction::triggered, this, [this] { SpeedButton40Click(); });
     connect(SpeedButton43, &QAction::triggered, this, [this] { SpeedButton43Click(SpeedButton43); });
     // The trips grid below the tool bars, and the list's commands.
     BuildTripsGrid();

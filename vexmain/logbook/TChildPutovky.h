@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QChartView;
@@ -48,6 +49,7 @@ class QTreeWidgetItem;
 class QVBoxLayout;
 class TGuardedSelectionModel;
 class TInOutManager;
+class TKartoviControl;
 class TTabChangeGuard;
 class TTripsModel;
 struct TStatistikaStruc;
@@ -222,6 +224,16 @@ public:
     void RequeryTrips();
 
     std::unique_ptr<vx::ado::Recordset> ADODataSet1;
+
+    // ---- "Import GPS": trips of the selected vehicle from a GPS track ----
+    void SpeedButton40Click();
+    // "code x y" of the settlement nearest to the point, X and Y in degrees, minutes and seconds;
+    // the hidden map control is made and given the program's atlas at the first question.
+    QString FindNearestTown(const QString& X, const QString& Y);
+    std::shared_ptr<TKartoviControl> KartoviControl1;
+    // While set (an import runs), trips are written for this node whatever is selected, and the
+    // tree keeps its node.
+    std::optional<vx::logbook::TNodeInfo> PinnedNode;
     QTableView* DBGrid1 = nullptr;
     TTripsModel* TripsModel = nullptr;
 

@@ -232,6 +232,8 @@ bool TChildPutovky::AskToSaveChanges()
 
 bool TChildPutovky::TreeView1Changing()
 {
+    if (PinnedNode)
+        return false;
     return AskToSaveChanges();
 }
 

@@ -63,7 +63,7 @@ void StoreTrip(vx::ado::Recordset& Rows, const TTripValues& Values, bool Insert)
 void TChildPutovky::ADODataSet1NewRecord()
 {
     if (ADODataSet1 && ADODataSet1->state() == vx::ado::RecordsetState::Insert)
-        ADODataSet1->setValue(QStringLiteral("idcar"), SelectedInfo().Key);
+        ADODataSet1->setValue(QStringLiteral("idcar"), (PinnedNode ? *PinnedNode : SelectedInfo()).Key);
 }
 
 bool TChildPutovky::InsertTripRow()
@@ -91,7 +91,7 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
     if (!newMode && TripCount() == 0)
         return false;
     TInOutManager* io = InOut();
-    const TNodeInfo node = SelectedInfo();
+    const TNodeInfo node = PinnedNode ? *PinnedNode : SelectedInfo();
 
     // 1. The vehicle as its page shows it.
     const bool logBook = Ticked(CheckBox9);
@@ -105,7 +105,10 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
     // 2. The defaults.
     const QDate today = QDate::currentDate();
     const QTreeWidgetItem* selected = SelectedNode();
-    TTripValues v = DefaultTripValues(selected ? selected->text(0) : QString(), today);
+    TTripValues v = DefaultTripValues(PinnedNode ? PinnedNode->Caption
+                                      : selected ? selected->text(0)
+                                                 : QString(),
+                                      today);
     int startOdometer = 0;
     vx::ado::Bookmark edited;
 

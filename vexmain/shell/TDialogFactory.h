@@ -200,7 +200,9 @@ public:
 class IFilterGPSDlg {
 public:
     virtual ~IFilterGPSDlg() = default;
-    virtual bool Execute(const QString& text, double& a, double& b, double& c, double& d) = 0;
+    // The trip column's name in, the chosen trip out; dates and times from, to.
+    virtual bool Execute(QString& trip, double& dateFrom, double& dateTo, double& timeFrom,
+                         double& timeTo) = 0;
 };
 
 class INastaveniRozvozuDlg {

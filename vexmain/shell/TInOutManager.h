@@ -278,7 +278,9 @@ public:
                                    int c, int d);
     QString ShowTableChoiceDialog(const QString& text, std::array<QString, 6>& texts);
     void ShowCalculationSettings();
-    bool ShowGpsFilterDialog(const QString& text, double& a, double& b, double& c, double& d);
+    // The trip column's name in, the chosen trip out; dates and times from, to.
+    bool ShowGpsFilterDialog(QString& trip, double& dateFrom, double& dateTo, double& timeFrom,
+                             double& timeTo);
     bool ShowDistributionSettingsDialog(TNastaveniEngineItemList* settings);
     bool ShowWaybillDialog(TWaybillArgs& args);
     bool ShowTripDialog(TTripArgs& args);

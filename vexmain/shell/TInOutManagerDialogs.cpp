@@ -261,10 +261,11 @@ QString TInOutManager::ShowTableChoiceDialog(const QString& text, std::array<QSt
 
 void TInOutManager::ShowCalculationSettings() {}
 
-bool TInOutManager::ShowGpsFilterDialog(const QString& text, double& a, double& b, double& c, double& d)
+bool TInOutManager::ShowGpsFilterDialog(QString& trip, double& dateFrom, double& dateTo, double& timeFrom,
+                                        double& timeTo)
 {
     auto dialog = DialogFactory().CreateFilterGPSDlg();
-    return dialog && dialog->Execute(text, a, b, c, d);
+    return dialog && dialog->Execute(trip, dateFrom, dateTo, timeFrom, timeTo);
 }
 
 bool TInOutManager::ShowDistributionSettingsDialog(TNastaveniEngineItemList* settings)

@@ -606,7 +606,7 @@ TEST_F(Launchers, WithoutADialogEveryLauncherIsCancelled)
     EXPECT_FALSE(io->ShowTripDialog(trip));
     EXPECT_FALSE(io->ShowDateRangeDialog("a", "b", date, to));
     EXPECT_FALSE(io->ShowDelayChangeDialog(duration));
-    EXPECT_FALSE(io->ShowGpsFilterDialog("x", g, g, g, g));
+    EXPECT_FALSE(io->ShowGpsFilterDialog(t, g, g, g, g));
     EXPECT_FALSE(io->ShowInsertFieldsDialog("a", "b", "c", "d", r1, r2));
     EXPECT_FALSE(io->ShowRouteChoiceDialog(q, q, true, true, true));
     EXPECT_FALSE(io->ShowNumberSeriesDialog());

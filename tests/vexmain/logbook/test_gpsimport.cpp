@@ -1,0 +1,439 @@
+// "Import GPS" of the log-book window as the program makes it, over the fixture firm and a map
+// of twenty settlements: the trips a track makes, the table dialog of a track database, the run's
+// stops (a bad time, "Stop") and the vehicle kept for the whole run; the rules underneath.
+
+#include "gpssupport.h"
+#include "registersupport.h"
+
+#include "vexmain/database/utilities.h"
+#include "vexmain/engine/TBussinessManager.h"
+#include "vexmain/engine/ui/TVypProDlg.h"
+#include "vexmain/exchange/catalogtables.h"
+#include "vexmain/logbook/TVyberTabulkyDlg.h"
+#include "vexmain/logbook/gpsrules.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include "common/ModalSupport.h"
+#include "platform/ado/ConnectionText.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/RecordsetXml.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace vx::logbook;
+
+namespace vx::test {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The rules
+
+TEST(GpsRules, KilometresAreWholeTenthsOfTheGrowthOrOfTheDistanceAfterARestart)
+{
+    const struct {
+        double distance, previous;
+        qint64 km;
+    } cases[] = {{0, 0, 0},    {120, 0, 12}, {129.9, 0, 12}, {50, 31, 1},    {49, 40, 0},
+                 {80, 500, 8}, {80, 80, 8},  {260, 120, 14}, {19.3578, 0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GpsTripKm(c.distance, c.previous), c.km) << c.distance << " after " << c.previous;
+}
+
+TEST(GpsRules, TheTripsOfATrackFollowTheChangesOfSettlement)
+{
+    TGpsTripSplitter splitter;
+    const QVariant t(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
+    QStringList trips;
+    const struct {
+        const char* town;
+        double dist;
+    } points[] = {{"", 0}, {"A", 10}, {"A", 50}, {"", 70}, {"", 75}, {"B", 90}};
+    for (const auto& p : points)
+        if (const auto trip = splitter.Next(QString::fromUtf8(p.town), p.dist, t))
+            trips << trip->Text + QLatin1Char('|') + QString::number(trip->Km) + QLatin1Char('|') +
+                         trip->Date;
+    // A first point without a settlement is no change; a missing settlement closes the trip.
+    EXPECT_EQ(trips, (QStringList{QStringLiteral(" - A|1|5.3.2024"), QStringLiteral("A - |6|5.3.2024"),
+                                  QStringLiteral(" - B|2|5.3.2024")}));
+    EXPECT_THROW(splitter.Next(QStringLiteral("C"), 100, QStringLiteral("zítra")), TGpsTimeError);
+}
+
+TEST(GpsRules, TextsOfTracks)
+{
+    EXPECT_EQ(SettlementCode(QStringLiteral("L7 -100 -200")), QStringLiteral("L7"));
+    EXPECT_EQ(SettlementCode(QStringLiteral("L7")), QString());
+    EXPECT_EQ(SettlementCode(QString()), QString());
+    EXPECT_EQ(GpsValueText(QVariant(180000000.0)), QStringLiteral("180000000"));
+    EXPECT_EQ(GpsValueText(QVariant(176400000)), QStringLiteral("176400000"));
+    EXPECT_EQ(FormatDegMinSec(GpsValueText(QVariant(176400000.0))), QString::fromUtf8("49°00'00.0\""));
+    EXPECT_DOUBLE_EQ(GpsValueNumber(QStringLiteral("12,5")), 12.5);
+    EXPECT_EQ(GpsSaveFileName(QStringLiteral("/x/jizda1")), QStringLiteral("/x/jizda1.xml"));
+    EXPECT_EQ(GpsSaveFileName(QStringLiteral("/x/JIZDA.XML")), QStringLiteral("/x/JIZDA.XML"));
+    EXPECT_EQ(GpsTripFilter(QStringLiteral("ID_JIZDY"), QStringLiteral("7")), QStringLiteral("(ID_JIZDY=7)"));
+    EXPECT_EQ(GpsTripFilter(QStringLiteral("ID_JIZDY"), GpsAllTripsText()), QString());
+    EXPECT_EQ(GpsTripFilter(QStringLiteral("ID_JIZDY"), QStringLiteral("1,5")), QString());
+    EXPECT_EQ(GpsTripFilter(QStringLiteral("číslo jízdy"), QStringLiteral("2")),
+              QStringLiteral("([číslo jízdy]=2)"));
+    EXPECT_EQ(GpsTableQuery(QStringLiteral("SELECT  * FROM "), QStringLiteral("a]b")),
+              QStringLiteral("SELECT  * FROM [a]]b]"));
+}
+
+TEST(GpsRules, ATrackPathStaysOneValueOfTheConnectionText)
+{
+    const QString odd = QStringLiteral("/tmp/a;Mode=Read;Data Source=/etc/x\"y.mdb");
+    const QString text = GpsSourceConnectionString(odd);
+    EXPECT_EQ(vx::ado::connectionItem(text, QStringLiteral("Data Source")), odd);
+    EXPECT_EQ(vx::ado::providerOfText(text), vx::ado::ProviderJet);
+    EXPECT_EQ(vx::ado::udlFileName(GpsSourceConnectionString(QStringLiteral("/tmp/a;b.UDL"))),
+              QStringLiteral("/tmp/a;b.UDL"));
+    EXPECT_EQ(GpsSourceConnectionString(QStringLiteral("/tmp/track.xml")), QString());
+}
+
+TEST(GpsRules, ThePlayerStepsToTheEndsAndRepeats)
+{
+    const auto walk = [](bool Forward, int From, int Step, bool Repeat) {
+        QStringList seen;
+        int recNo = From;
+        for (int tick = 0; tick < 5; ++tick) {
+            const TGpsStep s =
+                Forward ? GpsStepForward(recNo, 10, Step, Repeat) : GpsStepBackward(recNo, 10, Step, Repeat);
+            if (s.Action == TGpsStep::Stop) {
+                seen << QStringLiteral("stop");
+                break;
+            }
+            seen << (s.Action == TGpsStep::Jump ? QStringLiteral("jump %1") : QStringLiteral("%1"))
+                        .arg(s.Record);
+            recNo = s.Record;
+        }
+        return seen.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(walk(true, 1, 3, false), QStringLiteral("4 7 10 stop"));
+    EXPECT_EQ(walk(true, 7, 3, true), QStringLiteral("10 jump 1 4 7 10"));
+    EXPECT_EQ(walk(false, 10, 3, false), QStringLiteral("7 4 1 stop"));
+    EXPECT_EQ(walk(false, 2, 3, true), QStringLiteral("1 jump 10 7 4 1"));
+    EXPECT_EQ(GpsStepValue(QStringLiteral("3")), 3);
+    for (const char* refused : {"0", "-2", "x", "", "1,5"})
+        EXPECT_FALSE(GpsStepValue(QString::fromUtf8(refused))) << refused;
+    EXPECT_EQ(GpsIntervalValue(QStringLiteral("50")), 50);
+    EXPECT_EQ(GpsIntervalValue(QStringLiteral("10")), 10);
+    for (const char* refused : {"9", "0", "-100", "abc"})
+        EXPECT_FALSE(GpsIntervalValue(QString::fromUtf8(refused))) << refused;
+}
+
+TEST(CatalogTables, TablesAreFoundByNameInAnyLetterCase)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("src.mdb"));
+    const QJsonObject tables{{QStringLiteral("MSysObjects"), QJsonArray{QJsonArray{QStringLiteral("Id")}}},
+                             {QStringLiteral("jizdy"), QJsonArray{QJsonArray{QStringLiteral("x")}}}};
+    RunGpsTrackTool({QStringLiteral("db"), db}, QJsonDocument(tables).toJson());
+    const QString text = GpsSourceConnectionString(db);
+    // The catalog lists its tables by name, letter case aside.
+    EXPECT_EQ(FindCatalogTableIndex(text, QStringLiteral("JIZDY")), 0);
+    EXPECT_EQ(FindCatalogTableIndex(text, QStringLiteral("msysobjects")), 1);
+    EXPECT_EQ(FindCatalogTableIndex(text, QStringLiteral("jizd")), -1);
+    EXPECT_EQ(FindCatalogTableIndex(GpsSourceConnectionString(dir.filePath(QStringLiteral("none.mdb"))),
+                                    QStringLiteral("jizdy")),
+              -1);
+    EXPECT_EQ(FindCatalogTableIndex(QString(), QStringLiteral("jizdy")), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The import in the log-book window
+
+struct GpsDialogs : TDialogFactory {
+    std::unique_ptr<IVyberTabulkyDlg> CreateVyberTabulkyDlg() override
+    {
+        return std::make_unique<TVyberTabulkyDlg>();
+    }
+};
+
+class GpsImportTest : public RegisterTest {
+protected:
+    void SetUp() override
+    {
+        RegisterTest::SetUp();
+        io->Dialogs = &gpsDialogs;
+        io->AtlasCode = QStringLiteral("Demo");
+        io->MapVersion = 90;
+        towns = GridTowns();
+        municipalities = std::make_unique<ScopedMunicipalities>(manager->GetBussinessManager(), towns);
+        exec(QStringLiteral("UPDATE cars SET driver = 'Novák', startkm = 1000 WHERE klic = 7"));
+        openTrips();
+        map = std::make_shared<GpsMap>(towns);
+        trips->KartoviControl1 = map;
+        click(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
+    }
+    void TearDown() override
+    {
+        municipalities.reset();
+        RegisterTest::TearDown();
+    }
+    const GpsTown& town(char Name) const { return towns[size_t(Name - 'A')]; }
+    // The trips of a settlement letter, a distance and a time each.
+    QString track(const QString& Name, const std::vector<std::tuple<char, double, QString>>& Points)
+    {
+        QJsonArray points;
+        for (const auto& [name, dist, time] : Points)
+            points.append(TrackPoint(town(name), dist, time));
+        const QString path = program.filePath(QStringLiteral("GPS/") + Name);
+        QDir().mkpath(program.filePath(QStringLiteral("GPS")));
+        EXPECT_TRUE(WriteTrack(path, points));
+        return path;
+    }
+    // "Import GPS" on the file as the user chooses it.
+    void import(const QString& Path)
+    {
+        answerModal<QFileDialog>([Path](QFileDialog& Dialog) { ChooseFile(Dialog, Path); });
+        trips->SpeedButton40->trigger();
+        settle();
+    }
+    QStringList imported()
+    {
+        return rows(
+            QStringLiteral("SELECT idcar, trasa, text1, driver, startkm, endkm, rozdil, date(datum) FROM "
+                           "putovky WHERE idcar <> 0 ORDER BY klic"));
+    }
+    static QString day(int Hour)
+    {
+        return QStringLiteral("2024-03-05T%1:00:00").arg(Hour, 2, 10, QLatin1Char('0'));
+    }
+
+    GpsDialogs gpsDialogs;
+    std::vector<GpsTown> towns;
+    std::unique_ptr<ScopedMunicipalities> municipalities;
+    std::shared_ptr<GpsMap> map;
+};
+
+TEST_F(GpsImportTest, EachChangeOfSettlementIsATripChainedFromTheLastOdometer)
+{
+    const QString path =
+        track(QStringLiteral("track_ABC.xml"), {{'A', 0, day(8)},
+                                                {'A', 50, day(9)},
+                                                {'B', 120, day(10)},
+                                                {'B', 180, day(11)},
+                                                {'C', 260, QStringLiteral("2024-03-06T07:30:00")}});
+    import(path);
+    EXPECT_EQ(imported(), (QStringList{QStringLiteral("7| - A| - A|Novák|1000|1000|0|2024-03-05"),
+                                       QStringLiteral("7|A - B|A - B|Novák|1000|1012|12|2024-03-05"),
+                                       QStringLiteral("7|B - C|B - C|Novák|1012|1026|14|2024-03-06")}));
+    // Every point asked once, the latitude's text as X, in degrees, minutes and seconds.
+    ASSERT_EQ(map->Questions.size(), 5);
+    EXPECT_EQ(map->Questions[0],
+              QStringLiteral("sidla|%1|%2|2")
+                  .arg(FormatDegMinSec(QString::number(qRound64((49.0 + 0.0001) * 3.6e6))),
+                       FormatDegMinSec(QString::number(qRound64((14.0 - 0.0001) * 3.6e6)))));
+    // The atlas was loaded once, before the first question, and the coordinate type restored.
+    EXPECT_EQ(map->Calls.filter(QStringLiteral("Atlas = ")), QStringList{QStringLiteral("Atlas = Demo")});
+    EXPECT_NE(map->CoordinatesType(), 2);
+    EXPECT_TRUE(boxes().isEmpty());
+    // Nothing is left running: the list and the tree take input again.
+    EXPECT_FALSE(trips->PinnedNode);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(GpsImportTest, ARestartedCounterAndAnUnknownSettlementMakeTheirOwnTrips)
+{
+    const QString path = track(QStringLiteral("restart.xml"), {{'A', 500, day(8)}, {'B', 80, day(9)}});
+    import(path);
+    EXPECT_EQ(imported(), (QStringList{QStringLiteral("7| - A| - A|Novák|1000|1050|50|2024-03-05"),
+                                       QStringLiteral("7|A - B|A - B|Novák|1050|1058|8|2024-03-05")}));
+}
+
+TEST_F(GpsImportTest, ABadTimeStopsTheRunAndKeepsTheTripsBeforeIt)
+{
+    const QString path =
+        track(QStringLiteral("badtime.xml"),
+              {{'A', 0, day(8)}, {'A', 50, day(9)}, {'B', 120, QStringLiteral("bad")}, {'C', 200, day(11)}});
+    import(path);
+    EXPECT_EQ(imported(), QStringList{QStringLiteral("7| - A| - A|Novák|1000|1000|0|2024-03-05")});
+    EXPECT_EQ(map->Questions.size(), 3);
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("není platné datum a čas"))) << shown[0].toStdString();
+}
+
+TEST_F(GpsImportTest, StopEndsTheRunAfterTheCurrentRecordAndAClickedNodeChangesNothing)
+{
+    const QString path = track(QStringLiteral("stop.xml"), {{'A', 0, day(8)},
+                                                            {'B', 100, day(9)},
+                                                            {'C', 200, day(10)},
+                                                            {'D', 300, day(11)},
+                                                            {'E', 400, day(12)}});
+    map->OnQuestion = [this](int Number) {
+        if (Number == 2) {
+            // The user clicks another vehicle: the run keeps its vehicle and the tree its node.
+            QTreeWidgetItem* other = item(TGroup::Vehicles, QStringLiteral("3C3 0012"));
+            QTest::mouseClick(trips->TreeView1->viewport(), Qt::LeftButton, {},
+                              trips->TreeView1->visualItemRect(other).center());
+            trips->TreeView1->setCurrentItem(other);
+        }
+        if (Number == 3) {
+            TVypProDlg* progress = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = dynamic_cast<TVypProDlg*>(w); p && p->isVisible())
+                    progress = p;
+            ASSERT_NE(progress, nullptr);
+            EXPECT_EQ(progress->windowTitle(), QStringLiteral("Import jízd"));
+            EXPECT_EQ(progress->Label1->text(), QStringLiteral("Probíhá tvorba záznamů z GPS..."));
+            EXPECT_EQ(progress->Label4->text(), QStringLiteral("A - B"));
+            answers.push(vx::win::IDYES);
+            progress->Button1->click();
+        }
+    };
+    import(path);
+    EXPECT_EQ(imported(), (QStringList{QStringLiteral("7| - A| - A|Novák|1000|1000|0|2024-03-05"),
+                                       QStringLiteral("7|A - B|A - B|Novák|1000|1010|10|2024-03-05"),
+                                       QStringLiteral("7|B - C|B - C|Novák|1010|1020|10|2024-03-05")}));
+    EXPECT_EQ(map->Questions.size(), 3);
+    EXPECT_EQ(trips->SelectedNode(), item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Opravdu si přejete ukončit výpočet?")});
+}
+
+TEST_F(GpsImportTest, CancellingTheFileDialogChangesNothing)
+{
+    answerModal<QFileDialog>([](QFileDialog& Dialog) { Dialog.reject(); });
+    trips->SpeedButton40->trigger();
+    settle();
+    EXPECT_TRUE(imported().isEmpty());
+    EXPECT_TRUE(map->Questions.isEmpty());
+    EXPECT_TRUE(QFileInfo(program.filePath(QStringLiteral("GPS"))).isDir());
+}
+
+// A track database: the system table first, the track under other column names, and a table whose
+// name carries quotes and a statement.
+class GpsDatabaseTest : public GpsImportTest {
+protected:
+    QString database()
+    {
+        const QString path = program.filePath(QStringLiteral("GPS/gps_src.mdb"));
+        QJsonArray jizdy{QJsonArray{QStringLiteral("delka"), QStringLiteral("sirka"), QStringLiteral("v"),
+                                    QStringLiteral("kdy"), QStringLiteral("ujeto"), QStringLiteral("jizda")}};
+        int k = 0;
+        for (char name : {'A', 'A', 'B', 'C'}) {
+            const GpsTown& t = town(name);
+            jizdy.append(QJsonArray{qRound64(t.Longitude * 3.6e6), qRound64(t.Latitude * 3.6e6), 50,
+                                    day(8 + k), 100 * k, 1});
+            ++k;
+        }
+        QJsonObject tables{{QStringLiteral("MSysObjects"), QJsonArray{QJsonArray{QStringLiteral("Id")}}},
+                           {QStringLiteral("jizdy"), jizdy},
+                           {QStringLiteral("x\"]; DROP TABLE jizdy; --"), jizdy}};
+        QDir().mkpath(program.filePath(QStringLiteral("GPS")));
+        RunGpsTrackTool({QStringLiteral("db"), path}, QJsonDocument(tables).toJson());
+        return path;
+    }
+    // The dialog's six lists set to the database's columns.
+    static void mapColumns(TVyberTabulkyDlg& Dialog)
+    {
+        const QStringList names{QStringLiteral("delka"), QStringLiteral("sirka"), QStringLiteral("v"),
+                                QStringLiteral("kdy"),   QStringLiteral("ujeto"), QStringLiteral("jizda")};
+        for (int i = 0; i < 6; ++i)
+            Dialog.Columns[size_t(i)]->setCurrentText(names[i]);
+    }
+};
+
+TEST_F(GpsDatabaseTest, TheTableDialogPreselectsTheFirstUserTableAndInsistsOnEveryColumn)
+{
+    const QString path = database();
+    WhenShown<TVyberTabulkyDlg>([this](TVyberTabulkyDlg& Dialog) {
+        EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Nastavení GPS"));
+        EXPECT_EQ(Dialog.ComboBox1->count(), 3);
+        EXPECT_EQ(Dialog.ComboBox1->itemText(1), QStringLiteral("MSysObjects"));
+        EXPECT_EQ(Dialog.ComboBox1->currentText(), QStringLiteral("jizdy"));
+        for (QComboBox* column : Dialog.Columns) {
+            EXPECT_TRUE(column->isEnabled());
+            EXPECT_EQ(column->count(), 6);
+            EXPECT_EQ(column->currentIndex(), -1); // no suggested name among them
+        }
+        Dialog.Button1->click();
+        EXPECT_EQ(boxes(), QStringList{QStringLiteral("Všechna pole musejí být vyplněna.")});
+        EXPECT_TRUE(Dialog.isVisible());
+        mapColumns(Dialog);
+        Dialog.Button1->click();
+    });
+    import(path);
+    EXPECT_EQ(imported(), (QStringList{QStringLiteral("7| - A| - A|Novák|1000|1000|0|2024-03-05"),
+                                       QStringLiteral("7|A - B|A - B|Novák|1000|1020|20|2024-03-05"),
+                                       QStringLiteral("7|B - C|B - C|Novák|1020|1030|10|2024-03-05")}));
+}
+
+TEST_F(GpsDatabaseTest, ATableNameWithQuotesIsReadAsANameNotRun)
+{
+    const QString path = database();
+    WhenShown<TVyberTabulkyDlg>([](TVyberTabulkyDlg& Dialog) {
+        Dialog.ComboBox1->setCurrentIndex(2);
+        Dialog.ComboBox1Change();
+        mapColumns(Dialog);
+        Dialog.Button1->click();
+    });
+    import(path);
+    EXPECT_EQ(imported().size(), 3);
+    EXPECT_EQ(FindCatalogTableIndex(GpsSourceConnectionString(path), QStringLiteral("jizdy")), 0);
+}
+
+TEST(TableDialog, SystemTablesAreListedButNotPreselected)
+{
+    TVyberTabulkyDlg dialog;
+    dialog.ComboBox1->addItems(
+        {QStringLiteral("MSysObjects"), QStringLiteral("msysACEs"), QStringLiteral("trasy")});
+    EXPECT_TRUE(dialog.SelectFirstUserTable());
+    EXPECT_EQ(dialog.ComboBox1->currentText(), QStringLiteral("trasy"));
+    dialog.ComboBox1->removeItem(2);
+    dialog.ComboBox1->setCurrentIndex(-1);
+    EXPECT_FALSE(dialog.SelectFirstUserTable());
+    EXPECT_EQ(dialog.ComboBox1->currentIndex(), -1);
+    for (QComboBox* column : dialog.Columns)
+        EXPECT_FALSE(column->isEnabled());
+    TVyberTabulkyDlg::SelectItem(dialog.ComboBox1, QStringLiteral("MSYSOBJECTS"));
+    EXPECT_EQ(dialog.ComboBox1->currentIndex(), 0);
+}
+
+TEST_F(GpsDatabaseTest, ACancelledTableChoiceReadsNothing)
+{
+    const QString path = database();
+    WhenShown<TVyberTabulkyDlg>([](TVyberTabulkyDlg& Dialog) { Dialog.Button2->click(); });
+    import(path);
+    EXPECT_TRUE(imported().isEmpty());
+    EXPECT_TRUE(map->Questions.isEmpty());
+}
+
+// The real log of a receiver turned into a track by the independent tool: two settlements placed
+// at its two captures.
+TEST_F(GpsImportTest, ARealReceiverLogImportsWithTheToolsOwnDistances)
+{
+    const QString path = program.filePath(QStringLiteral("GPS/bt451.xml"));
+    QDir().mkpath(program.filePath(QStringLiteral("GPS")));
+    const QByteArray out =
+        RunGpsTrackTool({QStringLiteral("nmea"), testDataPath(QStringLiteral("gps/bt451.nmea")), path});
+    std::vector<QJsonObject> fixes;
+    for (const QByteArray& line : out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            fixes.push_back(QJsonDocument::fromJson(line).object());
+    ASSERT_EQ(fixes.size(), 13u);
+    map->Towns = {{QStringLiteral("Stojí"), QStringLiteral("LT1"), 55.7970, 23.5690},
+                  {QStringLiteral("Jede"), QStringLiteral("LT2"), 55.7803, 23.5786}};
+    municipalities.reset();
+    municipalities = std::make_unique<ScopedMunicipalities>(manager->GetBussinessManager(), map->Towns);
+    import(path);
+    // The change comes with the first fix of the drive; its km are the tool's distance there.
+    const double atChange = fixes[8][QStringLiteral("VZDALENOST")].toDouble();
+    const QString changeDay = fixes[8][QStringLiteral("CAS")].toString().left(10);
+    EXPECT_EQ(imported(), (QStringList{QStringLiteral("7| - Stojí| - Stojí|Novák|1000|1000|0|2009-12-09"),
+                                       QStringLiteral("7|Stojí - Jede|Stojí - Jede|Novák|1000|%1|%2|%3")
+                                           .arg(1000 + GpsTripKm(atChange, 0))
+                                           .arg(GpsTripKm(atChange, 0))
+                                           .arg(changeDay)}));
+    EXPECT_EQ(map->Questions.size(), 13);
+}
+
+} // namespace
+} // namespace vx::test

@@ -1,0 +1,271 @@
+#include "vexmain/logbook/gpsrules.h"
+
+#include "vexmain/database/utilities.h"
+
+#include "platform/ado/Recordset.h"
+#include "platform/ado/RecordsetField.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace vx::logbook {
+
+TGpsColumns TGpsColumns::XmlTrack()
+{
+    return {QStringLiteral("ZEM_DELKA"), QStringLiteral("ZEM_SIRKA"),  QStringLiteral("RYCHLOST"),
+            QStringLiteral("CAS"),       QStringLiteral("VZDALENOST"), QString()};
+}
+
+std::array<QString, 6> TGpsColumns::Suggested()
+{
+    std::array<QString, 6> names = XmlTrack().ToArray();
+    names[5] = QStringLiteral("ID_JIZDY");
+    return names;
+}
+
+TGpsColumns TGpsColumns::FromArray(const std::array<QString, 6>& Names)
+{
+    return {Names[0], Names[1], Names[2], Names[3], Names[4], Names[5]};
+}
+
+std::array<QString, 6> TGpsColumns::ToArray() const
+{
+    return {Longitude, Latitude, Speed, Time, Distance, Trip};
+}
+
+QString GpsTrackFolder(const QString& ProgramFolder)
+{
+    const QDir program(ProgramFolder);
+    const QString folder = program.filePath(QStringLiteral("GPS"));
+    if (QFileInfo(folder).isDir() || program.mkdir(QStringLiteral("GPS")))
+        return folder;
+    return {};
+}
+
+QString GpsTrackFolderError(const QString& ProgramFolder)
+{
+    return QStringLiteral("Složku „%1“ nelze vytvořit.")
+        .arg(QDir(ProgramFolder).filePath(QStringLiteral("GPS")));
+}
+
+QString GpsOpenFilter()
+{
+    return QStringLiteral(
+        "MDB (*.mdb);;XML (*.xml);;Všechny formáty (MDB,XML) (*.mdb *.xml);;Všechny soubory (*)");
+}
+
+QString GpsOpenPreselected()
+{
+    return QStringLiteral("Všechny formáty (MDB,XML) (*.mdb *.xml)");
+}
+
+QString GpsSaveFilter()
+{
+    return QStringLiteral("XML (*.xml);;Všechny soubory (*)");
+}
+
+namespace {
+
+QString QuotedValue(const QString& Value)
+{
+    QString inner = Value;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+} // namespace
+
+QString GpsSourceConnectionString(const QString& Path)
+{
+    const QString end = Path.right(4).toUpper();
+    if (end == QLatin1String(".UDL"))
+        return QStringLiteral("FILE NAME=") + QuotedValue(Path);
+    if (end == QLatin1String(".MDB"))
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + QuotedValue(Path) +
+               QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
+    return {};
+}
+
+QString GpsTableQuery(const QString& Prefix, const QString& Table)
+{
+    QString inner = Table;
+    inner.replace(QStringLiteral("]"), QStringLiteral("]]"));
+    return Prefix + QLatin1Char('[') + inner + QLatin1Char(']');
+}
+
+QString GpsValueText(const QVariant& Value)
+{
+    if (!Value.isValid() || Value.isNull())
+        return {};
+    if (Value.typeId() == QMetaType::Double || Value.typeId() == QMetaType::Float) {
+        const double d = Value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'f', 3);
+    }
+    return Value.toString();
+}
+
+double GpsValueNumber(const QVariant& Value)
+{
+    if (!Value.isValid() || Value.isNull())
+        return 0;
+    if (Value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        QString text = Value.toString().trimmed();
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        const double d = text.toDouble(&ok);
+        return ok ? d : 0;
+    }
+    bool ok = false;
+    const double d = Value.toDouble(&ok);
+    return ok ? d : 0;
+}
+
+std::optional<QDateTime> GpsTime(const QVariant& Value)
+{
+    if (Value.typeId() == QMetaType::QDateTime || Value.typeId() == QMetaType::QDate) {
+        const QDateTime t = Value.toDateTime();
+        if (t.isValid())
+            return t;
+        return std::nullopt;
+    }
+    const QDateTime t = vx::ado::parseDateTimeText(Value.toString().trimmed());
+    if (t.isValid())
+        return t;
+    return std::nullopt;
+}
+
+QString SettlementCode(const QString& Answer)
+{
+    const qsizetype blank = Answer.indexOf(QLatin1Char(' '));
+    return blank < 0 ? QString() : Answer.left(blank);
+}
+
+qint64 GpsTripKm(double Distance, double Previous)
+{
+    const double growth = Distance > Previous ? Distance - Previous : Distance;
+    const qint64 whole = qint64(std::floor(growth));
+    return whole / 10;
+}
+
+std::optional<TGpsTrip> TGpsTripSplitter::Next(const QString& Settlement, double Distance,
+                                               const QVariant& Time)
+{
+    if (Settlement == Previous)
+        return std::nullopt;
+    const std::optional<QDateTime> time = GpsTime(Time);
+    if (!time)
+        throw TGpsTimeError{Time.toString()};
+    TGpsTrip trip;
+    trip.Text = Previous + QStringLiteral(" - ") + Settlement;
+    trip.Km = GpsTripKm(Distance, PreviousDistance);
+    trip.Date = time->date().toString(QStringLiteral("d.M.yyyy"));
+    PreviousDistance = Distance;
+    Previous = Settlement;
+    return trip;
+}
+
+TGpsImportResult RunGpsImport(vx::ado::Recordset& Track, const TGpsColumns& Columns,
+                              const TGpsImportSteps& Steps)
+{
+    TGpsImportResult result;
+    const int n = Track.recordCount();
+    const auto column = [&Track](const QString& Name) {
+        return Name.isEmpty() ? -1 : Track.fieldIndex(Name);
+    };
+    const int lonField = column(Columns.Longitude), latField = column(Columns.Latitude);
+    const int timeField = column(Columns.Time), distField = column(Columns.Distance);
+    const auto value = [&Track](int Field) { return Field < 0 ? QVariant() : Track.value(Field); };
+    TGpsTripSplitter splitter;
+    QString message;
+    for (int i = 0; i < n && !Track.eof(); ++i) {
+        const QString lat = FormatDegMinSec(GpsValueText(value(latField)));
+        const QString lon = FormatDegMinSec(GpsValueText(value(lonField)));
+        const double dist = GpsValueNumber(value(distField));
+        const QString code = SettlementCode(Steps.NearestTown(lat, lon));
+        const QString name = Steps.MunicipalityName(code);
+        ++result.Records;
+        try {
+            if (const std::optional<TGpsTrip> trip = splitter.Next(name, dist, value(timeField))) {
+                Steps.WriteTrip(*trip);
+                ++result.Trips;
+                message = trip->Text;
+            }
+        } catch (const TGpsTimeError& e) {
+            result.BadTime = true;
+            result.Error = e.Text;
+            return result;
+        }
+        Track.next();
+        if (Steps.Progress && Steps.Progress(int(double(i) / n * 100), message))
+            break;
+    }
+    return result;
+}
+
+TGpsStep GpsStepForward(int RecNo, int Count, int Step, bool Repeat)
+{
+    if (RecNo < Count)
+        return {TGpsStep::Show, RecNo + Step > Count ? Count : RecNo + Step};
+    if (Repeat)
+        return {TGpsStep::Jump, 1};
+    return {TGpsStep::Stop, RecNo};
+}
+
+TGpsStep GpsStepBackward(int RecNo, int Count, int Step, bool Repeat)
+{
+    if (RecNo < 2) {
+        if (Repeat)
+            return {TGpsStep::Jump, Count};
+        return {TGpsStep::Stop, RecNo};
+    }
+    return {TGpsStep::Show, Step + 1 >= RecNo ? 1 : RecNo - Step};
+}
+
+std::optional<int> GpsStepValue(const QString& Text)
+{
+    if (!IsIntegerText(Text))
+        return std::nullopt;
+    const int step = Text.trimmed().toInt();
+    return step >= 1 ? std::optional<int>(step) : std::nullopt;
+}
+
+std::optional<int> GpsIntervalValue(const QString& Text)
+{
+    if (!IsIntegerText(Text))
+        return std::nullopt;
+    const int interval = Text.trimmed().toInt();
+    return interval >= 10 ? std::optional<int>(interval) : std::nullopt;
+}
+
+QString GpsAllTripsText()
+{
+    return QStringLiteral("...všechny...");
+}
+
+QString GpsTripFilter(const QString& Column, const QString& Chosen)
+{
+    if (Chosen == GpsAllTripsText() || !IsIntegerText(Chosen) || Column.isEmpty())
+        return {};
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QString name = Column;
+    if (!plain.match(Column).hasMatch()) {
+        name.replace(QStringLiteral("]"), QStringLiteral("]]"));
+        name = QLatin1Char('[') + name + QLatin1Char(']');
+    }
+    return QLatin1Char('(') + name + QLatin1Char('=') + QString::number(Chosen.trimmed().toLongLong()) +
+           QLatin1Char(')');
+}
+
+QString GpsSaveFileName(const QString& Name)
+{
+    if (Name.right(4).toUpper() == QLatin1String(".XML"))
+        return Name;
+    return Name + QStringLiteral(".xml");
+}
+
+} // namespace vx::logbook

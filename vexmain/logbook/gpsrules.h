@@ -1,0 +1,141 @@
+#pragma once
+// GPS tracks in the log book, without widgets: the columns of a track, the texts a track's
+// sources are reached with, the trips that the changes of settlement along a track make, the
+// steps of the player and the names it saves under.
+//
+// A track point: longitude and latitude as whole numbers of thousandths of a second of arc,
+// speed in km/h, time as a date and time, distance cumulative from the start of the track (ten
+// units make one kilometre) and, for database tracks, the trip of the recording device.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace vx::ado {
+class Recordset;
+}
+
+namespace vx::logbook {
+
+// The column names of a track, in the order of the table dialog.
+struct TGpsColumns {
+    QString Longitude, Latitude, Speed, Time, Distance, Trip;
+
+    // The fixed names of an XML track: ZEM_DELKA, ZEM_SIRKA, RYCHLOST, CAS, VZDALENOST; the trip
+    // column is empty.
+    static TGpsColumns XmlTrack();
+    // The names the table dialog suggests, ID_JIZDY for the trip among them.
+    static std::array<QString, 6> Suggested();
+    static TGpsColumns FromArray(const std::array<QString, 6>& Names);
+    std::array<QString, 6> ToArray() const;
+};
+
+// The folder "GPS" in the program's folder, made (one level) when it is missing; empty when it
+// can be neither found nor made.
+QString GpsTrackFolder(const QString& ProgramFolder);
+// The text of the error report when the folder cannot be had.
+QString GpsTrackFolderError(const QString& ProgramFolder);
+
+// The open dialogs' filter, its third entry the one preselected.
+QString GpsOpenFilter();
+QString GpsOpenPreselected();
+QString GpsSaveFilter();
+
+// The connection text of a track database: a data link (".udl") or a firm-style file
+// (".mdb"), by the last four characters in any letter case; empty for any other file. The path
+// is the quoted value of its item, so no character of it can add to the connection text.
+QString GpsSourceConnectionString(const QString& Path);
+// The query of a track table: the prefix ("SELECT  * FROM " of the import, "select * from " of
+// the player) and the table's name in brackets.
+QString GpsTableQuery(const QString& Prefix, const QString& Table);
+
+// A value of a track's record as text: whole numbers without a fraction or an exponent,
+// whatever type the column has; NULL empty.
+QString GpsValueText(const QVariant& Value);
+// A value as a number (decimal point or comma); 0 when it is none.
+double GpsValueNumber(const QVariant& Value);
+// The date and time of a time value (a date-time or a text in ISO form or "d.M.yyyy[ H:mm[:ss]]");
+// nullopt when it is none.
+std::optional<QDateTime> GpsTime(const QVariant& Value);
+
+// The settlement's map code in the map's answer "code x y": the text before its first blank;
+// empty when the answer has no blank.
+QString SettlementCode(const QString& Answer);
+
+// The kilometres of a trip: the whole part of the growth of the distance since the previous
+// change, or of the distance alone when it did not grow (the device's counter restarted),
+// divided by 10 in whole numbers.
+qint64 GpsTripKm(double Distance, double Previous);
+
+// One trip of the import: the text (route and note), its length and its date ("d.m.yyyy").
+struct TGpsTrip {
+    QString Text;
+    qint64 Km = 0;
+    QString Date;
+};
+
+// The trips of a track from its points in order: one each time the settlement changes (an
+// empty settlement counts like any other), from the previous settlement to the new one, over
+// the distance since the previous change.
+class TGpsTripSplitter {
+public:
+    // The trip the point makes, or none when it stays in the settlement. Time is read only when
+    // a trip is made; a time that is no date and time throws TGpsTimeError.
+    std::optional<TGpsTrip> Next(const QString& Settlement, double Distance, const QVariant& Time);
+
+private:
+    QString Previous;
+    double PreviousDistance = 0;
+};
+
+struct TGpsTimeError {
+    QString Text;
+};
+
+// The run of one import over a dataset standing before its first record.
+struct TGpsImportSteps {
+    // "code x y" of the settlement nearest to the point (latitude text as X, longitude as Y).
+    std::function<QString(const QString& Latitude, const QString& Longitude)> NearestTown;
+    // The municipality name of a map code; empty when there is none.
+    std::function<QString(const QString& Code)> MunicipalityName;
+    std::function<void(const TGpsTrip& Trip)> WriteTrip;
+    // After each record: the percent done and the last trip's text (empty while none); true
+    // when the run is to end.
+    std::function<bool(int Percent, const QString& Message)> Progress;
+};
+struct TGpsImportResult {
+    int Records = 0; // records read
+    int Trips = 0;
+    bool BadTime = false; // a time value that is no date and time stopped the run
+    QString Error;        // that value as text
+};
+// Reads the records from the current one on; a missing column gives empty values.
+TGpsImportResult RunGpsImport(vx::ado::Recordset& Track, const TGpsColumns& Columns,
+                              const TGpsImportSteps& Steps);
+
+// The player's move at a timer tick from record RecNo of Count.
+struct TGpsStep {
+    enum Kind { Show, Jump, Stop } Action = Stop;
+    int Record = 0; // Show: move there and show it; Jump: move there without showing it
+};
+TGpsStep GpsStepForward(int RecNo, int Count, int Step, bool Repeat);
+TGpsStep GpsStepBackward(int RecNo, int Count, int Step, bool Repeat);
+// The step and the interval (ms) a text of the player's edits gives; nullopt keeps the value
+// as it was (no whole number, a step below 1, an interval below 10 ms).
+std::optional<int> GpsStepValue(const QString& Text);
+std::optional<int> GpsIntervalValue(const QString& Text);
+
+// The first entry of the filter's trip list.
+QString GpsAllTripsText();
+// The filter of a chosen trip: "(column=N)" for a whole number, empty for anything else
+// ("...všechny..." among it). A column name that is not a plain word is bracketed.
+QString GpsTripFilter(const QString& Column, const QString& Chosen);
+// The name a track is saved under: ".xml" appended unless the last four characters are
+// ".XML" in any letter case.
+QString GpsSaveFileName(const QString& Name);
+
+} // namespace vx::logbook

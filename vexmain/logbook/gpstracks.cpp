@@ -1,0 +1,96 @@
+#include "vexmain/logbook/gpstracks.h"
+
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/exchange/catalogtables.h"
+#include "vexmain/shell/TInOutManager.h"
+
+#include "platform/win/MessageBox.h"
+
+#include <QFileDialog>
+
+namespace vx::logbook {
+
+QString GpsTrackFolderOrTell(QWidget* Parent)
+{
+    const QString folder = GpsTrackFolder(GetProgramDirectory());
+    if (folder.isEmpty())
+        vx::win::messageBox(Parent, GpsTrackFolderError(GetProgramDirectory()), vx::win::CaptionError,
+                            vx::win::MB_OK | vx::win::MB_ICONERROR);
+    return folder;
+}
+
+QString ChooseGpsTrackFile(QWidget* Parent, const QString& Folder, const QString& DialogName)
+{
+    QFileDialog dialog(Parent, QString(), Folder, GpsOpenFilter());
+    dialog.setObjectName(DialogName);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectNameFilter(GpsOpenPreselected());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool IsXmlTrack(const QString& Path)
+{
+    return Path.right(4).toUpper() == QLatin1String(".XML");
+}
+
+namespace {
+
+void RenewDataSet(const QString& Handle)
+{
+    if (MainManager->DataSetExists(Handle))
+        MainManager->DeleteDataSet(Handle);
+    MainManager->CreateDataSet(Handle);
+}
+
+bool Connect(const QString& Handle, const QString& ConnectionString)
+{
+    if (MainManager->ConnectionExists(Handle))
+        MainManager->DeleteConnection(Handle);
+    MainManager->CreateConnection(Handle);
+    MainManager->SetConnectionProperty(Handle, QStringLiteral("ConnectionString"), ConnectionString);
+    return MainManager->SetConnectionProperty(Handle, QStringLiteral("Connected"), QStringLiteral("1")) == 1;
+}
+
+} // namespace
+
+void OpenXmlTrack(const QString& Handle, const QString& Path)
+{
+    RenewDataSet(Handle);
+    MainManager->LoadDataSetFromFile(Handle, Path);
+    MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
+}
+
+bool OpenDatabaseTrack(const TGpsDatabaseOpening& Opening, const QString& Path, TGpsColumns& Columns)
+{
+    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    if (!io)
+        return false;
+    const QString connection = GpsSourceConnectionString(Path);
+    if (Opening.ConnectFirst && !Connect(Opening.Handle, connection))
+        return false;
+    std::array<QString, 6> names;
+    const QString table = io->ShowTableChoiceDialog(connection, names);
+    if (table.isEmpty())
+        return false;
+    // Only a table of the source's catalog reaches the query, and only as a quoted name.
+    if (FindCatalogTableIndex(connection, table) < 0) {
+        vx::win::messageBox(QStringLiteral("Tabulka „%1“ ve zdroji není.").arg(table), vx::win::CaptionError,
+                            vx::win::MB_OK | vx::win::MB_ICONERROR);
+        return false;
+    }
+    Columns = TGpsColumns::FromArray(names);
+    if (!Opening.ConnectFirst)
+        Connect(Opening.Handle, connection);
+    RenewDataSet(Opening.Handle);
+    MainManager->SetDataSetConnection(Opening.Handle, Opening.Handle, 1);
+    MainManager->SetDataSetProperty(Opening.Handle, QStringLiteral("CommandText"),
+                                    GpsTableQuery(Opening.QueryPrefix, table));
+    MainManager->SetDataSetProperty(Opening.Handle, QStringLiteral("Active"), QStringLiteral("1"));
+    return true;
+}
+
+} // namespace vx::logbook

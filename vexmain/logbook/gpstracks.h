@@ -1,0 +1,37 @@
+#pragma once
+// GPS track files as the import and the player open them: the file chosen in the track folder,
+// and the track read into a named dataset (an XML track, or a table of a track database chosen
+// in the table dialog).
+
+#include "vexmain/logbook/gpsrules.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace vx::logbook {
+
+// The track folder "GPS" beside the program; empty, told, when it can be neither found nor made.
+QString GpsTrackFolderOrTell(QWidget* Parent);
+// The track file chosen in the open dialog of that name, starting in the folder; empty when
+// cancelled.
+QString ChooseGpsTrackFile(QWidget* Parent, const QString& Folder, const QString& DialogName);
+// Whether the path names an XML track (".xml" in any letter case).
+bool IsXmlTrack(const QString& Path);
+// The XML track into the dataset of the handle, made afresh.
+void OpenXmlTrack(const QString& Handle, const QString& Path);
+
+// A track database read into the dataset of the handle, on the connection of the same handle.
+struct TGpsDatabaseOpening {
+    QString Handle;
+    // The query before the table's name ("SELECT  * FROM ", "select * from ").
+    QString QueryPrefix;
+    // The connection is made and connected before the table dialog runs (the import) or after
+    // (the player).
+    bool ConnectFirst = false;
+};
+// False when nothing was set up: the connection failed (ConnectFirst), the table choice was
+// cancelled or names no table of the source's catalog (told). Columns get the chosen names.
+bool OpenDatabaseTrack(const TGpsDatabaseOpening& Opening, const QString& Path, TGpsColumns& Columns);
+
+} // namespace vx::logbook
