@@ -23,7 +23,9 @@
 #include "vexmain/exchange/ui/TPruFakturaciDlg.h"
 #include "vexmain/logbook/TChDatumDlg.h"
 #include "vexmain/logbook/TFilterPutDlg.h"
+#include "vexmain/logbook/TImpKJDlg.h"
 #include "vexmain/logbook/TJizdaDlg.h"
+#include "vexmain/logbook/TNastaveniRekDlg.h"
 #include "vexmain/logbook/TPutovkaDlg.h"
 #include "vexmain/logbook/TRozmeziDatumuDlg.h"
 #include "vexmain/logbook/TServisDlg.h"
@@ -242,6 +244,16 @@ std::unique_ptr<IServisDlg> TProgramDialogFactory::CreateServisDlg()
 std::unique_ptr<IVyberVozidelDlg> TProgramDialogFactory::CreateVyberVozidelDlg()
 {
     return std::make_unique<TVyberVozidelDlg>(MainWindow());
+}
+
+std::unique_ptr<INastaveniRekDlg> TProgramDialogFactory::CreateNastaveniRekDlg()
+{
+    return std::make_unique<TNastaveniRekDlg>(MainWindow());
+}
+
+std::unique_ptr<IImpKJDlg> TProgramDialogFactory::CreateImpKJDlg()
+{
+    return std::make_unique<TImpKJDlg>(MainWindow());
 }
 
 std::unique_ptr<IPrintNewDlg> TProgramDialogFactory::CreatePrintNewDlg()

@@ -38,6 +38,9 @@ public:
     // The log book's service record dialog and the statistics' vehicle choice.
     std::unique_ptr<IServisDlg> CreateServisDlg() override;
     std::unique_ptr<IVyberVozidelDlg> CreateVyberVozidelDlg() override;
+    // The log book's completion wizard and import options.
+    std::unique_ptr<INastaveniRekDlg> CreateNastaveniRekDlg() override;
+    std::unique_ptr<IImpKJDlg> CreateImpKJDlg() override;
     // The print dialog with the report catalogue.
     std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() override;
     // The exchange-definition wizard.
