@@ -299,7 +299,7 @@ TEST_F(FillTest, ApprovedRegularTripsGiveThePiecesTheirValues)
     EXPECT_EQ(
         vehicleTrips(2, QStringLiteral("startkm, endkm, driver, iddriver, trasa, ucel, soukroma, svozikem, "
                                        "mistophm, phml, phmkc, odsouhlasena")),
-        (QStringList{"1000|1100||||||||||1", "1100|1250|Novák|1|Brno - Zlín|Rozvoz|0|-1|Shell|12.5|400.0|0",
+        (QStringList{"1000|1100||||||||||1", "1100|1250|Novák|1|Brno - Zlín|Rozvoz|0|-1|Shell|12.5|400|0",
                      "1250|1300||||||||||1"}));
     EXPECT_EQ(drawn, std::vector<int>{1});
 }
