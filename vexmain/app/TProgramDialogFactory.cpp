@@ -23,7 +23,9 @@
 #include "vexmain/exchange/ui/TPruFakturaciDlg.h"
 #include "vexmain/logbook/TChDatumDlg.h"
 #include "vexmain/logbook/TFilterPutDlg.h"
+#include "vexmain/logbook/TImpKJDlg.h"
 #include "vexmain/logbook/TJizdaDlg.h"
+#include "vexmain/logbook/TNastaveniRekDlg.h"
 #include "vexmain/logbook/TPutovkaDlg.h"
 #include "vexmain/logbook/TRozmeziDatumuDlg.h"
 #include "vexmain/logbook/TServisDlg.h"
@@ -297,6 +299,16 @@ QWidget* TProgramDialogFactory::CreateGpsPlayer(QWidget* distributionWindow)
     auto* player = new TPlayerGPS(std::make_unique<TGpsPlayerLink>(distributionWindow));
     player->ShowBeside();
     return player;
+}
+
+std::unique_ptr<INastaveniRekDlg> TProgramDialogFactory::CreateNastaveniRekDlg()
+{
+    return std::make_unique<TNastaveniRekDlg>(MainWindow());
+}
+
+std::unique_ptr<IImpKJDlg> TProgramDialogFactory::CreateImpKJDlg()
+{
+    return std::make_unique<TImpKJDlg>(MainWindow());
 }
 
 std::unique_ptr<IPrintNewDlg> TProgramDialogFactory::CreatePrintNewDlg()

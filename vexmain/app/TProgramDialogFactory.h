@@ -42,6 +42,9 @@ public:
     std::unique_ptr<IVyberTabulkyDlg> CreateVyberTabulkyDlg() override;
     std::unique_ptr<IFilterGPSDlg> CreateFilterGPSDlg() override;
     QWidget* CreateGpsPlayer(QWidget* distributionWindow) override;
+    // The log book's completion wizard and import options.
+    std::unique_ptr<INastaveniRekDlg> CreateNastaveniRekDlg() override;
+    std::unique_ptr<IImpKJDlg> CreateImpKJDlg() override;
     // The print dialog with the report catalogue.
     std::unique_ptr<IPrintNewDlg> CreatePrintNewDlg() override;
     // The exchange-definition wizard.

@@ -8,6 +8,7 @@
 #include "vexmain/database/TStatistikaStruc.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/planmap/dropfilter.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TNastaveniPutovkyForm.h"
 #include "vexmain/shell/listrowcolours.h"
@@ -64,12 +65,6 @@ QToolBar* NewToolBar(QWidget* Parent, const char* Name)
     bar->setIconSize(QSize(16, 16));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return bar;
-}
-
-// A command of work not built yet.
-void Pending(QAction* Action)
-{
-    QObject::connect(Action, &QAction::triggered, Action, [] { ShowNotAvailable(); });
 }
 
 // A read-only report list with whole-row selection that stays visible without the focus.
@@ -280,6 +275,10 @@ void TChildPutovky::BuildTree()
         if (!Closing && !TreeSelection->Quiet)
             TreeView1Change(TreeView1->currentItem());
     });
+    // Planned routes dragged from a distribution window's route list.
+    new vx::planning::TDropFilter(
+        TreeView1->viewport(), [this](QObject* Source, QPoint At) { return TreeView1DragOver(Source, At); },
+        [this](QObject* Source, QPoint At) { TreeView1DragDrop(Source, At); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -437,10 +436,11 @@ void TChildPutovky::BuildTripsPage()
     connect(Vlodek1, &QAction::triggered, this, [this] { Vlodek1Click(Vlodek1); });
     connect(Vloitdek1, &QAction::triggered, this, [this] { Vloitdek1Click(Vloitdek1); });
     connect(Smazat1, &QAction::triggered, this, [this] { Smazat1Click(Smazat1); });
-    connect(Svzatsrozvozem2, &QAction::triggered, this, [this] { Svzatsrozvozem2Click(Svzatsrozvozem2); });
-    for (QAction* a : {SpeedButton34, SpeedButton35, SpeedButton28})
-        Pending(a);
+    connect(Svzatsrozvozem2, &QAction::triggered, this, [this] { Svzatsrozvozem1Click(Svzatsrozvozem2); });
     connect(SpeedButton40, &QAction::triggered, this, [this] { SpeedButton40Click(); });
+    connect(SpeedButton34, &QAction::triggered, this, [this] { SpeedButton34Click(SpeedButton34); });
+    connect(SpeedButton35, &QAction::triggered, this, [this] { SpeedButton35Click(SpeedButton35); });
+    connect(SpeedButton28, &QAction::triggered, this, [this] { SpeedButton28Click(SpeedButton28); });
     connect(SpeedButton43, &QAction::triggered, this, [this] { SpeedButton43Click(SpeedButton43); });
     // The trips grid below the tool bars, and the list's commands.
     BuildTripsGrid();

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,7 @@ class QMenu;
 class QSplitter;
 class QTabWidget;
 class QTableView;
+class QPoint;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -140,7 +142,7 @@ public:
     void Vloitzkaznka1Click(QObject* Sender) override;
     void NewOtherPerson() override;
     void Uloit3Click(QObject* Sender) override;
-    // The trip record: new, edit, delete; pending: the route link.
+    // The trip record: new, edit, delete; the route link.
     void Vlodek1Click(QObject* Sender) override;
     void Vloitdek1Click(QObject* Sender) override;
     void Smazat1Click(QObject* Sender) override;
@@ -236,6 +238,20 @@ public:
     std::optional<vx::logbook::TNodeInfo> PinnedNode;
     QTableView* DBGrid1 = nullptr;
     TTripsModel* TripsModel = nullptr;
+
+    // ---- "Doplnění km", "Export", "Import" and trips from planned routes ----
+    // The missing kilometres of the listed trips filled in by the wizard's rules.
+    void SpeedButton28Click(QObject* Sender);
+    // The listed trips into a log-book file, offered by mail; a log-book file's trips imported.
+    void SpeedButton34Click(QObject* Sender);
+    void SpeedButton35Click(QObject* Sender);
+    // "Svázat s rozvozem...": the chooser of stored distributions, its choice kept nowhere.
+    void Svzatsrozvozem1Click(QObject* Sender);
+    // A drag from a distribution window's route list over / onto the tree (viewport point).
+    bool TreeView1DragOver(QObject* Source, const QPoint& At) const;
+    void TreeView1DragDrop(QObject* Source, const QPoint& At);
+    // The completion's draw of a whole number from 0 to Count - 1; empty: the system's generator.
+    std::function<int(int Count)> CompletionRandom;
 
     // ---- "Náklady": service and cost records of the selected vehicle or person ----
     // Modes: 0 planned vehicle service, 1 done vehicle service, 2 planned person cost, 3 done

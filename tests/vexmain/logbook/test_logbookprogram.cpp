@@ -89,7 +89,7 @@ TEST_F(LogBookProgramTest, AgendyJizdyOpensOneWindowAndItsMenus)
     EXPECT_FALSE(saveScreenshot(form, QStringLiteral("logbook-tree")).isEmpty());
 }
 
-// The commands of the trips menus reach the window; those of work not built yet say so.
+// The commands of the trips menus reach the window.
 TEST_F(LogBookProgramTest, ForwardedCommandsReachTheWindow)
 {
     mainItem("Puovky1")->trigger();
@@ -101,7 +101,8 @@ TEST_F(LogBookProgramTest, ForwardedCommandsReachTheWindow)
         QAction* item = mainItem(name);
         item->setEnabled(true);
         item->trigger();
-        EXPECT_EQ(boxes(), QStringList{"Tato funkce není v této verzi programu k dispozici."}) << name;
+        // The route link runs the chooser of the dialog factory (none here): nothing is told.
+        EXPECT_TRUE(boxes().isEmpty()) << name;
     }
     // "Uložit..." (Ctrl+S) saves the settings page shown, and nothing on the other pages.
     EXPECT_EQ(mainItem("Uloit3")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
