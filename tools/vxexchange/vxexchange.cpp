@@ -8,8 +8,8 @@
 // The firm is opened as "Con" and is the current database of the definition's target macro. The
 // run copies the definition's files, loads it for the date and runs it; xml loads the definition
 // for today (its mode counts) and reads the document. Every message box goes to the error output
-// as "box CAPTION: TEXT" and is answered with its default button; the exit code is 1 when a box
-// told an error. --towns gives the municipality file (the loader's format) whose positions
+// as "box CAPTION: TEXT" and is answered with its default button; the exit code of xml is 1 when
+// a box told an error. --towns gives the municipality file (the loader's format) whose positions
 // address-book rows get.
 
 #include "vexmain/app/exchangehooks.h"
@@ -148,5 +148,5 @@ int main(int argc, char** argv)
         controller.RunExchangeDefinition(key, date);
     manager.DeleteConnection(con);
     MainManager = nullptr;
-    return code != 0 ? code : errorTold ? 1 : 0;
+    return code != 0 ? code : xml && errorTold ? 1 : 0;
 }

@@ -266,12 +266,12 @@ TEST_F(ExchangeHooksTest, TheReadingDialogReadsAQueuedRequestsDocument)
     Firm.insert(QStringLiteral("prenos"),
                 {{"zpracovano", 0},
                  {"idinex", key},
-                 {"xmlfile", QString::fromUtf8("<Pozadavky><Zastavka><Cislo>1</Cislo><Datum>2.3.2003</Datum>"
+                 {"xmlfile", QString::fromUtf8("<Pozadavky><Zastavka><Cislo>1</Cislo><Datum>5.3.2003</Datum>"
                                                "<Firma>Pekařství</Firma><Obec>Brno</Obec><PSC>602 00</PSC>"
                                                "<PolozkyDokladu><PDNazev>Chléb</PDNazev><PDPocet>3</PDPocet>"
                                                "</PolozkyDokladu><PolozkyDokladu><PDNazev>Rohlík</PDNazev>"
                                                "</PolozkyDokladu></Zastavka><Zastavka><Cislo>2</Cislo>"
-                                               "<Datum>3.3.2003</Datum><Firma>Jiný den</Firma></Zastavka>"
+                                               "<Datum>6.3.2003</Datum><Firma>Jiný den</Firma></Zastavka>"
                                                "</Pozadavky>")}});
     vx::clock::setFixedNow(QDateTime(QDate(2003, 3, 5), QTime(9, 0)));
     QTimer::singleShot(0, [&] {
