@@ -113,6 +113,27 @@ protected:
         return marks;
     }
 
+    // The requests that the reading dialog, answered by the test, reads into a distribution: each
+    // as its firm, its number of items and its marking.
+    QStringList importRequests(bool& cancelled)
+    {
+        TDistribution distribution;
+        TTownLists towns;
+        distribution.Obce = &towns.Lists[0];
+        for (std::size_t d = 0; d < 10; ++d)
+            distribution.ObceByDigit[d] = &towns.Lists[d + 1];
+        bool simplified = false, dropZero = false;
+        Program->InOut->ImportRequests(&distribution.Requests, 1, simplified, cancelled, &distribution.Routes,
+                                       dropZero, &distribution);
+        QStringList requests;
+        for (TRouteStop* request : distribution.Requests.Items())
+            requests << QStringLiteral("%1|%2|%3")
+                            .arg(request->firma)
+                            .arg(request->lines->Count())
+                            .arg(request->roz);
+        return requests;
+    }
+
     ExchangeFirm Firm;
     std::unique_ptr<ExchangeProgram> Program;
 };
@@ -226,23 +247,13 @@ TEST_F(ExchangeHooksTest, TheReadingDialogRunsTheChosenDefinition)
         dialog->CheckBox1->setChecked(true); // run the definition first
         dialog->Button2->click();
     });
-    TDistribution distribution;
-    TTownLists towns;
-    distribution.Obce = &towns.Lists[0];
-    for (std::size_t d = 0; d < 10; ++d)
-        distribution.ObceByDigit[d] = &towns.Lists[d + 1];
-    bool simplified = false, cancelled = true, dropZero = false;
-    Program->InOut->ImportRequests(&distribution.Requests, 1, simplified, cancelled, &distribution.Routes,
-                                   dropZero, &distribution);
+    bool cancelled = true;
+    QStringList requests = importRequests(cancelled);
     vx::clock::setFixedNow(QDateTime());
     EXPECT_TRUE(listed);
     EXPECT_FALSE(cancelled);
     EXPECT_TRUE(Program->takeBoxes().isEmpty());
     // the documents of the day, with their items, marked for collection
-    QStringList requests;
-    for (TRouteStop* request : distribution.Requests.Items())
-        requests
-            << QStringLiteral("%1|%2|%3").arg(request->firma).arg(request->lines->Count()).arg(request->roz);
     requests.sort();
     EXPECT_EQ(requests, (QStringList{"Alfa s.r.o.|2|1", "Beta a.s.|1|1"}));
     EXPECT_EQ(Firm.rows(QStringLiteral("select count(*) from fa where idinex = %1").arg(key)),
@@ -283,23 +294,13 @@ TEST_F(ExchangeHooksTest, TheReadingDialogReadsAQueuedRequestsDocument)
         dialog->CheckBox1->setChecked(true); // run the definition first
         dialog->Button2->click();
     });
-    TDistribution distribution;
-    TTownLists towns;
-    distribution.Obce = &towns.Lists[0];
-    for (std::size_t d = 0; d < 10; ++d)
-        distribution.ObceByDigit[d] = &towns.Lists[d + 1];
-    bool simplified = false, cancelled = true, dropZero = false;
-    Program->InOut->ImportRequests(&distribution.Requests, 1, simplified, cancelled, &distribution.Routes,
-                                   dropZero, &distribution);
+    bool cancelled = true;
+    const QStringList requests = importRequests(cancelled);
     vx::clock::setFixedNow(QDateTime());
     qunsetenv("VEXLOR_PROGRAM_DIR");
     EXPECT_FALSE(cancelled);
     EXPECT_TRUE(Program->takeBoxes().isEmpty());
     // the day's document with its items, marked for delivery
-    QStringList requests;
-    for (TRouteStop* request : distribution.Requests.Items())
-        requests
-            << QStringLiteral("%1|%2|%3").arg(request->firma).arg(request->lines->Count()).arg(request->roz);
     EXPECT_EQ(requests, QStringList{QString::fromUtf8("Pekařství|2|0")});
     EXPECT_EQ(Firm.rows(QStringLiteral("select zpracovano from prenos")), QStringList{"1"});
     EXPECT_TRUE(QFileInfo::exists(program.filePath(QStringLiteral("Prenos/Prenos05032003.xml"))));
