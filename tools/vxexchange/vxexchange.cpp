@@ -1,31 +1,66 @@
 // vxexchange: runs one exchange definition of a firm database, as the program's periodic transfer
-// and request reading run it, without the program's windows.
+// and request reading run it, without the program's windows; or reads one requests XML document
+// for a definition, as a run of its file or queue reads it.
 //
 //   vxexchange run --db FIRM.mdb --def K --date yyyy-mm-dd [--towns FILE]
+//   vxexchange xml --db FIRM.mdb --def K [--towns FILE] DOCUMENT.xml
 //
 // The firm is opened as "Con" and is the current database of the definition's target macro. The
-// run copies the definition's files, loads it for the date and runs it. Every message box goes to
-// the error output as "box CAPTION: TEXT" and is answered with its default button. --towns gives
-// the municipality file (the loader's format) whose positions address-book rows get.
+// run copies the definition's files, loads it for the date and runs it; xml loads the definition
+// for today (its mode counts) and reads the document. Every message box goes to the error output
+// as "box CAPTION: TEXT" and is answered with its default button; the exit code of xml is 1 when
+// a box told an error. --towns gives the municipality file (the loader's format) whose positions
+// address-book rows get.
 
 #include "vexmain/app/exchangehooks.h"
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TDataVexlor.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TObecIniThead.h"
+#include "vexmain/exchange/TInportDB.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/ado/Error.h"
+#include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTextStream>
 
 #include <memory>
 
 namespace {
 
-const char* Usage = "usage: vxexchange run --db FIRM.mdb --def K --date yyyy-mm-dd [--towns FILE]\n";
+const char* Usage = "usage: vxexchange run --db FIRM.mdb --def K --date yyyy-mm-dd [--towns FILE]\n"
+                    "       vxexchange xml --db FIRM.mdb --def K [--towns FILE] DOCUMENT.xml\n";
+
+// The document read for the definition under the exchange guard; 2 when there is no definition.
+int readDocument(int key, const QString& document, QTextStream& err)
+{
+    const TExchangeGuard guard;
+    bool defined = false;
+    try {
+        QSqlQuery row = MainManager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"))
+                            ->select(QStringLiteral("select klic from imex where klic=:key"),
+                                     {{QStringLiteral("key"), key}});
+        defined = row.next();
+    } catch (const vx::ado::Error& e) {
+        err << e.message() << "\n";
+        return 2;
+    }
+    if (!defined) {
+        err << QStringLiteral("Definice přenosu %1 neexistuje.\n").arg(key);
+        return 2;
+    }
+    TInportDB engine;
+    engine.LoadExchangeDefinition(key, vx::clock::now().date());
+    engine.ReadRequestsXml(key, QFileInfo(document).absoluteFilePath());
+    return 0;
+}
 
 } // namespace
 
@@ -33,8 +68,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args[0] != QLatin1String("run") || args.size() % 2 != 1) {
+    QStringList args = app.arguments().mid(1);
+    const bool xml = !args.isEmpty() && args[0] == QLatin1String("xml");
+    QString document;
+    if (xml && args.size() % 2 == 0)
+        document = args.takeLast();
+    if (args.isEmpty() || (args[0] != QLatin1String("run") && !xml) || args.size() % 2 != 1) {
         err << Usage;
         return 2;
     }
@@ -49,7 +88,7 @@ int main(int argc, char** argv)
             firm = value;
         else if (option == QLatin1String("--def"))
             key = value.toInt(&haveKey);
-        else if (option == QLatin1String("--date"))
+        else if (option == QLatin1String("--date") && !xml)
             date = QDate::fromString(value, Qt::ISODate);
         else if (option == QLatin1String("--towns"))
             towns = value;
@@ -58,8 +97,12 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (firm.isEmpty() || !haveKey || !date.isValid()) {
+    if (firm.isEmpty() || !haveKey || (xml ? document.isEmpty() : !date.isValid())) {
         err << Usage;
+        return 2;
+    }
+    if (xml && !QFileInfo(document).isFile()) {
+        err << QStringLiteral("Dokument %1 neexistuje.\n").arg(document);
         return 2;
     }
     if (!QFileInfo(firm).isFile()) {
@@ -72,7 +115,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    vx::win::setAnswerer([&err](const vx::win::MessageBoxCall& call) {
+    bool errorTold = false;
+    vx::win::setAnswerer([&err, &errorTold](const vx::win::MessageBoxCall& call) {
+        if ((call.flags & vx::win::MB_ICONMASK) == vx::win::MB_ICONERROR)
+            errorTold = true;
         err << "box " << call.caption << ": " << call.text << "\n";
         err.flush();
         return vx::win::defaultAnswer(call.flags);
@@ -95,8 +141,12 @@ int main(int argc, char** argv)
     controller.FirmDatabasePath = path;
     controller.FirmFileName = QFileInfo(path).fileName();
     InstallExchangeHooks(controller);
-    controller.RunExchangeDefinition(key, date);
+    int code = 0;
+    if (xml)
+        code = readDocument(key, document, err);
+    else
+        controller.RunExchangeDefinition(key, date);
     manager.DeleteConnection(con);
     MainManager = nullptr;
-    return 0;
+    return code != 0 ? code : xml && errorTold ? 1 : 0;
 }

@@ -23,6 +23,11 @@
 
 class TObecList;
 
+// A free name for one queued document: "Prenos" + ddmmyyyy of today + ".xml" in the folder "Prenos"
+// of the program's folder, made when missing, with "(1)", "(2)" ... before ".xml" while the name is
+// taken. "" with the reason when the folder cannot be made.
+QString TransferFileName(QString* why = nullptr);
+
 class TInportDB : public TExchangeRun {
 public:
     TInportDB();
@@ -62,9 +67,16 @@ public:
                            const QString& parentValue, bool parentUpdated);
 
     // The roads of requests XML documents: a file named by a type-2 definition, and the queue of
-    // XML transfers in `prenos`. Pending: they say that this version cannot read such documents.
+    // XML transfers in `prenos` (each waiting row of the definition written as a transfer file and
+    // read). A document is read in one transaction on "Con", its queue row marked done in the same
+    // one; a bad document changes nothing and its row stays waiting. Failures are told once at
+    // the end: in a box, or thrown for the error log in a periodic run.
     virtual void ReadRequestsXml(int key, const QString& path);
     virtual void WorkTransferQueue(int key);
+    // Writes the document as a file replaced whole, in the encoding its declaration names; false
+    // with the reason when it cannot.
+    static bool WriteTransferFile(const QString& path, const QString& text, QString* why = nullptr);
+    qint64 XmlLimit = qint64(64) * 1024 * 1024; // bytes of one document
 
     // How rows are looked up: by an index (the target's match field, made once per table copy; a
     // child pair's accounting table by its link field, read once per run), or by the filter and

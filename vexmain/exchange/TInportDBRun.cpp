@@ -544,22 +544,7 @@ void TInportDB::CopyExchangeFiles(int key)
 
 // ---- The roads ----
 
-void TInportDB::ReadRequestsXml(int key, const QString& path)
-{
-    Q_UNUSED(key);
-    Q_UNUSED(path);
-    vx::win::messageBox(
-        QStringLiteral("Čtení dokumentů požadavků XML není v této verzi programu k dispozici."),
-        vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
-}
-
-void TInportDB::WorkTransferQueue(int key)
-{
-    Q_UNUSED(key);
-    vx::win::messageBox(
-        QStringLiteral("Přenos dokumentů XML z fronty není v této verzi programu k dispozici."),
-        vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
-}
+// ReadRequestsXml and WorkTransferQueue are in TInportDBXml.cpp.
 
 void TInportDB::RunExchange(int key)
 {
@@ -570,7 +555,7 @@ void TInportDB::RunExchange(int key)
         ReadRequestsXml(key, zdroj2);
         return;
     }
-    if (zdroj2 == QLatin1String("XML přenos")) {
+    if (zdroj2 == QStringLiteral("XML přenos")) {
         WorkTransferQueue(key);
         return;
     }

@@ -8,6 +8,7 @@
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
+#include "vexmain/shell/periodicrun.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
@@ -126,6 +127,7 @@ void TMainForm::RunTransferDefinition(int Key)
     }
     SetStatusPanelText(0, QStringLiteral("Import požadavků...."));
     StatusBar->repaint();
+    const TPeriodicRunScope periodic;
     try {
         TransferDefinitions->RunExchangeDefinition(Key, vx::clock::now().date());
     } catch (const std::exception& e) {

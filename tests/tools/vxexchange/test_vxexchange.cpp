@@ -179,12 +179,70 @@ TEST_F(VxExchange, AccountingInvoices)
     vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/accounting.txt"));
 }
 
+// The requests document of tests/data/exchange read for a definition; the four tables as the
+// sqlite3 program prints them.
+TEST_F(VxExchange, XmlReadsOneRequestsDocument)
+{
+    const int key = define({{QStringLiteral("typzdroje"), 2},
+                            {QStringLiteral("od"), QStringLiteral("XML soubor")},
+                            {QStringLiteral("zpusob"), 0}});
+    Firm.insert(QStringLiteral("fa"), {{"cislo", "stary"}, {"idinex", key}});
+    const QString tool = vx::test::buildProgram(QStringLiteral("vxexchange"));
+    const QString document = vx::test::testDataPath(QStringLiteral("exchange/pozadavky-basic.xml"));
+    const ToolRun r = start(tool,
+                            {QStringLiteral("xml"), QStringLiteral("--db"), Firm.path(),
+                             QStringLiteral("--def"), QString::number(key), QStringLiteral("--towns"),
+                             vx::test::testDataPath(QStringLiteral("exchange/obce.txt")), document},
+                            Firm.folder());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, QString());
+    QString text;
+    for (const char* query :
+         {"select cislo,datum,datumv,timeod,timedo,zdrzeni,g,firma,ulice,obec,psc,exklic from fa where "
+          "idinex=K order by klic",
+          "select (select cislo from fa where fa.klic=fapol.idfa),exkod,text1,mn,mj from fapol where "
+          "idinex=K order by klic",
+          "select exklic,firma,ulice,obec,psc,tel,mob,fax,email,www,ico,dic,zdrzeni,x,y from adf where "
+          "idinex=K order by klic",
+          "select nazev,kod,kod2,g,mj,objem,mjo,typo from zbozi where idinex=K order by klic"}) {
+        const QString sql =
+            QString::fromLatin1(query).replace(QStringLiteral("=K"), QStringLiteral("=%1").arg(key));
+        const ToolRun q = start(QStringLiteral("sqlite3"), {Firm.path(), sql}, Firm.folder());
+        EXPECT_EQ(q.code, 0) << q.err.toStdString();
+        text += QStringLiteral("-- %1\n").arg(QString::fromLatin1(query)) + QString::fromUtf8(q.out);
+    }
+    vx::test::expectGoldenText(text, QStringLiteral("exchange/golden/pozadavky-basic.txt"));
+
+    // A document that is not well formed changes nothing and is told.
+    const QString bad = Firm.folder() + QStringLiteral("/spatny.xml");
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Pozadavky><Zastavka><Cislo>1</Cislo></Pozadavky>");
+    file.close();
+    const QStringList before = Firm.rows(QStringLiteral("select * from fa order by klic"));
+    const ToolRun refused = start(tool,
+                                  {QStringLiteral("xml"), QStringLiteral("--db"), Firm.path(),
+                                   QStringLiteral("--def"), QString::number(key), bad},
+                                  Firm.folder());
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("box Chyba: "))) << refused.err.toStdString();
+    EXPECT_EQ(Firm.rows(QStringLiteral("select * from fa order by klic")), before);
+
+    const ToolRun undefined = start(tool,
+                                    {QStringLiteral("xml"), QStringLiteral("--db"), Firm.path(),
+                                     QStringLiteral("--def"), QString::number(key + 50), document},
+                                    Firm.folder());
+    EXPECT_EQ(undefined.code, 2);
+    EXPECT_EQ(undefined.err, QStringLiteral("Definice přenosu %1 neexistuje.\n").arg(key + 50));
+}
+
 TEST_F(VxExchange, Usage)
 {
     const QString tool = vx::test::buildProgram(QStringLiteral("vxexchange"));
-    for (const QStringList& args :
-         {QStringList{}, QStringList{"run", "--db", "x.mdb"},
-          QStringList{"run", "--db", "x.mdb", "--def", "1", "--date", "5.3.2003"}}) {
+    for (const QStringList& args : {QStringList{}, QStringList{"run", "--db", "x.mdb"},
+                                    QStringList{"run", "--db", "x.mdb", "--def", "1", "--date", "5.3.2003"},
+                                    QStringList{"xml", "--db", "x.mdb", "--def", "1"},
+                                    QStringList{"xml", "--db", "x.mdb", "--date", "2003-03-05", "a.xml"}}) {
         const ToolRun r = start(tool, args, Firm.folder());
         EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("usage: vxexchange"))) << r.err.toStdString();

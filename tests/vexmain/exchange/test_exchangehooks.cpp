@@ -1,7 +1,8 @@
 // The program's exchange hooks and the run guard: while a run holds the guard, the main window's
 // periodic tick runs nothing and a manual run, a reading and a mark load say that a transfer is
 // under way; the reading's marking comes from a definition loaded in an engine; the reading's
-// dialog runs the chosen definition in the program's engine and reads what it copied.
+// dialog runs the chosen definition in the program's engine and reads what it copied, from a
+// database or from a requests document of the transfer queue.
 
 #include "exchangesupport.h"
 
@@ -16,13 +17,16 @@
 #include "vexmain/mainform/mainformservices.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/periodicrun.h"
 
 #include "common/TestSupport.h"
 #include "platform/text/Clock.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -70,7 +74,8 @@ public:
     }
     void RunExchangeDefinition(int key, const QDate&) override
     {
-        Log << QStringLiteral("periodic %1").arg(key);
+        Log << QStringLiteral("periodic %1").arg(key) +
+                   (IsPeriodicRun() ? QStringLiteral(" (periodic run)") : QString());
     }
     QStringList Log;
 };
@@ -106,6 +111,27 @@ protected:
         for (TRouteStop* request : distribution.Requests.Items())
             marks.push_back(request->roz);
         return marks;
+    }
+
+    // The requests that the reading dialog, answered by the test, reads into a distribution: each
+    // as its firm, its number of items and its marking.
+    QStringList importRequests(bool& cancelled)
+    {
+        TDistribution distribution;
+        TTownLists towns;
+        distribution.Obce = &towns.Lists[0];
+        for (std::size_t d = 0; d < 10; ++d)
+            distribution.ObceByDigit[d] = &towns.Lists[d + 1];
+        bool simplified = false, dropZero = false;
+        Program->InOut->ImportRequests(&distribution.Requests, 1, simplified, cancelled, &distribution.Routes,
+                                       dropZero, &distribution);
+        QStringList requests;
+        for (TRouteStop* request : distribution.Requests.Items())
+            requests << QStringLiteral("%1|%2|%3")
+                            .arg(request->firma)
+                            .arg(request->lines->Count())
+                            .arg(request->roz);
+        return requests;
     }
 
     ExchangeFirm Firm;
@@ -150,9 +176,10 @@ TEST_F(ExchangeHooksTest, WhileARunHoldsTheGuardNothingElseRuns)
     EXPECT_EQ(Program->takeBoxes(), (QStringList{Busy, Busy, Busy}));
     EXPECT_FALSE(TExchangeGuard::Busy());
 
-    // afterwards the tick runs its definitions and the reading reads
+    // afterwards the tick runs its definitions, flagged as a periodic run, and the reading reads
     form.Timer4Timer();
-    EXPECT_EQ(periodic.Log, (QStringList{"keys", "periodic 7"}));
+    EXPECT_EQ(periodic.Log, (QStringList{"keys", "periodic 7 (periodic run)"}));
+    EXPECT_FALSE(IsPeriodicRun());
     io.ExchangeRunFactory = [&] { return new EngineDouble(log, {}, 1); };
     log.clear();
     EXPECT_EQ(read(source, next), std::vector<int>{1});
@@ -220,29 +247,63 @@ TEST_F(ExchangeHooksTest, TheReadingDialogRunsTheChosenDefinition)
         dialog->CheckBox1->setChecked(true); // run the definition first
         dialog->Button2->click();
     });
-    TDistribution distribution;
-    TTownLists towns;
-    distribution.Obce = &towns.Lists[0];
-    for (std::size_t d = 0; d < 10; ++d)
-        distribution.ObceByDigit[d] = &towns.Lists[d + 1];
-    bool simplified = false, cancelled = true, dropZero = false;
-    Program->InOut->ImportRequests(&distribution.Requests, 1, simplified, cancelled, &distribution.Routes,
-                                   dropZero, &distribution);
+    bool cancelled = true;
+    QStringList requests = importRequests(cancelled);
     vx::clock::setFixedNow(QDateTime());
     EXPECT_TRUE(listed);
     EXPECT_FALSE(cancelled);
     EXPECT_TRUE(Program->takeBoxes().isEmpty());
     // the documents of the day, with their items, marked for collection
-    QStringList requests;
-    for (TRouteStop* request : distribution.Requests.Items())
-        requests
-            << QStringLiteral("%1|%2|%3").arg(request->firma).arg(request->lines->Count()).arg(request->roz);
     requests.sort();
     EXPECT_EQ(requests, (QStringList{"Alfa s.r.o.|2|1", "Beta a.s.|1|1"}));
     EXPECT_EQ(Firm.rows(QStringLiteral("select count(*) from fa where idinex = %1").arg(key)),
               QStringList{"3"});
     EXPECT_FALSE(TExchangeGuard::Busy());
     EXPECT_FALSE(Program->hasConnection(QStringLiteral("Pr1")));
+}
+
+TEST_F(ExchangeHooksTest, TheReadingDialogReadsAQueuedRequestsDocument)
+{
+    QTemporaryDir program;
+    qputenv("VEXLOR_PROGRAM_DIR", program.path().toUtf8());
+    const int key = Firm.addDefinition({{QStringLiteral("nazev"), QStringLiteral("Fronta")},
+                                        {QStringLiteral("typzdroje"), 2},
+                                        {QStringLiteral("od"), QString::fromUtf8("XML přenos")},
+                                        {QStringLiteral("zdroj2"), QString::fromUtf8("XML přenos")},
+                                        {QStringLiteral("do"), QStringLiteral("[:Aktualni databaze:]")},
+                                        {QStringLiteral("zpusob"), 0},
+                                        {QStringLiteral("rozvoz"), 0},
+                                        {QStringLiteral("pozadavky"), 1}});
+    Firm.insert(QStringLiteral("prenos"),
+                {{"zpracovano", 0},
+                 {"idinex", key},
+                 {"xmlfile", QString::fromUtf8("<Pozadavky><Zastavka><Cislo>1</Cislo><Datum>5.3.2003</Datum>"
+                                               "<Firma>Pekařství</Firma><Obec>Brno</Obec><PSC>602 00</PSC>"
+                                               "<PolozkyDokladu><PDNazev>Chléb</PDNazev><PDPocet>3</PDPocet>"
+                                               "</PolozkyDokladu><PolozkyDokladu><PDNazev>Rohlík</PDNazev>"
+                                               "</PolozkyDokladu></Zastavka><Zastavka><Cislo>2</Cislo>"
+                                               "<Datum>6.3.2003</Datum><Firma>Jiný den</Firma></Zastavka>"
+                                               "</Pozadavky>")}});
+    vx::clock::setFixedNow(QDateTime(QDate(2003, 3, 5), QTime(9, 0)));
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TReadNeedsDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        for (int i = 0; i < dialog->ListView1->topLevelItemCount(); ++i)
+            if (dialog->ListView1->topLevelItem(i)->data(0, Qt::UserRole).toInt() == key)
+                dialog->ListView1->setCurrentItem(dialog->ListView1->topLevelItem(i));
+        dialog->CheckBox1->setChecked(true); // run the definition first
+        dialog->Button2->click();
+    });
+    bool cancelled = true;
+    const QStringList requests = importRequests(cancelled);
+    vx::clock::setFixedNow(QDateTime());
+    qunsetenv("VEXLOR_PROGRAM_DIR");
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    // the day's document with its items, marked for delivery
+    EXPECT_EQ(requests, QStringList{QString::fromUtf8("Pekařství|2|0")});
+    EXPECT_EQ(Firm.rows(QStringLiteral("select zpracovano from prenos")), QStringList{"1"});
+    EXPECT_TRUE(QFileInfo::exists(program.filePath(QStringLiteral("Prenos/Prenos05032003.xml"))));
 }
 
 } // namespace

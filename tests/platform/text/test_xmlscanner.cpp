@@ -1,0 +1,151 @@
+// The XML scanner: the parts it gives (and those it leaves out), the encodings it decodes, the
+// documents it refuses, and the document encoder of the transfer files.
+
+#include "platform/text/Cp1250.h"
+#include "platform/text/XmlScanner.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using vx::text::TXmlScanner;
+
+namespace {
+
+// Each part as "<Name", "Name>" or "'text'"; "!" and the error when the scan failed.
+QStringList partsOf(TXmlScanner& scanner)
+{
+    QStringList parts;
+    while (scanner.Scan()) {
+        switch (scanner.CurPartType()) {
+        case TXmlScanner::TPart::StartTag:
+            parts << QLatin1Char('<') + scanner.CurName();
+            break;
+        case TXmlScanner::TPart::EndTag:
+            parts << scanner.CurName() + QLatin1Char('>');
+            break;
+        case TXmlScanner::TPart::Text:
+            parts << QLatin1Char('\'') + scanner.CurContent() + QLatin1Char('\'');
+            break;
+        }
+    }
+    if (scanner.Failed())
+        parts << QStringLiteral("!") + scanner.Error();
+    return parts;
+}
+
+QStringList partsOf(const QByteArray& bytes, qint64 limit = TXmlScanner::DefaultLimit)
+{
+    TXmlScanner scanner(limit);
+    scanner.LoadFromBuffer(bytes);
+    return partsOf(scanner);
+}
+
+} // namespace
+
+TEST(XmlScannerTest, GivesTagsAndTrimmedTextOnly)
+{
+    const QByteArray doc = "<?xml version=\"1.0\"?>\n<!-- vlevo -->\n<Pozadavky>\n"
+                           "  <Zastavka a=\"/\"><Cislo> 12 </Cislo><Firma/><Obec></Obec>\n"
+                           "  <Ulice>A &amp; B &#x159;<![CDATA[skryto]]>dál<!-- x -->konec<?pi y?></Ulice>\n"
+                           "  <g>   </g></Zastavka>\n</Pozadavky>\n<!-- vpravo -->\n";
+    const QStringList expected{
+        QStringLiteral("<Pozadavky"), QStringLiteral("<Zastavka"), QStringLiteral("<Cislo"),
+        QStringLiteral("'12'"),       QStringLiteral("Cislo>"),    QStringLiteral("<Obec"),
+        QStringLiteral("Obec>"),      QStringLiteral("<Ulice"),    QString::fromUtf8("'A & B ř'"),
+        QString::fromUtf8("'dál'"),   QStringLiteral("'konec'"),   QStringLiteral("Ulice>"),
+        QStringLiteral("<g"),         QStringLiteral("g>"),        QStringLiteral("Zastavka>"),
+        QStringLiteral("Pozadavky>")};
+    EXPECT_EQ(partsOf(doc), expected);
+}
+
+TEST(XmlScannerTest, DecodesTheDeclaredEncoding)
+{
+    const QString czech = QString::fromUtf8("Příliš žluťoučký kůň úpěl ďábelské ódy");
+    const QStringList expected{QStringLiteral("<A"), QLatin1Char('\'') + czech + QLatin1Char('\''),
+                               QStringLiteral("A>")};
+    const QByteArray cp1250 =
+        "<?xml version=\"1.0\" encoding=\"windows-1250\"?><A>" + vx::text::toCp1250(czech) + "</A>";
+    EXPECT_EQ(partsOf(cp1250), expected);
+    EXPECT_EQ(partsOf("<?xml version='1.0' encoding='UTF-8'?><A>" + czech.toUtf8() + "</A>"), expected);
+    EXPECT_EQ(partsOf("<A>" + czech.toUtf8() + "</A>"), expected);
+    const QString utf16 = QStringLiteral("<A>") + czech + QStringLiteral("</A>");
+    QByteArray le("\xFF\xFE", 2);
+    le.append(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    EXPECT_EQ(partsOf(le), expected);
+}
+
+TEST(XmlScannerTest, AFileIsReadInPiecesWithTheSameParts)
+{
+    // Letters of two bytes (UTF-8) and of one byte (windows-1250) across every piece boundary.
+    QString body;
+    for (int i = 0; i < 30000; ++i)
+        body += QString::fromUtf8("<B>ž%1č</B>").arg(i);
+    const QString doc = QStringLiteral("<A>") + body + QStringLiteral("</A>");
+    QTemporaryDir dir;
+    for (const QByteArray& bytes :
+         {doc.toUtf8(), "<?xml version=\"1.0\" encoding=\"windows-1250\"?>" + vx::text::toCp1250(doc)}) {
+        const QString path = dir.filePath(QStringLiteral("a.xml"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        TXmlScanner scanner;
+        ASSERT_TRUE(scanner.LoadFromFile(path));
+        const QStringList fromFile = partsOf(scanner);
+        ASSERT_EQ(fromFile.size(), 30000 * 3 + 2);
+        EXPECT_EQ(fromFile[1], QStringLiteral("<B"));
+        EXPECT_EQ(fromFile[20000 * 3 + 2], QString::fromUtf8("'ž20000č'"));
+        EXPECT_EQ(fromFile, partsOf(bytes));
+    }
+}
+
+TEST(XmlScannerTest, RefusesBadDocuments)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qint64 limit;
+    } cases[] = {
+        {"not well formed", "<A><B></A>", TXmlScanner::DefaultLimit},
+        {"two roots", "<A/><B/>", TXmlScanner::DefaultLimit},
+        {"cut short", "<A><B>text", TXmlScanner::DefaultLimit},
+        {"empty", "", TXmlScanner::DefaultLimit},
+        {"document type", "<!DOCTYPE A [<!ENTITY e \"x\">]><A>&e;</A>", TXmlScanner::DefaultLimit},
+        {"external entity", "<!DOCTYPE A [<!ENTITY e SYSTEM \"/etc/passwd\">]><A>&e;</A>",
+         TXmlScanner::DefaultLimit},
+        {"unknown entity", "<A>&e;</A>", TXmlScanner::DefaultLimit},
+        {"over the bound", "<A>" + QByteArray(2000, 'x') + "</A>", 1000},
+        {"bad UTF-8", "<A>\xC3\x28</A>", TXmlScanner::DefaultLimit},
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-nothing\"?><A/>", TXmlScanner::DefaultLimit},
+    };
+    for (const auto& c : cases) {
+        TXmlScanner scanner(c.limit);
+        scanner.LoadFromBuffer(c.bytes);
+        while (scanner.Scan()) {
+        }
+        EXPECT_TRUE(scanner.Failed()) << c.what;
+        EXPECT_FALSE(scanner.Scan()) << c.what;
+    }
+    TXmlScanner missing;
+    EXPECT_FALSE(missing.LoadFromFile(QStringLiteral("/nonexistent/a.xml")));
+    EXPECT_FALSE(missing.Scan());
+    EXPECT_TRUE(missing.Failed());
+}
+
+TEST(XmlScannerTest, EncodesADocumentAsItsDeclarationSays)
+{
+    QByteArray bytes;
+    const QString cz = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"Windows-1250\"?><A>řα😀</A>");
+    ASSERT_TRUE(vx::text::EncodeXmlDocument(cz, bytes));
+    EXPECT_TRUE(bytes.contains(vx::text::toCp1250(QString::fromUtf8("ř"))));
+    EXPECT_TRUE(bytes.contains("&#x3b1;&#x1f600;"));
+    EXPECT_EQ(partsOf(bytes),
+              (QStringList{QStringLiteral("<A"), QString::fromUtf8("'řα😀'"), QStringLiteral("A>")}));
+
+    ASSERT_TRUE(vx::text::EncodeXmlDocument(QString::fromUtf8("<A>ř</A>"), bytes));
+    EXPECT_EQ(bytes, QString::fromUtf8("<A>ř</A>").toUtf8());
+    EXPECT_FALSE(vx::text::EncodeXmlDocument(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"x-nothing\"?><A/>"), bytes));
+}

@@ -1,0 +1,365 @@
+// Requests XML documents read by the exchange engine, as a definition's file and from the transfer
+// queue: the rows each kind of element writes with their defaults, mode 0's deletion, the
+// cancellation, the transfer files and their names, and documents that are bad, cut or cannot be
+// written, which change nothing and leave their queue rows waiting.
+
+#include "exchangesupport.h"
+
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/TBussinessManager.h"
+#include "vexmain/engine/TObecList.h"
+#include "vexmain/exchange/TInportDB.h"
+#include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/periodicrun.h"
+
+#include "platform/text/Clock.h"
+#include "platform/text/Cp1250.h"
+
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using vx::test::ExchangeFirm;
+using vx::test::ExchangeProgram;
+
+namespace {
+
+const QDateTime Now(QDate(2003, 3, 5), QTime(10, 30));
+const QString Day = QStringLiteral("2003-03-05 00:00:00");
+const QString Queue = QString::fromUtf8("XML přenos");
+
+QString basicDocument()
+{
+    return vx::text::fromCp1250(
+        vx::test::readFileBytes(vx::test::testDataPath(QStringLiteral("exchange/pozadavky-basic.xml"))));
+}
+
+class RequestsXmlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vx::clock::setFixedNow(Now);
+        qputenv("VEXLOR_PROGRAM_DIR", ProgramDir.path().toUtf8());
+        Program = std::make_unique<ExchangeProgram>(Firm.path());
+        auto towns = std::make_unique<TTownLists>();
+        auto town = std::make_unique<TObec>();
+        town->Nazev = QString::fromUtf8("Kuřim");
+        town->PSC = QStringLiteral("664 34");
+        town->X = QStringLiteral("-603000");
+        town->Y = QStringLiteral("-1150000");
+        towns->Add(std::move(town));
+        Program->Manager->GetBussinessManager()->Publish(std::move(towns));
+    }
+    void TearDown() override
+    {
+        Program.reset();
+        qunsetenv("VEXLOR_PROGRAM_DIR");
+        vx::clock::setFixedNow(QDateTime());
+    }
+
+    // A type-2 definition reading the file or the queue.
+    int define(const QString& source, int mode = 1)
+    {
+        return Firm.addDefinition({{QStringLiteral("nazev"), QStringLiteral("XML")},
+                                   {QStringLiteral("typzdroje"), 2},
+                                   {QStringLiteral("od"), QStringLiteral("XML soubor")},
+                                   {QStringLiteral("zdroj2"), source},
+                                   {QStringLiteral("do"), QStringLiteral("[:Aktualni databaze:]")},
+                                   {QStringLiteral("zpusob"), mode}});
+    }
+    void run(int key)
+    {
+        TInportDB engine;
+        engine.CopyExchangeFiles(key);
+        engine.LoadExchangeDefinition(key, Now.date());
+        engine.RunExchange(key);
+    }
+    // The document as a file of its own, read by a new definition of the mode; the definition.
+    int readDocument(const QString& document, int mode = 1, const QString& name = QStringLiteral("d.xml"))
+    {
+        const QString path = Dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(document.toUtf8());
+        file.close();
+        const int key = define(path, mode);
+        run(key);
+        return key;
+    }
+    int queue(int key, const QString& document)
+    {
+        return Firm.insert(
+            QStringLiteral("prenos"),
+            {{"zpracovano", 0}, {"idinex", key}, {"zapsano", "2003-03-04 00:00:00"}, {"xmlfile", document}});
+    }
+    QStringList rows(const QString& sql, int key) const
+    {
+        return Firm.rows(QString(sql).replace(QStringLiteral("K"), QString::number(key)));
+    }
+    // Every row of the four tables and the queue, for checks that nothing changed.
+    QStringList everything() const
+    {
+        QStringList all;
+        for (const char* table : {"fa", "fapol", "adf", "zbozi", "prenos"})
+            all << Firm.rows(
+                QStringLiteral("select * from %1 order by klic").arg(QString::fromLatin1(table)));
+        return all;
+    }
+
+    QTemporaryDir Dir;
+    QTemporaryDir ProgramDir;
+    ExchangeFirm Firm;
+    std::unique_ptr<ExchangeProgram> Program;
+};
+
+} // namespace
+
+TEST_F(RequestsXmlTest, DocumentsGiveRowsWithTheirDefaults)
+{
+    const struct {
+        const char* what;
+        const char* document;
+        const char* query;
+        QStringList expected;
+    } cases[] = {
+        {"no date: today, the window and service time defaults, no weight",
+         "<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky>",
+         "select cislo, datum, datumv, zdrzeni, timeod, timedo, g from fa where idinex=K",
+         {QStringLiteral("1|%1|%1|1899-12-30 00:15:00|1899-12-30 00:00:00|1899-12-30 23:59:59|0").arg(Day)}},
+        {"a weight that is no whole number",
+         "<Pozadavky><Zastavka><Cislo>1</Cislo><g>12.5</g></Zastavka><Zastavka><g>700</g></Zastavka></"
+         "Pozadavky>",
+         "select g from fa where idinex=K order by klic",
+         {QStringLiteral("0"), QStringLiteral("700")}},
+        {"goods volumes",
+         "<Pozadavky><SZbozi><Zbozi><Nazev>A</Nazev><g>2500</g></Zbozi><Zbozi><Nazev>B</Nazev><g>300</g></"
+         "Zbozi>"
+         "<Zbozi><Nazev>C</Nazev><g>1.5</g></Zbozi></SZbozi></Pozadavky>",
+         "select nazev, g, mj, objem, mjo, typo from zbozi where idinex=K order by klic",
+         {QStringLiteral("A|2500|g|2|dm3|Objem"), QStringLiteral("B|300|g|1|dm3|Objem"),
+          QStringLiteral("C|0|g|1|dm3|Objem")}},
+        {"goods only after SZbozi",
+         "<Pozadavky><Zbozi><Nazev>A</Nazev></Zbozi></Pozadavky>",
+         "select nazev from zbozi where idinex=K",
+         {}},
+        {"item quantities",
+         "<Pozadavky><Zastavka><Cislo>7</Cislo><PolozkyDokladu><PDNazev>a</PDNazev></PolozkyDokladu>"
+         "<PolozkyDokladu><PDNazev>b</PDNazev><PDPocet>2.5</PDPocet></PolozkyDokladu>"
+         "<PolozkyDokladu><PDNazev>c</PDNazev><PDPocet>x</PDPocet></PolozkyDokladu></Zastavka></Pozadavky>",
+         "select (select cislo from fa where fa.klic=fapol.idfa), text1, mn, mj from fapol where idinex=K "
+         "order by klic",
+         {QStringLiteral("7|a|1|g"), QStringLiteral("7|b|2.5|g"), QStringLiteral("7|c|1|g")}},
+        {"items before any document",
+         "<Pozadavky><PolozkyDokladu><PDNazev>a</PDNazev></PolozkyDokladu></Pozadavky>",
+         "select idfa, text1 from fapol where idinex=K",
+         {QStringLiteral("-1|a")}},
+        {"element names in any letter case",
+         "<POZADAVKY><ZASTAVKA><CISLO>5</CISLO><firma>F</firma></ZASTAVKA></POZADAVKY>",
+         "select cislo, firma from fa where idinex=K",
+         {QStringLiteral("5|F")}},
+        {"an empty-element document adds nothing",
+         "<Pozadavky><Zastavka/><Cislo/></Pozadavky>",
+         "select count(*) from fa where idinex=K",
+         {QStringLiteral("0")}},
+        {"a document outside Pozadavky leaves no row",
+         "<Jine><Zastavka><Cislo>9</Cislo><PolozkyDokladu/><PolozkyDokladu></PolozkyDokladu></Zastavka></"
+         "Jine>",
+         "select (select count(*) from fa where idinex=K), (select count(*) from fapol where idinex=K)",
+         {QStringLiteral("0|0")}},
+        {"text is trimmed",
+         "<Pozadavky><Zastavka><Cislo> 12 </Cislo></Zastavka></Pozadavky>",
+         "select cislo from fa where idinex=K",
+         {QStringLiteral("12")}},
+        {"the later of Name and Obec",
+         "<Pozadavky><Zastavka><Obec>A</Obec><Name>B</Name></Zastavka><Zastavka><Name>C</Name><Obec>D</Obec>"
+         "</Zastavka></Pozadavky>",
+         "select obec from fa where idinex=K order by klic",
+         {QStringLiteral("B"), QStringLiteral("D")}},
+        {"a cancellation deletes the first of two, one without a number nothing",
+         "<Pozadavky><Zastavka><Cislo>3</Cislo><Firma>a</Firma></Zastavka><Zastavka><Cislo>3</Cislo>"
+         "<Firma>b</Firma></Zastavka><ZastavkaKeZruseni><Cislo>3</Cislo></ZastavkaKeZruseni>"
+         "<Zastavka><Cislo>4</Cislo></Zastavka><ZastavkaKeZruseni></ZastavkaKeZruseni></Pozadavky>",
+         "select cislo, firma from fa where idinex=K order by klic",
+         {QStringLiteral("3|b"), QStringLiteral("4|NULL")}},
+        {"address-book entries only inside Adresar, with a map position and a service time",
+         "<Pozadavky><Adresa><Firma>mimo</Firma></Adresa><Adresar><Adresa><Firma>P</Firma><Obec>Kuřim</Obec>"
+         "<PSC>66434</PSC></Adresa><Adresa><Firma>Q</Firma><PSC>11111</PSC><Zdrzeni>0:05:00</Zdrzeni></"
+         "Adresa>"
+         "</Adresar></Pozadavky>",
+         "select firma, psc, x, y, zdrzeni from adf where idinex=K order by klic",
+         {QStringLiteral("P|66434|-603000|-1150000|1899-12-30 00:15:00"),
+          QStringLiteral("Q|11111|NULL|NULL|1899-12-30 00:05:00")}},
+    };
+    for (const auto& c : cases) {
+        const int key = readDocument(QString::fromUtf8(c.document));
+        EXPECT_EQ(rows(QString::fromUtf8(c.query), key), c.expected) << c.what;
+    }
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
+TEST_F(RequestsXmlTest, RefillDeletesEachKindOnceAtItsFirstElement)
+{
+    const int key = define(Dir.filePath(QStringLiteral("d.xml")), 0);
+    for (const char* table : {"fa", "fapol", "adf", "zbozi"})
+        Firm.insert(QString::fromLatin1(table), {{"idinex", key}});
+    const int other = define(QString());
+    Firm.insert(QStringLiteral("fa"), {{"idinex", other}, {"cislo", "jiny"}});
+    QFile file(Dir.filePath(QStringLiteral("d.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Pozadavky><Zastavka><Cislo>1</Cislo><PolozkyDokladu/></Zastavka><Zastavka><Cislo>2</Cislo>"
+               "</Zastavka><SZbozi/><SZbozi><Zbozi><Nazev>z</Nazev></Zbozi></SZbozi></Pozadavky>");
+    file.close();
+    run(key);
+    EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K order by klic"), key),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from fapol where idinex=K"), key),
+              QStringList{QStringLiteral("0")});
+    // No Adresar: the address book stays.
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from adf where idinex=K"), key),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(QStringLiteral("select nazev from zbozi where idinex=K"), key),
+              QStringList{QStringLiteral("z")});
+    EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K"), other),
+              QStringList{QStringLiteral("jiny")});
+}
+
+TEST_F(RequestsXmlTest, TheFileRoadNeedsAnXmlFileOfAnyCase)
+{
+    const QString upper = Dir.filePath(QStringLiteral("POZ.XML"));
+    QFile file(upper);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky>");
+    file.close();
+    const int key = define(upper);
+    run(key);
+    EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K"), key),
+              QStringList{QStringLiteral("1")});
+    ASSERT_TRUE(QFile::copy(upper, Dir.filePath(QStringLiteral("poz.txt"))));
+    const int text = define(Dir.filePath(QStringLiteral("poz.txt")));
+    run(text);
+    EXPECT_TRUE(rows(QStringLiteral("select cislo from fa where idinex=K"), text).isEmpty());
+}
+
+TEST_F(RequestsXmlTest, TheQueueWritesTransferFilesAndMarksItsRows)
+{
+    const int key = define(Queue);
+    const QString basic = basicDocument();
+    const int first = queue(key, basic);
+    const int second =
+        queue(key, QStringLiteral("<Pozadavky><Zastavka><Cislo>2</Cislo></Zastavka></Pozadavky>"));
+    const int bad = queue(key, QStringLiteral("<Pozadavky><Zastavka><Cislo>3</Cislo></Zastavka>"));
+    const int other = queue(key + 100, QStringLiteral("<Pozadavky/>"));
+    run(key);
+
+    const QString folder = ProgramDir.filePath(QStringLiteral("Prenos"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Prenos05032003.xml")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Prenos05032003(1).xml")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Prenos05032003(2).xml")));
+    // The transfer file keeps the document's own encoding.
+    EXPECT_EQ(vx::test::readFileBytes(folder + QStringLiteral("/Prenos05032003.xml")),
+              vx::text::toCp1250(basic));
+    EXPECT_EQ(Firm.rows(QStringLiteral("select klic, zpracovano, zpracovanotime from prenos order by klic")),
+              (QStringList{QStringLiteral("%1|1|%2").arg(first).arg(Day),
+                           QStringLiteral("%1|1|%2").arg(second).arg(Day),
+                           QStringLiteral("%1|0|NULL").arg(bad), QStringLiteral("%1|0|NULL").arg(other)}));
+    EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K order by klic"), key),
+              (QStringList{QStringLiteral("2003001"), QStringLiteral("2003002"), QStringLiteral("2")}));
+    const QStringList boxes = Program->takeBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Záznam fronty %1").arg(bad))) << boxes[0].toStdString();
+
+    // A row once done is never read again; the bad one is tried again.
+    run(key);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from fa where idinex=K"), key),
+              QStringList{QStringLiteral("3")});
+    EXPECT_EQ(Program->takeBoxes().size(), 1);
+}
+
+TEST_F(RequestsXmlTest, AFolderThatCannotBeMadeEndsTheRun)
+{
+    const int key = define(Queue);
+    queue(key, QStringLiteral("<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky>"));
+    queue(key, QStringLiteral("<Pozadavky><Zastavka><Cislo>2</Cislo></Zastavka></Pozadavky>"));
+    // A file where the folder should be.
+    QFile blocker(ProgramDir.filePath(QStringLiteral("Prenos")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList before = everything();
+    run(key);
+    EXPECT_EQ(everything(), before);
+    const QStringList boxes = Program->takeBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Chyba"))) << boxes[0].toStdString();
+}
+
+TEST_F(RequestsXmlTest, APeriodicRunThrowsItsFailuresOnce)
+{
+    const int key = define(Queue);
+    const int bad = queue(key, QStringLiteral("<Pozadavky><Zastavka>"));
+    queue(key, QStringLiteral("<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky>"));
+    try {
+        const TPeriodicRunScope periodic;
+        run(key);
+        ADD_FAILURE() << "the failure is not thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Záznam fronty %1").arg(bad)))
+            << e.what();
+    }
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K"), key),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(Firm.rows(QStringLiteral("select zpracovano from prenos order by klic")),
+              (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+}
+
+TEST_F(RequestsXmlTest, ATransferFileThatCannotBeWrittenLeavesTheRowWaiting)
+{
+    const int key = define(Queue);
+    queue(key, QStringLiteral("<?xml version=\"1.0\" encoding=\"x-nothing\"?><Pozadavky/>"));
+    run(key);
+    EXPECT_EQ(Firm.rows(QStringLiteral("select zpracovano from prenos")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Program->takeBoxes().size(), 1);
+}
+
+TEST_F(RequestsXmlTest, CutAndDamagedDocumentsChangeNothing)
+{
+    const int key = define(Queue);
+    // The basic document cut at every tag boundary, then damaged texts.
+    const QString basic = basicDocument();
+    QStringList documents;
+    for (qsizetype at = basic.indexOf(QLatin1Char('>')); at >= 0 && at + 1 < basic.trimmed().size();
+         at = basic.indexOf(QLatin1Char('>'), at + 1))
+        documents << basic.left(at + 1);
+    documents << QStringLiteral("") << QStringLiteral("   ")
+              << QStringLiteral("<Pozadavky><Zastavka></Pozadavky>")
+              << QStringLiteral("<Pozadavky>&bad;</Pozadavky>")
+              << QStringLiteral("<!DOCTYPE P [<!ENTITY e "
+                                "\"x\">]><Pozadavky><Zastavka><Cislo>&e;</Cislo></Zastavka></Pozadavky>")
+              << QStringLiteral("<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky><Pozadavky/>")
+              << QString(QChar(0xFFFF)) + QStringLiteral("<Pozadavky/>")
+              << QStringLiteral("<Pozadavky><Zastavka a='1' a='2'/></Pozadavky>");
+    for (const QString& document : documents)
+        queue(key, document);
+    const QStringList before = everything();
+    run(key);
+    EXPECT_EQ(everything(), before);
+    const QStringList boxes = Program->takeBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(Firm.rows(QStringLiteral("select count(*) from prenos where zpracovano=0")),
+              QStringList{QString::number(documents.size())});
+}
+
+TEST_F(RequestsXmlTest, AValueThatDoesNotFitIsToldAndTheRestWritten)
+{
+    const int key = readDocument(QStringLiteral("<Pozadavky><Zastavka><Cislo>1</Cislo><Datum>zítra</Datum>"
+                                                "</Zastavka></Pozadavky>"));
+    EXPECT_EQ(rows(QStringLiteral("select cislo, datum, datumv from fa where idinex=K"), key),
+              QStringList{QString::fromUtf8("1|NULL|NULL")});
+    const QStringList boxes = Program->takeBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("zítra"))) << boxes[0].toStdString();
+}

@@ -1,0 +1,231 @@
+// The exchange engine's roads of requests XML documents: a file, and the transfer queue `prenos`.
+#include "vexmain/exchange/TInportDB.h"
+
+#include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TDataVexlor.h"
+#include "vexmain/database/TErrorClass.h"
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/exchange/requestsxml.h"
+#include "vexmain/shell/periodicrun.h"
+
+#include "platform/ado/Error.h"
+#include "platform/text/Clock.h"
+#include "platform/text/XmlScanner.h"
+#include "platform/win/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+const QString Con = QStringLiteral("Con");
+
+QDate today()
+{
+    return vx::clock::now().date();
+}
+
+// What the documents of one road left to tell.
+struct XmlReport {
+    QStringList failures;
+    QStringList warnings;
+    int warningCount = 0;
+
+    // One box for all failures and one for values that did not fit; in a periodic run the values
+    // go to the error log and the failures are thrown, for the log and the status text.
+    void Tell() const
+    {
+        const auto listed = [](const QStringList& lines) {
+            QStringList shown = lines.mid(0, 5);
+            if (lines.size() > shown.size())
+                shown << QStringLiteral("...");
+            return shown.join(QLatin1Char('\n'));
+        };
+        const QString failed =
+            failures.isEmpty() ? QString()
+                               : QStringLiteral("Některé dokumenty XML nebyly načteny, jejich změny nebyly "
+                                                "uloženy:\n") +
+                                     listed(failures);
+        const QString values =
+            warnings.isEmpty()
+                ? QString()
+                : QStringLiteral(
+                      "Dokumenty XML byly načteny, ale některé hodnoty nebylo možné přenést (%1):\n")
+                          .arg(warningCount) +
+                      listed(warnings);
+        if (IsPeriodicRun()) {
+            if (!values.isEmpty()) {
+                TErrorClass log;
+                log.AppendErrorLog(QStringLiteral("TInportDB: ") + values);
+            }
+            if (!failed.isEmpty())
+                throw std::runtime_error(failed.toStdString());
+            return;
+        }
+        for (const QString& text : {failed, values})
+            if (!text.isEmpty())
+                vx::win::messageBox(text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+    }
+};
+
+TADOConnection* firmConnection()
+{
+    TADOConnection* con =
+        MainManager ? MainManager->DataVexlor->ConnectionsList->GetConnection(Con) : nullptr;
+    return con && con->isOpen() ? con : nullptr;
+}
+
+// Reads the scanner's document in one transaction on the connection; done runs before the commit.
+// The reason when the document was refused, its changes rolled back.
+QString readDocument(TInportDB& engine, int key, vx::text::TXmlScanner& scanner, TADOConnection& con,
+                     XmlReport& report, const std::function<void()>& done = {})
+{
+    TRequestsRows rows(con, key);
+    TRequestsReader reader(rows, engine.zpusob, today(),
+                           [&engine](const QString& town, const QString& postcode, QString& x, QString& y) {
+                               engine.EnsureMunicipalityList();
+                               return engine.FindMunicipalityPosition(town, postcode, x, y);
+                           });
+    QString failure;
+    try {
+        con.beginTransaction();
+        try {
+            if (!ReadRequestsDocument(scanner, reader))
+                failure = scanner.Error();
+            else if (done)
+                done();
+            if (failure.isEmpty())
+                con.commitTransaction();
+        } catch (const vx::ado::Error& e) {
+            failure = e.message();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (!failure.isEmpty() && con.inTransaction())
+            con.rollbackTransaction();
+    } catch (const vx::ado::Error& e) {
+        failure = e.message();
+    }
+    if (failure.isEmpty()) {
+        report.warningCount += rows.WarningCount;
+        report.warnings << rows.Warnings;
+    }
+    return failure;
+}
+
+} // namespace
+
+QString TransferFileName(QString* why)
+{
+    const QString folder = QDir(GetProgramDirectory()).filePath(QStringLiteral("Prenos"));
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        if (why)
+            *why = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(folder));
+        return {};
+    }
+    const QString stem = folder + QStringLiteral("/Prenos") + today().toString(QStringLiteral("ddMMyyyy"));
+    QString name = stem + QStringLiteral(".xml");
+    for (int n = 1; QFileInfo::exists(name); ++n)
+        name = stem + QStringLiteral("(%1).xml").arg(n);
+    return name;
+}
+
+bool TInportDB::WriteTransferFile(const QString& path, const QString& text, QString* why)
+{
+    QByteArray bytes;
+    if (!vx::text::EncodeXmlDocument(text, bytes)) {
+        if (why)
+            *why = QStringLiteral("Kódování dokumentu nelze zapsat.");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (why)
+            *why = QStringLiteral("Soubor %1 nelze zapsat: %2")
+                       .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void TInportDB::ReadRequestsXml(int key, const QString& path)
+{
+    TADOConnection* con = firmConnection();
+    if (!con)
+        return;
+    XmlReport report;
+    vx::text::TXmlScanner scanner(XmlLimit);
+    QString failure;
+    if (!scanner.LoadFromFile(path))
+        failure = scanner.Error();
+    else
+        failure = readDocument(*this, key, scanner, *con, report);
+    if (!failure.isEmpty())
+        report.failures << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), failure);
+    report.Tell();
+}
+
+void TInportDB::WorkTransferQueue(int key)
+{
+    TADOConnection* con = firmConnection();
+    if (!con)
+        return;
+    XmlReport report;
+    std::vector<qint64> waiting;
+    try {
+        QSqlQuery rows = con->select(
+            QStringLiteral("select klic from prenos where idinex=:key and zpracovano=0 order by klic"),
+            {{QStringLiteral("key"), key}});
+        while (rows.next())
+            waiting.push_back(rows.value(0).toLongLong());
+    } catch (const vx::ado::Error& e) {
+        report.failures << e.message();
+    }
+    for (const qint64 row : waiting) {
+        QCoreApplication::processEvents();
+        const QString where = QStringLiteral("Záznam fronty %1").arg(row);
+        QString text;
+        try {
+            QSqlQuery document =
+                con->select(QStringLiteral("select xmlfile from prenos where klic=:row and zpracovano=0"),
+                            {{QStringLiteral("row"), row}});
+            if (!document.next())
+                continue;
+            text = document.value(0).toString();
+        } catch (const vx::ado::Error& e) {
+            report.failures << where + QStringLiteral(": ") + e.message();
+            continue;
+        }
+        QString why;
+        const QString file = TransferFileName(&why);
+        if (file.isEmpty()) {
+            // The rows not yet read stay waiting.
+            report.failures << QStringLiteral("Chyba: ") + why;
+            break;
+        }
+        if (!WriteTransferFile(file, text, &why)) {
+            report.failures << where + QStringLiteral(": ") + why;
+            continue;
+        }
+        vx::text::TXmlScanner scanner(XmlLimit);
+        QString failure;
+        if (!scanner.LoadFromFile(file)) {
+            failure = scanner.Error();
+        } else {
+            failure = readDocument(*this, key, scanner, *con, report, [&] {
+                con->execute(
+                    QStringLiteral("update prenos set zpracovano=1, zpracovanotime=:day where klic=:row"),
+                    {{QStringLiteral("day"), QDateTime(today(), QTime(0, 0))}, {QStringLiteral("row"), row}});
+            });
+        }
+        if (!failure.isEmpty())
+            report.failures << QStringLiteral("%1 (%2): %3").arg(where, QFileInfo(file).fileName(), failure);
+    }
+    report.Tell();
+}
