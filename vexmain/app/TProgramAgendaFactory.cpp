@@ -4,6 +4,7 @@
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/ui/TOTForm.h"
 #include "vexmain/engine/ui/TObjednavkyForm.h"
+#include "vexmain/exchange/TInExListForm.h"
 #include "vexmain/logbook/TChildPutovky.h"
 #include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/masterdata/TTransformaceForm.h"
@@ -63,6 +64,13 @@ QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString
     }
     case TAgenda::AddressBook: {
         auto* window = new TADFrm;
+        window->setWindowTitle(Caption);
+        window->SetConnection(QStringLiteral("Con"));
+        window->FillList();
+        return window;
+    }
+    case TAgenda::Exchange: {
+        auto* window = new TInExListForm;
         window->setWindowTitle(Caption);
         window->SetConnection(QStringLiteral("Con"));
         window->FillList();

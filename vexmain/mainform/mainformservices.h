@@ -82,6 +82,11 @@ public:
     void ShowWebUpdateDialog() override { Controller.ShowWebUpdateDialog(); }
     void ShowUsersDialog() override { Controller.ShowUsersDialog(); }
     void ShowNumberSeriesDialog() override { Controller.ShowNumberSeriesDialog(); }
+    void ImportAddressBookFromDatabase() override { Controller.ImportAddressBookFromDatabase(); }
+    void ImportCarsFromDatabase() override { Controller.ImportCarsFromDatabase(); }
+    void ImportPersonsFromDatabase() override { Controller.ImportPersonsFromDatabase(); }
+    void ImportGoodsFromDatabase() override { Controller.ImportGoodsFromDatabase(); }
+    void ImportRestrictionNamesFromDatabase() override { Controller.ImportRestrictionNamesFromDatabase(); }
     void OpenMapWindow(const QString& First, const QString& Second, bool Modal) override
     {
         Controller.OpenMapWindow(First, Second, Modal);

@@ -1,17 +1,22 @@
 #include "vexmain/planmap/TExportNETDlg.h"
 
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/wizardlook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,7 +29,9 @@ TExportNETDlg::TExportNETDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("ExportNETDlg"));
     setWindowTitle(QStringLiteral("Export na Internet"));
-    resize(497, 359);
+    // A fixed dialog of the wizards' look.
+    setFixedSize(497, 359);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -35,8 +42,13 @@ TExportNETDlg::TExportNETDlg(QWidget* Owner) : QDialog(Owner)
     auto* side = new QFrame(panel);
     side->setObjectName(QStringLiteral("Panel2"));
     side->setFixedWidth(161);
-    side->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                       "stop:0 #1f4e8c, stop:1 #8fb4e3);"));
+    SetPanelColour(side, QColor(19, 41, 85));
+    auto* picture = new QLabel(side);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(64, 64));
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->addWidget(picture);
 
     auto* heading = new QLabel(QStringLiteral("Jak exportovat trasy"), panel);
     heading->setObjectName(QStringLiteral("Label1"));
@@ -127,6 +139,8 @@ bool TExportNETDlg::Execute(bool& Preview, QString& Target, QString& Style, bool
     }
     FillTemplateList();
     UpdateOkButton();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     exec();
     if (!OkFlag)
         return false;
@@ -146,8 +160,14 @@ void TExportNETDlg::FillTemplateList()
     QDir web(QDir(program).filePath(QStringLiteral("web")));
     if (!web.exists())
         return;
+    // Names match without regard to letter case, as on the system the templates come from; a
+    // name is listed once.
+    QStringList names;
     for (const char* pattern : {"*.htm", "*.html"})
-        ComboBox1->addItems(web.entryList({QString::fromLatin1(pattern)}, QDir::Files, QDir::Unsorted));
+        for (const QString& name : web.entryList({QString::fromLatin1(pattern)}, QDir::Files, QDir::Unsorted))
+            if (!names.contains(name, Qt::CaseInsensitive))
+                names << name;
+    ComboBox1->addItems(names);
     QDir::setCurrent(program);
     if (ComboBox1->count() > 0)
         ComboBox1->setCurrentIndex(0);
@@ -165,6 +185,16 @@ void TExportNETDlg::Button2Click()
         return;
     OkFlag = true;
     accept();
+}
+
+void TExportNETDlg::keyPressEvent(QKeyEvent* Event)
+{
+    // Escape closes the dialog unconfirmed.
+    if (Event->key() == Qt::Key_Escape) {
+        Button1Click();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
 }
 
 void TExportNETDlg::Button1Click()

@@ -39,6 +39,9 @@ public:
     QPushButton* Button2 = nullptr;
     QPushButton* Button1 = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+
 private:
     bool OkFlag = false;
 };

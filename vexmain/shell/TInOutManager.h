@@ -499,4 +499,40 @@ public:
     // The delivery-or-collection mark (`rozvoz`) of an exchange definition loaded for a day; unset:
     // its `imex` row is read. 0 when the key names no definition.
     std::function<int(int key, const QDate& day)> LoadDeliveryMark;
+
+    // ---- Master-data import from another database (TInOutManagerImport.cpp) ----
+public:
+    // What one table copy did. Connected false: a database could not be opened (Failure says
+    // why) and nothing was copied; otherwise Copied rows were appended and Failed rows had a
+    // value or the row itself refused (Failure holds the first reason).
+    struct TTableCopyResult {
+        bool Connected = false;
+        QString Failure;
+        int Copied = 0;
+        int Failed = 0;
+    };
+    // Each picks a database file and appends every row of its table to the open firm's table.
+    void ImportAddressBookFromDatabase();
+    void ImportGoodsFromDatabase();
+    void ImportPersonsFromDatabase();
+    void ImportCarsFromDatabase();
+    void ImportRestrictionNamesFromDatabase();
+    // The columns each import copies, in order.
+    static QStringList AddressBookImportFields();
+    static QStringList GoodsImportFields();
+    static QStringList PersonImportFields();
+    static QStringList CarImportFields();
+    static QStringList RestrictionNameImportFields();
+    // Appends every row of the source query to the target query's table over the connections
+    // "ODC" and "DOC" and the datasets "ODD" and "DOD", copying the listed columns by name, all
+    // rows in one transaction on the target. Vehicle driver keys that name no person of the
+    // target are stored as 0. The progress window (may be null) shows the bar and "i/n".
+    TTableCopyResult CopyTableBetweenDatabases(const QString& sourceText, const QString& targetText,
+                                               const QString& sourceQuery, const QString& targetQuery,
+                                               const QStringList& fields, TPrubehDlg* progress);
+    // The database file of an import; unset: the open-file dialog. Empty: the user gave up.
+    std::function<QString()> ChooseImportFile;
+
+private:
+    void ImportTableFromDatabase(const QString& table, const QStringList& fields);
 };

@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -626,6 +627,32 @@ TEST_F(ExportOptions, ListsTheTemplatesAndGivesBackTheChoices)
     EXPECT_FALSE(hmotnost);
     EXPECT_TRUE(firma && ulice && obec && psc && all);
     EXPECT_EQ(target, QStringLiteral("cil"));
+}
+
+// A fixed dialog of the wizards' size; Escape closes it unconfirmed, whatever was changed.
+TEST_F(ExportOptions, EscapeLeavesTheValuesAsTheyWere)
+{
+    putTemplates({"a.htm", "b.html", "c.HTM"});
+    TExportNETDlg dialog;
+    QStringList listed;
+    QSize size;
+    vx::test::answerModal<TExportNETDlg>([&](TExportNETDlg& shown) {
+        for (int i = 0; i < shown.ComboBox1->count(); ++i)
+            listed << shown.ComboBox1->itemText(i);
+        size = shown.size();
+        EXPECT_EQ(shown.minimumSize(), shown.maximumSize());
+        shown.ListView1->item(0)->setCheckState(Qt::Unchecked);
+        shown.CheckBox1->setChecked(false);
+        shown.ComboBox1->setCurrentIndex(2);
+        QTest::keyClick(&shown, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialog.Execute(preview, target, style, all, firma, ulice, obec, psc, hmotnost));
+    EXPECT_EQ(size, QSize(497, 359));
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(QSet<QString>(listed.begin(), listed.begin() + 2), (QSet<QString>{"a.htm", "c.HTM"}));
+    EXPECT_EQ(listed[2], QStringLiteral("b.html"));
+    EXPECT_TRUE(firma && all);
+    EXPECT_EQ(style, QStringLiteral("b.html"));
 }
 
 TEST_F(ExportOptions, WithoutTemplatesOnlyCancelIsLeftAndNothingChanges)
