@@ -1,4 +1,5 @@
 #include "platform/text/Cp1250.h"
+#include "platform/text/XmlEscape.h"
 
 #include <algorithm>
 #include <array>

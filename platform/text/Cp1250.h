@@ -14,8 +14,5 @@ QString fromCp1250(const char* data, qsizetype size);
 QByteArray toCp1250(const QString& text);
 // True when every character of the text has a byte in the code page.
 bool fitsCp1250(const QString& text);
-// The text as XML content to be written in the code page: "&", "<" and ">" escaped, characters
-// outside the code page as numeric character references.
-QString escapeXmlCp1250(const QString& text);
 
 } // namespace vx::text

@@ -191,8 +191,11 @@ void TInExSetingDlg::ApplyMoneyPreset(int program)
     if (agenda == QLatin1String("fa")) {
         int kind = 1;
         bool replace = false;
-        if (!PrepareDocumentPreset(true, kind, replace))
+        // Given up, the folder shown before comes back, so that "Nastavit" can be pressed again.
+        if (!PrepareDocumentPreset(true, kind, replace)) {
+            Label16->setText(before);
             return;
+        }
         ApplyMoneyDocumentPreset(kind, replace);
         LoadDefinition(DefinitionKey);
         RefillTableTree();
@@ -201,8 +204,10 @@ void TInExSetingDlg::ApplyMoneyPreset(int program)
                 vx::win::MB_ICONEXCLAMATION);
     } else if (agenda == QLatin1String("drivers") || agenda == QLatin1String("adf")) {
         bool replace = false;
-        if (!MayReplacePairs(replace) || !SaveDefinition())
+        if (!MayReplacePairs(replace) || !SaveDefinition()) {
+            Label16->setText(before);
             return;
+        }
         const bool stored = ApplyAddressBookPreset(agenda, replace);
         LoadDefinition(DefinitionKey);
         RefillTableTree();

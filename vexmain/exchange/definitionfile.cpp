@@ -1,9 +1,12 @@
 #include "vexmain/exchange/definitionfile.h"
 
 #include "platform/text/Cp1250.h"
+#include "platform/text/XmlEscape.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+
+#include <utility>
 
 namespace vx::exchange {
 
@@ -139,8 +142,12 @@ bool ScanXmlParts(const QByteArray& document, QList<TXmlPart>& parts, QString& e
         parts.clear();
         return false;
     };
+    // Where the last start tag ended, while nothing has followed it: an end tag at the same place
+    // closes an empty-element tag, which gives no part.
+    qint64 startEnd = -1;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
+        const qint64 justStarted = std::exchange(startEnd, -1);
         if (token == QXmlStreamReader::Characters) {
             pending += xml.text();
             continue;
@@ -161,11 +168,15 @@ bool ScanXmlParts(const QByteArray& document, QList<TXmlPart>& parts, QString& e
             for (const QXmlStreamAttribute& attribute : xml.attributes())
                 part.Attributes.append({attribute.name().toString(), attribute.value().toString()});
             parts.append(part);
+            startEnd = xml.characterOffset();
             break;
         }
         case QXmlStreamReader::EndElement:
             --depth;
-            parts.append({TXmlPart::EndTag, xml.name().toString(), {}, {}});
+            if (justStarted >= 0 && justStarted == xml.characterOffset())
+                parts.removeLast();
+            else
+                parts.append({TXmlPart::EndTag, xml.name().toString(), {}, {}});
             break;
         default:
             break;

@@ -28,7 +28,8 @@ struct TDefinitionTablePair {
 };
 
 // One part of a scanned document: a start tag (with its attributes), an end tag or a text
-// content, trimmed; whitespace between elements gives no part.
+// content, trimmed; whitespace between elements, an empty-element tag (<X/>), comments and
+// processing instructions give no part.
 struct TXmlPart {
     enum Kind { StartTag, EndTag, Content };
     Kind Type = Content;

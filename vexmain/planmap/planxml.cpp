@@ -1,6 +1,7 @@
 #include "vexmain/planmap/planxml.h"
 
 #include "platform/text/Cp1250.h"
+#include "platform/text/XmlEscape.h"
 #include "platform/text/CzechFormat.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/TDistribution.h"

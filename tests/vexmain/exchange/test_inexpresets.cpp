@@ -3,9 +3,11 @@
 // replaced (not doubled) when the agenda's folder changes; "Exportovat" and "Importovat" with the
 // definition file, read back by the wizard and by Python's XML reader.
 
+#include "AccountingFixture.h"
 #include "exchangedialogsupport.h"
 
 #include "vexmain/exchange/TInExSetingDlg.h"
+#include "vexmain/exchange/TInportDB.h"
 #include "vexmain/exchange/definitionfile.h"
 
 #include "platform/accounting/MnTools.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -43,18 +46,18 @@ public:
             throw vx::accounting::ToolsError(QStringLiteral("missing"));
         Kinds << kind;
         struct Tools : vx::accounting::clsMnTools {
-            explicit Tools(QString agenda) : Agenda(std::move(agenda)) {}
+            Tools(QString root, QString agenda) : Root(std::move(root)), Agenda(std::move(agenda)) {}
             void InitServerData() override {}
             bool isMoneyDetectOK() override { return true; }
             bool NeedLogin() override { return false; }
             void showLogin() override {}
             void showAgends() override {}
-            QString strMONDATADIR() override { return QStringLiteral("/money/"); }
+            QString strMONDATADIR() override { return Root; }
             QString LastAgend() override { return Agenda; }
             QString LastYear() override { return QStringLiteral("ROK.2003"); }
-            QString Agenda;
+            QString Root, Agenda;
         };
-        return std::make_unique<Tools>(Agenda);
+        return std::make_unique<Tools>(Root, Agenda);
     }
     std::unique_ptr<vx::accounting::Registr> CreateRegistr(int) override
     {
@@ -65,6 +68,7 @@ public:
         return std::make_unique<Reader>();
     }
 
+    QString Root = QStringLiteral("/money/");
     QString Agenda = QStringLiteral("Firma1");
     bool Missing = false;
     QList<int> Kinds;
@@ -260,6 +264,39 @@ TEST_F(Presets, ThePresetKeysStoreTheirDefinitionWithoutTheWizard)
               rows(QStringLiteral("select count(*) from imextab where idie<=%1").arg(before)).value(0));
 }
 
+TEST_F(Presets, TheRequestsPresetReadsTheAgendasInvoicesWithTheirItems)
+{
+    QTemporaryDir money;
+    QString error;
+    ASSERT_TRUE(vx::test::makeAgenda(QStringLiteral("road.json"), money.path(), &error))
+        << error.toStdString();
+    tools.Root = money.path() + QLatin1Char('/');
+    {
+        TInExSetingDlg wizard;
+        wizard.Prepare(-1);
+    }
+    const int key = lastDefinition();
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(imex(key).section(QLatin1Char('|'), 3, 3), money.path() + QStringLiteral("/Firma1/ROK.2003/"));
+    {
+        TInportDB engine;
+        engine.CopyExchangeFiles(key);
+        engine.LoadExchangeDefinition(key, QDate(2003, 3, 20));
+        engine.RunExchange(key);
+    }
+    const QString k = QString::number(key);
+    EXPECT_EQ(
+        rows(QStringLiteral(
+            "select cislo, idexad, firma, ulice, obec, psc, datum, idinex from fa order by klic")),
+        (QStringList{"FV-2003-001|11|Pekařství Novák|Masarykova 12|Brno|60200|2003-03-14 00:00:00|" + k,
+                     "FV-2003-002|12|Řeznictví Dvořák|Lidická 3|Blansko|67801|2003-03-15 00:00:00|" + k}));
+    EXPECT_EQ(
+        rows(QStringLiteral("select f.cislo, p.text1, p.mn, p.idinex from fapol p join fa f on f.klic=p.idfa "
+                            "order by p.klic")),
+        (QStringList{"FV-2003-001|Mouka hladká|20|" + k, "FV-2003-001|Droždí|5|" + k,
+                     "FV-2003-002|Uzené maso|12.5|" + k}));
+}
+
 TEST_F(Presets, TheSameFolderAddsNothingAndAChangedOneReplacesThePairsWhenAsked)
 {
     TInExSetingDlg wizard;
@@ -290,6 +327,13 @@ TEST_F(Presets, TheSameFolderAddsNothingAndAChangedOneReplacesThePairsWhenAsked)
     EXPECT_EQ(boxes.calls()[0].caption, QStringLiteral("Dotaz"));
     EXPECT_EQ(rows(QStringLiteral("select klic from imextab where idie=%1").arg(key)), before);
     EXPECT_EQ(imex(key).section(QLatin1Char('|'), 3, 3), QStringLiteral("/money/Firma1/ROK.2003/"));
+    // The folder shown is the stored one again, so the button asks once more.
+    EXPECT_EQ(wizard.Label16->text(), QStringLiteral("/money/Firma1/ROK.2003/"));
+    link.Confirm = false;
+    wizard.Button9Click();
+    EXPECT_EQ(link.Calls.size(), 3u);
+    EXPECT_EQ(wizard.Label16->text(), QStringLiteral("/money/Firma1/ROK.2003/"));
+    link.Confirm = true;
 
     // And once more, replacing: one set, of the new kind, with the new folder.
     tools.Agenda = QStringLiteral("Firma3");
@@ -593,9 +637,10 @@ TEST_F(DefinitionFile, AFileWithABadNameIsRefusedWhole)
     const QString path = folder + QStringLiteral("/zly.xml");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<NastaveniImportu><Tabulka><OdTabulka>A</OdTabulka><DoTabulka>fa</DoTabulka><Pole/></Tabulka>"
-               "<Tabulka><OdTabulka>adf --</OdTabulka><DoTabulka>adf</DoTabulka><Pole/></Tabulka>"
-               "</NastaveniImportu>");
+    file.write(
+        "<NastaveniImportu><Tabulka><OdTabulka>A</OdTabulka><DoTabulka>fa</DoTabulka><Pole></Pole></Tabulka>"
+        "<Tabulka><OdTabulka>adf --</OdTabulka><DoTabulka>adf</DoTabulka><Pole></Pole></Tabulka>"
+        "</NastaveniImportu>");
     file.close();
     boxes.clear();
     EXPECT_TRUE(imported(10, path).isEmpty());
@@ -617,7 +662,8 @@ TEST(DefinitionDocument, LegacyFilesReadAsAChainWithEarlierTextsKept)
         "<Dvojice><DoPole>firma</DoPole></Dvojice></Pole></Tabulka>\n"
         " <Tabulka><OdTabulka>Bez pole</OdTabulka></Tabulka>\n"
         " <Tabulka><DoTabulka>fapol</DoTabulka><Pole></Pole></Tabulka>\n"
-        " <Tabulka><OdTabulka>\xC8\xEDslo</OdTabulka><Jine>x</Jine><Pole/></Tabulka>\n"
+        " <Tabulka><OdTabulka>Prazdny prvek</OdTabulka><Pole/></Tabulka>\n"
+        " <Tabulka><OdTabulka>\xC8\xEDslo</OdTabulka><Jine>x</Jine><Pole></Pole></Tabulka>\n"
         "</NastaveniImportu>\n",
         read, error))
         << error.toStdString();
@@ -636,7 +682,7 @@ TEST(DefinitionDocument, BadNamesAndUnsafeOrBrokenDocumentsAreRefused)
     const auto document = [](const QString& name) {
         return (QStringLiteral(
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NastaveniImportu><Tabulka><OdTabulka>") +
-                name + QStringLiteral("</OdTabulka><Pole/></Tabulka></NastaveniImportu>"))
+                name + QStringLiteral("</OdTabulka><Pole></Pole></Tabulka></NastaveniImportu>"))
             .toUtf8();
     };
     const struct Case {
@@ -654,9 +700,9 @@ TEST(DefinitionDocument, BadNamesAndUnsafeOrBrokenDocumentsAreRefused)
         {document(QStringLiteral("a&#1;b")), false, ""},
         {"<!DOCTYPE NastaveniImportu [<!ENTITY e "
          "\"fa\">]><NastaveniImportu><Tabulka><OdTabulka>&e;</OdTabulka>"
-         "<Pole/></Tabulka></NastaveniImportu>",
+         "<Pole></Pole></Tabulka></NastaveniImportu>",
          false, "DTD"},
-        {"<NastaveniImportu><Tabulka><OdTabulka>A</OdTabulka><Pole/>", false, "není platný soubor XML"},
+        {"<NastaveniImportu><Tabulka><OdTabulka>A</OdTabulka><Pole>", false, "není platný soubor XML"},
         {QByteArray(vx::exchange::MaxDefinitionFileSize + 1, ' '), false, "větší"},
         {QByteArray("<NastaveniImportu>").repeated(1) + QByteArray("<a>").repeated(70), false, "vnořeny"},
     };
