@@ -36,6 +36,13 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   shotprefix=road
   . "$src/tests/common/xvfbshots.sh"
   click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+  # await VAR NAME: the id of the shown window titled NAME into VAR; when it does not show, the
+  # reason and the end.
+  await() {
+    local found
+    found=$(window "$2") || { echo "$found"; kill $pid; exit 1; }
+    printf -v "$1" %s "$found"
+  }
   # Waits up to 30 s for the query on the firm to print the text.
   until_firm() {
     for _ in $(seq 1 300); do
@@ -47,9 +54,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
   "$src/scripts/run" --no-build >"$log" 2>&1 &
   pid=$!
-  window "Otevření firmy" >/dev/null
+  await opening "Otevření firmy"
   xdotool key Return
-  main=$(window "Vexlor 3")
+  await main "Vexlor 3"
   # "Nastavení" > "Import", the first item
   click "$main" 146 8
   sleep 0.5
@@ -68,12 +75,12 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   shot list
   # The second create entry, opened with Enter ("Vlastnosti")
   xdotool key Home Down Return
-  agenda=$(window "Výběr agendy")
+  await agenda "Výběr agendy"
   # the agenda and its year, then "Ok"
   xdotool key Down Tab Down
   shot agenda
   xdotool key Return
-  window "Nastavení připojení" >/dev/null
+  await link "Nastavení připojení"
   # "Faktury vydané" and "Rozvoz" are preselected; "Ok"
   xdotool key Return
   until_firm "SELECT count(*) FROM imex WHERE od = '\''Money S3'\'' AND pozadavky = 1" 1
@@ -88,7 +95,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
   # "Vlastnosti": the wizard, three pages on to "Návaznost tabulek", "Exportovat"
   xdotool key Return
-  wizard=$(window "Nastavení výměny dat")
+  await wizard "Nastavení výměny dat"
   eval "$(xdotool getwindowgeometry --shell "$wizard")"
   wx=$X wy=$Y
   for _ in 1 2 3; do xdotool mousemove $((wx + 364)) $((wy + 339)) click 1; sleep 0.7; done
@@ -107,10 +114,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
   # "Agendy" > "Rozvoz" (Ctrl+R), "Načíst" (F3): the request dialog with this source, "Ok"
   xdotool key ctrl+r
-  window "Vexlor 3 - \[Rozvoz\]" >/dev/null
+  await distribution "Vexlor 3 - \[Rozvoz\]"
   sleep 1
   xdotool key F3
-  window "Načti požadavky" >/dev/null
+  await reading "Načti požadavky"
   shot source
   xdotool key Return
   shot requests
