@@ -20,8 +20,9 @@ using vx::exchange::TDefinitionTablePair;
 namespace {
 
 const QString XmlFilter = QStringLiteral("XML (*.xml);;Všechny soubory (*)");
-// Deeper than this a pair is not followed: the table-pair dialogs never nest so far.
-constexpr int MaxPairDepth = 64;
+// Deeper than this a pair is not followed: the table-pair dialogs never nest so far, and the file
+// reader takes elements nested up to 256 deep.
+constexpr int MaxPairDepth = 200;
 
 void Error(QWidget* parent, const QString& text)
 {

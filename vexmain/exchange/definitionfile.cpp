@@ -12,7 +12,7 @@ namespace vx::exchange {
 
 namespace {
 
-constexpr int MaxDepth = 64;
+constexpr int MaxDepth = 256;
 constexpr qsizetype MaxNameLength = 250;
 const QString Root = QStringLiteral("NastaveniImportu");
 const QString NestedVersion = QStringLiteral("2");

@@ -39,7 +39,7 @@ struct TXmlPart {
 };
 
 // The parts of the document, or false with the reason in error. The document may hold no DTD;
-// the text is at most MaxDefinitionFileSize bytes, and elements nest at most 64 deep.
+// the text is at most MaxDefinitionFileSize bytes, and elements nest at most 256 deep.
 bool ScanXmlParts(const QByteArray& document, QList<TXmlPart>& parts, QString& error);
 constexpr qsizetype MaxDefinitionFileSize = 16 * 1024 * 1024;
 

@@ -704,7 +704,7 @@ TEST(DefinitionDocument, BadNamesAndUnsafeOrBrokenDocumentsAreRefused)
          false, "DTD"},
         {"<NastaveniImportu><Tabulka><OdTabulka>A</OdTabulka><Pole>", false, "není platný soubor XML"},
         {QByteArray(vx::exchange::MaxDefinitionFileSize + 1, ' '), false, "větší"},
-        {QByteArray("<NastaveniImportu>").repeated(1) + QByteArray("<a>").repeated(70), false, "vnořeny"},
+        {QByteArray("<NastaveniImportu>").repeated(1) + QByteArray("<a>").repeated(300), false, "vnořeny"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Document.left(120).toStdString());
