@@ -1,4 +1,5 @@
 #include "platform/text/Cp1250.h"
+#include "platform/text/XmlEscape.h"
 
 #include <algorithm>
 #include <array>
@@ -87,6 +88,30 @@ bool fitsCp1250(const QString& text)
         if (byteOf(c.unicode()) < 0)
             return false;
     return true;
+}
+
+QString escapeXmlCp1250(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('&')) {
+            out += QLatin1String("&amp;");
+        } else if (c == QLatin1Char('<')) {
+            out += QLatin1String("&lt;");
+        } else if (c == QLatin1Char('>')) {
+            out += QLatin1String("&gt;");
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else if (byteOf(c.unicode()) < 0) {
+            out += QStringLiteral("&#%1;").arg(c.unicode());
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace vx::text

@@ -9,6 +9,8 @@
 #include "vexmain/shell/TDialogFactory.h"
 
 #include <QDialog>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 class QCheckBox;
@@ -21,6 +23,10 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TInOutManager;
+
+namespace vx::exchange {
+struct TDefinitionTablePair;
+}
 
 class TInExSetingDlg : public QDialog, public IInExSetingDlg {
 public:
@@ -44,7 +50,24 @@ public:
     // The new row's key; 0 when it was not stored.
     int AddTablePair(int definitionKey, int parentKey, const QString& sourceTable, const QString& targetTable,
                      const QString& link);
-    int AddFieldPair(int pairKey, const QString& sourceField, const QString& targetField);
+    int AddFieldPair(int pairKey, const QString& sourceField, const QString& targetField,
+                     const QString& operation = QString());
+    // Adds the pairs to the definition in one transaction (with replace, in place of the pairs
+    // and field pairs it has); a pair whose parent index is -1 becomes a top pair. False, after the
+    // box that tells why, when nothing was stored.
+    bool StoreTablePairs(const QList<vx::exchange::TDefinitionTablePair>& pairs, bool replace);
+    // The ready pairs of the accounting programs' documents (Money kinds 1 to 4, Pohoda kinds 1
+    // and 2); other kinds add nothing. With replace they take the place of the existing pairs.
+    bool ApplyMoneyDocumentPreset(int kind, bool replace = false);
+    bool ApplyPohodaDocumentPreset(int kind, bool replace = false);
+    // The definition's pairs below the parent, depth first, appended to the list for the file;
+    // parentIndex is the parent's place in the list (-1 for none).
+    void WriteTablePairs(QList<vx::exchange::TDefinitionTablePair>& pairs, int depth, int parentKey,
+                         int parentIndex);
+    // The pair with its field pairs appended; its place in the list, -1 when it is not found.
+    int WriteTablePair(QList<vx::exchange::TDefinitionTablePair>& pairs, int depth, int pairKey,
+                       int parentIndex);
+    void WriteFieldPairs(vx::exchange::TDefinitionTablePair& pair, int depth, int pairKey);
     // Deletes the pair with the pairs below it and all their field pairs, in one transaction.
     bool DeleteTablePair(int key);
     // Deletes the definition's row with its table pairs, field pairs and file copies, in one
@@ -169,7 +192,21 @@ private:
     QString TargetPath() const;
     static TInOutManager* Controller();
     void FillKeyFields(QComboBox* combo, const char* column);
+    // The accounting presets of "Nastavit".
+    void ApplyMoneyPreset(int program);
+    void ApplyPohodaPreset();
+    bool ApplyAddressBookPreset(const QString& agenda, bool replace);
+    // False when the definition has pairs and the user does not want them replaced; replace
+    // tells whether there are pairs to replace.
+    bool MayReplacePairs(bool& replace);
+    // The document kind and marking asked in the link settings (the orders offered too, or only
+    // the invoices), the replace question, the marking set and the definition saved; false when
+    // nothing is to be stored.
+    bool PrepareDocumentPreset(bool orders, int& kind, bool& replace);
+    QString SelectedAgenda() const;
 
     QString ConnectionString;
     bool Closed = false;
+    // The pairs written to the file so far (a pair is written once).
+    QSet<int> WrittenPairs;
 };

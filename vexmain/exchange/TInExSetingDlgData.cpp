@@ -338,14 +338,18 @@ int TInExSetingDlg::AddTablePair(int definitionKey, int parentKey, const QString
                            {QStringLiteral("propojeni"), link}});
 }
 
-int TInExSetingDlg::AddFieldPair(int pairKey, const QString& sourceField, const QString& targetField)
+int TInExSetingDlg::AddFieldPair(int pairKey, const QString& sourceField, const QString& targetField,
+                                 const QString& operation)
 {
     if (!MayWrite())
         return 0;
     TEditDataSet rows(Handle, QStringLiteral("select * from imexpole where klic=0"));
-    return rows.InsertRow({{QStringLiteral("idtab"), pairKey},
-                           {QStringLiteral("odpole"), sourceField},
-                           {QStringLiteral("dopole"), targetField}});
+    QVariantMap values{{QStringLiteral("idtab"), pairKey},
+                       {QStringLiteral("odpole"), sourceField},
+                       {QStringLiteral("dopole"), targetField}};
+    if (!operation.isEmpty())
+        values[QStringLiteral("operace")] = operation;
+    return rows.InsertRow(values);
 }
 
 bool TInExSetingDlg::DeleteTablePair(int key)

@@ -1,6 +1,7 @@
 #include "vexmain/planmap/planxml.h"
 
 #include "platform/text/Cp1250.h"
+#include "platform/text/XmlEscape.h"
 #include "platform/text/CzechFormat.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/TDistribution.h"
@@ -141,26 +142,7 @@ QString planDateTimeText(double value)
 
 QString planXmlEscape(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('&')) {
-            out += QLatin1String("&amp;");
-        } else if (c == QLatin1Char('<')) {
-            out += QLatin1String("&lt;");
-        } else if (c == QLatin1Char('>')) {
-            out += QLatin1String("&gt;");
-        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(c, text.at(i + 1)));
-            ++i;
-        } else if (!vx::text::fitsCp1250(QString(c))) {
-            out += QStringLiteral("&#%1;").arg(c.unicode());
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return vx::text::escapeXmlCp1250(text);
 }
 
 QString planXmlFileName(const QString& chosen)

@@ -1,0 +1,313 @@
+#include "vexmain/exchange/definitionfile.h"
+
+#include "platform/text/Cp1250.h"
+#include "platform/text/XmlEscape.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <utility>
+
+namespace vx::exchange {
+
+namespace {
+
+constexpr int MaxDepth = 256;
+constexpr qsizetype MaxNameLength = 250;
+const QString Root = QStringLiteral("NastaveniImportu");
+const QString NestedVersion = QStringLiteral("2");
+
+// The document's text: UTF-8 when it says so (or bears the byte-order mark), else the code page.
+QString DecodeDocument(const QByteArray& document)
+{
+    if (document.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(document.mid(3));
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(^\s*<\?xml[^>]*\bencoding\s*=\s*["']utf-?8["'])"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString head = QString::fromLatin1(document.left(200));
+    return declaration.match(head).hasMatch() ? QString::fromUtf8(document) : vx::text::fromCp1250(document);
+}
+
+class Writer {
+public:
+    explicit Writer(const QList<TDefinitionTablePair>& pairs) : Pairs(pairs)
+    {
+        Children.resize(pairs.size() + 1);
+        for (int i = 0; i < pairs.size(); ++i) {
+            const int parent = pairs[i].Parent;
+            Children[parent >= 0 && parent < i ? parent + 1 : 0] << i;
+        }
+    }
+
+    // A chain: one top pair at most, and no pair with two children.
+    bool IsChain() const
+    {
+        for (const QList<int>& children : Children)
+            if (children.size() > 1)
+                return false;
+        return true;
+    }
+
+    QByteArray Document()
+    {
+        Line(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\" ?>"));
+        if (IsChain()) {
+            Line(0, QLatin1Char('<') + Root + QLatin1Char('>'));
+            for (int top : Children[0])
+                Flat(top);
+        } else {
+            Line(0, QLatin1Char('<') + Root + QStringLiteral(" verze=\"") + NestedVersion +
+                        QStringLiteral("\">"));
+            for (int top : Children[0])
+                Nested(1, top);
+        }
+        Line(0, QStringLiteral("</") + Root + QLatin1Char('>'));
+        return vx::text::toCp1250(Out);
+    }
+
+private:
+    void Line(int depth, const QString& text)
+    {
+        Out += QString(depth, QLatin1Char('\t')) + text + QStringLiteral("\r\n");
+    }
+    void Element(int depth, const char* name, const QString& text)
+    {
+        const QString tag = QString::fromLatin1(name);
+        Line(depth, QLatin1Char('<') + tag + QLatin1Char('>') + vx::text::escapeXmlCp1250(text) +
+                        QStringLiteral("</") + tag + QLatin1Char('>'));
+    }
+    // The pair's own lines, up to "</Pole>".
+    void Body(int depth, const TDefinitionTablePair& pair)
+    {
+        Element(depth, "OdTabulka", pair.Source);
+        Element(depth, "DoTabulka", pair.Target);
+        if (!pair.Link.isEmpty())
+            Element(depth, "Propojeni", pair.Link);
+        Line(depth, QStringLiteral("<Pole>"));
+        for (const TDefinitionFieldPair& field : pair.Fields) {
+            Line(depth + 1, QStringLiteral("<Dvojice>"));
+            Element(depth + 2, "OdPole", field.Source);
+            Element(depth + 2, "DoPole", field.Target);
+            if (!field.Operation.isEmpty())
+                Element(depth + 2, "Operace", field.Operation);
+            Line(depth + 1, QStringLiteral("</Dvojice>"));
+        }
+        Line(depth, QStringLiteral("</Pole>"));
+    }
+    void Flat(int index)
+    {
+        Line(1, QStringLiteral("<Tabulka>"));
+        Body(2, Pairs[index]);
+        Line(1, QStringLiteral("</Tabulka>"));
+        for (int child : Children[index + 1])
+            Flat(child);
+    }
+    void Nested(int depth, int index)
+    {
+        Line(depth, QStringLiteral("<Tabulka>"));
+        Body(depth + 1, Pairs[index]);
+        for (int child : Children[index + 1])
+            Nested(depth + 1, child);
+        Line(depth, QStringLiteral("</Tabulka>"));
+    }
+
+    const QList<TDefinitionTablePair>& Pairs;
+    // The children of every pair, by index + 1; the top pairs at 0.
+    QList<QList<int>> Children;
+    QString Out;
+};
+
+} // namespace
+
+bool ScanXmlParts(const QByteArray& document, QList<TXmlPart>& parts, QString& error)
+{
+    parts.clear();
+    if (document.size() > MaxDefinitionFileSize) {
+        error = QStringLiteral("Soubor je větší než %1 MiB.").arg(MaxDefinitionFileSize / (1024 * 1024));
+        return false;
+    }
+    QXmlStreamReader xml(DecodeDocument(document));
+    int depth = 0;
+    // Text split by references or CDATA sections is one content.
+    QString pending;
+    auto flush = [&] {
+        const QString text = pending.trimmed();
+        pending.clear();
+        if (!text.isEmpty())
+            parts.append({TXmlPart::Content, {}, text, {}});
+    };
+    auto fail = [&](const QString& why) {
+        error = why;
+        parts.clear();
+        return false;
+    };
+    // Where the last start tag ended, while nothing has followed it: an end tag at the same place
+    // closes an empty-element tag, which gives no part.
+    qint64 startEnd = -1;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        const qint64 justStarted = std::exchange(startEnd, -1);
+        if (token == QXmlStreamReader::Characters) {
+            pending += xml.text();
+            continue;
+        }
+        flush();
+        switch (token) {
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            return fail(
+                QStringLiteral("Soubor s definicí typu dokumentu (DTD) nebo entitami se nečte (řádek %1).")
+                    .arg(xml.lineNumber()));
+        case QXmlStreamReader::StartElement: {
+            if (++depth > MaxDepth)
+                return fail(QStringLiteral("Prvky souboru jsou vnořeny hlouběji než %1 úrovní (řádek %2).")
+                                .arg(MaxDepth)
+                                .arg(xml.lineNumber()));
+            TXmlPart part{TXmlPart::StartTag, xml.name().toString(), {}, {}};
+            for (const QXmlStreamAttribute& attribute : xml.attributes())
+                part.Attributes.append({attribute.name().toString(), attribute.value().toString()});
+            parts.append(part);
+            startEnd = xml.characterOffset();
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (justStarted >= 0 && justStarted == xml.characterOffset())
+                parts.removeLast();
+            else
+                parts.append({TXmlPart::EndTag, xml.name().toString(), {}, {}});
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return fail(QStringLiteral("Soubor není platný soubor XML (řádek %1): %2")
+                        .arg(xml.lineNumber())
+                        .arg(xml.errorString()));
+    return true;
+}
+
+QByteArray WriteDefinitionDocument(const QList<TDefinitionTablePair>& pairs)
+{
+    return Writer(pairs).Document();
+}
+
+bool IsAcceptableName(const QString& name)
+{
+    if (name.size() > MaxNameLength || name.contains(QStringLiteral("--")))
+        return false;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control || c == QLatin1Char('"') || c == QLatin1Char('\'') ||
+            c == QLatin1Char(';'))
+            return false;
+    return true;
+}
+
+bool ReadDefinitionDocument(const QByteArray& document, QList<TDefinitionTablePair>& pairs, QString& error)
+{
+    pairs.clear();
+    QList<TXmlPart> parts;
+    if (!ScanXmlParts(document, parts, error))
+        return false;
+
+    bool rootOpen = false, tableOpen = false, fieldsOpen = false, pairOpen = false;
+    bool nested = false;
+    // The texts and their content flags: source and target table, link, source and target field,
+    // operation.
+    enum { OdTabulka, DoTabulka, Propojeni, OdPole, DoPole, Operace, TextCount };
+    static const char* const Names[TextCount] = {"OdTabulka", "DoTabulka", "Propojeni",
+                                                 "OdPole",    "DoPole",    "Operace"};
+    QString texts[TextCount];
+    bool reading[TextCount] = {};
+    QString lastStart;
+    int current = -1;
+    // In a nested file, the pair of every open "Tabulka" (-1 until its "Pole").
+    QList<int> open;
+
+    auto is = [](const QString& name, int text) { return name == QLatin1String(Names[text]); };
+    for (const TXmlPart& part : parts) {
+        switch (part.Type) {
+        case TXmlPart::StartTag: {
+            const QString& name = part.Name;
+            if (name == Root) {
+                rootOpen = true;
+                for (const auto& [attribute, value] : part.Attributes)
+                    if (attribute == QLatin1String("verze"))
+                        nested = value == NestedVersion;
+            }
+            reading[OdTabulka] = reading[DoTabulka] = reading[Propojeni] = false;
+            if (name == QLatin1String("Tabulka") && rootOpen) {
+                tableOpen = true;
+                texts[Propojeni].clear();
+                open << -1;
+            } else if ((is(name, OdTabulka) || is(name, DoTabulka) || is(name, Propojeni)) && tableOpen) {
+                for (int t : {OdTabulka, DoTabulka, Propojeni})
+                    reading[t] = reading[t] || is(name, t);
+            } else if (name == QLatin1String("Pole") && tableOpen) {
+                int parent = current;
+                if (nested) {
+                    parent = -1;
+                    for (qsizetype i = open.size() - 2; i >= 0 && parent < 0; --i)
+                        parent = open[i];
+                }
+                pairs.append({parent, texts[OdTabulka], texts[DoTabulka], texts[Propojeni], {}});
+                current = int(pairs.size() - 1);
+                if (!open.isEmpty())
+                    open.last() = current;
+                fieldsOpen = true;
+            } else if (name == QLatin1String("Dvojice") && fieldsOpen) {
+                pairOpen = true;
+                texts[Operace].clear();
+            } else if ((is(name, OdPole) || is(name, DoPole) || is(name, Operace)) && pairOpen) {
+                for (int t : {OdPole, DoPole, Operace})
+                    reading[t] = reading[t] || is(name, t);
+            }
+            lastStart = name;
+            break;
+        }
+        case TXmlPart::EndTag:
+            if (part.Name == QLatin1String("Pole")) {
+                fieldsOpen = false;
+            } else if (part.Name == QLatin1String("Dvojice") && pairOpen) {
+                pairOpen = false;
+                if (current >= 0)
+                    pairs[current].Fields.append({texts[OdPole], texts[DoPole], texts[Operace]});
+            } else if (part.Name == QLatin1String("Tabulka") && !open.isEmpty()) {
+                open.removeLast();
+            }
+            for (int t : {OdPole, DoPole, Operace})
+                if (is(lastStart, t))
+                    reading[t] = false;
+            break;
+        case TXmlPart::Content:
+            for (int t = 0; t < TextCount; ++t)
+                if (reading[t])
+                    texts[t] = part.Text;
+            break;
+        }
+    }
+
+    auto refuse = [&](const QString& name) {
+        error =
+            QStringLiteral("Název \"%1\" v souboru není přípustný: název může mít nejvýše %2 znaků a nesmí "
+                           "obsahovat řídicí znaky, uvozovky, apostrofy, \";\" ani \"--\".")
+                .arg(name.left(60))
+                .arg(MaxNameLength);
+        pairs.clear();
+        return false;
+    };
+    for (const TDefinitionTablePair& pair : pairs) {
+        for (const QString* name : {&pair.Source, &pair.Target, &pair.Link})
+            if (!IsAcceptableName(*name))
+                return refuse(*name);
+        for (const TDefinitionFieldPair& field : pair.Fields)
+            for (const QString* name : {&field.Source, &field.Target, &field.Operation})
+                if (!IsAcceptableName(*name))
+                    return refuse(*name);
+    }
+    return true;
+}
+
+} // namespace vx::exchange
