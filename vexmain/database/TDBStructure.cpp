@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <cerrno>
 #include <exception>
@@ -502,16 +503,21 @@ void TDBStructure::lowerFlags()
 // The address book is looked up by outside key and by firm name for every document read, the
 // restriction links by their source for every stop and route saved: those columns are indexed.
 // The indexes only speed the lookups up, so one that cannot be made (no right to, an old
-// server) leaves the schema as it was.
+// server) leaves the schema as it was. In a firm file the address book's text columns carry the
+// program's own collation: an index on them would keep every other tool (sqlite3, a script of
+// the firm) from writing the table, so the file indexes the links only.
 void TDBStructure::addLookupIndexes(TADOConnection* connection)
 {
     if (!ensureOpen(connection))
         return;
-    const bool guarded = connection->inTransaction() && connection->dialect() == vx::ado::Dialect::Postgres;
+    const bool server = connection->dialect() == vx::ado::Dialect::Postgres;
+    const bool guarded = connection->inTransaction() && server;
     for (const char* statement : {"CREATE INDEX IF NOT EXISTS adf_exklic ON adf (exklic)",
                                   "CREATE INDEX IF NOT EXISTS adf_firma ON adf (firma)",
                                   "CREATE INDEX IF NOT EXISTS propojeniomezeni_zdroj ON propojeniomezeni "
                                   "(idkliczdroj, idtypzdroje)"}) {
+        if (!server && std::strncmp(statement, "CREATE INDEX IF NOT EXISTS adf_", 31) == 0)
+            continue;
         QSqlQuery q(connection->database());
         if (guarded && !q.exec(QStringLiteral("SAVEPOINT vx_index")))
             return;
