@@ -1,6 +1,8 @@
 // Route search on the generated grid network of 179,400 edges (netgen.py grid, 64 areas):
 // 1,000 seeded random routes in the shortest mode, time per route and labels touched, against
 // a plain binary-heap Dijkstra over the same directed edges in the same run, and peak memory.
+// The same network loaded without preloading (each computation reads the blocks of the areas it
+// touches) against the preloaded one, route by route, on the first 200 routes.
 
 #include <benchmark/benchmark.h>
 
@@ -25,10 +27,12 @@ namespace {
 constexpr int Nodes = 300;
 constexpr int Spacing = 300;
 constexpr int Routes = 1000;
+constexpr int FileRoutes = 200;
 
 struct Fixture {
     QTemporaryDir dir;
     CRoutesEngine engine{1};
+    CRoutesEngine fromFile{2}; // not preloaded
     std::vector<std::pair<POINT, POINT>> routes;
     // Plain graph: node = offset of the area + 2 × edge + direction.
     std::map<std::uint16_t, std::uint32_t> offsets;
@@ -43,7 +47,8 @@ struct Fixture {
                                  dir.filePath("grid.mrf"), "--nodes", QString::number(Nodes)});
         if (!python.waitForFinished(600000) || python.exitCode() != 0)
             return;
-        if (!engine.InitializeEngine(dir.filePath("grid.mrf"), 1))
+        if (!engine.InitializeEngine(dir.filePath("grid.mrf"), 1) ||
+            !fromFile.InitializeEngine(dir.filePath("grid.mrf"), 0))
             return;
         std::uint32_t total = 0;
         const std::vector<CArea*> areas = engine.GetAreasArray()->GetAreas();
@@ -176,6 +181,49 @@ void BM_RouteSearch(benchmark::State& state)
     state.counters["peak_KiB"] = double(PeakKiB());
 }
 BENCHMARK(BM_RouteSearch)->Unit(benchmark::kSecond)->Iterations(1);
+
+std::uint32_t RouteCost(CRoutesEngine& engine, POINT from, POINT to)
+{
+    std::uint32_t count = 0;
+    TRouteDescription* records = nullptr;
+    CRoutesEngine::TRouteStatistics statistics;
+    const int ok = engine.ComputeRoute(1, nullptr, nullptr, 100, 0, 100, 100, 100, "GRID", from, "GRID", to,
+                                       nullptr, &count, &records, {}, &statistics);
+    FreeRouteDescription(count, records);
+    return ok ? statistics.m_Cost : 0xFFFFFFFF;
+}
+
+void BM_RouteSearchFromFile(benchmark::State& state)
+{
+    if (!fixture->ok) {
+        state.SkipWithError("grid network not written");
+        return;
+    }
+    std::uint64_t mismatches = 0;
+    const std::uint64_t blocks = CAreaBlock::GetReadCount();
+    double fromFile = 0, preloaded = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < FileRoutes; ++k) {
+            const auto& [from, to] = fixture->routes[std::size_t(k)];
+            auto t0 = std::chrono::steady_clock::now();
+            const std::uint32_t cost = RouteCost(fixture->fromFile, from, to);
+            auto t1 = std::chrono::steady_clock::now();
+            const std::uint32_t reference = RouteCost(fixture->engine, from, to);
+            auto t2 = std::chrono::steady_clock::now();
+            fromFile += std::chrono::duration<double>(t1 - t0).count();
+            preloaded += std::chrono::duration<double>(t2 - t1).count();
+            mismatches += cost != reference;
+        }
+    }
+    const double routes = double(state.iterations()) * FileRoutes;
+    state.counters["ms_per_route"] = fromFile * 1000 / routes;
+    state.counters["preloaded_ms_per_route"] = preloaded * 1000 / routes;
+    state.counters["ratio"] = preloaded > 0 ? fromFile / preloaded : 0;
+    state.counters["blocks_per_route"] = double(CAreaBlock::GetReadCount() - blocks) / routes;
+    state.counters["blocks_held"] = double(CAreaBlock::GetHeldCount());
+    state.counters["cost_differs"] = mismatches / double(state.iterations());
+}
+BENCHMARK(BM_RouteSearchFromFile)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "mapengine/routes/RoutesReport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 TEdgeDescription CArea::m_pCommonEdgesDescriptionBuffer[MaxAreaEdges + 1];
@@ -29,7 +30,30 @@ private:
     const CInterlockedScalar<std::uint16_t>& m_Label;
 };
 
+std::atomic<std::int64_t> heldBlocks(0);
+std::atomic<std::uint64_t> readBlocks(0);
+
 } // namespace
+
+CAreaBlock::CAreaBlock()
+{
+    ++heldBlocks;
+}
+
+CAreaBlock::~CAreaBlock()
+{
+    --heldBlocks;
+}
+
+std::int64_t CAreaBlock::GetHeldCount()
+{
+    return heldBlocks.load();
+}
+
+std::uint64_t CAreaBlock::GetReadCount()
+{
+    return readBlocks.load();
+}
 
 CArea::CArea(CAreasArray* owner, TAreaInfo* info, CMRFFile* file, int preload)
     : m_pOwner(owner), m_pFile(file)
@@ -152,12 +176,12 @@ void CArea::ReleaseEdgesDescription()
         --m_pCommonEdgesDescriptionBufferAccessCount;
 }
 
-std::uint16_t CArea::FindIndex(std::uint32_t ecode)
+std::uint16_t CArea::FindIndex(std::uint32_t ecode, const CAreaBlock* block)
 {
     const std::uint32_t n = m_Info.m_EdgesCount;
     if (n == 0)
         return NoEdge;
-    const TEdgeDescription* d = GetEdgesDescription();
+    const TEdgeDescription* d = block ? block->m_Descriptions.data() : GetEdgesDescription();
     if (!d)
         return NoEdge;
     std::uint16_t lo = 0, hi = std::uint16_t(n - 1), found = NoEdge;
@@ -178,17 +202,47 @@ std::uint16_t CArea::FindIndex(std::uint32_t ecode)
         else if (d[hi].m_ECode == ecode)
             found = hi;
     }
-    ReleaseEdgesDescription();
+    if (!block)
+        ReleaseEdgesDescription();
     return found;
 }
 
-std::uint16_t CArea::EdgeCodeE2I(std::uint32_t ecode)
+std::uint16_t CArea::EdgeCodeE2I(std::uint32_t ecode, const CAreaBlock* block)
 {
-    return FindIndex(ecode);
+    return FindIndex(ecode, block);
 }
 
-int CArea::ReadBlock(std::uint64_t offset, void* buffer, std::uint32_t count)
+std::unique_ptr<CAreaBlock> CArea::ReadWholeBlock()
 {
+    if (!m_OwnDescriptions.empty())
+        return nullptr;
+    const std::uint64_t size = m_Layout.BlockSize();
+    if (m_Layout.m_Position + size > 0xFFFFFFFFull)
+        return nullptr;
+    std::vector<unsigned char> raw(size);
+    try {
+        if (m_pFile->ReadAt(raw.data(), m_Layout.m_Position, std::uint32_t(size)) != size)
+            return nullptr;
+    } catch (const vx::file::FileException&) {
+        return nullptr;
+    }
+    auto block = std::make_unique<CAreaBlock>();
+    block->m_Descriptions.resize(std::size_t(m_Info.m_EdgesCount) + 1);
+    DecodeEdgeDescriptions(raw.data(), block->m_Descriptions.size(), block->m_Descriptions.data());
+    block->m_Links.resize(m_Info.m_EdgeConnectionsCount);
+    DecodeLinks(raw.data() + m_Layout.FirstLink(), block->m_Links.size(), block->m_Links.data());
+    block->m_Rest.assign(raw.begin() + std::ptrdiff_t(m_Layout.FirstShape()), raw.end());
+    ++readBlocks;
+    return block;
+}
+
+int CArea::ReadBlock(std::uint64_t offset, void* buffer, std::uint32_t count, const CAreaBlock* block)
+{
+    const std::uint64_t rest = m_Layout.FirstShape();
+    if (block && offset >= rest && offset - rest + count <= block->m_Rest.size()) {
+        std::memcpy(buffer, block->m_Rest.data() + (offset - rest), count);
+        return 1;
+    }
     const std::uint64_t position = m_Layout.m_Position + offset;
     if (position + count > 0xFFFFFFFFull)
         return 0;
@@ -200,25 +254,28 @@ int CArea::ReadBlock(std::uint64_t offset, void* buffer, std::uint32_t count)
     }
 }
 
-std::uint32_t CArea::EdgeCodeI2E(std::uint16_t index)
+std::uint32_t CArea::EdgeCodeI2E(std::uint16_t index, const CAreaBlock* block)
 {
     if (index >= m_Info.m_EdgesCount)
         return NoObject;
     if (!m_OwnDescriptions.empty())
         return m_OwnDescriptions[index].m_ECode;
+    if (block)
+        return block->m_Descriptions[index].m_ECode;
     unsigned char bytes[4];
     if (!ReadBlock(std::uint64_t(index) * EdgeDescriptionSize, bytes, 4))
         return NoObject;
     return ReadLE32(bytes);
 }
 
-int CArea::GetEdgeDescription(std::uint16_t index, TEdgeDescription pair[2])
+int CArea::GetEdgeDescription(std::uint16_t index, TEdgeDescription pair[2], const CAreaBlock* block)
 {
     if (index >= m_Info.m_EdgesCount)
         return 0;
-    if (!m_OwnDescriptions.empty()) {
-        pair[0] = m_OwnDescriptions[index];
-        pair[1] = m_OwnDescriptions[index + 1];
+    if (!m_OwnDescriptions.empty() || block) {
+        const std::vector<TEdgeDescription>& d = block ? block->m_Descriptions : m_OwnDescriptions;
+        pair[0] = d[index];
+        pair[1] = d[index + 1];
         return 1;
     }
     unsigned char bytes[2 * EdgeDescriptionSize];
@@ -228,7 +285,7 @@ int CArea::GetEdgeDescription(std::uint16_t index, TEdgeDescription pair[2])
     return 1;
 }
 
-int CArea::GetEdgeLinks(std::uint32_t count, std::uint32_t blockOffset, TLink* out)
+int CArea::GetEdgeLinks(std::uint32_t count, std::uint32_t blockOffset, TLink* out, const CAreaBlock* block)
 {
     const std::uint64_t first = m_Layout.FirstLink();
     if (count > MaxEdgeLinks || blockOffset < first ||
@@ -238,6 +295,11 @@ int CArea::GetEdgeLinks(std::uint32_t count, std::uint32_t blockOffset, TLink* o
         return 1;
     if (!m_OwnLinks.empty()) {
         std::copy_n(m_OwnLinks.begin() + (blockOffset - first) / LinkSize, count, out);
+        return 1;
+    }
+    // An offset between two words is read from the file, as it stands.
+    if (block && (blockOffset - first) % LinkSize == 0) {
+        std::copy_n(block->m_Links.begin() + (blockOffset - first) / LinkSize, count, out);
         return 1;
     }
     unsigned char bytes[MaxEdgeLinks * LinkSize];
@@ -251,10 +313,10 @@ int CArea::GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, 
                                     POINT* start, POINT* end, std::uint32_t* stepCount,
                                     std::vector<TEdgePoint>* steps, std::uint32_t* linkCount,
                                     std::vector<TLink>* links, TEdgeNearestObjects* nearest,
-                                    std::vector<TJunctionDelay>* delays)
+                                    std::vector<TJunctionDelay>* delays, const CAreaBlock* block)
 {
     TEdgeDescription pair[2];
-    if (!GetEdgeDescription(index, pair))
+    if (!GetEdgeDescription(index, pair, block))
         return 0;
 
     // Everything is read first, so that a failure writes nothing.
@@ -267,7 +329,7 @@ int CArea::GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, 
             return 0;
         const std::uint32_t size = to - from;
         std::vector<unsigned char> bytes(size);
-        if (!ReadBlock(from, bytes.data(), size))
+        if (!ReadBlock(from, bytes.data(), size, block))
             return 0;
         first.x = static_cast<std::int32_t>(ReadLE32(bytes.data()));
         first.y = static_cast<std::int32_t>(ReadLE32(bytes.data() + 4));
@@ -289,13 +351,13 @@ int CArea::GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, 
         if (pair[1].m_LinkOffset < pair[0].m_LinkOffset)
             return 0;
         count = (pair[1].m_LinkOffset - pair[0].m_LinkOffset) / LinkSize;
-        if (!GetEdgeLinks(count, pair[0].m_LinkOffset, linkWords))
+        if (!GetEdgeLinks(count, pair[0].m_LinkOffset, linkWords, block))
             return 0;
         if (delays && HasJunctionDelays() && count > 0) {
             unsigned char bytes[MaxEdgeLinks * JunctionDelaySize];
             const std::uint64_t at =
                 m_Layout.FirstJunctionDelay() + (pair[0].m_LinkOffset - m_Layout.FirstLink());
-            if (!ReadBlock(at, bytes, count * JunctionDelaySize))
+            if (!ReadBlock(at, bytes, count * JunctionDelaySize, block))
                 return 0;
             DecodeJunctionDelays(bytes, count, delayWords);
         }
@@ -305,7 +367,7 @@ int CArea::GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, 
     if (nearest && HasEdgeNearestObjects()) {
         unsigned char bytes[NearestObjectsSize];
         if (!ReadBlock(m_Layout.FirstNearestObject() + std::uint64_t(index) * NearestObjectsSize, bytes,
-                       sizeof bytes))
+                       sizeof bytes, block))
             return 0;
         objects = DecodeNearestObjects(bytes);
     }

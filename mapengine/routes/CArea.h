@@ -2,7 +2,7 @@
 // One area (region) of a route network: its record from the areas table and the edge queries on
 // its block of the main network file. An area keeps its own edge descriptions and links when the
 // network is preloaded; otherwise it borrows the one description buffer that all areas of all
-// loaded networks share.
+// loaded networks share, or a route computation hands it the block it read for the area.
 
 #include "mapengine/routes/RoutesExport.h"
 #include <QString>
@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -31,6 +32,25 @@ class ROUTES_EXPORT CAreaFormatError : public std::runtime_error {
 public:
     explicit CAreaFormatError(const QString& text) : std::runtime_error(text.toStdString()), m_Text(text) {}
     QString m_Text;
+};
+
+// The block of one area read in one step for a route computation: the descriptions and links
+// decoded, the rest (shapes, nearest objects, junction delays) as stored. A computation keeps the
+// blocks of the areas it touches until it ends.
+class ROUTES_EXPORT CAreaBlock {
+public:
+    CAreaBlock();
+    ~CAreaBlock();
+    CAreaBlock(const CAreaBlock&) = delete;
+    CAreaBlock& operator=(const CAreaBlock&) = delete;
+
+    std::vector<TEdgeDescription> m_Descriptions; // N + 1
+    std::vector<TLink> m_Links;
+    std::vector<unsigned char> m_Rest; // from the first shape byte to the end of the block
+
+    // Blocks in memory now, and blocks read since the process began (for tests and benchmarks).
+    static std::int64_t GetHeldCount();
+    static std::uint64_t GetReadCount();
 };
 
 class ROUTES_EXPORT CArea {
@@ -69,9 +89,14 @@ public:
     bool HasOwnDescriptions() const { return !m_OwnDescriptions.empty(); }
 
     // Internal index of an external edge code; 0xFFFF when the area has no such edge.
-    std::uint16_t EdgeCodeE2I(std::uint32_t ecode);
+    std::uint16_t EdgeCodeE2I(std::uint32_t ecode, const CAreaBlock* block = nullptr);
     // External code of an internal index; 0xFFFFFFFF for an index out of range.
-    std::uint32_t EdgeCodeI2E(std::uint16_t index);
+    std::uint32_t EdgeCodeI2E(std::uint16_t index, const CAreaBlock* block = nullptr);
+
+    // The whole block read in one step, for a computation to pass to the queries that take one;
+    // null when the area keeps its own descriptions and links or the block cannot be read whole
+    // (the queries then read the file piece by piece, with its errors reported as they arise).
+    std::unique_ptr<CAreaBlock> ReadWholeBlock();
 
     // The properties of an edge, each written only when its pointer is given: the steps of the
     // shape (vertex j+1 = vertex j + step j), the links, the nearest objects and the junction
@@ -106,16 +131,20 @@ public:
     // Route points (CAreaRoutePoints.cpp).
     // 1 when the edge may be a route's start or target.
     static bool IsEdgeUsable(TEdgeFlags flags, const TLink* links, std::uint32_t count, std::uint16_t self);
+    // The queries below that take a computation's id read through the blocks of that computation
+    // (0: none, straight from the file).
     // Smallest distance of a usable edge from the point, its index in *index; 0xFFFFFFFF none.
-    std::uint32_t GetNearestEdge(POINT point, std::uint16_t* index);
+    std::uint32_t GetNearestEdge(POINT point, std::uint16_t* index, std::uint16_t computationID = 0);
     // Part of the edge between the point's foot and the end where it joins the neighbour.
     int GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::uint16_t neighbourArea,
-                    std::uint16_t neighbourIndex, std::uint32_t* count, POINT** points);
+                    std::uint16_t neighbourIndex, std::uint32_t* count, POINT** points,
+                    std::uint16_t computationID = 0);
     // Part of the edge between the point's foot and its start point (atEnd false) or end point.
     int GetEdgePartToEnd(POINT point, POINT* nearest, std::uint16_t index, bool atEnd, std::uint32_t* count,
-                         POINT** points);
+                         POINT** points, std::uint16_t computationID = 0);
     // 1 when the edge's link to the given edge enters it at its end point, 0 at its start, -1 none.
-    int EntersAtEnd(std::uint16_t index, std::uint16_t nextArea, std::uint16_t nextIndex);
+    int EntersAtEnd(std::uint16_t index, std::uint16_t nextArea, std::uint16_t nextIndex,
+                    std::uint16_t computationID = 0);
     // Part of the edge between the computation's recorded start and target points.
     int GetEdgePart(std::uint16_t computationID, POINT start, POINT* nearestStart, POINT target,
                     POINT* nearestTarget, std::uint16_t index, std::uint32_t* count, POINT** points);
@@ -124,11 +153,14 @@ public:
                                const char* targetMap, POINT target, const TSearchParameters& parameters);
     void ComputationUninitialize(std::uint16_t computationID);
     CAreaComputationData* GetAreaComputationData(std::uint16_t computationID);
+    // The block the computation read for this area; null for none (see ReadWholeBlock).
+    const CAreaBlock* GetComputationBlock(std::uint16_t computationID);
     // The shape as vertices; 0 for an unknown index.
-    int GetEdgeShape(std::uint16_t index, POINT* start, std::vector<TEdgePoint>* steps);
+    int GetEdgeShape(std::uint16_t index, POINT* start, std::vector<TEdgePoint>* steps,
+                     const CAreaBlock* block = nullptr);
     // Description, links and delays of an edge by index, for the search.
     int GetSearchEdge(std::uint16_t index, TEdgeDescription* description, std::uint32_t* linkCount,
-                      TLink* links, TJunctionDelay* delays);
+                      TLink* links, TJunctionDelay* delays, const CAreaBlock* block = nullptr);
     const TBorderStructure& GetBorderStructure(std::uint32_t i) const { return m_Info.m_BorderStructures[i]; }
 
 protected:
@@ -136,20 +168,23 @@ protected:
     int GetEdgePropertiesOfIndex(std::uint16_t index, std::uint32_t* length, TEdgeFlags* flags, POINT* start,
                                  POINT* end, std::uint32_t* stepCount, std::vector<TEdgePoint>* steps,
                                  std::uint32_t* linkCount, std::vector<TLink>* links,
-                                 TEdgeNearestObjects* nearest, std::vector<TJunctionDelay>* delays);
+                                 TEdgeNearestObjects* nearest, std::vector<TJunctionDelay>* delays,
+                                 const CAreaBlock* block = nullptr);
     // The (N+1) descriptions: the own copy, or the shared buffer (then ReleaseEdgesDescription
     // must follow); null when the shared buffer could not be loaded.
     const TEdgeDescription* GetEdgesDescription();
     void ReleaseEdgesDescription();
     // Records index and index + 1.
-    int GetEdgeDescription(std::uint16_t index, TEdgeDescription pair[2]);
+    int GetEdgeDescription(std::uint16_t index, TEdgeDescription pair[2], const CAreaBlock* block = nullptr);
     // count link words at the block offset.
-    int GetEdgeLinks(std::uint32_t count, std::uint32_t blockOffset, TLink* out);
+    int GetEdgeLinks(std::uint32_t count, std::uint32_t blockOffset, TLink* out,
+                     const CAreaBlock* block = nullptr);
 
 private:
     std::uint16_t EngineID() const;
-    std::uint16_t FindIndex(std::uint32_t ecode);
-    int ReadBlock(std::uint64_t offset, void* buffer, std::uint32_t count);
+    std::uint16_t FindIndex(std::uint32_t ecode, const CAreaBlock* block = nullptr);
+    // count bytes at the block offset, from the given block when it holds them, else the file.
+    int ReadBlock(std::uint64_t offset, void* buffer, std::uint32_t count, const CAreaBlock* block = nullptr);
 
     CAreasArray* m_pOwner;
     TAreaInfo m_Info;

@@ -65,6 +65,15 @@ CAreaComputationData::~CAreaComputationData()
         CBufferPool::Instance().Free(m_pLabels);
 }
 
+const CAreaBlock* CAreaComputationData::GetBlock() const
+{
+    if (!m_BlockTried) {
+        m_BlockTried = true;
+        m_pBlock = m_pArea->ReadWholeBlock();
+    }
+    return m_pBlock.get();
+}
+
 void CAreaComputationData::SetStartEdge(std::uint16_t index)
 {
     m_StartEdge = index;
@@ -81,7 +90,7 @@ void CAreaComputationData::SetTargetEdge(std::uint16_t index)
 
 void CAreaComputationData::AddForbiddenEdge(std::uint32_t ecode)
 {
-    const std::uint16_t index = m_pArea->EdgeCodeE2I(ecode);
+    const std::uint16_t index = m_pArea->EdgeCodeE2I(ecode, GetBlock());
     if (index != NoEdge)
         m_Forbidden.push_back(index);
 }
@@ -135,8 +144,9 @@ bool CAreaComputationData::PartialLengths(std::uint16_t edge, POINT point, doubl
     POINT start;
     std::vector<TEdgePoint> steps;
     TEdgeDescription d;
-    if (!m_pArea->GetEdgeShape(edge, &start, &steps) ||
-        !m_pArea->GetSearchEdge(edge, &d, nullptr, nullptr, nullptr))
+    const CAreaBlock* block = GetBlock();
+    if (!m_pArea->GetEdgeShape(edge, &start, &steps, block) ||
+        !m_pArea->GetSearchEdge(edge, &d, nullptr, nullptr, nullptr, block))
         return false;
     std::vector<QPoint> v(steps.size() + 1);
     v[0] = QPoint(start.x, start.y);
@@ -291,7 +301,7 @@ std::uint64_t CAreaComputationData::ExpandStart()
                        nullptr, &targetRaw);
         POINT segmentStart;
         std::vector<TEdgePoint> steps;
-        m_pArea->GetEdgeShape(m_StartEdge, &segmentStart, &steps);
+        m_pArea->GetEdgeShape(m_StartEdge, &segmentStart, &steps, GetBlock());
         for (std::uint32_t i = 0; i < startSegment && i < steps.size(); ++i) {
             segmentStart.x += steps[i].dx;
             segmentStart.y += steps[i].dy;
@@ -310,7 +320,7 @@ std::uint64_t CAreaComputationData::ExpandStart()
     std::uint32_t count = 0;
     TLink links[MaxEdgeLinks];
     TJunctionDelay delays[MaxEdgeLinks];
-    if (!m_pArea->GetSearchEdge(m_StartEdge, &d, &count, links, delays))
+    if (!m_pArea->GetSearchEdge(m_StartEdge, &d, &count, links, delays, GetBlock()))
         return found;
     if (m_Mode != 0 || !m_pArea->HasJunctionDelays())
         std::fill(delays, delays + count, TJunctionDelay(0));
@@ -367,6 +377,7 @@ int CAreaComputationData::ExpandStep(std::uint64_t* found, int* exhausted)
     }
     TLink links[MaxEdgeLinks];
     TJunctionDelay delays[MaxEdgeLinks];
+    const CAreaBlock* block = GetBlock();
     for (std::uint16_t node : run) {
         if (node == m_TargetNode)
             return 1;
@@ -374,7 +385,7 @@ int CAreaComputationData::ExpandStep(std::uint64_t* found, int* exhausted)
         const int direction = node & 1;
         TEdgeDescription d;
         std::uint32_t count = 0;
-        if (edge >= m_EdgesCount || !m_pArea->GetSearchEdge(edge, &d, &count, links, delays))
+        if (edge >= m_EdgesCount || !m_pArea->GetSearchEdge(edge, &d, &count, links, delays, block))
             continue;
         const TEdgeFlags f = d.m_Flags;
         if ((!f.IsSpecial() && f.GetRoadClass() > m_ClassLimit && f.GetClassOverride() == 0) ||
@@ -448,7 +459,7 @@ void CAreaComputationData::EnterFromNeighbour(std::uint16_t sourceArea, std::uin
                                               std::uint32_t ecode, std::uint32_t cost, int direction,
                                               std::uint64_t offset)
 {
-    const std::uint16_t edge = m_pArea->EdgeCodeE2I(ecode);
+    const std::uint16_t edge = m_pArea->EdgeCodeE2I(ecode, GetBlock());
     if (edge == NoEdge)
         return;
     const std::uint16_t entry = std::uint16_t(2 * edge + direction);

@@ -4,6 +4,7 @@
 // target edges that lie in it, and the computation's parameters.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mapengine/routes/MRFRecords.h"
@@ -11,6 +12,7 @@
 #include "mapengine/routes/TRouteDescription.h"
 
 class CArea;
+class CAreaBlock;
 class CAreasArray;
 class CEngineComputationData;
 class CRoutesEngine;
@@ -59,6 +61,9 @@ public:
                         double* rawToStart = nullptr) const;
 
     CArea* GetArea() const { return m_pArea; }
+    // The area's block, read on first use and kept until the computation ends; null when the
+    // area keeps its own records or the block cannot be read whole.
+    const CAreaBlock* GetBlock() const;
     std::uint32_t GetHeadCost() const;
     bool IsOpen() const { return m_pLabels != nullptr; }
     bool IsStartInArea() const { return m_StartInArea; }
@@ -140,4 +145,6 @@ private:
     std::uint32_t m_RoadsCount;
     double m_MaxSpeed;
     std::uint64_t m_LabelsTouched = 0;
+    mutable std::unique_ptr<CAreaBlock> m_pBlock;
+    mutable bool m_BlockTried = false;
 };

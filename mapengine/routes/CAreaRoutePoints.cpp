@@ -68,17 +68,18 @@ bool CArea::IsEdgeUsable(TEdgeFlags flags, const TLink* links, std::uint32_t cou
     return false;
 }
 
-int CArea::GetEdgeShape(std::uint16_t index, POINT* start, std::vector<TEdgePoint>* steps)
+int CArea::GetEdgeShape(std::uint16_t index, POINT* start, std::vector<TEdgePoint>* steps,
+                        const CAreaBlock* block)
 {
     return GetEdgePropertiesOfIndex(index, nullptr, nullptr, start, nullptr, nullptr, steps, nullptr, nullptr,
-                                    nullptr, nullptr);
+                                    nullptr, nullptr, block);
 }
 
 int CArea::GetSearchEdge(std::uint16_t index, TEdgeDescription* description, std::uint32_t* linkCount,
-                         TLink* links, TJunctionDelay* delays)
+                         TLink* links, TJunctionDelay* delays, const CAreaBlock* block)
 {
     TEdgeDescription pair[2];
-    if (!GetEdgeDescription(index, pair))
+    if (!GetEdgeDescription(index, pair, block))
         return 0;
     *description = pair[0];
     if (!linkCount)
@@ -86,7 +87,7 @@ int CArea::GetSearchEdge(std::uint16_t index, TEdgeDescription* description, std
     if (pair[1].m_LinkOffset < pair[0].m_LinkOffset)
         return 0;
     const std::uint32_t count = (pair[1].m_LinkOffset - pair[0].m_LinkOffset) / LinkSize;
-    if (!GetEdgeLinks(count, pair[0].m_LinkOffset, links))
+    if (!GetEdgeLinks(count, pair[0].m_LinkOffset, links, block))
         return 0;
     *linkCount = count;
     if (delays) {
@@ -95,7 +96,7 @@ int CArea::GetSearchEdge(std::uint16_t index, TEdgeDescription* description, std
             unsigned char bytes[MaxEdgeLinks * JunctionDelaySize];
             const std::uint64_t at =
                 m_Layout.FirstJunctionDelay() + (pair[0].m_LinkOffset - m_Layout.FirstLink());
-            if (!ReadBlock(at, bytes, count * JunctionDelaySize))
+            if (!ReadBlock(at, bytes, count * JunctionDelaySize, block))
                 return 0;
             DecodeJunctionDelays(bytes, count, delays);
         }
@@ -103,36 +104,52 @@ int CArea::GetSearchEdge(std::uint16_t index, TEdgeDescription* description, std
     return 1;
 }
 
-std::uint32_t CArea::GetNearestEdge(POINT point, std::uint16_t* index)
+std::uint32_t CArea::GetNearestEdge(POINT point, std::uint16_t* index, std::uint16_t computationID)
 {
     const std::uint32_t n = m_Info.m_EdgesCount;
     if (n == 0)
         return 0xFFFFFFFF;
-    const TEdgeDescription* d = GetEdgesDescription();
-    if (!d)
-        return 0xFFFFFFFF;
-    std::vector<TEdgeDescription> descriptions(d, d + n + 1);
-    ReleaseEdgesDescription();
-    std::vector<unsigned char> shapes(m_Info.m_EdgeShapeBytes);
-    std::vector<TLink> links(m_Info.m_EdgeConnectionsCount);
-    if (!shapes.empty() && !ReadBlock(m_Layout.FirstShape(), shapes.data(), std::uint32_t(shapes.size())))
-        return 0xFFFFFFFF;
-    if (!m_OwnLinks.empty()) {
-        links = m_OwnLinks;
-    } else if (!links.empty()) {
-        std::vector<unsigned char> raw(links.size() * LinkSize);
-        if (!ReadBlock(m_Layout.FirstLink(), raw.data(), std::uint32_t(raw.size())))
+    const std::size_t shapeBytes = m_Info.m_EdgeShapeBytes, linkCount = m_Info.m_EdgeConnectionsCount;
+    std::vector<TEdgeDescription> readDescriptions;
+    std::vector<unsigned char> readShapes;
+    std::vector<TLink> readLinks;
+    const TEdgeDescription* descriptions;
+    const unsigned char* shapes;
+    const TLink* links;
+    if (const CAreaBlock* block = GetComputationBlock(computationID)) {
+        descriptions = block->m_Descriptions.data();
+        shapes = block->m_Rest.data();
+        links = block->m_Links.data();
+    } else {
+        const TEdgeDescription* d = GetEdgesDescription();
+        if (!d)
             return 0xFFFFFFFF;
-        DecodeLinks(raw.data(), links.size(), links.data());
+        readDescriptions.assign(d, d + n + 1);
+        ReleaseEdgesDescription();
+        readShapes.resize(shapeBytes);
+        readLinks.resize(linkCount);
+        if (shapeBytes > 0 && !ReadBlock(m_Layout.FirstShape(), readShapes.data(), std::uint32_t(shapeBytes)))
+            return 0xFFFFFFFF;
+        if (!m_OwnLinks.empty()) {
+            readLinks = m_OwnLinks;
+        } else if (linkCount > 0) {
+            std::vector<unsigned char> raw(linkCount * LinkSize);
+            if (!ReadBlock(m_Layout.FirstLink(), raw.data(), std::uint32_t(raw.size())))
+                return 0xFFFFFFFF;
+            DecodeLinks(raw.data(), linkCount, readLinks.data());
+        }
+        descriptions = readDescriptions.data();
+        shapes = readShapes.data();
+        links = readLinks.data();
     }
     std::uint32_t best = 0xFFFFFFFF;
     const std::uint64_t shapeBase = m_Layout.FirstShape(), linkBase = m_Layout.FirstLink();
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint64_t from = descriptions[i].m_ShapeOffset - shapeBase;
         const std::uint64_t to = descriptions[i + 1].m_ShapeOffset - shapeBase;
-        if (to > shapes.size() || to < from + ShapeStartSize)
+        if (to > shapeBytes || to < from + ShapeStartSize)
             continue;
-        const unsigned char* s = shapes.data() + from;
+        const unsigned char* s = shapes + from;
         const QPoint start(std::int32_t(ReadLE32(s)), std::int32_t(ReadLE32(s + 4)));
         const std::uint32_t steps = std::uint32_t((to - from - ShapeStartSize) / 2);
         const std::uint32_t distance = DistanceFromLine(
@@ -141,10 +158,9 @@ std::uint32_t CArea::GetNearestEdge(POINT point, std::uint16_t* index)
             continue;
         const std::uint64_t l0 = (descriptions[i].m_LinkOffset - linkBase) / LinkSize;
         const std::uint64_t l1 = (descriptions[i + 1].m_LinkOffset - linkBase) / LinkSize;
-        if (l1 < l0 || l1 > links.size())
+        if (l1 < l0 || l1 > linkCount)
             continue;
-        if (IsEdgeUsable(descriptions[i].m_Flags, links.data() + l0, std::uint32_t(l1 - l0),
-                         std::uint16_t(i))) {
+        if (IsEdgeUsable(descriptions[i].m_Flags, links + l0, std::uint32_t(l1 - l0), std::uint16_t(i))) {
             best = distance;
             *index = std::uint16_t(i);
         }
@@ -153,14 +169,15 @@ std::uint32_t CArea::GetNearestEdge(POINT point, std::uint16_t* index)
 }
 
 int CArea::GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::uint16_t neighbourArea,
-                       std::uint16_t neighbourIndex, std::uint32_t* count, POINT** points)
+                       std::uint16_t neighbourIndex, std::uint32_t* count, POINT** points,
+                       std::uint16_t computationID)
 {
     POINT start;
     std::vector<TEdgePoint> steps;
     std::uint32_t linkCount = 0;
     std::vector<TLink> links;
     if (!GetEdgePropertiesOfIndex(index, nullptr, nullptr, &start, nullptr, nullptr, &steps, &linkCount,
-                                  &links, nullptr, nullptr))
+                                  &links, nullptr, nullptr, GetComputationBlock(computationID)))
         return 0;
     const TLink* found = nullptr;
     for (const TLink& link : links) {
@@ -173,7 +190,8 @@ int CArea::GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::ui
             const TBorderStructure& b = m_Info.m_BorderStructures[link.GetIndex()];
             CArea* other =
                 (b.m_NextArea == neighbourArea && m_pOwner) ? m_pOwner->GetArea(neighbourArea) : nullptr;
-            if (other && other->EdgeCodeE2I(b.m_NextAreaEdgeECode) == neighbourIndex) {
+            if (other && other->EdgeCodeE2I(b.m_NextAreaEdgeECode,
+                                            other->GetComputationBlock(computationID)) == neighbourIndex) {
                 found = &link;
                 break;
             }
@@ -184,15 +202,15 @@ int CArea::GetEdgePart(POINT point, POINT* nearest, std::uint16_t index, std::ui
         *points = nullptr;
         return 0;
     }
-    return GetEdgePartToEnd(point, nearest, index, found->LeavesAtEnd(), count, points);
+    return GetEdgePartToEnd(point, nearest, index, found->LeavesAtEnd(), count, points, computationID);
 }
 
 int CArea::GetEdgePartToEnd(POINT point, POINT* nearest, std::uint16_t index, bool atEnd,
-                            std::uint32_t* count, POINT** points)
+                            std::uint32_t* count, POINT** points, std::uint16_t computationID)
 {
     POINT start;
     std::vector<TEdgePoint> steps;
-    if (!GetEdgeShape(index, &start, &steps))
+    if (!GetEdgeShape(index, &start, &steps, GetComputationBlock(computationID)))
         return 0;
     POINT q;
     const std::uint32_t j = Foot(point, start, steps, &q);
@@ -212,12 +230,13 @@ int CArea::GetEdgePartToEnd(POINT point, POINT* nearest, std::uint16_t index, bo
     return 1;
 }
 
-int CArea::EntersAtEnd(std::uint16_t index, std::uint16_t nextArea, std::uint16_t nextIndex)
+int CArea::EntersAtEnd(std::uint16_t index, std::uint16_t nextArea, std::uint16_t nextIndex,
+                       std::uint16_t computationID)
 {
     TEdgeDescription d;
     std::uint32_t count = 0;
     TLink links[MaxEdgeLinks];
-    if (!GetSearchEdge(index, &d, &count, links, nullptr))
+    if (!GetSearchEdge(index, &d, &count, links, nullptr, GetComputationBlock(computationID)))
         return -1;
     for (std::uint32_t i = 0; i < count; ++i) {
         const TLink link = links[i];
@@ -227,7 +246,8 @@ int CArea::EntersAtEnd(std::uint16_t index, std::uint16_t nextArea, std::uint16_
         } else if (link.GetIndex() < m_Info.m_BorderStructures.size()) {
             const TBorderStructure& b = m_Info.m_BorderStructures[link.GetIndex()];
             CArea* other = (b.m_NextArea == nextArea && m_pOwner) ? m_pOwner->GetArea(nextArea) : nullptr;
-            if (other && other->EdgeCodeE2I(b.m_NextAreaEdgeECode) == nextIndex)
+            if (other && other->EdgeCodeE2I(b.m_NextAreaEdgeECode,
+                                            other->GetComputationBlock(computationID)) == nextIndex)
                 return link.EntersAtEnd() ? 1 : 0;
         }
     }
@@ -241,7 +261,7 @@ int CArea::GetEdgePart(std::uint16_t computationID, POINT, POINT* nearestStart, 
     CAreaComputationData* data = GetAreaComputationData(computationID);
     POINT start;
     std::vector<TEdgePoint> steps;
-    if (!data || !GetEdgeShape(index, &start, &steps))
+    if (!data || !GetEdgeShape(index, &start, &steps, data->GetBlock()))
         return 0;
     POINT qa, qb;
     std::uint32_t ja = Foot(data->GetStartPoint(), start, steps, &qa);
@@ -301,6 +321,14 @@ CAreaComputationData* CArea::GetAreaComputationData(std::uint16_t computationID)
     std::lock_guard<std::recursive_mutex> hold(m_Lock);
     auto it = m_Computations.find(computationID);
     return it == m_Computations.end() ? nullptr : it->second;
+}
+
+const CAreaBlock* CArea::GetComputationBlock(std::uint16_t computationID)
+{
+    if (computationID == 0)
+        return nullptr;
+    CAreaComputationData* data = GetAreaComputationData(computationID);
+    return data ? data->GetBlock() : nullptr;
 }
 
 void CAreasArray::InitializeComputation(std::uint16_t computationID, const char* startMap, POINT start,
@@ -366,7 +394,7 @@ std::vector<Candidate> Candidates(const std::vector<CArea*>& areas, const char* 
 } // namespace
 
 static CArea* NearestOnMap(const std::vector<CArea*>& areas, const char* map, POINT point,
-                           std::uint16_t* index)
+                           std::uint16_t* index, std::uint16_t computationID)
 {
     const std::vector<Candidate> candidates = Candidates(areas, map, point);
     CArea* kept = nullptr;
@@ -377,7 +405,7 @@ static CArea* NearestOnMap(const std::vector<CArea*>& areas, const char* map, PO
         if (i > 0 && candidates[i].distance != 0)
             break;
         std::uint16_t edge = NoEdge;
-        const std::uint32_t d = candidates[i].area->GetNearestEdge(point, &edge);
+        const std::uint32_t d = candidates[i].area->GetNearestEdge(point, &edge, computationID);
         if (d < best) {
             best = d;
             kept = candidates[i].area;
@@ -390,7 +418,7 @@ static CArea* NearestOnMap(const std::vector<CArea*>& areas, const char* map, PO
 std::uint32_t CAreasArray::GetNearestEdge(const char* map, POINT point)
 {
     std::uint16_t index = NoEdge;
-    CArea* area = NearestOnMap(GetAreas(), map, point, &index);
+    CArea* area = NearestOnMap(GetAreas(), map, point, &index, 0);
     return area ? area->EdgeCodeI2E(index) : 0xFFFFFFFF;
 }
 
@@ -398,7 +426,7 @@ CAreaComputationData* CAreasArray::AddRoutePoint(std::uint16_t computationID, co
                                                  int start)
 {
     std::uint16_t index = NoEdge;
-    CArea* area = NearestOnMap(GetAreas(), map, point, &index);
+    CArea* area = NearestOnMap(GetAreas(), map, point, &index, computationID);
     CAreaComputationData* data = area ? area->GetAreaComputationData(computationID) : nullptr;
     if (!data)
         return nullptr;

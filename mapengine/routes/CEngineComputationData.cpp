@@ -207,7 +207,7 @@ int CEngineComputationData::Describe(std::uint32_t* count, TRouteDescription** d
             TRouteDescription part;
             SetMapName(part, targetArea);
             part.m_IsPoints = 1;
-            part.m_ECode = targetArea->EdgeCodeI2E(T.m_Edge);
+            part.m_ECode = targetArea->EdgeCodeI2E(T.m_Edge, targetArea->GetComputationBlock(m_ID));
             part.m_Count = n;
             part.m_pData = points;
             out.push_back(part);
@@ -217,11 +217,11 @@ int CEngineComputationData::Describe(std::uint32_t* count, TRouteDescription** d
             const TPathRecord& P = route[route.size() - 2];
             POINT qa = m_Start, qb = m_Target, *points = nullptr;
             std::uint32_t n = 0;
-            startArea->GetEdgePart(m_Start, &qa, S.m_Edge, R.m_Area, R.m_Edge, &n, &points);
+            startArea->GetEdgePart(m_Start, &qa, S.m_Edge, R.m_Area, R.m_Edge, &n, &points, m_ID);
             TRouteDescription startPart;
             SetMapName(startPart, startArea);
             startPart.m_IsPoints = 1;
-            startPart.m_ECode = startArea->EdgeCodeI2E(S.m_Edge);
+            startPart.m_ECode = startArea->EdgeCodeI2E(S.m_Edge, startArea->GetComputationBlock(m_ID));
             startPart.m_Count = n;
             startPart.m_pData = points;
             out.push_back(Connector(startArea, m_Start, qa));
@@ -246,7 +246,8 @@ int CEngineComputationData::Describe(std::uint32_t* count, TRouteDescription** d
                 auto* codes = new std::uint32_t[j - i];
                 for (std::size_t k = i; k < j; ++k) {
                     CArea* a = m_pAreas->GetArea(route[k].m_Area);
-                    codes[k - i] = a ? a->EdgeCodeI2E(route[k].m_Edge) : 0xFFFFFFFF;
+                    codes[k - i] =
+                        a ? a->EdgeCodeI2E(route[k].m_Edge, a->GetComputationBlock(m_ID)) : 0xFFFFFFFF;
                 }
                 list.m_pData = codes;
                 out.push_back(list);
@@ -254,19 +255,19 @@ int CEngineComputationData::Describe(std::uint32_t* count, TRouteDescription** d
             }
             points = nullptr;
             n = 0;
-            if (!targetArea->GetEdgePart(m_Target, &qb, T.m_Edge, P.m_Area, P.m_Edge, &n, &points)) {
+            if (!targetArea->GetEdgePart(m_Target, &qb, T.m_Edge, P.m_Area, P.m_Edge, &n, &points, m_ID)) {
                 // A one-way target edge has no link back to the edge before it: its part then runs
                 // from the end where that edge's link enters it.
                 CArea* previous = m_pAreas->GetArea(P.m_Area);
-                const int atEnd = previous ? previous->EntersAtEnd(P.m_Edge, T.m_Area, T.m_Edge) : -1;
+                const int atEnd = previous ? previous->EntersAtEnd(P.m_Edge, T.m_Area, T.m_Edge, m_ID) : -1;
                 if (atEnd < 0 ||
-                    !targetArea->GetEdgePartToEnd(m_Target, &qb, T.m_Edge, atEnd == 1, &n, &points))
+                    !targetArea->GetEdgePartToEnd(m_Target, &qb, T.m_Edge, atEnd == 1, &n, &points, m_ID))
                     qb = m_Target;
             }
             TRouteDescription targetPart;
             SetMapName(targetPart, targetArea);
             targetPart.m_IsPoints = 1;
-            targetPart.m_ECode = targetArea->EdgeCodeI2E(T.m_Edge);
+            targetPart.m_ECode = targetArea->EdgeCodeI2E(T.m_Edge, targetArea->GetComputationBlock(m_ID));
             targetPart.m_Count = n;
             targetPart.m_pData = points;
             out.push_back(targetPart);
