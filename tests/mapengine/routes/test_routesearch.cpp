@@ -6,6 +6,7 @@
 #include "mapengine/routes/CAreasArray.h"
 #include "mapengine/routes/CBufferPool.h"
 #include "mapengine/routes/CRoutesEngine.h"
+#include "mapengine/routes/RoutesReport.h"
 #include "mapengine/routes/TRouteDescription.h"
 
 #include <QDir>
@@ -79,9 +80,11 @@ void compute(CRoutesEngine& engine, int mode, POINT from, POINT to, Route* route
     route->labels = statistics.m_LabelsTouched;
 }
 
-// Computes every query of the oracle networks and hands each route to visit.
+// Computes every query of the oracle networks and hands each route to visit; the networks are
+// preloaded by turns, or all as preload says (0 or 1).
 void forEachOracleRoute(
-    const std::function<void(const QString& network, const QJsonObject& query, const Route& route)>& visit)
+    const std::function<void(const QString& network, const QJsonObject& query, const Route& route)>& visit,
+    int preload = -1)
 {
     const QString cases = oracleCases();
     QFile file(cases + "/cases.json");
@@ -95,7 +98,9 @@ void forEachOracleRoute(
     int index = 0;
     for (const QJsonValue& n : all["networks"].toArray()) {
         CRoutesEngine engine(1);
-        ASSERT_EQ(engine.InitializeEngine(cases + "/" + n["net"].toString(), index++ % 2), 1);
+        ASSERT_EQ(
+            engine.InitializeEngine(cases + "/" + n["net"].toString(), preload < 0 ? index++ % 2 : preload),
+            1);
         for (const QJsonValue& q : n["queries"].toArray()) {
             const QJsonArray f = q["from"].toArray(), t = q["to"].toArray();
             std::vector<TForbiddenEdge> forbid;
@@ -173,27 +178,35 @@ std::string routeLine(const Route& route)
            std::to_string(route.count) + " " + std::to_string(route.labels) + " " + std::to_string(hash);
 }
 
-} // namespace
-
-// Every route of the random networks and of a grid whose edges cost alike (so that many labels
-// tie) is the one recorded in tests/data/routes/recorded_routes.txt: the same cost, records and
-// number of labels set. VEXLOR_RECORD_ROUTES names a file to write the lines to instead.
-TEST(RouteSearch, RoutesAreTheRecordedOnes)
+// The lines of every oracle route, the networks loaded as preload says (see forEachOracleRoute).
+std::vector<std::string> oracleLines(int preload)
 {
     std::vector<std::string> lines;
     std::map<QString, int> queries;
-    forEachOracleRoute([&](const QString& network, const QJsonObject&, const Route& route) {
-        lines.push_back(network.toStdString() + " " + std::to_string(queries[network]++) + " " +
-                        routeLine(route));
-    });
-    QTemporaryDir dir;
+    forEachOracleRoute(
+        [&](const QString& network, const QJsonObject&, const Route& route) {
+            lines.push_back(network.toStdString() + " " + std::to_string(queries[network]++) + " " +
+                            routeLine(route));
+        },
+        preload);
+    return lines;
+}
+
+// Writes netgen's grid of 30 x 30 junctions in 9 areas, 100 units apart (so that many labels tie).
+QString writeGrid(QTemporaryDir& dir, const QString& name = "grid.mrf", int spacing = 100)
+{
     QProcess python;
-    python.start("python3",
-                 {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "grid",
-                  dir.path() + "/grid.mrf", "--nodes", "30", "--area-nodes", "10", "--spacing", "100"});
-    ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0);
-    CRoutesEngine grid(1);
-    ASSERT_EQ(grid.InitializeEngine(dir.path() + "/grid.mrf", 1), 1);
+    python.start("python3", {qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tools/netgen/netgen.py", "grid",
+                             dir.path() + "/" + name, "--nodes", "30", "--area-nodes", "10", "--spacing",
+                             QString::number(spacing)});
+    EXPECT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0);
+    return dir.path() + "/" + name;
+}
+
+// The lines of 100 seeded routes on the grid in each of the three modes; visit sees each route.
+std::vector<std::string> gridLines(CRoutesEngine& grid, const std::function<void(const Route&)>& visit = {})
+{
+    std::vector<std::string> lines;
     std::uint32_t seed = 12345;
     auto next = [&seed](std::uint32_t range) {
         seed = seed * 1103515245u + 12345u;
@@ -205,8 +218,26 @@ TEST(RouteSearch, RoutesAreTheRecordedOnes)
             Route route;
             compute(grid, mode, from, to, &route, "GRID");
             lines.push_back("grid " + std::to_string(k) + " " + routeLine(route));
+            if (visit)
+                visit(route);
         }
     }
+    return lines;
+}
+
+} // namespace
+
+// Every route of the random networks and of a grid whose edges cost alike (so that many labels
+// tie) is the one recorded in tests/data/routes/recorded_routes.txt: the same cost, records and
+// number of labels set. VEXLOR_RECORD_ROUTES names a file to write the lines to instead.
+TEST(RouteSearch, RoutesAreTheRecordedOnes)
+{
+    std::vector<std::string> lines = oracleLines(-1);
+    QTemporaryDir dir;
+    CRoutesEngine grid(1);
+    ASSERT_EQ(grid.InitializeEngine(writeGrid(dir), 1), 1);
+    for (std::string& line : gridLines(grid))
+        lines.push_back(std::move(line));
 
     const QString recorded =
         qEnvironmentVariable("VEXLOR_SOURCE_DIR") + "/tests/data/routes/recorded_routes.txt";
@@ -279,6 +310,99 @@ void expectPoints(const Route& route, std::uint32_t i, std::vector<POINT> expect
 }
 
 } // namespace
+
+// A network that is not preloaded gives the routes of the preloaded one (cost, records, labels
+// set) on every oracle query and 300 grid routes; each computation reads the block of an area
+// at most once and keeps none after it ends.
+TEST(RouteSearch, NotPreloadedGivesThePreloadedRoutesAndKeepsNoBlock)
+{
+    const std::vector<std::string> preloaded = oracleLines(1);
+    const std::uint64_t before = CAreaBlock::GetReadCount();
+    const std::vector<std::string> fromFile = oracleLines(0);
+    EXPECT_GE(preloaded.size(), 200u);
+    EXPECT_EQ(fromFile, preloaded);
+    EXPECT_GT(CAreaBlock::GetReadCount(), before);
+    EXPECT_EQ(CAreaBlock::GetHeldCount(), 0);
+
+    QTemporaryDir dir;
+    const QString path = writeGrid(dir);
+    CRoutesEngine kept(1), read(2);
+    ASSERT_EQ(kept.InitializeEngine(path, 1), 1);
+    ASSERT_EQ(read.InitializeEngine(path, 0), 1);
+    std::uint64_t reads = CAreaBlock::GetReadCount();
+    const std::vector<std::string> keptLines = gridLines(kept);
+    EXPECT_EQ(CAreaBlock::GetReadCount(), reads);
+    int routes = 0, held = 0, overRead = 0;
+    const std::vector<std::string> readLines = gridLines(read, [&](const Route& route) {
+        routes += route.found;
+        held += CAreaBlock::GetHeldCount() != 0;
+        overRead += CAreaBlock::GetReadCount() - reads > read.GetAreasCount();
+        reads = CAreaBlock::GetReadCount();
+    });
+    EXPECT_EQ(readLines, keptLines);
+    EXPECT_EQ(routes, 300);
+    EXPECT_EQ(held, 0);
+    EXPECT_EQ(overRead, 0);
+}
+
+namespace {
+
+int reportedErrors = 0;
+void countReport(const QString&)
+{
+    ++reportedErrors;
+}
+
+} // namespace
+
+// A network file changed or cut short between two computations: the next computation reads
+// what the file holds now, as an engine that never computed on it does, and a short file is
+// reported as before.
+TEST(RouteSearch, NotPreloadedReadsTheFileAsItIsNow)
+{
+    QTemporaryDir dir;
+    const QString path = writeGrid(dir);
+    QFile wider(writeGrid(dir, "wider.mrf", 110));
+    ASSERT_TRUE(wider.open(QIODevice::ReadOnly));
+    const QByteArray changed = wider.readAll();
+    CRoutesEngine used(1), fresh(2);
+    ASSERT_EQ(used.InitializeEngine(path, 0), 1);
+    ASSERT_EQ(fresh.InitializeEngine(path, 0), 1);
+    const POINT from{250, 300}, to{2600, 2150};
+    Route first;
+    compute(used, 1, from, to, &first, "GRID");
+    ASSERT_EQ(first.found, 1);
+
+    auto rewrite = [&path](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.resize(bytes.size()));
+    };
+    rewrite(changed);
+    Route again, reference;
+    compute(used, 1, from, to, &again, "GRID");
+    compute(fresh, 1, from, to, &reference, "GRID");
+    ASSERT_EQ(again.found, 1);
+    EXPECT_NE(again.cost, first.cost);
+    EXPECT_EQ(routeLine(again), routeLine(reference));
+
+    rewrite(changed.left(changed.size() / 3));
+    const RoutesReportSink previous = SetRoutesReportSink(countReport);
+    reportedErrors = 0;
+    Route shortened;
+    compute(used, 1, from, to, &shortened, "GRID");
+    const int usedErrors = reportedErrors;
+    reportedErrors = 0;
+    Route shortenedReference;
+    compute(fresh, 1, from, to, &shortenedReference, "GRID");
+    SetRoutesReportSink(previous);
+    EXPECT_EQ(shortened.found, 0);
+    EXPECT_EQ(routeLine(shortened), routeLine(shortenedReference));
+    EXPECT_GT(usedErrors, 0);
+    EXPECT_EQ(usedErrors, reportedErrors);
+    EXPECT_EQ(CAreaBlock::GetHeldCount(), 0);
+}
 
 TEST(RouteSearch, TwoEdgeNetworkGivesTheDescriptionRecords)
 {
