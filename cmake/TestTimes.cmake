@@ -6,7 +6,7 @@
 
 set(VX_TEST_TIME_test_vexmain_planning 50)
 set(VX_TEST_TIME_test_mapengine_ruvo 23)
-set(VX_TEST_TIME_test_mapengine_routesearch 17)
+set(VX_TEST_TIME_test_mapengine_routesearch 24)
 set(VX_TEST_TIME_test_vexmain_schema 17)
 set(VX_TEST_TIME_test_platform_report 14)
 set(VX_TEST_TIME_test_vexmain_logbook_gps 14)
