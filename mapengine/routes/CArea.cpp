@@ -1,6 +1,7 @@
 #include "mapengine/routes/CArea.h"
 
 #include "mapengine/routes/CAreasArray.h"
+#include "mapengine/routes/CBufferPool.h"
 #include "mapengine/routes/CMRFFile.h"
 #include "mapengine/routes/CRoadsArray.h"
 #include "mapengine/routes/RoutesReport.h"
@@ -35,13 +36,17 @@ std::atomic<std::uint64_t> readBlocks(0);
 
 } // namespace
 
-CAreaBlock::CAreaBlock()
+CAreaBlock::CAreaBlock(std::uint32_t size)
+    : m_pBytes(static_cast<unsigned char*>(CBufferPool::Instance().Allocate(size))), m_Size(size)
 {
+    if (!m_pBytes)
+        throw std::bad_alloc();
     ++heldBlocks;
 }
 
 CAreaBlock::~CAreaBlock()
 {
+    CBufferPool::Instance().Free(m_pBytes);
     --heldBlocks;
 }
 
@@ -181,29 +186,30 @@ std::uint16_t CArea::FindIndex(std::uint32_t ecode, const CAreaBlock* block)
     const std::uint32_t n = m_Info.m_EdgesCount;
     if (n == 0)
         return NoEdge;
-    const TEdgeDescription* d = block ? block->m_Descriptions.data() : GetEdgesDescription();
+    auto search = [&](auto codeAt) {
+        std::uint16_t lo = 0, hi = std::uint16_t(n - 1);
+        while (lo + 1 < hi) {
+            const std::uint16_t mid = std::uint16_t((lo + hi) / 2);
+            const std::uint32_t code = codeAt(mid);
+            if (code == ecode)
+                return mid;
+            if (code < ecode)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        return codeAt(lo) == ecode ? lo : codeAt(hi) == ecode ? hi : NoEdge;
+    };
+    if (block && m_OwnDescriptions.empty() && block->GetSize() >= n * EdgeDescriptionSize) {
+        const unsigned char* bytes = block->GetBytes();
+        return search(
+            [bytes](std::uint16_t i) { return ReadLE32(bytes + std::size_t(i) * EdgeDescriptionSize); });
+    }
+    const TEdgeDescription* d = GetEdgesDescription();
     if (!d)
         return NoEdge;
-    std::uint16_t lo = 0, hi = std::uint16_t(n - 1), found = NoEdge;
-    while (lo + 1 < hi) {
-        const std::uint16_t mid = std::uint16_t((lo + hi) / 2);
-        if (d[mid].m_ECode == ecode) {
-            found = mid;
-            break;
-        }
-        if (d[mid].m_ECode < ecode)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    if (found == NoEdge) {
-        if (d[lo].m_ECode == ecode)
-            found = lo;
-        else if (d[hi].m_ECode == ecode)
-            found = hi;
-    }
-    if (!block)
-        ReleaseEdgesDescription();
+    const std::uint16_t found = search([d](std::uint16_t i) { return d[i].m_ECode; });
+    ReleaseEdgesDescription();
     return found;
 }
 
@@ -219,28 +225,24 @@ std::unique_ptr<CAreaBlock> CArea::ReadWholeBlock()
     const std::uint64_t size = m_Layout.BlockSize();
     if (m_Layout.m_Position + size > 0xFFFFFFFFull)
         return nullptr;
-    std::vector<unsigned char> raw(size);
+    std::unique_ptr<CAreaBlock> block;
     try {
-        if (m_pFile->ReadAt(raw.data(), m_Layout.m_Position, std::uint32_t(size)) != size)
+        block = std::make_unique<CAreaBlock>(std::uint32_t(size));
+        if (m_pFile->ReadAt(block->GetBytes(), m_Layout.m_Position, std::uint32_t(size)) != size)
             return nullptr;
     } catch (const vx::file::FileException&) {
         return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    auto block = std::make_unique<CAreaBlock>();
-    block->m_Descriptions.resize(std::size_t(m_Info.m_EdgesCount) + 1);
-    DecodeEdgeDescriptions(raw.data(), block->m_Descriptions.size(), block->m_Descriptions.data());
-    block->m_Links.resize(m_Info.m_EdgeConnectionsCount);
-    DecodeLinks(raw.data() + m_Layout.FirstLink(), block->m_Links.size(), block->m_Links.data());
-    block->m_Rest.assign(raw.begin() + std::ptrdiff_t(m_Layout.FirstShape()), raw.end());
     ++readBlocks;
     return block;
 }
 
 int CArea::ReadBlock(std::uint64_t offset, void* buffer, std::uint32_t count, const CAreaBlock* block)
 {
-    const std::uint64_t rest = m_Layout.FirstShape();
-    if (block && offset >= rest && offset - rest + count <= block->m_Rest.size()) {
-        std::memcpy(buffer, block->m_Rest.data() + (offset - rest), count);
+    if (block && offset + count <= block->GetSize()) {
+        std::memcpy(buffer, block->GetBytes() + offset, count);
         return 1;
     }
     const std::uint64_t position = m_Layout.m_Position + offset;
@@ -260,10 +262,8 @@ std::uint32_t CArea::EdgeCodeI2E(std::uint16_t index, const CAreaBlock* block)
         return NoObject;
     if (!m_OwnDescriptions.empty())
         return m_OwnDescriptions[index].m_ECode;
-    if (block)
-        return block->m_Descriptions[index].m_ECode;
     unsigned char bytes[4];
-    if (!ReadBlock(std::uint64_t(index) * EdgeDescriptionSize, bytes, 4))
+    if (!ReadBlock(std::uint64_t(index) * EdgeDescriptionSize, bytes, 4, block))
         return NoObject;
     return ReadLE32(bytes);
 }
@@ -272,14 +272,13 @@ int CArea::GetEdgeDescription(std::uint16_t index, TEdgeDescription pair[2], con
 {
     if (index >= m_Info.m_EdgesCount)
         return 0;
-    if (!m_OwnDescriptions.empty() || block) {
-        const std::vector<TEdgeDescription>& d = block ? block->m_Descriptions : m_OwnDescriptions;
-        pair[0] = d[index];
-        pair[1] = d[index + 1];
+    if (!m_OwnDescriptions.empty()) {
+        pair[0] = m_OwnDescriptions[index];
+        pair[1] = m_OwnDescriptions[index + 1];
         return 1;
     }
     unsigned char bytes[2 * EdgeDescriptionSize];
-    if (!ReadBlock(std::uint64_t(index) * EdgeDescriptionSize, bytes, sizeof bytes))
+    if (!ReadBlock(std::uint64_t(index) * EdgeDescriptionSize, bytes, sizeof bytes, block))
         return 0;
     DecodeEdgeDescriptions(bytes, 2, pair);
     return 1;
@@ -297,13 +296,8 @@ int CArea::GetEdgeLinks(std::uint32_t count, std::uint32_t blockOffset, TLink* o
         std::copy_n(m_OwnLinks.begin() + (blockOffset - first) / LinkSize, count, out);
         return 1;
     }
-    // An offset between two words is read from the file, as it stands.
-    if (block && (blockOffset - first) % LinkSize == 0) {
-        std::copy_n(block->m_Links.begin() + (blockOffset - first) / LinkSize, count, out);
-        return 1;
-    }
     unsigned char bytes[MaxEdgeLinks * LinkSize];
-    if (!ReadBlock(blockOffset, bytes, count * LinkSize))
+    if (!ReadBlock(blockOffset, bytes, count * LinkSize, block))
         return 0;
     DecodeLinks(bytes, count, out);
     return 1;

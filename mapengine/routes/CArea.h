@@ -34,23 +34,27 @@ public:
     QString m_Text;
 };
 
-// The block of one area read in one step for a route computation: the descriptions and links
-// decoded, the rest (shapes, nearest objects, junction delays) as stored. A computation keeps the
-// blocks of the areas it touches until it ends.
+// The bytes of one area's block read in one step for a route computation, which keeps the
+// blocks of the areas it touches until it ends. The memory comes from the label pool (see
+// CBufferPool), so that successive computations do not fault in fresh pages.
 class ROUTES_EXPORT CAreaBlock {
 public:
-    CAreaBlock();
+    // Throws std::bad_alloc when the pool has no memory.
+    explicit CAreaBlock(std::uint32_t size);
     ~CAreaBlock();
     CAreaBlock(const CAreaBlock&) = delete;
     CAreaBlock& operator=(const CAreaBlock&) = delete;
 
-    std::vector<TEdgeDescription> m_Descriptions; // N + 1
-    std::vector<TLink> m_Links;
-    std::vector<unsigned char> m_Rest; // from the first shape byte to the end of the block
+    unsigned char* GetBytes() const { return m_pBytes; }
+    std::uint32_t GetSize() const { return m_Size; }
 
     // Blocks in memory now, and blocks read since the process began (for tests and benchmarks).
     static std::int64_t GetHeldCount();
     static std::uint64_t GetReadCount();
+
+private:
+    unsigned char* m_pBytes;
+    std::uint32_t m_Size;
 };
 
 class ROUTES_EXPORT CArea {

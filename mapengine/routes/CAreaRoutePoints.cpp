@@ -109,47 +109,38 @@ std::uint32_t CArea::GetNearestEdge(POINT point, std::uint16_t* index, std::uint
     const std::uint32_t n = m_Info.m_EdgesCount;
     if (n == 0)
         return 0xFFFFFFFF;
-    const std::size_t shapeBytes = m_Info.m_EdgeShapeBytes, linkCount = m_Info.m_EdgeConnectionsCount;
-    std::vector<TEdgeDescription> readDescriptions;
-    std::vector<unsigned char> readShapes;
-    std::vector<TLink> readLinks;
-    const TEdgeDescription* descriptions;
-    const unsigned char* shapes;
-    const TLink* links;
-    if (const CAreaBlock* block = GetComputationBlock(computationID)) {
-        descriptions = block->m_Descriptions.data();
-        shapes = block->m_Rest.data();
-        links = block->m_Links.data();
+    const CAreaBlock* block = GetComputationBlock(computationID);
+    std::vector<TEdgeDescription> descriptions(n + 1);
+    if (block && block->GetSize() >= (n + 1) * EdgeDescriptionSize) {
+        DecodeEdgeDescriptions(block->GetBytes(), n + 1, descriptions.data());
     } else {
         const TEdgeDescription* d = GetEdgesDescription();
         if (!d)
             return 0xFFFFFFFF;
-        readDescriptions.assign(d, d + n + 1);
+        std::copy(d, d + n + 1, descriptions.begin());
         ReleaseEdgesDescription();
-        readShapes.resize(shapeBytes);
-        readLinks.resize(linkCount);
-        if (shapeBytes > 0 && !ReadBlock(m_Layout.FirstShape(), readShapes.data(), std::uint32_t(shapeBytes)))
+    }
+    std::vector<unsigned char> shapes(m_Info.m_EdgeShapeBytes);
+    std::vector<TLink> links(m_Info.m_EdgeConnectionsCount);
+    if (!shapes.empty() &&
+        !ReadBlock(m_Layout.FirstShape(), shapes.data(), std::uint32_t(shapes.size()), block))
+        return 0xFFFFFFFF;
+    if (!m_OwnLinks.empty()) {
+        links = m_OwnLinks;
+    } else if (!links.empty()) {
+        std::vector<unsigned char> raw(links.size() * LinkSize);
+        if (!ReadBlock(m_Layout.FirstLink(), raw.data(), std::uint32_t(raw.size()), block))
             return 0xFFFFFFFF;
-        if (!m_OwnLinks.empty()) {
-            readLinks = m_OwnLinks;
-        } else if (linkCount > 0) {
-            std::vector<unsigned char> raw(linkCount * LinkSize);
-            if (!ReadBlock(m_Layout.FirstLink(), raw.data(), std::uint32_t(raw.size())))
-                return 0xFFFFFFFF;
-            DecodeLinks(raw.data(), linkCount, readLinks.data());
-        }
-        descriptions = readDescriptions.data();
-        shapes = readShapes.data();
-        links = readLinks.data();
+        DecodeLinks(raw.data(), links.size(), links.data());
     }
     std::uint32_t best = 0xFFFFFFFF;
     const std::uint64_t shapeBase = m_Layout.FirstShape(), linkBase = m_Layout.FirstLink();
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint64_t from = descriptions[i].m_ShapeOffset - shapeBase;
         const std::uint64_t to = descriptions[i + 1].m_ShapeOffset - shapeBase;
-        if (to > shapeBytes || to < from + ShapeStartSize)
+        if (to > shapes.size() || to < from + ShapeStartSize)
             continue;
-        const unsigned char* s = shapes + from;
+        const unsigned char* s = shapes.data() + from;
         const QPoint start(std::int32_t(ReadLE32(s)), std::int32_t(ReadLE32(s + 4)));
         const std::uint32_t steps = std::uint32_t((to - from - ShapeStartSize) / 2);
         const std::uint32_t distance = DistanceFromLine(
@@ -158,9 +149,10 @@ std::uint32_t CArea::GetNearestEdge(POINT point, std::uint16_t* index, std::uint
             continue;
         const std::uint64_t l0 = (descriptions[i].m_LinkOffset - linkBase) / LinkSize;
         const std::uint64_t l1 = (descriptions[i + 1].m_LinkOffset - linkBase) / LinkSize;
-        if (l1 < l0 || l1 > linkCount)
+        if (l1 < l0 || l1 > links.size())
             continue;
-        if (IsEdgeUsable(descriptions[i].m_Flags, links + l0, std::uint32_t(l1 - l0), std::uint16_t(i))) {
+        if (IsEdgeUsable(descriptions[i].m_Flags, links.data() + l0, std::uint32_t(l1 - l0),
+                         std::uint16_t(i))) {
             best = distance;
             *index = std::uint16_t(i);
         }
