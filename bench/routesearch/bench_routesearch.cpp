@@ -8,6 +8,7 @@
 
 #include "mapengine/routes/CArea.h"
 #include "mapengine/routes/CAreasArray.h"
+#include "mapengine/routes/CBufferPool.h"
 #include "mapengine/routes/CEdgesBlokdbFile.h"
 #include "mapengine/routes/CRoutesEngine.h"
 
@@ -221,6 +222,8 @@ void BM_RouteSearchFromFile(benchmark::State& state)
     state.counters["ratio"] = preloaded > 0 ? fromFile / preloaded : 0;
     state.counters["blocks_per_route"] = double(CAreaBlock::GetReadCount() - blocks) / routes;
     state.counters["blocks_held"] = double(CAreaBlock::GetHeldCount());
+    // Labels and blocks go back to this pool at the end of each computation.
+    state.counters["pool_KiB"] = double(CBufferPool::Instance().GetTotalBytes()) / 1024;
     state.counters["cost_differs"] = mismatches / double(state.iterations());
 }
 BENCHMARK(BM_RouteSearchFromFile)->Unit(benchmark::kSecond)->Iterations(1);
