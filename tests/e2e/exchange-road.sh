@@ -184,7 +184,8 @@ same() {
   exit 1
 }
 key=$(sqlite3 "$firm" "SELECT klic FROM imex WHERE od COLLATE BINARY = 'Money S3'")
-same "the invoices" "$(sqlite3 "$firm" "SELECT cislo, firma, obec FROM fa WHERE idinex = $key ORDER BY klic")" \
+same "the invoices" \
+  "$(sqlite3 "$firm" "SELECT cislo, firma, obec FROM fa WHERE idinex = $key ORDER BY klic")" \
   "FV-2003-001|Pekařství Novák|Brno
 FV-2003-002|Řeznictví Dvořák|Blansko"
 same "the items" "$(sqlite3 "$firm" "SELECT f.cislo, p.text1, p.mn FROM fapol p JOIN fa f ON f.klic = p.idfa
@@ -210,18 +211,17 @@ for t in ET.parse(sys.argv[1]).getroot().iter("Tabulka"):
     for d in t.find("Pole").findall("Dvojice"):
         print("  " + "|".join(d.findtext(n) or "" for n in ("OdPole", "DoPole")))
 ' "$work/silnice.XML")" "$preset"
-# The pairs read back: the same tree (the items under the invoices) and fields
-same "the imported pairs" "$(sqlite3 "$firm" "SELECT t.klic, t.idklic, t.odtabulka, t.dotabulka,
-  coalesce(t.propojeni, '') FROM imextab t WHERE t.idie = $key ORDER BY t.klic" | while IFS='|' read -r k parent from to link; do
-  if [ "$parent" != 0 ] && [ "$(sqlite3 "$firm" "SELECT odtabulka FROM imextab WHERE klic = $parent")" != VFaktury ]; then
-    echo "$from is not under VFaktury"
-  fi
-  echo "$from|$to|$link"
-  sqlite3 "$firm" "SELECT '  ' || odpole || '|' || dopole FROM imexpole WHERE idtab = $k ORDER BY klic"
-done)" "$preset"
+# The pairs read back, each after the pair it is under: the same tree and fields
+same "the imported pairs" "$(sqlite3 "$firm" "SELECT t.klic, coalesce(p.odtabulka, ''), t.odtabulka,
+  t.dotabulka, coalesce(t.propojeni, '') FROM imextab t LEFT JOIN imextab p ON p.klic = t.idklic
+  WHERE t.idie = $key ORDER BY t.klic" | while IFS='|' read -r pair parent from to link; do
+  echo "$parent>$from|$to|$link"
+  sqlite3 "$firm" "SELECT '  ' || odpole || '|' || dopole FROM imexpole WHERE idtab = $pair ORDER BY klic"
+done)" "$(sed -e 's/^VFaktury|/>VFaktury|/' -e 's/^VFaktPol|/VFaktury>VFaktPol|/' <<<"$preset")"
 
 # The requests: the invoices' addresses and goods, and the saved distribution's requests
-same "the added addresses" "$(sqlite3 "$firm" "SELECT firma, ulice, obec, psc FROM adf ORDER BY firma COLLATE BINARY")" \
+same "the added addresses" \
+  "$(sqlite3 "$firm" "SELECT firma, ulice, obec, psc FROM adf ORDER BY firma COLLATE BINARY")" \
   "Pekařství Novák|Masarykova 12|Brno|60200
 Řeznictví Dvořák|Lidická 3|Blansko|67801"
 same "the added goods" "$(sqlite3 "$firm" "SELECT nazev FROM zbozi ORDER BY nazev COLLATE BINARY")" "Droždí
@@ -229,7 +229,9 @@ Mouka hladká
 Uzené maso"
 same "the saved requests" "$(sqlite3 "$firm" "SELECT s.cislo, s.firma, a.firma, f.cislo FROM rozstop s
   JOIN rozvoz r ON r.klic = s.idrozvoz JOIN adf a ON a.klic = s.idadf JOIN fa f ON f.klic = s.iddoklad
-  WHERE s.idtrasa = 0 ORDER BY s.cislo COLLATE BINARY")" "FV-2003-001|Pekařství Novák|Pekařství Novák|FV-2003-001
+  WHERE s.idtrasa = 0 ORDER BY s.cislo COLLATE BINARY")" \
+  "FV-2003-001|Pekařství Novák|Pekařství Novák|FV-2003-001
 FV-2003-002|Řeznictví Dvořák|Řeznictví Dvořák|FV-2003-002"
-same "the distribution's reading" "$(sqlite3 "$firm" "SELECT znamenkoimportu, poleimportu FROM rozvoz")" "<=|datum"
+same "the distribution's reading" "$(sqlite3 "$firm" "SELECT znamenkoimportu, poleimportu FROM rozvoz")" \
+  "<=|datum"
 echo "saved $artifacts/road-*.png"
