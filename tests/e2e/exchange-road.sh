@@ -62,10 +62,19 @@ if [ "${1:-}" = --walk ]; then
   pid=$!
   await opening "Otevření firmy"
   xdotool key Return
+  gone "Otevření firmy"
   await main "Vexlor 3"
-  # "Nastavení" > "Import", the first item
-  xdotool mousemove --window "$main" 146 8 click 1
-  xdotool key Down Return
+  # "Nastavení" > "Import", the first item; once more should the menu have come while the firm
+  # was still being opened
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$main" 146 8 click 1
+    xdotool key Down Return
+    for _ in $(seq 1 200); do
+      xdotool search --onlyvisible --name "^Vexlor 3 - \[Výměna dat\]\$" >/dev/null 2>&1 && break 2
+      sleep 0.1
+    done
+    xdotool key Escape Escape
+  done
   await main "Vexlor 3 - \[Výměna dat\]"
   shot list
   # The second create entry, opened with Enter ("Vlastnosti")
