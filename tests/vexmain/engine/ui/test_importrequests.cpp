@@ -12,6 +12,7 @@
 #include "vexmain/engine/modeltypes.h"
 #include "vexmain/engine/ui/TReadNeedsDlg.h"
 #include "vexmain/engine/ui/requestreader.h"
+#include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
@@ -100,6 +101,20 @@ QString dump(TRouteStopList& requests)
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
+// The rows of a query, one a line, the columns joined by ";".
+QString table(const QString& sql, const QStringList& columns)
+{
+    QStringList out;
+    TLookupDataSet ds(QStringLiteral("Dump"), sql);
+    ds.ForEachRow([&] {
+        QStringList values;
+        for (const QString& column : columns)
+            values << ds.Text(column);
+        out << values.join(QLatin1Char(';'));
+    });
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
 void expectGolden(const QString& text, const QString& name)
 {
     vx::test::expectGoldenText(text, QStringLiteral("reading/") + name);
@@ -173,6 +188,24 @@ TEST_F(ImportRequestsTest, ReadsTheDayWithAddressesAndGoods)
                              "and baleno2 = 1 and nenacitat = 0 and kod2 is null")),
         1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from zbozi where nazev = 'Růže' and kod = 'R-1'")), 1);
+}
+
+// Each document's matches see the customers and goods the documents before it added.
+TEST_F(ImportRequestsTest, MatchesSeeWhatTheReadingAdded)
+{
+    Firm.executeScript(QStringLiteral("reading/run.sql"));
+    EXPECT_EQ(read(choice(6, "4.3.2003")), 26);
+    const QString requests = dump(Distribution().Requests);
+    const QString addresses =
+        table(QStringLiteral("select * from adf order by klic"),
+              {QStringLiteral("klic"), QStringLiteral("firma"), QStringLiteral("exklic"),
+               QStringLiteral("ulice"), QStringLiteral("obec"), QStringLiteral("psc"), QStringLiteral("ico"),
+               QStringLiteral("dic"), QStringLiteral("x"), QStringLiteral("y")});
+    const QString goods = table(QStringLiteral("select * from zbozi order by klic"),
+                                {QStringLiteral("klic"), QStringLiteral("kod"), QStringLiteral("nazev"),
+                                 QStringLiteral("nenacitat")});
+    expectGolden(requests + QStringLiteral("adf\n") + addresses + QStringLiteral("zbozi\n") + goods,
+                 QStringLiteral("run.expected"));
 }
 
 TEST_F(ImportRequestsTest, OptionsOffAddNothing)
