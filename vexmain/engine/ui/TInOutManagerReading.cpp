@@ -40,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 using vx::engine::dayCount;
@@ -446,21 +447,44 @@ template <typename Create> auto createUnnumbered(TDistribution* distribution, Cr
     return object;
 }
 
-// The request or route stop that already holds the document; null when none.
-TRouteStop* documentHolder(TRouteStopList* requests, TRouteList* routes, int documentKey)
-{
-    if (requests)
-        for (TRouteStop* request : requests->Items())
-            if (request && request->iddoklad == documentKey)
-                return request;
-    if (routes)
-        for (TRoute* route : routes->Items())
-            if (route && route->stops)
-                for (TRouteStop* stop : route->stops->Items())
-                    if (stop && stop->iddoklad == documentKey)
-                        return stop;
-    return nullptr;
-}
+// The requests and route stops that hold documents, by document key: of several, the one met first
+// in the request list (newest first), then along the routes. Read at the first question and kept
+// in step with the requests the run adds at the head of the list.
+class TDocumentHolders {
+public:
+    TDocumentHolders(TRouteStopList* requests, TRouteList* routes) : Requests(requests), Routes(routes) {}
+
+    TRouteStop* Of(int documentKey)
+    {
+        if (!Read) {
+            Read = true;
+            if (Requests)
+                for (TRouteStop* request : Requests->Items())
+                    if (request)
+                        Holders.try_emplace(request->iddoklad, request);
+            if (Routes)
+                for (TRoute* route : Routes->Items())
+                    if (route && route->stops)
+                        for (TRouteStop* stop : route->stops->Items())
+                            if (stop)
+                                Holders.try_emplace(stop->iddoklad, stop);
+        }
+        const auto it = Holders.find(documentKey);
+        return it == Holders.end() ? nullptr : it->second;
+    }
+    // A request put at the head of the request list.
+    void Added(TRouteStop* request)
+    {
+        if (Read)
+            Holders[request->iddoklad] = request;
+    }
+
+private:
+    TRouteStopList* Requests;
+    TRouteList* Routes;
+    bool Read = false;
+    std::unordered_map<int, TRouteStop*> Holders;
+};
 
 // A new request of the current document, as the document's columns give it.
 void fillRequest(TRouteStop* request, int roz, TColumns& document)
@@ -608,6 +632,7 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
     const vx::engine::TimeWindow chosen = vx::engine::chosenWindow(choice.WindowStart, choice.WindowEnd);
     TReadingRun run(controller);
     TColumns document(Documents);
+    TDocumentHolders holders(requests, routes);
     for (int n = 1; n <= count; ++n) {
         QCoreApplication::processEvents();
         if (progress.Window) {
@@ -618,7 +643,7 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
             vx::engine::documentWindow(dayValue(document("timeod")), dayValue(document("timedo")));
         if (!options.TimeWindow || vx::engine::windowsMeet(window, chosen)) {
             const int key = document("klic").toInt();
-            TRouteStop* holder = options.OnlyMissing ? documentHolder(requests, routes, key) : nullptr;
+            TRouteStop* holder = options.OnlyMissing ? holders.Of(key) : nullptr;
             if (holder) {
                 holder->lines->DeleteAll();
                 controller.ReadDocumentLines(holder, key, options.MatchGoods, distribution);
@@ -626,8 +651,10 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
                 TRouteStop* request = createUnnumbered(distribution, &TDistribution::CreateStop);
                 request->id = counter;
                 fillRequest(request, roz, document);
-                if (requests)
+                if (requests) {
                     requests->Add(request, QString::number(request->id));
+                    holders.Added(request);
+                }
                 controller.ReadDocumentLines(request, key, options.MatchGoods, distribution);
                 ++counter;
                 // a document with neither outside key nor firm name is never found: it adds no row

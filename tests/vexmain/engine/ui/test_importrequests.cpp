@@ -322,6 +322,17 @@ TEST_F(ImportRequestsTest, OnlyMissingAndReadingTwice)
         twice += r->iddoklad == 101;
     EXPECT_EQ(twice, 2);
     EXPECT_EQ(Distribution().Requests.Count(), 7);
+
+    // of two requests of one document the newer (first in the list) takes the fresh lines
+    for (TRouteStop* r : Distribution().Requests.Items())
+        r->lines->DeleteAll();
+    EXPECT_EQ(read(c, 30), 30);
+    std::vector<int> lines;
+    for (TRouteStop* r : Distribution().Requests.Items())
+        if (r->iddoklad == 101)
+            lines.push_back(r->lines->Count());
+    EXPECT_EQ(lines, (std::vector<int>{3, 0}));
+    EXPECT_EQ(stop->lines->Count(), 1);
 }
 
 TEST_F(ImportRequestsTest, OrdersSourceThroughTheDialog)
