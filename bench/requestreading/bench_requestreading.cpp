@@ -18,6 +18,7 @@
 
 #include "benchfirm.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -84,10 +85,19 @@ struct Fixture {
     }
 };
 
-// One firm at a time: the program's managers are global.
+// One firm at a time: the program's managers are global. It goes with the application object,
+// before Qt's own globals.
 Fixture& fixture(int documents)
 {
     static std::unique_ptr<Fixture> f;
+    static const bool released = [] {
+        qAddPostRoutine([] {
+            f.reset();
+            MainManager = nullptr;
+        });
+        return true;
+    }();
+    (void)released;
     if (!f || f->Documents != documents) {
         f.reset();
         MainManager = nullptr;

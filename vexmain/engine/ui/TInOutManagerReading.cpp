@@ -123,19 +123,23 @@ std::optional<double> dayValue(const QVariant& value)
 }
 
 // The current row of an open dataset read by column number, each number found at the first
-// read from the dataset under the handle (found again when another dataset took the handle). A
-// column the dataset lacks or cannot give reads through the data layer, which reports it.
+// read. Bind takes the dataset under the handle (the numbers are found again when another dataset
+// took it); a column the dataset lacks or cannot give, or a handle without a dataset, reads
+// through the data layer, which reports it.
 class TColumns {
 public:
     explicit TColumns(const QString& handle) : Handle(handle) {}
 
-    QVariant operator()(const char* column)
+    void Bind()
     {
         TADODataSet* dataSet = MainManager->DataVexlor->DataSetsList->GetDataSet(Handle);
         if (dataSet != DataSet) {
             DataSet = dataSet;
             Numbers.clear();
         }
+    }
+    QVariant operator()(const char* column)
+    {
         const int number = numberOf(column);
         if (number < 0)
             return MainManager->GetFieldValue(Handle, QString::fromLatin1(column));
@@ -147,7 +151,10 @@ private:
     int numberOf(const char* column)
     {
         for (const auto& [name, number] : Numbers)
-            if (name == column || std::strcmp(name, column) == 0)
+            if (name == column)
+                return number;
+        for (const auto& [name, number] : Numbers)
+            if (std::strcmp(name, column) == 0)
                 return number;
         int number = DataSet ? DataSet->fieldIndex(QString::fromLatin1(column)) : -1;
         if (number >= 0 && !TADODataSetsList::ReadableType(DataSet->field(number).type))
@@ -635,6 +642,7 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
     TDocumentHolders holders(requests, routes);
     for (int n = 1; n <= count; ++n) {
         QCoreApplication::processEvents();
+        document.Bind();
         if (progress.Window) {
             progress.Window->Label3->setText(QString::number(n) + QLatin1Char('/') + QString::number(count));
             progress.Window->ProgressBar1->setValue(n - 1);
@@ -784,6 +792,7 @@ void TInOutManager::ReadDocumentLines(TRouteStop* request, int documentKey, bool
     TColumns ownColumns(Lines);
     TColumns* runColumns = TReadingRun::LinesOf(this);
     TColumns& field = runColumns ? *runColumns : ownColumns;
+    field.Bind();
     for (int n = 1; n <= count; ++n) {
         TPolozkaDokladu* line = createUnnumbered(distribution, &TDistribution::CreateLine);
         line->id = n;
