@@ -784,9 +784,13 @@ void TInOutManager::ReadDocumentLines(TRouteStop* request, int documentKey, bool
 {
     if (!request || !distribution || !MainManager->DataSetExists(Lines))
         return;
+    // a filter set while filtering is on applies at once
+    const TADODataSet* lines = MainManager->DataVexlor->DataSetsList->GetDataSet(Lines);
+    const bool filtered = lines && lines->active() && lines->filtered();
     MainManager->SetDataSetProperty(Lines, QStringLiteral("Filter"),
                                     QStringLiteral("idfa=") + QString::number(documentKey));
-    MainManager->SetDataSetProperty(Lines, QStringLiteral("Filtered"), QStringLiteral("1"));
+    if (!filtered)
+        MainManager->SetDataSetProperty(Lines, QStringLiteral("Filtered"), QStringLiteral("1"));
     const int count = MainManager->RecordCount(Lines).toInt();
     MainManager->First(Lines);
     TColumns ownColumns(Lines);
