@@ -23,6 +23,7 @@
 #include "vexmain/shell/TNastaveniVypoctu.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include "platform/ado/SqliteExtensions.h"
 #include "platform/text/Clock.h"
 #include "platform/text/CzechFormat.h"
 #include "platform/text/CzechText.h"
@@ -252,9 +253,10 @@ std::optional<QCollatorSortKey> columnKey(const QVariant& value)
 // and line is matched without a scan of the table: the outside keys and firm names of `adf`, and
 // the first goods row (lowest key, as a scan meets them) of each code and name of `zbozi` with
 // its "not to be read" mark. Each part is read at its first lookup and kept in step with the rows
-// the run adds. Firm files only: there the collation is the program's own, and the text columns
-// carry no index; other databases answer the lookups through their indexes. Where a row the run
-// added cannot be read back, the part is dropped and the lookups go to the database again.
+// the run adds. Firm files only, and only where the part's text columns compare by the program's
+// own collation (they carry no index); other databases answer the lookups through their indexes.
+// Where a row the run added cannot be read back, the part is dropped and the lookups go to the
+// database again.
 class TReadingRun {
 public:
     // The run's keys of the controller; null outside a run or on another database.
@@ -364,8 +366,24 @@ private:
         return it == keys.end() ? 0 : it->second;
     }
 
+    // Whether the columns of the table compare as czechCompare does.
+    static bool czechColumns(const char* table, std::initializer_list<const char*> columns)
+    {
+        const TADOConnection* connection = firmConnection();
+        if (!connection)
+            return false;
+        for (const char* column : columns)
+            if (vx::ado::sqliteColumnCollation(connection->database(), QString::fromLatin1(table),
+                                               QString::fromLatin1(column))
+                    .compare(QLatin1String("czech_ci"), Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    }
+
     bool addresses()
     {
+        if (!Addresses && !AddressesFailed && !czechColumns("adf", {"exklic", "firma"}))
+            AddressesFailed = true;
         if (!Addresses && !AddressesFailed) {
             auto read = std::make_unique<TAddresses>();
             AddressesFailed =
@@ -380,6 +398,8 @@ private:
     }
     bool goods()
     {
+        if (!Goods && !GoodsFailed && !czechColumns("zbozi", {"kod", "nazev"}))
+            GoodsFailed = true;
         if (!Goods && !GoodsFailed) {
             Goods = std::make_unique<TGoods>();
             GoodsFailed =

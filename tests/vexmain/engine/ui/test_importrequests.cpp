@@ -208,6 +208,34 @@ TEST_F(ImportRequestsTest, MatchesSeeWhatTheReadingAdded)
                  QStringLiteral("run.expected"));
 }
 
+// An address book and goods whose texts compare letter for letter (a table made by another
+// tool) are matched as the database compares them.
+TEST_F(ImportRequestsTest, TablesWithoutTheCollationMatchExactly)
+{
+    Firm.execute(QStringLiteral("DROP TABLE adf"));
+    Firm.execute(QStringLiteral("CREATE TABLE adf (klic INTEGER PRIMARY KEY AUTOINCREMENT, idinex INTEGER, "
+                                "firma TEXT COLLATE BINARY, ulice TEXT, obec TEXT, psc TEXT, x TEXT, y TEXT, "
+                                "exklic TEXT COLLATE BINARY, ico TEXT, dic TEXT, atlas TEXT)"));
+    Firm.execute(
+        QStringLiteral("INSERT INTO adf (klic, firma, obec) VALUES (12, 'Pekárna U Mlýna', 'Brno')"));
+    Firm.execute(QStringLiteral("UPDATE zbozi SET nazev = 'MRAŽENÉ PEČIVO', kod = 'mr-01' WHERE klic = 20"));
+    Firm.execute(QStringLiteral("CREATE TABLE zbozi2 AS SELECT * FROM zbozi"));
+    Firm.execute(QStringLiteral("DROP TABLE zbozi"));
+    Firm.execute(
+        QStringLiteral("CREATE TABLE zbozi (klic INTEGER PRIMARY KEY AUTOINCREMENT, idinex INTEGER, "
+                       "nazev TEXT COLLATE BINARY, kod TEXT COLLATE BINARY, kod2 TEXT, g REAL, mj TEXT, "
+                       "objem REAL, mjo TEXT, typo TEXT, zdrzeni TEXT, baleno INTEGER, baleno2 INTEGER, "
+                       "nenacitat INTEGER)"));
+    Firm.execute(QStringLiteral("INSERT INTO zbozi (klic, kod, nazev, nenacitat) "
+                                "SELECT klic, kod, nazev, nenacitat FROM zbozi2"));
+    EXPECT_EQ(read(choice(3)), 14);
+    // "PEKÁRNA U MLÝNA" is new here (and "Květinářství Lilie" is not in this book), as are both
+    // pastries
+    EXPECT_EQ(count(QStringLiteral("select count(*) from adf")), 4);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from adf where firma = 'PEKÁRNA U MLÝNA'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from zbozi where nazev like 'mražené pečivo'")), 3);
+}
+
 TEST_F(ImportRequestsTest, OptionsOffAddNothing)
 {
     TReadingChoice c = choice(3);
