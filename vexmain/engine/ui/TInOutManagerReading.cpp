@@ -238,6 +238,24 @@ TADOConnection* firmConnection()
 struct TSortKeyLess {
     bool operator()(const QCollatorSortKey& a, const QCollatorSortKey& b) const { return a.compare(b) < 0; }
 };
+// Whether the keys agree with the collation on texts equal and unequal (a build of Qt whose collator
+// gives no keys would make every text equal).
+bool sortKeysAgree()
+{
+    static const bool agree = [] {
+        const std::pair<const char*, const char*> pairs[] = {{"Řeka", "řeka"}, {"Řeka", "Reka"}, {"a", "b"},
+                                                             {"ch", "CH"},     {"c", "č"},       {"x ", "x"}};
+        for (const auto& [a, b] : pairs) {
+            const QString x = QString::fromUtf8(a), y = QString::fromUtf8(b);
+            if ((vx::text::czechSortKey(x).compare(vx::text::czechSortKey(y)) == 0) !=
+                (vx::text::czechCompare(x, y) == 0))
+                return false;
+        }
+        return vx::text::czechCompare(QStringLiteral("a"), QStringLiteral("b")) != 0;
+    }();
+    return agree;
+}
+
 std::optional<QCollatorSortKey> columnKey(const QVariant& value)
 {
     if (value.metaType().id() != QMetaType::QString)
@@ -273,7 +291,7 @@ public:
     explicit TReadingRun(const TInOutManager& controller) : Controller(&controller), Previous(Current)
     {
         const TADOConnection* connection = firmConnection();
-        Usable = connection && connection->dialect() == vx::ado::Dialect::Sqlite;
+        Usable = connection && connection->dialect() == vx::ado::Dialect::Sqlite && sortKeysAgree();
         Current = this;
     }
     ~TReadingRun() { Current = Previous; }
