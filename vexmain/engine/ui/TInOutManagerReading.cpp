@@ -32,6 +32,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWidget>
@@ -267,8 +268,8 @@ std::optional<QCollatorSortKey> columnKey(const QVariant& value)
 }
 
 // One reading run of a controller: the column numbers of its lines, and what it knows of a firm
-// file's address book and goods, so that each document
-// and line is matched without a scan of the table: the outside keys and firm names of `adf`, and
+// file's address book and goods, so that each document and line is matched without a scan of the
+// table: the outside keys and firm names of `adf`, and
 // the first goods row (lowest key, as a scan meets them) of each code and name of `zbozi` with
 // its "not to be read" mark. Each part is read at its first lookup and kept in step with the rows
 // the run adds. Firm files only, and only where the part's text columns compare by the program's
@@ -440,7 +441,8 @@ private:
             QSqlQuery q = connection->select(sql);
             while (q.next())
                 visit(q);
-            return true;
+            return !q.lastError().isValid(); // a walk cut short is no key set
+
         } catch (const std::exception&) {
             return false;
         }
