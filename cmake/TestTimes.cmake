@@ -6,6 +6,7 @@
 
 set(VX_TEST_TIME_e2e_exchange_road 75)
 set(VX_TEST_TIME_test_vexmain_planning 50)
+set(VX_TEST_TIME_vexmain_logbook_walk_xvfb 30)
 set(VX_TEST_TIME_test_mapengine_ruvo 23)
 set(VX_TEST_TIME_test_mapengine_routesearch 17)
 set(VX_TEST_TIME_test_vexmain_schema 17)
