@@ -5,6 +5,7 @@
 # from a finished run.
 
 set(VX_TEST_TIME_test_vexmain_planning 50)
+set(VX_TEST_TIME_vexmain_logbook_gpsplayer_xvfb 38)
 set(VX_TEST_TIME_test_mapengine_ruvo 23)
 set(VX_TEST_TIME_test_mapengine_routesearch 17)
 set(VX_TEST_TIME_test_vexmain_schema 17)
