@@ -4,6 +4,7 @@
 # a program that is not listed counts as a quick one. scripts/test-times prints the table anew
 # from a finished run.
 
+set(VX_TEST_TIME_e2e_exchange_road 75)
 set(VX_TEST_TIME_test_vexmain_planning 50)
 set(VX_TEST_TIME_test_vexmain_logbook_gps 43)
 set(VX_TEST_TIME_vexmain_logbook_gpsplayer_xvfb 38)

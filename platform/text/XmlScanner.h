@@ -9,15 +9,17 @@
 // references are decoded.
 //
 // An empty-element tag (<X/>), character-data sections, comments and processing instructions give
-// no part. Text is trimmed and delivered as one part between two other tokens; a text that is
-// only whitespace gives no part.
+// no part. A start tag carries its attributes. Text is trimmed and delivered as one part between two other
+// tokens; a text that is only whitespace gives no part.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QIODevice;
 class QXmlStreamReader;
@@ -47,6 +49,9 @@ public:
     // The element's name as written (tags); the trimmed text (text parts).
     const QString& CurName() const { return Current.Name; }
     const QString& CurContent() const { return Current.Content; }
+    using TAttributes = QList<std::pair<QString, QString>>;
+    // The attributes of a start tag (names and values as written), in document order.
+    const TAttributes& CurAttributes() const { return Current.Attributes; }
 
     // Empty until the document is found bad: not well formed, over the bound, undecodable, with
     // a document type declaration, or unreadable.
@@ -58,10 +63,12 @@ private:
         TPart Type = TPart::Text;
         QString Name;
         QString Content;
+        TAttributes Attributes;
     };
     struct PendingStart {
         QString Name;
         qint64 Offset = 0;
+        TAttributes Attributes;
     };
 
     void Pull();
