@@ -127,7 +127,7 @@ bool TXmlScanner::StartDecoding(const QByteArray& head)
         return true;
     }
     const QString encoding = DeclaredXmlEncoding(head);
-    if (isCp1250(encoding)) {
+    if (isCp1250(encoding) || (encoding.isEmpty() && UndeclaredCp1250)) {
         Cp1250 = true;
         return true;
     }

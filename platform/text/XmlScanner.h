@@ -41,6 +41,9 @@ public:
     // False, with the error set, when the file cannot be opened.
     bool LoadFromFile(const QString& path);
     void LoadFromBuffer(const QByteArray& bytes);
+    // Reads a document with neither byte-order mark nor declared encoding as windows-1250 rather
+    // than UTF-8 (files of programs that never declared it); set before the first Scan().
+    void SetUndeclaredCp1250(bool on) { UndeclaredCp1250 = on; }
 
     // The next part; false at the end of the document and at the first error (Error() tells it,
     // and no part is given after it).
@@ -85,6 +88,7 @@ private:
     qint64 BufferAt = 0;
     bool Decided = false; // the encoding is known
     bool Cp1250 = false;
+    bool UndeclaredCp1250 = false;
     std::unique_ptr<QStringDecoder> Decoder;
     QByteArray Head; // input held until the encoding can be told
     bool InputDone = false;

@@ -117,6 +117,8 @@ bool ScanXmlParts(const QByteArray& document, QList<TXmlPart>& parts, QString& e
         return false;
     };
     vx::text::TXmlScanner scanner(MaxDefinitionFileSize);
+    // the program has always written these files in windows-1250
+    scanner.SetUndeclaredCp1250(true);
     scanner.LoadFromBuffer(document);
     int depth = 0;
     while (scanner.Scan()) {
