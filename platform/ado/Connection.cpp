@@ -366,11 +366,11 @@ using BindValues = QVarLengthArray<QVariant, 8>;
 // Binds the values as the Qt SQLite driver binds them and runs the statement once. False, with
 // the statement reset, for a value of any other kind and for any failure: the caller then runs
 // it through Qt, which reports the failure as ever.
-bool stepSqlite(sqlite3_stmt* stmt, const BindValues& values, int* changes)
+bool stepSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, int* changes)
 {
-    if (sqlite3_bind_parameter_count(stmt) != values.size())
+    if (sqlite3_bind_parameter_count(stmt) != count)
         return false;
-    for (qsizetype i = 0; i < values.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         const QVariant& v = values[i];
         const int at = int(i) + 1;
         int res = SQLITE_OK;
@@ -452,37 +452,71 @@ std::shared_ptr<Connection::Statement> Connection::keptStatement(const QString& 
     return s;
 }
 
-int Connection::execute(const QString& jetSql, const Params& params)
+std::shared_ptr<Connection::Statement> Connection::statement(const QString& jetSql, TranslatedSql* plain)
 {
     if (!open_)
         fail(QStringLiteral("Spojení s databází není otevřeno."), {});
-    if (changesSchema(jetSql))
-        forgetStatements();
     std::shared_ptr<Statement> s = statements_.value(jetSql);
-    if (!s) {
-        TranslatedSql t = translate(jetSql);
-        // Statements without parameters are sent as text (PostgreSQL prepares no schema statement).
-        if (t.parameters.isEmpty())
-            return run(t, params, true).numRowsAffected();
-        s = keptStatement(jetSql, std::move(t));
+    if (s)
+        return s;
+    TranslatedSql t = translate(jetSql);
+    // Texts without parameters mostly hold their values: they are not kept.
+    if (t.parameters.isEmpty()) {
+        if (plain)
+            *plain = std::move(t);
+        return nullptr;
     }
-    QSqlQuery& q = s->query;
-    if (s->handle) {
-        BindValues values;
-        for (const QString& name : std::as_const(s->parameters))
-            values.push_back(toBindValue(parameterValue(name, params)));
+    return keptStatement(jetSql, std::move(t));
+}
+
+int Connection::execute(const QString& jetSql, const Params& params)
+{
+    if (open_ && changesSchema(jetSql))
+        forgetStatements();
+    TranslatedSql plain;
+    const std::shared_ptr<Statement> s = statement(jetSql, &plain);
+    // Statements without parameters are sent as text (PostgreSQL prepares no schema statement).
+    if (!s)
+        return run(plain, params, true).numRowsAffected();
+    BindValues values;
+    for (const QString& name : std::as_const(s->parameters))
+        values.push_back(toBindValue(parameterValue(name, params)));
+    return executeStatement(*s, values.constData(), values.size());
+}
+
+int Connection::executeBound(const QString& jetSql, const QVariantList& values)
+{
+    const std::shared_ptr<Statement> s = boundStatement(jetSql, values.size());
+    BindValues bound;
+    for (const QVariant& v : values)
+        bound.push_back(toBindValue(v));
+    return executeStatement(*s, bound.constData(), bound.size());
+}
+
+std::shared_ptr<Connection::Statement> Connection::boundStatement(const QString& jetSql, qsizetype count)
+{
+    if (open_ && changesSchema(jetSql))
+        forgetStatements();
+    std::shared_ptr<Statement> s = statement(jetSql, nullptr);
+    if (!s || s->parameters.size() != count)
+        fail(QStringLiteral("Počet hodnot neodpovídá parametrům příkazu:"), jetSql);
+    return s;
+}
+
+int Connection::executeStatement(Statement& s, const QVariant* values, qsizetype count)
+{
+    QSqlQuery& q = s.query;
+    if (s.handle) {
         int changes = 0;
-        if (stepSqlite(s->handle, values, &changes))
+        if (stepSqlite(s.handle, values, count, &changes))
             return changes;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            q.bindValue(int(i), values[i]);
-    } else {
-        bind(q, s->parameters, params);
     }
+    for (qsizetype i = 0; i < count; ++i)
+        q.bindValue(int(i), values[i]);
     const bool ok = q.exec();
     // Qt may have made the statement anew.
-    if (s->handle)
-        s->handle = sqliteStatement(q);
+    if (s.handle)
+        s.handle = sqliteStatement(q);
     if (!ok) {
         const QString why = sqlErrorText(q.lastError());
         q.finish();
@@ -495,18 +529,25 @@ int Connection::execute(const QString& jetSql, const Params& params)
 
 std::shared_ptr<QSqlQuery> Connection::selectKept(const QString& jetSql, const Params& params)
 {
-    if (!open_)
-        fail(QStringLiteral("Spojení s databází není otevřeno."), {});
-    std::shared_ptr<Statement> s = statements_.value(jetSql);
-    if (!s) {
-        TranslatedSql t = translate(jetSql);
-        // Texts without parameters mostly hold their values: they are not kept.
-        if (t.parameters.isEmpty())
-            return std::make_shared<QSqlQuery>(run(t, params, true));
-        s = keptStatement(jetSql, std::move(t));
-    }
+    TranslatedSql plain;
+    const std::shared_ptr<Statement> s = statement(jetSql, &plain);
+    if (!s)
+        return std::make_shared<QSqlQuery>(run(plain, params, true));
+    bind(s->query, s->parameters, params);
+    return selectStatement(s);
+}
+
+std::shared_ptr<QSqlQuery> Connection::selectBound(const QString& jetSql, const QVariantList& values)
+{
+    const std::shared_ptr<Statement> s = boundStatement(jetSql, values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        s->query.bindValue(int(i), toBindValue(values[i]));
+    return selectStatement(s);
+}
+
+std::shared_ptr<QSqlQuery> Connection::selectStatement(const std::shared_ptr<Statement>& s)
+{
     QSqlQuery& q = s->query;
-    bind(q, s->parameters, params);
     const bool ok = q.exec();
     if (s->handle)
         s->handle = sqliteStatement(q);

@@ -71,6 +71,11 @@ public:
     // and kept as execute keeps its statements. The result is valid until the same text runs again; the
     // caller finishes it (QSqlQuery::finish) when it has read what it needs.
     std::shared_ptr<QSqlQuery> selectKept(const QString& jetSql, const Params& params = {});
+    // As execute and selectKept with the values by position: one for each parameter of the text
+    // in the order they stand (a name that stands twice takes two values). The statement is
+    // kept; a count that does not fit fails.
+    int executeBound(const QString& jetSql, const QVariantList& values);
+    std::shared_ptr<QSqlQuery> selectBound(const QString& jetSql, const QVariantList& values);
 
     void beginTransaction();
     void commitTransaction();
@@ -105,6 +110,14 @@ private:
     [[noreturn]] void fail(const QString& lead, const QString& detail) const;
     // The kept statement of the text, prepared now when there is none.
     std::shared_ptr<Statement> keptStatement(const QString& jetSql, TranslatedSql translated);
+    // The kept statement of a text with parameters; null for a text without any, whose
+    // translation is then put in plain (when given).
+    std::shared_ptr<Statement> statement(const QString& jetSql, TranslatedSql* plain);
+    // The kept statement of the text for count values by position.
+    std::shared_ptr<Statement> boundStatement(const QString& jetSql, qsizetype count);
+    // Runs a statement with its values bound by position; the rows it changed.
+    int executeStatement(Statement& s, const QVariant* values, qsizetype count);
+    std::shared_ptr<QSqlQuery> selectStatement(const std::shared_ptr<Statement>& s);
 
     QString name_;
     QString connectionString_;

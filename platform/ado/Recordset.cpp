@@ -248,32 +248,6 @@ QVariant fromDatabase(FieldType type, const QVariant& v)
     }
 }
 
-// A value as it is bound; NULL keeps the type of its column.
-QVariant toDatabase(FieldType type, const QVariant& v)
-{
-    const ValueKind kind = valueKindOf(type);
-    if (!v.isValid() || v.isNull()) {
-        switch (kind) {
-        case ValueKind::Integer:
-            return QVariant(QMetaType::fromType<int>());
-        case ValueKind::LargeInt:
-            return QVariant(QMetaType::fromType<qlonglong>());
-        case ValueKind::Double:
-        case ValueKind::Currency:
-            return QVariant(QMetaType::fromType<double>());
-        case ValueKind::Boolean:
-            return QVariant(QMetaType::fromType<int>());
-        case ValueKind::Bytes:
-            return QVariant(QMetaType::fromType<QByteArray>());
-        default:
-            return QVariant(QMetaType::fromType<QString>());
-        }
-    }
-    if (kind == ValueKind::Currency)
-        return QVariant(v.value<Currency>().toText());
-    return v;
-}
-
 // A name in the Jet dialect's brackets.
 QString bracketName(const QString& name)
 {
@@ -935,11 +909,7 @@ void Recordset::setValue(int field, const QVariant& value)
         fail(QStringLiteral("Záznam není v režimu editace ani vkládání."));
     if (field < 0 || field >= fieldCount())
         fail(QStringLiteral("Pole číslo %1 v záznamu není.").arg(field));
-    const Field& f = fields_[static_cast<size_t>(field)];
-    QVariant v = convertToFieldType(f.type, value);
-    if (f.size > 0 && v.typeId() == QMetaType::QString && v.toString().size() > f.size)
-        fail(QStringLiteral("Text pro pole \u201E%1\u201C je delší než %2 znaků.").arg(f.name).arg(f.size));
-    buffer_[static_cast<size_t>(field)] = std::move(v);
+    buffer_[static_cast<size_t>(field)] = fieldValue(fields_[static_cast<size_t>(field)], value);
     changed_[static_cast<size_t>(field)] = true;
     modified_ = true;
 }
@@ -1118,7 +1088,7 @@ void Recordset::writeInsert(std::vector<QVariant>& values)
     auto name = insertParams_.cbegin();
     for (size_t i = 0; i < fields_.size(); ++i)
         if (changed_[i])
-            params.insert(*name++, toDatabase(fields_[i].type, values[i]));
+            params.insert(*name++, databaseValue(fields_[i].type, values[i]));
     {
         const std::shared_ptr<QSqlQuery> q = writer_->selectKept(insertSql_, params);
         if (q->next())
@@ -1168,7 +1138,7 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     auto name = updateParams_.cbegin();
     for (size_t i = 0; i < fields_.size(); ++i)
         if (changed_[i])
-            params.insert(*name++, toDatabase(fields_[i].type, values[i]));
+            params.insert(*name++, databaseValue(fields_[i].type, values[i]));
     params.insert(QStringLiteral("klic_"), key.toLongLong());
     if (writer_->execute(updateSql_, params) == 0)
         fail(QStringLiteral(

@@ -352,4 +352,40 @@ QVariant convertToFieldType(FieldType type, const QVariant& value)
     return value;
 }
 
+QVariant fieldValue(const Field& field, const QVariant& value)
+{
+    QVariant v = convertToFieldType(field.type, value);
+    if (field.size > 0 && v.typeId() == QMetaType::QString && v.toString().size() > field.size)
+        throw Error(QStringLiteral("Text pro pole \u201E%1\u201C je delší než %2 znaků.")
+                        .arg(field.name)
+                        .arg(field.size));
+    return v;
+}
+
+// A value as it is bound; NULL keeps the type of its column.
+QVariant databaseValue(FieldType type, const QVariant& v)
+{
+    const ValueKind kind = valueKindOf(type);
+    if (!v.isValid() || v.isNull()) {
+        switch (kind) {
+        case ValueKind::Integer:
+            return QVariant(QMetaType::fromType<int>());
+        case ValueKind::LargeInt:
+            return QVariant(QMetaType::fromType<qlonglong>());
+        case ValueKind::Double:
+        case ValueKind::Currency:
+            return QVariant(QMetaType::fromType<double>());
+        case ValueKind::Boolean:
+            return QVariant(QMetaType::fromType<int>());
+        case ValueKind::Bytes:
+            return QVariant(QMetaType::fromType<QByteArray>());
+        default:
+            return QVariant(QMetaType::fromType<QString>());
+        }
+    }
+    if (kind == ValueKind::Currency)
+        return QVariant(v.value<Currency>().toText());
+    return v;
+}
+
 } // namespace vx::ado

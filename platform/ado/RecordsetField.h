@@ -52,6 +52,13 @@ QVariant emptyValue(FieldType type);
 // Throws Error when the value does not convert.
 QVariant convertToFieldType(FieldType type, const QVariant& value);
 
+// A value as the field holds it (convertToFieldType); throws Error also for a text longer than
+// the column takes.
+QVariant fieldValue(const Field& field, const QVariant& value);
+
+// A value of the field type as it is bound to a statement; NULL keeps the type of its column.
+QVariant databaseValue(FieldType type, const QVariant& value);
+
 // Reads a date-time text: ISO (2026-01-05T10:00:00, a blank in place of the T, optional
 // fraction, date alone), or the Czech form d.M.yyyy [H:mm[:ss]]. Invalid when it is none.
 QDateTime parseDateTimeText(const QString& text);

@@ -134,9 +134,9 @@ public:
     // Writes the distribution under the plan key in one transaction on "Con"; a failure rolls
     // everything back (keys and model unchanged) and is shown to the user.
     void SaveDistribution(int PlanKey);
-    // One stop or unassigned request (RouteKey 0) with its goods lines and links into the open
-    // stops dataset; false when its document is known gone and the check is on (then counted).
-    bool WriteStopRow(TRouteStop* Stop, const QString& Handle, int PlanKey, int RouteKey, int Position);
+    // One stop or unassigned request (RouteKey 0) with its goods lines and links, inside a save;
+    // false when its document is known gone and the check is on (then counted).
+    bool WriteStopRow(TRouteStop* Stop, int PlanKey, int RouteKey, int Position);
     void WriteGoodsLineRow(TPolozkaDokladu* Line, int PlanKey, int StopKey, int RouteKey);
     // The state of the save under way; null outside a save.
     struct TSaveState;

@@ -9,6 +9,7 @@
 
 #include "vexmain/planning/TMDIChild.h"
 
+#include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TMainManager.h"
@@ -30,6 +31,7 @@
 #include <QSet>
 #include <QTabWidget>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -37,47 +39,101 @@ namespace {
 const QString FirmConnection = QStringLiteral("Con");
 const QString RoutesHandle = QStringLiteral("Trasy");
 const QString LinesHandle = QStringLiteral("Polozky");
+// The columns the readers below take, and the keys the rows are grouped by.
+const QString RouteColumns = QStringLiteral(
+    "klic, name, car, mistood, idxod, idyod, pscod, mistodo, idxdo, idydo, pscdo, driver, driver1, itinerar, "
+    "m, "
+    "skutm, g, carg, caro, idcar, iddriver, iddriver1, objem, time1, timeodjezdu, zdrzeni, idchecked");
+const QString StopColumns = QStringLiteral(
+    "klic, idtrasa, firma, name, namemap, idx, idy, psc, ulice, exadf, otpo, otut, otst, otct, otpa, otso, "
+    "otne, "
+    "cislo, pasmo, pozn, cisloobjednavky, cislosmlouvy, namemapod, idxod, idyod, g, objem, roz, idadf, "
+    "iddoklad, "
+    "zplatby, zdrzeni, time2, timeod, timedo, timevlozka, datporizeni, datrozvozu, datdokonceni, kccelkem");
+const QString LineColumns =
+    QStringLiteral("klic, idstop, idfa, text1, mn, mj, g, gjednotka, objem, mjo, idtypo");
 
 void Pump()
 {
     QCoreApplication::processEvents();
 }
 
-QVariant Value(const QString& Handle, const char* Column)
+TADODataSet* DataSet(const QString& Handle)
 {
-    return MainManager->GetFieldValue(Handle, QString::fromLatin1(Column));
+    return MainManager->DataVexlor->DataSetsList->GetDataSet(Handle);
 }
 
-QString Text(const QString& Handle, const char* Column)
-{
-    return Value(Handle, Column).toString();
-}
+// Reads columns of the current row of one dataset as the data layer gives them, each column
+// looked up once.
+class TRowReader {
+public:
+    explicit TRowReader(const QString& Handle) : Handle(Handle), Rows(DataSet(Handle)) {}
 
-int Whole(const QString& Handle, const char* Column)
-{
-    return Value(Handle, Column).toInt();
-}
+    QVariant Value(const char* Column)
+    {
+        auto it = Columns.constFind(Column);
+        if (it == Columns.constEnd())
+            it = Columns.insert(Column, Find(Column));
+        if (*it >= 0) {
+            try {
+                const QVariant v = Rows->valueOrEmpty(*it);
+                switch (vx::ado::valueKindOf(Rows->field(*it).type)) {
+                case vx::ado::ValueKind::Text:
+                    return QVariant(v.toString());
+                case vx::ado::ValueKind::Integer:
+                case vx::ado::ValueKind::LargeInt:
+                    return QVariant(static_cast<int>(v.toLongLong()));
+                default:
+                    return v;
+                }
+            } catch (const vx::ado::Error&) {
+            }
+        }
+        // What the direct read does not serve, the data layer reads (and reports).
+        return MainManager->GetFieldValue(Handle, QString::fromLatin1(Column));
+    }
+    QString Text(const char* Column) { return Value(Column).toString(); }
+    int Whole(const char* Column) { return Value(Column).toInt(); }
+    double Real(const char* Column) { return Value(Column).toDouble(); }
+    // A date-time column as a day count with the time as the fraction; whole days are kept.
+    double Moment(const char* Column)
+    {
+        const QVariant value = Value(Column);
+        if (value.typeId() == QMetaType::QDateTime)
+            return vx::engine::dayCount(value.toDateTime()).value_or(0.0);
+        return value.toDouble();
+    }
+    // No position on the map is written "0".
+    QString Coordinate(const char* Column)
+    {
+        const QString text = Text(Column);
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    }
+    TADODataSet* Set() const { return Rows; }
 
-double Real(const QString& Handle, const char* Column)
-{
-    return Value(Handle, Column).toDouble();
-}
+private:
+    // The column's number, or -1 where the data layer is to answer.
+    int Find(const char* Column) const
+    {
+        if (!Rows || !Rows->active())
+            return -1;
+        const int index = Rows->fieldIndex(QString::fromLatin1(Column));
+        if (index < 0)
+            return -1;
+        switch (Rows->field(index).type) {
+        case vx::ado::FieldType::Unknown:
+        case vx::ado::FieldType::Variant:
+        case vx::ado::FieldType::Bytes:
+            return -1;
+        default:
+            return index;
+        }
+    }
 
-// A date-time column as a day count with the time as the fraction; whole days are kept.
-double Moment(const QString& Handle, const char* Column)
-{
-    const QVariant value = Value(Handle, Column);
-    if (value.typeId() == QMetaType::QDateTime)
-        return vx::engine::dayCount(value.toDateTime()).value_or(0.0);
-    return value.toDouble();
-}
-
-// No position on the map is written "0".
-QString Coordinate(const QString& Handle, const char* Column)
-{
-    const QString text = Text(Handle, Column);
-    return text.isEmpty() ? QStringLiteral("0") : text;
-}
+    QString Handle;
+    TADODataSet* Rows;
+    QHash<const char*, int> Columns;
+};
 
 void OpenDataSet(const QString& Handle, const QString& Sql)
 {
@@ -88,23 +144,19 @@ void OpenDataSet(const QString& Handle, const QString& Sql)
     MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
 }
 
-TADODataSet* DataSet(const QString& Handle)
-{
-    return MainManager->DataVexlor->DataSetsList->GetDataSet(Handle);
-}
-
 // The rows of the open dataset by the whole number of one column, in the dataset's order.
 QHash<int, std::vector<vx::ado::Bookmark>> GroupRows(const QString& Handle, const char* Column,
                                                      std::vector<int>* Order = nullptr)
 {
     QHash<int, std::vector<vx::ado::Bookmark>> groups;
-    TADODataSet* rows = DataSet(Handle);
+    TRowReader reader(Handle);
+    TADODataSet* rows = reader.Set();
     if (!rows || !rows->active())
         return groups;
     const int n = MainManager->RecordCount(Handle).toInt();
     MainManager->First(Handle);
     for (int i = 0; i < n; ++i) {
-        const int key = Whole(Handle, Column);
+        const int key = reader.Whole(Column);
         auto it = groups.find(key);
         if (it == groups.end()) {
             it = groups.insert(key, {});
@@ -117,98 +169,98 @@ QHash<int, std::vector<vx::ado::Bookmark>> GroupRows(const QString& Handle, cons
     return groups;
 }
 
-void ReadRouteRow(const QString& H, TRoute* Route)
+void ReadRouteRow(TRowReader& H, TRoute* Route)
 {
-    Route->name = Text(H, "name");
-    Route->car = Text(H, "car");
-    Route->mistood = Text(H, "mistood");
-    Route->idxod = Text(H, "idxod");
-    Route->idyod = Text(H, "idyod");
-    Route->pscod = Text(H, "pscod");
-    Route->mistodo = Text(H, "mistodo");
-    Route->idxdo = Text(H, "idxdo");
-    Route->idydo = Text(H, "idydo");
-    Route->pscdo = Text(H, "pscdo");
-    Route->driver = Text(H, "driver");
-    Route->driver1 = Text(H, "driver1");
-    Route->itinerar = Text(H, "itinerar");
+    Route->name = H.Text("name");
+    Route->car = H.Text("car");
+    Route->mistood = H.Text("mistood");
+    Route->idxod = H.Text("idxod");
+    Route->idyod = H.Text("idyod");
+    Route->pscod = H.Text("pscod");
+    Route->mistodo = H.Text("mistodo");
+    Route->idxdo = H.Text("idxdo");
+    Route->idydo = H.Text("idydo");
+    Route->pscdo = H.Text("pscdo");
+    Route->driver = H.Text("driver");
+    Route->driver1 = H.Text("driver1");
+    Route->itinerar = H.Text("itinerar");
     // The save stores a lone blank for no itinerary.
     if (Route->itinerar == QLatin1String(" "))
         Route->itinerar.clear();
-    Route->m = Whole(H, "m");
-    Route->skutm = Whole(H, "skutm");
-    Route->g = Whole(H, "g");
-    Route->carg = Whole(H, "carg");
-    Route->caro = Whole(H, "caro");
-    Route->idcar = Whole(H, "idcar");
-    Route->iddriver = Whole(H, "iddriver");
-    Route->iddriver1 = Whole(H, "iddriver1");
-    Route->objem = float(Real(H, "objem"));
-    Route->time1 = Moment(H, "time1");
-    Route->timeodjezdu = Moment(H, "timeodjezdu");
-    Route->zdrzeni = Moment(H, "zdrzeni");
-    Route->idchecked = Value(H, "idchecked").toBool();
-    Route->klic = Whole(H, "klic");
+    Route->m = H.Whole("m");
+    Route->skutm = H.Whole("skutm");
+    Route->g = H.Whole("g");
+    Route->carg = H.Whole("carg");
+    Route->caro = H.Whole("caro");
+    Route->idcar = H.Whole("idcar");
+    Route->iddriver = H.Whole("iddriver");
+    Route->iddriver1 = H.Whole("iddriver1");
+    Route->objem = float(H.Real("objem"));
+    Route->time1 = H.Moment("time1");
+    Route->timeodjezdu = H.Moment("timeodjezdu");
+    Route->zdrzeni = H.Moment("zdrzeni");
+    Route->idchecked = H.Value("idchecked").toBool();
+    Route->klic = H.Whole("klic");
 }
 
-void ReadStopRow(const QString& H, TRouteStop* Stop)
+void ReadStopRow(TRowReader& H, TRouteStop* Stop)
 {
-    Stop->firma = Text(H, "firma");
-    Stop->name = Text(H, "name");
-    Stop->namemap = Text(H, "namemap");
-    Stop->idx = Coordinate(H, "idx");
-    Stop->idy = Coordinate(H, "idy");
-    Stop->psc = Text(H, "psc");
-    Stop->ulice = Text(H, "ulice");
-    Stop->exadf = Text(H, "exadf");
-    Stop->otpo = Text(H, "otpo");
-    Stop->otut = Text(H, "otut");
-    Stop->otst = Text(H, "otst");
-    Stop->otct = Text(H, "otct");
-    Stop->otpa = Text(H, "otpa");
-    Stop->otso = Text(H, "otso");
-    Stop->otne = Text(H, "otne");
-    Stop->cislo = Text(H, "cislo");
-    Stop->pasmo = Text(H, "pasmo");
-    Stop->pozn = Text(H, "pozn");
-    Stop->cisloobjednavky = Text(H, "cisloobjednavky");
-    Stop->cislosmlouvy = Text(H, "cislosmlouvy");
-    Stop->namemapod = Text(H, "namemapod");
-    Stop->idxod = Text(H, "idxod");
-    Stop->idyod = Text(H, "idyod");
-    Stop->g = Whole(H, "g");
-    Stop->objem = Whole(H, "objem");
-    Stop->roz = Whole(H, "roz");
-    Stop->idadf = Whole(H, "idadf");
-    Stop->iddoklad = Whole(H, "iddoklad");
-    Stop->zplatby = Whole(H, "zplatby");
-    Stop->zdrzeni = Moment(H, "zdrzeni");
-    Stop->time2 = Moment(H, "time2");
-    Stop->timeod = Moment(H, "timeod");
-    Stop->timedo = Moment(H, "timedo");
-    Stop->timevlozka = Moment(H, "timevlozka");
-    Stop->datporizeni = Moment(H, "datporizeni");
-    Stop->datrozvozu = Moment(H, "datrozvozu");
-    Stop->datdokonceni = Moment(H, "datdokonceni");
-    Stop->kccelkem = Real(H, "kccelkem");
-    Stop->klic = Whole(H, "klic");
+    Stop->firma = H.Text("firma");
+    Stop->name = H.Text("name");
+    Stop->namemap = H.Text("namemap");
+    Stop->idx = H.Coordinate("idx");
+    Stop->idy = H.Coordinate("idy");
+    Stop->psc = H.Text("psc");
+    Stop->ulice = H.Text("ulice");
+    Stop->exadf = H.Text("exadf");
+    Stop->otpo = H.Text("otpo");
+    Stop->otut = H.Text("otut");
+    Stop->otst = H.Text("otst");
+    Stop->otct = H.Text("otct");
+    Stop->otpa = H.Text("otpa");
+    Stop->otso = H.Text("otso");
+    Stop->otne = H.Text("otne");
+    Stop->cislo = H.Text("cislo");
+    Stop->pasmo = H.Text("pasmo");
+    Stop->pozn = H.Text("pozn");
+    Stop->cisloobjednavky = H.Text("cisloobjednavky");
+    Stop->cislosmlouvy = H.Text("cislosmlouvy");
+    Stop->namemapod = H.Text("namemapod");
+    Stop->idxod = H.Text("idxod");
+    Stop->idyod = H.Text("idyod");
+    Stop->g = H.Whole("g");
+    Stop->objem = H.Whole("objem");
+    Stop->roz = H.Whole("roz");
+    Stop->idadf = H.Whole("idadf");
+    Stop->iddoklad = H.Whole("iddoklad");
+    Stop->zplatby = H.Whole("zplatby");
+    Stop->zdrzeni = H.Moment("zdrzeni");
+    Stop->time2 = H.Moment("time2");
+    Stop->timeod = H.Moment("timeod");
+    Stop->timedo = H.Moment("timedo");
+    Stop->timevlozka = H.Moment("timevlozka");
+    Stop->datporizeni = H.Moment("datporizeni");
+    Stop->datrozvozu = H.Moment("datrozvozu");
+    Stop->datdokonceni = H.Moment("datdokonceni");
+    Stop->kccelkem = H.Real("kccelkem");
+    Stop->klic = H.Whole("klic");
 }
 
-void ReadLineRow(const QString& H, TPolozkaDokladu* Line)
+void ReadLineRow(TRowReader& H, TPolozkaDokladu* Line)
 {
-    Line->idfa = Whole(H, "idfa");
+    Line->idfa = H.Whole("idfa");
     Line->idzbozi = 0;
-    Line->text1 = Text(H, "text1");
-    Line->mn = float(Real(H, "mn"));
-    Line->mj = Text(H, "mj");
+    Line->text1 = H.Text("text1");
+    Line->mn = float(H.Real("mn"));
+    Line->mj = H.Text("mj");
     // Stored in grams as they are; held in the line's own unit.
-    Line->g = float(Real(H, "g") / vx::planning::WeightGramsFactor(Line->mj));
-    Line->gjednotka = float(Real(H, "gjednotka"));
-    Line->objem = float(Real(H, "objem"));
+    Line->g = float(H.Real("g") / vx::planning::WeightGramsFactor(Line->mj));
+    Line->gjednotka = float(H.Real("gjednotka"));
+    Line->objem = float(H.Real("objem"));
     Line->objemcelkem = Line->mn * Line->objem;
-    Line->mjo = Text(H, "mjo");
-    Line->idtypo = Whole(H, "idtypo");
-    Line->klic = Whole(H, "klic");
+    Line->mjo = H.Text("mjo");
+    Line->idtypo = H.Whole("idtypo");
+    Line->klic = H.Whole("klic");
 }
 
 } // namespace
@@ -223,6 +275,8 @@ struct TMDIChild::TLoadState {
     std::vector<TRouteStop*> Dropped;
     // A document check could not run: the check is off for the rest of the load.
     bool Unverified = false;
+    // The readers of the stop and goods-line rows.
+    std::optional<TRowReader> StopRows, LineRows;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -316,16 +370,20 @@ void TMDIChild::LoadDistribution(int PlanId)
     // 5.
     const QString plan = QString::number(PlanId);
     const QString stopsHandle = DistributionName;
-    OpenDataSet(RoutesHandle, QStringLiteral("select * from roztrasy where idrozvoz=") + plan);
-    OpenDataSet(stopsHandle, QStringLiteral("select * from rozstop where idrozvoz=") + plan +
-                                 QStringLiteral(" order by poradi"));
-    OpenDataSet(LinesHandle, QStringLiteral("select * from fapol where idrozvoz=") + plan);
+    OpenDataSet(RoutesHandle,
+                QStringLiteral("select %1 from roztrasy where idrozvoz=%2").arg(RouteColumns, plan));
+    OpenDataSet(
+        stopsHandle,
+        QStringLiteral("select %1 from rozstop where idrozvoz=%2 order by poradi").arg(StopColumns, plan));
+    OpenDataSet(LinesHandle, QStringLiteral("select %1 from fapol where idrozvoz=%2").arg(LineColumns, plan));
     TLoadState state;
     state.Stops = GroupRows(stopsHandle, "idtrasa", &state.RouteKeys);
     state.Lines = GroupRows(LinesHandle, "idstop");
     QHash<qint64, std::vector<int>> codes;
     if (ReadPlanRestrictionCodes(PlanId, codes))
         PlanCodes = &codes;
+    state.StopRows.emplace(stopsHandle);
+    state.LineRows.emplace(LinesHandle);
     Loading = &state;
 
     // 6. and 7.
@@ -336,12 +394,13 @@ void TMDIChild::LoadDistribution(int PlanId)
 
     // 8.
     QSet<int> routeKeys;
+    TRowReader routeRows(RoutesHandle);
     for (int i = 1; i <= n; ++i) {
         Pump();
         if (counter)
             counter->setText(QStringLiteral("%1/%2").arg(i).arg(n));
         TRoute* route = Distribution->CreateRoute();
-        ReadRouteRow(RoutesHandle, route);
+        ReadRouteRow(routeRows, route);
         Distribution->Routes.Append(route, QString::number(route->id));
         if (route->klic != 0 && !routeKeys.contains(route->klic)) {
             routeKeys.insert(route->klic);
@@ -417,11 +476,13 @@ void TMDIChild::ReadStops(TRouteStopList* List, const QString& Handle, int Route
 {
     if (!MainManager || !Distribution || !List)
         return;
-    TADODataSet* rows = DataSet(Handle);
+    std::optional<TRowReader> own;
+    TRowReader& reader = Loading && Loading->StopRows ? *Loading->StopRows : own.emplace(Handle);
+    TADODataSet* rows = reader.Set();
     // Inside a load only the rows of the route are visited; otherwise the whole set.
-    const std::vector<vx::ado::Bookmark> own =
+    const std::vector<vx::ado::Bookmark> marks =
         Loading ? Loading->Stops.value(RouteKey) : std::vector<vx::ado::Bookmark>{};
-    const int n = Loading ? int(own.size()) : MainManager->RecordCount(Handle).toInt();
+    const int n = Loading ? int(marks.size()) : MainManager->RecordCount(Handle).toInt();
     if (!Loading)
         MainManager->First(Handle);
     for (int i = 0; i < n; ++i) {
@@ -431,13 +492,13 @@ void TMDIChild::ReadStops(TRouteStopList* List, const QString& Handle, int Route
         if (Loading) {
             if (!rows)
                 break;
-            rows->gotoBookmark(own[size_t(i)]);
-        } else if (Whole(Handle, "idtrasa") != RouteKey) {
+            rows->gotoBookmark(marks[size_t(i)]);
+        } else if (reader.Whole("idtrasa") != RouteKey) {
             MainManager->Next(Handle);
             continue;
         }
         TRouteStop* stop = Distribution->CreateStop();
-        ReadStopRow(Handle, stop);
+        ReadStopRow(reader, stop);
         List->Append(stop, QString::number(stop->id));
         ReadRequestItems(stop->lines.get(), stop->klic);
         LoadStoredRestrictions(stop, stop->klic, StoredStopSource);
@@ -463,7 +524,9 @@ void TMDIChild::ReadRequestItems(TPolozkaDokladuList* List, int StopKey)
 {
     if (!MainManager || !Distribution || !List)
         return;
-    TADODataSet* rows = DataSet(LinesHandle);
+    std::optional<TRowReader> local;
+    TRowReader& reader = Loading && Loading->LineRows ? *Loading->LineRows : local.emplace(LinesHandle);
+    TADODataSet* rows = reader.Set();
     const std::vector<vx::ado::Bookmark> own =
         Loading ? Loading->Lines.value(StopKey) : std::vector<vx::ado::Bookmark>{};
     int n = int(own.size());
@@ -481,7 +544,7 @@ void TMDIChild::ReadRequestItems(TPolozkaDokladuList* List, int StopKey)
             rows->gotoBookmark(own[size_t(i)]);
         }
         TPolozkaDokladu* line = Distribution->CreateLine();
-        ReadLineRow(LinesHandle, line);
+        ReadLineRow(reader, line);
         List->Add(line, QString::number(line->id));
         if (!Loading)
             MainManager->Next(LinesHandle);

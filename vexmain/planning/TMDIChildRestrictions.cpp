@@ -4,6 +4,7 @@
 
 #include "vexmain/planning/TMDIChild.h"
 
+#include "platform/ado/Error.h"
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TDataVexlor.h"
@@ -22,7 +23,6 @@ using vx::engine::MaxCodes;
 namespace {
 
 const QString ReaderHandle = QStringLiteral("Omez");
-const QString WriterHandle = QStringLiteral("PropojeniOmezeni");
 const QString FirmConnection = QStringLiteral("Con");
 
 } // namespace
@@ -140,31 +140,38 @@ void TMDIChild::LoadStoredRestrictions(TRoute* Route, int RowKey, int Kind)
         ReadRestrictionCodes(RowKey, Kind, Route->codes.data(), Route->codecount);
 }
 
+namespace {
+
+// Runs one of the link writers' statements on the firm connection; a failure is reported by the
+// data layer as its own failures are.
+void WriteLinks(const QString& Sql, const vx::ado::Params& Values)
+{
+    TADOConnection* connection =
+        MainManager ? MainManager->DataVexlor->ConnectionsList->GetConnection(FirmConnection) : nullptr;
+    if (!connection)
+        return;
+    try {
+        connection->execute(Sql, Values);
+    } catch (const vx::ado::Error& e) {
+        MainManager->DataVexlor->DataSetsList->ReportError(e.message());
+    }
+}
+
+} // namespace
+
 void TMDIChild::DeleteRestrictionLinks(int SourceKey, int SourceType)
 {
-    if (!MainManager)
-        return;
-    OpenLinkDataSet(WriterHandle, SourceKey, SourceType);
-    const int n = MainManager->RecordCount(WriterHandle).toInt();
-    for (int i = 0; i < n; ++i) {
-        MainManager->First(WriterHandle);
-        const int key = MainManager->GetFieldValue(WriterHandle, QStringLiteral("klic")).toInt();
-        MainManager->DeleteRecord(WriterHandle, QStringLiteral("klic=") + QString::number(key));
-    }
-    MainManager->DeleteDataSet(WriterHandle);
+    WriteLinks(QStringLiteral("delete from propojeniomezeni where idkliczdroj=:zdroj and idtypzdroje=:typ"),
+               {{QStringLiteral("zdroj"), SourceKey}, {QStringLiteral("typ"), SourceType}});
 }
 
 void TMDIChild::InsertRestrictionLink(int SourceKey, int SourceType, int Code)
 {
-    if (!MainManager)
-        return;
-    OpenLinkDataSet(WriterHandle, SourceKey, SourceType);
-    MainManager->Insert(WriterHandle);
-    MainManager->SetFieldValue(WriterHandle, QStringLiteral("idkliczdroj"), SourceKey);
-    MainManager->SetFieldValue(WriterHandle, QStringLiteral("idtypzdroje"), SourceType);
-    MainManager->SetFieldValue(WriterHandle, QStringLiteral("idklicomezeni"), Code);
-    MainManager->Post(WriterHandle);
-    MainManager->DeleteDataSet(WriterHandle);
+    WriteLinks(QStringLiteral("insert into propojeniomezeni (idkliczdroj, idtypzdroje, idklicomezeni) values "
+                              "(:zdroj, :typ, :kod)"),
+               {{QStringLiteral("zdroj"), SourceKey},
+                {QStringLiteral("typ"), SourceType},
+                {QStringLiteral("kod"), Code}});
 }
 
 void TMDIChild::CollectItemRestrictions(TRouteStop* Request)

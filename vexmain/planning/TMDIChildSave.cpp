@@ -1,13 +1,15 @@
 // Saving a distribution as a stored plan: the plan's rows of roztrasy, rozstop and fapol are
 // marked, the routes, stops and goods lines rewritten in place (found by their stored keys) or
 // inserted, and the rows nobody claimed swept away. Everything runs in one transaction on "Con":
-// a failure rolls the plan back and leaves the model's keys and lists as they were.
+// a failure rolls the plan back and leaves the model's keys and lists as they were. Each table
+// is written through one kept insert and one kept update of all its columns.
 
 #include "vexmain/planning/TMDIChild.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/RecordsetField.h"
+#include "platform/ado/TableWriter.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TADODataSetsList.h"
@@ -22,32 +24,48 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLabel>
 #include <QSet>
+#include <QSqlQuery>
 
+#include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
 const QString FirmConnection = QStringLiteral("Con");
-const QString RoutesHandle = QStringLiteral("Trasy");
-const QString LinesHandle = QStringLiteral("Polozky");
 
 // A failure of the data layer while saving; its text is shown to the user.
 struct TSaveFailure {
     QString Text;
 };
 
-QVariant Moment(double Value)
-{
-    return vx::ado::dateTimeFromSerial(Value);
-}
-
 void Pump()
 {
     QCoreApplication::processEvents();
 }
+
+// One column's value of a row; an empty text is stored as an empty text, not as NULL.
+struct TColumn {
+    TColumn(const char* Name, const QVariant& Value) : Name(Name), Value(Value) {}
+    TColumn(const char* Name, const QString& Value)
+        : Name(Name), Value(Value.isNull() ? QStringLiteral("") : Value)
+    {
+    }
+    const char* Name;
+    QVariant Value;
+};
+
+// One table of the plan: its writer, made with the columns of the first row written, and the
+// keys of the plan's rows in it.
+struct TPlanTable {
+    QString Table;
+    std::optional<vx::ado::TableWriter> Writer;
+    QSet<int> Keys;
+};
 
 } // namespace
 
@@ -56,6 +74,54 @@ struct TMDIChild::TSaveState {
     QSet<int> Gone;
     // Keys given to objects once the transaction is committed.
     std::vector<std::pair<int*, int>> Keys;
+    std::shared_ptr<vx::ado::Connection> Connection;
+    TPlanTable Routes{QStringLiteral("roztrasy")};
+    TPlanTable Stops{QStringLiteral("rozstop")};
+    TPlanTable Lines{QStringLiteral("fapol")};
+    // Date-times of the day counts written.
+    QHash<double, QVariant> Moments;
+
+    QVariant Moment(double Value)
+    {
+        auto it = Moments.constFind(Value);
+        if (it != Moments.constEnd())
+            return *it;
+        const QVariant moment = vx::ado::dateTimeFromSerial(Value);
+        if (Moments.size() < 4096 && Value == Value)
+            Moments.insert(Value, moment);
+        return moment;
+    }
+    // Reads the keys of the plan's rows of the table.
+    void ReadKeys(TPlanTable& Table, int PlanKey)
+    {
+        QSqlQuery q =
+            Connection->select(QStringLiteral("select klic from %1 where idrozvoz=:plan").arg(Table.Table),
+                               {{QStringLiteral("plan"), PlanKey}});
+        while (q.next())
+            Table.Keys.insert(q.value(0).toInt());
+    }
+    // Rewrites the plan's row of the stored key, or inserts a new one; the row's key.
+    int WriteRow(TPlanTable& Table, int StoredKey, std::initializer_list<TColumn> Row)
+    {
+        if (!Table.Writer) {
+            QStringList columns;
+            for (const TColumn& c : Row)
+                columns << QString::fromLatin1(c.Name);
+            Table.Writer.emplace(Connection, Table.Table, columns);
+        }
+        int i = 0;
+        for (const TColumn& c : Row)
+            Table.Writer->set(i++, c.Value);
+        if (StoredKey != 0 && Table.Keys.contains(StoredKey)) {
+            Table.Writer->update(StoredKey);
+            return StoredKey;
+        }
+        const int key = int(Table.Writer->insert());
+        if (key == 0)
+            throw vx::ado::Error(QStringLiteral("Databáze nevrátila klíč zapsaného řádku."));
+        Table.Keys.insert(key);
+        return key;
+    }
 };
 
 namespace {
@@ -73,61 +139,6 @@ void CheckDataLayer()
         sets->ErrorFlag = false;
         throw TSaveFailure{sets->LastMessage};
     }
-}
-
-void OpenPlanRows(const QString& Handle, const QString& Table, int PlanKey, const QString& Order = {})
-{
-    MainManager->DeleteDataSet(Handle);
-    MainManager->CreateDataSet(Handle);
-    MainManager->SetDataSetConnection(Handle, FirmConnection, 1);
-    MainManager->SetDataSetProperty(
-        Handle, QStringLiteral("CommandText"),
-        QStringLiteral("select * from %1 where idrozvoz=%2%3").arg(Table, QString::number(PlanKey), Order));
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
-    CheckDataLayer();
-}
-
-// Puts the dataset on the plan's row of the stored key (edit) or on a new row (insert).
-void LocateRow(const QString& Handle, int StoredKey)
-{
-    if (StoredKey != 0) {
-        const QString filter = QStringLiteral("klic=") + QString::number(StoredKey);
-        MainManager->SetDataSetProperty(Handle, QStringLiteral("Filter"), filter);
-        MainManager->SetDataSetProperty(Handle, QStringLiteral("Filtered"), QStringLiteral("1"));
-        const int n = MainManager->RecordCount(Handle).toInt();
-        MainManager->SetDataSetProperty(Handle, QStringLiteral("Filtered"), QStringLiteral("0"));
-        CheckDataLayer();
-        if (n > 0) {
-            MainManager->Edit(Handle, filter);
-            CheckDataLayer();
-            return;
-        }
-    }
-    MainManager->Insert(Handle);
-    CheckDataLayer();
-}
-
-void Put(const QString& Handle, const char* Column, const QVariant& Value)
-{
-    MainManager->SetFieldValue(Handle, QString::fromLatin1(Column), Value);
-}
-
-// An empty text is stored as an empty text, not as NULL.
-void Put(const QString& Handle, const char* Column, const QString& Value)
-{
-    Put(Handle, Column, QVariant(Value.isNull() ? QStringLiteral("") : Value));
-}
-
-// Posts the current row and gives the key it was written under.
-int PostRow(const QString& Handle)
-{
-    MainManager->Post(Handle);
-    CheckDataLayer();
-    const int key = MainManager->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
-    CheckDataLayer();
-    if (key == 0)
-        throw TSaveFailure{QStringLiteral("Databáze nevrátila klíč zapsaného řádku.")};
-    return key;
 }
 
 void ExecutePlanCommand(TADOConnection* Connection, const QString& Sql, int PlanKey)
@@ -161,66 +172,59 @@ void TMDIChild::UlozdoDB1Click(QObject*)
         SaveFailed = true; // nothing was stored
 }
 
-bool TMDIChild::WriteStopRow(TRouteStop* Stop, const QString& Handle, int PlanKey, int RouteKey, int Position)
+bool TMDIChild::WriteStopRow(TRouteStop* Stop, int PlanKey, int RouteKey, int Position)
 {
-    if (DocumentCheck && Stop->iddoklad != 0) {
-        const bool gone = Saving ? Saving->Gone.contains(Stop->id)
-                                 : !RowExists(QStringLiteral("fa"), QStringLiteral("klic"),
-                                              QString::number(Stop->iddoklad));
-        if (gone) {
-            ++DroppedRequests;
-            return false;
-        }
+    if (!Saving)
+        return false;
+    if (DocumentCheck && Stop->iddoklad != 0 && Saving->Gone.contains(Stop->id)) {
+        ++DroppedRequests;
+        return false;
     }
-    LocateRow(Handle, Stop->klic);
-    Put(Handle, "idrozvoz", PlanKey);
-    Put(Handle, "idtrasa", RouteKey);
-    Put(Handle, "poradi", Position);
-    Put(Handle, "firma", Stop->firma);
-    Put(Handle, "name", Stop->name);
-    Put(Handle, "namemap", Stop->namemap);
-    Put(Handle, "idx", Stop->idx);
-    Put(Handle, "idy", Stop->idy);
-    Put(Handle, "g", Stop->g);
-    Put(Handle, "objem", Stop->objem);
-    Put(Handle, "psc", Stop->psc);
-    Put(Handle, "roz", Stop->roz);
-    Put(Handle, "ulice", Stop->ulice);
-    Put(Handle, "idadf", Stop->idadf);
-    Put(Handle, "exadf", Stop->exadf);
-    Put(Handle, "iddoklad", Stop->iddoklad);
-    Put(Handle, "cislo", Stop->cislo);
-    Put(Handle, "zdrzeni", Moment(Stop->zdrzeni));
-    Put(Handle, "otpo", Stop->otpo);
-    Put(Handle, "otut", Stop->otut);
-    Put(Handle, "otst", Stop->otst);
-    Put(Handle, "otct", Stop->otct);
-    Put(Handle, "otpa", Stop->otpa);
-    Put(Handle, "otso", Stop->otso);
-    Put(Handle, "otne", Stop->otne);
-    Put(Handle, "time2", Moment(Stop->time2));
-    Put(Handle, "timeod", Moment(Stop->timeod));
-    Put(Handle, "timedo", Moment(Stop->timedo));
-    Put(Handle, "timevlozka", Moment(Stop->timevlozka));
-    Put(Handle, "pasmo", Stop->pasmo);
-    Put(Handle, "pozn", Stop->pozn);
-    Put(Handle, "datporizeni", Moment(Stop->datporizeni));
-    Put(Handle, "datrozvozu", Moment(Stop->datrozvozu));
-    Put(Handle, "datdokonceni", Moment(Stop->datdokonceni));
-    Put(Handle, "cisloobjednavky", Stop->cisloobjednavky);
-    Put(Handle, "cislosmlouvy", Stop->cislosmlouvy);
-    Put(Handle, "namemapod", Stop->namemapod);
-    Put(Handle, "idxod", Stop->idxod);
-    Put(Handle, "idyod", Stop->idyod);
-    Put(Handle, "kccelkem", Stop->kccelkem);
-    Put(Handle, "zplatby", Stop->zplatby);
-    Put(Handle, "kesmazani", QVariant(0));
-    CheckDataLayer();
-    const int key = PostRow(Handle);
-    if (Saving)
-        Saving->Keys.emplace_back(&Stop->klic, key);
-    else
-        Stop->klic = key;
+    TSaveState& s = *Saving;
+    const int key = s.WriteRow(s.Stops, Stop->klic,
+                               {{"idrozvoz", PlanKey},
+                                {"idtrasa", RouteKey},
+                                {"poradi", Position},
+                                {"firma", Stop->firma},
+                                {"name", Stop->name},
+                                {"namemap", Stop->namemap},
+                                {"idx", Stop->idx},
+                                {"idy", Stop->idy},
+                                {"g", Stop->g},
+                                {"objem", Stop->objem},
+                                {"psc", Stop->psc},
+                                {"roz", Stop->roz},
+                                {"ulice", Stop->ulice},
+                                {"idadf", Stop->idadf},
+                                {"exadf", Stop->exadf},
+                                {"iddoklad", Stop->iddoklad},
+                                {"cislo", Stop->cislo},
+                                {"zdrzeni", s.Moment(Stop->zdrzeni)},
+                                {"otpo", Stop->otpo},
+                                {"otut", Stop->otut},
+                                {"otst", Stop->otst},
+                                {"otct", Stop->otct},
+                                {"otpa", Stop->otpa},
+                                {"otso", Stop->otso},
+                                {"otne", Stop->otne},
+                                {"time2", s.Moment(Stop->time2)},
+                                {"timeod", s.Moment(Stop->timeod)},
+                                {"timedo", s.Moment(Stop->timedo)},
+                                {"timevlozka", s.Moment(Stop->timevlozka)},
+                                {"pasmo", Stop->pasmo},
+                                {"pozn", Stop->pozn},
+                                {"datporizeni", s.Moment(Stop->datporizeni)},
+                                {"datrozvozu", s.Moment(Stop->datrozvozu)},
+                                {"datdokonceni", s.Moment(Stop->datdokonceni)},
+                                {"cisloobjednavky", Stop->cisloobjednavky},
+                                {"cislosmlouvy", Stop->cislosmlouvy},
+                                {"namemapod", Stop->namemapod},
+                                {"idxod", Stop->idxod},
+                                {"idyod", Stop->idyod},
+                                {"kccelkem", Stop->kccelkem},
+                                {"zplatby", Stop->zplatby},
+                                {"kesmazani", QVariant(0)}});
+    s.Keys.emplace_back(&Stop->klic, key);
 
     for (TPolozkaDokladu* line : Stop->lines->Items())
         if (line)
@@ -235,27 +239,25 @@ bool TMDIChild::WriteStopRow(TRouteStop* Stop, const QString& Handle, int PlanKe
 
 void TMDIChild::WriteGoodsLineRow(TPolozkaDokladu* Line, int PlanKey, int StopKey, int RouteKey)
 {
-    LocateRow(LinesHandle, Line->klic);
-    Put(LinesHandle, "idrozvoz", PlanKey);
-    Put(LinesHandle, "idstop", StopKey);
-    Put(LinesHandle, "idtrasa", RouteKey);
-    Put(LinesHandle, "text1", Line->text1);
-    Put(LinesHandle, "mn", double(Line->mn));
-    // The grams as they are, not cut to whole grams.
-    Put(LinesHandle, "g", double(Line->g) * vx::planning::WeightGramsFactor(Line->mj));
-    Put(LinesHandle, "mj", Line->mj);
-    Put(LinesHandle, "gjednotka", double(Line->gjednotka));
-    Put(LinesHandle, "idfa", Line->idfa);
-    Put(LinesHandle, "objem", double(Line->objem));
-    Put(LinesHandle, "mjo", Line->mjo);
-    Put(LinesHandle, "idtypo", Line->idtypo);
-    Put(LinesHandle, "kesmazani", QVariant(0));
-    CheckDataLayer();
-    const int key = PostRow(LinesHandle);
-    if (Saving)
-        Saving->Keys.emplace_back(&Line->klic, key);
-    else
-        Line->klic = key;
+    if (!Saving)
+        return;
+    TSaveState& s = *Saving;
+    const int key = s.WriteRow(s.Lines, Line->klic,
+                               {{"idrozvoz", PlanKey},
+                                {"idstop", StopKey},
+                                {"idtrasa", RouteKey},
+                                {"text1", Line->text1},
+                                {"mn", double(Line->mn)},
+                                // The grams as they are, not cut to whole grams.
+                                {"g", double(Line->g) * vx::planning::WeightGramsFactor(Line->mj)},
+                                {"mj", Line->mj},
+                                {"gjednotka", double(Line->gjednotka)},
+                                {"idfa", Line->idfa},
+                                {"objem", double(Line->objem)},
+                                {"mjo", Line->mjo},
+                                {"idtypo", Line->idtypo},
+                                {"kesmazani", QVariant(0)}});
+    s.Keys.emplace_back(&Line->klic, key);
 }
 
 void TMDIChild::SaveDistribution(int PlanKey)
@@ -311,7 +313,6 @@ void TMDIChild::SaveDistribution(int PlanKey)
 
     QString failure;
     Saving = &state;
-    const QString stopsHandle = DistributionName;
     bool begun = false;
     try {
         connection->beginTransaction();
@@ -326,9 +327,9 @@ void TMDIChild::SaveDistribution(int PlanKey)
                 connection,
                 QStringLiteral("update %1 set kesmazani=1 where idrozvoz=:plan").arg(QLatin1String(table)),
                 PlanKey);
-        OpenPlanRows(RoutesHandle, QStringLiteral("roztrasy"), PlanKey);
-        OpenPlanRows(stopsHandle, QStringLiteral("rozstop"), PlanKey, QStringLiteral(" order by poradi"));
-        OpenPlanRows(LinesHandle, QStringLiteral("fapol"), PlanKey);
+        state.Connection = connection->shared_from_this();
+        for (TPlanTable* table : {&state.Routes, &state.Stops, &state.Lines})
+            state.ReadKeys(*table, PlanKey);
         Pump();
 
         const int routeCount = Distribution->Routes.Count();
@@ -347,37 +348,36 @@ void TMDIChild::SaveDistribution(int PlanKey)
                     volume -= float(stop->objem);
                     service -= stop->zdrzeni;
                 }
-            LocateRow(RoutesHandle, route->klic);
-            Put(RoutesHandle, "idrozvoz", PlanKey);
-            Put(RoutesHandle, "name", route->name);
-            Put(RoutesHandle, "car", route->car);
-            Put(RoutesHandle, "mistood", route->mistood);
-            Put(RoutesHandle, "idxod", route->idxod);
-            Put(RoutesHandle, "idyod", route->idyod);
-            Put(RoutesHandle, "pscod", route->pscod);
-            Put(RoutesHandle, "mistodo", route->mistodo);
-            Put(RoutesHandle, "idxdo", route->idxdo);
-            Put(RoutesHandle, "idydo", route->idydo);
-            Put(RoutesHandle, "pscdo", route->pscdo);
-            Put(RoutesHandle, "driver", route->driver);
-            Put(RoutesHandle, "driver1", route->driver1);
-            Put(RoutesHandle, "iddriver", route->iddriver);
-            Put(RoutesHandle, "iddriver1", route->iddriver1);
-            Put(RoutesHandle, "m", route->m);
-            Put(RoutesHandle, "skutm", route->skutm);
-            Put(RoutesHandle, "g", grams);
-            Put(RoutesHandle, "objem", double(volume));
-            Put(RoutesHandle, "time1", Moment(route->time1));
-            Put(RoutesHandle, "timeodjezdu", Moment(route->timeodjezdu));
-            Put(RoutesHandle, "carg", route->carg);
-            Put(RoutesHandle, "caro", route->caro);
-            Put(RoutesHandle, "idchecked", route->idchecked ? 1 : 0);
-            Put(RoutesHandle, "idcar", route->idcar);
-            Put(RoutesHandle, "zdrzeni", Moment(service));
-            Put(RoutesHandle, "itinerar", route->itinerar.isEmpty() ? QStringLiteral(" ") : route->itinerar);
-            Put(RoutesHandle, "kesmazani", QVariant(0));
-            CheckDataLayer();
-            const int routeKey = PostRow(RoutesHandle);
+            const int routeKey = state.WriteRow(
+                state.Routes, route->klic,
+                {{"idrozvoz", PlanKey},
+                 {"name", route->name},
+                 {"car", route->car},
+                 {"mistood", route->mistood},
+                 {"idxod", route->idxod},
+                 {"idyod", route->idyod},
+                 {"pscod", route->pscod},
+                 {"mistodo", route->mistodo},
+                 {"idxdo", route->idxdo},
+                 {"idydo", route->idydo},
+                 {"pscdo", route->pscdo},
+                 {"driver", route->driver},
+                 {"driver1", route->driver1},
+                 {"iddriver", route->iddriver},
+                 {"iddriver1", route->iddriver1},
+                 {"m", route->m},
+                 {"skutm", route->skutm},
+                 {"g", grams},
+                 {"objem", double(volume)},
+                 {"time1", state.Moment(route->time1)},
+                 {"timeodjezdu", state.Moment(route->timeodjezdu)},
+                 {"carg", route->carg},
+                 {"caro", route->caro},
+                 {"idchecked", route->idchecked ? 1 : 0},
+                 {"idcar", route->idcar},
+                 {"zdrzeni", state.Moment(service)},
+                 {"itinerar", route->itinerar.isEmpty() ? QStringLiteral(" ") : route->itinerar},
+                 {"kesmazani", QVariant(0)}});
             state.Keys.emplace_back(&route->klic, routeKey);
 
             DeleteRestrictionLinks(routeKey, StoredRouteSource);
@@ -387,13 +387,12 @@ void TMDIChild::SaveDistribution(int PlanKey)
 
             int position = 0;
             for (TRouteStop* stop : route->stops->Items()) {
-                if (stop && WriteStopRow(stop, stopsHandle, PlanKey, routeKey, position)) {
+                if (stop && WriteStopRow(stop, PlanKey, routeKey, position)) {
                     ++position;
                     Pump();
                 }
             }
         }
-        MainManager->DeleteDataSet(RoutesHandle);
 
         const int requestCount = Distribution->Requests.Count();
         i = 1;
@@ -402,12 +401,10 @@ void TMDIChild::SaveDistribution(int PlanKey)
             if (!request)
                 continue;
             step(QStringLiteral("%1/%2").arg(i++).arg(requestCount));
-            if (WriteStopRow(request, stopsHandle, PlanKey, 0, position))
+            if (WriteStopRow(request, PlanKey, 0, position))
                 ++position;
         }
 
-        MainManager->DeleteDataSet(LinesHandle);
-        MainManager->DeleteDataSet(stopsHandle);
         for (const char* table : {"roztrasy", "rozstop", "fapol"})
             ExecutePlanCommand(connection,
                                QStringLiteral("delete from %1 where idrozvoz=:plan and kesmazani=1")
@@ -426,8 +423,6 @@ void TMDIChild::SaveDistribution(int PlanKey)
         } catch (const vx::ado::Error&) {
         }
     }
-    for (const QString& handle : {RoutesHandle, stopsHandle, LinesHandle})
-        MainManager->DeleteDataSet(handle);
     sets->ErrorFlag = false;
     sets->ReportMode = reportMode;
     Saving = nullptr;

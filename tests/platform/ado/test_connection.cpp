@@ -4,7 +4,9 @@
 #include "common/TestSupport.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/JetSql.h"
+#include "platform/ado/Recordset.h"
 #include "platform/ado/SqliteExtensions.h"
+#include "platform/ado/TableWriter.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -307,6 +309,67 @@ TEST_P(ConnectionOn, KeptQueriesRunAgainWithTheirValues)
                "1) NOT NULL)");
     c->selectKept(insert, {{"n", "l"}})->finish();
     EXPECT_EQ(names(0), (QStringList{"l"}));
+}
+
+// Values by position, one for each parameter; a table writer stores what a recordset stores,
+// rewrites a row by its key and fails where a recordset fails.
+TEST_P(ConnectionOn, ValuesByPositionAndTheTableWriter)
+{
+    c->execute("ALTER TABLE mj ADD pocet integer NULL ;");
+    c->execute("ALTER TABLE mj ADD datum datetime NULL ;");
+    const QString insert = "insert into mj (nazev, pocet) values (:n, :p)";
+    EXPECT_EQ(c->executeBound(insert, {"kg", 3}), 1);
+    EXPECT_THROW(c->executeBound(insert, {"kg"}), Error) << "a value is missing";
+    EXPECT_THROW(c->executeBound("delete from mj", {}), Error) << "a text without parameters";
+    {
+        const auto q = c->selectBound("select pocet from mj where nazev = :n and pocet = :p", {"kg", 3});
+        ASSERT_TRUE(q->next());
+        EXPECT_EQ(q->value(0).toInt(), 3);
+        q->finish();
+    }
+
+    const QDateTime moment(QDate(2026, 12, 16), QTime(8, 30));
+    TableWriter writer(c, "mj", {"nazev", "pocet", "datum"});
+    Recordset rows;
+    rows.setConnection(c);
+    rows.setCommandText("select * from mj");
+    rows.open();
+    std::vector<qint64> keys;
+    for (int pass = 0; pass < 2; ++pass) {
+        writer.set(0, "t");
+        writer.set(1, 2.6);
+        writer.set(2, pass == 0 ? QVariant(moment) : QVariant(moment.addDays(1)));
+        keys.push_back(writer.insert());
+        rows.insert();
+        rows.setValue("nazev", "t");
+        rows.setValue("pocet", 2.6);
+        rows.setValue("datum", pass == 0 ? QVariant(moment) : QVariant(moment.addDays(1)));
+        rows.post();
+        keys.push_back(rows.asInteger("klic"));
+    }
+    EXPECT_EQ(keys, (std::vector<qint64>{2, 3, 4, 5}));
+    const auto stored = [&](qint64 key) {
+        QSqlQuery q = c->select("select nazev, pocet, datum from mj where klic = :k", {{"k", key}});
+        EXPECT_TRUE(q.next());
+        QStringList values;
+        for (int i = 0; i < 3; ++i)
+            values << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        return values.join('|');
+    };
+    EXPECT_EQ(stored(2), stored(3));
+    EXPECT_EQ(stored(4), stored(5));
+    EXPECT_NE(stored(2), stored(4));
+
+    writer.set(0, "m3");
+    writer.set(1, QVariant());
+    writer.set(2, moment);
+    writer.update(4);
+    EXPECT_EQ(stored(4), "m3|NULL|" + stored(2).section('|', 2));
+    EXPECT_THROW(writer.update(99), Error) << "no row of the key";
+    EXPECT_THROW(writer.set(0, QString(51, 'x')), Error) << "longer than the column";
+    EXPECT_THROW(writer.set(1, "tři"), Error) << "not a number";
+    EXPECT_THROW(TableWriter(c, "mj", {"neni"}), Error);
+    EXPECT_EQ(count(), 5);
 }
 
 TEST(Connection, NewServerDatabase)

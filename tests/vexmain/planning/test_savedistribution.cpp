@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -359,6 +360,95 @@ TEST_F(ServerSave, FirstSaveWritesThePlanAndASecondSaveRewritesTheSameRows)
     EXPECT_EQ(answers.calls().size(), 1u);
     EXPECT_EQ(dump(PlanA), first);
     EXPECT_EQ(model.Routes[0]->klic, before[0]);
+}
+
+// The plan's rows and every restriction link as the database file holds them: each value with
+// its storage class (integer, real, text or NULL), rows by key.
+QString RawRows(const QString& Path, int Plan)
+{
+    QString text;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rawrows"));
+        db.setDatabaseName(Path);
+        EXPECT_TRUE(db.open());
+        for (const char* table : {"roztrasy", "rozstop", "fapol", "propojeniomezeni"}) {
+            const QString where = QLatin1String(table) == QLatin1String("propojeniomezeni")
+                                      ? QString()
+                                      : QStringLiteral(" where idrozvoz=%1").arg(Plan);
+            QSqlQuery q(db);
+            EXPECT_TRUE(
+                q.exec(QStringLiteral("select * from %1%2 order by klic").arg(QLatin1String(table), where)));
+            while (q.next()) {
+                text += QLatin1String(table);
+                for (int i = 0; i < q.record().count(); ++i) {
+                    const QVariant v = q.value(i);
+                    QString shown;
+                    if (v.isNull())
+                        shown = QStringLiteral("NULL");
+                    else if (v.typeId() == QMetaType::Double)
+                        shown = QStringLiteral("real:") + QString::number(v.toDouble(), 'g', 17);
+                    else if (v.typeId() == QMetaType::QString)
+                        shown = QStringLiteral("text:") + v.toString();
+                    else
+                        shown = QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString();
+                    text += QStringLiteral(" %1=[%2]").arg(q.record().fieldName(i).toLower(), shown);
+                }
+                text += QLatin1Char('\n');
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rawrows"));
+    return text;
+}
+
+// A first save, a re-save and a save after edits (a renamed route, a stop moved to the
+// requests, a deleted route, a new stop with a goods line and a code, a request whose key is no
+// longer in the plan, a changed code list) store the same values, of the same storage classes,
+// as ever.
+TEST_F(Save, FirstSaveResaveAndEditsStoreTheSameValuesAsEver)
+{
+    w().SaveDistribution(PlanA);
+    QString text = QStringLiteral("-- first save\n") + RawRows(firm.path(), PlanA);
+    w().SaveDistribution(PlanA);
+    text += QStringLiteral("-- re-save\n") + RawRows(firm.path(), PlanA);
+
+    TDistribution& d = *w().Distribution;
+    model.Routes[0]->name = QStringLiteral("Přejmenovaná");
+    model.Routes[0]->codecount = 0;
+    vx::engine::addRestrictionCode(*model.Routes[0], 8);
+    model.Routes[0]->stops->Remove(model.Stops[0][0]->id);
+    d.Requests.Append(model.Stops[0][0], QString::number(model.Stops[0][0]->id));
+    d.Routes.Remove(model.Routes[1]->id);
+    TRouteStop* added = d.CreateStop();
+    added->firma = QStringLiteral("Nová");
+    added->name = QStringLiteral("Jihlava");
+    added->idx = QStringLiteral("1600.5");
+    added->g = 700;
+    added->kccelkem = 99.25;
+    added->zdrzeni = Clock(0, 5);
+    vx::engine::addRestrictionCode(*added, 3);
+    TPolozkaDokladu* line = d.CreateLine();
+    line->text1 = QStringLiteral("Sůl");
+    line->mn = 3;
+    line->g = 0.25f;
+    line->mj = QStringLiteral("kg");
+    added->lines->Append(line, QString::number(line->id));
+    model.Routes[0]->stops->Append(added, QString::number(added->id));
+    model.Requests[1]->klic = 99999;
+    w().SaveDistribution(PlanA);
+    text += QStringLiteral("-- after edits\n") + RawRows(firm.path(), PlanA);
+    EXPECT_TRUE(answers.calls().empty());
+
+    QFile file(vx::test::testDataPath(QStringLiteral("planning/save-raw.expected")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString expected = QString::fromUtf8(file.readAll());
+    if (text != expected) {
+        QFile out(QStringLiteral("save-raw.actual"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text.toUtf8());
+    }
+    EXPECT_EQ(text, expected);
 }
 
 TEST_F(Save, EditsBetweenSavesReachTheStoredRows)
