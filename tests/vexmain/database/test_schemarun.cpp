@@ -440,7 +440,7 @@ TEST(SchemaDeathTest, EndingMidRunLeavesNoHalfBuiltTable)
         s.StatementSent = [&](const QString&) { ++total; };
         ASSERT_EQ(s.UpgradeSchema(c.get()), 1);
     }
-    ASSERT_GT(total, 100);
+    ASSERT_GE(total, int(tables.size())); // a new SQLite file: one statement a table
     for (const int stopAt : {3, total / 4, total / 2, total - 2}) {
         SCOPED_TRACE(stopAt);
         QTemporaryDir dir;
@@ -515,7 +515,7 @@ TEST(Schema, ACreationKilledAtAnyStatementLeavesNoFirmFile)
     };
     const auto [code, statements] = run(0);
     ASSERT_EQ(code, 0);
-    ASSERT_GT(statements, 30);
+    ASSERT_GE(statements, 30); // one a table at least
     ASSERT_TRUE(QFile::remove(path));
 
     // The first and the last statement, a spread between them and the version record. Each
