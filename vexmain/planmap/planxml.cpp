@@ -278,11 +278,10 @@ float Decimal(const QString& text)
 // A date-time text as a day count; nullopt when it is not one.
 std::optional<double> DateTimeValue(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     double value = 0;
     bool haveDate = false;
     bool haveTime = false;
-    for (const QString& part : parts) {
+    for (const QStringView part : QStringView(text).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (part.contains(QLatin1Char('.')) && !haveDate && !haveTime) {
             const QDate date = vx::text::parseDate(part);
             if (!date.isValid())
