@@ -4,15 +4,18 @@
 # a program that is not listed counts as a quick one. scripts/test-times prints the table anew
 # from a finished run.
 
+set(VX_TEST_TIME_e2e_exchange_road 75)
+set(VX_TEST_TIME_test_vexmain_logbook 60)
 set(VX_TEST_TIME_test_vexmain_planning 50)
+set(VX_TEST_TIME_test_vexmain_logbook_gps 43)
+set(VX_TEST_TIME_vexmain_logbook_gpsplayer_xvfb 38)
+set(VX_TEST_TIME_vexmain_logbook_walk_xvfb 30)
 set(VX_TEST_TIME_test_mapengine_ruvo 23)
 set(VX_TEST_TIME_test_mapengine_routesearch 17)
 set(VX_TEST_TIME_test_vexmain_schema 17)
 set(VX_TEST_TIME_test_platform_report 14)
-set(VX_TEST_TIME_test_vexmain_logbook_gps 14)
 set(VX_TEST_TIME_test_mapdraw 11)
 set(VX_TEST_TIME_test_vexmain_engine_ui 11)
-set(VX_TEST_TIME_test_vexmain_logbook 11)
 set(VX_TEST_TIME_test_vexmain_agendawindows 10)
 set(VX_TEST_TIME_test_mapview 10)
 set(VX_TEST_TIME_test_tools_mkatlas 10)

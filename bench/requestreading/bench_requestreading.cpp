@@ -2,8 +2,9 @@
 // selection queries alone (documents and lines walked through the same named datasets) in the
 // same run. Every customer and goods item is known, so each run reads the same way; the counter
 // "statements" is the number of statements the firm's connection ran. BM_ReadRequests/N reads N
-// documents and reports time_ratio (reading / the two queries on the same firm) and growth (its
-// time against the time of a tenth of the documents, when that ran before).
+// documents five times, each followed by the two queries, and reports the medians, time_ratio
+// (reading / the two queries on the same firm) and growth (its median against that of a tenth of
+// the documents, when that ran before).
 
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TDBStructure.h"
@@ -18,6 +19,7 @@
 
 #include "benchfirm.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -84,10 +86,19 @@ struct Fixture {
     }
 };
 
-// One firm at a time: the program's managers are global.
+// One firm at a time: the program's managers are global. It goes with the application object,
+// before Qt's own globals.
 Fixture& fixture(int documents)
 {
     static std::unique_ptr<Fixture> f;
+    static const bool released = [] {
+        qAddPostRoutine([] {
+            f.reset();
+            MainManager = nullptr;
+        });
+        return true;
+    }();
+    (void)released;
     if (!f || f->Documents != documents) {
         f.reset();
         MainManager = nullptr;
@@ -137,9 +148,16 @@ void BM_SelectionQueriesAlone(benchmark::State& state)
 }
 BENCHMARK(BM_SelectionQueriesAlone)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Five readings and five runs of the two queries, alternating; medians.
 void BM_ReadRequests(benchmark::State& state)
 {
-    static std::map<int, double> timeOf; // seconds of one reading by documents
+    static std::map<int, double> timeOf; // median seconds of one reading by documents
     Fixture& f = fixture(int(state.range(0)));
     const int Documents = f.Documents;
     TReadingChoice choice;
@@ -148,29 +166,37 @@ void BM_ReadRequests(benchmark::State& state)
     choice.Operator = QStringLiteral("=");
     choice.Field = QStringLiteral("datum");
     const long before = f.statements;
-    double reading = 0;
+    std::vector<double> readings, queries;
     for (auto _ : state) {
-        TDistribution distribution;
+        auto distribution = std::make_unique<TDistribution>();
         int next = 0;
-        reading += secondsOf([&] {
-            next = ReadRequestDocuments(*f.manager->GetInOutManager(), choice, &distribution.Requests, 0,
-                                        &distribution.Routes, &distribution, false);
-        });
+        readings.push_back(secondsOf([&] {
+            next = ReadRequestDocuments(*f.manager->GetInOutManager(), choice, &distribution->Requests, 0,
+                                        &distribution->Routes, distribution.get(), false);
+        }));
         if (next != Documents)
             state.SkipWithError("not every document became a request");
+        state.PauseTiming();
+        distribution.reset();
+        queries.push_back(secondsOf([] { selectionQueries(); }));
+        state.ResumeTiming();
     }
     state.counters["statements"] = double(f.statements - before) / double(state.iterations());
-    reading /= double(state.iterations());
-    std::vector<double> queries;
-    for (int i = 0; i < 5; ++i)
-        queries.push_back(secondsOf([] { selectionQueries(); }));
-    std::sort(queries.begin(), queries.end());
-    state.counters["queries_ms"] = queries[2] * 1000;
-    state.counters["time_ratio"] = reading / queries[2];
+    const double reading = median(readings);
+    const double query = median(queries);
+    state.counters["reading_ms"] = reading * 1000;
+    state.counters["queries_ms"] = query * 1000;
+    state.counters["time_ratio"] = reading / query;
     timeOf[Documents] = reading;
     if (const auto tenth = timeOf.find(Documents / 10); tenth != timeOf.end())
         state.counters["growth"] = reading / tenth->second;
 }
-BENCHMARK(BM_ReadRequests)->Arg(100)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRequests)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

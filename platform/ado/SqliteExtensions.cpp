@@ -104,6 +104,20 @@ bool installSqliteExtensions(QSqlDatabase& db)
                SQLITE_OK;
 }
 
+QString sqliteColumnCollation(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return {};
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    const char* collation = nullptr;
+    if (!handle ||
+        sqlite3_table_column_metadata(handle, "main", table.toUtf8().constData(), column.toUtf8().constData(),
+                                      nullptr, &collation, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return {};
+    return collation ? QString::fromUtf8(collation) : QString();
+}
+
 sqlite3_stmt* sqliteStatement(const QSqlQuery& query)
 {
     const QSqlResult* result = query.result();

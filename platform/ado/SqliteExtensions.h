@@ -14,6 +14,10 @@ namespace vx::ado {
 
 bool installSqliteExtensions(QSqlDatabase& db);
 
+// The collation a column of a table of the SQLite database compares by ("BINARY" when it names
+// none); "" for another driver, an unknown column, or a build of SQLite without column metadata.
+QString sqliteColumnCollation(const QSqlDatabase& db, const QString& table, const QString& column);
+
 // The SQLite statement behind a prepared or executed query; null for any other driver.
 sqlite3_stmt* sqliteStatement(const QSqlQuery& query);
 

@@ -46,8 +46,12 @@ QString MailtoList(const QString& recipients)
 
 QStringList ComposeArguments(const MailMessage& message)
 {
-    QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), message.Subject,
-                     QStringLiteral("--body"), message.Body};
+    // xdg-email refuses an empty value after an option, so an empty subject or body is left out.
+    QStringList args{QStringLiteral("--utf8")};
+    if (!message.Subject.isEmpty())
+        args << QStringLiteral("--subject") << message.Subject;
+    if (!message.Body.isEmpty())
+        args << QStringLiteral("--body") << message.Body;
     if (!message.Attachment.isEmpty())
         args << QStringLiteral("--attach") << message.Attachment;
     args << MailtoList(message.Recipients);

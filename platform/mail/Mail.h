@@ -1,7 +1,7 @@
 #pragma once
 // Composing a mail in the desktop's mail client through xdg-email (xdg-utils). The program is
-// started with one argument per value, never through a shell: "--utf8", "--subject" S,
-// "--body" B, "--attach" F (only when a file is given), then the recipients as one
+// started with one argument per value, never through a shell: "--utf8", "--subject" S and
+// "--body" B (each only when not empty), "--attach" F (only when a file is given), then the recipients as one
 // percent-encoded "mailto:" list, so no value can become an option or a further header.
 // The client always shows its compose window; the user sends from there.
 

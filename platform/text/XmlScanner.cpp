@@ -127,7 +127,7 @@ bool TXmlScanner::StartDecoding(const QByteArray& head)
         return true;
     }
     const QString encoding = DeclaredXmlEncoding(head);
-    if (isCp1250(encoding)) {
+    if (isCp1250(encoding) || (encoding.isEmpty() && UndeclaredCp1250)) {
         Cp1250 = true;
         return true;
     }
@@ -191,7 +191,7 @@ bool TXmlScanner::Feed()
 void TXmlScanner::FlushStart()
 {
     if (Start) {
-        Ready.push_back(Part{TPart::StartTag, Start->Name, {}});
+        Ready.push_back(Part{TPart::StartTag, Start->Name, {}, std::move(Start->Attributes)});
         Start.reset();
     }
 }
@@ -201,7 +201,7 @@ void TXmlScanner::FlushText()
     const QString text = Text.trimmed();
     Text.clear();
     if (!text.isEmpty())
-        Ready.push_back(Part{TPart::Text, {}, text});
+        Ready.push_back(Part{TPart::Text, {}, text, {}});
 }
 
 void TXmlScanner::Pull()
@@ -235,7 +235,7 @@ void TXmlScanner::Pull()
             return;
         }
         FlushStart();
-        Ready.push_back(Part{TPart::EndTag, Reader->name().toString(), {}});
+        Ready.push_back(Part{TPart::EndTag, Reader->name().toString(), {}, {}});
         return;
     }
     FlushStart();
@@ -243,7 +243,9 @@ void TXmlScanner::Pull()
     case QXmlStreamReader::StartElement:
         FlushText();
         ++Depth;
-        Start = PendingStart{Reader->name().toString(), Reader->characterOffset()};
+        Start = PendingStart{Reader->name().toString(), Reader->characterOffset(), {}};
+        for (const QXmlStreamAttribute& attribute : Reader->attributes())
+            Start->Attributes.append({attribute.name().toString(), attribute.value().toString()});
         break;
     case QXmlStreamReader::Characters:
         if (Reader->isCDATA())

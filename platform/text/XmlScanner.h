@@ -9,15 +9,17 @@
 // references are decoded.
 //
 // An empty-element tag (<X/>), character-data sections, comments and processing instructions give
-// no part. Text is trimmed and delivered as one part between two other tokens; a text that is
-// only whitespace gives no part.
+// no part. A start tag carries its attributes. Text is trimmed and delivered as one part between two other
+// tokens; a text that is only whitespace gives no part.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QIODevice;
 class QXmlStreamReader;
@@ -39,6 +41,9 @@ public:
     // False, with the error set, when the file cannot be opened.
     bool LoadFromFile(const QString& path);
     void LoadFromBuffer(const QByteArray& bytes);
+    // Reads a document with neither byte-order mark nor declared encoding as windows-1250 rather
+    // than UTF-8 (files of programs that never declared it); set before the first Scan().
+    void SetUndeclaredCp1250(bool on) { UndeclaredCp1250 = on; }
 
     // The next part; false at the end of the document and at the first error (Error() tells it,
     // and no part is given after it).
@@ -47,6 +52,9 @@ public:
     // The element's name as written (tags); the trimmed text (text parts).
     const QString& CurName() const { return Current.Name; }
     const QString& CurContent() const { return Current.Content; }
+    using TAttributes = QList<std::pair<QString, QString>>;
+    // The attributes of a start tag (names and values as written), in document order.
+    const TAttributes& CurAttributes() const { return Current.Attributes; }
 
     // Empty until the document is found bad: not well formed, over the bound, undecodable, with
     // a document type declaration, or unreadable.
@@ -58,10 +66,12 @@ private:
         TPart Type = TPart::Text;
         QString Name;
         QString Content;
+        TAttributes Attributes;
     };
     struct PendingStart {
         QString Name;
         qint64 Offset = 0;
+        TAttributes Attributes;
     };
 
     void Pull();
@@ -78,6 +88,7 @@ private:
     qint64 BufferAt = 0;
     bool Decided = false; // the encoding is known
     bool Cp1250 = false;
+    bool UndeclaredCp1250 = false;
     std::unique_ptr<QStringDecoder> Decoder;
     QByteArray Head; // input held until the encoding can be told
     bool InputDone = false;

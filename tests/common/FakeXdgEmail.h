@@ -1,7 +1,7 @@
 #pragma once
-// A fake xdg-email first on PATH for its lifetime: it records its arguments (NUL-separated) and
-// ends with the exit code it was given. Without a script (missing()) PATH holds only an empty
-// folder, so no xdg-email is found at all.
+// A fake xdg-email first on PATH for its lifetime: it records its arguments (NUL-separated),
+// refuses an empty option value as xdg-email does (exit 1), else ends with the exit code it was given.
+// Without a script (missing()) PATH holds only an empty folder, so no xdg-email is found at all.
 
 #include <QByteArray>
 #include <QDir>
@@ -23,6 +23,10 @@ public:
                          "for a in \"$@\"; do printf '%s\\0' \"$a\" >> '" +
                          log().toLocal8Bit() +
                          "'; done\n"
+                         // Like xdg-email itself: an option's value may not be empty.
+                         "while [ $# -gt 0 ]; do case $1 in --subject|--body|--attach|--cc|--bcc)\n"
+                         "  [ -n \"$2\" ] || { echo \"xdg-email: text argument missing for $1 option\" >&2; "
+                         "exit 1; }; shift 2 ;; *) shift ;; esac; done\n"
                          "echo 'xdg-email: no mail client' >&2\n"
                          "exit " +
                          QByteArray::number(exitCode) + "\n");

@@ -6,14 +6,168 @@
 #   the firm opened; "Nastavení" > "Import"; the entry "Vytvořit nové připojení Money S3 -
 #   požadavky" opened; "Firma1" / "ROK.2003" chosen; "Faktury vydané" and "Rozvoz" confirmed;
 #   the new definition listed and run with F5; its "Vlastnosti", the page "Návaznost tabulek",
-#   "Exportovat"; the agenda "Rozvoz" and "Načíst" with this definition as the source.
+#   "Exportovat"; the pairs deleted and read back from the file with "Importovat";
+#   the agenda "Rozvoz", "Načíst" with this definition as the source and the days up to today;
+#   the distribution saved as a new one.
 # Checked: the invoices in fa and their items in fapol bear the definition's key in idinex; the
-# exported file reads in Python's XML reader as the preset's pairs; the requests are listed.
-# Pictures go to BUILD/artifacts/road-*.png. Exit status 77: the build has no window that lists
-# the exchange definitions, so the road cannot be walked.
+# exported file reads in Python's XML reader as the preset's pairs and the imported pairs are the
+# same tree; the requests listed are the invoices (their addresses and goods added, the saved
+# distribution's requests).
+# Pictures go to BUILD/artifacts/road-*.png. Exit status 77: Xvfb or xdotool is missing.
 set -euo pipefail
-src=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
-build=${2:-$src/build}
+
+if [ "${1:-}" = --walk ]; then
+  # The walk on the virtual display: --walk SOURCE BUILD ARTIFACTS WORK FIRM
+  src=$2 build=$3 artifacts=$4 work=$5 firm=$6 log=$5/run.log
+  shotprefix=road
+  . "$src/tests/common/xvfbshots.sh"
+  # fail TEXT: the reason, the program's output and the screen (road-failed.png); the end.
+  fail() {
+    echo "$1"; cat "$log"
+    "$build/bin/screengrab" "$artifacts/$shotprefix-failed.png" || true
+    kill "$pid" 2>/dev/null; exit 1
+  }
+  # await VAR NAME: the id of the shown window titled NAME into VAR, given the keyboard.
+  await() {
+    local found
+    found=$(window "$2") || { echo "$found"; kill "$pid"; exit 1; }
+    timeout 5 xdotool windowfocus --sync "$found" 2>/dev/null || true
+    printf -v "$1" %s "$found"
+  }
+  # gone NAME: waits up to 30 s for the window titled NAME to close.
+  gone() {
+    for _ in $(seq 1 300); do
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+    fail "the window \"$1\" did not close"
+  }
+  # at WINDOW X Y: a click at a place of the window.
+  at() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+  }
+  # until_firm QUERY TEXT: waits up to 30 s for the query on the firm to print the text.
+  until_firm() {
+    for _ in $(seq 1 300); do
+      [ "$(sqlite3 "$firm" "$1" 2>/dev/null)" = "$2" ] && return 0
+      kill -0 "$pid" 2>/dev/null || fail "the program ended early"
+      sleep 0.1
+    done
+    fail "the firm does not show $2 for: $1 (it shows: $(sqlite3 "$firm" "$1"))"
+  }
+
+  "$src/scripts/run" --no-build >"$log" 2>&1 &
+  pid=$!
+  await opening "Otevření firmy"
+  xdotool key Return
+  gone "Otevření firmy"
+  await main "Vexlor 3"
+  # "Nastavení" > "Import", the first item; once more should the menu have come while the firm
+  # was still being opened
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$main" 146 8 click 1
+    xdotool key Down Return
+    for _ in $(seq 1 200); do
+      xdotool search --onlyvisible --name "^Vexlor 3 - \[Výměna dat\]\$" >/dev/null 2>&1 && break 2
+      sleep 0.1
+    done
+    xdotool key Escape Escape
+  done
+  await main "Vexlor 3 - \[Výměna dat\]"
+  shot list
+  # The second create entry, opened with Enter ("Vlastnosti")
+  xdotool key Home Down Return
+  await agenda "Výběr agendy"
+  # The agenda and its year marked with the space bar, then "Ok"
+  xdotool key space Tab space
+  shot agenda
+  xdotool key Return
+  await link "Nastavení připojení"
+  # "Faktury vydané" and "Rozvoz" are preselected; "Ok"
+  xdotool key Return
+  gone "Nastavení připojení"
+  until_firm "SELECT count(*) FROM imex WHERE od COLLATE BINARY = 'Money S3' AND pozadavky = 1" 1
+  key=$(sqlite3 "$firm" "SELECT klic FROM imex WHERE od COLLATE BINARY = 'Money S3'")
+  until_firm "SELECT count(*) FROM imextab WHERE idie = $key" 2
+  # The new definition follows the five create entries: selected and run
+  at "$main" 200 271
+  shot row
+  xdotool key F5
+  until_firm "SELECT count(*) FROM fa WHERE idinex = $key" 2
+  until_firm "SELECT count(*) FROM fapol WHERE idinex = $key" 3
+
+  # "Vlastnosti": the wizard, three pages on to "Návaznost tabulek", "Exportovat"
+  xdotool key Return
+  await wizard "Nastavení výměny dat"
+  for _ in 1 2 3; do at "$wizard" 364 339; done
+  shot pairs
+  at "$wizard" 445 187
+  await saving "Uložit jako"
+  xdotool type --delay 20 "silnice"
+  xdotool key Return
+  gone "Uložit jako"
+  exported="$work/home/program/Připojení/silnice.XML"
+  for _ in $(seq 1 100); do [ -s "$exported" ] && break; sleep 0.1; done
+  [ -s "$exported" ] || fail "silnice.XML was not written"
+  cp "$exported" "$work/silnice.XML"
+
+  # The first pair (with the one under it) deleted, "Ano"; then "Importovat" with the file
+  at "$wizard" 241 44
+  at "$wizard" 444 75
+  await question "Dotaz"
+  xdotool key Return
+  until_firm "SELECT count(*) FROM imextab WHERE idie = $key" 0
+  at "$wizard" 444 159
+  await opening "Otevřít"
+  xdotool type --delay 20 "silnice.XML"
+  xdotool key Return
+  gone "Otevřít"
+  until_firm "SELECT count(*) FROM imextab WHERE idie = $key" 2
+  until_firm "SELECT count(*) FROM imexpole WHERE idtab IN (SELECT klic FROM imextab WHERE idie = $key)" 9
+  shot imported
+  await wizard "Nastavení výměny dat"
+  # "Storno" leaves the rest of the definition as it is
+  xdotool key Escape
+  gone "Nastavení výměny dat"
+  await main "Vexlor 3 - \[Výměna dat\]"
+
+  # "Agendy" > "Rozvoz" (Ctrl+R), "Načíst" (F3): this definition as the source, the days up to
+  # today ("<=", the fourth condition), "Ok"
+  xdotool key ctrl+r
+  await main "Vexlor 3 - \[Rozvoz\]"
+  xdotool key F3
+  await reading "Načti požadavky"
+  at "$reading" 331 269
+  xdotool key Down Down Down Return
+  at "$reading" 244 63
+  shot source
+  xdotool key Return
+  gone "Načti požadavky"
+  # Reading adds the requests' missing addresses and goods
+  until_firm "SELECT count(*) FROM adf" 2
+  until_firm "SELECT count(*) FROM zbozi" 3
+  shot requests
+
+  # "Uložit..." (Ctrl+S): "Nový", "Ok"
+  await main "Vexlor 3 - \[Rozvoz\]"
+  xdotool key ctrl+s
+  await saving "Uložení rozvozu"
+  at "$saving" 445 41
+  until_firm "SELECT count(*) FROM rozvoz" 1
+  xdotool key Return
+  gone "Uložení rozvozu"
+  until_firm "SELECT count(*) FROM rozstop" 2
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  exit 0
+fi
+
+for tool in xvfb-run Xvfb xdotool sqlite3; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: the road is not walked"; exit 77; }
+done
+src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+build=$(cd "${2:-$src/build}" && pwd)
 artifacts="$build/artifacts"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,129 +177,32 @@ export VEXLOR_REGISTRY_DIR="$work/home/settings"
 unset QT_QPA_PLATFORM
 
 acc="$src/tools/accfixture/accfixture.py"
-python3 "$acc" make "$src/tests/data/accounting/road.json" "$work/money"
+python3 "$acc" make "$src/tests/data/accounting/road.json" "$work/money" >/dev/null
 "$build/bin/acctools" setup --kind 2 --root "$work/money"
 firm="$work/home/program/Data/Silnice_2003.mdb"
 "$build/bin/vxdbtool" create "$firm" >/dev/null
 sqlite3 "$firm" "INSERT INTO firma (nazev, obec) VALUES ('Dopravní firma Silnice', 'Brno');"
 
-set +e
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  set -u
-  src=$0 build=$1 artifacts=$2 work=$3 firm=$4 log=$3/run.log
-  shotprefix=road
-  . "$src/tests/common/xvfbshots.sh"
-  click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
-  # await VAR NAME: the id of the shown window titled NAME into VAR; when it does not show, the
-  # reason and the end.
-  await() {
-    local found
-    found=$(window "$2") || { echo "$found"; kill $pid; exit 1; }
-    printf -v "$1" %s "$found"
-  }
-  # Waits up to 30 s for the query on the firm to print the text.
-  until_firm() {
-    for _ in $(seq 1 300); do
-      [ "$(sqlite3 "$firm" "$1")" = "$2" ] && return 0
-      sleep 0.1
-    done
-    echo "the firm does not show $2 for: $1"; sqlite3 "$firm" "$1"; cat "$log"; exit 1
-  }
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$src/tests/e2e/exchange-road.sh" --walk "$src" "$build" \
+  "$artifacts" "$work" "$firm"
 
-  "$src/scripts/run" --no-build >"$log" 2>&1 &
-  pid=$!
-  await opening "Otevření firmy"
-  xdotool key Return
-  await main "Vexlor 3"
-  # "Nastavení" > "Import", the first item
-  click "$main" 146 8
-  sleep 0.5
-  xdotool key Down Return
-  list=""
-  for _ in $(seq 1 100); do
-    list=$(xdotool search --onlyvisible --name "^Vexlor 3 - \[Výměna dat\]\$" 2>/dev/null | tail -1)
-    [ -n "$list" ] && break
-    sleep 0.1
-  done
-  if [ -z "$list" ]; then
-    echo "no window lists the exchange definitions in this build"
-    kill $pid; wait $pid 2>/dev/null
-    exit 77
-  fi
-  shot list
-  # The second create entry, opened with Enter ("Vlastnosti")
-  xdotool key Home Down Return
-  await agenda "Výběr agendy"
-  # the agenda and its year, then "Ok"
-  xdotool key Down Tab Down
-  shot agenda
-  xdotool key Return
-  await link "Nastavení připojení"
-  # "Faktury vydané" and "Rozvoz" are preselected; "Ok"
-  xdotool key Return
-  until_firm "SELECT count(*) FROM imex WHERE od = '\''Money S3'\'' AND pozadavky = 1" 1
-  key=$(sqlite3 "$firm" "SELECT klic FROM imex WHERE od = '\''Money S3'\''")
-  # The new definition follows the five create entries: selected and run
-  sleep 1
-  xdotool key End
-  shot row
-  xdotool key F5
-  until_firm "SELECT count(*) FROM fa WHERE idinex = $key" 2
-  until_firm "SELECT count(*) FROM fapol WHERE idinex = $key" 3
+# same NAME ACTUAL EXPECTED
+same() {
+  [ "$2" = "$3" ] && return 0
+  printf '%s are not as expected:\n%s\nexpected:\n%s\n' "$1" "$2" "$3"
+  exit 1
+}
+key=$(sqlite3 "$firm" "SELECT klic FROM imex WHERE od COLLATE BINARY = 'Money S3'")
+same "the invoices" \
+  "$(sqlite3 "$firm" "SELECT cislo, firma, obec FROM fa WHERE idinex = $key ORDER BY klic")" \
+  "FV-2003-001|Pekařství Novák|Brno
+FV-2003-002|Řeznictví Dvořák|Blansko"
+same "the items" "$(sqlite3 "$firm" "SELECT f.cislo, p.text1, p.mn FROM fapol p JOIN fa f ON f.klic = p.idfa
+  WHERE p.idinex = $key ORDER BY f.klic, p.text1 COLLATE BINARY")" "FV-2003-001|Droždí|5.0
+FV-2003-001|Mouka hladká|20.0
+FV-2003-002|Uzené maso|12.5"
 
-  # "Vlastnosti": the wizard, three pages on to "Návaznost tabulek", "Exportovat"
-  xdotool key Return
-  await wizard "Nastavení výměny dat"
-  eval "$(xdotool getwindowgeometry --shell "$wizard")"
-  wx=$X wy=$Y
-  for _ in 1 2 3; do xdotool mousemove $((wx + 364)) $((wy + 339)) click 1; sleep 0.7; done
-  shot pairs
-  xdotool mousemove $((wx + 445)) $((wy + 187)) click 1
-  sleep 1.5
-  xdotool type --delay 20 "silnice"
-  xdotool key Return
-  exported="$work/home/program/Připojení/silnice.XML"
-  for _ in $(seq 1 100); do [ -s "$exported" ] && break; sleep 0.1; done
-  [ -s "$exported" ] || { echo "silnice.XML was not written"; cat "$log"; exit 1; }
-  cp "$exported" "$work/silnice.XML"
-  # "Storno" leaves the definition as it is
-  xdotool key Escape
-  sleep 0.5
-
-  # "Agendy" > "Rozvoz" (Ctrl+R), "Načíst" (F3): the request dialog with this source, "Ok"
-  xdotool key ctrl+r
-  await distribution "Vexlor 3 - \[Rozvoz\]"
-  sleep 1
-  xdotool key F3
-  await reading "Načti požadavky"
-  shot source
-  xdotool key Return
-  shot requests
-  kill $pid; wait $pid 2>/dev/null
-  exit 0
-' "$src" "$build" "$artifacts" "$work" "$firm"
-status=$?
-set -e
-[ $status -eq 0 ] || exit $status
-
-key=$(sqlite3 "$firm" "SELECT klic FROM imex WHERE od = 'Money S3'")
-invoices=$(sqlite3 "$firm" "SELECT cislo, firma, obec FROM fa WHERE idinex = $key ORDER BY klic")
-items=$(sqlite3 "$firm" "SELECT f.cislo, p.text1, p.mn FROM fapol p JOIN fa f ON f.klic = p.idfa
-  WHERE p.idinex = $key ORDER BY p.klic")
-[ "$invoices" = "FV-2003-001|Pekařství Novák|Brno
-FV-2003-002|Řeznictví Dvořák|Blansko" ] || { echo "the invoices are not the agenda's:"; echo "$invoices"; exit 1; }
-[ "$items" = "FV-2003-001|Mouka hladká|20.0
-FV-2003-001|Droždí|5.0
-FV-2003-002|Uzené maso|12.5" ] || { echo "the items are not the agenda's:"; echo "$items"; exit 1; }
-
-pairs=$(python3 -c '
-import sys, xml.etree.ElementTree as ET
-for t in ET.parse(sys.argv[1]).getroot().iter("Tabulka"):
-    print("|".join(t.findtext(n) or "" for n in ("OdTabulka", "DoTabulka", "Propojeni")))
-    for d in t.find("Pole").findall("Dvojice"):
-        print("  " + "|".join(d.findtext(n) or "" for n in ("OdPole", "DoPole")))
-' "$work/silnice.XML")
-[ "$pairs" = "VFaktury|fa|
+preset="VFaktury|fa|
   Doklad|cislo
   Odberatel|idexad
   O_Nazev|firma
@@ -155,5 +212,35 @@ for t in ET.parse(sys.argv[1]).getroot().iter("Tabulka"):
   Vystaveno|datum
 VFaktPol|fapol|Cislo=Cislo
   Popis|text1
-  PocetMJ|mn" ] || { echo "the exported file is not the preset:"; echo "$pairs"; exit 1; }
+  PocetMJ|mn"
+same "the exported pairs" "$(python3 -c '
+import sys, xml.etree.ElementTree as ET
+for t in ET.parse(sys.argv[1]).getroot().iter("Tabulka"):
+    print("|".join(t.findtext(n) or "" for n in ("OdTabulka", "DoTabulka", "Propojeni")))
+    for d in t.find("Pole").findall("Dvojice"):
+        print("  " + "|".join(d.findtext(n) or "" for n in ("OdPole", "DoPole")))
+' "$work/silnice.XML")" "$preset"
+# The pairs read back, each after the pair it is under: the same tree and fields
+same "the imported pairs" "$(sqlite3 "$firm" "SELECT t.klic, coalesce(p.odtabulka, ''), t.odtabulka,
+  t.dotabulka, coalesce(t.propojeni, '') FROM imextab t LEFT JOIN imextab p ON p.klic = t.idklic
+  WHERE t.idie = $key ORDER BY t.klic" | while IFS='|' read -r pair parent from to link; do
+  echo "$parent>$from|$to|$link"
+  sqlite3 "$firm" "SELECT '  ' || odpole || '|' || dopole FROM imexpole WHERE idtab = $pair ORDER BY klic"
+done)" "$(sed -e 's/^VFaktury|/>VFaktury|/' -e 's/^VFaktPol|/VFaktury>VFaktPol|/' <<<"$preset")"
+
+# The requests: the invoices' addresses and goods, and the saved distribution's requests
+same "the added addresses" \
+  "$(sqlite3 "$firm" "SELECT firma, ulice, obec, psc FROM adf ORDER BY firma COLLATE BINARY")" \
+  "Pekařství Novák|Masarykova 12|Brno|60200
+Řeznictví Dvořák|Lidická 3|Blansko|67801"
+same "the added goods" "$(sqlite3 "$firm" "SELECT nazev FROM zbozi ORDER BY nazev COLLATE BINARY")" "Droždí
+Mouka hladká
+Uzené maso"
+same "the saved requests" "$(sqlite3 "$firm" "SELECT s.cislo, s.firma, a.firma, f.cislo FROM rozstop s
+  JOIN rozvoz r ON r.klic = s.idrozvoz JOIN adf a ON a.klic = s.idadf JOIN fa f ON f.klic = s.iddoklad
+  WHERE s.idtrasa = 0 ORDER BY s.cislo COLLATE BINARY")" \
+  "FV-2003-001|Pekařství Novák|Pekařství Novák|FV-2003-001
+FV-2003-002|Řeznictví Dvořák|Řeznictví Dvořák|FV-2003-002"
+same "the distribution's reading" "$(sqlite3 "$firm" "SELECT znamenkoimportu, poleimportu FROM rozvoz")" \
+  "<=|datum"
 echo "saved $artifacts/road-*.png"

@@ -459,16 +459,7 @@ QVariant TADODataSetsList::AccessField(QVariant handle, QVariant fieldName, QVar
             ds->setValue(index, value);
             return QVariant(1);
         }
-        const QVariant v = ds->valueOrEmpty(index);
-        switch (vx::ado::valueKindOf(type)) {
-        case vx::ado::ValueKind::Text:
-            return QVariant(v.toString());
-        case vx::ado::ValueKind::Integer:
-        case vx::ado::ValueKind::LargeInt:
-            return QVariant(static_cast<int>(v.toLongLong()));
-        default:
-            return v;
-        }
+        return FieldVariant(*ds, index);
     } catch (const Error& e) {
         if (mode == 1)
             ReportError(ReadLead + name + QStringLiteral(", ") + e.message());
@@ -476,6 +467,25 @@ QVariant TADODataSetsList::AccessField(QVariant handle, QVariant fieldName, QVar
             reportFailure(WriteLead, e.message());
         cancelWork();
         return result;
+    }
+}
+
+bool TADODataSetsList::ReadableType(FieldType type)
+{
+    return type != FieldType::Unknown && type != FieldType::Variant && type != FieldType::Bytes;
+}
+
+QVariant TADODataSetsList::FieldVariant(const TADODataSet& dataSet, int field)
+{
+    const QVariant v = dataSet.valueOrEmpty(field);
+    switch (vx::ado::valueKindOf(dataSet.field(field).type)) {
+    case vx::ado::ValueKind::Text:
+        return QVariant(v.toString());
+    case vx::ado::ValueKind::Integer:
+    case vx::ado::ValueKind::LargeInt:
+        return QVariant(static_cast<int>(v.toLongLong()));
+    default:
+        return v;
     }
 }
 

@@ -50,6 +50,9 @@ public:
     QVariant SetFieldVariant(QVariant handle, QVariant fieldName, QVariant value);
     QVariant GetFieldVariant(QVariant handle, QVariant fieldName);
     TADODataSet* GetDataSet(QString handle);
+    // Whether GetFieldVariant reads a field of the type; the value it gives for the current row.
+    static bool ReadableType(vx::ado::FieldType type);
+    static QVariant FieldVariant(const TADODataSet& dataSet, int field);
 
     // Internal (no lock of their own).
     int SetWorkNode(QString handle);

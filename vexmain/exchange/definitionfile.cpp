@@ -2,11 +2,7 @@
 
 #include "platform/text/Cp1250.h"
 #include "platform/text/XmlEscape.h"
-
-#include <QRegularExpression>
-#include <QXmlStreamReader>
-
-#include <utility>
+#include "platform/text/XmlScanner.h"
 
 namespace vx::exchange {
 
@@ -16,18 +12,6 @@ constexpr int MaxDepth = 256;
 constexpr qsizetype MaxNameLength = 250;
 const QString Root = QStringLiteral("NastaveniImportu");
 const QString NestedVersion = QStringLiteral("2");
-
-// The document's text: UTF-8 when it says so (or bears the byte-order mark), else the code page.
-QString DecodeDocument(const QByteArray& document)
-{
-    if (document.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(document.mid(3));
-    static const QRegularExpression declaration(
-        QStringLiteral(R"(^\s*<\?xml[^>]*\bencoding\s*=\s*["']utf-?8["'])"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QString head = QString::fromLatin1(document.left(200));
-    return declaration.match(head).hasMatch() ? QString::fromUtf8(document) : vx::text::fromCp1250(document);
-}
 
 class Writer {
 public:
@@ -127,65 +111,35 @@ bool ScanXmlParts(const QByteArray& document, QList<TXmlPart>& parts, QString& e
         error = QStringLiteral("Soubor je větší než %1 MiB.").arg(MaxDefinitionFileSize / (1024 * 1024));
         return false;
     }
-    QXmlStreamReader xml(DecodeDocument(document));
-    int depth = 0;
-    // Text split by references or CDATA sections is one content.
-    QString pending;
-    auto flush = [&] {
-        const QString text = pending.trimmed();
-        pending.clear();
-        if (!text.isEmpty())
-            parts.append({TXmlPart::Content, {}, text, {}});
-    };
     auto fail = [&](const QString& why) {
         error = why;
         parts.clear();
         return false;
     };
-    // Where the last start tag ended, while nothing has followed it: an end tag at the same place
-    // closes an empty-element tag, which gives no part.
-    qint64 startEnd = -1;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        const qint64 justStarted = std::exchange(startEnd, -1);
-        if (token == QXmlStreamReader::Characters) {
-            pending += xml.text();
-            continue;
-        }
-        flush();
-        switch (token) {
-        case QXmlStreamReader::DTD:
-        case QXmlStreamReader::EntityReference:
-            return fail(
-                QStringLiteral("Soubor s definicí typu dokumentu (DTD) nebo entitami se nečte (řádek %1).")
-                    .arg(xml.lineNumber()));
-        case QXmlStreamReader::StartElement: {
+    vx::text::TXmlScanner scanner(MaxDefinitionFileSize);
+    // the program has always written these files in windows-1250
+    scanner.SetUndeclaredCp1250(true);
+    scanner.LoadFromBuffer(document);
+    int depth = 0;
+    while (scanner.Scan()) {
+        switch (scanner.CurPartType()) {
+        case vx::text::TXmlScanner::TPart::StartTag:
             if (++depth > MaxDepth)
-                return fail(QStringLiteral("Prvky souboru jsou vnořeny hlouběji než %1 úrovní (řádek %2).")
-                                .arg(MaxDepth)
-                                .arg(xml.lineNumber()));
-            TXmlPart part{TXmlPart::StartTag, xml.name().toString(), {}, {}};
-            for (const QXmlStreamAttribute& attribute : xml.attributes())
-                part.Attributes.append({attribute.name().toString(), attribute.value().toString()});
-            parts.append(part);
-            startEnd = xml.characterOffset();
+                return fail(
+                    QStringLiteral("Prvky souboru jsou vnořeny hlouběji než %1 úrovní.").arg(MaxDepth));
+            parts.append({TXmlPart::StartTag, scanner.CurName(), {}, scanner.CurAttributes()});
             break;
-        }
-        case QXmlStreamReader::EndElement:
+        case vx::text::TXmlScanner::TPart::EndTag:
             --depth;
-            if (justStarted >= 0 && justStarted == xml.characterOffset())
-                parts.removeLast();
-            else
-                parts.append({TXmlPart::EndTag, xml.name().toString(), {}, {}});
+            parts.append({TXmlPart::EndTag, scanner.CurName(), {}, {}});
             break;
-        default:
+        case vx::text::TXmlScanner::TPart::Text:
+            parts.append({TXmlPart::Content, {}, scanner.CurContent(), {}});
             break;
         }
     }
-    if (xml.hasError())
-        return fail(QStringLiteral("Soubor není platný soubor XML (řádek %1): %2")
-                        .arg(xml.lineNumber())
-                        .arg(xml.errorString()));
+    if (scanner.Failed())
+        return fail(QStringLiteral("Soubor není platný soubor XML: ") + scanner.Error());
     return true;
 }
 

@@ -27,9 +27,10 @@ struct TDefinitionTablePair {
     QList<TDefinitionFieldPair> Fields;
 };
 
-// One part of a scanned document: a start tag (with its attributes), an end tag or a text
-// content, trimmed; whitespace between elements, an empty-element tag (<X/>), comments and
-// processing instructions give no part.
+// One part of a scanned document (the program's XML scanner, as the requests files are read): a
+// start tag (with its attributes), an end tag or a text content, trimmed; whitespace between
+// elements, an empty-element tag (<X/>), character-data sections, comments and processing
+// instructions give no part.
 struct TXmlPart {
     enum Kind { StartTag, EndTag, Content };
     Kind Type = Content;
@@ -38,8 +39,9 @@ struct TXmlPart {
     QList<std::pair<QString, QString>> Attributes;
 };
 
-// The parts of the document, or false with the reason in error. The document may hold no DTD;
-// the text is at most MaxDefinitionFileSize bytes, and elements nest at most 256 deep.
+// The parts of the document, or false with the reason in error. The encoding is the byte-order
+// mark's, else the one the declaration names, else UTF-8. The document may hold no DTD; it is at
+// most MaxDefinitionFileSize bytes, and elements nest at most 256 deep.
 bool ScanXmlParts(const QByteArray& document, QList<TXmlPart>& parts, QString& error);
 constexpr qsizetype MaxDefinitionFileSize = 16 * 1024 * 1024;
 

@@ -133,10 +133,12 @@ TNastaveniRekDlg::TNastaveniRekDlg(QWidget* Owner) : TModalForm(Owner)
         grid->addWidget(CheckBox8, 4, 0, 1, 2);
         auto* distance = new QHBoxLayout;
         Edit3 = KmEdit("Edit3", pages[1]);
-        distance->addWidget(new QLabel(QStringLiteral("Maximální vzdálenost v jednom dni")));
+        // The caption wraps: on one line with the edit it is wider than the page.
+        auto* caption = new QLabel(QStringLiteral("Maximální vzdálenost v jednom dni"));
+        caption->setWordWrap(true);
+        distance->addWidget(caption, 1);
         distance->addWidget(Edit3);
         distance->addWidget(new QLabel(QStringLiteral("km")));
-        distance->addStretch(1);
         auto* layout = new QVBoxLayout(pages[1]);
         layout->setContentsMargins(0, 4, 0, 0);
         layout->addWidget(days);

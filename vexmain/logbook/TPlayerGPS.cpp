@@ -122,6 +122,8 @@ TPlayerGPS::TPlayerGPS(std::unique_ptr<TGpsPlayerHost> Host, QWidget* Owner)
     Label13 = label("Label13", QString());
     Edit2 = new QLineEdit(QStringLiteral("Vozidlo GPS"), this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
+    // Wide enough for its own text beside the longitude.
+    Edit2->setMinimumWidth(Edit2->fontMetrics().horizontalAdvance(Edit2->text()) + 16);
     CheckBox1 = new QCheckBox(QStringLiteral("Nejbližší obec"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 

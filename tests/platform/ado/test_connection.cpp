@@ -4,6 +4,7 @@
 #include "common/TestSupport.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/JetSql.h"
+#include "platform/ado/SqliteExtensions.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -343,6 +344,25 @@ INSTANTIATE_TEST_SUITE_P(Both, ConnectionOn, ::testing::Values(Dialect::Sqlite, 
 
 // Kept SQLite statements are bound past Qt: every kind of value is stored as the Qt driver
 // stores it, and a failure is reported with the driver's text.
+// Text columns of the program's tables take its collation; a column declared otherwise keeps its own.
+TEST(Connection, SqliteColumnCollations)
+{
+    AdoBackend backend(Dialect::Sqlite);
+    std::shared_ptr<Connection> c = backend.open();
+    c->execute("CREATE TABLE v (klic integer IDENTITY(1, 1) NOT NULL, t TEXT (50) NULL, n integer NULL)");
+    QSqlQuery q(c->database());
+    ASSERT_TRUE(q.exec("CREATE TABLE w (a TEXT COLLATE NOCASE, b TEXT)"));
+    const struct {
+        const char* table;
+        const char* column;
+        const char* collation;
+    } cases[] = {{"v", "t", "czech_ci"}, {"v", "n", "BINARY"}, {"w", "a", "NOCASE"},
+                 {"w", "b", "BINARY"},   {"w", "c", ""},       {"x", "a", ""}};
+    for (const auto& k : cases)
+        EXPECT_EQ(sqliteColumnCollation(c->database(), k.table, k.column), QString(k.collation))
+            << k.table << "." << k.column;
+}
+
 TEST(Connection, KeptSqliteStatementsStoreValuesAsTheDriver)
 {
     AdoBackend backend(Dialect::Sqlite);

@@ -60,10 +60,15 @@ TEST(Mail, ArgumentsArriveLiterallyOnePerValue)
     EXPECT_FALSE(QFile::exists(dir.filePath("x")));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("x")));
 
-    // No attachment: no "--attach" at all.
+    // No attachment: no "--attach" at all; an empty subject or body is left out, as xdg-email
+    // refuses an empty option value.
     EXPECT_EQ(compose({"a@x.cz,b@x.cz", "S", "", ""}), QString());
+    EXPECT_EQ(fake.arguments(), (QStringList{"--utf8", "--subject", "S", "mailto:a@x.cz,b@x.cz"}));
+    EXPECT_EQ(compose({"a@x.cz", "", "B", attachment}), QString());
     EXPECT_EQ(fake.arguments(),
-              (QStringList{"--utf8", "--subject", "S", "--body", "", "mailto:a@x.cz,b@x.cz"}));
+              (QStringList{"--utf8", "--body", "B", "--attach", attachment, "mailto:a@x.cz"}));
+    EXPECT_EQ(compose({"", "", "", ""}), QString());
+    EXPECT_EQ(fake.arguments(), (QStringList{"--utf8", "mailto:"}));
 }
 
 TEST(Mail, RelativeAttachmentIsPassedAbsolute)

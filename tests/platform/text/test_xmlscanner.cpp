@@ -60,6 +60,25 @@ TEST(XmlScannerTest, GivesTagsAndTrimmedTextOnly)
     EXPECT_EQ(partsOf(doc), expected);
 }
 
+TEST(XmlScannerTest, StartTagsCarryTheirAttributes)
+{
+    TXmlScanner scanner;
+    scanner.LoadFromBuffer("<?xml version=\"1.0\" encoding=\"windows-1250\"?><Koren verze=\"2\" "
+                           "jm\xE9no='a &amp; \xE8' b=\"\"><Prazdny x=\"1\"/><Prvek>t</Prvek></Koren>");
+    QStringList seen;
+    while (scanner.Scan()) {
+        QStringList attributes;
+        for (const auto& [name, value] : scanner.CurAttributes())
+            attributes << name + QLatin1Char('=') + value;
+        seen << scanner.CurName() + scanner.CurContent() + QLatin1Char('[') +
+                    attributes.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    EXPECT_FALSE(scanner.Failed()) << scanner.Error().toStdString();
+    EXPECT_EQ(seen,
+              (QStringList{QString::fromUtf8("Koren[verze=2,jméno=a & č,b=]"), QStringLiteral("Prvek[]"),
+                           QStringLiteral("t[]"), QStringLiteral("Prvek[]"), QStringLiteral("Koren[]")}));
+}
+
 TEST(XmlScannerTest, DecodesTheDeclaredEncoding)
 {
     const QString czech = QString::fromUtf8("Příliš žluťoučký kůň úpěl ďábelské ódy");

@@ -677,6 +677,21 @@ TEST(DefinitionDocument, LegacyFilesReadAsAChainWithEarlierTextsKept)
                                   "1|Číslo|fapol|"}));
 }
 
+TEST(DefinitionDocument, AFileWithoutDeclarationIsWindows1250AndADeclaredUtf8OneIsUtf8)
+{
+    for (const QByteArray& document :
+         {QByteArray("<NastaveniImportu><Tabulka><OdTabulka>\xC8\xEDslo</OdTabulka><Pole></Pole>"
+                     "</Tabulka></NastaveniImportu>"),
+          QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NastaveniImportu><Tabulka><OdTabulka>"
+                     "\xC4\x8C\xC3\xADslo</OdTabulka><Pole></Pole></Tabulka></NastaveniImportu>")}) {
+        QList<vx::exchange::TDefinitionTablePair> read;
+        QString error;
+        ASSERT_TRUE(vx::exchange::ReadDefinitionDocument(document, read, error)) << error.toStdString();
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read[0].Source, QStringLiteral("Číslo"));
+    }
+}
+
 TEST(DefinitionDocument, BadNamesAndUnsafeOrBrokenDocumentsAreRefused)
 {
     const auto document = [](const QString& name) {

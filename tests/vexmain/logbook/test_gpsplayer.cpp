@@ -24,9 +24,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -159,6 +161,15 @@ TEST_F(GpsPlayerTest, ForwardWithAStepShowsEveryThirdRecordAndStopsOrRepeats)
     EXPECT_EQ(player->Label6->text(), QStringLiteral("5.3.2024"));
     EXPECT_EQ(player->Label16->text(), QStringLiteral("08:00:00"));
     EXPECT_EQ(player->Label14->text(), QStringLiteral("40"));
+    // The values and the marker's label are shown whole.
+    player->layout()->activate();
+    for (QLabel* label : player->findChildren<QLabel*>())
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    // (the edit's text area: its width less the frame and the two margins of 2 pixels)
+    const int frame =
+        player->Edit2->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, player->Edit2);
+    EXPECT_GE(player->Edit2->width() - 2 * frame - 4,
+              player->Edit2->fontMetrics().horizontalAdvance(player->Edit2->text()));
 
     player->Edit3->setText(QStringLiteral("3"));
     player->SpeedButton2->click();

@@ -27,6 +27,16 @@ struct WizardDialogs : TDialogFactory {
     std::unique_ptr<IImpKJDlg> CreateImpKJDlg() override { return std::make_unique<TImpKJDlg>(); }
 };
 
+// The texts of the shown one-line labels under the widget that are narrower than their text.
+QStringList clippedLabels(QWidget* Widget)
+{
+    QStringList clipped;
+    for (QLabel* label : Widget->findChildren<QLabel*>())
+        if (label->isVisible() && !label->wordWrap() && label->width() < label->sizeHint().width())
+            clipped << label->text();
+    return clipped;
+}
+
 class Wizards : public vx::test::DialogFactoryTest<WizardDialogs> {
 protected:
     TLogBookRebuildArgs defaults()
@@ -54,6 +64,7 @@ TEST_F(Wizards, TheCompletionWizardTurnsItsPagesAndChecksItsValues)
         EXPECT_EQ(d.Button2->text(), QStringLiteral("Další >"));
         EXPECT_EQ(d.Edit1->text(), QStringLiteral("1000"));
         EXPECT_EQ(d.DateTimePicker2->date(), QDate(2024, 3, 11));
+        EXPECT_EQ(clippedLabels(&d), QStringList());
         // Texts that are no whole numbers, on leaving the edits.
         vx::test::typeInto(d.Edit1, QStringLiteral("abc"));
         vx::test::tabOn();
@@ -66,6 +77,10 @@ TEST_F(Wizards, TheCompletionWizardTurnsItsPagesAndChecksItsValues)
         EXPECT_TRUE(d.Button3->isEnabled());
         EXPECT_FALSE(d.CheckBox8->isEnabled());
         EXPECT_EQ(d.Edit3->text(), QStringLiteral("125"));
+        EXPECT_EQ(clippedLabels(&d), QStringList());
+        for (QLabel* label : d.PageControl1->currentWidget()->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Maximální vzdálenost v jednom dni"))
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
         vx::test::typeInto(d.Edit3, QStringLiteral("12,5"));
         vx::test::tabOn();
         EXPECT_EQ(d.Edit3->text(), QStringLiteral("100"));
@@ -74,6 +89,7 @@ TEST_F(Wizards, TheCompletionWizardTurnsItsPagesAndChecksItsValues)
         EXPECT_EQ(d.Button2->text(), QStringLiteral("Dokončit"));
         const QList<QLabel*> labels = d.PageControl1->currentWidget()->findChildren<QLabel*>();
         ASSERT_FALSE(labels.isEmpty());
+        EXPECT_EQ(clippedLabels(&d), QStringList());
         EXPECT_EQ(labels.last()->text(),
                   QStringLiteral("K doplnění názvů tras a účelu jízdy se využijí \"Pravidelné "
                                  "jízdy\", které jsou odsouhlasené."));
@@ -128,6 +144,7 @@ TEST_F(Wizards, TheImportOptionsEnableTheNewVehicleInModeOneOnly)
     TLogBookImportArgs args;
     WhenShown<TImpKJDlg>([&](TImpKJDlg& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Import jízd"));
+        EXPECT_EQ(clippedLabels(&d), QStringList());
         EXPECT_TRUE(d.RadioButton2->isChecked());
         EXPECT_FALSE(d.RadioButton3->isEnabled());
         EXPECT_EQ(d.RadioButton3->text(), QStringLiteral("Nadradit pouze importované období"));

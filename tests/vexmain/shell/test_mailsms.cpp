@@ -104,6 +104,11 @@ TEST_F(MailTest, SupportAndPrefilledMailsGiveTheirArguments)
     io.ShowPrefilledMailDialog("Jan Novák", "jan@x.cz", "S", "B", "", 0);
     EXPECT_EQ(fake.arguments(), (QStringList{"--utf8", "--subject", "S", "--body", "B", "mailto:jan@x.cz"}));
 
+    // An empty body (the log book's export) reaches the client without "--body".
+    io.ShowPrefilledMailDialog("a@x.cz", "", QStringLiteral("Kniha jizd"), "", attachment, 1);
+    EXPECT_EQ(fake.arguments(), (QStringList{"--utf8", "--subject", QStringLiteral("Kniha jizd"), "--attach",
+                                             attachment, "mailto:a@x.cz"}));
+
     const QString sneaky = "$(touch " + dir.filePath("x") + ")";
     io.ShowPrefilledMailDialog("-x@y", "", sneaky, sneaky, "", 1);
     EXPECT_EQ(fake.arguments(),

@@ -5,6 +5,7 @@
 #include "vexmain/engine/ui/requestreader.h"
 
 #include "vexmain/database/TADOConnectionsList.h"
+#include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
@@ -22,18 +23,26 @@
 #include "vexmain/shell/TNastaveniVypoctu.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include "platform/ado/SqliteExtensions.h"
 #include "platform/text/Clock.h"
 #include "platform/text/CzechFormat.h"
+#include "platform/text/CzechText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QWidget>
 
+#include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 using vx::engine::dayCount;
@@ -86,6 +95,16 @@ public:
     {
         MainManager->SetFieldValue(Handle, QString::fromLatin1(column), value);
     }
+    // The key of the row posted last (the only row of a "klic = 0" query), read without a
+    // report; 0 when there is none.
+    int Key() const
+    {
+        const TADODataSet* ds = Created ? MainManager->DataVexlor->DataSetsList->GetDataSet(Handle) : nullptr;
+        if (!ds || ds->state() != vx::ado::RecordsetState::Browse || ds->recordCount() != 1)
+            return 0;
+        const int key = ds->fieldIndex(QStringLiteral("klic"));
+        return key < 0 ? 0 : ds->value(key).toInt();
+    }
 };
 
 // A date-time column as a day count: a date-time value, or a text written as the program writes
@@ -105,15 +124,51 @@ std::optional<double> dayValue(const QVariant& value)
     return std::nullopt;
 }
 
-QVariant documentField(const char* column)
-{
-    return MainManager->GetFieldValue(Documents, QString::fromLatin1(column));
-}
+// The current row of an open dataset read by column number, each number found at the first
+// read. Bind takes the dataset under the handle (the numbers are found again when another dataset
+// took it); a column the dataset lacks or cannot give, or a handle without a dataset, reads
+// through the data layer, which reports it.
+class TColumns {
+public:
+    explicit TColumns(const QString& handle) : Handle(handle) {}
 
-QString documentText(const char* column)
-{
-    return documentField(column).toString();
-}
+    void Bind()
+    {
+        TADODataSet* dataSet = MainManager->DataVexlor->DataSetsList->GetDataSet(Handle);
+        if (dataSet != DataSet) {
+            DataSet = dataSet;
+            Numbers.clear();
+        }
+    }
+    QVariant operator()(const char* column)
+    {
+        const int number = numberOf(column);
+        if (number < 0)
+            return MainManager->GetFieldValue(Handle, QString::fromLatin1(column));
+        return TADODataSetsList::FieldVariant(*DataSet, number);
+    }
+    QString text(const char* column) { return (*this)(column).toString(); }
+
+private:
+    int numberOf(const char* column)
+    {
+        for (const auto& [name, number] : Numbers)
+            if (name == column)
+                return number;
+        for (const auto& [name, number] : Numbers)
+            if (std::strcmp(name, column) == 0)
+                return number;
+        int number = DataSet ? DataSet->fieldIndex(QString::fromLatin1(column)) : -1;
+        if (number >= 0 && !TADODataSetsList::ReadableType(DataSet->field(number).type))
+            number = -1;
+        Numbers.emplace_back(column, number);
+        return number;
+    }
+
+    const QString Handle;
+    TADODataSet* DataSet = nullptr;
+    std::vector<std::pair<const char*, int>> Numbers;
+};
 
 void setMainWindowEnabled(TInOutManager& controller, bool enabled)
 {
@@ -172,6 +227,257 @@ std::optional<TLookupRow> keptLookup(const QString& handle, const QString& sql, 
     }
 }
 
+TADOConnection* firmConnection()
+{
+    TADOConnection* connection =
+        MainManager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"));
+    return connection && connection->isOpen() ? connection : nullptr;
+}
+
+// Texts as the firm file's text columns compare them (Czech, letter case ignored): equal keys for
+// texts the collation finds equal. An empty text equals only itself, so it takes no key.
+struct TSortKeyLess {
+    bool operator()(const QCollatorSortKey& a, const QCollatorSortKey& b) const { return a.compare(b) < 0; }
+};
+// Whether the keys agree with the collation on texts equal and unequal (a build of Qt whose collator
+// gives no keys would make every text equal).
+bool sortKeysAgree()
+{
+    static const bool agree = [] {
+        const std::pair<const char*, const char*> pairs[] = {{"Řeka", "řeka"}, {"Řeka", "Reka"}, {"a", "b"},
+                                                             {"ch", "CH"},     {"c", "č"},       {"x ", "x"}};
+        for (const auto& [a, b] : pairs) {
+            const QString x = QString::fromUtf8(a), y = QString::fromUtf8(b);
+            if ((vx::text::czechSortKey(x).compare(vx::text::czechSortKey(y)) == 0) !=
+                (vx::text::czechCompare(x, y) == 0))
+                return false;
+        }
+        return vx::text::czechCompare(QStringLiteral("a"), QStringLiteral("b")) != 0;
+    }();
+    return agree;
+}
+
+std::optional<QCollatorSortKey> columnKey(const QVariant& value)
+{
+    if (value.metaType().id() != QMetaType::QString)
+        return std::nullopt; // NULL equals nothing
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return std::nullopt;
+    return vx::text::czechSortKey(text);
+}
+
+// One reading run of a controller: the column numbers of its lines, and what it knows of a firm
+// file's address book and goods, so that each document and line is matched without a scan of the
+// table: the outside keys and firm names of `adf`, and
+// the first goods row (lowest key, as a scan meets them) of each code and name of `zbozi` with
+// its "not to be read" mark. Each part is read at its first lookup and kept in step with the rows
+// the run adds. Firm files only, and only where the part's text columns compare by the program's
+// own collation (they carry no index); other databases answer the lookups through their indexes.
+// Where a row the run added cannot be read back, the part is dropped and the lookups go to the
+// database again.
+class TReadingRun {
+public:
+    // The run's keys of the controller; null outside a run or on another database.
+    static TReadingRun* Of(const TInOutManager* controller)
+    {
+        return Current && Current->Controller == controller && Current->Usable ? Current : nullptr;
+    }
+    // The columns of the run's lines; null outside a run.
+    static TColumns* LinesOf(const TInOutManager* controller)
+    {
+        return Current && Current->Controller == controller ? &Current->LineColumns : nullptr;
+    }
+
+    explicit TReadingRun(const TInOutManager& controller) : Controller(&controller), Previous(Current)
+    {
+        const TADOConnection* connection = firmConnection();
+        Usable = connection && connection->dialect() == vx::ado::Dialect::Sqlite && sortKeysAgree();
+        Current = this;
+    }
+    ~TReadingRun() { Current = Previous; }
+    TReadingRun(const TReadingRun&) = delete;
+    TReadingRun& operator=(const TReadingRun&) = delete;
+
+    // nullopt: ask the database.
+    std::optional<bool> HasOutsideKey(const QString& key) { return has(&TAddresses::OutsideKeys, key); }
+    std::optional<bool> HasFirm(const QString& firm) { return has(&TAddresses::Firms, firm); }
+    void AddressAdded(int key)
+    {
+        if (!Addresses)
+            return;
+        const auto row = rowOf(QStringLiteral("select exklic, firma from adf where klic = :klic"), key);
+        if (!row) {
+            Addresses.reset();
+            return;
+        }
+        addTo(Addresses->OutsideKeys, row->at(0));
+        addTo(Addresses->Firms, row->at(1));
+    }
+
+    std::optional<int> GoodsByCode(const QString& code) { return goodsBy(&TGoods::ByCode, code); }
+    std::optional<int> GoodsByName(const QString& name) { return goodsBy(&TGoods::ByName, name); }
+    std::optional<bool> GoodsExcluded(int key)
+    {
+        if (!goods())
+            return std::nullopt;
+        const auto it = Goods->Excluded.find(key);
+        if (it == Goods->Excluded.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void GoodsAdded(int key)
+    {
+        if (!Goods)
+            return;
+        const auto row =
+            rowOf(QStringLiteral("select kod, nazev, nenacitat from zbozi where klic = :klic"), key);
+        if (!row) {
+            Goods.reset();
+            return;
+        }
+        addGoods(key, row->at(0), row->at(1), row->at(2));
+    }
+
+private:
+    using TKeySet = std::set<QCollatorSortKey, TSortKeyLess>;
+    using TKeyMap = std::map<QCollatorSortKey, int, TSortKeyLess>;
+    struct TAddresses {
+        TKeySet OutsideKeys, Firms;
+    };
+    struct TGoods {
+        TKeyMap ByCode, ByName;
+        std::map<int, bool> Excluded;
+    };
+
+    static void addTo(TKeySet& keys, const QVariant& value)
+    {
+        if (const auto key = columnKey(value))
+            keys.insert(*key);
+    }
+    static void addTo(TKeyMap& keys, const QVariant& value, int row)
+    {
+        if (const auto key = columnKey(value)) {
+            const auto [it, added] = keys.emplace(*key, row);
+            if (!added && row < it->second)
+                it->second = row;
+        }
+    }
+    void addGoods(int key, const QVariant& code, const QVariant& name, const QVariant& excluded)
+    {
+        addTo(Goods->ByCode, code, key);
+        addTo(Goods->ByName, name, key);
+        Goods->Excluded[key] = excluded.toInt() != 0;
+    }
+
+    std::optional<bool> has(TKeySet TAddresses::*part, const QString& text)
+    {
+        if (!addresses())
+            return std::nullopt;
+        return ((*Addresses).*part).count(vx::text::czechSortKey(text)) > 0;
+    }
+    std::optional<int> goodsBy(TKeyMap TGoods::*part, const QString& text)
+    {
+        if (!goods())
+            return std::nullopt;
+        const TKeyMap& keys = (*Goods).*part;
+        const auto it = keys.find(vx::text::czechSortKey(text));
+        return it == keys.end() ? 0 : it->second;
+    }
+
+    // Whether the columns of the table compare as czechCompare does.
+    static bool czechColumns(const char* table, std::initializer_list<const char*> columns)
+    {
+        const TADOConnection* connection = firmConnection();
+        if (!connection)
+            return false;
+        for (const char* column : columns)
+            if (vx::ado::sqliteColumnCollation(connection->database(), QString::fromLatin1(table),
+                                               QString::fromLatin1(column))
+                    .compare(QLatin1String("czech_ci"), Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    }
+
+    bool addresses()
+    {
+        if (!Addresses && !AddressesFailed && !czechColumns("adf", {"exklic", "firma"}))
+            AddressesFailed = true;
+        if (!Addresses && !AddressesFailed) {
+            auto read = std::make_unique<TAddresses>();
+            AddressesFailed =
+                !readRows(QStringLiteral("select exklic, firma from adf"), [&](const QSqlQuery& q) {
+                    addTo(read->OutsideKeys, q.value(0));
+                    addTo(read->Firms, q.value(1));
+                });
+            if (!AddressesFailed)
+                Addresses = std::move(read);
+        }
+        return bool(Addresses);
+    }
+    bool goods()
+    {
+        if (!Goods && !GoodsFailed && !czechColumns("zbozi", {"kod", "nazev"}))
+            GoodsFailed = true;
+        if (!Goods && !GoodsFailed) {
+            Goods = std::make_unique<TGoods>();
+            GoodsFailed =
+                !readRows(QStringLiteral("select klic, kod, nazev, nenacitat from zbozi order by klic"),
+                          [&](const QSqlQuery& q) {
+                              addGoods(q.value(0).toInt(), q.value(1), q.value(2), q.value(3));
+                          });
+            if (GoodsFailed)
+                Goods.reset();
+        }
+        return bool(Goods);
+    }
+
+    template <typename Visit> static bool readRows(const QString& sql, Visit visit)
+    {
+        TADOConnection* connection = firmConnection();
+        if (!connection)
+            return false;
+        try {
+            QSqlQuery q = connection->select(sql);
+            while (q.next())
+                visit(q);
+            return !q.lastError().isValid(); // a walk cut short is no key set
+
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    // The columns of the row of the key; nullopt when it cannot be read.
+    static std::optional<std::vector<QVariant>> rowOf(const QString& sql, int key)
+    {
+        TADOConnection* connection = firmConnection();
+        if (!connection || key <= 0)
+            return std::nullopt;
+        try {
+            const std::shared_ptr<QSqlQuery> q = connection->selectKept(sql, {{QStringLiteral("klic"), key}});
+            std::optional<std::vector<QVariant>> row;
+            if (q->next()) {
+                row.emplace();
+                for (int c = 0; c < q->record().count(); ++c)
+                    row->push_back(q->value(c));
+            }
+            q->finish();
+            return row;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+    static inline TReadingRun* Current = nullptr;
+    const TInOutManager* Controller;
+    TReadingRun* Previous;
+    TColumns LineColumns{Lines};
+    bool Usable = false;
+    std::unique_ptr<TAddresses> Addresses;
+    std::unique_ptr<TGoods> Goods;
+    bool AddressesFailed = false, GoodsFailed = false;
+};
+
 bool sybaseFirm()
 {
     TADOConnection* connection =
@@ -188,35 +494,58 @@ template <typename Create> auto createUnnumbered(TDistribution* distribution, Cr
     return object;
 }
 
-// The request or route stop that already holds the document; null when none.
-TRouteStop* documentHolder(TRouteStopList* requests, TRouteList* routes, int documentKey)
-{
-    if (requests)
-        for (TRouteStop* request : requests->Items())
-            if (request && request->iddoklad == documentKey)
-                return request;
-    if (routes)
-        for (TRoute* route : routes->Items())
-            if (route && route->stops)
-                for (TRouteStop* stop : route->stops->Items())
-                    if (stop && stop->iddoklad == documentKey)
-                        return stop;
-    return nullptr;
-}
+// The requests and route stops that hold documents, by document key: of several, the one met first
+// in the request list (newest first), then along the routes. Read at the first question and kept
+// in step with the requests the run adds at the head of the list.
+class TDocumentHolders {
+public:
+    TDocumentHolders(TRouteStopList* requests, TRouteList* routes) : Requests(requests), Routes(routes) {}
+
+    TRouteStop* Of(int documentKey)
+    {
+        if (!Read) {
+            Read = true;
+            if (Requests)
+                for (TRouteStop* request : Requests->Items())
+                    if (request)
+                        Holders.try_emplace(request->iddoklad, request);
+            if (Routes)
+                for (TRoute* route : Routes->Items())
+                    if (route && route->stops)
+                        for (TRouteStop* stop : route->stops->Items())
+                            if (stop)
+                                Holders.try_emplace(stop->iddoklad, stop);
+        }
+        const auto it = Holders.find(documentKey);
+        return it == Holders.end() ? nullptr : it->second;
+    }
+    // A request put at the head of the request list.
+    void Added(TRouteStop* request)
+    {
+        if (Read)
+            Holders[request->iddoklad] = request;
+    }
+
+private:
+    TRouteStopList* Requests;
+    TRouteList* Routes;
+    bool Read = false;
+    std::unordered_map<int, TRouteStop*> Holders;
+};
 
 // A new request of the current document, as the document's columns give it.
-void fillRequest(TRouteStop* request, int roz)
+void fillRequest(TRouteStop* request, int roz, TColumns& document)
 {
-    request->firma = documentText("firma");
-    request->ulice = documentText("ulice");
-    request->psc = documentText("psc");
-    request->name = documentText("obec");
-    request->exadf = documentText("idexad");
-    request->g = documentField("g").toInt();
-    if (const auto service = dayValue(documentField("zdrzeni")))
+    request->firma = document.text("firma");
+    request->ulice = document.text("ulice");
+    request->psc = document.text("psc");
+    request->name = document.text("obec");
+    request->exadf = document.text("idexad");
+    request->g = document("g").toInt();
+    if (const auto service = dayValue(document("zdrzeni")))
         request->zdrzeni = *service;
-    const auto from = dayValue(documentField("timeod"));
-    const auto to = dayValue(documentField("timedo"));
+    const auto from = dayValue(document("timeod"));
+    const auto to = dayValue(document("timedo"));
     if (from)
         request->timeod = *from;
     if (to) {
@@ -224,12 +553,12 @@ void fillRequest(TRouteStop* request, int roz)
         if (request->timeod == 0.0 && request->timedo == 0.0)
             request->timedo = vx::engine::timeOfDay(23, 59, 59);
     }
-    if (const auto day = dayValue(documentField("datum")))
+    if (const auto day = dayValue(document("datum")))
         request->datrozvozu = *day;
-    request->iddoklad = documentField("klic").toInt();
-    request->cislo = documentText("cislo");
-    request->kccelkem = documentField("kccelkem").toDouble();
-    request->zplatby = documentField("hotovost").toInt();
+    request->iddoklad = document("klic").toInt();
+    request->cislo = document.text("cislo");
+    request->kccelkem = document("kccelkem").toDouble();
+    request->zplatby = document("hotovost").toInt();
     request->roz = roz;
 }
 
@@ -348,26 +677,32 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
         progress.Window->ProgressBar1->setMaximum(std::max(count, 0));
     setMainWindowEnabled(controller, false);
     const vx::engine::TimeWindow chosen = vx::engine::chosenWindow(choice.WindowStart, choice.WindowEnd);
+    TReadingRun run(controller);
+    TColumns document(Documents);
+    TDocumentHolders holders(requests, routes);
     for (int n = 1; n <= count; ++n) {
         QCoreApplication::processEvents();
+        document.Bind();
         if (progress.Window) {
             progress.Window->Label3->setText(QString::number(n) + QLatin1Char('/') + QString::number(count));
             progress.Window->ProgressBar1->setValue(n - 1);
         }
         const vx::engine::TimeWindow window =
-            vx::engine::documentWindow(dayValue(documentField("timeod")), dayValue(documentField("timedo")));
+            vx::engine::documentWindow(dayValue(document("timeod")), dayValue(document("timedo")));
         if (!options.TimeWindow || vx::engine::windowsMeet(window, chosen)) {
-            const int key = documentField("klic").toInt();
-            TRouteStop* holder = options.OnlyMissing ? documentHolder(requests, routes, key) : nullptr;
+            const int key = document("klic").toInt();
+            TRouteStop* holder = options.OnlyMissing ? holders.Of(key) : nullptr;
             if (holder) {
                 holder->lines->DeleteAll();
                 controller.ReadDocumentLines(holder, key, options.MatchGoods, distribution);
             } else {
                 TRouteStop* request = createUnnumbered(distribution, &TDistribution::CreateStop);
                 request->id = counter;
-                fillRequest(request, roz);
-                if (requests)
+                fillRequest(request, roz, document);
+                if (requests) {
                     requests->Add(request, QString::number(request->id));
+                    holders.Added(request);
+                }
                 controller.ReadDocumentLines(request, key, options.MatchGoods, distribution);
                 ++counter;
                 // a document with neither outside key nor firm name is never found: it adds no row
@@ -377,12 +712,12 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
                                               request->exadf)) {
                     QString x = QStringLiteral("0");
                     QString y = QStringLiteral("0");
-                    controller.LocateMunicipalityPosition(documentText("obec"), documentText("psc"), x, y,
+                    controller.LocateMunicipalityPosition(document.text("obec"), document.text("psc"), x, y,
                                                           distribution);
-                    controller.InsertAddress(documentText("firma"), documentText("ulice"),
-                                             documentText("obec"), documentText("psc"),
-                                             documentText("idexad"), documentText("ico"), documentText("dic"),
-                                             x, y);
+                    controller.InsertAddress(document.text("firma"), document.text("ulice"),
+                                             document.text("obec"), document.text("psc"),
+                                             document.text("idexad"), document.text("ico"),
+                                             document.text("dic"), x, y);
                 }
             }
         }
@@ -427,31 +762,38 @@ int TInOutManager::ImportRequests(TRouteStopList* requests, int counter, bool& s
     return counter;
 }
 
+namespace {
+
+// Whether a row of `adf` has the column's value, straight on the firm's connection where it can.
+bool addressHas(const char* column, const QString& value)
+{
+    const QString name = QString::fromLatin1(column);
+    const QVariantMap parameters = {{name, value}};
+    const QString where = QStringLiteral(" from adf where %1 = :%1").arg(name);
+    if (const auto kept = keptLookup(AddressBook, QStringLiteral("select klic") + where, parameters))
+        return kept->found;
+    bool found = false;
+    TLookupDataSet ds(AddressBook, QStringLiteral("select *") + where, parameters);
+    ds.FirstRow([&] { found = true; });
+    return found;
+}
+
+} // namespace
+
 bool TInOutManager::AddressExists(const QString& firm, const QString&, const QString&, const QString&,
                                   const QString& outsideKey)
 {
-    int rows = 0;
+    TReadingRun* keys = TReadingRun::Of(this);
     if (!outsideKey.isEmpty()) {
-        const QVariantMap key = {{QStringLiteral("exklic"), outsideKey}};
-        if (const auto kept =
-                keptLookup(AddressBook, QStringLiteral("select klic from adf where exklic = :exklic"), key)) {
-            rows = kept->found ? 1 : 0;
-        } else {
-            TLookupDataSet ds(AddressBook, QStringLiteral("select * from adf where exklic = :exklic"), key);
-            ds.FirstRow([&] { rows = 1; });
-        }
-        if (rows > 0)
+        const std::optional<bool> known = keys ? keys->HasOutsideKey(outsideKey) : std::nullopt;
+        if (known ? *known : addressHas("exklic", outsideKey))
             return true;
     }
     if (firm.isEmpty())
         return false;
-    const QVariantMap name = {{QStringLiteral("firma"), firm}};
-    if (const auto kept =
-            keptLookup(AddressBook, QStringLiteral("select klic from adf where firma = :firma"), name))
-        return kept->found;
-    TLookupDataSet ds(AddressBook, QStringLiteral("select * from adf where firma = :firma"), name);
-    ds.FirstRow([&] { rows = 1; });
-    return rows > 0;
+    if (const std::optional<bool> known = keys ? keys->HasFirm(firm) : std::nullopt)
+        return *known;
+    return addressHas("firma", firm);
 }
 
 void TInOutManager::InsertAddress(const QString& firm, const QString& street, const QString& town,
@@ -472,7 +814,9 @@ void TInOutManager::InsertAddress(const QString& firm, const QString& street, co
     ds.Set("dic", taxNumber);
     ds.Set("x", x);
     ds.Set("y", y);
-    MainManager->Post(ds.Handle);
+    const bool posted = MainManager->Post(ds.Handle) == 1;
+    if (TReadingRun* keys = TReadingRun::Of(this))
+        keys->AddressAdded(posted ? ds.Key() : 0);
 }
 
 void TInOutManager::ReadDocumentLines(TRouteStop* request, int documentKey, bool matchGoods,
@@ -480,14 +824,19 @@ void TInOutManager::ReadDocumentLines(TRouteStop* request, int documentKey, bool
 {
     if (!request || !distribution || !MainManager->DataSetExists(Lines))
         return;
+    // a filter set while filtering is on applies at once
+    const TADODataSet* lines = MainManager->DataVexlor->DataSetsList->GetDataSet(Lines);
+    const bool filtered = lines && lines->active() && lines->filtered();
     MainManager->SetDataSetProperty(Lines, QStringLiteral("Filter"),
                                     QStringLiteral("idfa=") + QString::number(documentKey));
-    MainManager->SetDataSetProperty(Lines, QStringLiteral("Filtered"), QStringLiteral("1"));
+    if (!filtered)
+        MainManager->SetDataSetProperty(Lines, QStringLiteral("Filtered"), QStringLiteral("1"));
     const int count = MainManager->RecordCount(Lines).toInt();
     MainManager->First(Lines);
-    const auto field = [](const char* column) {
-        return MainManager->GetFieldValue(Lines, QString::fromLatin1(column));
-    };
+    TColumns ownColumns(Lines);
+    TColumns* runColumns = TReadingRun::LinesOf(this);
+    TColumns& field = runColumns ? *runColumns : ownColumns;
+    field.Bind();
     for (int n = 1; n <= count; ++n) {
         TPolozkaDokladu* line = createUnnumbered(distribution, &TDistribution::CreateLine);
         line->id = n;
@@ -518,8 +867,12 @@ void TInOutManager::ReadDocumentLines(TRouteStop* request, int documentKey, bool
 namespace {
 
 // The key of the first goods row of the column's value; 0 when there is none.
-int goodsKeyBy(const char* column, const QString& value)
+int goodsKeyBy(TReadingRun* keys, const char* column, const QString& value)
 {
+    if (keys)
+        if (const auto known =
+                qstrcmp(column, "kod") == 0 ? keys->GoodsByCode(value) : keys->GoodsByName(value))
+            return *known;
     const QString name = QString::fromLatin1(column);
     const QVariantMap parameters = {{name, value}};
     const QString where = QStringLiteral(" from zbozi where %1 = :%1").arg(name);
@@ -535,19 +888,23 @@ int goodsKeyBy(const char* column, const QString& value)
 
 int TInOutManager::FindGoods(const QString& name, const QString& code)
 {
+    TReadingRun* keys = TReadingRun::Of(this);
     int key = 0;
     if (!code.isEmpty()) {
-        key = goodsKeyBy("kod", code);
+        key = goodsKeyBy(keys, "kod", code);
         if (key != 0 || name.isEmpty())
             return key;
     }
     if (name.isEmpty())
         return 0;
-    return goodsKeyBy("nazev", name);
+    return goodsKeyBy(keys, "nazev", name);
 }
 
 bool TInOutManager::IsGoodsExcluded(int goodsKey)
 {
+    if (TReadingRun* keys = TReadingRun::Of(this))
+        if (const auto known = keys->GoodsExcluded(goodsKey))
+            return *known;
     const QVariantMap key = {{QStringLiteral("klic"), goodsKey}};
     if (const auto kept =
             keptLookup(Goods, QStringLiteral("select nenacitat from zbozi where klic = :klic"), key))
@@ -575,7 +932,9 @@ void TInOutManager::InsertGoods(const QString& name, const QString& code)
     ds.Set("baleno", 1);
     ds.Set("baleno2", 1);
     ds.Set("nenacitat", 0);
-    MainManager->Post(ds.Handle);
+    const bool posted = MainManager->Post(ds.Handle) == 1;
+    if (TReadingRun* keys = TReadingRun::Of(this))
+        keys->GoodsAdded(posted ? ds.Key() : 0);
 }
 
 QString TInOutManager::GetCalcSetting(const QString& name)

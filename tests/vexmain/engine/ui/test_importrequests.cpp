@@ -12,6 +12,7 @@
 #include "vexmain/engine/modeltypes.h"
 #include "vexmain/engine/ui/TReadNeedsDlg.h"
 #include "vexmain/engine/ui/requestreader.h"
+#include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
@@ -100,6 +101,20 @@ QString dump(TRouteStopList& requests)
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
+// The rows of a query, one a line, the columns joined by ";".
+QString table(const QString& sql, const QStringList& columns)
+{
+    QStringList out;
+    TLookupDataSet ds(QStringLiteral("Dump"), sql);
+    ds.ForEachRow([&] {
+        QStringList values;
+        for (const QString& column : columns)
+            values << ds.Text(column);
+        out << values.join(QLatin1Char(';'));
+    });
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
 void expectGolden(const QString& text, const QString& name)
 {
     vx::test::expectGoldenText(text, QStringLiteral("reading/") + name);
@@ -173,6 +188,52 @@ TEST_F(ImportRequestsTest, ReadsTheDayWithAddressesAndGoods)
                              "and baleno2 = 1 and nenacitat = 0 and kod2 is null")),
         1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from zbozi where nazev = 'Růže' and kod = 'R-1'")), 1);
+}
+
+// Each document's matches see the customers and goods the documents before it added.
+TEST_F(ImportRequestsTest, MatchesSeeWhatTheReadingAdded)
+{
+    Firm.executeScript(QStringLiteral("reading/run.sql"));
+    EXPECT_EQ(read(choice(6, "4.3.2003")), 26);
+    const QString requests = dump(Distribution().Requests);
+    const QString addresses =
+        table(QStringLiteral("select * from adf order by klic"),
+              {QStringLiteral("klic"), QStringLiteral("firma"), QStringLiteral("exklic"),
+               QStringLiteral("ulice"), QStringLiteral("obec"), QStringLiteral("psc"), QStringLiteral("ico"),
+               QStringLiteral("dic"), QStringLiteral("x"), QStringLiteral("y")});
+    const QString goods = table(QStringLiteral("select * from zbozi order by klic"),
+                                {QStringLiteral("klic"), QStringLiteral("kod"), QStringLiteral("nazev"),
+                                 QStringLiteral("nenacitat")});
+    expectGolden(requests + QStringLiteral("adf\n") + addresses + QStringLiteral("zbozi\n") + goods,
+                 QStringLiteral("run.expected"));
+}
+
+// An address book and goods whose texts compare letter for letter (a table made by another
+// tool) are matched as the database compares them.
+TEST_F(ImportRequestsTest, TablesWithoutTheCollationMatchExactly)
+{
+    Firm.execute(QStringLiteral("DROP TABLE adf"));
+    Firm.execute(QStringLiteral("CREATE TABLE adf (klic INTEGER PRIMARY KEY AUTOINCREMENT, idinex INTEGER, "
+                                "firma TEXT COLLATE BINARY, ulice TEXT, obec TEXT, psc TEXT, x TEXT, y TEXT, "
+                                "exklic TEXT COLLATE BINARY, ico TEXT, dic TEXT, atlas TEXT)"));
+    Firm.execute(
+        QStringLiteral("INSERT INTO adf (klic, firma, obec) VALUES (12, 'Pekárna U Mlýna', 'Brno')"));
+    Firm.execute(QStringLiteral("UPDATE zbozi SET nazev = 'MRAŽENÉ PEČIVO', kod = 'mr-01' WHERE klic = 20"));
+    Firm.execute(QStringLiteral("CREATE TABLE zbozi2 AS SELECT * FROM zbozi"));
+    Firm.execute(QStringLiteral("DROP TABLE zbozi"));
+    Firm.execute(
+        QStringLiteral("CREATE TABLE zbozi (klic INTEGER PRIMARY KEY AUTOINCREMENT, idinex INTEGER, "
+                       "nazev TEXT COLLATE BINARY, kod TEXT COLLATE BINARY, kod2 TEXT, g REAL, mj TEXT, "
+                       "objem REAL, mjo TEXT, typo TEXT, zdrzeni TEXT, baleno INTEGER, baleno2 INTEGER, "
+                       "nenacitat INTEGER)"));
+    Firm.execute(QStringLiteral("INSERT INTO zbozi (klic, kod, nazev, nenacitat) "
+                                "SELECT klic, kod, nazev, nenacitat FROM zbozi2"));
+    EXPECT_EQ(read(choice(3)), 14);
+    // "PEKÁRNA U MLÝNA" is new here (and "Květinářství Lilie" is not in this book), as are both
+    // pastries
+    EXPECT_EQ(count(QStringLiteral("select count(*) from adf")), 4);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from adf where firma = 'PEKÁRNA U MLÝNA'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from zbozi where nazev like 'mražené pečivo'")), 3);
 }
 
 TEST_F(ImportRequestsTest, OptionsOffAddNothing)
@@ -289,6 +350,17 @@ TEST_F(ImportRequestsTest, OnlyMissingAndReadingTwice)
         twice += r->iddoklad == 101;
     EXPECT_EQ(twice, 2);
     EXPECT_EQ(Distribution().Requests.Count(), 7);
+
+    // of two requests of one document the newer (first in the list) takes the fresh lines
+    for (TRouteStop* r : Distribution().Requests.Items())
+        r->lines->DeleteAll();
+    EXPECT_EQ(read(c, 30), 30);
+    std::vector<int> lines;
+    for (TRouteStop* r : Distribution().Requests.Items())
+        if (r->iddoklad == 101)
+            lines.push_back(r->lines->Count());
+    EXPECT_EQ(lines, (std::vector<int>{3, 0}));
+    EXPECT_EQ(stop->lines->Count(), 1);
 }
 
 TEST_F(ImportRequestsTest, OrdersSourceThroughTheDialog)

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# walk_under_xvfb.sh SOURCE BUILD: the log book's main road walked as a user walks it. A new firm
+# (vxdbtool) in the run home's program/Data; the main program through scripts/run on a virtual
+# display, driven with xdotool: Ctrl+J, "Vložit vozidlo", the plate typed, "Uložit vozidlo",
+# the page "Jízdy", "Vložit", the route and the end km typed, "Ok", "Export" to a file (no mail).
+# Checked: logbookfile.py reads the exported file (the firm's columns of putovky in order) and
+# finds the typed trip; sqlite3 finds the vehicle and the trip in the firm. Pictures go to
+# BUILD/artifacts/walk-*.png. Exit status 77 (skipped): no xvfb-run or no xdotool.
+set -euo pipefail
+src=$1 build=$2
+for tool in xvfb-run xdotool sqlite3; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
+done
+artifacts="$build/artifacts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$artifacts" "$work/home/program/Data" "$work/home/settings"
+export VEXLOR_BUILD_DIR="$build" VEXLOR_RUN_HOME="$work/home" HOME="$work"
+export VEXLOR_REGISTRY_DIR="$work/home/settings"
+unset QT_QPA_PLATFORM
+firm="$work/home/program/Data/Kniha_2026.mdb"
+"$build/bin/vxdbtool" create "$firm" >/dev/null
+sqlite3 "$firm" "INSERT INTO firma (nazev, obec) VALUES ('Dopravní firma Vexlor', 'Brno');"
+
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  set -u
+  src=$0 build=$1 artifacts=$2 work=$3 firm=$4 log=$3/run.log
+  shotprefix=walk
+  . "$src/tests/common/xvfbshots.sh"
+  at() { xdotool mousemove "$1" "$2" click 1; }
+  # Waits up to 30 s for the query on the firm to print the text.
+  until_firm() {
+    for _ in $(seq 1 300); do
+      [ "$(sqlite3 "$firm" "$1")" = "$2" ] && return 0
+      sleep 0.1
+    done
+    echo "the firm does not show $2 for: $1"; sqlite3 "$firm" "$1"; cat "$log"; exit 1
+  }
+
+  "$src/scripts/run" --no-build >"$log" 2>&1 &
+  pid=$!
+  window "Otevření firmy" >/dev/null
+  xdotool key Return
+  main=$(window "Vexlor 3")
+  xdotool windowsize "$main" 1400 900
+  sleep 1
+  xdotool key ctrl+j
+  window "Vexlor 3 - \[Jízdy\]" >/dev/null
+  sleep 1
+  # "Vložit vozidlo", the plate over the proposed one, "Uložit vozidlo"
+  at 230 115
+  sleep 1
+  at 454 187
+  xdotool key ctrl+a
+  xdotool type --delay 20 "2B7 4410"
+  shot vehicle
+  at 448 115
+  # no fuel consumption: the note, then the vehicle is stored
+  window "Informace" >/dev/null
+  xdotool key Return
+  until_firm "SELECT spz FROM cars" "2B7 4410"
+  # the page "Jízdy", "Vložit": the trip dialog over the list
+  at 306 144
+  sleep 1
+  at 313 173
+  dialog=$(window "Jízda")
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  dx=$X dy=$Y
+  at $((dx + 255)) $((dy + 141))
+  xdotool type --delay 20 "Brno - Znojmo"
+  at $((dx + 154)) $((dy + 214))
+  xdotool key ctrl+a
+  xdotool type --delay 20 "246"
+  xdotool key Tab
+  shot trip-dialog
+  # "Ok"
+  at $((dx + 359)) $((dy + 339))
+  until_firm "SELECT trasa, startkm, endkm FROM putovky" "Brno - Znojmo|0|246"
+  shot trips-list
+  # "Export": the file named without ".xml", then no mail
+  at 639 173
+  window "Uložit jako" >/dev/null
+  sleep 0.5
+  xdotool type --delay 20 "$work/kniha"
+  xdotool key Return
+  window "Dotaz" >/dev/null
+  xdotool key Escape
+  sleep 1
+  if xdotool search --onlyvisible --name "^(MailDialog|Výběr adresátů)\$" >/dev/null 2>&1; then
+    echo "\"Ne\" to the mail question opened the mail dialog"; exit 1
+  fi
+  kill $pid; wait $pid 2>/dev/null
+  exit 0
+' "$src" "$build" "$artifacts" "$work" "$firm"
+
+exported="$work/kniha.xml"
+[ -s "$exported" ] || { echo "kniha.xml was not written"; ls -la "$work"; exit 1; }
+trip=$(python3 "$src/tools/logbookfile.py" "$exported" "$firm" | python3 -c '
+import json, sys
+rows = json.load(sys.stdin)["rows"]
+print(len(rows))
+for r in rows:
+    print("|".join(r.get(n, "") for n in ("idcar", "spz", "trasa", "startkm", "endkm", "rozdil")))
+')
+[ "$trip" = "1
+1|2B7 4410|Brno - Znojmo|0|246|246" ] || { echo "the exported file does not hold the typed trip:"; echo "$trip"; exit 1; }
+stored=$(sqlite3 "$firm" "SELECT c.spz, p.trasa, p.startkm, p.endkm, p.rozdil FROM putovky p
+  JOIN cars c ON c.klic = p.idcar")
+[ "$stored" = "2B7 4410|Brno - Znojmo|0|246|246" ] || { echo "the firm does not hold the typed trip:"; echo "$stored"; exit 1; }
+for picture in vehicle trip-dialog trips-list; do
+  test -s "$artifacts/walk-$picture.png"
+done
+echo "saved $artifacts/walk-*.png"
