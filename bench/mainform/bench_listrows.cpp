@@ -1,6 +1,7 @@
 // Painting list rows with the stored alternating colours: every row reads "ColorList",
 // "ColorList1" and "ColorList2" through the settings store (its in-memory copy), against rows
-// given one fixed colour.
+// given one fixed colour (timed alternately in the same run: plain_ratio).
+#include "bench/common/AlternateRatio.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/TSetingManager.h"
 
@@ -42,14 +43,19 @@ Fixture& fixture()
     return f;
 }
 
+void paintFixed(Fixture& f)
+{
+    const QColor colour(0xe0, 0xe0, 0xff);
+    for (QTreeWidgetItem* row : f.rows)
+        for (int c = 0; c < row->columnCount(); ++c)
+            row->setBackground(c, colour);
+}
+
 void BM_FixedColour(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const QColor colour(0xe0, 0xe0, 0xff);
     for (auto _ : state)
-        for (QTreeWidgetItem* row : f.rows)
-            for (int c = 0; c < row->columnCount(); ++c)
-                row->setBackground(c, colour);
+        paintFixed(f);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_FixedColour)->Unit(benchmark::kMillisecond);
@@ -57,10 +63,13 @@ BENCHMARK(BM_FixedColour)->Unit(benchmark::kMillisecond);
 void BM_StoredColours(benchmark::State& state)
 {
     Fixture& f = fixture();
-    for (auto _ : state)
-        for (int i = 0; i < kRows; ++i)
-            PaintListRow(f.rows[i], i);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    vx::bench::AlternateRatio(
+        state,
+        [&] {
+            for (int i = 0; i < kRows; ++i)
+                PaintListRow(f.rows[i], i);
+        },
+        [&] { paintFixed(f); }, kRows);
 }
 BENCHMARK(BM_StoredColours)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // import against plain QXmlStreamWriter and QXmlStreamReader passes over the same values, timed
 // alternately in the same run (plain_ratio).
 
+#include "bench/common/AlternateRatio.h"
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/planmap/planxml.h"
 
@@ -9,8 +10,6 @@
 #include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
@@ -165,31 +164,12 @@ Plan& SharedPlan()
     return plan;
 }
 
-template <typename Own, typename Reference>
-void Alternate(benchmark::State& state, Own own, Reference reference)
-{
-    double ownSeconds = 0, plainSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        own();
-        ownSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.PauseTiming();
-        const auto t1 = std::chrono::steady_clock::now();
-        reference();
-        plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
-        state.ResumeTiming();
-    }
-    if (plainSeconds > 0)
-        state.counters["plain_ratio"] = ownSeconds / plainSeconds;
-    state.SetItemsProcessed(state.iterations() * kRoutes * kStops);
-}
-
 void BM_PlanXmlExport(benchmark::State& state)
 {
     Plan& p = SharedPlan();
-    Alternate(
+    vx::bench::AlternateRatio(
         state, [&] { benchmark::DoNotOptimize(vx::planmap::writePlanXml(p.d, NoDocument)); },
-        [&] { benchmark::DoNotOptimize(PlainWrite(p.d)); });
+        [&] { benchmark::DoNotOptimize(PlainWrite(p.d)); }, kRoutes * kStops);
     state.counters["bytes"] = double(p.document.size());
 }
 BENCHMARK(BM_PlanXmlExport)->Unit(benchmark::kMillisecond);
@@ -198,14 +178,14 @@ void BM_PlanXmlImport(benchmark::State& state)
 {
     Plan& p = SharedPlan();
     TDistribution target;
-    Alternate(
+    vx::bench::AlternateRatio(
         state,
         [&] {
             QString error;
             if (!vx::planmap::readPlanXml(p.document, target, &error))
                 state.SkipWithError(error.toUtf8().constData());
         },
-        [&] { benchmark::DoNotOptimize(PlainRead(p.plain)); });
+        [&] { benchmark::DoNotOptimize(PlainRead(p.plain)); }, kRoutes * kStops);
 }
 BENCHMARK(BM_PlanXmlImport)->Unit(benchmark::kMillisecond);
 

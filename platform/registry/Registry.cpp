@@ -11,11 +11,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -732,6 +735,10 @@ struct Store {
     QString readProblem;          // the file exists but cannot be read: writes are refused
     std::uint64_t generation = 0; // counts the changes of the tree
     qint64 textBytes = 0;         // about what the tree takes as a file
+    // The last look of recentStoreGeneration at the file, and the variables that name its folder.
+    bool looked = false;
+    std::chrono::steady_clock::time_point lookedAt;
+    std::string lookedDir, lookedHome;
 };
 
 Store& storeOf(Root root)
@@ -1120,6 +1127,25 @@ std::uint64_t storeGeneration(Root root)
     Store& s = storeOf(root);
     std::lock_guard guard(s.mutex);
     refresh(s, root);
+    return s.generation;
+}
+
+std::uint64_t recentStoreGeneration(Root root, std::chrono::milliseconds maxAge)
+{
+    Store& s = storeOf(root);
+    std::lock_guard guard(s.mutex);
+    const auto now = std::chrono::steady_clock::now();
+    const char* dir = std::getenv("VEXLOR_REGISTRY_DIR");
+    const char* home = std::getenv("HOME");
+    const auto same = [](const std::string& seen, const char* value) { return seen == (value ? value : ""); };
+    if (!s.looked || !s.valid || now - s.lookedAt > maxAge || !same(s.lookedDir, dir) ||
+        !same(s.lookedHome, home)) {
+        refresh(s, root);
+        s.looked = true;
+        s.lookedAt = now;
+        s.lookedDir = dir ? dir : "";
+        s.lookedHome = home ? home : "";
+    }
     return s.generation;
 }
 

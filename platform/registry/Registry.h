@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +37,10 @@ QString rootName(Root root);
 // a change of the file by another process or another store folder. For callers that keep
 // values they read.
 std::uint64_t storeGeneration(Root root);
+// The same for callers that ask at every drawn row: a write of this process and another store
+// folder count at once, a change of the file by another process once the last look at the file
+// is older than maxAge.
+std::uint64_t recentStoreGeneration(Root root, std::chrono::milliseconds maxAge);
 
 bool keyExists(Root root, const QString& key);
 // Creates the key and its parents; true when it exists afterwards.

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 
 namespace vx::text {
@@ -103,8 +104,31 @@ double parseNumber(const QString& text, bool* ok)
 
 QDate parseDate(const QString& text)
 {
-    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
-    if (parts.size() != 3)
+    return parseDate(QStringView(text));
+}
+
+// The parts of a text between the separators, without copying it; false when there are more
+// than the room for them.
+template <std::size_t N>
+bool splitParts(QStringView text, QChar separator, std::array<QStringView, N>& parts, std::size_t& count)
+{
+    count = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(separator);
+        if (count == N)
+            return false;
+        parts[count++] = at < 0 ? text : text.first(at);
+        if (at < 0)
+            return true;
+        text = text.sliced(at + 1);
+    }
+}
+
+QDate parseDate(QStringView text)
+{
+    std::array<QStringView, 3> parts;
+    std::size_t count = 0;
+    if (!splitParts(text.trimmed(), QLatin1Char('.'), parts, count) || count != 3)
         return {};
     bool okD = false, okM = false, okY = false;
     const int d = parts[0].trimmed().toInt(&okD);
@@ -117,13 +141,19 @@ QDate parseDate(const QString& text)
 
 QTime parseTime(const QString& text)
 {
-    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
-    if (parts.size() < 2 || parts.size() > 3)
+    return parseTime(QStringView(text));
+}
+
+QTime parseTime(QStringView text)
+{
+    std::array<QStringView, 3> parts;
+    std::size_t count = 0;
+    if (!splitParts(text.trimmed(), QLatin1Char(':'), parts, count) || count < 2)
         return {};
     bool okH = false, okM = false, okS = true;
     const int h = parts[0].toInt(&okH);
     const int m = parts[1].toInt(&okM);
-    const int s = parts.size() == 3 ? parts[2].toInt(&okS) : 0;
+    const int s = count == 3 ? parts[2].toInt(&okS) : 0;
     if (!okH || !okM || !okS)
         return {};
     return QTime(h, m, s);

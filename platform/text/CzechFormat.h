@@ -24,8 +24,10 @@ QString formatFixed(double value, int decimals);
 double parseNumber(const QString& text, bool* ok = nullptr);
 // Reads "d.M.yyyy" (also with leading zeros); an invalid date when the text is not one.
 QDate parseDate(const QString& text);
+QDate parseDate(QStringView text);
 // Reads "H:mm:ss" or "H:mm"; an invalid time when the text is not one.
 QTime parseTime(const QString& text);
+QTime parseTime(QStringView text);
 
 // The zero date of date columns: 30.12.1899 0:00.
 QDateTime zeroDateTime();

@@ -463,6 +463,9 @@ int TDBStructure::buildColumns(TADOConnection* connection, int provider, const v
 {
     try {
         QString name = findTable(*connection, table.name);
+        if (name.isEmpty() && dialectOf(*connection) == Dialect::Sqlite &&
+            vx::schema::dialectOfProvider(provider) == Dialect::Sqlite)
+            return createWholeTable(connection, provider, table);
         if (name.isEmpty()) {
             if (!CreateKeyedTable(connection, table.name, provider))
                 return 0;
@@ -493,6 +496,45 @@ int TDBStructure::buildColumns(TADOConnection* connection, int provider, const v
     } catch (const std::exception&) {
         return 0;
     }
+}
+
+// A missing table made by one statement, whose text is the one that SQLite keeps after the
+// keyed table and one ALTER TABLE ... ADD per column: the file is the same, without rewriting the
+// catalog at every column.
+int TDBStructure::createWholeTable(TADOConnection* connection, int provider,
+                                   const vx::schema::FirmTable& table)
+{
+    const Dialect dialect = Dialect::Sqlite;
+    QString create = vx::schema::keyedTableSql(dialect, table.name).create;
+    if (!create.endsWith(QLatin1String(");")))
+        return 0;
+    create.chop(2);
+    QStringList present = {normalName(QStringLiteral("klic"))};
+    std::vector<int> added;
+    const QString defaultText = DefaultClause(provider, QString());
+    for (const vx::schema::FirmColumn& c : table.columns) {
+        const QString column = QLatin1String(c.column);
+        if (present.contains(normalName(column)))
+            continue;
+        // SQLite keeps the column's definition of the ALTER TABLE without the blanks and ";" at
+        // its end.
+        QString definition =
+            vx::schema::addColumnSql(dialect, table.name, column, vx::schema::columnTypeText(dialect, c),
+                                     QLatin1String(c.nullText), defaultText);
+        definition = definition.mid(definition.indexOf(QStringLiteral(" ADD ")) + 5);
+        while (!definition.isEmpty() &&
+               (definition.back() == QLatin1Char(';') || definition.back().isSpace()))
+            definition.chop(1);
+        create += QStringLiteral(", ") + definition;
+        present.append(normalName(column));
+        if (const int flag = vx::schema::addedFlagOf(table.name, column))
+            added.push_back(flag);
+    }
+    if (!execNative(connection, create + QStringLiteral(");")))
+        return 0;
+    for (const int flag : added)
+        Flags[flag - 1] = 1;
+    return 1;
 }
 
 void TDBStructure::lowerFlags()

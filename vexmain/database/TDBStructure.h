@@ -106,6 +106,7 @@ private:
     bool execNative(TADOConnection* connection, const QString& statement);
     bool addKeyByRebuilding(TADOConnection* connection, const QString& table);
     int buildColumns(TADOConnection* connection, int provider, const vx::schema::FirmTable& table);
+    int createWholeTable(TADOConnection* connection, int provider, const vx::schema::FirmTable& table);
     void lowerFlags();
     void addLookupIndexes(TADOConnection* connection);
 

@@ -3,4 +3,44 @@
 #include "vexmain/engine/TObec.h"
 #include "vexmain/engine/keyedlist.h"
 
-class TObecList : public vx::engine::KeyedList<TObec> {};
+#include <QtGlobal>
+
+#include <utility>
+#include <vector>
+
+// The numbers that the lookups compare, read once from the texts of the municipalities, one
+// entry per municipality in the order they joined the list: the list's head is the last entry.
+struct TObecPlaces {
+    std::vector<TObec*> Towns;
+    std::vector<std::pair<qint32, qint32>> Positions; // X and Y by WholeNumberOr0
+    std::vector<qint32> Postcodes;                    // TObecList::PostcodeKey of PSC
+};
+
+class TObecList : public vx::engine::KeyedList<TObec> {
+public:
+    // New node at the head, its numbers read at once.
+    void Add(TObec* item, const QString& key);
+
+    // The numbers of the list as it stands (read anew after any other change of the chain).
+    // User-interface thread, like every change of the list.
+    const TObecPlaces& Places() const;
+
+    // "123 45" as 12345; -1 for any other text.
+    static qint32 PostcodeKey(const QString& postcode);
+
+    // Calls visit(town) for each municipality whose postal code equals the text, in list order.
+    template <typename Visit> void ForEachWithPostcode(const QString& postcode, Visit visit) const
+    {
+        const TObecPlaces& places = Places();
+        const qint32 key = PostcodeKey(postcode);
+        for (std::size_t i = places.Towns.size(); i-- > 0;)
+            if (key >= 0 ? places.Postcodes[i] == key : places.Towns[i]->PSC == postcode)
+                visit(places.Towns[i]);
+    }
+
+private:
+    void addPlace(TObec* town) const;
+
+    mutable TObecPlaces places_;
+    mutable std::uint64_t placesAt_ = 0; // changes_ when places_ was last in step
+};

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace vx::engine {
@@ -29,11 +30,16 @@ public:
     }
 
     // New node at the head; the cursor is not touched.
-    void Add(T* item, const QString& key) { head_ = new Node{key, item, head_}; }
+    void Add(T* item, const QString& key)
+    {
+        ++changes_;
+        head_ = new Node{key, item, head_};
+    }
 
     // New node behind the last one; the cursor ends on the former last node.
     void Append(T* item, const QString& key)
     {
+        ++changes_;
         if (!head_) {
             Add(item, key);
             return;
@@ -91,6 +97,7 @@ public:
     // Takes the node of the id out and releases it; the item stays. The cursor is unset.
     void Delete(int id)
     {
+        ++changes_;
         Node* n = unlink(id);
         cursor_ = nullptr;
         if (n)
@@ -100,6 +107,7 @@ public:
     // Takes the node of the id out; the cursor stays on it, so Next continues the walk.
     void Remove(int id)
     {
+        ++changes_;
         Node* n = unlink(id);
         cursor_ = n;
         if (n)
@@ -108,6 +116,7 @@ public:
 
     void DeleteAll()
     {
+        ++changes_;
         cursor_ = nullptr;
         while (Node* n = head_) {
             head_ = n->next;
@@ -118,6 +127,7 @@ public:
     // New node keyed by the item's id, after the node of the id; no match: nothing. Returns 0.
     int InsertAfter(int id, T* item)
     {
+        ++changes_;
         if (FindById(id))
             cursor_->next = new Node{QString::number(item->id), item, cursor_->next};
         return 0;
@@ -126,6 +136,7 @@ public:
     // The same, before that node (as the new head when it was the head).
     int InsertBefore(int id, T* item)
     {
+        ++changes_;
         Node* prev = nullptr;
         for (cursor_ = head_; cursor_; prev = cursor_, cursor_ = cursor_->next) {
             if (cursor_->item && cursor_->item->id == id) {
@@ -183,6 +194,7 @@ protected:
     // Links the chain's own nodes anew in the given order; the cursor ends past the last node.
     void relink(const std::vector<Node*>& nodes)
     {
+        ++changes_;
         head_ = nullptr;
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
             (*it)->next = head_;
@@ -194,6 +206,8 @@ protected:
     Node* head_ = nullptr;
     Node* cursor_ = nullptr;
     Node* saved_ = nullptr;
+    // Counts the changes of the chain, for derived lists that keep something in step with it.
+    std::uint64_t changes_ = 0;
 
 private:
     Node* unlink(int id)

@@ -965,18 +965,16 @@ bool TADFrm::FindPositionByPostcode(TObecList* List, const QString& Town, const 
         return false;
     const QString town = Town.toUpper();
     const TObec* taken = nullptr;
-    for (const TObec* entry : List->Items()) {
-        if (entry->PSC != code)
-            continue;
+    List->ForEachWithPostcode(code, [&](const TObec* entry) {
         if (!taken) {
             taken = entry;
-            continue;
+            return;
         }
         const QString name = entry->Nazev.toUpper();
         const qsizetype n = std::min(name.size(), town.size());
         if (QStringView(name).left(n) == QStringView(town).left(n))
             taken = entry;
-    }
+    });
     if (!taken)
         return false;
     X = taken->X;

@@ -81,12 +81,14 @@ TObec* TInOutManager::FindNearestMunicipality(const QString& x, const QString& y
 {
     const qint64 x0 = WholeNumberOr0(x);
     const qint64 y0 = WholeNumberOr0(y);
+    const TObecPlaces& places = GetMunicipalityList()->Places();
     TObec* best = nullptr;
     qint64 bestDistance = -1;
-    for (TObec* town : GetMunicipalityList()->Items()) {
-        const qint64 d = MapDistance(x0, y0, WholeNumberOr0(town->X), WholeNumberOr0(town->Y));
+    // From the last entry to the first: in list order.
+    for (std::size_t i = places.Positions.size(); i-- > 0;) {
+        const qint64 d = MapDistance(x0, y0, places.Positions[i].first, places.Positions[i].second);
         if (bestDistance == -1 || d < bestDistance) {
-            best = town;
+            best = places.Towns[i];
             bestDistance = d;
         }
     }

@@ -2,14 +2,13 @@
 // Small rules shared by the lookups: whole-number texts, the distance by which municipalities and
 // bus stops are compared, and the difference of a number text and a value.
 
+#include "vexmain/engine/wholenumber.h"
+
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
 
 #include <cmath>
-
-// The 32-bit whole number of an integer text (an optional sign and digits only), else 0.
-int WholeNumberOr0(const QString& text);
 
 // The distance of two map points in whole tens of map units: each difference times 0.1 (in
 // double precision), each square truncated toward zero, the root of their 64-bit sum truncated.

@@ -14,7 +14,10 @@
 #include <QTime>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <cmath>
@@ -186,38 +189,79 @@ struct ReadLine {
 };
 struct ReadStop {
     Values values;
-    std::vector<ReadLine> lines; // in the order of the stop's list: the last read first
+    std::vector<ReadLine> lines;                // in the order of the stop's list: the last read first
+    std::array<std::optional<double>, 5> times; // of StopTimes()
     int id = 0;
 };
 struct ReadRoute {
     Values values;
     std::vector<ReadStop> stops;
+    std::array<std::optional<double>, 3> times; // of RouteTimes()
     int id = 0;
 };
 
-const QStringList& RouteNames()
+// Where the text of an element goes: the stop's or route's shared names go to the stop inside a
+// stop, else to the route inside a route.
+enum class Kind { None, Shared, Stop, Route, Line };
+
+struct ElementName {
+    QLatin1StringView name;
+    Kind kind;
+};
+constexpr ElementName ElementNames[] = {
+    {QLatin1StringView("Name"), Kind::Shared},
+    {QLatin1StringView("g"), Kind::Shared},
+    {QLatin1StringView("Time1"), Kind::Shared},
+    {QLatin1StringView("Zdrzeni"), Kind::Shared},
+    {QLatin1StringView("NameMap"), Kind::Stop},
+    {QLatin1StringView("Firma"), Kind::Stop},
+    {QLatin1StringView("idX"), Kind::Stop},
+    {QLatin1StringView("idY"), Kind::Stop},
+    {QLatin1StringView("km"), Kind::Stop},
+    {QLatin1StringView("Objem"), Kind::Stop},
+    {QLatin1StringView("PSC"), Kind::Stop},
+    {QLatin1StringView("TimeTDo"), Kind::Stop},
+    {QLatin1StringView("TimeTOd"), Kind::Stop},
+    {QLatin1StringView("TimeVlozka"), Kind::Stop},
+    {QLatin1StringView("Ulice"), Kind::Stop},
+    {QLatin1StringView("Car"), Kind::Route},
+    {QLatin1StringView("Carg"), Kind::Route},
+    {QLatin1StringView("CarO"), Kind::Route},
+    {QLatin1StringView("Driver"), Kind::Route},
+    {QLatin1StringView("Driver1"), Kind::Route},
+    {QLatin1StringView("idXDo"), Kind::Route},
+    {QLatin1StringView("idYDo"), Kind::Route},
+    {QLatin1StringView("idXOd"), Kind::Route},
+    {QLatin1StringView("idYOd"), Kind::Route},
+    {QLatin1StringView("m"), Kind::Route},
+    {QLatin1StringView("m3"), Kind::Route},
+    {QLatin1StringView("MistoDo"), Kind::Route},
+    {QLatin1StringView("MistoOd"), Kind::Route},
+    {QLatin1StringView("SkutecneM"), Kind::Route},
+    {QLatin1StringView("TimeOdJezdu"), Kind::Route},
+    {QLatin1StringView("PDNazev"), Kind::Line},
+    {QLatin1StringView("PDPocet"), Kind::Line},
+    {QLatin1StringView("PDg"), Kind::Line},
+    {QLatin1StringView("PDgjednotka"), Kind::Line},
+    {QLatin1StringView("PDMJ"), Kind::Line},
+    {QLatin1StringView("PDObjem"), Kind::Line},
+    {QLatin1StringView("PDObjemJednotka"), Kind::Line},
+    {QLatin1StringView("PDMJObjem"), Kind::Line},
+};
+
+// The element's name as a text shared by every element of that name, and where its text goes.
+std::pair<QString, Kind> ElementOf(QStringView name)
 {
-    static const QStringList names = {"Car",   "Carg",    "CarO",    "Driver",    "Driver1",
-                                      "idXDo", "idYDo",   "idXOd",   "idYOd",     "m",
-                                      "m3",    "MistoDo", "MistoOd", "SkutecneM", "TimeOdJezdu"};
-    return names;
-}
-const QStringList& StopNames()
-{
-    static const QStringList names = {"NameMap", "Firma",   "idX",     "idY",        "km",   "Objem",
-                                      "PSC",     "TimeTDo", "TimeTOd", "TimeVlozka", "Ulice"};
-    return names;
-}
-const QStringList& LineNames()
-{
-    static const QStringList names = {"PDNazev", "PDPocet",         "PDg",      "PDgjednotka", "PDMJ",
-                                      "PDObjem", "PDObjemJednotka", "PDMJObjem"};
-    return names;
-}
-const QStringList& SharedNames()
-{
-    static const QStringList names = {"Name", "g", "Time1", "Zdrzeni"};
-    return names;
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> out;
+        for (const ElementName& e : ElementNames)
+            out.emplace_back(e.name);
+        return out;
+    }();
+    for (std::size_t i = 0; i < std::size(ElementNames); ++i)
+        if (ElementNames[i].name == name)
+            return {texts[i], ElementNames[i].kind};
+    return {name.toString(), Kind::None};
 }
 
 int Whole(const QString& text)
@@ -234,11 +278,10 @@ float Decimal(const QString& text)
 // A date-time text as a day count; nullopt when it is not one.
 std::optional<double> DateTimeValue(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     double value = 0;
     bool haveDate = false;
     bool haveTime = false;
-    for (const QString& part : parts) {
+    for (const QStringView part : QStringView(text).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (part.contains(QLatin1Char('.')) && !haveDate && !haveTime) {
             const QDate date = vx::text::parseDate(part);
             if (!date.isValid())
@@ -260,22 +303,35 @@ std::optional<double> DateTimeValue(const QString& text)
     return value;
 }
 
-// The element's date-time, or the default when it is empty or missing.
-double DateTime(const Values& values, const char* name, double fallback)
+// The date-time elements of a stop and of a route, in the order they are checked.
+const std::array<QString, 5>& StopTimes()
 {
-    const QString text = values.value(QLatin1String(name));
-    if (text.isEmpty())
-        return fallback;
-    return DateTimeValue(text).value_or(fallback);
+    static const std::array<QString, 5> names = {QStringLiteral("Time1"), QStringLiteral("TimeTDo"),
+                                                 QStringLiteral("TimeTOd"), QStringLiteral("TimeVlozka"),
+                                                 QStringLiteral("Zdrzeni")};
+    return names;
+}
+const std::array<QString, 3>& RouteTimes()
+{
+    static const std::array<QString, 3> names = {QStringLiteral("Time1"), QStringLiteral("TimeOdJezdu"),
+                                                 QStringLiteral("Zdrzeni")};
+    return names;
 }
 
-// The date-time elements of the values that hold no date-time; empty when all do.
-QString BadDateTime(const Values& values, const QStringList& names)
+// The day counts of the date-time elements (none for an empty or missing one); the name of the
+// first that holds no date-time, empty when all do.
+template <std::size_t N>
+QString ReadDateTimes(const Values& values, const std::array<QString, N>& names,
+                      std::array<std::optional<double>, N>& read)
 {
-    for (const QString& name : names) {
-        const QString text = values.value(name);
-        if (!text.isEmpty() && !DateTimeValue(text))
-            return name;
+    for (std::size_t i = 0; i < N; ++i) {
+        const QString text = values.value(names[i]);
+        read[i].reset();
+        if (text.isEmpty())
+            continue;
+        read[i] = DateTimeValue(text);
+        if (!read[i])
+            return names[i];
     }
     return {};
 }
@@ -308,17 +364,23 @@ bool StartsReference(const QString& text, qsizetype i)
 }
 
 // "&" that starts no reference, as an older writer left it, becomes "&amp;".
-QString MendBareAmpersands(const QString& text)
+QString MendBareAmpersands(QString text)
 {
     QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && !StartsReference(text, i)) {
-            out += QLatin1String("&amp;");
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0;
+         at = text.indexOf(QLatin1Char('&'), at + 1)) {
+        if (StartsReference(text, at))
             continue;
-        }
-        out += text.at(i);
+        if (from == 0)
+            out.reserve(text.size() + 64);
+        out += QStringView(text).mid(from, at - from);
+        out += QLatin1String("&amp;");
+        from = at + 1;
     }
+    if (from == 0)
+        return text;
+    out += QStringView(text).mid(from);
     return out;
 }
 
@@ -336,7 +398,8 @@ bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* 
 
     QXmlStreamReader xml(MendBareAmpersands(vx::text::fromCp1250(bytes)));
     bool inRozvoz = false, inPozadavky = false, inTrasa = false, inZastavka = false, inPolozky = false;
-    QString recent;
+    QString recent; // the name of the element last started
+    Kind recentKind = Kind::None;
     QString pending;
     ReadRoute route;
     ReadStop stop;
@@ -346,21 +409,30 @@ bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* 
     int counter = 0;
 
     auto flush = [&] {
-        const QString text = pending.simplified();
-        pending.clear();
+        if (pending.isEmpty())
+            return;
+        QString text = std::move(pending).simplified();
+        pending = QString();
         if (text.isEmpty())
             return;
-        if (SharedNames().contains(recent)) {
+        switch (recentKind) {
+        case Kind::Shared:
             if (inZastavka)
-                stop.values[recent] = text;
+                stop.values[recent] = std::move(text);
             else if (inTrasa)
-                route.values[recent] = text;
-        } else if (StopNames().contains(recent)) {
-            stop.values[recent] = text;
-        } else if (RouteNames().contains(recent)) {
-            route.values[recent] = text;
-        } else if (LineNames().contains(recent)) {
-            line.values[recent] = text;
+                route.values[recent] = std::move(text);
+            break;
+        case Kind::Stop:
+            stop.values[recent] = std::move(text);
+            break;
+        case Kind::Route:
+            route.values[recent] = std::move(text);
+            break;
+        case Kind::Line:
+            line.values[recent] = std::move(text);
+            break;
+        case Kind::None:
+            break;
         }
     };
     auto where = [&](const QString& element) {
@@ -380,7 +452,7 @@ bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* 
             break;
         case QXmlStreamReader::StartElement: {
             flush();
-            const QString name = xml.name().toString();
+            const QStringView name = xml.name();
             if (name == QLatin1String("Rozvoz")) {
                 inRozvoz = true;
             } else if (name == QLatin1String("Pozadavky") && inRozvoz) {
@@ -395,12 +467,12 @@ bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* 
                 inPolozky = true;
                 line = ReadLine();
             }
-            recent = name;
+            std::tie(recent, recentKind) = ElementOf(name);
             break;
         }
         case QXmlStreamReader::EndElement: {
             flush();
-            const QString name = xml.name().toString();
+            const QStringView name = xml.name();
             if (name == QLatin1String("Rozvoz")) {
                 inRozvoz = false;
             } else if (name == QLatin1String("Pozadavky")) {
@@ -411,8 +483,7 @@ bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* 
                 stop.lines.insert(stop.lines.begin(), line);
             } else if (name == QLatin1String("Zastavka")) {
                 inZastavka = false;
-                const QString bad =
-                    BadDateTime(stop.values, {"Time1", "TimeTDo", "TimeTOd", "TimeVlozka", "Zdrzeni"});
+                const QString bad = ReadDateTimes(stop.values, StopTimes(), stop.times);
                 if (!bad.isEmpty())
                     return fail(where(bad));
                 stop.id = counter++;
@@ -422,7 +493,7 @@ bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* 
                     route.stops.push_back(stop);
             } else if (name == QLatin1String("Trasa")) {
                 inTrasa = false;
-                const QString bad = BadDateTime(route.values, {"Time1", "TimeOdJezdu", "Zdrzeni"});
+                const QString bad = ReadDateTimes(route.values, RouteTimes(), route.times);
                 if (!bad.isEmpty())
                     return fail(where(bad));
                 route.id = counter++;
@@ -453,12 +524,12 @@ bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* 
         s->km = Whole(v.value("km"));
         s->objem = Whole(v.value("Objem"));
         s->psc = v.value("PSC");
-        s->time2 = DateTime(v, "Time1", s->time2);
-        s->timedo = DateTime(v, "TimeTDo", s->timedo);
-        s->timeod = DateTime(v, "TimeTOd", s->timeod);
-        s->timevlozka = DateTime(v, "TimeVlozka", s->timevlozka);
+        s->time2 = r.times[0].value_or(s->time2);
+        s->timedo = r.times[1].value_or(s->timedo);
+        s->timeod = r.times[2].value_or(s->timeod);
+        s->timevlozka = r.times[3].value_or(s->timevlozka);
         s->ulice = v.value("Ulice");
-        s->zdrzeni = DateTime(v, "Zdrzeni", s->zdrzeni);
+        s->zdrzeni = r.times[4].value_or(s->zdrzeni);
         for (const ReadLine& l : r.lines) {
             TPolozkaDokladu* p = distribution.CreateLine();
             p->id = l.id;
@@ -494,9 +565,9 @@ bool readPlanXml(const QByteArray& bytes, TDistribution& distribution, QString* 
         t->mistodo = v.value("MistoDo");
         t->mistood = v.value("MistoOd");
         t->skutm = Whole(v.value("SkutecneM"));
-        t->time1 = DateTime(v, "Time1", t->time1);
-        t->timeodjezdu = DateTime(v, "TimeOdJezdu", t->timeodjezdu);
-        t->zdrzeni = DateTime(v, "Zdrzeni", t->zdrzeni);
+        t->time1 = r.times[0].value_or(t->time1);
+        t->timeodjezdu = r.times[1].value_or(t->timeodjezdu);
+        t->zdrzeni = r.times[2].value_or(t->zdrzeni);
         for (const ReadStop& rs : r.stops) {
             TRouteStop* s = makeStop(rs);
             t->stops->Append(s, QString::number(s->id));

@@ -92,13 +92,14 @@ RowColours ReadRowColours()
     return colours;
 }
 
-// The colours are read again after any change of the settings store, so a change applies to
-// the next row drawn.
+// The colours are read again after any change of the settings store, so a change made in the
+// program applies to the next row drawn (one made by another program within a moment).
 const RowColours& StoredRowColours()
 {
     static std::optional<std::uint64_t> cachedGeneration;
     static RowColours cached;
-    const std::uint64_t generation = vx::registry::storeGeneration(vx::registry::Root::CurrentUser);
+    const std::uint64_t generation =
+        vx::registry::recentStoreGeneration(vx::registry::Root::CurrentUser, std::chrono::milliseconds(200));
     if (cachedGeneration != generation) {
         // Taken before the reads: a change made meanwhile makes the next call read again.
         cached = ReadRowColours();

@@ -20,7 +20,8 @@ QColor ColourFromColourValue(std::uint32_t Value);
 std::optional<std::uint32_t> ColourValueFromText(const QString& Text);
 
 // The background of the row with the index; none when "ColorList" is off (the list's own
-// colour). The three values are read again after any change of the settings store.
+// colour). The three values are read again after any change that this program makes to the
+// settings store, and within a moment after one of another program.
 std::optional<QColor> ListRowColour(int Index);
 // Sets the item's background in every column from ListRowColour; with colours off the item
 // keeps the list's own background.

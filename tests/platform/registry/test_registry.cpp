@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -272,6 +273,46 @@ TEST_F(Registry, ChangesByOthersAreSeenOnTheNextRead)
     // The file removed: the store reads empty.
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_FALSE(keyExists(Root::CurrentUser, kProgram));
+}
+
+TEST_F(Registry, RecentGenerationSeesOwnWritesAndOtherFoldersAtOnceOtherProgramsAfterItsAge)
+{
+    const std::chrono::hours long_(1);
+    ASSERT_TRUE(writeString(Root::CurrentUser, kProgram, "Barva", "1"));
+    const auto first = recentStoreGeneration(Root::CurrentUser, long_);
+    EXPECT_EQ(recentStoreGeneration(Root::CurrentUser, long_), first);
+    ASSERT_TRUE(writeString(Root::CurrentUser, kProgram, "Barva", "2"));
+    const auto written = recentStoreGeneration(Root::CurrentUser, long_);
+    EXPECT_NE(written, first) << "a write of this process counts at once";
+
+    // Another program changes the file: seen once the last look is older than the age.
+    const QString path = storeFile(Root::CurrentUser);
+    QByteArray text = vx::test::readFileBytes(path);
+    text.replace("\"2\"", "\"3\"");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(text);
+    }
+    struct stat st;
+    ::stat(QFile::encodeName(path).constData(), &st);
+    const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), later, 0);
+    EXPECT_EQ(recentStoreGeneration(Root::CurrentUser, long_), written);
+    const auto seen = recentStoreGeneration(Root::CurrentUser, std::chrono::milliseconds(0));
+    EXPECT_NE(seen, written);
+    EXPECT_EQ(readValue(Root::CurrentUser, kProgram, "Barva")->text, "3");
+
+    // Another folder counts at once, and so does the way back.
+    const QString before = storeDirectory();
+    QTemporaryDir other;
+    useDirectory(other.path());
+    const auto elsewhere = recentStoreGeneration(Root::CurrentUser, long_);
+    EXPECT_NE(elsewhere, seen);
+    EXPECT_FALSE(keyExists(Root::CurrentUser, kProgram));
+    useDirectory(before);
+    EXPECT_NE(recentStoreGeneration(Root::CurrentUser, long_), elsewhere);
+    EXPECT_EQ(readValue(Root::CurrentUser, kProgram, "Barva")->text, "3");
 }
 
 TEST_F(Registry, ThreadsReadingAndWritingAtOnceLoseNothing)

@@ -30,6 +30,60 @@ TEST(CzechFormat, DatesAndTimes)
     EXPECT_FALSE(parseTime("25:00").isValid());
 }
 
+// The texts read part by part as split lists read them.
+TEST(CzechFormat, DatesAndTimesAsTheirSplitParts)
+{
+    const auto dateBySplit = [](const QString& text) {
+        const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+        bool okD = false, okM = false, okY = false;
+        if (parts.size() != 3)
+            return QDate();
+        const int d = parts[0].trimmed().toInt(&okD), m = parts[1].trimmed().toInt(&okM),
+                  y = parts[2].trimmed().toInt(&okY);
+        return okD && okM && okY ? QDate(y, m, d) : QDate();
+    };
+    const auto timeBySplit = [](const QString& text) {
+        const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+        if (parts.size() < 2 || parts.size() > 3)
+            return QTime();
+        bool okH = false, okM = false, okS = true;
+        const int h = parts[0].toInt(&okH), m = parts[1].toInt(&okM);
+        const int sec = parts.size() == 3 ? parts[2].toInt(&okS) : 0;
+        return okH && okM && okS ? QTime(h, m, sec) : QTime();
+    };
+    for (const char* text : {"",
+                             ".",
+                             "..",
+                             "1.2.",
+                             "1.2.2003",
+                             " 1 . 2 . 2003 ",
+                             "1.2.2003.",
+                             "+1.-2.2003",
+                             "\t7.3.2003\t",
+                             "1.2.3.4",
+                             "x.2.2003",
+                             "29.2.2000",
+                             "29.2.2001",
+                             ":",
+                             "1:",
+                             "1:2",
+                             "8:05:00",
+                             "8:05:00:00",
+                             " 8 : 05 ",
+                             "8:5:7",
+                             "-1:00",
+                             "23:59:59",
+                             "24:00",
+                             "8:05:",
+                             "1.1.2000 8:00"}) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(parseDate(t), dateBySplit(t)) << text;
+        EXPECT_EQ(parseTime(t), timeBySplit(t)) << text;
+        EXPECT_EQ(parseDate(QStringView(t)), dateBySplit(t)) << text;
+        EXPECT_EQ(parseTime(QStringView(t)), timeBySplit(t)) << text;
+    }
+}
+
 TEST(CzechFormat, Numbers)
 {
     struct Row {

@@ -1,6 +1,7 @@
 #include "vexmain/database/TDBStructure.h"
 
 #include "common/PgTestSupport.h"
+#include "common/TestSupport.h"
 #include "platform/ado/AdoTestSupport.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionText.h"
@@ -439,7 +440,7 @@ TEST(SchemaDeathTest, EndingMidRunLeavesNoHalfBuiltTable)
         s.StatementSent = [&](const QString&) { ++total; };
         ASSERT_EQ(s.UpgradeSchema(c.get()), 1);
     }
-    ASSERT_GT(total, 100);
+    ASSERT_GE(total, int(tables.size())); // a new SQLite file: one statement a table
     for (const int stopAt : {3, total / 4, total / 2, total - 2}) {
         SCOPED_TRACE(stopAt);
         QTemporaryDir dir;
@@ -514,7 +515,7 @@ TEST(Schema, ACreationKilledAtAnyStatementLeavesNoFirmFile)
     };
     const auto [code, statements] = run(0);
     ASSERT_EQ(code, 0);
-    ASSERT_GT(statements, 30);
+    ASSERT_GE(statements, 30); // one a table at least
     ASSERT_TRUE(QFile::remove(path));
 
     // The first and the last statement, a spread between them and the version record. Each
@@ -701,4 +702,54 @@ TEST(Vxdbtool, CreatesTheSameCatalogOnSqliteAndPostgres)
     EXPECT_EQ(pg.code, 0);
     EXPECT_EQ(pg.out, want);
     dropServerDatabase(server.host(), name);
+}
+
+// What the database holds after a run, as SQLite keeps it: every statement of its catalog and
+// every column with its type, NOT NULL, default and key.
+QString sqliteCatalog(Connection& c)
+{
+    QString out;
+    QSqlQuery q(c.database());
+    EXPECT_TRUE(q.exec("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
+    QStringList tables;
+    while (q.next()) {
+        out += QStringLiteral("%1 %2 on %3: %4\n")
+                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                        q.value(3).toString());
+        if (q.value(0).toString() == "table")
+            tables.append(q.value(1).toString());
+    }
+    for (const QString& table : tables) {
+        QSqlQuery columns(c.database());
+        columns.prepare(
+            "SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid");
+        columns.addBindValue(table);
+        EXPECT_TRUE(columns.exec());
+        while (columns.next())
+            out += QStringLiteral("  %1.%2 %3 %4 %5 %6 %7\n")
+                       .arg(table, columns.value(0).toString(), columns.value(1).toString(),
+                            columns.value(2).toString(), columns.value(3).toString(),
+                            columns.value(4).isNull() ? QStringLiteral("null") : columns.value(4).toString(),
+                            columns.value(5).toString());
+    }
+    return out;
+}
+
+TEST(SchemaOnSqlite, NewAndPartlyMissingFilesGetTheCatalogOfTheGolden)
+{
+    AdoBackend backend(Dialect::Sqlite);
+    auto c = backend.open();
+    noSync(*c);
+    TDBStructure s(0);
+    ASSERT_EQ(s.UpgradeSchema(c.get()), 1);
+    EXPECT_EQ(flagsOf(s), (std::vector<int>{1, 1, 1, 1, 1, 1}));
+    const QString catalog = sqliteCatalog(*c);
+    vx::test::expectGoldenText(catalog, QStringLiteral("schema/sqlite-catalog.txt"));
+
+    // Tables missing from a file that holds the others are made the same way.
+    for (const char* table : {"adf", "putovky", "propojeniomezeni", "zbozi"})
+        c->execute(QStringLiteral("DROP TABLE ") + table);
+    ASSERT_EQ(s.UpgradeSchema(c.get()), 1);
+    EXPECT_EQ(flagsOf(s), (std::vector<int>{0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(sqliteCatalog(*c).toStdString(), catalog.toStdString());
 }

@@ -2,7 +2,9 @@
 
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/TBussinessManager.h"
+#include "vexmain/engine/TObecIniThead.h"
 #include "vexmain/engine/townfile.h"
+#include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/masterdata/lookups.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
 
@@ -184,4 +186,146 @@ TEST(MunicipalityDistance, WholeNumbersAsTheIntegerTextRule)
         const QString t = QString::fromUtf8(text);
         EXPECT_EQ(WholeNumberOr0(t), IsIntegerText(t) ? t.toInt() : 0) << text;
     }
+}
+
+namespace {
+
+// The rules as they read the texts at every call, to compare the lookups with.
+const TObec* nearestOverTexts(TObecList& list, const QString& x, const QString& y)
+{
+    const qint64 x0 = WholeNumberOr0(x), y0 = WholeNumberOr0(y);
+    const TObec* best = nullptr;
+    qint64 bestDistance = -1;
+    for (const TObec* town : list.Items()) {
+        const qint64 d = MapDistance(x0, y0, WholeNumberOr0(town->X), WholeNumberOr0(town->Y));
+        if (bestDistance == -1 || d < bestDistance) {
+            best = town;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+const TObec* postcodeOverTexts(TObecList& list, const QString& name, const QString& postcode)
+{
+    const QString code = postcode.size() == 5 ? postcode.left(3) + u' ' + postcode.right(2) : postcode;
+    if (code.isEmpty())
+        return nullptr;
+    const QString upper = name.toUpper();
+    const TObec* taken = nullptr;
+    for (const TObec* town : list.Items()) {
+        if (town->PSC != code)
+            continue;
+        const QString townName = town->Nazev.toUpper();
+        const qsizetype n = std::min(townName.size(), upper.size());
+        if (!taken || townName.left(n) == upper.left(n))
+            taken = town;
+    }
+    return taken;
+}
+
+class DemoMunicipalities : public MasterDataTest {
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        auto lists = std::make_unique<TTownLists>();
+        const QString demo = QDir(qEnvironmentVariable("VEXLOR_SOURCE_DIR")).filePath("data/CR_obce.xml");
+        ASSERT_TRUE(TObecIniThead::ReadFile(demo, *lists));
+        ASSERT_GT(lists->Towns.size(), 40u);
+        // Every town once more, so that distances and postal codes tie, and texts that are no
+        // whole numbers or no postal code of the usual form.
+        const std::size_t demoCount = lists->Towns.size();
+        for (std::size_t i = 0; i < demoCount; ++i) {
+            auto twin = std::make_unique<TObec>(*lists->Towns[i]);
+            twin->id = int(demoCount + i);
+            if (i % 5 == 1)
+                twin->X = twin->X + QStringLiteral(" ");
+            if (i % 7 == 2)
+                twin->PSC.remove(u' ');
+            if (i % 11 == 3)
+                twin->Nazev = twin->Nazev.toLower();
+            lists->Add(std::move(twin));
+        }
+        for (const char* psc : {"", "1234", "abc de", "602 01 ", "٣٣٣ ٣٣"}) {
+            auto odd = std::make_unique<TObec>();
+            odd->id = int(lists->Towns.size());
+            odd->Nazev = QStringLiteral("Zvláštní");
+            odd->PSC = QString::fromUtf8(psc);
+            odd->X = QStringLiteral("-7000,5");
+            odd->Y = QStringLiteral("-14000");
+            lists->Add(std::move(odd));
+        }
+        manager->GetBussinessManager()->Publish(std::move(lists));
+        manager->GetBussinessManager()->ListsRead = true;
+        manager->GetBussinessManager()->Loaded = true;
+        list = manager->GetObecList();
+    }
+
+    TObecList* list = nullptr;
+};
+
+} // namespace
+
+TEST_F(DemoMunicipalities, NearestAsTheRuleOverTheTexts)
+{
+    QStringList xs, ys;
+    for (int v = -12000; v <= -3000; v += 173)
+        xs << QString::number(v);
+    for (int v = -17500; v <= -12000; v += 131)
+        ys << QString::number(v);
+    int checked = 0;
+    for (const QString& x : xs)
+        for (const QString& y : ys) {
+            ASSERT_EQ(io.FindNearestMunicipality(x, y), nearestOverTexts(*list, x, y))
+                << x.toStdString() << " " << y.toStdString();
+            ++checked;
+        }
+    // At and around every town: within ten units the distance truncates to 0.
+    for (const TObec* town : list->Items())
+        for (int dx : {0, 5, -9, 10, -15, 31})
+            for (int dy : {0, 9, -10}) {
+                const QString x = QString::number(WholeNumberOr0(town->X) + dx);
+                const QString y = QString::number(WholeNumberOr0(town->Y) + dy);
+                ASSERT_EQ(io.FindNearestMunicipality(x, y), nearestOverTexts(*list, x, y))
+                    << x.toStdString() << " " << y.toStdString();
+                ++checked;
+            }
+    for (const char* text : {"", "abc", "12,5", "+5", "-0", "2147483648", "-2147483648", " -7489"}) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(io.FindNearestMunicipality(t, QStringLiteral("-15021")),
+                  nearestOverTexts(*list, t, QStringLiteral("-15021")))
+            << text;
+        EXPECT_EQ(io.FindNearestMunicipality(t, t), nearestOverTexts(*list, t, t)) << text;
+    }
+    EXPECT_GT(checked, 3000);
+}
+
+TEST_F(DemoMunicipalities, PostcodeRuleAsOverTheTexts)
+{
+    QStringList codes = {"", "00000", "1234", "123 4", "abc de", "602 01 ", "٣٣٣ ٣٣", "٣٣٣٣٣"};
+    QStringList names = {"", "Zvláštní", "zv", "Nikde"};
+    for (const TObec* town : list->Items()) {
+        codes << town->PSC << QString(town->PSC).remove(u' ') << town->PSC + u' ';
+        names << town->Nazev << town->Nazev.toLower() << town->Nazev.left(3)
+              << town->Nazev + QStringLiteral(" x");
+    }
+    codes.removeDuplicates();
+    names.removeDuplicates();
+    int found = 0;
+    for (const QString& code : codes)
+        for (const QString& name : names) {
+            const TObec* expected = postcodeOverTexts(*list, name, code);
+            QString x = QStringLiteral("old"), y = QStringLiteral("old");
+            const bool ok = TADFrm::FindPositionByPostcode(list, name, code, x, y);
+            ASSERT_EQ(ok, expected != nullptr) << name.toStdString() << "/" << code.toStdString();
+            if (expected) {
+                EXPECT_EQ(x, expected->X) << name.toStdString() << "/" << code.toStdString();
+                EXPECT_EQ(y, expected->Y) << name.toStdString() << "/" << code.toStdString();
+                ++found;
+            } else {
+                EXPECT_EQ(x, QStringLiteral("old"));
+            }
+        }
+    EXPECT_GT(found, 1000);
 }

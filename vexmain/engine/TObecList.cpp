@@ -1,0 +1,51 @@
+#include "vexmain/engine/TObecList.h"
+
+#include "vexmain/engine/wholenumber.h"
+
+void TObecList::Add(TObec* item, const QString& key)
+{
+    const bool inStep = placesAt_ == changes_;
+    KeyedList::Add(item, key);
+    if (inStep) {
+        addPlace(item);
+        placesAt_ = changes_;
+    }
+}
+
+const TObecPlaces& TObecList::Places() const
+{
+    if (placesAt_ != changes_) {
+        places_ = {};
+        const std::vector<Node*> nodes = chainNodes();
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+            addPlace((*it)->item);
+        placesAt_ = changes_;
+    }
+    return places_;
+}
+
+qint32 TObecList::PostcodeKey(const QString& postcode)
+{
+    if (postcode.size() != 6 || postcode.at(3) != QLatin1Char(' '))
+        return -1;
+    qint32 key = 0;
+    for (qsizetype i = 0; i < 6; ++i) {
+        if (i == 3)
+            continue;
+        const char16_t digit = static_cast<char16_t>(postcode.at(i).unicode() - u'0');
+        if (digit > 9)
+            return -1;
+        key = key * 10 + digit;
+    }
+    return key;
+}
+
+// A node without a municipality has no place: no lookup can give it.
+void TObecList::addPlace(TObec* town) const
+{
+    if (!town)
+        return;
+    places_.Towns.push_back(town);
+    places_.Positions.emplace_back(WholeNumberOr0(town->X), WholeNumberOr0(town->Y));
+    places_.Postcodes.push_back(PostcodeKey(town->PSC));
+}
