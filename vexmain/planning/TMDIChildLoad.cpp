@@ -26,6 +26,7 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
 #include <QSet>
@@ -53,9 +54,16 @@ const QString StopColumns = QStringLiteral(
 const QString LineColumns =
     QStringLiteral("klic, idstop, idfa, text1, mn, mj, g, gjednotka, objem, mjo, idtypo");
 
-void Pump()
+// Lets the window repaint and the progress move on during a long read: events are handled at
+// most every 20 ms unless Now is set. Returns whether they were.
+bool Pump(bool Now = false)
 {
+    static QElapsedTimer last;
+    if (!Now && last.isValid() && last.elapsed() < 20)
+        return false;
     QCoreApplication::processEvents();
+    last.start();
+    return true;
 }
 
 TADODataSet* DataSet(const QString& Handle)
@@ -354,7 +362,7 @@ void TMDIChild::LoadDistribution(int PlanId)
     TPrubehDlg* progress =
         io->CreateProgressWindow(QStringLiteral("Probíhá načtení rozvozu..."), QStringLiteral("Průběh..."));
     io->ShowProgressWindow(progress);
-    Pump();
+    Pump(true);
     QWidget* mainWindow = io->MainForm ? io->MainForm->Window() : nullptr;
     if (mainWindow)
         mainWindow->setEnabled(false);
@@ -396,8 +404,7 @@ void TMDIChild::LoadDistribution(int PlanId)
     QSet<int> routeKeys;
     TRowReader routeRows(RoutesHandle);
     for (int i = 1; i <= n; ++i) {
-        Pump();
-        if (counter)
+        if (Pump() && counter)
             counter->setText(QStringLiteral("%1/%2").arg(i).arg(n));
         TRoute* route = Distribution->CreateRoute();
         ReadRouteRow(routeRows, route);
@@ -486,8 +493,7 @@ void TMDIChild::ReadStops(TRouteStopList* List, const QString& Handle, int Route
     if (!Loading)
         MainManager->First(Handle);
     for (int i = 0; i < n; ++i) {
-        Pump();
-        if (Label)
+        if (Pump() && Label)
             Label->setText(QStringLiteral("%1/%2").arg(i + 1).arg(n));
         if (Loading) {
             if (!rows)
