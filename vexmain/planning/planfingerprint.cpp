@@ -50,6 +50,8 @@ QByteArray PlanFingerprint(const TDistribution& d)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
+    // The digest is only compared within one run: little-endian, as the machine is, spares the swaps.
+    out.setByteOrder(QDataStream::LittleEndian);
     out << d.ImportDate << d.ImportOperator << d.ImportField;
     const std::vector<TRoute*> routes = d.Routes.Items();
     out << int(routes.size());
@@ -68,7 +70,7 @@ QByteArray PlanFingerprint(const TDistribution& d)
     out << int(requests.size());
     for (const TRouteStop* s : requests)
         putStop(out, *s);
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }
 
 } // namespace vx::planning
