@@ -168,13 +168,8 @@ for tool in xvfb-run Xvfb xdotool sqlite3; do
 done
 src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 build=$(cd "${2:-$src/build}" && pwd)
-artifacts="$build/artifacts"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$artifacts" "$work/home/program/Data" "$work/home/settings" "$work/money"
-export VEXLOR_BUILD_DIR="$build" VEXLOR_RUN_HOME="$work/home" HOME="$work"
-export VEXLOR_REGISTRY_DIR="$work/home/settings"
-unset QT_QPA_PLATFORM
+. "$src/tests/common/runhome.sh"
+mkdir -p "$work/money"
 
 acc="$src/tools/accfixture/accfixture.py"
 python3 "$acc" make "$src/tests/data/accounting/road.json" "$work/money" >/dev/null

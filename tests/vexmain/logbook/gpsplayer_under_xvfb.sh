@@ -13,13 +13,8 @@ src=$1 build=$2
 for tool in xvfb-run xdotool sqlite3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
 done
-artifacts="$build/artifacts"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$artifacts" "$work/home/program/Data" "$work/home/program/GPS" "$work/home/settings"
-export VEXLOR_BUILD_DIR="$build" VEXLOR_RUN_HOME="$work/home" HOME="$work"
-export VEXLOR_REGISTRY_DIR="$work/home/settings"
-unset QT_QPA_PLATFORM
+. "$src/tests/common/runhome.sh"
+mkdir -p "$work/home/program/GPS"
 firm="$work/home/program/Data/Mapa_2026.mdb"
 "$build/bin/vxdbtool" create "$firm" >/dev/null
 sqlite3 "$firm" "INSERT INTO firma (nazev, obec) VALUES ('Dopravní firma Vexlor', 'Brno');"

@@ -6,13 +6,7 @@
 # show the new firm. Pictures go to build/artifacts/print-*.png.
 set -euo pipefail
 src=$1 build=$2
-artifacts="$build/artifacts"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$artifacts" "$work/home/program/Data" "$work/home/settings"
-export VEXLOR_BUILD_DIR="$build" VEXLOR_RUN_HOME="$work/home" HOME="$work"
-export VEXLOR_REGISTRY_DIR="$work/home/settings"
-unset QT_QPA_PLATFORM
+. "$src/tests/common/runhome.sh"
 firm="$work/home/program/Data/Ukazka_2026.mdb"
 "$build/bin/vxdbtool" create "$firm" >/dev/null
 sqlite3 "$firm" <"$src/tests/data/planning/firm.sql"
