@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # Sourced by the scripts that walk the running program, with src and build set: a scratch run
 # home in a temporary folder $work (removed at exit) holding the program's Data and settings
 # folders, the variables scripts/run reads pointed at it, and $artifacts (BUILD/artifacts) for
