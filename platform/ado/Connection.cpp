@@ -363,10 +363,9 @@ namespace {
 
 using BindValues = QVarLengthArray<QVariant, 8>;
 
-// Binds the values as the Qt SQLite driver binds them and runs the statement once. False, with
-// the statement reset, for a value of any other kind and for any failure: the caller then runs
-// it through Qt, which reports the failure as ever.
-bool stepSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, int* changes)
+// Binds the values as the Qt SQLite driver binds them. False for a value of any other kind and
+// for any failure.
+bool bindSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count)
 {
     if (sqlite3_bind_parameter_count(stmt) != count)
         return false;
@@ -410,6 +409,16 @@ bool stepSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, int
         if (res != SQLITE_OK)
             return false;
     }
+    return true;
+}
+
+// Binds the values and runs the statement once. False, with the statement reset, for a value
+// bindSqlite does not bind and for any failure: the caller then runs it through Qt, which
+// reports the failure as ever.
+bool stepSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, int* changes)
+{
+    if (!bindSqlite(stmt, values, count))
+        return false;
     const int res = sqlite3_step(stmt);
     if (res != SQLITE_DONE && res != SQLITE_ROW) {
         sqlite3_reset(stmt);
@@ -417,6 +426,29 @@ bool stepSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, int
     }
     *changes = sqlite3_changes(sqlite3_db_handle(stmt));
     sqlite3_reset(stmt);
+    return true;
+}
+
+// Binds the values and runs the statement through, taking the whole number in the first column
+// of its first row (0 when it gives no row). False as stepSqlite, when it failed before it
+// changed anything; a failure after its first row throws.
+bool firstNumberSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, qint64* number)
+{
+    if (!bindSqlite(stmt, values, count))
+        return false;
+    int res = sqlite3_step(stmt);
+    if (res != SQLITE_DONE && res != SQLITE_ROW) {
+        sqlite3_reset(stmt);
+        return false;
+    }
+    *number = res == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+    while (res == SQLITE_ROW)
+        res = sqlite3_step(stmt);
+    const QString why =
+        res == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+    sqlite3_reset(stmt);
+    if (!why.isNull())
+        throw Error(QStringLiteral("Chyba při provádění příkazu SQL: ") + why);
     return true;
 }
 
@@ -543,6 +575,23 @@ std::shared_ptr<QSqlQuery> Connection::selectBound(const QString& jetSql, const 
     for (qsizetype i = 0; i < values.size(); ++i)
         s->query.bindValue(int(i), toBindValue(values[i]));
     return selectStatement(s);
+}
+
+qint64 Connection::insertBound(const QString& jetSql, const QVariantList& values)
+{
+    const std::shared_ptr<Statement> s = boundStatement(jetSql, values.size());
+    BindValues bound;
+    for (const QVariant& v : values)
+        bound.push_back(toBindValue(v));
+    qint64 number = 0;
+    if (s->handle && firstNumberSqlite(s->handle, bound.constData(), bound.size(), &number))
+        return number;
+    for (qsizetype i = 0; i < bound.size(); ++i)
+        s->query.bindValue(int(i), bound[i]);
+    const std::shared_ptr<QSqlQuery> q = selectStatement(s);
+    number = q->next() ? q->value(0).toLongLong() : 0;
+    q->finish();
+    return number;
 }
 
 std::shared_ptr<QSqlQuery> Connection::selectStatement(const std::shared_ptr<Statement>& s)

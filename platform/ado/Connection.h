@@ -76,6 +76,9 @@ public:
     // kept; a count that does not fit fails.
     int executeBound(const QString& jetSql, const QVariantList& values);
     std::shared_ptr<QSqlQuery> selectBound(const QString& jetSql, const QVariantList& values);
+    // As selectBound for a statement that gives back one whole number, such as an INSERT that
+    // returns the new row's key: that number of its first row, 0 when it gives none.
+    qint64 insertBound(const QString& jetSql, const QVariantList& values);
 
     void beginTransaction();
     void commitTransaction();

@@ -4,8 +4,6 @@
 #include "platform/ado/JetSql.h"
 #include "platform/ado/Recordset.h"
 
-#include <QSqlQuery>
-
 namespace vx::ado {
 
 namespace {
@@ -65,10 +63,7 @@ void TableWriter::set(int index, const QVariant& value)
 
 qint64 TableWriter::insert()
 {
-    const std::shared_ptr<QSqlQuery> q = connection_->selectBound(insertSql_, values_);
-    const qint64 key = q->next() ? q->value(0).toLongLong() : 0;
-    q->finish();
-    return key;
+    return connection_->insertBound(insertSql_, values_);
 }
 
 void TableWriter::update(qint64 key)

@@ -372,6 +372,33 @@ TEST_P(ConnectionOn, ValuesByPositionAndTheTableWriter)
     EXPECT_EQ(count(), 5);
 }
 
+// An insert that gives back its key: the key of its first row, the rows it inserts, a failure
+// that inserts nothing and leaves the statement usable, 0 from a statement that gives no row.
+TEST_P(ConnectionOn, InsertedKeysComeBack)
+{
+    c->execute("CREATE TABLE nn (klic integer IDENTITY(1, 1) NOT NULL, nazev TEXT  (5) NOT NULL)");
+    const auto rows = [&] {
+        QSqlQuery q = c->select("select count(*) from nn");
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const QString insert = "insert into nn (nazev) values (:n) returning klic";
+    const qint64 first = c->insertBound(insert, {"a"});
+    EXPECT_EQ(first, 1);
+    EXPECT_THROW(c->insertBound(insert, {QVariant()}), Error) << "NULL into a NOT NULL column";
+    EXPECT_EQ(rows(), 1);
+    const qint64 second = c->insertBound(insert, {"b"});
+    EXPECT_GT(second, first);
+
+    c->execute("insert into mj (nazev) values ('x')");
+    c->execute("insert into mj (nazev) values ('y')");
+    const qint64 copied = c->insertBound(
+        "insert into nn (nazev) select nazev from mj where klic > :k order by klic returning klic", {0});
+    EXPECT_GT(copied, second);
+    EXPECT_EQ(rows(), 4);
+    EXPECT_EQ(c->insertBound("delete from nn where klic = :k", {first}), 0);
+    EXPECT_EQ(rows(), 3);
+}
+
 TEST(Connection, NewServerDatabase)
 {
     vx::test::PgTestDatabase pg;
