@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace vx::ado {
 
@@ -193,25 +194,29 @@ int sizeFromDeclaration(const QString& decl)
 }
 
 // The stored date-time text "yyyy-MM-dd hh:mm:ss" as the number yyyyMMddhhmmss; -1 for any
-// other text.
-qint64 fixedDateTimeKey(const QString& text)
+// other text. The text as UTF-16 units or as UTF-8 bytes.
+template <typename Unit> qint64 fixedDateTimeKey(const Unit* text, qsizetype size)
 {
     static constexpr char form[] = "0000-00-00 00:00:00";
-    if (text.size() != qsizetype(sizeof form - 1))
+    if (size != qsizetype(sizeof form - 1))
         return -1;
-    const QChar* c = text.constData();
     qint64 key = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = c[i].unicode();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto u = static_cast<std::make_unsigned_t<Unit>>(text[i]);
         if (form[i] == '0') {
-            if (u < u'0' || u > u'9')
+            if (u < '0' || u > '9')
                 return -1;
-            key = key * 10 + (u - u'0');
-        } else if (u != char16_t(form[i])) {
+            key = key * 10 + (u - '0');
+        } else if (u != static_cast<unsigned char>(form[i])) {
             return -1;
         }
     }
     return key;
+}
+
+qint64 fixedDateTimeKey(const QString& text)
+{
+    return fixedDateTimeKey(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
 }
 
 // A database value as the field type holds it; a value that does not convert stays as it is.
@@ -426,49 +431,95 @@ void Recordset::fetch()
     // Date texts repeat; building a local date-time is costly, so equal texts (read as one
     // number) share one value.
     QHash<qint64, QVariant> dates;
-    while (q.next()) {
-        std::vector<QVariant> values(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            if (v.isNull() || !v.isValid())
-                continue;
-            QVariant& out = values[static_cast<size_t>(i)];
-            const int id = v.typeId();
-            // The values that come as the field holds them are taken over as they are.
-            switch (kinds[static_cast<size_t>(i)]) {
-            case ValueKind::Text:
-                if (id == QMetaType::QString) {
-                    out = std::move(v);
-                    continue;
-                }
-                break;
-            case ValueKind::Double:
-                if (id == QMetaType::Double) {
-                    out = std::move(v);
-                    continue;
-                }
-                break;
-            case ValueKind::DateTime:
-                if (id == QMetaType::QString) {
-                    const qint64 key = fixedDateTimeKey(*static_cast<const QString*>(v.constData()));
-                    if (key < 0)
-                        break;
-                    auto it = dates.constFind(key);
-                    if (it == dates.constEnd()) {
-                        if (dates.size() > 65536)
-                            dates.clear();
-                        it = dates.insert(key, fromDatabase(fields[static_cast<size_t>(i)].type, v));
-                    }
-                    out = *it;
-                    continue;
-                }
-                break;
-            default:
-                break;
+    // Takes the database value of column i into the row as the field holds it.
+    const auto take = [&](std::vector<QVariant>& values, int i, QVariant v) {
+        if (v.isNull() || !v.isValid())
+            return;
+        QVariant& out = values[static_cast<size_t>(i)];
+        const int id = v.typeId();
+        // The values that come as the field holds them are taken over as they are.
+        switch (kinds[static_cast<size_t>(i)]) {
+        case ValueKind::Text:
+            if (id == QMetaType::QString) {
+                out = std::move(v);
+                return;
             }
-            out = fromDatabase(fields[static_cast<size_t>(i)].type, v);
+            break;
+        case ValueKind::Double:
+            if (id == QMetaType::Double) {
+                out = std::move(v);
+                return;
+            }
+            break;
+        case ValueKind::DateTime:
+            if (id == QMetaType::QString) {
+                const qint64 key = fixedDateTimeKey(*static_cast<const QString*>(v.constData()));
+                if (key < 0)
+                    break;
+                auto it = dates.constFind(key);
+                if (it == dates.constEnd()) {
+                    if (dates.size() > 65536)
+                        dates.clear();
+                    it = dates.insert(key, fromDatabase(fields[static_cast<size_t>(i)].type, v));
+                }
+                out = *it;
+                return;
+            }
+            break;
+        default:
+            break;
         }
-        rows.push_back(std::move(values));
+        out = fromDatabase(fields[static_cast<size_t>(i)].type, v);
+    };
+    // A date text of column i seen before is taken without reading it as a text.
+    const auto takeDate = [&](std::vector<QVariant>& values, int i) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const qint64 key = bytes ? fixedDateTimeKey(bytes, sqlite3_column_bytes(stmt, i)) : -1;
+        const auto it = key < 0 ? dates.constEnd() : dates.constFind(key);
+        if (it != dates.constEnd())
+            values[static_cast<size_t>(i)] = *it;
+        else
+            take(values, i, sqliteValue(stmt, i));
+    };
+    if (stmt) {
+        // The rows straight from SQLite, each value as the Qt driver gives it; Qt has stepped
+        // to the first row already.
+        int res = sqlite3_data_count(stmt) > 0 ? SQLITE_ROW : SQLITE_DONE;
+        while (res == SQLITE_ROW) {
+            std::vector<QVariant> values(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                // The common pairs of stored value and field kind go straight in.
+                const int stored = sqlite3_column_type(stmt, i);
+                const ValueKind kind = kinds[static_cast<size_t>(i)];
+                if (stored == SQLITE_NULL)
+                    continue;
+                if (stored == SQLITE_INTEGER && kind == ValueKind::Integer)
+                    values[static_cast<size_t>(i)] =
+                        QVariant(static_cast<int>(sqlite3_column_int64(stmt, i)));
+                else if (stored == SQLITE_FLOAT && kind == ValueKind::Double)
+                    values[static_cast<size_t>(i)] = QVariant(sqlite3_column_double(stmt, i));
+                else if (stored == SQLITE_TEXT && kind == ValueKind::Text)
+                    values[static_cast<size_t>(i)] = QVariant(sqliteText(stmt, i));
+                else if (stored == SQLITE_TEXT && kind == ValueKind::DateTime)
+                    takeDate(values, i);
+                else
+                    take(values, i, sqliteValue(stmt, i));
+            }
+            rows.push_back(std::move(values));
+            res = sqlite3_step(stmt);
+        }
+        if (res != SQLITE_DONE) {
+            sqlite3_reset(stmt);
+            fail(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))));
+        }
+        sqlite3_reset(stmt);
+    } else {
+        while (q.next()) {
+            std::vector<QVariant> values(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                take(values, i, q.value(i));
+            rows.push_back(std::move(values));
+        }
     }
     if (q.lastError().isValid())
         sqlFailure(q);
@@ -874,6 +925,14 @@ bool Recordset::isNull(int field) const
 {
     const QVariant v = value(field);
     return !v.isValid() || v.isNull();
+}
+
+const std::vector<QVariant>* Recordset::currentValues() const
+{
+    if (state_ != RecordsetState::Browse)
+        return nullptr;
+    const Row* row = currentRow();
+    return row ? &row->values : nullptr;
 }
 
 QVariant Recordset::valueOrEmpty(int field) const

@@ -110,6 +110,10 @@ public:
     bool isNull(int field) const;
     // The value, or the field type's empty value for NULL.
     QVariant valueOrEmpty(int field) const;
+    // The stored values of the current row, one for each field (NULL as an invalid QVariant),
+    // while browsing; null while editing or inserting and without a current row. Valid until
+    // the rows change.
+    const std::vector<QVariant>* currentValues() const;
     QString asString(const QString& name) const { return valueOrEmpty(requireField(name)).toString(); }
     int asInteger(const QString& name) const;
     double asFloat(const QString& name) const;

@@ -127,4 +127,40 @@ sqlite3_stmt* sqliteStatement(const QSqlQuery& query)
     return nullptr;
 }
 
+QVariant sqliteValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default:
+        break;
+    }
+    return QVariant(sqliteText(stmt, i));
+}
+
+QString sqliteText(sqlite3_stmt* stmt, int i)
+{
+    // SQLite's own translation to UTF-16 is slow. Valid UTF-8 without a character of
+    // U+F000..U+FFFF (a leading byte order mark, which Qt drops; U+FFFE and U+FFFF, which SQLite
+    // turns into U+FFFD) translates the same through Qt; anything else goes through SQLite.
+    const char* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    if (utf8) {
+        const QByteArrayView bytes(utf8, sqlite3_column_bytes(stmt, i));
+        if (bytes.isEmpty()) {
+            static const QString empty = QStringLiteral("");
+            return empty;
+        }
+        if (!bytes.contains('\xEF') && bytes.isValidUtf8())
+            return QString::fromUtf8(bytes);
+    }
+    return fromUtf16(sqlite3_column_text16(stmt, i), sqlite3_column_bytes16(stmt, i));
+}
+
 } // namespace vx::ado

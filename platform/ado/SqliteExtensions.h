@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3_stmt;
 
@@ -20,6 +21,13 @@ QString sqliteColumnCollation(const QSqlDatabase& db, const QString& table, cons
 
 // The SQLite statement behind a prepared or executed query; null for any other driver.
 sqlite3_stmt* sqliteStatement(const QSqlQuery& query);
+
+// The value of column i of the statement's current row as the Qt SQLite driver gives it: NULL
+// as a null text, whole numbers as qlonglong, real numbers as double, texts as QString, blobs
+// as QByteArray.
+QVariant sqliteValue(sqlite3_stmt* stmt, int i);
+// The text of column i of the statement's current row as the Qt SQLite driver gives it.
+QString sqliteText(sqlite3_stmt* stmt, int i);
 
 // The matching rule of like(), shared by both databases' tests.
 bool jetLikeMatch(const QString& text, const QString& pattern, QChar escape = QChar());

@@ -502,3 +502,63 @@ TEST(RecordsetOnSqlite, DateTextsOfEveryFormAreReadAlike)
         rs.next();
     }
 }
+
+// The values of every storage class, and texts that are awkward for a translation to UTF-16,
+// come into a recordset exactly as Qt's SQLite driver gives them; a column of no declared type
+// keeps what the driver gives.
+TEST(RecordsetOnSqlite, ValuesComeAsTheDriverGivesThem)
+{
+    vx::test::AdoBackend backend(Dialect::Sqlite);
+    auto conn = backend.open();
+    conn->execute(QStringLiteral("CREATE TABLE t (klic integer IDENTITY(1, 1) NOT NULL, nazev MEMO NULL)"));
+    QSqlQuery raw(conn->database());
+    ASSERT_TRUE(raw.exec(QStringLiteral("ALTER TABLE t ADD COLUMN v")));
+    const char* stored[] = {
+        "NULL",
+        "''",
+        "'plain'",
+        "'Příliš žluťoučký kůň'",
+        "3",
+        "-9007199254740993",
+        "2.5",
+        "x'00ff10'",
+        "CAST(x'efbbbf4142' AS TEXT)", // a byte order mark
+        "CAST(x'efbfbe' AS TEXT)",     // U+FFFE
+        "CAST(x'efbfbf41' AS TEXT)",   // U+FFFF
+        "CAST(x'ef8080' AS TEXT)",     // U+F000
+        "CAST(x'f09f9a9a' AS TEXT)",   // beyond U+FFFF
+        "CAST(x'eda080' AS TEXT)",     // an encoded surrogate
+        "CAST(x'c0af' AS TEXT)",       // an overlong form
+        "CAST(x'41ff42' AS TEXT)",     // a byte that is never UTF-8
+        "CAST(x'c3' AS TEXT)",         // a cut sequence
+        "CAST(x'f4908080' AS TEXT)",   // beyond U+10FFFF
+        "CAST(x'410042' AS TEXT)",     // a zero inside
+    };
+    for (const char* value : stored)
+        ASSERT_TRUE(
+            raw.exec(QStringLiteral("INSERT INTO t (nazev, v) VALUES (%1, %1)").arg(QLatin1String(value))))
+            << value;
+    Recordset rs;
+    rs.setConnection(conn);
+    rs.setCommandText(QStringLiteral("select nazev, v from t order by klic"));
+    rs.open();
+    ASSERT_TRUE(raw.exec(QStringLiteral("select nazev, v from t order by klic")));
+    int rows = 0;
+    while (raw.next()) {
+        const QVariant text = raw.value(0), any = raw.value(1);
+        EXPECT_EQ(rs.isNull(0), text.isNull()) << stored[rows];
+        if (!text.isNull()) {
+            EXPECT_EQ(rs.value(0).toString(), text.toString()) << stored[rows];
+            EXPECT_FALSE(rs.value(0).toString().isNull()) << stored[rows];
+        }
+        EXPECT_EQ(rs.isNull(1), any.isNull()) << stored[rows];
+        if (!any.isNull()) {
+            EXPECT_EQ(rs.value(1).typeId(), any.typeId()) << stored[rows];
+            EXPECT_EQ(rs.value(1), any) << stored[rows];
+        }
+        rs.next();
+        ++rows;
+    }
+    EXPECT_EQ(rows, int(std::size(stored)));
+    EXPECT_TRUE(rs.eof());
+}
