@@ -21,9 +21,9 @@
 #include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planmap/goodsunits.h"
+#include "vexmain/planning/eventpump.h"
 #include "vexmain/shell/TInOutManager.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QLabel>
 #include <QSet>
@@ -43,11 +43,6 @@ struct TSaveFailure {
     QString Text;
 };
 
-void Pump()
-{
-    QCoreApplication::processEvents();
-}
-
 // One column's value of a row; an empty text is stored as an empty text, not as NULL.
 struct TColumn {
     TColumn(const char* Name, const QVariant& Value) : Name(Name), Value(Value) {}
@@ -62,6 +57,8 @@ struct TColumn {
 // One table of the plan: its writer, made with the columns of the first row written, and the
 // keys of the plan's rows in it.
 struct TPlanTable {
+    explicit TPlanTable(const QString& Table) : Table(Table) {}
+
     QString Table;
     std::optional<vx::ado::TableWriter> Writer;
     QSet<int> Keys;
@@ -278,15 +275,18 @@ void TMDIChild::SaveDistribution(int PlanKey)
     TPrubehDlg* progress =
         io->CreateProgressWindow(QStringLiteral("Probíhá ukládání rozvozu..."), QStringLiteral("Průběh..."));
     io->ShowProgressWindow(progress);
-    const auto step = [progress](const QString& Text) {
+    // The progress text changes when events are handled (at most every 20 ms).
+    const auto step = [progress](const QString& Text, bool Now = false) {
+        if (!Now && !vx::planning::EventsDue())
+            return;
         if (progress && progress->Label3)
             progress->Label3->setText(Text);
-        Pump();
+        vx::planning::PumpEvents(true);
     };
     QWidget* mainWindow = io->MainForm ? io->MainForm->Window() : nullptr;
     if (mainWindow)
         mainWindow->setEnabled(false);
-    step(QStringLiteral("Příprava..."));
+    step(QStringLiteral("Příprava..."), true);
 
     TSaveState state;
     TADODataSetsList* sets = DataSets();
@@ -330,7 +330,7 @@ void TMDIChild::SaveDistribution(int PlanKey)
         state.Connection = connection->shared_from_this();
         for (TPlanTable* table : {&state.Routes, &state.Stops, &state.Lines})
             state.ReadKeys(*table, PlanKey);
-        Pump();
+        vx::planning::PumpEvents();
 
         const int routeCount = Distribution->Routes.Count();
         int i = 1;
@@ -389,7 +389,7 @@ void TMDIChild::SaveDistribution(int PlanKey)
             for (TRouteStop* stop : route->stops->Items()) {
                 if (stop && WriteStopRow(stop, PlanKey, routeKey, position)) {
                     ++position;
-                    Pump();
+                    vx::planning::PumpEvents();
                 }
             }
         }
