@@ -477,8 +477,12 @@ bool TADODataSetsList::ReadableType(FieldType type)
 
 QVariant TADODataSetsList::FieldVariant(const TADODataSet& dataSet, int field)
 {
-    const QVariant v = dataSet.valueOrEmpty(field);
-    switch (vx::ado::valueKindOf(dataSet.field(field).type)) {
+    return FieldVariant(dataSet.valueOrEmpty(field), dataSet.field(field).type);
+}
+
+QVariant TADODataSetsList::FieldVariant(const QVariant& v, FieldType type)
+{
+    switch (vx::ado::valueKindOf(type)) {
     case vx::ado::ValueKind::Text:
         return QVariant(v.toString());
     case vx::ado::ValueKind::Integer:

@@ -50,9 +50,11 @@ public:
     QVariant SetFieldVariant(QVariant handle, QVariant fieldName, QVariant value);
     QVariant GetFieldVariant(QVariant handle, QVariant fieldName);
     TADODataSet* GetDataSet(QString handle);
-    // Whether GetFieldVariant reads a field of the type; the value it gives for the current row.
+    // Whether GetFieldVariant reads a field of the type; the value it gives for the current row,
+    // and for a value (NULL as the type's empty value) of a field of the type.
     static bool ReadableType(vx::ado::FieldType type);
     static QVariant FieldVariant(const TADODataSet& dataSet, int field);
+    static QVariant FieldVariant(const QVariant& value, vx::ado::FieldType type);
 
     // Internal (no lock of their own).
     int SetWorkNode(QString handle);

@@ -22,16 +22,16 @@
 #include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planmap/goodsunits.h"
+#include "vexmain/planning/eventpump.h"
 #include "vexmain/planmap/planreplace.h"
 #include "vexmain/shell/TInOutManager.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
 #include <QSet>
 #include <QTabWidget>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -54,18 +54,6 @@ const QString StopColumns = QStringLiteral(
 const QString LineColumns =
     QStringLiteral("klic, idstop, idfa, text1, mn, mj, g, gjednotka, objem, mjo, idtypo");
 
-// Lets the window repaint and the progress move on during a long read: events are handled at
-// most every 20 ms unless Now is set. Returns whether they were.
-bool Pump(bool Now = false)
-{
-    static QElapsedTimer last;
-    if (!Now && last.isValid() && last.elapsed() < 20)
-        return false;
-    QCoreApplication::processEvents();
-    last.start();
-    return true;
-}
-
 TADODataSet* DataSet(const QString& Handle)
 {
     return MainManager->DataVexlor->DataSetsList->GetDataSet(Handle);
@@ -77,31 +65,23 @@ class TRowReader {
 public:
     explicit TRowReader(const QString& Handle) : Handle(Handle), Rows(DataSet(Handle)) {}
 
-    QVariant Value(const char* Column)
+    QVariant Value(const char* Column) { return ValueOf(Find(Column)); }
+    QString Text(const char* Column)
     {
-        auto it = Columns.constFind(Column);
-        if (it == Columns.constEnd())
-            it = Columns.insert(Column, Find(Column));
-        if (*it >= 0) {
-            try {
-                const QVariant v = Rows->valueOrEmpty(*it);
-                switch (vx::ado::valueKindOf(Rows->field(*it).type)) {
-                case vx::ado::ValueKind::Text:
-                    return QVariant(v.toString());
-                case vx::ado::ValueKind::Integer:
-                case vx::ado::ValueKind::LargeInt:
-                    return QVariant(static_cast<int>(v.toLongLong()));
-                default:
-                    return v;
-                }
-            } catch (const vx::ado::Error&) {
-            }
-        }
-        // What the direct read does not serve, the data layer reads (and reports).
-        return MainManager->GetFieldValue(Handle, QString::fromLatin1(Column));
+        const TColumn& c = Find(Column);
+        if (c.Kind == vx::ado::ValueKind::Text)
+            if (const QVariant* v = Stored(c); v && v->typeId() == QMetaType::QString)
+                return *static_cast<const QString*>(v->constData());
+        return ValueOf(c).toString();
     }
-    QString Text(const char* Column) { return Value(Column).toString(); }
-    int Whole(const char* Column) { return Value(Column).toInt(); }
+    int Whole(const char* Column)
+    {
+        const TColumn& c = Find(Column);
+        if (c.Kind == vx::ado::ValueKind::Integer)
+            if (const QVariant* v = Stored(c); v && v->typeId() == QMetaType::Int)
+                return *static_cast<const int*>(v->constData());
+        return ValueOf(c).toInt();
+    }
     double Real(const char* Column) { return Value(Column).toDouble(); }
     // A date-time column as a day count with the time as the fraction; whole days are kept.
     double Moment(const char* Column)
@@ -120,27 +100,78 @@ public:
     TADODataSet* Set() const { return Rows; }
 
 private:
-    // The column's number, or -1 where the data layer is to answer.
-    int Find(const char* Column) const
+    struct TColumn {
+        const char* Name = nullptr;
+        // The column's number, or -1 where the data layer is to answer.
+        int Index = -1;
+        vx::ado::FieldType Type = vx::ado::FieldType::Unknown;
+        vx::ado::ValueKind Kind = vx::ado::ValueKind::Other;
+        // What the data layer gives for NULL.
+        QVariant Empty;
+    };
+
+    QVariant ValueOf(const TColumn& c)
     {
-        if (!Rows || !Rows->active())
-            return -1;
-        const int index = Rows->fieldIndex(QString::fromLatin1(Column));
-        if (index < 0)
-            return -1;
-        switch (Rows->field(index).type) {
-        case vx::ado::FieldType::Unknown:
-        case vx::ado::FieldType::Variant:
-        case vx::ado::FieldType::Bytes:
-            return -1;
-        default:
-            return index;
+        if (const QVariant* v = Stored(c))
+            return TADODataSetsList::FieldVariant(*v, c.Type);
+        if (c.Index >= 0) {
+            try {
+                return TADODataSetsList::FieldVariant(*Rows, c.Index);
+            } catch (const vx::ado::Error&) {
+            }
         }
+        // What the direct read does not serve, the data layer reads (and reports).
+        return MainManager->GetFieldValue(Handle, QString::fromLatin1(c.Name));
+    }
+
+    // The columns are read in the same order row after row: the one after the last found is
+    // tried first.
+    const TColumn& Find(const char* Column)
+    {
+        if (Next < Columns.size() && Columns[Next].Name == Column)
+            return Columns[Next++];
+        size_t at = 0;
+        while (at < Columns.size() && Columns[at].Name != Column)
+            ++at;
+        if (at == Columns.size())
+            Columns.push_back(Describe(Column));
+        Next = at + 1;
+        return Columns[at];
+    }
+    TColumn Describe(const char* Column) const
+    {
+        TColumn c;
+        c.Name = Column;
+        const int index = Rows && Rows->active() ? Rows->fieldIndex(QString::fromLatin1(Column)) : -1;
+        if (index < 0)
+            return c;
+        const vx::ado::FieldType type = Rows->field(index).type;
+        if (TADODataSetsList::ReadableType(type)) {
+            c.Index = index;
+            c.Type = type;
+            c.Kind = vx::ado::valueKindOf(type);
+            c.Empty = vx::ado::emptyValue(type);
+        }
+        return c;
+    }
+    // The stored value of the column in the current row, its empty value for NULL; null when the
+    // rows are not being browsed.
+    const QVariant* Stored(const TColumn& c) const
+    {
+        if (c.Index < 0)
+            return nullptr;
+        const std::vector<QVariant>* row = Rows->currentValues();
+        if (!row || size_t(c.Index) >= row->size())
+            return nullptr;
+        const QVariant& v = (*row)[size_t(c.Index)];
+        return !v.isValid() || v.isNull() ? &c.Empty : &v;
     }
 
     QString Handle;
     TADODataSet* Rows;
-    QHash<const char*, int> Columns;
+    // Kept in a deque: a column found stays where it is while others are added.
+    std::deque<TColumn> Columns;
+    size_t Next = 0;
 };
 
 void OpenDataSet(const QString& Handle, const QString& Sql)
@@ -362,7 +393,7 @@ void TMDIChild::LoadDistribution(int PlanId)
     TPrubehDlg* progress =
         io->CreateProgressWindow(QStringLiteral("Probíhá načtení rozvozu..."), QStringLiteral("Průběh..."));
     io->ShowProgressWindow(progress);
-    Pump(true);
+    vx::planning::PumpEvents(true);
     QWidget* mainWindow = io->MainForm ? io->MainForm->Window() : nullptr;
     if (mainWindow)
         mainWindow->setEnabled(false);
@@ -404,7 +435,7 @@ void TMDIChild::LoadDistribution(int PlanId)
     QSet<int> routeKeys;
     TRowReader routeRows(RoutesHandle);
     for (int i = 1; i <= n; ++i) {
-        if (Pump() && counter)
+        if (vx::planning::PumpEvents() && counter)
             counter->setText(QStringLiteral("%1/%2").arg(i).arg(n));
         TRoute* route = Distribution->CreateRoute();
         ReadRouteRow(routeRows, route);
@@ -493,7 +524,7 @@ void TMDIChild::ReadStops(TRouteStopList* List, const QString& Handle, int Route
     if (!Loading)
         MainManager->First(Handle);
     for (int i = 0; i < n; ++i) {
-        if (Pump() && Label)
+        if (vx::planning::PumpEvents() && Label)
             Label->setText(QStringLiteral("%1/%2").arg(i + 1).arg(n));
         if (Loading) {
             if (!rows)

@@ -6,16 +6,60 @@
 #include "vexmain/engine/TRouteStop.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
-#include <QIODevice>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace vx::planning {
 
 namespace {
 
-template <typename Holder> void putCodes(QDataStream& out, const Holder& holder)
+// Gathers each value's bytes as the machine holds them (the digest is only compared within one
+// run); a text as its length and UTF-16 units, a null text with the length 0xFFFFFFFF.
+class TFieldBytes {
+public:
+    template <typename T> TFieldBytes& operator<<(T Value) requires std::is_arithmetic_v<T>
+    {
+        if (Used + sizeof Value > sizeof Buffer)
+            Flush();
+        std::memcpy(Buffer + Used, &Value, sizeof Value);
+        Used += sizeof Value;
+        return *this;
+    }
+    TFieldBytes& operator<<(const QString& Text)
+    {
+        *this << (Text.isNull() ? quint32(0xFFFFFFFF) : quint32(Text.size()));
+        const size_t size = size_t(Text.size()) * sizeof(char16_t);
+        if (Used + size > sizeof Buffer)
+            Flush();
+        if (size > sizeof Buffer) {
+            Bytes.append(reinterpret_cast<const char*>(Text.utf16()), qsizetype(size));
+        } else {
+            std::memcpy(Buffer + Used, Text.constData(), size);
+            Used += size;
+        }
+        return *this;
+    }
+    const QByteArray& Gathered()
+    {
+        Flush();
+        return Bytes;
+    }
+
+private:
+    void Flush()
+    {
+        Bytes.append(Buffer, qsizetype(Used));
+        Used = 0;
+    }
+
+    QByteArray Bytes;
+    char Buffer[4096];
+    size_t Used = 0;
+};
+
+template <typename Holder> void putCodes(TFieldBytes& out, const Holder& holder)
 {
     const int count = std::clamp(holder.codecount, 0, vx::engine::MaxCodes);
     out << count;
@@ -23,14 +67,14 @@ template <typename Holder> void putCodes(QDataStream& out, const Holder& holder)
         out << holder.codes[i];
 }
 
-void putLine(QDataStream& out, const TPolozkaDokladu& l)
+void putLine(TFieldBytes& out, const TPolozkaDokladu& l)
 {
     out << l.idfa << l.idzbozi << l.text1 << l.mn << l.g << l.gjednotka << l.mj << l.objemcelkem << l.objem
         << l.mjo << l.idtypo << l.idkod << l.nazev << l.klic;
     putCodes(out, l);
 }
 
-void putStop(QDataStream& out, const TRouteStop& s)
+void putStop(TFieldBytes& out, const TRouteStop& s)
 {
     out << s.idadf << s.firma << s.name << s.namemap << s.idx << s.idy << s.psc << s.time2 << s.timeod
         << s.timedo << s.timevlozka << s.km << s.g << s.objem << s.iddoklad << s.cislo << s.roz << s.ulice
@@ -48,10 +92,7 @@ void putStop(QDataStream& out, const TRouteStop& s)
 
 QByteArray PlanFingerprint(const TDistribution& d)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    // The digest is only compared within one run: little-endian, as the machine is, spares the swaps.
-    out.setByteOrder(QDataStream::LittleEndian);
+    TFieldBytes out;
     out << d.ImportDate << d.ImportOperator << d.ImportField;
     const std::vector<TRoute*> routes = d.Routes.Items();
     out << int(routes.size());
@@ -70,7 +111,7 @@ QByteArray PlanFingerprint(const TDistribution& d)
     out << int(requests.size());
     for (const TRouteStop* s : requests)
         putStop(out, *s);
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    return QCryptographicHash::hash(out.Gathered(), QCryptographicHash::Blake2b_256);
 }
 
 } // namespace vx::planning
