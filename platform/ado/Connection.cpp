@@ -363,12 +363,17 @@ namespace {
 
 using BindValues = QVarLengthArray<QVariant, 8>;
 
-// Binds the values as the Qt SQLite driver binds them. False for a value of any other kind and
-// for any failure.
-bool bindSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count)
+// Texts bound as UTF-8, held until the statement has run.
+using BoundTexts = QVarLengthArray<QByteArray, 64>;
+
+// Binds the values so that SQLite stores what the Qt SQLite driver's binding stores (which
+// hands texts over as UTF-16: SQLite's own translation of that is slow). False for a value of
+// any other kind and for any failure.
+bool bindSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, BoundTexts& texts)
 {
     if (sqlite3_bind_parameter_count(stmt) != count)
         return false;
+    texts.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         const QVariant& v = values[i];
         const int at = int(i) + 1;
@@ -379,9 +384,18 @@ bool bindSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count)
             switch (v.typeId()) {
             case QMetaType::QString: {
                 const QString* text = static_cast<const QString*>(v.constData());
-                res = text->isNull() ? sqlite3_bind_null(stmt, at)
-                                     : sqlite3_bind_text16(stmt, at, text->utf16(),
-                                                           int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+                if (text->isNull()) {
+                    res = sqlite3_bind_null(stmt, at);
+                } else if (text->isValidUtf16()) {
+                    // Valid UTF-16 is stored alike either way; SQLite translates lone surrogates
+                    // its own way.
+                    texts.push_back(text->toUtf8());
+                    res = sqlite3_bind_text(stmt, at, texts.back().constData(), int(texts.back().size()),
+                                            SQLITE_STATIC);
+                } else {
+                    res = sqlite3_bind_text16(stmt, at, text->utf16(), int(text->size() * sizeof(QChar)),
+                                              SQLITE_STATIC);
+                }
                 break;
             }
             case QMetaType::Int:
@@ -412,20 +426,28 @@ bool bindSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count)
     return true;
 }
 
+// Resets the statement and lets go of the values bound (the texts held for it are freed).
+void finishSqlite(sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
 // Binds the values and runs the statement once. False, with the statement reset, for a value
 // bindSqlite does not bind and for any failure: the caller then runs it through Qt, which
 // reports the failure as ever.
 bool stepSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, int* changes)
 {
-    if (!bindSqlite(stmt, values, count))
+    BoundTexts texts;
+    if (!bindSqlite(stmt, values, count, texts))
         return false;
     const int res = sqlite3_step(stmt);
     if (res != SQLITE_DONE && res != SQLITE_ROW) {
-        sqlite3_reset(stmt);
+        finishSqlite(stmt);
         return false;
     }
     *changes = sqlite3_changes(sqlite3_db_handle(stmt));
-    sqlite3_reset(stmt);
+    finishSqlite(stmt);
     return true;
 }
 
@@ -434,11 +456,12 @@ bool stepSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, int
 // changed anything; a failure after its first row throws.
 bool firstNumberSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, qint64* number)
 {
-    if (!bindSqlite(stmt, values, count))
+    BoundTexts texts;
+    if (!bindSqlite(stmt, values, count, texts))
         return false;
     int res = sqlite3_step(stmt);
     if (res != SQLITE_DONE && res != SQLITE_ROW) {
-        sqlite3_reset(stmt);
+        finishSqlite(stmt);
         return false;
     }
     *number = res == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
@@ -446,7 +469,7 @@ bool firstNumberSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype cou
         res = sqlite3_step(stmt);
     const QString why =
         res == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
-    sqlite3_reset(stmt);
+    finishSqlite(stmt);
     if (!why.isNull())
         throw Error(QStringLiteral("Chyba při provádění příkazu SQL: ") + why);
     return true;
@@ -655,6 +678,9 @@ void Connection::rollbackTransaction()
 
 qint64 Connection::lastInsertedKey()
 {
+    if (open_ && dialect_ == Dialect::Sqlite)
+        if (const qint64 rowid = sqliteLastInsertRowid(database()); rowid >= 0)
+            return rowid;
     QSqlQuery q = run(QStringLiteral("SELECT @@IDENTITY"), {}, true);
     if (!q.next())
         fail(QStringLiteral("Klíč vloženého záznamu nelze zjistit."), {});

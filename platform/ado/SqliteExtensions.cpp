@@ -104,12 +104,38 @@ bool installSqliteExtensions(QSqlDatabase& db)
                SQLITE_OK;
 }
 
-QString sqliteColumnCollation(const QSqlDatabase& db, const QString& table, const QString& column)
+namespace {
+
+sqlite3* databaseHandle(const QSqlDatabase& db)
 {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return {};
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+} // namespace
+
+bool sqliteAutoIncrement(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    sqlite3* handle = databaseHandle(db);
+    int autoIncrement = 0;
+    return handle &&
+           sqlite3_table_column_metadata(handle, "main", table.toUtf8().constData(),
+                                         column.toUtf8().constData(), nullptr, nullptr, nullptr, nullptr,
+                                         &autoIncrement) == SQLITE_OK &&
+           autoIncrement;
+}
+
+qint64 sqliteLastInsertRowid(const QSqlDatabase& db)
+{
+    sqlite3* handle = databaseHandle(db);
+    return handle ? sqlite3_last_insert_rowid(handle) : -1;
+}
+
+QString sqliteColumnCollation(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    sqlite3* handle = databaseHandle(db);
     const char* collation = nullptr;
     if (!handle ||
         sqlite3_table_column_metadata(handle, "main", table.toUtf8().constData(), column.toUtf8().constData(),

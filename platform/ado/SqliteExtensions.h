@@ -19,6 +19,13 @@ bool installSqliteExtensions(QSqlDatabase& db);
 // none); "" for another driver, an unknown column, or a build of SQLite without column metadata.
 QString sqliteColumnCollation(const QSqlDatabase& db, const QString& table, const QString& column);
 
+// Whether a column of a table of the SQLite database is declared AUTOINCREMENT, and so is the
+// table's rowid; false for another driver or an unknown column.
+bool sqliteAutoIncrement(const QSqlDatabase& db, const QString& table, const QString& column);
+
+// The rowid of the row inserted last on the SQLite database; -1 for another driver.
+qint64 sqliteLastInsertRowid(const QSqlDatabase& db);
+
 // The SQLite statement behind a prepared or executed query; null for any other driver.
 sqlite3_stmt* sqliteStatement(const QSqlQuery& query);
 

@@ -3,6 +3,7 @@
 #include "platform/ado/Error.h"
 #include "platform/ado/JetSql.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqliteExtensions.h"
 
 namespace vx::ado {
 
@@ -37,8 +38,14 @@ TableWriter::TableWriter(std::shared_ptr<Connection> connection, const QString& 
         sets << names.back() + QLatin1Char('=') + mark;
     }
     const QString key = bracketed(rows.field(rows.requireField(KeyName)).name);
-    insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                     .arg(bracketed(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), key);
+    insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(bracketed(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    // SQLite's RETURNING builds a table of its own for every row.
+    rowidKey_ =
+        connection_->dialect() == Dialect::Sqlite &&
+        sqliteAutoIncrement(connection_->database(), table, rows.field(rows.requireField(KeyName)).name);
+    if (!rowidKey_)
+        insertSql_ += QStringLiteral(" RETURNING ") + key;
     updateSql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
                      .arg(bracketed(table), sets.join(QLatin1Char(',')), key);
     values_.resize(columns.size());
@@ -63,7 +70,10 @@ void TableWriter::set(int index, const QVariant& value)
 
 qint64 TableWriter::insert()
 {
-    return connection_->insertBound(insertSql_, values_);
+    if (!rowidKey_)
+        return connection_->insertBound(insertSql_, values_);
+    connection_->executeBound(insertSql_, values_);
+    return connection_->lastInsertedKey();
 }
 
 void TableWriter::update(qint64 key)

@@ -1,9 +1,9 @@
 #pragma once
 // Writes rows of one table through two statements that the connection keeps: an INSERT that
-// gives back the new row's key klic and an UPDATE by that key, both of one fixed list of
-// columns. Values are converted to the columns' types as a recordset converts them (the same
-// errors, the same stored values) and bound by position; date-times that repeat are converted
-// once.
+// gives back the new row's key klic (on SQLite, where klic is the AUTOINCREMENT rowid, the
+// rowid of the insert) and an UPDATE by that key, both of one fixed list of columns. Values are converted to
+// the columns' types as a recordset converts them (the same errors, the same stored values) and bound by
+// position; date-times that repeat are converted once.
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/RecordsetField.h"
@@ -36,6 +36,8 @@ private:
     std::vector<Field> fields_;
     QVariantList values_;
     QString insertSql_;
+    // The key is the rowid: the insert without RETURNING, the key read after it.
+    bool rowidKey_ = false;
     QString updateSql_;
     // Bound values of the date-times set, by day number and time of day.
     QHash<qint64, QVariant> dates_;

@@ -453,32 +453,59 @@ TEST(Connection, SqliteColumnCollations)
             << k.table << "." << k.column;
 }
 
+// A table writer gives the new rows' keys both where the key is the AUTOINCREMENT rowid and
+// where a table made by another tool declares it otherwise.
+TEST(Connection, TableWriterKeysOnSqliteTablesOfEveryKind)
+{
+    AdoBackend backend(Dialect::Sqlite);
+    std::shared_ptr<Connection> c = backend.open();
+    c->execute("CREATE TABLE a (klic integer IDENTITY(1, 1) NOT NULL, nazev TEXT (50) NULL)");
+    QSqlQuery raw(c->database());
+    ASSERT_TRUE(raw.exec("CREATE TABLE b (klic INTEGER PRIMARY KEY, nazev TEXT)"));
+    ASSERT_TRUE(raw.exec("CREATE TABLE c (nazev TEXT, klic INTEGER UNIQUE DEFAULT 40)"));
+    ASSERT_TRUE(raw.exec("INSERT INTO a (klic, nazev) VALUES (9, 'x')"));
+    ASSERT_TRUE(raw.exec("INSERT INTO a (nazev) VALUES ('y')"));
+    ASSERT_TRUE(raw.exec("DELETE FROM a WHERE klic = 10"));
+    // a: AUTOINCREMENT, a deleted key not given again; b: a rowid without AUTOINCREMENT; c: no rowid.
+    const struct {
+        const char* table;
+        qint64 key;
+    } cases[] = {{"a", 11}, {"b", 1}, {"c", 40}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.table);
+        TableWriter writer(c, t.table, {"nazev"});
+        writer.set(0, "p");
+        EXPECT_EQ(writer.insert(), t.key);
+        QSqlQuery q(c->database());
+        ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from %1 where klic = %2 and nazev = 'p'")
+                               .arg(QLatin1String(t.table))
+                               .arg(t.key)));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+}
+
 TEST(Connection, KeptSqliteStatementsStoreValuesAsTheDriver)
 {
     AdoBackend backend(Dialect::Sqlite);
     std::shared_ptr<Connection> c = backend.open();
     c->execute("CREATE TABLE v (klic integer IDENTITY(1, 1) NOT NULL, t TEXT (50) NULL, n integer NULL, "
                "d Double NULL, w Date NULL, b LONGBINARY NULL)");
-    const QList<QVariant> values{QVariant(),
-                                 QVariant(QMetaType::fromType<int>()),
-                                 QVariant(QMetaType::fromType<QString>()),
-                                 QString(""),
-                                 QString::fromUtf8("Žluťoučký kůň"),
-                                 42,
-                                 true,
-                                 qlonglong(1) << 40,
-                                 2.5,
-                                 QByteArray("\x00\x01z", 3),
-                                 QByteArray(),
-                                 QDateTime(QDate(2026, 12, 16), QTime(1, 30, 5)),
-                                 QDate(2026, 1, 2),
-                                 QTime(7, 5),
-                                 QVariant(3u)};
+    const QList<QVariant> values{
+        QVariant(), QVariant(QMetaType::fromType<int>()), QVariant(QMetaType::fromType<QString>()),
+        QString(""), QString::fromUtf8("Žluťoučký kůň"),
+        // texts that are awkward for a translation to UTF-8
+        QString::fromUtf16(u"\uFEFFbom"), QString::fromUtf16(u"\uFFFEab"),
+        QString::fromUtf16(u"a\uFFFFb\uFEFF"), QString::fromUtf16(u"\U0001F69A vůz"),
+        QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+        QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y"), QStringLiteral("x") + QChar(0xDC00),
+        QString(QChar(0xDBFF)), 42, true, qlonglong(1) << 40, 2.5, QByteArray("\x00\x01z", 3), QByteArray(),
+        QDateTime(QDate(2026, 12, 16), QTime(1, 30, 5)), QDate(2026, 1, 2), QTime(7, 5), QVariant(3u)};
     const QString insert = "insert into v (t, n, d, w, b) values (:a, :a, :a, :a, :a)";
     const QString plain = "insert into v (t, n, d, w, b) values (?, ?, ?, ?, ?)";
     const auto stored = [&](int key) {
         QSqlQuery q(c->database());
-        q.exec(QString("select typeof(t), quote(t), typeof(n), quote(n), typeof(d), quote(d), typeof(w), "
+        q.exec(QString("select typeof(t), hex(t), typeof(n), quote(n), typeof(d), quote(d), typeof(w), "
                        "quote(w), typeof(b), quote(b) from v where klic = %1")
                    .arg(key));
         QStringList out;
