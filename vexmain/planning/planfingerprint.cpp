@@ -15,7 +15,7 @@ namespace vx::planning {
 
 namespace {
 
-// Gathers each value's bytes as the machine holds them (the digest is only compared within one
+// Digests each value's bytes as the machine holds them (the digest is only compared within one
 // run); a text as its length and UTF-16 units, a null text with the length 0xFFFFFFFF.
 class TFieldBytes {
 public:
@@ -34,27 +34,27 @@ public:
         if (Used + size > sizeof Buffer)
             Flush();
         if (size > sizeof Buffer) {
-            Bytes.append(reinterpret_cast<const char*>(Text.utf16()), qsizetype(size));
+            Digest.addData(QByteArrayView(reinterpret_cast<const char*>(Text.utf16()), qsizetype(size)));
         } else {
             std::memcpy(Buffer + Used, Text.constData(), size);
             Used += size;
         }
         return *this;
     }
-    const QByteArray& Gathered()
+    QByteArray Result()
     {
         Flush();
-        return Bytes;
+        return Digest.result();
     }
 
 private:
     void Flush()
     {
-        Bytes.append(Buffer, qsizetype(Used));
+        Digest.addData(QByteArrayView(Buffer, qsizetype(Used)));
         Used = 0;
     }
 
-    QByteArray Bytes;
+    QCryptographicHash Digest{QCryptographicHash::Blake2b_256};
     char Buffer[4096];
     size_t Used = 0;
 };
@@ -111,7 +111,7 @@ QByteArray PlanFingerprint(const TDistribution& d)
     out << int(requests.size());
     for (const TRouteStop* s : requests)
         putStop(out, *s);
-    return QCryptographicHash::hash(out.Gathered(), QCryptographicHash::Blake2b_256);
+    return out.Result();
 }
 
 } // namespace vx::planning
