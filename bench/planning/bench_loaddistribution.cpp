@@ -13,6 +13,7 @@
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "bench/common/AlternateRatio.h"
 #include "benchfirm.h"
 #include "benchplan.h"
 
@@ -94,33 +95,38 @@ struct LineRow {
     double mn, g;
 };
 
+// A plain SELECT of the plan's three tables into structs; the rows read.
+int PlainSelect(Fixture& f)
+{
+    std::vector<RouteRow> routes;
+    std::vector<StopRow> stops;
+    std::vector<LineRow> lines;
+    QSqlDatabase db = f.reference.database();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("select klic, name, car, m, g from roztrasy where idrozvoz=1"));
+    while (q.next())
+        routes.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                          q.value(3).toInt(), q.value(4).toInt()});
+    q.exec(QStringLiteral("select klic, idtrasa, firma, name, idx, idy, g, objem from rozstop where "
+                          "idrozvoz=1 order by poradi"));
+    while (q.next())
+        stops.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
+                         q.value(4).toString(), q.value(5).toString(), q.value(6).toInt(),
+                         q.value(7).toInt()});
+    q.exec(QStringLiteral("select klic, idstop, text1, mj, mn, g from fapol where idrozvoz=1"));
+    while (q.next())
+        lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
+                         q.value(4).toDouble(), q.value(5).toDouble()});
+    benchmark::DoNotOptimize(routes.data());
+    return int(routes.size() + stops.size() + lines.size());
+}
+
 void BM_PlainSelect(benchmark::State& state)
 {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        std::vector<RouteRow> routes;
-        std::vector<StopRow> stops;
-        std::vector<LineRow> lines;
-        QSqlDatabase db = f.reference.database();
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select klic, name, car, m, g from roztrasy where idrozvoz=1"));
-        while (q.next())
-            routes.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
-                              q.value(3).toInt(), q.value(4).toInt()});
-        q.exec(QStringLiteral("select klic, idtrasa, firma, name, idx, idy, g, objem from rozstop where "
-                              "idrozvoz=1 order by poradi"));
-        while (q.next())
-            stops.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
-                             q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                             q.value(6).toInt(), q.value(7).toInt()});
-        q.exec(QStringLiteral("select klic, idstop, text1, mj, mn, g from fapol where idrozvoz=1"));
-        while (q.next())
-            lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
-                             q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble()});
-        benchmark::DoNotOptimize(routes.data());
-        if (int(routes.size() + stops.size() + lines.size()) != kRows)
+    for (auto _ : state)
+        if (PlainSelect(f) != kRows)
             state.SkipWithError("the plan was not stored");
-    }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_PlainSelect)->Unit(benchmark::kMillisecond);
@@ -135,6 +141,17 @@ void BM_LoadDistribution(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LoadDistribution)->Unit(benchmark::kMillisecond);
+
+// A load against the plain SELECT, one of each in turn.
+void BM_LoadAgainstSelect(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    vx::bench::AlternateRatio(
+        state, [&] { f.window->LoadDistribution(kPlan); }, [&] { PlainSelect(f); }, kRows);
+    if (f.window->Distribution->Routes.Count() != kRoutes || !f.answers->calls().empty())
+        state.SkipWithError("the load did not read the plan");
+}
+BENCHMARK(BM_LoadAgainstSelect)->Unit(benchmark::kMillisecond);
 
 // The counters hold the resident memory after one load and after 20; a load frees what the one
 // before it held, so the two stay close.

@@ -13,6 +13,7 @@
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "bench/common/AlternateRatio.h"
 #include "benchfirm.h"
 #include "benchplan.h"
 
@@ -73,12 +74,57 @@ struct Fixture {
         for (const char* table : {"roztrasy", "rozstop", "fapol", "propojeniomezeni"})
             reference.execute(QStringLiteral("delete from %1").arg(QLatin1String(table)));
     }
+    // Deletes the rows of the plan of the key.
+    void dropPlan(int plan)
+    {
+        for (const char* table : {"roztrasy", "rozstop", "fapol"})
+            reference.execute(
+                QStringLiteral("delete from %1 where idrozvoz=%2").arg(QLatin1String(table)).arg(plan));
+    }
 };
 
 Fixture& fixture()
 {
     static Fixture f;
     return f;
+}
+
+// The plan's rows put in by one prepared insert per table inside one transaction.
+void PreparedInserts(Fixture& f)
+{
+    QSqlDatabase db = f.reference.database();
+    db.transaction();
+    QSqlQuery routes(db), stops(db), lines(db);
+    routes.prepare(
+        QStringLiteral("insert into roztrasy (idrozvoz, name, itinerar, kesmazani) values (2, ?, ' ', 0)"));
+    stops.prepare(QStringLiteral("insert into rozstop (idrozvoz, idtrasa, poradi, firma, name, kesmazani) "
+                                 "values (2, ?, ?, ?, ?, 0)"));
+    lines.prepare(QStringLiteral("insert into fapol (idrozvoz, idstop, idtrasa, text1, mn, g, mj, kesmazani) "
+                                 "values (2, ?, ?, ?, ?, ?, ?, 0)"));
+    for (TRoute* route : f.window->Distribution->Routes.Items()) {
+        routes.addBindValue(route->name);
+        routes.exec();
+        const QVariant routeKey = routes.lastInsertId();
+        int p = 0;
+        for (TRouteStop* stop : route->stops->Items()) {
+            stops.addBindValue(routeKey);
+            stops.addBindValue(p++);
+            stops.addBindValue(stop->firma);
+            stops.addBindValue(stop->name);
+            stops.exec();
+            const QVariant stopKey = stops.lastInsertId();
+            for (TPolozkaDokladu* line : stop->lines->Items()) {
+                lines.addBindValue(stopKey);
+                lines.addBindValue(routeKey);
+                lines.addBindValue(line->text1);
+                lines.addBindValue(double(line->mn));
+                lines.addBindValue(double(line->g) * 1000.0);
+                lines.addBindValue(line->mj);
+                lines.exec();
+            }
+        }
+    }
+    db.commit();
 }
 
 void BM_PreparedInserts(benchmark::State& state)
@@ -88,41 +134,7 @@ void BM_PreparedInserts(benchmark::State& state)
         state.PauseTiming();
         f.reset();
         state.ResumeTiming();
-        QSqlDatabase db = f.reference.database();
-        db.transaction();
-        QSqlQuery routes(db), stops(db), lines(db);
-        routes.prepare(QStringLiteral(
-            "insert into roztrasy (idrozvoz, name, itinerar, kesmazani) values (2, ?, ' ', 0)"));
-        stops.prepare(
-            QStringLiteral("insert into rozstop (idrozvoz, idtrasa, poradi, firma, name, kesmazani) "
-                           "values (2, ?, ?, ?, ?, 0)"));
-        lines.prepare(
-            QStringLiteral("insert into fapol (idrozvoz, idstop, idtrasa, text1, mn, g, mj, kesmazani) "
-                           "values (2, ?, ?, ?, ?, ?, ?, 0)"));
-        for (TRoute* route : f.window->Distribution->Routes.Items()) {
-            routes.addBindValue(route->name);
-            routes.exec();
-            const QVariant routeKey = routes.lastInsertId();
-            int p = 0;
-            for (TRouteStop* stop : route->stops->Items()) {
-                stops.addBindValue(routeKey);
-                stops.addBindValue(p++);
-                stops.addBindValue(stop->firma);
-                stops.addBindValue(stop->name);
-                stops.exec();
-                const QVariant stopKey = stops.lastInsertId();
-                for (TPolozkaDokladu* line : stop->lines->Items()) {
-                    lines.addBindValue(stopKey);
-                    lines.addBindValue(routeKey);
-                    lines.addBindValue(line->text1);
-                    lines.addBindValue(double(line->mn));
-                    lines.addBindValue(double(line->g) * 1000.0);
-                    lines.addBindValue(line->mj);
-                    lines.exec();
-                }
-            }
-        }
-        db.commit();
+        PreparedInserts(f);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -160,5 +172,31 @@ void BM_Resave(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_Resave)->Unit(benchmark::kMillisecond);
+
+// A first save into emptied tables against the prepared inserts into emptied tables.
+void BM_FirstSaveAgainstInserts(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    vx::bench::AlternateRatioPrepared(
+        state, [&] { f.reset(); }, [&] { f.window->SaveDistribution(1); }, [&] { f.reset(); },
+        [&] { PreparedInserts(f); }, kRows);
+    if (!f.answers->calls().empty())
+        state.SkipWithError("the save reported a failure");
+}
+BENCHMARK(BM_FirstSaveAgainstInserts)->Unit(benchmark::kMillisecond);
+
+// A re-save of the unchanged plan against the prepared inserts of another plan beside it.
+void BM_ResaveAgainstInserts(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.reset();
+    f.window->SaveDistribution(1);
+    vx::bench::AlternateRatioPrepared(
+        state, [] {}, [&] { f.window->SaveDistribution(1); }, [&] { f.dropPlan(2); },
+        [&] { PreparedInserts(f); }, kRows);
+    if (!f.answers->calls().empty())
+        state.SkipWithError("the save reported a failure");
+}
+BENCHMARK(BM_ResaveAgainstInserts)->Unit(benchmark::kMillisecond);
 
 } // namespace
