@@ -143,11 +143,14 @@ TCar* TDistribution::CreateCar()
     return carPool_.back().get();
 }
 
-void TDistribution::freeObjects(const std::unordered_set<const void*>& objects)
+void TDistribution::freeObjects(std::vector<const void*> objects)
 {
     if (objects.empty())
         return;
-    const auto held = [&objects](const auto& object) { return objects.count(object.get()) != 0; };
+    std::sort(objects.begin(), objects.end());
+    const auto held = [&objects](const auto& object) {
+        return std::binary_search(objects.begin(), objects.end(), static_cast<const void*>(object.get()));
+    };
     std::erase_if(linePool_, held);
     std::erase_if(stopPool_, held);
     std::erase_if(routePool_, held);
@@ -155,21 +158,21 @@ void TDistribution::freeObjects(const std::unordered_set<const void*>& objects)
 
 namespace {
 
-void collectStop(TRouteStop* stop, std::unordered_set<const void*>& objects)
+void collectStop(TRouteStop* stop, std::vector<const void*>& objects)
 {
     if (!stop)
         return;
-    objects.insert(stop);
+    objects.push_back(stop);
     for (TPolozkaDokladu* line : stop->lines->Items())
-        objects.insert(line);
+        objects.push_back(line);
 }
 
-void collectRoutes(TRouteList& routes, std::unordered_set<const void*>& objects)
+void collectRoutes(TRouteList& routes, std::vector<const void*>& objects)
 {
     for (TRoute* route : routes.Items()) {
         if (!route)
             continue;
-        objects.insert(route);
+        objects.push_back(route);
         for (TRouteStop* stop : route->stops->Items())
             collectStop(stop, objects);
     }
@@ -180,21 +183,21 @@ void collectRoutes(TRouteList& routes, std::unordered_set<const void*>& objects)
 
 void TDistribution::FreeStop(TRouteStop* stop)
 {
-    std::unordered_set<const void*> objects;
+    std::vector<const void*> objects;
     collectStop(stop, objects);
-    freeObjects(objects);
+    freeObjects(std::move(objects));
 }
 
 void TDistribution::ClearPlan()
 {
-    std::unordered_set<const void*> objects;
+    std::vector<const void*> objects;
     collectRoutes(Routes, objects);
     collectRoutes(Detours1, objects);
     collectRoutes(Detours2, objects);
     for (TRouteStop* stop : Requests.Items())
         collectStop(stop, objects);
     Requests.DeleteAll();
-    freeObjects(objects);
+    freeObjects(std::move(objects));
 }
 
 void TDistribution::AddSums(TRoute* route, const TRouteStop* stop)

@@ -19,7 +19,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class TKartoviControl;
@@ -158,7 +157,8 @@ private:
     bool collectItems(TRoute* route, int limit, int* departure, int* arrival);
     void applyOrder(TRoute* route, const std::vector<TZastavkaItem*>& order);
     static void subtractSums(TRoute* route, const TRouteStop* stop);
-    void freeObjects(const std::unordered_set<const void*>& objects);
+    // Frees the pools' objects among those given (in any order, repeats allowed).
+    void freeObjects(std::vector<const void*> objects);
 
     // Router calls; without a map control they answer as a control without an atlas.
     void startAfresh();
