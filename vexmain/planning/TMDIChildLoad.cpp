@@ -208,6 +208,15 @@ QHash<int, std::vector<vx::ado::Bookmark>> GroupRows(const QString& Handle, cons
     return groups;
 }
 
+// The rows of a group; none for a key without rows.
+const std::vector<vx::ado::Bookmark>* RowsOf(const QHash<int, std::vector<vx::ado::Bookmark>>& Groups,
+                                             int Key)
+{
+    static const std::vector<vx::ado::Bookmark> none;
+    const auto it = Groups.constFind(Key);
+    return it == Groups.constEnd() ? &none : &*it;
+}
+
 void ReadRouteRow(TRowReader& H, TRoute* Route)
 {
     Route->name = H.Text("name");
@@ -518,9 +527,8 @@ void TMDIChild::ReadStops(TRouteStopList* List, const QString& Handle, int Route
     TRowReader& reader = Loading && Loading->StopRows ? *Loading->StopRows : own.emplace(Handle);
     TADODataSet* rows = reader.Set();
     // Inside a load only the rows of the route are visited; otherwise the whole set.
-    const std::vector<vx::ado::Bookmark> marks =
-        Loading ? Loading->Stops.value(RouteKey) : std::vector<vx::ado::Bookmark>{};
-    const int n = Loading ? int(marks.size()) : MainManager->RecordCount(Handle).toInt();
+    const std::vector<vx::ado::Bookmark>* marks = Loading ? RowsOf(Loading->Stops, RouteKey) : nullptr;
+    const int n = Loading ? int(marks->size()) : MainManager->RecordCount(Handle).toInt();
     if (!Loading)
         MainManager->First(Handle);
     for (int i = 0; i < n; ++i) {
@@ -529,7 +537,7 @@ void TMDIChild::ReadStops(TRouteStopList* List, const QString& Handle, int Route
         if (Loading) {
             if (!rows)
                 break;
-            rows->gotoBookmark(marks[size_t(i)]);
+            rows->gotoBookmark((*marks)[size_t(i)]);
         } else if (reader.Whole("idtrasa") != RouteKey) {
             MainManager->Next(Handle);
             continue;
@@ -564,9 +572,8 @@ void TMDIChild::ReadRequestItems(TPolozkaDokladuList* List, int StopKey)
     std::optional<TRowReader> local;
     TRowReader& reader = Loading && Loading->LineRows ? *Loading->LineRows : local.emplace(LinesHandle);
     TADODataSet* rows = reader.Set();
-    const std::vector<vx::ado::Bookmark> own =
-        Loading ? Loading->Lines.value(StopKey) : std::vector<vx::ado::Bookmark>{};
-    int n = int(own.size());
+    const std::vector<vx::ado::Bookmark>* own = Loading ? RowsOf(Loading->Lines, StopKey) : nullptr;
+    int n = own ? int(own->size()) : 0;
     if (!Loading) {
         MainManager->SetDataSetProperty(LinesHandle, QStringLiteral("Filter"),
                                         QStringLiteral("idstop=") + QString::number(StopKey));
@@ -578,7 +585,7 @@ void TMDIChild::ReadRequestItems(TPolozkaDokladuList* List, int StopKey)
         if (Loading) {
             if (!rows)
                 break;
-            rows->gotoBookmark(own[size_t(i)]);
+            rows->gotoBookmark((*own)[size_t(i)]);
         }
         TPolozkaDokladu* line = Distribution->CreateLine();
         ReadLineRow(reader, line);
