@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -141,6 +142,43 @@ void BM_LoadDistribution(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LoadDistribution)->Unit(benchmark::kMillisecond);
+
+// The columns the load reads, selected plainly; each value kept as the driver gives it.
+void BM_PlainSelectOfTheLoadsColumns(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const char* queries[] = {
+        "select klic, name, car, mistood, idxod, idyod, pscod, mistodo, idxdo, idydo, pscdo, driver, "
+        "driver1, "
+        "itinerar, m, skutm, g, carg, caro, idcar, iddriver, iddriver1, objem, time1, timeodjezdu, zdrzeni, "
+        "idchecked from roztrasy where idrozvoz=1",
+        "select klic, idtrasa, firma, name, namemap, idx, idy, psc, ulice, exadf, otpo, otut, otst, otct, "
+        "otpa, "
+        "otso, otne, cislo, pasmo, pozn, cisloobjednavky, cislosmlouvy, namemapod, idxod, idyod, g, objem, "
+        "roz, "
+        "idadf, iddoklad, zplatby, zdrzeni, time2, timeod, timedo, timevlozka, datporizeni, datrozvozu, "
+        "datdokonceni, kccelkem from rozstop where idrozvoz=1 order by poradi",
+        "select klic, idstop, idfa, text1, mn, mj, g, gjednotka, objem, mjo, idtypo from fapol where "
+        "idrozvoz=1"};
+    for (auto _ : state) {
+        std::vector<std::vector<QVariant>> rows;
+        QSqlQuery q(f.reference.database());
+        for (const char* sql : queries) {
+            q.exec(QString::fromLatin1(sql));
+            const int n = q.record().count();
+            while (q.next()) {
+                std::vector<QVariant> row(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i)
+                    row[size_t(i)] = q.value(i);
+                rows.push_back(std::move(row));
+            }
+        }
+        if (int(rows.size()) != kRows)
+            state.SkipWithError("the plan was not stored");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_PlainSelectOfTheLoadsColumns)->Unit(benchmark::kMillisecond);
 
 // A load against the plain SELECT, one of each in turn.
 void BM_LoadAgainstSelect(benchmark::State& state)
