@@ -431,25 +431,20 @@ void Recordset::fetch()
     // Date texts repeat; building a local date-time is costly, so equal texts (read as one
     // number) share one value.
     QHash<qint64, QVariant> dates;
-    // Takes the database value of column i into the row as the field holds it.
-    const auto take = [&](std::vector<QVariant>& values, int i, QVariant v) {
+    // The database value of column i as the field holds it; NULL as an invalid QVariant.
+    const auto taken = [&](int i, QVariant v) -> QVariant {
         if (v.isNull() || !v.isValid())
-            return;
-        QVariant& out = values[static_cast<size_t>(i)];
+            return {};
         const int id = v.typeId();
         // The values that come as the field holds them are taken over as they are.
         switch (kinds[static_cast<size_t>(i)]) {
         case ValueKind::Text:
-            if (id == QMetaType::QString) {
-                out = std::move(v);
-                return;
-            }
+            if (id == QMetaType::QString)
+                return v;
             break;
         case ValueKind::Double:
-            if (id == QMetaType::Double) {
-                out = std::move(v);
-                return;
-            }
+            if (id == QMetaType::Double)
+                return v;
             break;
         case ValueKind::DateTime:
             if (id == QMetaType::QString) {
@@ -462,48 +457,44 @@ void Recordset::fetch()
                         dates.clear();
                     it = dates.insert(key, fromDatabase(fields[static_cast<size_t>(i)].type, v));
                 }
-                out = *it;
-                return;
+                return *it;
             }
             break;
         default:
             break;
         }
-        out = fromDatabase(fields[static_cast<size_t>(i)].type, v);
+        return fromDatabase(fields[static_cast<size_t>(i)].type, v);
     };
     // A date text of column i seen before is taken without reading it as a text.
-    const auto takeDate = [&](std::vector<QVariant>& values, int i) {
+    const auto takenDate = [&](int i) -> QVariant {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
         const qint64 key = bytes ? fixedDateTimeKey(bytes, sqlite3_column_bytes(stmt, i)) : -1;
         const auto it = key < 0 ? dates.constEnd() : dates.constFind(key);
-        if (it != dates.constEnd())
-            values[static_cast<size_t>(i)] = *it;
-        else
-            take(values, i, sqliteValue(stmt, i));
+        return it != dates.constEnd() ? *it : taken(i, sqliteValue(stmt, i));
     };
     if (stmt) {
         // The rows straight from SQLite, each value as the Qt driver gives it; Qt has stepped
         // to the first row already.
         int res = sqlite3_data_count(stmt) > 0 ? SQLITE_ROW : SQLITE_DONE;
         while (res == SQLITE_ROW) {
-            std::vector<QVariant> values(static_cast<size_t>(n));
+            std::vector<QVariant> values;
+            values.reserve(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) {
                 // The common pairs of stored value and field kind go straight in.
                 const int stored = sqlite3_column_type(stmt, i);
                 const ValueKind kind = kinds[static_cast<size_t>(i)];
                 if (stored == SQLITE_NULL)
-                    continue;
-                if (stored == SQLITE_INTEGER && kind == ValueKind::Integer)
-                    values[static_cast<size_t>(i)] =
-                        QVariant(static_cast<int>(sqlite3_column_int64(stmt, i)));
+                    values.emplace_back();
+                else if (stored == SQLITE_INTEGER && kind == ValueKind::Integer)
+                    values.emplace_back(static_cast<int>(sqlite3_column_int64(stmt, i)));
                 else if (stored == SQLITE_FLOAT && kind == ValueKind::Double)
-                    values[static_cast<size_t>(i)] = QVariant(sqlite3_column_double(stmt, i));
+                    values.emplace_back(sqlite3_column_double(stmt, i));
                 else if (stored == SQLITE_TEXT && kind == ValueKind::Text)
-                    values[static_cast<size_t>(i)] = QVariant(sqliteText(stmt, i));
+                    values.emplace_back(sqliteText(stmt, i));
                 else if (stored == SQLITE_TEXT && kind == ValueKind::DateTime)
-                    takeDate(values, i);
+                    values.push_back(takenDate(i));
                 else
-                    take(values, i, sqliteValue(stmt, i));
+                    values.push_back(taken(i, sqliteValue(stmt, i)));
             }
             rows.push_back(std::move(values));
             res = sqlite3_step(stmt);
@@ -515,9 +506,10 @@ void Recordset::fetch()
         sqlite3_reset(stmt);
     } else {
         while (q.next()) {
-            std::vector<QVariant> values(static_cast<size_t>(n));
+            std::vector<QVariant> values;
+            values.reserve(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i)
-                take(values, i, q.value(i));
+                values.push_back(taken(i, q.value(i)));
             rows.push_back(std::move(values));
         }
     }
