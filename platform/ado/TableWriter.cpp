@@ -37,13 +37,13 @@ TableWriter::TableWriter(std::shared_ptr<Connection> connection, const QString& 
         marks << mark;
         sets << names.back() + QLatin1Char('=') + mark;
     }
-    const QString key = bracketed(rows.field(rows.requireField(KeyName)).name);
+    const QString keyName = rows.field(rows.requireField(KeyName)).name;
+    const QString key = bracketed(keyName);
     insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                      .arg(bracketed(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     // SQLite's RETURNING builds a table of its own for every row.
-    rowidKey_ =
-        connection_->dialect() == Dialect::Sqlite &&
-        sqliteAutoIncrement(connection_->database(), table, rows.field(rows.requireField(KeyName)).name);
+    rowidKey_ = connection_->dialect() == Dialect::Sqlite &&
+                sqliteAutoIncrement(connection_->database(), table, keyName);
     if (!rowidKey_)
         insertSql_ += QStringLiteral(" RETURNING ") + key;
     updateSql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
