@@ -269,6 +269,96 @@ QString bracketName(const QString& name)
     fail(text);
 }
 
+// The columns of an executed SELECT: names, types and sizes from SQLite's declarations and
+// column metadata where the statement is SQLite's, otherwise from the driver's record.
+std::vector<Field> describeFields(const QSqlQuery& q, sqlite3_stmt* stmt, bool sqlite)
+{
+    const QSqlRecord rec = q.record();
+    std::vector<Field> fields(static_cast<size_t>(rec.count()));
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        Field& out = fields[static_cast<size_t>(i)];
+        out.name = f.name();
+        out.nullable = f.requiredStatus() != QSqlField::Required;
+        const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+        if (decl) {
+            const QString d = QString::fromUtf8(decl);
+            out.type = fieldTypeFromDeclaration(d);
+            out.size = isTextType(out.type) ? sizeFromDeclaration(d) : 0;
+            if (out.type == FieldType::Unknown)
+                out.type = typeFromMeta(f.metaType());
+            // A column of a table: its NOT NULL and AUTOINCREMENT marks.
+            const char* table = sqlite3_column_table_name(stmt, i);
+            const char* column = sqlite3_column_origin_name(stmt, i);
+            int notNull = 0, primaryKey = 0, autoIncrement = 0;
+            if (table && column &&
+                sqlite3_table_column_metadata(sqlite3_db_handle(stmt), sqlite3_column_database_name(stmt, i),
+                                              table, column, nullptr, nullptr, &notNull, &primaryKey,
+                                              &autoIncrement) == SQLITE_OK) {
+                out.nullable = !notNull && !primaryKey;
+                if (autoIncrement && isIntegerType(out.type))
+                    out.type = FieldType::AutoInc;
+            }
+        } else if (!sqlite) {
+            out.type = typeFromPostgres(f.typeID(), f.metaType());
+            out.size = out.type == FieldType::String && f.length() > 0 ? f.length() : 0;
+        } else {
+            out.type = typeFromMeta(f.metaType());
+        }
+    }
+    return fields;
+}
+
+// A database value as a field of the type and kind holds it; NULL as an invalid QVariant. Date
+// texts repeat and building a local date-time is costly, so equal texts (read as one number)
+// share one value of the table.
+QVariant heldValue(FieldType type, ValueKind kind, const QVariant& v, QHash<qint64, QVariant>& dates)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    const int id = v.typeId();
+    // The values that come as the field holds them are taken over as they are.
+    switch (kind) {
+    case ValueKind::Text:
+        if (id == QMetaType::QString)
+            return v;
+        break;
+    case ValueKind::Double:
+        if (id == QMetaType::Double)
+            return v;
+        break;
+    case ValueKind::DateTime:
+        if (id == QMetaType::QString) {
+            const qint64 key = fixedDateTimeKey(*static_cast<const QString*>(v.constData()));
+            if (key < 0)
+                break;
+            auto it = dates.constFind(key);
+            if (it == dates.constEnd()) {
+                if (dates.size() > 65536)
+                    dates.clear();
+                it = dates.insert(key, fromDatabase(type, v));
+            }
+            return *it;
+        }
+        break;
+    default:
+        break;
+    }
+    return fromDatabase(type, v);
+}
+
+// Every table of the schema has the identity key klic: in the rows of one table it is marked so.
+void markKeyField(std::vector<Field>& fields, const QString& sql)
+{
+    if (singleTableOf(sql).isEmpty())
+        return;
+    for (Field& f : fields)
+        if (f.name.compare(KeyName, Qt::CaseInsensitive) == 0 && isIntegerType(f.type)) {
+            f.type = FieldType::AutoInc;
+            f.nullable = false;
+        }
+}
+
 } // namespace
 
 Recordset::Recordset()
@@ -378,152 +468,150 @@ void Recordset::fetch()
             fail(QStringLiteral("Neplatný název tabulky: %1").arg(sql));
         sql = QStringLiteral("select * from ") + sql.trimmed();
     }
-    const bool sqlite = src->dialect() == Dialect::Sqlite;
-    // The same lookups open again and again: their statements are kept by the connection.
-    const std::shared_ptr<QSqlQuery> kept = src->selectKept(sql, parameters_);
-    QSqlQuery& q = *kept;
-    struct Finish {
-        QSqlQuery& query;
-        ~Finish() { query.finish(); }
-    } finish{q};
-    if (!q.isSelect())
-        fail(QStringLiteral("Příkaz nevrátil žádnou sadu záznamů."));
-
-    const QSqlRecord rec = q.record();
-    std::vector<Field> fields(static_cast<size_t>(rec.count()));
-    sqlite3_stmt* stmt = sqlite ? sqliteStatement(q) : nullptr;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
-        Field& out = fields[static_cast<size_t>(i)];
-        out.name = f.name();
-        out.nullable = f.requiredStatus() != QSqlField::Required;
-        const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-        if (decl) {
-            const QString d = QString::fromUtf8(decl);
-            out.type = fieldTypeFromDeclaration(d);
-            out.size = isTextType(out.type) ? sizeFromDeclaration(d) : 0;
-            if (out.type == FieldType::Unknown)
-                out.type = typeFromMeta(f.metaType());
-            // A column of a table: its NOT NULL and AUTOINCREMENT marks.
-            const char* table = sqlite3_column_table_name(stmt, i);
-            const char* column = sqlite3_column_origin_name(stmt, i);
-            int notNull = 0, primaryKey = 0, autoIncrement = 0;
-            if (table && column &&
-                sqlite3_table_column_metadata(sqlite3_db_handle(stmt), sqlite3_column_database_name(stmt, i),
-                                              table, column, nullptr, nullptr, &notNull, &primaryKey,
-                                              &autoIncrement) == SQLITE_OK) {
-                out.nullable = !notNull && !primaryKey;
-                if (autoIncrement && isIntegerType(out.type))
-                    out.type = FieldType::AutoInc;
-            }
-        } else if (!sqlite) {
-            out.type = typeFromPostgres(f.typeID(), f.metaType());
-            out.size = out.type == FieldType::String && f.length() > 0 ? f.length() : 0;
-        } else {
-            out.type = typeFromMeta(f.metaType());
-        }
-    }
+    std::vector<Field> fields;
     std::vector<std::vector<QVariant>> rows;
-    const int n = rec.count();
-    std::vector<ValueKind> kinds(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        kinds[static_cast<size_t>(i)] = valueKindOf(fields[static_cast<size_t>(i)].type);
-    // Date texts repeat; building a local date-time is costly, so equal texts (read as one
-    // number) share one value.
-    QHash<qint64, QVariant> dates;
-    // The database value of column i as the field holds it; NULL as an invalid QVariant.
-    const auto taken = [&](int i, QVariant v) -> QVariant {
-        if (v.isNull() || !v.isValid())
-            return {};
-        const int id = v.typeId();
-        // The values that come as the field holds them are taken over as they are.
-        switch (kinds[static_cast<size_t>(i)]) {
-        case ValueKind::Text:
-            if (id == QMetaType::QString)
-                return v;
-            break;
-        case ValueKind::Double:
-            if (id == QMetaType::Double)
-                return v;
-            break;
-        case ValueKind::DateTime:
-            if (id == QMetaType::QString) {
-                const qint64 key = fixedDateTimeKey(*static_cast<const QString*>(v.constData()));
-                if (key < 0)
-                    break;
-                auto it = dates.constFind(key);
-                if (it == dates.constEnd()) {
-                    if (dates.size() > 65536)
-                        dates.clear();
-                    it = dates.insert(key, fromDatabase(fields[static_cast<size_t>(i)].type, v));
-                }
-                return *it;
-            }
-            break;
-        default:
-            break;
-        }
-        return fromDatabase(fields[static_cast<size_t>(i)].type, v);
-    };
-    // A date text of column i seen before is taken without reading it as a text.
-    const auto takenDate = [&](int i) -> QVariant {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        const qint64 key = bytes ? fixedDateTimeKey(bytes, sqlite3_column_bytes(stmt, i)) : -1;
-        const auto it = key < 0 ? dates.constEnd() : dates.constFind(key);
-        return it != dates.constEnd() ? *it : taken(i, sqliteValue(stmt, i));
-    };
-    if (stmt) {
-        // The rows straight from SQLite, each value as the Qt driver gives it; Qt has stepped
-        // to the first row already.
-        int res = sqlite3_data_count(stmt) > 0 ? SQLITE_ROW : SQLITE_DONE;
-        while (res == SQLITE_ROW) {
-            std::vector<QVariant> values;
-            values.reserve(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                // The common pairs of stored value and field kind go straight in.
-                const int stored = sqlite3_column_type(stmt, i);
-                const ValueKind kind = kinds[static_cast<size_t>(i)];
-                if (stored == SQLITE_NULL)
-                    values.emplace_back();
-                else if (stored == SQLITE_INTEGER && kind == ValueKind::Integer)
-                    values.emplace_back(static_cast<int>(sqlite3_column_int64(stmt, i)));
-                else if (stored == SQLITE_FLOAT && kind == ValueKind::Double)
-                    values.emplace_back(sqlite3_column_double(stmt, i));
-                else if (stored == SQLITE_TEXT && kind == ValueKind::Text)
-                    values.emplace_back(sqliteText(stmt, i));
-                else if (stored == SQLITE_TEXT && kind == ValueKind::DateTime)
-                    values.push_back(takenDate(i));
-                else
-                    values.push_back(taken(i, sqliteValue(stmt, i)));
-            }
-            rows.push_back(std::move(values));
-            res = sqlite3_step(stmt);
-        }
-        if (res != SQLITE_DONE) {
-            sqlite3_reset(stmt);
-            fail(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))));
-        }
-        sqlite3_reset(stmt);
-    } else {
-        while (q.next()) {
+    if (src->dialect() == Dialect::Sqlite) {
+        SqliteRows source(*src, sql, parameters_);
+        fields = source.fields();
+        const int n = static_cast<int>(fields.size());
+        while (source.next()) {
             std::vector<QVariant> values;
             values.reserve(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i)
-                values.push_back(taken(i, q.value(i)));
+                values.push_back(source.value(i));
             rows.push_back(std::move(values));
         }
+    } else {
+        // The same lookups open again and again: their statements are kept by the connection.
+        const std::shared_ptr<QSqlQuery> kept = src->selectKept(sql, parameters_);
+        QSqlQuery& q = *kept;
+        struct Finish {
+            QSqlQuery& query;
+            ~Finish() { query.finish(); }
+        } finish{q};
+        if (!q.isSelect())
+            fail(QStringLiteral("Příkaz nevrátil žádnou sadu záznamů."));
+        fields = describeFields(q, nullptr, false);
+        const int n = static_cast<int>(fields.size());
+        std::vector<ValueKind> kinds;
+        for (const Field& f : fields)
+            kinds.push_back(valueKindOf(f.type));
+        QHash<qint64, QVariant> dates;
+        while (q.next()) {
+            std::vector<QVariant> values;
+            values.reserve(static_cast<size_t>(n));
+            for (size_t i = 0; i < size_t(n); ++i)
+                values.push_back(heldValue(fields[i].type, kinds[i], q.value(int(i)), dates));
+            rows.push_back(std::move(values));
+        }
+        if (q.lastError().isValid())
+            sqlFailure(q);
+        markKeyField(fields, sql);
     }
-    if (q.lastError().isValid())
-        sqlFailure(q);
-    // Every table of the schema has the identity key klic.
-    QString table = singleTableOf(sql);
-    if (!table.isEmpty())
-        for (Field& f : fields)
-            if (f.name.compare(KeyName, Qt::CaseInsensitive) == 0 && isIntegerType(f.type)) {
-                f.type = FieldType::AutoInc;
-                f.nullable = false;
-            }
-    replaceContents(std::move(fields), std::move(rows), std::move(table), src);
+    replaceContents(std::move(fields), std::move(rows), singleTableOf(sql), src);
+}
+
+SqliteRows::SqliteRows(Connection& connection, const QString& sql, const Params& parameters)
+{
+    query_ = connection.selectKept(sql, parameters);
+    stmt_ = sqliteStatement(*query_);
+    if (!query_->isSelect() || !stmt_) {
+        query_->finish();
+        fail(QStringLiteral("Příkaz nevrátil žádnou sadu záznamů."));
+    }
+    fields_ = describeFields(*query_, stmt_, true);
+    kinds_.reserve(fields_.size());
+    for (const Field& f : fields_) {
+        types_.push_back(f.type);
+        kinds_.push_back(valueKindOf(f.type));
+    }
+    markKeyField(fields_, sql);
+}
+
+SqliteRows::~SqliteRows()
+{
+    if (stmt_)
+        sqlite3_reset(stmt_);
+    query_->finish();
+}
+
+bool SqliteRows::next()
+{
+    if (done_)
+        return false;
+    // Qt has stepped to the first row already.
+    const int res =
+        !started_ ? (sqlite3_data_count(stmt_) > 0 ? SQLITE_ROW : SQLITE_DONE) : sqlite3_step(stmt_);
+    started_ = true;
+    if (res == SQLITE_ROW)
+        return true;
+    done_ = true;
+    if (res != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+        sqlite3_reset(stmt_);
+        fail(message);
+    }
+    if (query_->lastError().isValid())
+        sqlFailure(*query_);
+    return false;
+}
+
+int SqliteRows::storedType(int i) const
+{
+    return sqlite3_column_type(stmt_, i);
+}
+
+QString SqliteRows::text(int i) const
+{
+    return sqliteText(stmt_, i);
+}
+
+QByteArrayView SqliteRows::bytes(int i) const
+{
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return utf8 ? QByteArrayView(utf8, sqlite3_column_bytes(stmt_, i)) : QByteArrayView();
+}
+
+int SqliteRows::whole(int i) const
+{
+    return static_cast<int>(sqlite3_column_int64(stmt_, i));
+}
+
+double SqliteRows::real(int i) const
+{
+    return sqlite3_column_double(stmt_, i);
+}
+
+QVariant SqliteRows::value(int i)
+{
+    // The common pairs of stored value and field kind go straight in.
+    const int stored = sqlite3_column_type(stmt_, i);
+    const ValueKind kind = kinds_[static_cast<size_t>(i)];
+    if (stored == SQLITE_NULL)
+        return {};
+    if (stored == SQLITE_INTEGER && kind == ValueKind::Integer)
+        return QVariant(whole(i));
+    if (stored == SQLITE_FLOAT && kind == ValueKind::Double)
+        return QVariant(real(i));
+    if (stored == SQLITE_TEXT && kind == ValueKind::Text)
+        return QVariant(text(i));
+    if (stored == SQLITE_TEXT && kind == ValueKind::DateTime)
+        return takenDate(i);
+    return taken(i, sqliteValue(stmt_, i));
+}
+
+QVariant SqliteRows::taken(int i, const QVariant& v)
+{
+    return heldValue(types_[static_cast<size_t>(i)], kinds_[static_cast<size_t>(i)], v, dates_);
+}
+
+// A date text of column i seen before is taken without reading it as a text.
+QVariant SqliteRows::takenDate(int i)
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    const qint64 key = bytes ? fixedDateTimeKey(bytes, sqlite3_column_bytes(stmt_, i)) : -1;
+    const auto it = key < 0 ? dates_.constEnd() : dates_.constFind(key);
+    return it != dates_.constEnd() ? *it : taken(i, sqliteValue(stmt_, i));
 }
 
 void Recordset::openWith(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows)

@@ -17,6 +17,9 @@
 #include <memory>
 #include <vector>
 
+class QSqlQuery;
+struct sqlite3_stmt;
+
 namespace vx::ado {
 
 enum class RecordsetState { Closed, Browse, Edit, Insert };
@@ -220,6 +223,51 @@ private:
     std::vector<QString> insertParams_;
     // Column numbers of the names asked for (-1 for none); emptied with the columns.
     mutable QHash<QString, int> fieldLookup_;
+};
+
+// The rows of one SELECT on a SQLite database, read straight from its statement: the columns
+// described and each value given as a recordset opened on the same command holds it. Failures
+// throw Error as the recordset's open does.
+class SqliteRows {
+public:
+    // Runs the command through the connection's kept statements.
+    SqliteRows(Connection& connection, const QString& sql, const Params& parameters = {});
+    ~SqliteRows();
+    SqliteRows(const SqliteRows&) = delete;
+    SqliteRows& operator=(const SqliteRows&) = delete;
+
+    const std::vector<Field>& fields() const { return fields_; }
+    // To the next row (the first at the first call); false past the last one.
+    bool next();
+
+    // Of column i of the current row: SQLite's storage class, and the value as the recordset
+    // holds it (NULL as an invalid QVariant).
+    int storedType(int i) const;
+    QVariant value(int i);
+    // The current row's value of column i read as the storage class says, for the pairs where
+    // the recordset holds it unchanged: a text of a text field, a whole number of a whole-number
+    // field, a real number of a real-number field.
+    QString text(int i) const;
+    // The UTF-8 bytes of a text.
+    QByteArrayView bytes(int i) const;
+    int whole(int i) const;
+    double real(int i) const;
+    ValueKind kind(int i) const { return kinds_[static_cast<size_t>(i)]; }
+
+private:
+    QVariant taken(int i, const QVariant& v);
+    QVariant takenDate(int i);
+
+    std::shared_ptr<QSqlQuery> query_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<Field> fields_;
+    // The types the values are read by (before the key column is marked) and their kinds.
+    std::vector<FieldType> types_;
+    std::vector<ValueKind> kinds_;
+    // Equal date texts share one value.
+    QHash<qint64, QVariant> dates_;
+    bool started_ = false;
+    bool done_ = false;
 };
 
 } // namespace vx::ado

@@ -109,14 +109,24 @@ TDistribution::~TDistribution() = default;
 
 TRouteStop* TDistribution::CreateStop()
 {
-    stopPool_.push_back(std::make_unique<TRouteStop>());
+    return AdoptStop(std::make_unique<TRouteStop>());
+}
+
+TRouteStop* TDistribution::AdoptStop(std::unique_ptr<TRouteStop> made)
+{
+    stopPool_.push_back(std::move(made));
     stopPool_.back()->id = TakeNumber();
     return stopPool_.back().get();
 }
 
 TRoute* TDistribution::CreateRoute()
 {
-    routePool_.push_back(std::make_unique<TRoute>());
+    return AdoptRoute(std::make_unique<TRoute>());
+}
+
+TRoute* TDistribution::AdoptRoute(std::unique_ptr<TRoute> made)
+{
+    routePool_.push_back(std::move(made));
     routePool_.back()->id = TakeNumber();
     return routePool_.back().get();
 }
@@ -132,7 +142,12 @@ void TDistribution::DestroyRoute(TRoute* route)
 
 TPolozkaDokladu* TDistribution::CreateLine()
 {
-    linePool_.push_back(std::make_unique<TPolozkaDokladu>());
+    return AdoptLine(std::make_unique<TPolozkaDokladu>());
+}
+
+TPolozkaDokladu* TDistribution::AdoptLine(std::unique_ptr<TPolozkaDokladu> made)
+{
+    linePool_.push_back(std::move(made));
     linePool_.back()->id = TakeNumber();
     return linePool_.back().get();
 }
@@ -163,19 +178,17 @@ void collectStop(TRouteStop* stop, std::vector<const void*>& objects)
     if (!stop)
         return;
     objects.push_back(stop);
-    for (TPolozkaDokladu* line : stop->lines->Items())
-        objects.push_back(line);
+    stop->lines->ForEachItem([&objects](TPolozkaDokladu* line) { objects.push_back(line); });
 }
 
 void collectRoutes(TRouteList& routes, std::vector<const void*>& objects)
 {
-    for (TRoute* route : routes.Items()) {
+    routes.ForEachItem([&objects](TRoute* route) {
         if (!route)
-            continue;
+            return;
         objects.push_back(route);
-        for (TRouteStop* stop : route->stops->Items())
-            collectStop(stop, objects);
-    }
+        route->stops->ForEachItem([&objects](TRouteStop* stop) { collectStop(stop, objects); });
+    });
     routes.DeleteAll();
 }
 
@@ -194,8 +207,7 @@ void TDistribution::ClearPlan()
     collectRoutes(Routes, objects);
     collectRoutes(Detours1, objects);
     collectRoutes(Detours2, objects);
-    for (TRouteStop* stop : Requests.Items())
-        collectStop(stop, objects);
+    Requests.ForEachItem([&objects](TRouteStop* stop) { collectStop(stop, objects); });
     Requests.DeleteAll();
     freeObjects(std::move(objects));
 }

@@ -39,6 +39,10 @@ public:
     TRoute* CreateRoute();
     TPolozkaDokladu* CreateLine();
     TCar* CreateCar(); // numbered by the caller: a vehicle takes the number of its list
+    // An object made elsewhere: the distribution takes it over and numbers it as Create* does.
+    TRouteStop* AdoptStop(std::unique_ptr<TRouteStop> made);
+    TRoute* AdoptRoute(std::unique_ptr<TRoute> made);
+    TPolozkaDokladu* AdoptLine(std::unique_ptr<TPolozkaDokladu> made);
     // Frees a route made by CreateRoute; no list may hold it any more. Other routes: nothing.
     void DestroyRoute(TRoute* route);
 

@@ -167,6 +167,21 @@ public:
         return cursor_ ? cursor_->item : nullptr;
     }
 
+    // Calls Visit for each item in chain order, without moving the cursor.
+    template <typename F> void ForEachItem(F&& Visit) const
+    {
+        for (Node* n = head_; n; n = n->next)
+            Visit(n->item);
+    }
+    // The number of nodes, without moving the cursor.
+    int Length() const
+    {
+        int n = 0;
+        for (Node* node = head_; node; node = node->next)
+            ++n;
+        return n;
+    }
+
     // The items in chain order, without moving the cursor.
     std::vector<T*> Items() const
     {

@@ -627,6 +627,9 @@ public:
     // The grouped rows of the load under way; null outside a load.
     struct TLoadState;
     TLoadState* Loading = nullptr;
+    // The load reads the tables of a SQLite firm file straight from their statements; off, it
+    // reads them through the data layer's datasets as on other databases.
+    bool DirectPlanReading = true;
 
     // ---- Route measuring (vexmain/planmap/TMDIChildRoutes.cpp) ----
     // Tidies the memo's itinerary lines in place; returns the empty text.

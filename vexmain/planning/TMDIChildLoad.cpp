@@ -3,14 +3,18 @@
 // (fapol) with their restriction links; requests whose document has vanished are dropped when
 // the planning settings ask for it. Objects the load or a new plan discards are freed.
 //
-// The stop and goods-line rows are walked once and grouped by route and by stop; each route
-// then reads only its own rows. Ids follow the reading order: a route, each of its stops
-// followed by that stop's goods lines, the next route, and the requests last.
+// The three tables are read into objects before the plan is replaced: on a SQLite firm file
+// straight from the statements, elsewhere through the data layer's datasets, each value as the
+// data layer gives it. The stop and goods-line rows are grouped by route and by stop; the
+// objects are then numbered in the plan's order: a route, each of its stops followed by that
+// stop's goods lines, the next route, and the requests last.
 
 #include "vexmain/planning/TMDIChild.h"
 
 #include "platform/ado/Error.h"
+#include "platform/ado/Recordset.h"
 #include "platform/win/MessageBox.h"
+#include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
@@ -31,7 +35,11 @@
 #include <QSet>
 #include <QTabWidget>
 
-#include <deque>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,9 +67,54 @@ TADODataSet* DataSet(const QString& Handle)
     return MainManager->DataVexlor->DataSetsList->GetDataSet(Handle);
 }
 
-// Reads columns of the current row of one dataset as the data layer gives them, each column
-// looked up once.
-class TRowReader {
+// The columns a reader is asked for, each looked up once. They are asked for in the same order
+// row after row: the one after the last found is tried first. A column found is used before the
+// next one is asked for.
+template <typename TColumn> class TColumnCursor {
+public:
+    template <typename Describe> const TColumn& Find(const char* Column, Describe&& Described)
+    {
+        if (Next < Columns.size() && Columns[Next].Name == Column)
+            return Columns[Next++];
+        size_t at = 0;
+        while (at < Columns.size() && Columns[at].Name != Column)
+            ++at;
+        if (at == Columns.size())
+            Columns.push_back(Described(Column));
+        Next = at + 1;
+        return Columns[at];
+    }
+
+private:
+    std::vector<TColumn> Columns;
+    size_t Next = 0;
+};
+
+// The readings every row reader offers, built on its Value and on Text.
+template <typename Reader> class TRowReadings {
+public:
+    double Real(const char* Column) { return Self().Value(Column).toDouble(); }
+    // A date-time column as a day count with the time as the fraction; whole days are kept.
+    double Moment(const char* Column) { return MomentOf(Self().Value(Column)); }
+    static double MomentOf(const QVariant& Value)
+    {
+        if (Value.typeId() == QMetaType::QDateTime)
+            return vx::engine::dayCount(Value.toDateTime()).value_or(0.0);
+        return Value.toDouble();
+    }
+    // No position on the map is written "0".
+    QString Coordinate(const char* Column)
+    {
+        const QString text = Self().Text(Column);
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    }
+
+private:
+    Reader& Self() { return static_cast<Reader&>(*this); }
+};
+
+// Reads columns of the current row of one dataset as the data layer gives them.
+class TRowReader : public TRowReadings<TRowReader> {
 public:
     explicit TRowReader(const QString& Handle) : Handle(Handle), Rows(DataSet(Handle)) {}
 
@@ -81,21 +134,6 @@ public:
             if (const QVariant* v = Stored(c); v && v->typeId() == QMetaType::Int)
                 return *static_cast<const int*>(v->constData());
         return ValueOf(c).toInt();
-    }
-    double Real(const char* Column) { return Value(Column).toDouble(); }
-    // A date-time column as a day count with the time as the fraction; whole days are kept.
-    double Moment(const char* Column)
-    {
-        const QVariant value = Value(Column);
-        if (value.typeId() == QMetaType::QDateTime)
-            return vx::engine::dayCount(value.toDateTime()).value_or(0.0);
-        return value.toDouble();
-    }
-    // No position on the map is written "0".
-    QString Coordinate(const char* Column)
-    {
-        const QString text = Text(Column);
-        return text.isEmpty() ? QStringLiteral("0") : text;
     }
     TADODataSet* Set() const { return Rows; }
 
@@ -123,20 +161,9 @@ private:
         // What the direct read does not serve, the data layer reads (and reports).
         return MainManager->GetFieldValue(Handle, QString::fromLatin1(c.Name));
     }
-
-    // The columns are read in the same order row after row: the one after the last found is
-    // tried first.
     const TColumn& Find(const char* Column)
     {
-        if (Next < Columns.size() && Columns[Next].Name == Column)
-            return Columns[Next++];
-        size_t at = 0;
-        while (at < Columns.size() && Columns[at].Name != Column)
-            ++at;
-        if (at == Columns.size())
-            Columns.push_back(Describe(Column));
-        Next = at + 1;
-        return Columns[at];
+        return Columns.Find(Column, [this](const char* Name) { return Describe(Name); });
     }
     TColumn Describe(const char* Column) const
     {
@@ -169,9 +196,118 @@ private:
 
     QString Handle;
     TADODataSet* Rows;
-    // Kept in a deque: a column found stays where it is while others are added.
-    std::deque<TColumn> Columns;
-    size_t Next = 0;
+    TColumnCursor<TColumn> Columns;
+};
+
+// Reads columns of the current row of a SELECT on a SQLite firm file straight from its
+// statement, each value as the data layer gives it for a dataset opened on the same command.
+class TStatementReader : public TRowReadings<TStatementReader> {
+public:
+    explicit TStatementReader(vx::ado::SqliteRows& Rows) : Rows(Rows) {}
+
+    // Whether the data layer reads every column of the command.
+    bool Readable() const
+    {
+        for (const vx::ado::Field& f : Rows.fields())
+            if (!TADODataSetsList::ReadableType(f.type))
+                return false;
+        return true;
+    }
+    bool Next() { return Rows.next(); }
+
+    QVariant Value(const char* Column) { return ValueOf(Find(Column)); }
+    QString Text(const char* Column)
+    {
+        const TColumn& c = Find(Column);
+        if (c.Index < 0 || Rows.storedType(c.Index) != SQLITE_TEXT ||
+            Rows.kind(c.Index) != vx::ado::ValueKind::Text)
+            return ValueOf(c).toString();
+        // Texts repeat down a column (places, units, hours): an equal one shares the last text.
+        const QByteArrayView bytes = Rows.bytes(c.Index);
+        if (!c.LastText.isNull() && c.LastText == bytes)
+            return c.LastString;
+        c.LastString = Rows.text(c.Index);
+        c.LastText.resize(bytes.size());
+        std::memcpy(c.LastText.data(), bytes.data(), size_t(bytes.size()));
+        return c.LastString;
+    }
+    int Whole(const char* Column)
+    {
+        const TColumn& c = Find(Column);
+        if (c.Index >= 0 && Rows.storedType(c.Index) == SQLITE_INTEGER &&
+            Rows.kind(c.Index) == vx::ado::ValueKind::Integer)
+            return Rows.whole(c.Index);
+        return ValueOf(c).toInt();
+    }
+    double Real(const char* Column)
+    {
+        const TColumn& c = Find(Column);
+        if (c.Index >= 0) {
+            const int stored = Rows.storedType(c.Index);
+            const vx::ado::ValueKind kind = Rows.kind(c.Index);
+            if (stored == SQLITE_FLOAT && kind == vx::ado::ValueKind::Double)
+                return Rows.real(c.Index);
+            if (stored == SQLITE_INTEGER && kind == vx::ado::ValueKind::Integer)
+                return Rows.whole(c.Index);
+        }
+        return ValueOf(c).toDouble();
+    }
+    // Dates repeat down a column: the day count of the last date text is kept.
+    double Moment(const char* Column)
+    {
+        const TColumn& c = Find(Column);
+        if (c.Index < 0 || Rows.storedType(c.Index) != SQLITE_TEXT ||
+            Rows.kind(c.Index) != vx::ado::ValueKind::DateTime)
+            return MomentOf(ValueOf(c));
+        const QByteArrayView text = Rows.bytes(c.Index);
+        if (!c.LastText.isNull() && c.LastText == text)
+            return c.LastMoment;
+        c.LastMoment = MomentOf(ValueOf(c));
+        c.LastText.resize(text.size());
+        std::memcpy(c.LastText.data(), text.data(), size_t(text.size()));
+        return c.LastMoment;
+    }
+
+private:
+    struct TColumn {
+        const char* Name = nullptr;
+        int Index = -1;
+        vx::ado::FieldType Type = vx::ado::FieldType::Unknown;
+        // What the data layer gives for NULL.
+        QVariant Null;
+        // The last text read (its bytes), and the text or the day count it gave.
+        mutable QByteArray LastText;
+        mutable QString LastString;
+        mutable double LastMoment = 0;
+    };
+
+    QVariant ValueOf(const TColumn& c)
+    {
+        if (c.Index < 0)
+            return {};
+        const QVariant v = Rows.value(c.Index);
+        return !v.isValid() || v.isNull() ? c.Null : TADODataSetsList::FieldVariant(v, c.Type);
+    }
+    const TColumn& Find(const char* Column)
+    {
+        return Columns.Find(Column, [this](const char* Name) { return Describe(Name); });
+    }
+    TColumn Describe(const char* Column) const
+    {
+        TColumn c;
+        c.Name = Column;
+        const std::vector<vx::ado::Field>& fields = Rows.fields();
+        for (size_t i = 0; i < fields.size() && c.Index < 0; ++i)
+            if (fields[i].name.compare(QLatin1String(Column), Qt::CaseInsensitive) == 0) {
+                c.Index = int(i);
+                c.Type = fields[i].type;
+                c.Null = TADODataSetsList::FieldVariant(vx::ado::emptyValue(c.Type), c.Type);
+            }
+        return c;
+    }
+
+    vx::ado::SqliteRows& Rows;
+    TColumnCursor<TColumn> Columns;
 };
 
 void OpenDataSet(const QString& Handle, const QString& Sql)
@@ -183,41 +319,7 @@ void OpenDataSet(const QString& Handle, const QString& Sql)
     MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
 }
 
-// The rows of the open dataset by the whole number of one column, in the dataset's order.
-QHash<int, std::vector<vx::ado::Bookmark>> GroupRows(const QString& Handle, const char* Column,
-                                                     std::vector<int>* Order = nullptr)
-{
-    QHash<int, std::vector<vx::ado::Bookmark>> groups;
-    TRowReader reader(Handle);
-    TADODataSet* rows = reader.Set();
-    if (!rows || !rows->active())
-        return groups;
-    const int n = MainManager->RecordCount(Handle).toInt();
-    MainManager->First(Handle);
-    for (int i = 0; i < n; ++i) {
-        const int key = reader.Whole(Column);
-        auto it = groups.find(key);
-        if (it == groups.end()) {
-            it = groups.insert(key, {});
-            if (Order)
-                Order->push_back(key);
-        }
-        it->push_back(rows->bookmark());
-        MainManager->Next(Handle);
-    }
-    return groups;
-}
-
-// The rows of a group; none for a key without rows.
-const std::vector<vx::ado::Bookmark>* RowsOf(const QHash<int, std::vector<vx::ado::Bookmark>>& Groups,
-                                             int Key)
-{
-    static const std::vector<vx::ado::Bookmark> none;
-    const auto it = Groups.constFind(Key);
-    return it == Groups.constEnd() ? &none : &*it;
-}
-
-void ReadRouteRow(TRowReader& H, TRoute* Route)
+template <typename Reader> void ReadRouteRow(Reader& H, TRoute* Route)
 {
     Route->name = H.Text("name");
     Route->car = H.Text("car");
@@ -251,7 +353,7 @@ void ReadRouteRow(TRowReader& H, TRoute* Route)
     Route->klic = H.Whole("klic");
 }
 
-void ReadStopRow(TRowReader& H, TRouteStop* Stop)
+template <typename Reader> void ReadStopRow(Reader& H, TRouteStop* Stop)
 {
     Stop->firma = H.Text("firma");
     Stop->name = H.Text("name");
@@ -294,7 +396,7 @@ void ReadStopRow(TRowReader& H, TRouteStop* Stop)
     Stop->klic = H.Whole("klic");
 }
 
-void ReadLineRow(TRowReader& H, TPolozkaDokladu* Line)
+template <typename Reader> void ReadLineRow(Reader& H, TPolozkaDokladu* Line)
 {
     Line->idfa = H.Whole("idfa");
     Line->idzbozi = 0;
@@ -313,18 +415,83 @@ void ReadLineRow(TRowReader& H, TPolozkaDokladu* Line)
 
 } // namespace
 
+namespace {
+
+// Reads the rows of one SELECT of the load, handing the reader of each row to Read: straight
+// from the statement on a SQLite firm file, otherwise (or where the statement cannot serve)
+// through a dataset of the handle, which reports what fails as the data layer does; Direct off
+// takes the dataset everywhere. Restart forgets the rows read before a statement failed. Routes
+// counts the rows as the route table is counted even where the dataset could not open.
+template <typename Read, typename Forget>
+void ReadRows(const QString& Handle, const QString& Sql, bool Routes, bool Direct, Read&& Row,
+              Forget&& Restart)
+{
+    TADOConnection* connection =
+        Direct ? MainManager->DataVexlor->ConnectionsList->GetConnection(FirmConnection) : nullptr;
+    if (connection && connection->isOpen() && connection->dialect() == vx::ado::Dialect::Sqlite) {
+        try {
+            vx::ado::SqliteRows rows(*connection, Sql);
+            TStatementReader reader(rows);
+            if (reader.Readable()) {
+                // What an earlier load left under the handle goes as the dataset would.
+                MainManager->DeleteDataSet(Handle);
+                while (reader.Next()) {
+                    vx::planning::PumpEvents();
+                    Row(reader);
+                }
+                return;
+            }
+        } catch (const vx::ado::Error&) {
+            // The dataset below runs the command again and reports the failure.
+            Restart();
+        }
+    }
+    OpenDataSet(Handle, Sql);
+    TRowReader reader(Handle);
+    TADODataSet* set = reader.Set();
+    if (Routes)
+        MainManager->First(Handle);
+    else if (!set || !set->active()) {
+        MainManager->DeleteDataSet(Handle);
+        return;
+    }
+    const int n = MainManager->RecordCount(Handle).toInt();
+    if (!Routes)
+        MainManager->First(Handle);
+    for (int i = 0; i < n; ++i) {
+        vx::planning::PumpEvents();
+        Row(reader);
+        MainManager->Next(Handle);
+    }
+    MainManager->DeleteDataSet(Handle);
+}
+
+// The row numbers of a group; none for a key without rows.
+const std::vector<int>& RowsOf(const QHash<int, std::vector<int>>& Groups, int Key)
+{
+    static const std::vector<int> none;
+    const auto it = Groups.constFind(Key);
+    return it == Groups.constEnd() ? none : *it;
+}
+
+} // namespace
+
 struct TMDIChild::TLoadState {
-    // Stop rows by idtrasa and goods-line rows by idstop, each in the dataset's order.
-    QHash<int, std::vector<vx::ado::Bookmark>> Stops;
-    QHash<int, std::vector<vx::ado::Bookmark>> Lines;
+    // The rows read, in the tables' order; an object leaves its place when the plan takes it.
+    std::vector<std::unique_ptr<TRoute>> Routes;
+    std::vector<std::unique_ptr<TRouteStop>> Stops;
+    std::vector<std::unique_ptr<TPolozkaDokladu>> Lines;
+    // The keys that more than one stop row has.
+    QSet<int> SharedStopKeys;
+    // Stop rows by idtrasa and goods-line rows by idstop, each in the table's order.
+    QHash<int, std::vector<int>> StopsOf;
+    QHash<int, std::vector<int>> LinesOf;
     // The idtrasa values in the order they first occur.
     std::vector<int> RouteKeys;
     // Stops the document check took out in the last ReadStops.
     std::vector<TRouteStop*> Dropped;
     // A document check could not run: the check is off for the rest of the load.
     bool Unverified = false;
-    // The readers of the stop and goods-line rows.
-    std::optional<TRowReader> StopRows, LineRows;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -415,39 +582,73 @@ void TMDIChild::LoadDistribution(int PlanId)
     OpenPlanId = PlanId;
     io->CloseRestrictionsWindow();
 
-    // 5.
+    // 5. to 7. The plan shown is freed first: its memory serves the objects read.
+    Distribution->ClearPlan();
+    Distribution->NumberCounter = 0;
     const QString plan = QString::number(PlanId);
     const QString stopsHandle = DistributionName;
-    OpenDataSet(RoutesHandle,
-                QStringLiteral("select %1 from roztrasy where idrozvoz=%2").arg(RouteColumns, plan));
-    OpenDataSet(
-        stopsHandle,
-        QStringLiteral("select %1 from rozstop where idrozvoz=%2 order by poradi").arg(StopColumns, plan));
-    OpenDataSet(LinesHandle, QStringLiteral("select %1 from fapol where idrozvoz=%2").arg(LineColumns, plan));
     TLoadState state;
-    state.Stops = GroupRows(stopsHandle, "idtrasa", &state.RouteKeys);
-    state.Lines = GroupRows(LinesHandle, "idstop");
+    ReadRows(
+        RoutesHandle, QStringLiteral("select %1 from roztrasy where idrozvoz=%2").arg(RouteColumns, plan),
+        true, DirectPlanReading,
+        [&state](auto& row) {
+            state.Routes.push_back(std::make_unique<TRoute>());
+            ReadRouteRow(row, state.Routes.back().get());
+        },
+        [&state] { state.Routes.clear(); });
+    ReadRows(
+        stopsHandle,
+        QStringLiteral("select %1 from rozstop where idrozvoz=%2 order by poradi").arg(StopColumns, plan),
+        false, DirectPlanReading,
+        [&state](auto& row) {
+            const int route = row.Whole("idtrasa");
+            auto it = state.StopsOf.find(route);
+            if (it == state.StopsOf.end()) {
+                it = state.StopsOf.insert(route, {});
+                state.RouteKeys.push_back(route);
+            }
+            it->push_back(int(state.Stops.size()));
+            state.Stops.push_back(std::make_unique<TRouteStop>());
+            ReadStopRow(row, state.Stops.back().get());
+        },
+        [&state] {
+            state.Stops.clear();
+            state.StopsOf.clear();
+            state.RouteKeys.clear();
+        });
+    ReadRows(
+        LinesHandle, QStringLiteral("select %1 from fapol where idrozvoz=%2").arg(LineColumns, plan), false,
+        DirectPlanReading,
+        [&state](auto& row) {
+            state.LinesOf[row.Whole("idstop")].push_back(int(state.Lines.size()));
+            state.Lines.push_back(std::make_unique<TPolozkaDokladu>());
+            ReadLineRow(row, state.Lines.back().get());
+        },
+        [&state] {
+            state.Lines.clear();
+            state.LinesOf.clear();
+        });
+    std::vector<int> stopKeys;
+    stopKeys.reserve(state.Stops.size());
+    for (const auto& stop : state.Stops)
+        stopKeys.push_back(stop->klic);
+    std::sort(stopKeys.begin(), stopKeys.end());
+    for (size_t i = 1; i < stopKeys.size(); ++i)
+        if (stopKeys[i] == stopKeys[i - 1])
+            state.SharedStopKeys.insert(stopKeys[i]);
     QHash<qint64, std::vector<int>> codes;
     if (ReadPlanRestrictionCodes(PlanId, codes))
         PlanCodes = &codes;
-    state.StopRows.emplace(stopsHandle);
-    state.LineRows.emplace(LinesHandle);
     Loading = &state;
 
-    // 6. and 7.
-    MainManager->First(RoutesHandle);
-    const int n = MainManager->RecordCount(RoutesHandle).toInt();
-    Distribution->ClearPlan();
-    Distribution->NumberCounter = 0;
+    const int n = int(state.Routes.size());
 
     // 8.
     QSet<int> routeKeys;
-    TRowReader routeRows(RoutesHandle);
     for (int i = 1; i <= n; ++i) {
         if (vx::planning::PumpEvents() && counter)
             counter->setText(QStringLiteral("%1/%2").arg(i).arg(n));
-        TRoute* route = Distribution->CreateRoute();
-        ReadRouteRow(routeRows, route);
+        TRoute* route = Distribution->AdoptRoute(std::move(state.Routes[size_t(i - 1)]));
         Distribution->Routes.Append(route, QString::number(route->id));
         if (route->klic != 0 && !routeKeys.contains(route->klic)) {
             routeKeys.insert(route->klic);
@@ -459,11 +660,9 @@ void TMDIChild::LoadDistribution(int PlanId)
             }
         }
         LoadStoredRestrictions(route, route->klic, StoredRouteSource);
-        MainManager->Next(RoutesHandle);
     }
 
     // 9. The requests, then the rows of routes that are not in the plan, as requests too.
-    MainManager->DeleteDataSet(RoutesHandle);
     state.Dropped.clear();
     ReadStops(&Distribution->Requests, stopsHandle, 0, counter);
     const int requests = Distribution->Requests.Count();
@@ -483,8 +682,6 @@ void TMDIChild::LoadDistribution(int PlanId)
     FillRouteList(0, 0, 0);
 
     // 11.
-    MainManager->DeleteDataSet(LinesHandle);
-    MainManager->DeleteDataSet(stopsHandle);
     io->CloseProgressWindow(progress);
     if (mainWindow)
         mainWindow->setEnabled(true);
@@ -523,27 +720,32 @@ void TMDIChild::ReadStops(TRouteStopList* List, const QString& Handle, int Route
 {
     if (!MainManager || !Distribution || !List)
         return;
-    std::optional<TRowReader> own;
-    TRowReader& reader = Loading && Loading->StopRows ? *Loading->StopRows : own.emplace(Handle);
-    TADODataSet* rows = reader.Set();
-    // Inside a load only the rows of the route are visited; otherwise the whole set.
-    const std::vector<vx::ado::Bookmark>* marks = Loading ? RowsOf(Loading->Stops, RouteKey) : nullptr;
-    const int n = Loading ? int(marks->size()) : MainManager->RecordCount(Handle).toInt();
+    // Inside a load the stops of the route come from the rows read; otherwise the whole dataset
+    // is walked.
+    const std::vector<int>* rows = Loading ? &RowsOf(Loading->StopsOf, RouteKey) : nullptr;
+    std::optional<TRowReader> reader;
+    if (!Loading)
+        reader.emplace(Handle);
+    const int n = Loading ? int(rows->size()) : MainManager->RecordCount(Handle).toInt();
     if (!Loading)
         MainManager->First(Handle);
     for (int i = 0; i < n; ++i) {
         if (vx::planning::PumpEvents() && Label)
             Label->setText(QStringLiteral("%1/%2").arg(i + 1).arg(n));
+        TRouteStop* stop = nullptr;
         if (Loading) {
-            if (!rows)
-                break;
-            rows->gotoBookmark((*marks)[size_t(i)]);
-        } else if (reader.Whole("idtrasa") != RouteKey) {
+            // Each route's rows are taken once.
+            std::unique_ptr<TRouteStop>& made = Loading->Stops[size_t((*rows)[size_t(i)])];
+            if (!made)
+                continue;
+            stop = Distribution->AdoptStop(std::move(made));
+        } else if (reader->Whole("idtrasa") != RouteKey) {
             MainManager->Next(Handle);
             continue;
+        } else {
+            stop = Distribution->CreateStop();
+            ReadStopRow(*reader, stop);
         }
-        TRouteStop* stop = Distribution->CreateStop();
-        ReadStopRow(reader, stop);
         List->Append(stop, QString::number(stop->id));
         ReadRequestItems(stop->lines.get(), stop->klic);
         LoadStoredRestrictions(stop, stop->klic, StoredStopSource);
@@ -569,12 +771,11 @@ void TMDIChild::ReadRequestItems(TPolozkaDokladuList* List, int StopKey)
 {
     if (!MainManager || !Distribution || !List)
         return;
-    std::optional<TRowReader> local;
-    TRowReader& reader = Loading && Loading->LineRows ? *Loading->LineRows : local.emplace(LinesHandle);
-    TADODataSet* rows = reader.Set();
-    const std::vector<vx::ado::Bookmark>* own = Loading ? RowsOf(Loading->Lines, StopKey) : nullptr;
-    int n = own ? int(own->size()) : 0;
+    const std::vector<int>* rows = Loading ? &RowsOf(Loading->LinesOf, StopKey) : nullptr;
+    std::optional<TRowReader> reader;
+    int n = rows ? int(rows->size()) : 0;
     if (!Loading) {
+        reader.emplace(LinesHandle);
         MainManager->SetDataSetProperty(LinesHandle, QStringLiteral("Filter"),
                                         QStringLiteral("idstop=") + QString::number(StopKey));
         MainManager->SetDataSetProperty(LinesHandle, QStringLiteral("Filtered"), QStringLiteral("1"));
@@ -582,13 +783,17 @@ void TMDIChild::ReadRequestItems(TPolozkaDokladuList* List, int StopKey)
         n = MainManager->RecordCount(LinesHandle).toInt();
     }
     for (int i = 0; i < n; ++i) {
+        TPolozkaDokladu* line = nullptr;
         if (Loading) {
-            if (!rows)
-                break;
-            rows->gotoBookmark((*own)[size_t(i)]);
+            // The lines of a stop key that more than one stop row has are copied to each.
+            std::unique_ptr<TPolozkaDokladu>& made = Loading->Lines[size_t((*rows)[size_t(i)])];
+            line = Distribution->AdoptLine(Loading->SharedStopKeys.contains(StopKey)
+                                               ? std::make_unique<TPolozkaDokladu>(*made)
+                                               : std::move(made));
+        } else {
+            line = Distribution->CreateLine();
+            ReadLineRow(*reader, line);
         }
-        TPolozkaDokladu* line = Distribution->CreateLine();
-        ReadLineRow(reader, line);
         List->Add(line, QString::number(line->id));
         if (!Loading)
             MainManager->Next(LinesHandle);

@@ -5,7 +5,7 @@
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 
-#include <QCryptographicHash>
+#include <QHash>
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +16,8 @@ namespace vx::planning {
 namespace {
 
 // Digests each value's bytes as the machine holds them (the digest is only compared within one
-// run); a text as its length and UTF-16 units, a null text with the length 0xFFFFFFFF.
+// run); a text as its length and UTF-16 units, a null text with the length 0xFFFFFFFF. The
+// digest is two chains of Qt's seeded hash over the bytes, each block seeding the next.
 class TFieldBytes {
 public:
     template <typename T> TFieldBytes& operator<<(T Value) requires std::is_arithmetic_v<T>
@@ -34,7 +35,7 @@ public:
         if (Used + size > sizeof Buffer)
             Flush();
         if (size > sizeof Buffer) {
-            Digest.addData(QByteArrayView(reinterpret_cast<const char*>(Text.utf16()), qsizetype(size)));
+            Add(Text.utf16(), size);
         } else {
             std::memcpy(Buffer + Used, Text.constData(), size);
             Used += size;
@@ -44,17 +45,24 @@ public:
     QByteArray Result()
     {
         Flush();
-        return Digest.result();
+        QByteArray out(qsizetype(sizeof Chains), Qt::Uninitialized);
+        std::memcpy(out.data(), Chains, sizeof Chains);
+        return out;
     }
 
 private:
     void Flush()
     {
-        Digest.addData(QByteArrayView(Buffer, qsizetype(Used)));
+        Add(Buffer, Used);
         Used = 0;
     }
+    void Add(const void* Bytes, size_t Size)
+    {
+        Chains[0] = qHashBits(Bytes, Size, Chains[0] ^ 0x9E3779B97F4A7C15ULL);
+        Chains[1] = qHashBits(Bytes, Size, Chains[1] ^ 0x6A09E667F3BCC909ULL);
+    }
 
-    QCryptographicHash Digest{QCryptographicHash::Blake2b_256};
+    size_t Chains[2] = {1, 2};
     char Buffer[4096];
     size_t Used = 0;
 };
@@ -82,10 +90,8 @@ void putStop(TFieldBytes& out, const TRouteStop& s)
         << s.pasmo << s.pozn << s.datporizeni << s.datrozvozu << s.datdokonceni << s.cisloobjednavky
         << s.cislosmlouvy << s.namemapod << s.idxod << s.idyod << s.kccelkem << s.zplatby << s.klic;
     putCodes(out, s);
-    const std::vector<TPolozkaDokladu*> lines = s.lines->Items();
-    out << int(lines.size());
-    for (const TPolozkaDokladu* l : lines)
-        putLine(out, *l);
+    out << s.lines->Length();
+    s.lines->ForEachItem([&out](const TPolozkaDokladu* l) { putLine(out, *l); });
 }
 
 } // namespace
@@ -102,10 +108,8 @@ QByteArray PlanFingerprint(const TDistribution& d)
             << r->driver1 << r->m << r->skutm << r->time1 << r->timeodjezdu << r->g << r->objem << r->carg
             << r->caro << r->idchecked << r->zdrzeni << r->itinerar;
         putCodes(out, *r);
-        const std::vector<TRouteStop*> stops = r->stops->Items();
-        out << int(stops.size());
-        for (const TRouteStop* s : stops)
-            putStop(out, *s);
+        out << r->stops->Length();
+        r->stops->ForEachItem([&out](const TRouteStop* s) { putStop(out, *s); });
     }
     const std::vector<TRouteStop*> requests = d.Requests.Items();
     out << int(requests.size());

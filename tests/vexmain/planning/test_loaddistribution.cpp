@@ -411,6 +411,53 @@ TEST_F(Load, RestrictionLinksReachTheirOwnTargetsOnly)
     EXPECT_TRUE(answers.calls()[0].text.contains(QStringLiteral("nejvýše 50 omezení")));
 }
 
+// Values of another storage class than their columns declare, NULLs, empty texts, blobs, odd
+// dates and repeated texts come out of the file's statements as the data layer's datasets give
+// them.
+TEST_F(Load, StoredValuesOfEveryKindReadAsTheDatasetsReadThem)
+{
+    for (const char* sql :
+         {"UPDATE roztrasy SET m='abc', skutm=3.5, g=5000000000, objem='x', time1=45000.25, "
+          "timeodjezdu='garbage', zdrzeni=NULL, idchecked='ano', name=x'4142', car=12, itinerar=' ' "
+          "WHERE klic=41",
+          "UPDATE rozstop SET g='12 kg', objem=3.5, roz=NULL, idadf='', kccelkem='sto', zplatby=2.5, "
+          "idx=x'00', idy=NULL, psc=60200, time2='2026-12-01 08:00:00', timeod=45000.25, timedo='garbage', "
+          "datrozvozu=NULL, datporizeni=0, firma=NULL, name='' WHERE klic=60",
+          "UPDATE rozstop SET name='Brno', otpo='Po', otut='Po', datrozvozu='2026-12-02 06:00:00' "
+          "WHERE idrozvoz=20",
+          "UPDATE rozstop SET kccelkem=12.34567, objem=7 WHERE klic=62",
+          "UPDATE fapol SET mn='dva', g=1.5, gjednotka=NULL, objem='', idtypo=2.7, mj=NULL, text1=5, "
+          "idfa='x' WHERE klic=80",
+          "UPDATE fapol SET mj='kg' WHERE klic IN (81, 82)"})
+        ASSERT_TRUE(sqlite(QString::fromLatin1(sql))) << sql;
+    w().LoadDistribution(Plan);
+    const std::string direct = ModelText(d());
+    const std::vector<QString> directAnswers = texts();
+    answers.clear();
+    w().DirectPlanReading = false;
+    w().LoadDistribution(Plan);
+    EXPECT_EQ(ModelText(d()), direct);
+    EXPECT_EQ(texts(), directAnswers);
+    EXPECT_NE(direct.find("Trasa A"), std::string::npos);
+}
+
+// A table that cannot be read is reported once by the data layer, on either way of reading.
+TEST_F(Load, ATableThatCannotBeReadIsReportedAsTheDatasetsReportIt)
+{
+    ASSERT_TRUE(sqlite(QStringLiteral("ALTER TABLE fapol DROP COLUMN mjo")));
+    w().LoadDistribution(Plan);
+    const std::string direct = ModelText(d());
+    const std::vector<QString> directAnswers = texts();
+    answers.clear();
+    w().DirectPlanReading = false;
+    w().LoadDistribution(Plan);
+    EXPECT_EQ(ModelText(d()), direct);
+    EXPECT_EQ(texts(), directAnswers);
+    ASSERT_EQ(directAnswers.size(), 1u);
+    EXPECT_TRUE(directAnswers[0].contains(QStringLiteral("mjo"))) << directAnswers[0].toStdString();
+    EXPECT_EQ(d().Routes.Count(), 2);
+}
+
 TEST_F(Load, LoadingAgainAndAfterASaveGivesTheSameModel)
 {
     w().LoadDistribution(Plan);
