@@ -263,6 +263,20 @@ protected:
         return keys;
     }
     bool sqlite(const QString& Sql) { return vx::test::ExecuteOnFile(firm.path(), Sql); }
+    // Loads the plan straight from the file, then through the datasets, and expects the same
+    // model and the same boxes; the boxes of one load.
+    std::vector<QString> loadBothWays()
+    {
+        w().LoadDistribution(Plan);
+        const std::string direct = ModelText(d());
+        const std::vector<QString> reported = texts();
+        answers.clear();
+        w().DirectPlanReading = false;
+        w().LoadDistribution(Plan);
+        EXPECT_EQ(ModelText(d()), direct);
+        EXPECT_EQ(texts(), reported);
+        return reported;
+    }
     std::vector<QString> texts() const
     {
         std::vector<QString> t;
@@ -430,31 +444,18 @@ TEST_F(Load, StoredValuesOfEveryKindReadAsTheDatasetsReadThem)
           "idfa='x' WHERE klic=80",
           "UPDATE fapol SET mj='kg' WHERE klic IN (81, 82)"})
         ASSERT_TRUE(sqlite(QString::fromLatin1(sql))) << sql;
-    w().LoadDistribution(Plan);
-    const std::string direct = ModelText(d());
-    const std::vector<QString> directAnswers = texts();
-    answers.clear();
-    w().DirectPlanReading = false;
-    w().LoadDistribution(Plan);
-    EXPECT_EQ(ModelText(d()), direct);
-    EXPECT_EQ(texts(), directAnswers);
-    EXPECT_NE(direct.find("Trasa A"), std::string::npos);
+    const std::vector<QString> reported = loadBothWays();
+    EXPECT_TRUE(reported.empty());
+    EXPECT_NE(ModelText(d()).find("Trasa A"), std::string::npos);
 }
 
 // A table that cannot be read is reported once by the data layer, on either way of reading.
 TEST_F(Load, ATableThatCannotBeReadIsReportedAsTheDatasetsReportIt)
 {
     ASSERT_TRUE(sqlite(QStringLiteral("ALTER TABLE fapol DROP COLUMN mjo")));
-    w().LoadDistribution(Plan);
-    const std::string direct = ModelText(d());
-    const std::vector<QString> directAnswers = texts();
-    answers.clear();
-    w().DirectPlanReading = false;
-    w().LoadDistribution(Plan);
-    EXPECT_EQ(ModelText(d()), direct);
-    EXPECT_EQ(texts(), directAnswers);
-    ASSERT_EQ(directAnswers.size(), 1u);
-    EXPECT_TRUE(directAnswers[0].contains(QStringLiteral("mjo"))) << directAnswers[0].toStdString();
+    const std::vector<QString> reported = loadBothWays();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("mjo"))) << reported[0].toStdString();
     EXPECT_EQ(d().Routes.Count(), 2);
 }
 
