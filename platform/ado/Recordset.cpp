@@ -566,6 +566,11 @@ QString SqliteRows::text(int i) const
     return sqliteText(stmt_, i);
 }
 
+QString SqliteRows::text(int i, QByteArrayView bytes) const
+{
+    return sqliteText(stmt_, i, bytes);
+}
+
 QByteArrayView SqliteRows::bytes(int i) const
 {
     const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));

@@ -248,8 +248,9 @@ public:
     // the recordset holds it unchanged: a text of a text field, a whole number of a whole-number
     // field, a real number of a real-number field.
     QString text(int i) const;
-    // The UTF-8 bytes of a text.
+    // The UTF-8 bytes of a text, and the text of those bytes read already.
     QByteArrayView bytes(int i) const;
+    QString text(int i, QByteArrayView bytes) const;
     int whole(int i) const;
     double real(int i) const;
     ValueKind kind(int i) const { return kinds_[static_cast<size_t>(i)]; }

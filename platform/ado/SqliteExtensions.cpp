@@ -173,12 +173,16 @@ QVariant sqliteValue(sqlite3_stmt* stmt, int i)
 
 QString sqliteText(sqlite3_stmt* stmt, int i)
 {
+    const char* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return sqliteText(stmt, i, utf8 ? QByteArrayView(utf8, sqlite3_column_bytes(stmt, i)) : QByteArrayView());
+}
+
+QString sqliteText(sqlite3_stmt* stmt, int i, QByteArrayView bytes)
+{
     // SQLite's own translation to UTF-16 is slow. Valid UTF-8 without a character of
     // U+F000..U+FFFF (a leading byte order mark, which Qt drops; U+FFFE and U+FFFF, which SQLite
     // turns into U+FFFD) translates the same through Qt; anything else goes through SQLite.
-    const char* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-    if (utf8) {
-        const QByteArrayView bytes(utf8, sqlite3_column_bytes(stmt, i));
+    if (bytes.data()) {
         if (bytes.isEmpty()) {
             static const QString empty = QStringLiteral("");
             return empty;

@@ -33,8 +33,10 @@ sqlite3_stmt* sqliteStatement(const QSqlQuery& query);
 // as a null text, whole numbers as qlonglong, real numbers as double, texts as QString, blobs
 // as QByteArray.
 QVariant sqliteValue(sqlite3_stmt* stmt, int i);
-// The text of column i of the statement's current row as the Qt SQLite driver gives it.
+// The text of column i of the statement's current row as the Qt SQLite driver gives it; the
+// second form takes the column's UTF-8 bytes read already (null for NULL).
 QString sqliteText(sqlite3_stmt* stmt, int i);
+QString sqliteText(sqlite3_stmt* stmt, int i, QByteArrayView bytes);
 
 // The matching rule of like(), shared by both databases' tests.
 bool jetLikeMatch(const QString& text, const QString& pattern, QChar escape = QChar());

@@ -219,24 +219,27 @@ public:
     QString Text(const char* Column)
     {
         const TColumn& c = Find(Column);
-        if (c.Index < 0 || Rows.storedType(c.Index) != SQLITE_TEXT ||
-            Rows.kind(c.Index) != vx::ado::ValueKind::Text)
+        const int stored = c.Index < 0 ? SQLITE_NULL : Rows.storedType(c.Index);
+        if (c.Index >= 0 && stored == SQLITE_NULL)
+            return c.NullText;
+        if (stored != SQLITE_TEXT || Rows.kind(c.Index) != vx::ado::ValueKind::Text)
             return ValueOf(c).toString();
         // Texts repeat down a column (places, units, hours): an equal one shares the last text.
         const QByteArrayView bytes = Rows.bytes(c.Index);
-        if (!c.LastText.isNull() && c.LastText == bytes)
-            return c.LastString;
-        c.LastString = Rows.text(c.Index);
-        c.LastText.resize(bytes.size());
-        std::memcpy(c.LastText.data(), bytes.data(), size_t(bytes.size()));
+        if (!Repeated(c, bytes))
+            c.LastString = Rows.text(c.Index, bytes);
         return c.LastString;
     }
     int Whole(const char* Column)
     {
         const TColumn& c = Find(Column);
-        if (c.Index >= 0 && Rows.storedType(c.Index) == SQLITE_INTEGER &&
-            Rows.kind(c.Index) == vx::ado::ValueKind::Integer)
-            return Rows.whole(c.Index);
+        if (c.Index >= 0) {
+            const int stored = Rows.storedType(c.Index);
+            if (stored == SQLITE_NULL)
+                return c.NullWhole;
+            if (stored == SQLITE_INTEGER && Rows.kind(c.Index) == vx::ado::ValueKind::Integer)
+                return Rows.whole(c.Index);
+        }
         return ValueOf(c).toInt();
     }
     double Real(const char* Column)
@@ -245,6 +248,8 @@ public:
         if (c.Index >= 0) {
             const int stored = Rows.storedType(c.Index);
             const vx::ado::ValueKind kind = Rows.kind(c.Index);
+            if (stored == SQLITE_NULL)
+                return c.NullReal;
             if (stored == SQLITE_FLOAT && kind == vx::ado::ValueKind::Double)
                 return Rows.real(c.Index);
             if (stored == SQLITE_INTEGER && kind == vx::ado::ValueKind::Integer)
@@ -256,15 +261,13 @@ public:
     double Moment(const char* Column)
     {
         const TColumn& c = Find(Column);
-        if (c.Index < 0 || Rows.storedType(c.Index) != SQLITE_TEXT ||
-            Rows.kind(c.Index) != vx::ado::ValueKind::DateTime)
+        const int stored = c.Index < 0 ? SQLITE_NULL : Rows.storedType(c.Index);
+        if (c.Index >= 0 && stored == SQLITE_NULL)
+            return c.NullMoment;
+        if (stored != SQLITE_TEXT || Rows.kind(c.Index) != vx::ado::ValueKind::DateTime)
             return MomentOf(ValueOf(c));
-        const QByteArrayView text = Rows.bytes(c.Index);
-        if (!c.LastText.isNull() && c.LastText == text)
-            return c.LastMoment;
-        c.LastMoment = MomentOf(ValueOf(c));
-        c.LastText.resize(text.size());
-        std::memcpy(c.LastText.data(), text.data(), size_t(text.size()));
+        if (!Repeated(c, Rows.bytes(c.Index)))
+            c.LastMoment = MomentOf(ValueOf(c));
         return c.LastMoment;
     }
 
@@ -273,14 +276,27 @@ private:
         const char* Name = nullptr;
         int Index = -1;
         vx::ado::FieldType Type = vx::ado::FieldType::Unknown;
-        // What the data layer gives for NULL.
+        // What the data layer gives for NULL, and its readings.
         QVariant Null;
+        QString NullText;
+        int NullWhole = 0;
+        double NullReal = 0;
+        double NullMoment = 0;
         // The last text read (its bytes), and the text or the day count it gave.
         mutable QByteArray LastText;
         mutable QString LastString;
         mutable double LastMoment = 0;
     };
 
+    // Whether the column's text is the one read last; if not, it becomes the last one.
+    static bool Repeated(const TColumn& c, QByteArrayView Bytes)
+    {
+        if (!c.LastText.isNull() && c.LastText == Bytes)
+            return true;
+        c.LastText.resize(Bytes.size());
+        std::memcpy(c.LastText.data(), Bytes.data(), size_t(Bytes.size()));
+        return false;
+    }
     QVariant ValueOf(const TColumn& c)
     {
         if (c.Index < 0)
@@ -302,6 +318,10 @@ private:
                 c.Index = int(i);
                 c.Type = fields[i].type;
                 c.Null = TADODataSetsList::FieldVariant(vx::ado::emptyValue(c.Type), c.Type);
+                c.NullText = c.Null.toString();
+                c.NullWhole = c.Null.toInt();
+                c.NullReal = c.Null.toDouble();
+                c.NullMoment = MomentOf(c.Null);
             }
         return c;
     }
