@@ -432,8 +432,6 @@ TEST(Connection, NewServerDatabase)
 INSTANTIATE_TEST_SUITE_P(Both, ConnectionOn, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
                          [](const auto& info) { return vx::test::dialectName(info.param); });
 
-// Kept SQLite statements are bound past Qt: every kind of value is stored as the Qt driver
-// stores it, and a failure is reported with the driver's text.
 // Text columns of the program's tables take its collation; a column declared otherwise keeps its own.
 TEST(Connection, SqliteColumnCollations)
 {
@@ -485,6 +483,8 @@ TEST(Connection, TableWriterKeysOnSqliteTablesOfEveryKind)
     }
 }
 
+// Kept SQLite statements are bound past Qt: every kind of value is stored as the Qt driver
+// stores it, and a failure is reported with the driver's text.
 TEST(Connection, KeptSqliteStatementsStoreValuesAsTheDriver)
 {
     AdoBackend backend(Dialect::Sqlite);
