@@ -1,15 +1,78 @@
-# Pictures and windows of a virtual display for the tests that drive a program with xdotool;
-# sourced inside the display's shell. Needs: build (the build tree), work (a scratch folder), artifacts, log
-# (the program's output), pid (the program), shotprefix (the pictures' name before "-NAME.png").
-grab() { "$build/bin/screengrab" "$1" || exit 1; }
+# shellcheck shell=bash disable=SC2154
+# Helpers for the tests that walk a running program with xdotool on a virtual display; sourced
+# inside the display's shell, with or without set -e. Needs: src (the source tree), build (the
+# build tree), work (a scratch folder), artifacts, log (the program's output), shotprefix (the
+# pictures' name before "-NAME.png"); pid (the program) is set by start, or by a walk that starts
+# the program itself. A program started here loads the probe of tests/common/WalkProbe.cpp,
+# which the waits ask for its active window, focused widget and buttons. Every wait gives up
+# after $waitfor seconds (60 unless set before); a walk that fails then says why, where the
+# picture of the screen is, what the program showed and its output. The Czech letters lie on
+# keys of their own before the program starts, so that typing them changes no key map while the
+# program reads keys.
+waitfor=${waitfor:-60}
+[ -z "${WALK_TRACE:-}" ] || { PS4='+ $SECONDS s: '; set -x; }
+probe="$work/probe.sock"
+export QT_PLUGIN_PATH="$build/tests/qtplugins" QT_QPA_GENERIC_PLUGINS=vxwalkprobe VEXLOR_WALK_PROBE="$probe"
+
+# ask FIELD...: one request to the walks' helper (tests/common/walkprobe.py serve, started
+# below); its answer into said. Fails when the helper answers "fail".
+ask() {
+  local IFS=$'\t' line
+  kill -0 "$walkhelper" 2>/dev/null || { said="the walks' helper has ended"; return 1; }
+  printf '%s\n' "$*" >&"$walkin"
+  IFS= read -r line <&"$walkout" || line=$'fail\tthe walks\' helper has ended'
+  said=${line#*$'\t'}
+  [ "${line%%$'\t'*}" = ok ]
+}
+
+# fail TEXT: ends the walk (from a $(...) too): the reason, the screen's picture, the program's
+# state and output on standard error; the program is ended.
+fail() {
+  local picture="$artifacts/$shotprefix-failed.png"
+  {
+    echo "$1"
+    "$build/bin/screengrab" "$picture" >/dev/null 2>&1 && echo "the screen then: $picture"
+    ask state "$probe" || true
+    echo "the program's state: $said"
+    echo "the program's output ($log):"
+    cat "$log" 2>/dev/null
+  } >&2
+  if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
+  if [ "$BASHPID" != "$$" ]; then kill -TERM "$$"; fi
+  exit 1
+}
+
+# grab FILE: a picture of the whole screen into FILE.
+grab() { "$build/bin/screengrab" "$1" || fail "no picture of the screen could be taken"; }
+
+walkhelper="" python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+mkfifo "$work/walk.in" "$work/walk.out"
+"$python" -S "$src/tests/common/walkprobe.py" serve "áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ" \
+  <"$work/walk.in" >"$work/walk.out" &
+walkhelper=$!
+exec {walkin}>"$work/walk.in" {walkout}<"$work/walk.out"
+read -r -u "$walkout" said || true
+[ "${said:-}" = bound ] || fail "the Czech letters could not be put on keys"
 last="$work/last.png" next="$work/next.png"
 grab "$last"
-# A picture of the screen once it differs from the last one and has stopped changing (10 s at
-# most), saved as $artifacts/$shotprefix-NAME.png.
+
+# start ARGS...: scripts/run --no-build ARGS in the background, its output into $log; pid is its id.
+start() {
+  rm -f "$probe"
+  "$src/scripts/run" --no-build "$@" >"$log" 2>&1 {walkin}>&- {walkout}<&- &
+  pid=$!
+}
+
+# alive: fails unless the program still runs.
+alive() { kill -0 "${pid:-}" 2>/dev/null || fail "the program ended early"; }
+
+# shot NAME: a picture of the screen once it differs from the last one and has stopped changing,
+# saved as $artifacts/$shotprefix-NAME.png.
 shot() {
-  local seen=0 stable="$work/stable.png"
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended early"; cat "$log"; exit 1; }
+  local seen=0 stable="$work/stable.png" end=$((SECONDS + waitfor))
+  while [ $SECONDS -le $end ]; do
+    alive
     grab "$next"
     if cmp -s "$next" "$last"; then
       seen=0
@@ -20,17 +83,139 @@ shot() {
     fi
     sleep 0.1
   done
-  echo "the screen did not change for $1"; exit 1
+  fail "the screen did not change for $1"
 }
-# The id of the shown window titled exactly NAME, searched again until it shows (30 s at most):
-# a search fails when a window goes while it is walked.
+
+# window PATTERN: the id of the shown window whose whole title matches PATTERN (an extended
+# regular expression), once it shows; searched again while windows come and go.
 window() {
-  local w=""
-  for _ in $(seq 1 300); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1)
-    [ -n "$w" ] && break
+  local w="" end=$((SECONDS + waitfor))
+  while [ $SECONDS -le $end ]; do
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1) || true
+    [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
   done
-  if [ -z "$w" ]; then echo "the window \"$1\" did not appear"; cat "$log"; exit 1; fi
-  echo "$w"
+  fail "the window \"$1\" did not appear"
+}
+
+# pattern TITLE: TITLE as an extended regular expression that matches only itself.
+pattern() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
+
+# gone TITLE: waits until no shown window is titled TITLE.
+gone() {
+  local end=$((SECONDS + waitfor)) match
+  match=$(pattern "$1")
+  while [ $SECONDS -le $end ]; do
+    xdotool search --onlyvisible --name "^$match\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window \"$1\" did not close"
+}
+
+# until_probe WHAT [ARGUMENT...]: waits until the program shows WHAT (see walkprobe.py); what the
+# wait found into said.
+until_probe() { ask wait "$probe" "$waitfor" "$@" || fail "$said"; }
+
+# active TITLE: waits until the program's active window (the one with the keyboard) is titled
+# TITLE and no menu is open.
+active() { until_probe window "$1"; }
+
+# await VAR TITLE: the id of the shown window titled TITLE into VAR, once it is the active one.
+await() {
+  local found
+  found=$(window "$(pattern "$2")")
+  active "$2"
+  printf -v "$1" %s "$found"
+}
+
+# another VAR TITLE OTHER: the id of a shown window titled TITLE other than the window OTHER
+# into VAR, once the program's active window is titled TITLE (a dialog over one of its name).
+another() {
+  local match found="" end=$((SECONDS + waitfor))
+  match=$(pattern "$2")
+  while [ $SECONDS -le $end ]; do
+    found=$(xdotool search --onlyvisible --name "^$match\$" 2>/dev/null | grep -vx "$3" | tail -1) || true
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  [ -n "$found" ] || fail "no second window \"$2\" appeared"
+  active "$2"
+  printf -v "$1" %s "$found"
+}
+
+# open_firm: the main program's firm that "Otevření firmy" offers, opened with Enter; main is the
+# main window's id once the firm is open (its agenda buttons enabled).
+open_firm() {
+  # shellcheck disable=SC2034
+  local opening
+  await opening "Otevření firmy"
+  xdotool key Return
+  gone "Otevření firmy"
+  await main "Vexlor 3"
+  until_probe enabled ToolButton4
+}
+
+# focused NAME: waits until the program's focused widget is the one of object name NAME.
+focused() { until_probe focus "$1"; }
+
+# menu: waits until a menu of the program is open (after a click on its menu bar).
+menu() { until_probe popup; }
+
+# press NAME [X Y]: a click at X, Y inside the widget of object name NAME (at its middle unless
+# given) once it is shown and enabled; the active window's widget of that name comes first.
+press() {
+  local x y width height
+  until_probe enabled "$1"
+  read -r x y width height <<<"$said"
+  xdotool mousemove $((x + ${2:-$((width / 2))})) $((y + ${3:-$((height / 2))})) click 1
+}
+
+# click WINDOW X Y: a click at X, Y inside the window.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# typein TEXT [SHOWN]: TEXT typed into the focused widget, which must then show SHOWN (TEXT
+# unless given).
+typein() {
+  ask typein "$1" || fail "$said"
+  until_probe text "${2-$1}"
+}
+
+# until_firm QUERY TEXT: waits until the query on the firm database $firm prints TEXT.
+until_firm() {
+  local end=$((SECONDS + waitfor))
+  while [ $SECONDS -le $end ]; do
+    [ "$(sqlite3 "$firm" "$1" 2>/dev/null)" = "$2" ] && return 0
+    alive
+    sleep 0.1
+  done
+  fail "the firm does not show $2 for: $1 (it shows: $(sqlite3 "$firm" "$1" 2>&1))"
+}
+
+# until_file FILE: waits until FILE is there and not empty.
+until_file() {
+  local end=$((SECONDS + waitfor))
+  while [ $SECONDS -le $end ]; do
+    [ -s "$1" ] && return 0
+    alive
+    sleep 0.1
+  done
+  fail "$1 was not written"
+}
+
+# until_pdf FILE: waits until FILE is a whole PDF file (written up to its end mark).
+until_pdf() {
+  local end=$((SECONDS + waitfor))
+  while [ $SECONDS -le $end ]; do
+    tail -c 32 "$1" 2>/dev/null | grep -q "%%EOF" && return 0
+    alive
+    sleep 0.1
+  done
+  fail "$1 was not written whole"
+}
+
+# finish: ends the program and waits for it.
+finish() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
 }

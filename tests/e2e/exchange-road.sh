@@ -21,67 +21,26 @@ if [ "${1:-}" = --walk ]; then
   src=$2 build=$3 artifacts=$4 work=$5 firm=$6 log=$5/run.log
   shotprefix=road
   . "$src/tests/common/xvfbshots.sh"
-  # fail TEXT: the reason, the program's output and the screen (road-failed.png); the end.
-  fail() {
-    echo "$1"; cat "$log"
-    "$build/bin/screengrab" "$artifacts/$shotprefix-failed.png" || true
-    kill "$pid" 2>/dev/null; exit 1
-  }
-  # await VAR NAME: the id of the shown window titled NAME into VAR, given the keyboard.
-  await() {
-    local found
-    found=$(window "$2") || { echo "$found"; kill "$pid"; exit 1; }
-    timeout 5 xdotool windowfocus --sync "$found" 2>/dev/null || true
-    printf -v "$1" %s "$found"
-  }
-  # gone NAME: waits up to 30 s for the window titled NAME to close.
-  gone() {
-    for _ in $(seq 1 300); do
-      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-      sleep 0.1
-    done
-    fail "the window \"$1\" did not close"
-  }
   # at WINDOW X Y: a click at a place of the window.
-  at() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-  }
-  # until_firm QUERY TEXT: waits up to 30 s for the query on the firm to print the text.
-  until_firm() {
-    for _ in $(seq 1 300); do
-      [ "$(sqlite3 "$firm" "$1" 2>/dev/null)" = "$2" ] && return 0
-      kill -0 "$pid" 2>/dev/null || fail "the program ended early"
-      sleep 0.1
-    done
-    fail "the firm does not show $2 for: $1 (it shows: $(sqlite3 "$firm" "$1"))"
-  }
+  at() { click "$@"; }
 
-  "$src/scripts/run" --no-build >"$log" 2>&1 &
-  pid=$!
-  await opening "Otevření firmy"
-  xdotool key Return
-  gone "Otevření firmy"
-  await main "Vexlor 3"
-  # "Nastavení" > "Import", the first item; once more should the menu have come while the firm
-  # was still being opened
-  for _ in 1 2 3; do
-    xdotool mousemove --window "$main" 146 8 click 1
-    xdotool key Down Return
-    for _ in $(seq 1 200); do
-      xdotool search --onlyvisible --name "^Vexlor 3 - \[Výměna dat\]\$" >/dev/null 2>&1 && break 2
-      sleep 0.1
-    done
-    xdotool key Escape Escape
-  done
-  await main "Vexlor 3 - \[Výměna dat\]"
+  start
+  open_firm
+  # "Nastavení" > "Import", the first item
+  click "$main" 146 8
+  menu
+  xdotool key Down Return
+  await main "Vexlor 3 - [Výměna dat]"
+  focused ListView1
   shot list
   # The second create entry, opened with Enter ("Vlastnosti")
   xdotool key Home Down Return
   await agenda "Výběr agendy"
   # The agenda and its year marked with the space bar, then "Ok"
+  focused Agendas
   xdotool key space Tab space
+  until_probe text "ROK.2003"
+  until_probe enabled Ok
   shot agenda
   xdotool key Return
   await link "Nastavení připojení"
@@ -101,16 +60,19 @@ if [ "${1:-}" = --walk ]; then
   # "Vlastnosti": the wizard, three pages on to "Návaznost tabulek", "Exportovat"
   xdotool key Return
   await wizard "Nastavení výměny dat"
-  for _ in 1 2 3; do at "$wizard" 364 339; done
+  for heading in "Vyberte agendu, s kterou chcete pracovat" "Vyberte externí zdroj dat" "Návaznost tabulek"; do
+    press Button2
+    until_probe shows Label1 "$heading"
+  done
   shot pairs
   at "$wizard" 445 187
   await saving "Uložit jako"
-  xdotool type --delay 20 "silnice"
+  focused fileNameEdit
+  typein "silnice"
   xdotool key Return
   gone "Uložit jako"
   exported="$work/home/program/Připojení/silnice.XML"
-  for _ in $(seq 1 100); do [ -s "$exported" ] && break; sleep 0.1; done
-  [ -s "$exported" ] || fail "silnice.XML was not written"
+  until_file "$exported"
   cp "$exported" "$work/silnice.XML"
 
   # The first pair (with the one under it) deleted, "Ano"; then "Importovat" with the file
@@ -121,7 +83,8 @@ if [ "${1:-}" = --walk ]; then
   until_firm "SELECT count(*) FROM imextab WHERE idie = $key" 0
   at "$wizard" 444 159
   await opening "Otevřít"
-  xdotool type --delay 20 "silnice.XML"
+  focused fileNameEdit
+  typein "silnice.XML"
   xdotool key Return
   gone "Otevřít"
   until_firm "SELECT count(*) FROM imextab WHERE idie = $key" 2
@@ -131,15 +94,16 @@ if [ "${1:-}" = --walk ]; then
   # "Storno" leaves the rest of the definition as it is
   xdotool key Escape
   gone "Nastavení výměny dat"
-  await main "Vexlor 3 - \[Výměna dat\]"
+  await main "Vexlor 3 - [Výměna dat]"
 
   # "Agendy" > "Rozvoz" (Ctrl+R), "Načíst" (F3): this definition as the source, the days up to
   # today ("<=", the fourth condition), "Ok"
   xdotool key ctrl+r
-  await main "Vexlor 3 - \[Rozvoz\]"
+  await main "Vexlor 3 - [Rozvoz]"
   xdotool key F3
   await reading "Načti požadavky"
   at "$reading" 331 269
+  menu
   xdotool key Down Down Down Return
   at "$reading" 244 63
   shot source
@@ -151,15 +115,16 @@ if [ "${1:-}" = --walk ]; then
   shot requests
 
   # "Uložit..." (Ctrl+S): "Nový", "Ok"
-  await main "Vexlor 3 - \[Rozvoz\]"
+  await main "Vexlor 3 - [Rozvoz]"
   xdotool key ctrl+s
   await saving "Uložení rozvozu"
-  at "$saving" 445 41
+  # "Nový"
+  press Button3
   until_firm "SELECT count(*) FROM rozvoz" 1
   xdotool key Return
   gone "Uložení rozvozu"
   until_firm "SELECT count(*) FROM rozstop" 2
-  kill "$pid"; wait "$pid" 2>/dev/null || true
+  finish
   exit 0
 fi
 

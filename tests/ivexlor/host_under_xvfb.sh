@@ -17,24 +17,24 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   src=$0 build=$1 artifacts=$2 firm=$3 work=$4 log=$4/run.log
   shotprefix=ivexlor-host
   . "$src/tests/common/xvfbshots.sh"
-  "$src/scripts/run" --no-build --program ivexlor-host -- --today 2003-03-05 >"$log" 2>&1 &
-  pid=$!
-  win=$(timeout 60 xdotool search --sync --onlyvisible --name "Informační plocha programu Vexlor" | head -1)
-  if [ -z "$win" ]; then echo "the panel window did not appear"; cat "$log"; exit 1; fi
-  click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
+  start --program ivexlor-host -- --today 2003-03-05
+  # the panel is only clicked
+  window "Informační plocha programu Vexlor" >/dev/null
   shot start
-  # the view buttons at 120 twips left, their tops 1680, 2040, 2400, 2760 twips (15 to a pixel);
-  # "Naplánované akce" is selected at start, so it comes third
-  for view in 3:160 2:136 1:112 4:184; do click 30 $((${view#*:} + 8)); shot "Option${view%%:*}"; done
-  click 30 120
+  # the view buttons; "Naplánované akce" (Option1) is chosen at start, so it comes third
+  for view in 3 2 1 4; do
+    press Option$view
+    until_probe checked Option$view
+    shot Option$view
+  done
+  press Option1
+  until_probe checked Option1
   shot planned
   sqlite3 "$firm" "INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, 0, 0, '"'"'2003-03-05 00:00:00'"'"', 0, 0, '"'"'Nová akce z sqlite3'"'"', 75)"
   # "Aktualizovat" at the top right corner
-  geometry=$(xdotool getwindowgeometry --shell "$win")
-  eval "$geometry"
-  click $((WIDTH - 40)) 12
+  press Command2
   shot refreshed
-  kill $pid; wait $pid 2>/dev/null
+  finish
   exit 0
 ' "$src" "$build" "$artifacts" "$firm" "$work"
 test -s "$artifacts/ivexlor-host-refreshed.png"

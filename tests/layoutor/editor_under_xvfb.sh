@@ -22,42 +22,34 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   layout="$work/home/program/Tisk/moje.kpr"
   shotprefix=layoutor
   . "$src/tests/common/xvfbshots.sh"
-  gone() {
-    for _ in $(seq 1 100); do
-      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-      sleep 0.1
-    done
-    echo "the window \"$1\" stayed"; exit 1
-  }
-  click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
-  "$src/scripts/run" --no-build --program layoutor >"$log" 2>&1 &
-  pid=$!
+  start --program layoutor
+  # the splash goes after its pause; the editor's windows are only clicked
   main=$(window "Editor tiskových sestav")
-  # the splash goes after its pause: the main window is then the only one shown
-  for _ in $(seq 1 100); do
-    [ "$(xdotool search --onlyvisible --pid $pid 2>/dev/null | wc -l)" -le 1 ] && break
-    sleep 0.1
-  done
+  until_probe hidden AboutDlg
   shot start
   # "New layout" (the second button of the strip), the first report type, "Ok"
-  click "$main" 48 17
-  dialog=$(window "Nová sestava")
+  press SpeedButton1
+  await dialog "Nová sestava"
   click "$dialog" 219 47
-  click "$dialog" 367 335
+  focused ListView1
+  press Button2
   sestava=$(window "Sestava")
   shot new
   # the database-field tool, then a press into the detail band "Radky" (38, 78, 718 x 40)
-  click "$main" 292 17
+  press SpeedButton5
+  until_probe checked SpeedButton5
   click "$sestava" 338 98
-  dialog=$(window "Vlastnosti objektu Databázové pole")
+  await dialog "Vlastnosti objektu Databázové pole"
   shot properties
   # the page "Data", the field "Firma", "Ok"
   click "$dialog" 170 17
   click "$dialog" 74 110
+  until_probe text "firma"
   shot field
   click "$dialog" 281 340
   gone "Vlastnosti objektu Databázové pole"
+  until_probe idle
   # the new field lies at 10, 10 in the band: dragged 150 to the right and 5 down
   xdotool mousemove --window "$sestava" 53 94 mousedown 1
   for step in $(seq 1 15); do xdotool mousemove --window "$sestava" $((53 + 10 * step)) 94; done
@@ -65,20 +57,21 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   shot dragged
   xdotool mouseup 1
   # "Save": the name typed into the save dialog
-  click "$main" 80 17
-  dialog=$(window "Uložit jako")
-  xdotool type --delay 10 "$layout"
+  press SpeedButton6
+  await dialog "Uložit jako"
+  focused fileNameEdit
+  typein "$layout"
   xdotool key Return
   gone "Uložit jako"
-  for _ in $(seq 1 100); do [ -s "$layout" ] && break; sleep 0.1; done
-  [ -s "$layout" ] || { echo "the layout was not saved"; exit 1; }
+  until_file "$layout"
   shot saved
   # "Exit", answered "Ano"
-  click "$main" 16 17
-  window "Dotaz" >/dev/null
+  press SpeedButton10
+  await question "Dotaz"
   xdotool key Return
-  for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-  if kill -0 $pid 2>/dev/null; then echo "the editor did not end"; kill $pid; exit 1; fi
+  end=$((SECONDS + waitfor))
+  while kill -0 $pid 2>/dev/null && [ $SECONDS -le $end ]; do sleep 0.1; done
+  kill -0 $pid 2>/dev/null && fail "the editor did not end"
   wait $pid 2>/dev/null
 
   "$build/bin/kprdump" "$layout" >"$work/moje.txt"
@@ -88,25 +81,23 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   grep -q "DataField = .firma." "$work/moje.txt" || { echo "the field is not bound to the firm name"; exit 1; }
 
   # The main program over the firm: "Agendy > Adresář", "Soubor > Tisk..."
-  "$src/scripts/run" --no-build >"$log" 2>&1 &
-  pid=$!
-  dialog=$(window "Otevření firmy")
-  xdotool key Return
-  gone "Otevření firmy"
-  main=$(window "Vexlor 3")
+  start
+  open_firm
   click "$main" 89 8
+  menu
   xdotool key Down Return
-  window "Vexlor 3 - \[Adresář\]" >/dev/null
+  active "Vexlor 3 - [Adresář]"
   shot addresses
   click "$main" 31 8
+  menu
   xdotool key Down Down Down Down Return
-  box=$(window "Dotaz")
+  await box "Dotaz"
   shot found
   xdotool key Return
-  print=$(window "Tisk")
+  await print "Tisk"
   shot catalogue
-  grep -q "moje.kpr" "$work/home/program/Tisk/Tisk.xml" || { echo "the layout is not in the catalogue"; exit 1; }
-  kill $pid; wait $pid 2>/dev/null
+  grep -q "moje.kpr" "$work/home/program/Tisk/Tisk.xml" || fail "the layout is not in the catalogue"
+  finish
   exit 0
 ' "$src" "$build" "$artifacts" "$work"
 test -s "$artifacts/layoutor-catalogue.png"

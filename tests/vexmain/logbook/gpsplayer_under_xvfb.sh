@@ -36,52 +36,50 @@ EOF
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -u
   src=$0 build=$1 artifacts=$2 work=$3 log=$3/run.log
+  shotprefix=gps
   . "$src/tests/common/xvfbshots.sh"
   at() { xdotool mousemove "$1" "$2" click 1; }
 
-  "$src/scripts/run" --no-build >"$log" 2>&1 &
-  pid=$!
-  window "Otevření firmy" >/dev/null
-  xdotool key Return
-  main=$(window "Vexlor 3")
-  xdotool windowsize "$main" 1400 900
-  sleep 1
+  start
+  open_firm
+  xdotool windowsize --sync "$main" 1400 900
   xdotool key ctrl+r
-  window "Vexlor 3 - \[Rozvoz\]" >/dev/null
-  sleep 1
+  await plan "Vexlor 3 - [Rozvoz]"
   # the page "Mapa", then "Mapa" > "Přehrávač GPS..."
   at 541 147
-  sleep 2
+  until_probe enabled MapArea
   at 357 8
-  sleep 0.5
+  menu
   at 415 139
-  player=$(window "Přehráveč GPS")
-  eval "$(xdotool getwindowgeometry --shell "$player")"
-  px=$X py=$Y
+  # the player opens beside the main window, which keeps the keyboard: only clicked
+  window "Přehráveč GPS" >/dev/null
   # "Otevřít": the file dialog starts in the folder GPS
-  at $((px + 24)) $((py + 20))
-  window "Otevřít" >/dev/null
-  sleep 0.5
-  xdotool type --delay 20 "trasa.xml"
+  press SpeedButton1
+  await opening "Otevřít"
+  focused fileNameEdit
+  typein "trasa.xml"
   xdotool key Return
   window "Přehráveč GPS - trasa.xml" >/dev/null
-  # "Nejbližší obec", then "Spustit...": 31 points at 100 ms
-  at $((px + 11)) $((py + 142))
-  sleep 1
-  grab "$work/opened.png"
-  at $((px + 166)) $((py + 20))
-  sleep 6
-  grab "$work/played.png"
-  if cmp -s "$work/opened.png" "$work/played.png"; then echo "nothing moved while the track played"; exit 1; fi
-  cp "$work/played.png" "$artifacts/gps-player.png"
+  until_probe shows Label2 31
+  # "Nejbližší obec", then "Spustit...": 31 points at 100 ms, played to the last
+  press CheckBox1
+  until_probe checked CheckBox1
+  shot opened
+  press SpeedButton2
+  until_probe shows TrackBar1 31
+  # the map moved while the track played
+  shot player
   # the save button, the name without ".xml"
-  at $((px + 56)) $((py + 20))
-  window "Uložit jako" >/dev/null
-  sleep 0.5
-  xdotool type --delay 20 "$work/jizda1"
+  press SpeedButton5
+  await saving "Uložit jako"
+  focused fileNameEdit
+  typein "$work/jizda1"
   xdotool key Return
-  for _ in $(seq 1 100); do [ -s "$work/jizda1.xml" ] && break; sleep 0.1; done
-  kill $pid; wait $pid 2>/dev/null
+  gone "Uložit jako"
+  # the file is written once the program is back in its event loop, no dialog open
+  until_probe idle
+  until_file "$work/jizda1.xml"
+  finish
   exit 0
 ' "$src" "$build" "$artifacts" "$work"
 

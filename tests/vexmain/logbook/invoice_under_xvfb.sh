@@ -30,48 +30,45 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   . "$src/tests/common/xvfbshots.sh"
   at() { xdotool mousemove "$1" "$2" click 1; }
 
-  "$src/scripts/run" --no-build >"$log" 2>&1 &
-  pid=$!
-  window "Otevření firmy" >/dev/null
-  xdotool key Return
-  main=$(window "Vexlor 3")
+  start
+  open_firm
   # "Agendy > Jízdy"; the window at a size of its own so that the places below hold
-  xdotool mousemove --window "$main" 89 8 click 1
-  sleep 0.5
+  click "$main" 89 8
+  menu
   at 105 73
-  window "Vexlor 3 - \[Jízdy\]" >/dev/null
-  xdotool windowsize "$main" 1400 900
-  sleep 1
+  await logbook "Vexlor 3 - [Jízdy]"
+  xdotool windowsize --sync "$main" 1400 900
   # the vehicle "1A1 0007", then "Fakturace"
   at 187 158
-  sleep 1
-  at 516 232
-  wizard=$(window "Průvodce fakturací")
-  eval "$(xdotool getwindowgeometry --shell "$wizard")"
-  wx=$X wy=$Y
-  next() { xdotool mousemove $((wx + 364)) $((wy + 339)) click 1; sleep 0.7; }
-  next
-  # "IČO", then "..." and the agenda and its year
-  xdotool mousemove $((wx + 379)) $((wy + 173)) click 1
-  xdotool type --delay 20 "25596641"
-  xdotool mousemove $((wx + 469)) $((wy + 97)) click 1
-  choice=$(window "Výběr agendy")
-  sleep 0.5
-  at 620 347
-  sleep 0.5
-  at 826 347
-  sleep 0.3
-  at 862 586
-  sleep 0.7
+  until_probe text "1A1 0007"
+  press SpeedButton43
+  await wizard "Průvodce fakturací"
+  # "Další >" on to each page, its heading shown before the next step
+  next() { press Button2; until_probe shows Label1 "$1"; }
+  next "Jak fakturu vystavit?"
+  # "IČO", then "..." and the agenda and its year (the first row of each list), "Ok"
+  press Edit15
+  focused Edit15
+  typein "25596641"
+  press Button4
+  await choice "Výběr agendy"
+  press Agendas 40 10
+  until_probe text "Doprava"
+  press Years 40 10
+  until_probe text "ROK.2024"
+  press Ok
+  gone "Výběr agendy"
+  active "Průvodce fakturací"
+  until_probe shows Edit14 ROK.2024/
   shot wizard
-  next
-  next
-  # "Dokončit"
-  next
-  window "Informace" >/dev/null
+  next "Faktura a její náležitosti..."
+  next "Dokončení fakturace..."
+  until_probe shows Button2 "Dokončit"
+  press Button2
+  await info "Informace"
   shot done
   xdotool key Return
-  kill $pid; wait $pid 2>/dev/null
+  finish
   exit 0
 ' "$src" "$build" "$artifacts" "$work"
 dump=$(python3 "$acc" dump "$work/money/Doprava/ROK.2024/VFaktury.DAT")

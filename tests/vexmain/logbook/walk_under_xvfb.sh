@@ -22,68 +22,55 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   shotprefix=walk
   . "$src/tests/common/xvfbshots.sh"
   at() { xdotool mousemove "$1" "$2" click 1; }
-  # Waits up to 30 s for the query on the firm to print the text.
-  until_firm() {
-    for _ in $(seq 1 300); do
-      [ "$(sqlite3 "$firm" "$1")" = "$2" ] && return 0
-      sleep 0.1
-    done
-    echo "the firm does not show $2 for: $1"; sqlite3 "$firm" "$1"; cat "$log"; exit 1
-  }
 
-  "$src/scripts/run" --no-build >"$log" 2>&1 &
-  pid=$!
-  window "Otevření firmy" >/dev/null
-  xdotool key Return
-  main=$(window "Vexlor 3")
-  xdotool windowsize "$main" 1400 900
-  sleep 1
+  start
+  open_firm
+  xdotool windowsize --sync "$main" 1400 900
   xdotool key ctrl+j
-  window "Vexlor 3 - \[Jízdy\]" >/dev/null
-  sleep 1
+  await logbook "Vexlor 3 - [Jízdy]"
   # "Vložit vozidlo", the plate over the proposed one, "Uložit vozidlo"
-  at 230 115
-  sleep 1
+  press SpeedButton5
   at 454 187
+  focused Edit1
   xdotool key ctrl+a
-  xdotool type --delay 20 "2B7 4410"
+  typein "2B7 4410"
   shot vehicle
-  at 448 115
+  press SpeedButton7
   # no fuel consumption: the note, then the vehicle is stored
-  window "Informace" >/dev/null
+  await note "Informace"
   xdotool key Return
   until_firm "SELECT spz FROM cars" "2B7 4410"
   # the page "Jízdy", "Vložit": the trip dialog over the list
   at 306 144
-  sleep 1
-  at 313 173
-  dialog=$(window "Jízda")
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  dx=$X dy=$Y
-  at $((dx + 255)) $((dy + 141))
-  xdotool type --delay 20 "Brno - Znojmo"
-  at $((dx + 154)) $((dy + 214))
+  press SpeedButton2
+  await dialog "Jízda"
+  click "$dialog" 255 141
+  focused ComboBox2
+  typein "Brno - Znojmo"
+  click "$dialog" 154 214
+  focused Edit5
   xdotool key ctrl+a
-  xdotool type --delay 20 "246"
+  typein "246"
   xdotool key Tab
   shot trip-dialog
-  # "Ok"
-  at $((dx + 359)) $((dy + 339))
+  press Button2
   until_firm "SELECT trasa, startkm, endkm FROM putovky" "Brno - Znojmo|0|246"
   shot trips-list
   # "Export": the file named without ".xml", then no mail
-  at 639 173
-  window "Uložit jako" >/dev/null
-  sleep 0.5
-  xdotool type --delay 20 "$work/kniha"
+  press SpeedButton34
+  await saving "Uložit jako"
+  focused fileNameEdit
+  typein "$work/kniha"
   xdotool key Return
-  window "Dotaz" >/dev/null
+  await question "Dotaz"
   xdotool key Escape
-  sleep 1
+  gone "Dotaz"
+  # the answer is taken once the log book has the keyboard again
+  active "Vexlor 3 - [Jízdy]"
   if xdotool search --onlyvisible --name "^(MailDialog|Výběr adresátů)\$" >/dev/null 2>&1; then
-    echo "\"Ne\" to the mail question opened the mail dialog"; exit 1
+    fail "\"Ne\" to the mail question opened the mail dialog"
   fi
-  kill $pid; wait $pid 2>/dev/null
+  finish
   exit 0
 ' "$src" "$build" "$artifacts" "$work" "$firm"
 

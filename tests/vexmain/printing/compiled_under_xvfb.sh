@@ -24,59 +24,50 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   pdf="$work/rozvoz.pdf"
   shotprefix=compiled
   . "$src/tests/common/xvfbshots.sh"
-  click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
-  "$src/scripts/run" --no-build >"$log" 2>&1 &
-  pid=$!
-  window "Otevření firmy" >/dev/null
-  xdotool key Return
-  main=$(window "Vexlor 3")
+  start
+  open_firm
   # "Agendy > Rozvoz"
   click "$main" 89 8
+  menu
   xdotool key Down Down Down Down Return
-  agenda=$(window "Vexlor 3 - \[Rozvoz\]")
+  await agenda "Vexlor 3 - [Rozvoz]"
   # "Otevřít rozvoz": the plan of this month, then "Ok"
   click "$agenda" 325 116
-  open=$(window "Načtení rozvozu")
-  sleep 0.5
+  await open "Načtení rozvozu"
   click "$open" 219 81
-  click "$open" 364 339
-  for _ in $(seq 1 100); do
-    [ -z "$(xdotool search --onlyvisible --name "^Načtení rozvozu\$" 2>/dev/null)" ] && break
-    sleep 0.1
-  done
+  until_probe text "Středa"
+  press Button2
+  gone "Načtení rozvozu"
+  active "Vexlor 3 - [Rozvoz]"
   shot plan
   # "Soubor > Tisk...", the changes not saved
   click "$agenda" 47 8
-  sleep 0.5
+  menu
   click "$agenda" 67 255
-  question=$(window "Dotaz")
+  await question "Dotaz"
   click "$question" 241 62
-  dialog=$(window "Tisk")
+  await dialog "Tisk"
   # "Seznam požadavků - všech", then "Tisk": the reports always show in the standard preview
   click "$dialog" 320 186
+  until_probe text "Seznam požadavků - všech"
   shot dialog
-  click "$dialog" 364 339
+  press Button2
+  # the preview opens beside the print dialog, which keeps the keyboard: only clicked
   preview=$(window "Tisk - Vexlor")
   shot preview
   # the print button at the right of the preview tool bar
   click "$preview" 671 18
-  for _ in $(seq 1 100); do
-    [ "$(xdotool search --onlyvisible --name "^Tisk\$" 2>/dev/null | wc -l)" -ge 2 ] && break
-    sleep 0.1
-  done
-  printer=$(xdotool search --onlyvisible --name "^Tisk\$" | tail -1)
-  [ "$printer" != "$dialog" ] || { echo "the printer dialog did not appear"; exit 1; }
+  another printer "Tisk" "$dialog"
   shot printer
   # the output file box: the row under "Typ"
   click "$printer" 235 118
+  focused filename
   xdotool key ctrl+a
-  xdotool type --delay 5 "$pdf"
+  typein "$pdf"
   xdotool key Return
-  for _ in $(seq 1 100); do [ -s "$pdf" ] && break; sleep 0.1; done
-  [ -s "$pdf" ] || { echo "rozvoz.pdf was not written"; cat "$log"; exit 1; }
-  sleep 1
-  kill $pid; wait $pid 2>/dev/null
+  until_pdf "$pdf"
+  finish
   text=$(pdftotext -layout "$pdf" -)
   for want in "Seznam všech požadavků" OBJ-900 OBJ-901 OBJ-902 OBJ-903 OBJ-904 "Celkem:" "Mražené pečivo"; do
     grep -q -- "$want" <<<"$text" || { echo "rozvoz.pdf does not show $want:"; echo "$text"; exit 1; }

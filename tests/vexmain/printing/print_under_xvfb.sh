@@ -18,59 +18,47 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   pdf="$work/out.pdf"
   shotprefix=print
   . "$src/tests/common/xvfbshots.sh"
-  click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
-  "$src/scripts/run" --no-build >"$log" 2>&1 &
-  pid=$!
-  window "Otevření firmy" >/dev/null
-  xdotool key Return
-  main=$(window "Vexlor 3")
+  start
+  open_firm
   # "Agendy > Adresář"
   click "$main" 89 8
+  menu
   xdotool key Down Return
-  agenda=$(window "Vexlor 3 - \[Adresář\]")
+  await agenda "Vexlor 3 - [Adresář]"
   # "Vložit" (Shift+Insert) puts the cursor into "Firma"; "Uložit" (Ctrl+Return)
   xdotool key shift+Insert
-  xdotool type --delay 20 "Pokusná tiskárna s.r.o."
+  focused Edit1
+  typein "Pokusná tiskárna s.r.o."
   xdotool key Tab ctrl+Return
-  for _ in $(seq 1 100); do
-    [ "$(sqlite3 "$firm" "SELECT count(*) FROM adf WHERE firma = '\''Pokusná tiskárna s.r.o.'\'' COLLATE BINARY")" = 1 ] && break
-    sleep 0.1
-  done
-  [ "$(sqlite3 "$firm" "SELECT count(*) FROM adf WHERE firma = '\''Pokusná tiskárna s.r.o.'\'' COLLATE BINARY")" = 1 ] ||
-    { echo "the new firm was not saved"; cat "$log"; exit 1; }
+  until_firm "SELECT count(*) FROM adf WHERE firma = '\''Pokusná tiskárna s.r.o.'\'' COLLATE BINARY" 1
   shot list
   # "Soubor > Tisk..." of the address book
   click "$agenda" 123 108
-  sleep 0.5
+  menu
   click "$agenda" 144 175
-  dialog=$(window "Tisk")
+  await dialog "Tisk"
   # the report "Adresář firem" under its agenda node, then "Náhled"
   click "$dialog" 278 60
+  until_probe text "Adresář firem"
   shot dialog
-  click "$dialog" 284 339
-  preview=$(window "Náhled")
+  press Button3
+  # the preview opens beside the print dialog, which keeps the keyboard: only clicked
+  window "Náhled" >/dev/null
   shot preview
   # "Tisk", the first button of the preview tool bar
-  eval "$(xdotool getwindowgeometry --shell "$preview")"
-  xdotool mousemove $((X + 24)) $((Y + 13)) click 1
+  press SpeedButton1
   # the printer dialog (also "Tisk"): "Print to File (PDF)" is the printer here; the file name
-  for _ in $(seq 1 100); do
-    [ "$(xdotool search --onlyvisible --name "^Tisk\$" 2>/dev/null | wc -l)" -ge 2 ] && break
-    sleep 0.1
-  done
-  printer=$(xdotool search --onlyvisible --name "^Tisk\$" | tail -1)
-  [ "$printer" != "$dialog" ] || { echo "the printer dialog did not appear"; exit 1; }
+  another printer "Tisk" "$dialog"
   shot printer
-  eval "$(xdotool getwindowgeometry --shell "$printer")"
   # the output file box: the row under "Typ"
-  xdotool mousemove $((X + 235)) $((Y + 118)) click 1
+  click "$printer" 235 118
+  focused filename
   xdotool key ctrl+a
-  xdotool type --delay 5 "$pdf"
+  typein "$pdf"
   xdotool key Return
-  for _ in $(seq 1 100); do [ -s "$pdf" ] && break; sleep 0.1; done
-  [ -s "$pdf" ] || { echo "out.pdf was not written"; cat "$log"; exit 1; }
-  kill $pid; wait $pid 2>/dev/null
+  until_pdf "$pdf"
+  finish
   if ! pdftotext "$pdf" - | grep -q "Pokusná tiskárna s.r.o."; then
     echo "out.pdf does not show the new firm:"; pdftotext "$pdf" -; exit 1
   fi
