@@ -3,7 +3,8 @@
 // the local socket that VEXLOR_WALK_PROBE names and answers each line with one JSON object, so that
 // a walk waits for the state it acts on. It only reads; tests/common/walkprobe.py is its client.
 //   state        the active window, the open popup, the modal window and the focused widget
-//   widget NAME  the shown widget of that object name (the active window's first), with its place
+//   widget NAME  the shown widget of that object name (the active window's first), with its place;
+//                NAME may be a path of names, "PlayerGPS/CheckBox1"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -90,8 +91,14 @@ QJsonObject State()
                        {QStringLiteral("focus"), Describe(QApplication::focusWidget())}};
 }
 
-QJsonObject Widget(const QString& name)
+// NAME, or a path of names ("PlayerGPS/CheckBox1") that the widget's own path ends with.
+QJsonObject Widget(const QString& Name)
 {
+    const QString name = Name.section(QLatin1Char('/'), -1);
+    const auto matches = [&Name](const QWidget* widget) {
+        const QString path = NamePath(widget);
+        return path == Name || path.endsWith(QLatin1Char('/') + Name);
+    };
     QWidgetList windows = QApplication::topLevelWidgets();
     if (QWidget* active = QApplication::activeWindow()) {
         windows.removeAll(active);
@@ -104,7 +111,7 @@ QJsonObject Widget(const QString& name)
         if (window->objectName() == name)
             candidates.prepend(window);
         for (QWidget* widget : candidates)
-            if (widget->isVisible())
+            if (widget->isVisible() && matches(widget))
                 return QJsonObject{{QStringLiteral("widget"), Describe(widget)}};
     }
     return QJsonObject{{QStringLiteral("widget"), QJsonValue::Null}};
@@ -157,9 +164,13 @@ public:
         const QString path = qEnvironmentVariable("VEXLOR_WALK_PROBE");
         if (Key.compare(QLatin1String("vxwalkprobe"), Qt::CaseInsensitive) != 0 || path.isEmpty())
             return nullptr;
-        // Made once the event loop runs: the application object is still being built here.
+        // Made once the event loop runs: the application object is still being built here. Only
+        // a program of widgets has what the probe asks for.
         auto* holder = new QObject;
-        QTimer::singleShot(0, holder, [holder, path] { new TWalkProbe(path, holder); });
+        QTimer::singleShot(0, holder, [holder, path] {
+            if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+                new TWalkProbe(path, holder);
+        });
         return holder;
     }
 };

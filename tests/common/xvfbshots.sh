@@ -12,7 +12,6 @@
 waitfor=${waitfor:-60}
 [ -z "${WALK_TRACE:-}" ] || { PS4='+ $SECONDS s: '; set -x; }
 probe="$work/probe.sock"
-export QT_PLUGIN_PATH="$build/tests/qtplugins" QT_QPA_GENERIC_PLUGINS=vxwalkprobe VEXLOR_WALK_PROBE="$probe"
 
 # ask FIELD...: one request to the walks' helper (tests/common/walkprobe.py serve, started
 # below); its answer into said. Fails when the helper answers "fail".
@@ -57,10 +56,12 @@ read -r -u "$walkout" said || true
 last="$work/last.png" next="$work/next.png"
 grab "$last"
 
-# start ARGS...: scripts/run --no-build ARGS in the background, its output into $log; pid is its id.
+# start ARGS...: scripts/run --no-build ARGS in the background with the probe, its output into
+# $log; pid is its id.
 start() {
   rm -f "$probe"
-  "$src/scripts/run" --no-build "$@" >"$log" 2>&1 {walkin}>&- {walkout}<&- &
+  QT_PLUGIN_PATH="$build/tests/qtplugins" QT_QPA_GENERIC_PLUGINS=vxwalkprobe VEXLOR_WALK_PROBE="$probe" \
+    "$src/scripts/run" --no-build "$@" >"$log" 2>&1 {walkin}>&- {walkout}<&- &
   pid=$!
 }
 
@@ -162,7 +163,9 @@ focused() { until_probe focus "$1"; }
 menu() { until_probe popup; }
 
 # press NAME [X Y]: a click at X, Y inside the widget of object name NAME (at its middle unless
-# given) once it is shown and enabled; the active window's widget of that name comes first.
+# given) once it is shown and enabled; the active window's widget of that name comes first, and
+# NAME may be a path of names that the widget's path ends with ("PlayerGPS/CheckBox1"). A check
+# or radio box takes a click on its box or caption only: "press NAME 8" hits its box.
 press() {
   local x y width height
   until_probe enabled "$1"

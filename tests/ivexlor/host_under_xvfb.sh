@@ -23,11 +23,11 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   shot start
   # the view buttons; "Naplánované akce" (Option1) is chosen at start, so it comes third
   for view in 3 2 1 4; do
-    press Option$view
+    press Option$view 8
     until_probe checked Option$view
     shot Option$view
   done
-  press Option1
+  press Option1 8
   until_probe checked Option1
   shot planned
   sqlite3 "$firm" "INSERT INTO carservis (car, servis, stav, datum, km, mh, text1, castka) VALUES (-1, 0, 0, '"'"'2003-03-05 00:00:00'"'"', 0, 0, '"'"'Nová akce z sqlite3'"'"', 75)"

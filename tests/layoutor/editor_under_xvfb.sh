@@ -24,7 +24,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   . "$src/tests/common/xvfbshots.sh"
 
   start --program layoutor
-  # the splash goes after its pause; the editor's windows are only clicked
+  # the splash goes after its pause; the windows of the editor are only clicked
   main=$(window "Editor tiskových sestav")
   until_probe hidden AboutDlg
   shot start
@@ -45,7 +45,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   # the page "Data", the field "Firma", "Ok"
   click "$dialog" 170 17
   click "$dialog" 74 110
-  until_probe text "firma"
+  until_probe text "Firma"
   shot field
   click "$dialog" 281 340
   gone "Vlastnosti objektu Databázové pole"

@@ -54,23 +54,23 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   # the player opens beside the main window, which keeps the keyboard: only clicked
   window "Přehráveč GPS" >/dev/null
   # "Otevřít": the file dialog starts in the folder GPS
-  press SpeedButton1
+  press PlayerGPS/SpeedButton1
   await opening "Otevřít"
   focused fileNameEdit
   typein "trasa.xml"
   xdotool key Return
   window "Přehráveč GPS - trasa.xml" >/dev/null
-  until_probe shows Label2 31
+  until_probe shows PlayerGPS/Label2 31
   # "Nejbližší obec", then "Spustit...": 31 points at 100 ms, played to the last
-  press CheckBox1
-  until_probe checked CheckBox1
+  press PlayerGPS/CheckBox1 8
+  until_probe checked PlayerGPS/CheckBox1
   shot opened
-  press SpeedButton2
-  until_probe shows TrackBar1 31
+  press PlayerGPS/SpeedButton2
+  until_probe shows PlayerGPS/TrackBar1 31
   # the map moved while the track played
   shot player
   # the save button, the name without ".xml"
-  press SpeedButton5
+  press PlayerGPS/SpeedButton5
   await saving "Uložit jako"
   focused fileNameEdit
   typein "$work/jizda1"

@@ -47,7 +47,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   window "Náhled" >/dev/null
   shot preview
   # "Tisk", the first button of the preview tool bar
-  press SpeedButton1
+  press PreViewForm/SpeedButton1
   # the printer dialog (also "Tisk"): "Print to File (PDF)" is the printer here; the file name
   another printer "Tisk" "$dialog"
   shot printer
