@@ -4,7 +4,7 @@
 // a walk waits for the state it acts on. It only reads; tests/common/walkprobe.py is its client.
 //   state        the active window, the open popup, the modal window and the focused widget
 //   widget NAME  the shown widget of that object name (the active window's first), with its place;
-//                NAME may be a path of names, "PlayerGPS/CheckBox1"
+//                NAME may be a path of names, "PlayerGPS/CheckBox1" (see Widget)
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -91,13 +91,18 @@ QJsonObject State()
                        {QStringLiteral("focus"), Describe(QApplication::focusWidget())}};
 }
 
-// NAME, or a path of names ("PlayerGPS/CheckBox1") that the widget's own path ends with.
+// NAME, or a path of names ("PlayerGPS/CheckBox1"): the widget's name last, the others those of
+// its owners, in their order, other owners between them left out.
 QJsonObject Widget(const QString& Name)
 {
-    const QString name = Name.section(QLatin1Char('/'), -1);
-    const auto matches = [&Name](const QWidget* widget) {
-        const QString path = NamePath(widget);
-        return path == Name || path.endsWith(QLatin1Char('/') + Name);
+    const QStringList names = Name.split(QLatin1Char('/'));
+    const QString& name = names.last();
+    const auto matches = [&names](const QWidget* widget) {
+        qsizetype next = names.size() - 2;
+        for (const QObject* at = widget->parent(); at && next >= 0; at = at->parent())
+            if (at->objectName() == names[next])
+                --next;
+        return next < 0;
     };
     QWidgetList windows = QApplication::topLevelWidgets();
     if (QWidget* active = QApplication::activeWindow()) {

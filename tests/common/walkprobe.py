@@ -27,8 +27,8 @@ WHAT is one of
       shows NAME TEXT the widget NAME is shown and shows TEXT (a slider: its value)
       checked NAME    the button NAME is shown and checked
       hidden NAME     no widget NAME is shown
-The NAME of a widget may be a path of object names that its own path ends with
-("PlayerGPS/CheckBox1"); the active window's widget of that name comes first. A wait that runs
+The NAME of a widget may be a path of object names ("PlayerGPS/CheckBox1"): the widget's own
+last, before it those of some of its owners in their order; the active window's widget of that name comes first. A wait that runs
 out answers what the program showed last.
 """
 import ctypes

@@ -164,7 +164,8 @@ menu() { until_probe popup; }
 
 # press NAME [X Y]: a click at X, Y inside the widget of object name NAME (at its middle unless
 # given) once it is shown and enabled; the active window's widget of that name comes first, and
-# NAME may be a path of names that the widget's path ends with ("PlayerGPS/CheckBox1"). A check
+# NAME may be a path of names ("PlayerGPS/CheckBox1"): the widget's own last, before it some of
+# its owners' in their order. A check
 # or radio box takes a click on its box or caption only: "press NAME 8" hits its box.
 press() {
   local x y width height
