@@ -10,6 +10,7 @@
 # keys of their own before the program starts, so that typing them changes no key map while the
 # program reads keys.
 waitfor=${waitfor:-60}
+# WALK_TRACE=1 in the environment traces each command with the seconds since the start.
 [ -z "${WALK_TRACE:-}" ] || { PS4='+ $SECONDS s: '; set -x; }
 probe="$work/probe.sock"
 
