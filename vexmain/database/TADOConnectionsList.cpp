@@ -3,42 +3,9 @@
 #include "platform/ado/Error.h"
 #include "vexmain/database/ListPropertyText.h"
 
-namespace {
-
-const QString DuplicateText = QStringLiteral("Objekt s daným popisovačem už existuje: ");
-const QString CreateLead = QStringLiteral("Chyba při vytváření instance třídy: ");
-const QString DeleteLead = QStringLiteral("Chyba při mazání objektu. ");
-const QString ExistsLead = QStringLiteral("Chyba při testu existence objektu. ");
-const QString PropertyLead = QStringLiteral("Chyba při nastavování property: ");
-
-} // namespace
-
 TADOConnectionsList::TADOConnectionsList(int reportMode)
+    : THandleList(reportMode, QStringLiteral("ADOConnectionsList"))
 {
-    ReportMode = reportMode;
-    ObjectName = QStringLiteral("ADOConnectionsList");
-}
-
-TADOConnectionsList::~TADOConnectionsList()
-{
-    std::lock_guard<std::recursive_mutex> guard(Lock);
-    while (Head) {
-        node* next = Head->Next;
-        delete Head; // the connection closes when nothing else holds it
-        Head = next;
-    }
-    WorkNode = nullptr;
-}
-
-int TADOConnectionsList::SetWorkNode(QString handle)
-{
-    for (node* n = Head; n; n = n->Next) {
-        if (n->Handle == handle) {
-            WorkNode = n;
-            return 1;
-        }
-    }
-    return 0;
 }
 
 int TADOConnectionsList::CursorLocationFromText(QString text)
@@ -48,72 +15,30 @@ int TADOConnectionsList::CursorLocationFromText(QString text)
 
 int TADOConnectionsList::CreateConnection(QString handle)
 {
-    std::lock_guard<std::recursive_mutex> guard(Lock);
-    try {
-        for (WorkNode = Head; WorkNode; WorkNode = WorkNode->Next) {
-            if (WorkNode->Handle == handle) {
-                ReportError(DuplicateText + handle);
-                return 0;
-            }
-        }
+    return addHandle(handle, [] {
         auto connection = std::make_shared<TADOConnection>();
         connection->setCursorLocation(vx::ado::CursorLocation::UseClient);
-        node* n = new node;
-        n->Handle = handle;
-        n->Object = std::move(connection);
-        n->Next = Head;
-        Head = n;
-        return 1;
-    } catch (const vx::ado::Error& e) {
-        ReportError(CreateLead + QStringLiteral(", ") + e.message());
-        return 0;
-    }
+        return connection;
+    });
 }
 
 int TADOConnectionsList::DeleteConnection(QString handle)
 {
-    std::lock_guard<std::recursive_mutex> guard(Lock);
-    try {
-        node* previous = nullptr;
-        node* n = Head;
-        while (n && n->Handle != handle) {
-            previous = n;
-            n = n->Next;
-        }
-        if (!n)
-            return 0;
-        // Datasets that still work on the connection keep it (open) until they let it go.
-        const bool shared = n->Object.use_count() > 1;
-        if (!shared)
-            n->Object->close();
-        if (previous)
-            previous->Next = n->Next;
-        else
-            Head = n->Next;
-        if (WorkNode == n)
-            WorkNode = nullptr;
-        delete n;
-        return 1;
-    } catch (const vx::ado::Error& e) {
-        ReportError(DeleteLead + QStringLiteral(", ") + e.message());
-        return 0;
-    }
+    // Datasets that still work on the connection keep it (open) until they let it go.
+    return removeHandle(handle, [](std::shared_ptr<TADOConnection>& connection) {
+        if (connection.use_count() == 1)
+            connection->close();
+    });
 }
 
 int TADOConnectionsList::ConnectionExists(QString handle)
 {
-    std::lock_guard<std::recursive_mutex> guard(Lock);
-    try {
-        return SetWorkNode(handle);
-    } catch (const vx::ado::Error& e) {
-        ReportError(ExistsLead + QStringLiteral(", ") + e.message());
-        return 0;
-    }
+    return handleExists(handle);
 }
 
 void TADOConnectionsList::reportProperty(const QString& property, const QString& value, const QString& detail)
 {
-    QString text = PropertyLead + property + QStringLiteral(" hodnotou: ") + value;
+    QString text = vx::database::propertyFailureLead + property + QStringLiteral(" hodnotou: ") + value;
     if (!detail.isNull())
         text += QStringLiteral(", ") + detail;
     ReportError(text);

@@ -8,21 +8,17 @@
 // unlinks its handle at once and frees the connection when the last dataset lets it go.
 
 #include "platform/ado/Connection.h"
-#include "vexmain/database/TErrorClass.h"
+#include "vexmain/database/THandleList.h"
 
 #include <QString>
 
 #include <memory>
-#include <mutex>
 
 using TADOConnection = vx::ado::Connection;
 
-class TADOConnectionsList : public TErrorClass {
+class TADOConnectionsList : public THandleList<std::shared_ptr<TADOConnection>> {
 public:
     explicit TADOConnectionsList(int reportMode);
-    ~TADOConnectionsList();
-    TADOConnectionsList(const TADOConnectionsList&) = delete;
-    TADOConnectionsList& operator=(const TADOConnectionsList&) = delete;
 
     int CreateConnection(QString handle);
     int DeleteConnection(QString handle);
@@ -32,21 +28,8 @@ public:
     int SetProperty(QString handle, QString property, QString value);
     TADOConnection* GetConnection(QString handle);
 
-    // Internal: the search (no lock of its own); 1 and WorkNode on the node, or 0.
-    int SetWorkNode(QString handle);
     // 1 "clUseClient", 0 "clUseServer", -1 anything else.
     int CursorLocationFromText(QString text);
-
-    class node {
-    public:
-        QString Handle;
-        std::shared_ptr<TADOConnection> Object;
-        node* Next = nullptr;
-    };
-
-    node* Head = nullptr;
-    node* WorkNode = nullptr;
-    std::recursive_mutex Lock;
 
 private:
     void reportProperty(const QString& property, const QString& value, const QString& detail = QString());

@@ -10,13 +10,8 @@ using vx::ado::FieldType;
 
 namespace {
 
-const QString DuplicateText = QStringLiteral("Objekt s daným popisovačem už existuje: ");
 const QString AbsentText = QStringLiteral("Objekt s daným popisovačem neexistuje: ");
 const QString NotFoundText = QStringLiteral("Specifikovaný identifikátor nenalezen.");
-const QString CreateLead = QStringLiteral("Chyba při vytváření instance třídy: ");
-const QString DeleteLead = QStringLiteral("Chyba při mazání objektu. ");
-const QString ExistsLead = QStringLiteral("Chyba při testu existence objektu. ");
-const QString PropertyLead = QStringLiteral("Chyba při nastavování property: ");
 const QString WorkNodeLead = QStringLiteral("Chyba při nastavování 'work' pointer na node.");
 const QString InsertLead = QStringLiteral("Chyba při volání metody Insert.");
 const QString EditLead = QStringLiteral("Chyba při volání metody Edit.");
@@ -35,20 +30,8 @@ const QString UnsupportedTypeText = QStringLiteral("Nepodporovaný typ pole v z�
 } // namespace
 
 TADODataSetsList::TADODataSetsList(int reportMode)
+    : THandleList(reportMode, QStringLiteral("ADODataSetsList"))
 {
-    ReportMode = reportMode;
-    ObjectName = QStringLiteral("ADODataSetsList");
-}
-
-TADODataSetsList::~TADODataSetsList()
-{
-    std::lock_guard<std::recursive_mutex> guard(Lock);
-    while (Head) {
-        node* next = Head->Next;
-        delete Head;
-        Head = next;
-    }
-    WorkNode = nullptr;
 }
 
 void TADODataSetsList::logAbsent(const char* operation, const QString& handle)
@@ -57,26 +40,10 @@ void TADODataSetsList::logAbsent(const char* operation, const QString& handle)
                    QString::fromLatin1(operation) + QLatin1Char(')'));
 }
 
-void TADODataSetsList::reportFailure(const QString& lead, const QString& message)
-{
-    ReportError(lead + QStringLiteral(", ") + message);
-}
-
 void TADODataSetsList::cancelWork()
 {
     if (WorkNode && WorkNode->Object)
         WorkNode->Object->cancel();
-}
-
-int TADODataSetsList::SetWorkNode(QString handle)
-{
-    for (node* n = Head; n; n = n->Next) {
-        if (n->Handle == handle) {
-            WorkNode = n;
-            return 1;
-        }
-    }
-    return 0;
 }
 
 int TADODataSetsList::CommandTypeFromText(QString text)
@@ -105,65 +72,23 @@ int TADODataSetsList::FilterCount(QString filter)
 
 int TADODataSetsList::CreateDataSet(QString handle)
 {
-    std::lock_guard<std::recursive_mutex> guard(Lock);
-    try {
-        for (WorkNode = Head; WorkNode; WorkNode = WorkNode->Next) {
-            if (WorkNode->Handle == handle) {
-                ReportError(DuplicateText + handle);
-                return 0;
-            }
-        }
+    return addHandle(handle, [] {
         auto ds = std::make_unique<TADODataSet>();
         ds->setCursorLocation(vx::ado::CursorLocation::UseClient);
         ds->setLockType(vx::ado::LockType::Pessimistic);
-        node* n = new node;
-        n->Handle = handle;
-        n->Object = std::move(ds);
-        n->Next = Head;
-        Head = n;
-        return 1;
-    } catch (const Error& e) {
-        reportFailure(CreateLead, e.message());
-        return 0;
-    }
+        return ds;
+    });
 }
 
 int TADODataSetsList::DeleteDataSet(QString handle)
 {
-    std::lock_guard<std::recursive_mutex> guard(Lock);
-    try {
-        node* previous = nullptr;
-        node* n = Head;
-        while (n && n->Handle != handle) {
-            previous = n;
-            n = n->Next;
-        }
-        if (!n)
-            return 0; // callers clear a handle before they create it
-        n->Object->close();
-        if (previous)
-            previous->Next = n->Next;
-        else
-            Head = n->Next;
-        if (WorkNode == n)
-            WorkNode = nullptr;
-        delete n;
-        return 1;
-    } catch (const Error& e) {
-        reportFailure(DeleteLead, e.message());
-        return 0;
-    }
+    // callers clear a handle before they create it: an absent one is a quiet 0
+    return removeHandle(handle, [](std::unique_ptr<TADODataSet>& ds) { ds->close(); });
 }
 
 int TADODataSetsList::DataSetExists(QString handle)
 {
-    std::lock_guard<std::recursive_mutex> guard(Lock);
-    try {
-        return SetWorkNode(handle);
-    } catch (const Error& e) {
-        reportFailure(ExistsLead, e.message());
-        return 0;
-    }
+    return handleExists(handle);
 }
 
 int TADODataSetsList::SetProperty(QString handle, QString property, QString value)
@@ -202,7 +127,7 @@ int TADODataSetsList::SetProperty(QString handle, QString property, QString valu
         }
         return 1;
     } catch (const Error& e) {
-        reportFailure(PropertyLead, e.message());
+        reportFailure(vx::database::propertyFailureLead, e.message());
         return 0;
     }
 }

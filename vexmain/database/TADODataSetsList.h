@@ -10,23 +10,19 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
-#include "vexmain/database/TErrorClass.h"
+#include "vexmain/database/THandleList.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <memory>
-#include <mutex>
 
 using TADODataSet = vx::ado::Recordset;
 using TADOConnection = vx::ado::Connection;
 
-class TADODataSetsList : public TErrorClass {
+class TADODataSetsList : public THandleList<std::unique_ptr<vx::ado::Recordset>> {
 public:
     explicit TADODataSetsList(int reportMode);
-    ~TADODataSetsList();
-    TADODataSetsList(const TADODataSetsList&) = delete;
-    TADODataSetsList& operator=(const TADODataSetsList&) = delete;
 
     int CreateDataSet(QString handle);
     int DeleteDataSet(QString handle);
@@ -57,25 +53,12 @@ public:
     static QVariant FieldVariant(const QVariant& value, vx::ado::FieldType type);
 
     // Internal (no lock of their own).
-    int SetWorkNode(QString handle);
     int FilterCount(QString filter);
     QVariant AccessField(QVariant handle, QVariant fieldName, QVariant value, int mode);
     int CommandTypeFromText(QString text);
     int CursorLocationFromText(QString text);
 
-    class node {
-    public:
-        QString Handle;
-        std::unique_ptr<TADODataSet> Object;
-        node* Next = nullptr;
-    };
-
-    node* Head = nullptr;
-    node* WorkNode = nullptr;
-    std::recursive_mutex Lock;
-
 private:
     void logAbsent(const char* operation, const QString& handle);
-    void reportFailure(const QString& lead, const QString& message);
     void cancelWork();
 };
