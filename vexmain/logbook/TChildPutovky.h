@@ -10,11 +10,8 @@
 // changes.
 //
 // One class over the files of vexmain/logbook. The frame builds the tree, the tool bar, the page
-// control and the pages' tool bars and lists; the work of later parts of the log book (the
-// vehicle and person pages, the trips list, the cost records, the statistics figures) plugs in
-// through the pending members below: the commands among them tell the user that the function is
-// not available, the helpers that the frame calls do nothing and give their empty result.
-// Each is defined by the work that builds it, in place of its pending body.
+// control and the pages' tool bars and lists; the vehicle and person pages, the trips list, the
+// cost records and the statistics figures each have a file of their own.
 
 #include "vexmain/logbook/logbookrules.h"
 #include "vexmain/mainform/agendacommands.h"
@@ -132,10 +129,10 @@ public:
     // ---- What the main window calls ----
     void EnableAgendaMenus(bool Enable) override {}
     void SaveCurrentPage() override;
-    // Pending: the vehicle register.
+    // The vehicle register.
     void Vloitvozidlo1Click(QObject* Sender) override;
     void Uloit1Click(QObject* Sender) override;
-    // Pending: the person register.
+    // The person register.
     void Vloitidie1Click(QObject* Sender) override;
     void Vloitzvoznka1Click(QObject* Sender) override;
     void Vloitmechanika1Click(QObject* Sender) override;

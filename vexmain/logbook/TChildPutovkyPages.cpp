@@ -96,8 +96,6 @@ void TChildPutovky::PageControl1Change()
     }
     UpdatePages(true);
     UpdateTripCommands();
-    if (QWidget* page = PageControl1->currentWidget(); page && page->property("pending").toBool())
-        ShowNotAvailable();
 }
 
 void TChildPutovky::UpdatePages(bool Reset)
