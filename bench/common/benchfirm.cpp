@@ -47,4 +47,46 @@ void CountFirmStatements(TMainManager& manager, long* counter)
                          counter);
 }
 
+void FillFirmFile(const QString& path, const std::function<void(QSqlQuery&)>& fill)
+{
+    const QString name = QStringLiteral("fill");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("BEGIN"));
+        fill(q);
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+PlainConnection::PlainConnection(const QString& path)
+    : db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain")))
+{
+    db.setDatabaseName(path);
+    db.open();
+}
+
+PlainConnection::~PlainConnection()
+{
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+}
+
+FirmFixture::FirmFixture()
+{
+    MainManager = &manager;
+    path = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
+    CreateFirmFile(path);
+}
+
+FirmFixture::~FirmFixture()
+{
+    MainManager = nullptr;
+}
+
 } // namespace vx::bench

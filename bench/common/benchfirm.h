@@ -1,9 +1,17 @@
 #pragma once
-// The firm connection "Con" of a benchmark's manager and a count of the statements it runs.
+// The firm of a benchmark: its file, filled in one transaction, the manager's connection "Con"
+// to it and a count of the statements it runs; the fixture a benchmark program shares.
 
+#include "platform/win/MessageBox.h"
+#include "vexmain/database/TMainManager.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QTemporaryDir>
 
-class TMainManager;
+#include <functional>
 
 namespace vx::bench {
 
@@ -13,5 +21,46 @@ void CreateFirmFile(const QString& path);
 void OpenFirmConnection(TMainManager& manager, const QString& path);
 // Adds one to *counter for every statement "Con" runs from now on (SQLite firms only).
 void CountFirmStatements(TMainManager& manager, long* counter);
+// Runs fill on a connection of its own to the firm file, in one transaction.
+void FillFirmFile(const QString& path, const std::function<void(QSqlQuery&)>& fill);
+
+// Scripted answers to every box, a temporary folder with the firm file "Firma1_2026.mdb" made
+// with the program's schema, and the manager as MainManager until the fixture goes.
+struct FirmFixture {
+    FirmFixture();
+    ~FirmFixture();
+    FirmFixture(const FirmFixture&) = delete;
+    FirmFixture& operator=(const FirmFixture&) = delete;
+
+    vx::win::ScriptedAnswerer answers;
+    QTemporaryDir dir;
+    QString path;
+    TMainManager manager;
+};
+
+// A plain Qt connection "plain" to a firm file, for a benchmark's reference.
+class PlainConnection {
+public:
+    explicit PlainConnection(const QString& path);
+    ~PlainConnection();
+    PlainConnection(const PlainConnection&) = delete;
+    PlainConnection& operator=(const PlainConnection&) = delete;
+    operator QSqlDatabase() const { return db; }
+
+private:
+    QSqlDatabase db;
+};
+
+// The one fixture of a benchmark program: made on first use and freed while the application
+// object still exists.
+template <class Fixture> Fixture& SharedFixture()
+{
+    static Fixture* fixture = [] {
+        auto* made = new Fixture;
+        qAddPostRoutine([] { delete fixture; });
+        return made;
+    }();
+    return *fixture;
+}
 
 } // namespace vx::bench

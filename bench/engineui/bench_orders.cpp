@@ -28,61 +28,37 @@ namespace {
 
 constexpr int kOrders = 50000;
 
-struct Fixture {
+struct Fixture : vx::bench::FirmFixture {
     Fixture()
     {
-        MainManager = &manager;
-        path = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
-        vx::bench::CreateFirmFile(path);
-        plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-        plain.setDatabaseName(path);
-        plain.open();
-        QSqlQuery q(plain);
-        q.exec(QStringLiteral("BEGIN"));
-        q.prepare(QStringLiteral("insert into fa (idinex, datum, datumv, cislo, firma, ulice, obec, psc, "
-                                 "hmotnost, jh, g) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (int i = 0; i < kOrders; ++i) {
-            // a tenth are documents of an exchange definition, not typed orders
-            q.addBindValue(i % 10 == 0 ? 3 : -1);
-            const QDate day = QDate(2026, 1, 1).addDays((i * 7919) % 365);
-            q.addBindValue(day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"));
-            q.addBindValue(day.addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00"));
-            q.addBindValue(QStringLiteral("OBJ%1").arg(i, 5, 10, QLatin1Char('0')));
-            q.addBindValue(QStringLiteral("Firma %1").arg(i % 997));
-            q.addBindValue(QStringLiteral("Hlavní %1").arg(i % 97));
-            q.addBindValue(QStringLiteral("Obec %1").arg(i % 613));
-            q.addBindValue(QStringLiteral("%1").arg(10000 + (i * 31) % 89999));
-            q.addBindValue(double(i % 50) / 4);
-            q.addBindValue(QStringLiteral("kg"));
-            q.addBindValue((i % 50) * 250);
-            q.exec();
-        }
-        QSqlQuery(plain).exec(QStringLiteral("COMMIT"));
-    }
-    ~Fixture()
-    {
-        plain.close();
-        plain = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
-        MainManager = nullptr;
+        vx::bench::FillFirmFile(path, [](QSqlQuery& q) {
+            q.prepare(QStringLiteral("insert into fa (idinex, datum, datumv, cislo, firma, ulice, obec, psc, "
+                                     "hmotnost, jh, g) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            for (int i = 0; i < kOrders; ++i) {
+                // a tenth are documents of an exchange definition, not typed orders
+                q.addBindValue(i % 10 == 0 ? 3 : -1);
+                const QDate day = QDate(2026, 1, 1).addDays((i * 7919) % 365);
+                q.addBindValue(day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"));
+                q.addBindValue(day.addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00"));
+                q.addBindValue(QStringLiteral("OBJ%1").arg(i, 5, 10, QLatin1Char('0')));
+                q.addBindValue(QStringLiteral("Firma %1").arg(i % 997));
+                q.addBindValue(QStringLiteral("Hlavní %1").arg(i % 97));
+                q.addBindValue(QStringLiteral("Obec %1").arg(i % 613));
+                q.addBindValue(QStringLiteral("%1").arg(10000 + (i * 31) % 89999));
+                q.addBindValue(double(i % 50) / 4);
+                q.addBindValue(QStringLiteral("kg"));
+                q.addBindValue((i % 50) * 250);
+                q.exec();
+            }
+        });
     }
 
-    vx::win::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    QString path;
-    TMainManager manager;
-    QSqlDatabase plain;
+    vx::bench::PlainConnection plain{path};
 };
 
-// Made on first use and freed while the application object still exists.
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        qAddPostRoutine([] { delete f; });
-        return made;
-    }();
-    return *f;
+    return vx::bench::SharedFixture<Fixture>();
 }
 
 void BM_OpenOrdersWindow(benchmark::State& state)

@@ -23,19 +23,11 @@ namespace {
 
 constexpr int kDefinitions = 1000;
 
-struct Fixture {
+struct Fixture : vx::bench::FirmFixture {
     Fixture()
     {
-        MainManager = &manager;
         InstallInOutManager(manager);
-        const QString path = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
-        vx::bench::CreateFirmFile(path);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-            db.setDatabaseName(path);
-            db.open();
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("BEGIN"));
+        vx::bench::FillFirmFile(path, [](QSqlQuery& q) {
             q.prepare(QStringLiteral("insert into imex (nazev, od, do, popis) values (?, ?, ?, ?)"));
             for (int i = 0; i < kDefinitions; ++i) {
                 q.addBindValue(QStringLiteral("Přenos %1").arg(i));
@@ -44,36 +36,19 @@ struct Fixture {
                 q.addBindValue(QStringLiteral("Popis přenosu %1").arg(i));
                 q.exec();
             }
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+        });
         vx::bench::OpenFirmConnection(manager, path);
         manager.GetInOutManager()->FirmDatabasePath = path;
         window = std::make_unique<TInExListForm>();
         window->SetConnection(QStringLiteral("Con"));
     }
-    ~Fixture()
-    {
-        window.reset();
-        MainManager = nullptr;
-    }
 
-    vx::win::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    TMainManager manager;
     std::unique_ptr<TInExListForm> window;
 };
 
-// Made on first use and freed while the application object still exists.
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        qAddPostRoutine([] { delete f; });
-        return made;
-    }();
-    return *f;
+    return vx::bench::SharedFixture<Fixture>();
 }
 
 void BM_ExchangeFillList(benchmark::State& state)

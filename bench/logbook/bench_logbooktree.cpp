@@ -26,18 +26,10 @@ namespace {
 constexpr int kVehicles = 2000;
 constexpr int kPersons = 5000;
 
-struct Fixture {
+struct Fixture : vx::bench::FirmFixture {
     Fixture()
     {
-        MainManager = &manager;
-        const QString path = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
-        vx::bench::CreateFirmFile(path);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-            db.setDatabaseName(path);
-            db.open();
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("BEGIN"));
+        vx::bench::FillFirmFile(path, [](QSqlQuery& q) {
             q.prepare(QStringLiteral("insert into cars (name, spz, vyrazeno) values (?, ?, ?)"));
             for (int i = 0; i < kVehicles; ++i) {
                 q.addBindValue(QStringLiteral("Značka %1").arg(i % 17));
@@ -55,34 +47,17 @@ struct Fixture {
                 q.addBindValue(i % 20 == 0 ? -1 : 0);
                 q.exec();
             }
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+        });
         vx::bench::OpenFirmConnection(manager, path);
         window = std::make_unique<TChildPutovky>();
     }
-    ~Fixture()
-    {
-        window.reset();
-        MainManager = nullptr;
-    }
 
-    vx::win::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    TMainManager manager;
     std::unique_ptr<TChildPutovky> window;
 };
 
-// Made on first use and freed while the application object still exists.
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        qAddPostRoutine([] { delete f; });
-        return made;
-    }();
-    return *f;
+    return vx::bench::SharedFixture<Fixture>();
 }
 
 int NodeCount(QTreeWidget* Tree)

@@ -35,19 +35,11 @@ constexpr int kVehicles = 100;
 constexpr int kTrips = 1000000;
 constexpr int kServiceRecords = 20000;
 
-struct Fixture {
+struct Fixture : vx::bench::FirmFixture {
     Fixture()
     {
-        MainManager = &manager;
-        const QString path = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
-        vx::bench::CreateFirmFile(path);
         year = TChildPutovky::StatisticsYear();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-            db.setDatabaseName(path);
-            db.open();
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("BEGIN"));
+        vx::bench::FillFirmFile(path, [year = year](QSqlQuery& q) {
             q.prepare(QStringLiteral("insert into cars (klic, name, spz, vyrazeno, sida, dazn, zapo, hapo) "
                                      "values (?, 'Dodávka', ?, 0, ?, 1500, 4200, 9000)"));
             for (int v = 1; v <= kVehicles; ++v) {
@@ -83,34 +75,18 @@ struct Fixture {
                 q.addBindValue(100 + int(random.bounded(90000)) / 100.0);
                 q.exec();
             }
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+        });
         vx::bench::OpenFirmConnection(manager, path);
         window = std::make_unique<TChildPutovky>();
     }
-    ~Fixture()
-    {
-        window.reset();
-        MainManager = nullptr;
-    }
 
-    vx::win::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    TMainManager manager;
     std::unique_ptr<TChildPutovky> window;
     int year = 0;
 };
 
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        qAddPostRoutine([] { delete f; });
-        return made;
-    }();
-    return *f;
+    return vx::bench::SharedFixture<Fixture>();
 }
 
 void BM_PerMonthQueries(benchmark::State& state)

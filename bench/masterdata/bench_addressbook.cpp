@@ -32,17 +32,10 @@ constexpr int kRecords = 50000;
 const char* const Streets[] = {"Hlavní", "Čapkova",  "Chmelová", "Cihelná",
                                "Žitná",  "zahradní", "Alšova",   "Řepná"};
 
-struct Fixture {
+struct Fixture : vx::bench::FirmFixture {
     Fixture()
     {
-        MainManager = &manager;
-        const QString path = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
-        {
-            TADOConnection c;
-            c.setConnectionString(TInOutManager::BuildConnectionString(path));
-            TDBStructure(0).CreateDatabase(&c, path);
-            QSqlQuery q(c.database());
-            q.exec(QStringLiteral("BEGIN"));
+        vx::bench::FillFirmFile(path, [](QSqlQuery& q) {
             q.prepare(
                 QStringLiteral("insert into adf (firma, ulice, obec, psc, x, y) values (?, ?, ?, ?, ?, ?)"));
             for (int i = 0; i < kRecords; ++i) {
@@ -54,40 +47,19 @@ struct Fixture {
                 q.addBindValue(i % 10 == 0 ? QStringLiteral("0") : QString::number(-1100000 - i));
                 q.exec();
             }
-            QSqlQuery(c.database()).exec(QStringLiteral("COMMIT"));
-        }
+        });
         vx::bench::OpenFirmConnection(manager, path);
-        plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-        plain.setDatabaseName(path);
-        plain.open();
         window = std::make_unique<TADFrm>();
         window->SetConnection(QStringLiteral("Con"));
     }
-    ~Fixture()
-    {
-        window.reset();
-        plain.close();
-        plain = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
-        MainManager = nullptr;
-    }
 
-    vx::win::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    TMainManager manager;
-    QSqlDatabase plain;
+    vx::bench::PlainConnection plain{path};
     std::unique_ptr<TADFrm> window;
 };
 
-// Made on first use and freed while the application object still exists.
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        qAddPostRoutine([] { delete f; });
-        return made;
-    }();
-    return *f;
+    return vx::bench::SharedFixture<Fixture>();
 }
 
 void BM_FillList(benchmark::State& state)

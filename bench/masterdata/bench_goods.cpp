@@ -32,10 +32,9 @@ constexpr int kGoods = 100000;
 const char* const Codes[][2] = {
     {"Obec 4711", "47111"}, {"", "10001"}, {"obec 9", "999 01"}, {"Nikde", "00000"}};
 
-struct Fixture {
+struct Fixture : vx::bench::FirmFixture {
     Fixture()
     {
-        MainManager = &manager;
         auto lists = std::make_unique<TTownLists>();
         for (int i = kTowns - 1; i >= 0; --i) {
             auto town = std::make_unique<TObec>();
@@ -50,13 +49,7 @@ struct Fixture {
         manager.GetBussinessManager()->ListsRead = true;
         manager.GetBussinessManager()->Loaded = true;
 
-        const QString path = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
-        {
-            TADOConnection c;
-            c.setConnectionString(TInOutManager::BuildConnectionString(path));
-            TDBStructure(0).CreateDatabase(&c, path);
-            QSqlQuery q(c.database());
-            q.exec(QStringLiteral("BEGIN"));
+        vx::bench::FillFirmFile(path, [](QSqlQuery& q) {
             q.prepare(QStringLiteral("insert into zbozi (nazev, kod, kod2, g, mj, objem, mjo, typo) "
                                      "values (?, ?, ?, ?, ?, ?, ?, ?)"));
             for (int i = 0; i < kGoods; ++i) {
@@ -70,40 +63,19 @@ struct Fixture {
                 q.addBindValue(QStringLiteral("Objem"));
                 q.exec();
             }
-            QSqlQuery(c.database()).exec(QStringLiteral("COMMIT"));
-        }
+        });
         vx::bench::OpenFirmConnection(manager, path);
-        plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-        plain.setDatabaseName(path);
-        plain.open();
         goods = std::make_unique<TZboziForm>();
         goods->SetConnection(QStringLiteral("Con"));
     }
-    ~Fixture()
-    {
-        goods.reset();
-        plain.close();
-        plain = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
-        MainManager = nullptr;
-    }
 
-    vx::win::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    TMainManager manager;
-    QSqlDatabase plain;
+    vx::bench::PlainConnection plain{path};
     std::unique_ptr<TZboziForm> goods;
 };
 
-// Made on first use and freed while the application object still exists.
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        qAddPostRoutine([] { delete f; });
-        return made;
-    }();
-    return *f;
+    return vx::bench::SharedFixture<Fixture>();
 }
 
 void BM_FindPositionByPostcode(benchmark::State& state)

@@ -1,9 +1,10 @@
 // Filling the stored-plans list over 5,000 plans through the data layer's named dataset, against
 // a plain Qt SQL loop that reads and formats the same rows.
 
+#include "benchfirm.h"
+
 #include "platform/ado/Connection.h"
 #include "platform/win/MessageBox.h"
-#include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/planning/TReadRozvozDlg.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -21,24 +22,13 @@ namespace {
 
 constexpr int kPlans = 5000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<vx::win::ScriptedAnswerer> answers;
-    std::unique_ptr<TMainManager> manager;
+struct Fixture : vx::bench::FirmFixture {
     std::unique_ptr<TReadRozvozDlg> dialog;
-    TADOConnection reference;
+    vx::ado::Connection reference;
 
     Fixture()
     {
-        answers = std::make_unique<vx::win::ScriptedAnswerer>();
-        path = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
-        {
-            TADOConnection c;
-            c.setConnectionString(TInOutManager::BuildConnectionString(path));
-            TDBStructure(0).CreateDatabase(&c, path);
-            QSqlQuery q(c.database());
-            q.exec(QStringLiteral("BEGIN"));
+        vx::bench::FillFirmFile(path, [](QSqlQuery& q) {
             q.prepare(QStringLiteral("insert into rozvoz (nazev, popis, datvyt, casvyt, datzmen, caszmen) "
                                      "values (?, ' ', ?, ?, ?, ?)"));
             const QDateTime first(QDate(2024, 1, 1), QTime(0, 0));
@@ -51,15 +41,8 @@ struct Fixture {
                 q.addBindValue(QDateTime(QDate(1899, 12, 30), QTime(9, 30)));
                 q.exec();
             }
-            QSqlQuery(c.database()).exec(QStringLiteral("COMMIT"));
-        }
-        manager = std::make_unique<TMainManager>();
-        MainManager = manager.get();
-        manager->CreateConnection(QStringLiteral("Con"));
-        manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                       TInOutManager::BuildConnectionString(path));
-        manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                       QStringLiteral("1"));
+        });
+        vx::bench::OpenFirmConnection(manager, path);
         dialog = std::make_unique<TReadRozvozDlg>();
         reference.setConnectionString(TInOutManager::BuildConnectionString(path));
         reference.open();
@@ -68,8 +51,7 @@ struct Fixture {
 
 Fixture& fixture()
 {
-    static Fixture f;
-    return f;
+    return vx::bench::SharedFixture<Fixture>();
 }
 
 QString ListDate(const QVariant& value)
