@@ -15,6 +15,7 @@
 
 #include "vexmain/logbook/logbookrules.h"
 #include "vexmain/mainform/agendacommands.h"
+#include "vexmain/masterdata/lookupdataset.h"
 
 #include "platform/ado/Recordset.h"
 
@@ -586,4 +587,6 @@ private:
     int PendingTreeWidth = DesignedTreeWidth;
     // The departure place of the vehicle last loaded, selected again once the places are there.
     QString LoadedDeparturePlace;
+    // The vehicle's row as it was read.
+    TRecordAsRead CarAsRead;
 };

@@ -348,8 +348,10 @@ void TChildPutovky::LoadCar(int Key, const QString&)
     {
         TLookupDataSet row(QStringLiteral("Data1"), VehicleQuery, {{QStringLiteral("klic"), Key}});
         ClearVehiclePage();
+        CarAsRead.Clear();
         if (row.Opened())
             row.FirstRow([&] {
+                CarAsRead.Keep(row.Name());
                 Edit1->setText(row.Text(QStringLiteral("spz")));
                 Edit2->setText(row.Text(QStringLiteral("name")));
                 ShowComboText(ComboBox7, row.Text(QStringLiteral("driver")));
@@ -462,6 +464,7 @@ int TChildPutovky::SaveCar(int Key, const QString&)
         return -1;
     }
     int newKey = 0;
+    TRecordAsRead written;
     {
         TLookupDataSet row(QStringLiteral("Data1"), VehicleQuery, {{QStringLiteral("klic"), Key}});
         const int rows = row.Opened() ? RowCount(row.Name()) : -1;
@@ -473,8 +476,20 @@ int TChildPutovky::SaveCar(int Key, const QString&)
         const bool started = Key == 0
                                  ? MainManager->Insert(row.Name()) == 1
                                  : MainManager->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1;
-        if (!started || !WriteRow(row.Name(), values))
+        if (!started)
             return -1;
+        // Another user's change since the vehicle was read is not written over; the edits
+        // stay on the page.
+        QStringList columns;
+        for (const auto& entry : values)
+            columns << entry.first;
+        if (Key != 0 && !CarAsRead.Unchanged(row.Name(), columns)) {
+            TRecordAsRead::ReportChanged(this);
+            return -1;
+        }
+        if (!WriteRow(row.Name(), values))
+            return -1;
+        written.Keep(row.Name());
         if (Key == 0) {
             newKey = InsertedKey(row.Name());
             if (newKey == 0)
@@ -487,6 +502,7 @@ int TChildPutovky::SaveCar(int Key, const QString&)
         ShowSaveError(this, transaction.Error);
         return -1;
     }
+    CarAsRead = written;
     return newKey;
 }
 

@@ -596,7 +596,8 @@ void TMainForm::NewFirm()
 {
     if (RefusedWhileTransferRuns())
         return;
-    CloseAllChildren();
+    if (!CloseAllChildren())
+        return;
     const QString path = CurrentDialogs().CreateFirmDatabase();
     if (path.isEmpty())
         return;

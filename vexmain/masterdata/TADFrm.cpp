@@ -491,10 +491,12 @@ void TADFrm::FillList()
 void TADFrm::LoadRecord(int Key)
 {
     bool found = false;
+    AsRead.Clear();
     if (Key != 0) {
         TLookupDataSet data(RecordDataSet, RecordQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
         data.FirstRow([&] {
             found = true;
+            AsRead.Keep(data.Name());
             for (const auto& [column, field] : TextFields)
                 field->setText(data.Text(column));
             DateTimePicker1->setTime(data.Field(QStringLiteral("zdrzeni")).toDateTime().time());
@@ -519,6 +521,17 @@ void TADFrm::WriteFields(const QString& DataSet)
     for (int day = 0; day < 7; ++day)
         MainManager->SetFieldValue(DataSet, QString::fromLatin1(WeekdayColumns[day]),
                                    WeekdayCombos[static_cast<size_t>(day)]->currentText());
+}
+
+QStringList TADFrm::WrittenColumns() const
+{
+    QStringList columns;
+    for (const auto& entry : TextFields)
+        columns << entry.first;
+    columns << QStringLiteral("zdrzeni") << QStringLiteral("pouzivatot");
+    for (const char* column : WeekdayColumns)
+        columns << QString::fromLatin1(column);
+    return columns;
 }
 
 TAgendaForm::TSaveResult TADFrm::SaveRecord(int Key)
@@ -548,11 +561,18 @@ TAgendaForm::TSaveResult TADFrm::SaveRecord(int Key)
         ReportSaveFailure();
         return TSaveResult::Failed;
     }
+    // Another user's change since the record was read is not written over: the edits stay in
+    // the fields, to be applied again to the record read anew.
+    if (!insert && !AsRead.Unchanged(handle, WrittenColumns())) {
+        TRecordAsRead::ReportChanged(this);
+        return TSaveResult::Failed;
+    }
     WriteFields(handle);
     if (MainManager->Post(handle) != 1) {
         ReportSaveFailure();
         return TSaveResult::Failed;
     }
+    AsRead.Keep(handle);
     Changed = false;
     return insert ? TSaveResult::Inserted : TSaveResult::Updated;
 }

@@ -9,6 +9,7 @@
 
 #include "vexmain/mainform/agendacommands.h"
 #include "vexmain/masterdata/TAgendaForm.h"
+#include "vexmain/masterdata/lookupdataset.h"
 
 #include <array>
 #include <memory>
@@ -160,6 +161,8 @@ private:
     void RestoreColumnWidths();
     // Writes the controls into the current row of the dataset.
     void WriteFields(const QString& DataSet);
+    // The columns WriteFields writes.
+    QStringList WrittenColumns() const;
     void ReportSaveFailure();
     void MarkChanged();
     void BuildMap();
@@ -170,6 +173,8 @@ private:
 
     // Text columns with their fields, in table order.
     std::vector<std::pair<QString, QLineEdit*>> TextFields;
+    // The record shown, as it was read.
+    TRecordAsRead AsRead;
     // While the controls are filled by the window itself, their changes are no edits.
     bool Filling = false;
 };

@@ -309,12 +309,8 @@ void TAgendyDlg::Button3Click()
         QString year = vx::clock::now().toString(QStringLiteral("yyyy"));
         if (ShowNewYearDialog && ShowNewYearDialog(newPath, year) && !newPath.isEmpty() &&
             QFileInfo(newPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
-            if (CopyDatabaseFile(path, newPath))
-                PrepareNewYearDatabase(newPath);
-            else
-                vx::win::messageBox(this,
-                                    QStringLiteral("Soubor ") + newPath + QStringLiteral(" nelze vytvořit."),
-                                    vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+            // A failure has been told and leaves no new firm in the list.
+            MakeNewYearDatabase(path, newPath);
         }
     }
     FillFirmList(QString());

@@ -136,7 +136,9 @@ bool TInOutManager::IsNewerVersion(QString stored, QString program)
 
 void TInOutManager::OpenFirmDatabase(bool clearWhenNone, QString path)
 {
-    CloseAllAgendaWindows();
+    // A window that keeps unsaved edits (its user cancelled) keeps the open firm too.
+    if (!CloseAllAgendaWindows())
+        return;
     CloseAboutBox();
     QString chosen, chosenName;
     if (path.isEmpty()) {
@@ -188,10 +190,9 @@ void TInOutManager::OpenFirmDatabase(bool clearWhenNone, QString path)
         EnableAgendaCommands(true);
 }
 
-void TInOutManager::CloseAllAgendaWindows()
+bool TInOutManager::CloseAllAgendaWindows()
 {
-    if (CloseAllChildren)
-        CloseAllChildren();
+    return !CloseAllChildren || CloseAllChildren();
 }
 
 bool TInOutManager::CheckDatabaseVersion(QString path)

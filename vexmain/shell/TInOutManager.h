@@ -116,7 +116,8 @@ public:
     static bool IsNewerVersion(QString stored, QString program);
 
     void OpenFirmDatabase(bool clearWhenNone, QString path);
-    void CloseAllAgendaWindows();
+    // False when a window stays open (its user cancelled closing it).
+    bool CloseAllAgendaWindows();
     bool CheckDatabaseVersion(QString path);
     QString ReadDatabaseVersion(QString path);
     void WriteDatabaseVersion(QString connectionText, QString version);
@@ -167,7 +168,8 @@ public:
     // The firm list: fills itself for the path (empty: the user chooses), sets the chosen path
     // and firm name; an empty chosen path means no choice.
     std::function<void(const QString& path, QString& chosenPath, QString& chosenName)> ChooseFirm;
-    std::function<void()> CloseAllChildren;
+    // Closes the agenda windows; false when one stays open (its unsaved edits kept).
+    std::function<bool()> CloseAllChildren;
     std::function<void(bool)> EnableAgendaCommands;
     std::function<void(bool)> EnableChildAgendaLinks;
     // Status panel 1 (the firm's name).

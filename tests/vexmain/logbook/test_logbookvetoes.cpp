@@ -213,6 +213,38 @@ TEST_F(LogBookVetoTest, ClosingAndRefreshingAsk)
     window = nullptr;
 }
 
+// Program exit and a firm change close the window only as its own closing does: a Cancel keeps
+// the program, the firm, the window and its edits.
+TEST_F(LogBookVetoTest, ExitAndFirmChangeStopAtACancel)
+{
+    window->Edit1->setText(QStringLiteral("1A1 0008"));
+    const QString firm = io->FirmDatabasePath;
+    int chosen = 0;
+    io->ChooseFirm = [&](const QString&, QString&, QString&) { ++chosen; };
+    answers.push(IDCANCEL);
+    form->close();
+    settle();
+    answers.push(IDCANCEL);
+    form->Item(QStringLiteral("Otevtagendu1"))->trigger();
+    settle();
+    EXPECT_EQ(boxes(), (QStringList{VehicleQuestion, VehicleQuestion}));
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(form->ChildOrder().size(), 1);
+    EXPECT_TRUE(window->VehicleChanged);
+    EXPECT_EQ(window->Edit1->text(), QStringLiteral("1A1 0008"));
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(io->FirmDatabasePath, firm);
+
+    // No lets the window go and the firm choice comes.
+    answers.push(IDNO);
+    form->Item(QStringLiteral("Otevtagendu1"))->trigger();
+    settle();
+    EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+    EXPECT_TRUE(form->ChildOrder().isEmpty());
+    EXPECT_EQ(chosen, 1);
+    window = nullptr;
+}
+
 // The settings pages' controls mark their page as edited; the program's loading does not stay
 // marked.
 TEST_F(LogBookVetoTest, EditsOfTheSettingsControlsSetTheFlags)

@@ -389,6 +389,32 @@ TEST_F(VehicleRegisterTest, SavesThatWriteNothing)
     EXPECT_EQ(value(QStringLiteral("select count(*) from carobjem")), QStringLiteral("0"));
 }
 
+// A vehicle another planner saved meanwhile is not written over; read again, the edit goes in.
+TEST_F(VehicleRegisterTest, AVehicleChangedMeanwhileIsNotWrittenOver)
+{
+    openTrips();
+    click(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
+    trips->Edit2->setText(QStringLiteral("Tatra"));
+    exec(QStringLiteral("UPDATE cars SET name='Liaz' WHERE klic=7"));
+    trips->Uloit1Click(nullptr);
+    EXPECT_EQ(boxes(), QStringList{"Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn "
+                                   "nebo odstraněn."});
+    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Liaz"));
+    EXPECT_TRUE(trips->VehicleChanged);
+    EXPECT_EQ(trips->Edit2->text(), QStringLiteral("Tatra"));
+
+    trips->LoadCar(7, {});
+    EXPECT_EQ(trips->Edit2->text(), QStringLiteral("Liaz"));
+    trips->Edit2->setText(QStringLiteral("Tatra"));
+    trips->Uloit1Click(nullptr);
+    boxes();
+    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Tatra"));
+    trips->Edit2->setText(QStringLiteral("Tatra 2"));
+    trips->Uloit1Click(nullptr);
+    boxes();
+    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Tatra 2"));
+}
+
 TEST_F(VehicleRegisterTest, PersonListsAndDates)
 {
     exec(QStringLiteral("UPDATE cars SET driver='Nikdo', stk='2026-05-31 00:00:00', obecod='Neznámá' WHERE "
