@@ -371,12 +371,26 @@ TEST_F(ExchangeRunTest, UnknownNamesRefuseTheirPairOnly)
     EXPECT_EQ(Firm.rows(QStringLiteral("select * from imex")).size(), imexBefore);
 }
 
+// Also conditions that hide a parenthesis, a comment or a second statement from one of the
+// readers (Jet's text, SQLite's `name`, PostgreSQL's $$text$$ and E'text'): no row is swept.
 TEST_F(ExchangeRunTest, ConditionsThatAreNotOneExpressionStopTheRun)
 {
-    for (const auto& [column, condition] :
-         {std::pair{"podminka", "cislo=1; delete from doklady"}, std::pair{"podminkafa", "1=1) or (1=1"},
-          std::pair{"podminkafa", "1=1 -- "}}) {
-        const int key = define(2, {{QString::fromLatin1(column), QString::fromUtf8(condition)},
+    const struct {
+        const char* column;
+        const char* condition;
+        bool refusedByCheck; // false: the translation makes it harmless, the database refuses it
+    } cases[] = {
+        {"podminka", "cislo=1; delete from doklady", true},
+        {"podminkafa", "1=1) or (1=1", true},
+        {"podminkafa", "1=1 -- ", true},
+        {"podminkafa", "1=0 or cislo in (select 1 as `'`)) or 1=1 or (cislo in (select 1 as `'`)", true},
+        {"podminkafa", "cislo=`'` or 1=1) or (1=1 -- '", true},
+        {"podminkafa", "cislo = $$'$$) or 1=1 or ($$'$$ = ''", true},
+        {"podminkafa", "cislo = $$'$$; delete from fa; select $$'$$", true},
+        {"podminkafa", "cislo = E'\\'' or 1=1) or (''='", false},
+    };
+    for (const auto& c : cases) {
+        const int key = define(2, {{QString::fromLatin1(c.column), QString::fromUtf8(c.condition)},
                                    {QStringLiteral("synpoleod"), QStringLiteral("cislo")},
                                    {QStringLiteral("synpoledo"), QStringLiteral("cislo")},
                                    {QStringLiteral("nove"), 1},
@@ -385,9 +399,10 @@ TEST_F(ExchangeRunTest, ConditionsThatAreNotOneExpressionStopTheRun)
         Firm.insert(QStringLiteral("fa"), {{"cislo", "X"}, {"idinex", key + 100}, {"kesmazani", 1}});
         run(key);
         const QStringList boxes = Program->takeBoxes();
-        ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].contains(QStringLiteral("není jeden výraz"))) << boxes[0].toStdString();
-        EXPECT_EQ(documents().size(), 1) << condition;
+        ASSERT_EQ(boxes.size(), 1) << c.condition;
+        EXPECT_EQ(boxes[0].contains(QStringLiteral("není jeden výraz")), c.refusedByCheck)
+            << boxes[0].toStdString();
+        EXPECT_EQ(documents().size(), 1) << c.condition;
         Firm.execute(QStringLiteral("delete from fa"));
     }
     EXPECT_EQ(vx::test::QueryRows(SourcePath, QStringLiteral("select count(*) from doklady")),
