@@ -12,6 +12,7 @@
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/exchange/TInportDB.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TSetingManager.h"
 
 #include "common/TestSupport.h"
 
@@ -637,9 +638,12 @@ TEST_F(AccountingSourceTest, AFileThatCannotBeOpenedIsTold)
 TEST_F(ExchangeRunTest, FileCopiesReplaceTheirTargetAndTheRunGoesOn)
 {
     vx::test::ScopedProgramFolder program;
+    vx::test::ScopedSettingsFolder settings;
     const int key = define(1);
     addDocuments(key);
     QDir(Dir.path()).mkdir(QStringLiteral("out"));
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+        .WriteString(QStringLiteral("SlozkyKopii"), Dir.filePath(QStringLiteral("out")));
     const QString from = Dir.filePath(QStringLiteral("export.txt"));
     const QString to = Dir.filePath(QStringLiteral("out/export.txt"));
     for (const auto& [path, text] : {std::pair{from, "nový"}, std::pair{to, "starý obsah"}}) {
@@ -673,6 +677,84 @@ TEST_F(ExchangeRunTest, FileCopiesReplaceTheirTargetAndTheRunGoesOn)
     EXPECT_FALSE(QFileInfo::exists(intoData));
     // the firm database is whole and has the run's rows
     EXPECT_EQ(documents().size(), 3);
+}
+
+// Copies write only below the folders this workstation allows (by default the data folder's
+// "Prenos"), never over a link, into a hidden file or folder, or through a folder link out of
+// them; each copy and each refusal is noted in the error log.
+TEST_F(ExchangeRunTest, FileCopiesWriteOnlyBelowTheWorkstationsFolders)
+{
+    vx::test::ScopedProgramFolder program;
+    vx::test::ScopedSettingsFolder settings;
+    const QString from = Dir.filePath(QStringLiteral("export.txt"));
+    {
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nový");
+    }
+    const QString prenos = program.data(QStringLiteral("Prenos"));
+    const QString home = QDir::homePath();
+    const QString elsewhere = Dir.filePath(QStringLiteral("jinam"));
+    for (const QString& folder :
+         {prenos + QStringLiteral("/.skryta"), elsewhere, home + QStringLiteral("/.config/autostart")})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(elsewhere, prenos + QStringLiteral("/ven")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/cil.txt"), prenos + QStringLiteral("/odkaz.txt")));
+    const struct {
+        bool homeAllowed; // the setting names the home folder; else there is no setting
+        QString target;
+        const char* why; // null: copied
+    } cases[] = {
+        {false, prenos + QStringLiteral("/export.txt"), nullptr},
+        {false, elsewhere + QStringLiteral("/export.txt"), "neleží ve složce"},
+        {false, prenos + QStringLiteral("/ven/export.txt"), "neleží ve složce"},
+        {false, prenos + QStringLiteral("/odkaz.txt"), "symbolický odkaz"},
+        {false, prenos + QStringLiteral("/.skryta/export.txt"), "skrytý"},
+        {false, prenos + QStringLiteral("/.bashrc"), "skrytý"},
+        {true, home + QStringLiteral("/export.txt"), nullptr},
+        {true, home + QStringLiteral("/.bashrc"), "skrytý"},
+        {true, home + QStringLiteral("/.config/autostart/vexlor.desktop"), "skrytý"},
+        {true, prenos + QStringLiteral("/jiny.txt"), "složce programu nebo dat"},
+    };
+    const auto logged = [] {
+        return vx::test::readFileBytes(QDir::current().filePath(QStringLiteral("error.log")))
+            .count("TInportDB: soubor");
+    };
+    const qsizetype loggedBefore = logged();
+    for (const bool homeAllowed : {false, true}) {
+        if (homeAllowed)
+            TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+                .WriteString(QStringLiteral("SlozkyKopii"), home);
+        const int key = define(1);
+        addDocuments(key);
+        for (const auto& c : cases)
+            if (c.homeAllowed == homeAllowed)
+                Firm.insert(QStringLiteral("imexcopy"),
+                            {{"idie", key}, {"odfile", from}, {"dofile", c.target}});
+        Program->InOut->ExchangeRunFactory = [] { return new TInportDB; };
+        Program->InOut->RunExchangeDefinition(key, RunDay);
+        const QStringList boxes = Program->takeBoxes();
+        for (const auto& c : cases) {
+            if (c.homeAllowed != homeAllowed)
+                continue;
+            const auto box = std::find_if(boxes.begin(), boxes.end(), [&c](const QString& b) {
+                return b.contains(QStringLiteral("Cíl: ") + c.target + QLatin1Char('\n'));
+            });
+            if (!c.why) {
+                EXPECT_EQ(box, boxes.end()) << c.target.toStdString();
+                EXPECT_EQ(vx::test::readFileBytes(c.target), QByteArray("nový"));
+                continue;
+            }
+            ASSERT_NE(box, boxes.end()) << c.target.toStdString();
+            EXPECT_TRUE(box->contains(QString::fromUtf8(c.why))) << box->toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/export.txt")));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/cil.txt")));
+    EXPECT_FALSE(QFileInfo::exists(prenos + QStringLiteral("/.bashrc")));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.bashrc")));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.config/autostart/vexlor.desktop")));
+    EXPECT_EQ(logged() - loggedBefore, std::size(cases));
 }
 
 } // namespace
