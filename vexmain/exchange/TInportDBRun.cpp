@@ -695,6 +695,8 @@ bool TInportDB::PlanPair(TTabulka* pair, const TPairPlan* parent, bool topLevel)
     // The source and its fields.
     QStringList sourceFields;
     if (typzdroje == 2) {
+        if (!pair->odtabulka.isEmpty() && !vx::accounting::IsPlainTableName(pair->odtabulka))
+            return refuse(QStringLiteral("název účetní tabulky nesmí obsahovat oddělovač složek ani \"..\""));
         QString path = zdroj2 + pair->odtabulka + QStringLiteral(".DAT");
         if (vx::accounting::findTableFile(path).isEmpty())
             path = AgendaFolderOf(zdroj2) + pair->odtabulka + QStringLiteral(".DAT");

@@ -13,6 +13,7 @@
 #include "vexmain/exchange/TInportDB.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "platform/accounting/BFTable.h"
 
 #include "common/TestSupport.h"
 
@@ -630,6 +631,23 @@ TEST_F(AccountingSourceTest, AFileThatCannotBeOpenedIsTold)
     EXPECT_EQ(Program->takeBoxes(),
               (QStringList{"Nelze navázat na datový zdroj.", "Nelze navázat na datový zdroj."}));
     EXPECT_EQ(documents().size(), 2);
+}
+
+// A table name from the firm database stays in the agenda's folders, whatever file lies there.
+TEST_F(AccountingSourceTest, TableNamesWithFoldersAreRefused)
+{
+    ASSERT_TRUE(QFile::copy(vx::accounting::findTableFile(Year + QStringLiteral("VFaktury")),
+                            Dir.filePath(QStringLiteral("VFaktury.DAT"))));
+    const int key = defineFiles();
+    for (const char* table : {"../../VFaktury", "..\\..\\VFaktury", "/etc/passwd", "..VFaktury"})
+        Firm.addField(Firm.addPair(key, 0, QString::fromLatin1(table), QStringLiteral("fa")),
+                      QStringLiteral("Doklad"), QStringLiteral("cislo"));
+    run(key);
+    const QStringList boxes = Program->takeBoxes();
+    ASSERT_EQ(boxes.size(), 4) << boxes.join(u'\n').toStdString();
+    for (const QString& box : boxes)
+        EXPECT_TRUE(box.contains(QStringLiteral("oddělovač složek"))) << box.toStdString();
+    EXPECT_TRUE(documents().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -713,6 +713,12 @@ TEST(DefinitionDocument, BadNamesAndUnsafeOrBrokenDocumentsAreRefused)
         {document(QStringLiteral("a'b")), false, "není přípustný"},
         {document(QStringLiteral("a&quot;b")), false, "není přípustný"},
         {document(QStringLiteral("a&#1;b")), false, ""},
+        // a source may be an accounting table file: it stays in its data folder
+        {document(QStringLiteral("../../Jina/Adresar")), false, "oddělovač složek"},
+        {document(QStringLiteral("..\\Adresar")), false, "oddělovač složek"},
+        {document(QStringLiteral("/etc/passwd")), false, "oddělovač složek"},
+        {document(QStringLiteral("..")), false, "oddělovač složek"},
+        {document(QStringLiteral("dbo.fa")), true, ""},
         {"<!DOCTYPE NastaveniImportu [<!ENTITY e "
          "\"fa\">]><NastaveniImportu><Tabulka><OdTabulka>&e;</OdTabulka>"
          "<Pole></Pole></Tabulka></NastaveniImportu>",
