@@ -9,6 +9,7 @@
 #include "vexmain/shell/busyscope.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include "platform/ado/ConnectionText.h"
 #include "platform/ado/Error.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Clock.h"
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QToolBar>
 
@@ -146,10 +146,7 @@ QString TInExListForm::SwitchName(const QString& Prefix, int Key)
 
 QString TInExListForm::MaskedSource(const QString& Source)
 {
-    static const QRegularExpression password(QStringLiteral("(password\\s*=)[^;]*"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QString shown = Source;
-    return shown.replace(password, QStringLiteral("\\1*****"));
+    return vx::ado::maskPasswords(Source);
 }
 
 void TInExListForm::FillList()

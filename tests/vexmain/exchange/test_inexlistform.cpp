@@ -193,13 +193,13 @@ TEST_F(ExchangeWindow, AnEmptyTableListsTheFiveCreateEntriesWithOnlyInsertAndPro
 
 TEST_F(ExchangeWindow, DefinitionsFollowTheEntriesWithTheFirmPathAndNoPassword)
 {
-    AddDefinition(12, "Money", "Provider=x;Password=tajne;User ID=u", "[:Aktualni databaze:]");
+    AddDefinition(12, "Money", "Provider=x;Password=\"taj;ne\";Pwd=tajne;User ID=u", "[:Aktualni databaze:]");
     AddDefinition(13, "Jinam", "C:\\data\\zdroj.mdb", "D:\\cil.mdb");
     TInExListForm* window = Open();
     ASSERT_TRUE(window);
     ASSERT_EQ(window->ListView1->topLevelItemCount(), 7);
     EXPECT_EQ(vx::test::Texts(window->ListView1->Row(5)),
-              QStringList({"Money", "Provider=x;Password=*****;User ID=u", firm.path(), "popis 12"}));
+              QStringList({"Money", "Provider=x;Password=***;Pwd=***;User ID=u", firm.path(), "popis 12"}));
     EXPECT_EQ(vx::test::Texts(window->ListView1->Row(6)),
               QStringList({"Jinam", "C:\\data\\zdroj.mdb", "D:\\cil.mdb", "popis 13"}));
     program->Form->findChild<QMdiArea*>()->subWindowList().first()->showMaximized();
