@@ -4,6 +4,7 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/engineuidata.h"
+#include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/busyscope.h"
@@ -183,6 +184,23 @@ void TInExListForm::FillList()
     ListView1->setUpdatesEnabled(true);
     SelectRow(ListView1->topLevelItem(0));
     ApplySelectionRules(CurrentRow());
+    TellTransferRefusals();
+}
+
+void TInExListForm::TellTransferRefusals()
+{
+    const QList<vx::exchange::TTransferRefusal> refused =
+        vx::exchange::TakeUntoldTransferRefusals(vx::exchange::QueueFirm());
+    if (refused.isEmpty())
+        return;
+    QStringList lines;
+    for (const vx::exchange::TTransferRefusal& r : refused)
+        lines << r.Reason;
+    messageBox(this,
+               QStringLiteral("Dokumenty fronty přenosů, které nebylo možné načíst (znovu se zkusí po dalším "
+                              "spuštění programu):\n") +
+                   lines.join(QLatin1Char('\n')),
+               CaptionError, MB_OK | MB_ICONWARNING);
 }
 
 void TInExListForm::ListView1SelectItem(TAgendaRow* Row)

@@ -3,6 +3,7 @@
 // delete with everything that belongs to a definition, and a run under the progress window.
 
 #include "vexmain/app/TProgramDialogFactory.h"
+#include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/exchange/TInExListForm.h"
 #include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
@@ -189,6 +190,23 @@ TEST_F(ExchangeWindow, AnEmptyTableListsTheFiveCreateEntriesWithOnlyInsertAndPro
         program->Form->findChild<QMdiArea*>()->closeAllSubWindows();
         QCoreApplication::processEvents();
     }
+}
+
+// Queued documents that runs of this program run refused are told once, with their reasons.
+TEST_F(ExchangeWindow, RefusedQueueDocumentsAreToldOnce)
+{
+    vx::exchange::NoteTransferRefusal(vx::exchange::QueueFirm(),
+                                      {7, QStringLiteral("Prenos05032003_7.xml"),
+                                       QStringLiteral("Záznam fronty 7 (Prenos05032003_7.xml): neúplný")},
+                                      false);
+    TInExListForm* window = Open();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_TRUE(
+        answers.calls()[0].text.contains(QStringLiteral("Záznam fronty 7 (Prenos05032003_7.xml): neúplný")))
+        << answers.calls()[0].text.toStdString();
+    window->SpeedButton10->trigger();
+    EXPECT_EQ(answers.calls().size(), 1u);
 }
 
 TEST_F(ExchangeWindow, DefinitionsFollowTheEntriesWithTheFirmPathAndNoPassword)
