@@ -15,10 +15,12 @@
 #include "platform/win/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <functional>
@@ -124,7 +126,8 @@ QString readDocument(TInportDB& engine, int key, vx::text::TXmlScanner& scanner,
 // Loads a requests document as the program's older reader read it: a bare "&" is the sign
 // itself, an undeclared document that is not UTF-8 is windows-1250. False, with the scanner's
 // error set, when the file cannot be read.
-bool loadRequests(vx::text::TXmlScanner& scanner, const QString& path, qint64 limit)
+bool loadRequests(vx::text::TXmlScanner& scanner, const QString& path, qint64 limit,
+                  QByteArray* read = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -134,7 +137,33 @@ bool loadRequests(vx::text::TXmlScanner& scanner, const QString& path, qint64 li
     scanner.SetBareAmpersands(true);
     scanner.SetUndeclaredCp1250(vx::text::IsUndeclaredEightBit(bytes));
     scanner.LoadFromBuffer(bytes);
+    if (read)
+        *read = bytes;
     return true;
+}
+
+// Digests of requests files read in this program run that could not be moved away.
+QSet<QByteArray>& readDigests()
+{
+    static QSet<QByteArray> digests;
+    return digests;
+}
+
+// Moves a requests file that was read into "Prenos/Hotovo" of the program's folder, under a free
+// name; the reason when it cannot.
+QString moveReadFile(const QString& path)
+{
+    const QString folder = QDir(GetProgramDirectory()).filePath(QStringLiteral("Prenos/Hotovo"));
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(folder));
+    const QFileInfo info(path);
+    QString target = QDir(folder).filePath(info.fileName());
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target = QDir(folder).filePath(
+            QStringLiteral("%1(%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+    if (!QFile::rename(path, target))
+        return QStringLiteral("Soubor nelze přesunout do složky %1.").arg(QDir::toNativeSeparators(folder));
+    return {};
 }
 
 } // namespace
@@ -177,10 +206,24 @@ void TInportDB::ReadRequestsXml(int key, const QString& path)
     XmlReport report;
     vx::text::TXmlScanner scanner(XmlLimit);
     QString failure;
-    if (!loadRequests(scanner, path, XmlLimit))
+    QByteArray bytes;
+    if (!loadRequests(scanner, path, XmlLimit, &bytes)) {
         failure = scanner.Error();
-    else
+    } else {
+        // A file read once is moved away; one that could not be is known by its digest.
+        const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        if (readDigests().contains(digest))
+            return;
         failure = readDocument(*this, key, scanner, *con, report);
+        if (failure.isEmpty()) {
+            if (const QString why = moveReadFile(path); !why.isEmpty()) {
+                readDigests().insert(digest);
+                report.warnings << QStringLiteral("%1: %2 Znovu se nenačte až do dalšího spuštění programu.")
+                                       .arg(QDir::toNativeSeparators(path), why);
+                ++report.warningCount;
+            }
+        }
+    }
     if (!failure.isEmpty())
         report.failures << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), failure);
     report.Tell();

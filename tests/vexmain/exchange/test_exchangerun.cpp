@@ -602,6 +602,33 @@ TEST_F(AccountingSourceTest, InvoicesWithTheirItemsWithoutDeletedOnes)
     EXPECT_FALSE(Program->hasConnection(QStringLiteral("Pr1")));
 }
 
+// The ready Money definition matches documents on their number: run again, as a periodic run does,
+// it adds each invoice and its items once.
+TEST_F(AccountingSourceTest, TheReadyDefinitionAddsEachInvoiceOnce)
+{
+    const int key = Firm.addDefinition({{QStringLiteral("typzdroje"), 2},
+                                        {QStringLiteral("od"), QStringLiteral("Money S3")},
+                                        {QStringLiteral("zdroj2"), Year},
+                                        {QStringLiteral("do"), Here},
+                                        {QStringLiteral("zpusob"), 2},
+                                        {QStringLiteral("nove"), 1},
+                                        {QStringLiteral("synpoleod"), QStringLiteral("Doklad")},
+                                        {QStringLiteral("synpoledo"), QStringLiteral("cislo")},
+                                        {QStringLiteral("smazatfa"), 0}});
+    addInvoices(key, QStringLiteral("VFaktury"));
+    const QString k = QString::number(key);
+    for (int minute = 0; minute < 3; ++minute) {
+        run(key);
+        EXPECT_EQ(documents(), (QStringList{"2030001|Alfa s.r.o.|Brno|60200|" + k + "|NULL",
+                                            "2030003|Beta a.s.|Zlín|760 01|" + k + "|NULL"}))
+            << minute;
+        EXPECT_EQ(items(), (QStringList{"2030001|Chléb|10|" + k + "|0", "2030001|Rohlíky|2.5|" + k + "|0",
+                                        "2030003|Mléko ÇR|6|" + k + "|0"}))
+            << minute;
+    }
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
 TEST_F(AccountingSourceTest, SharedTablesLieOneLevelAbove)
 {
     const int key = defineFiles();

@@ -235,11 +235,11 @@ TEST_F(RequestsXmlTest, TheFileRoadNeedsAnXmlFileOfAnyCase)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky>");
     file.close();
+    ASSERT_TRUE(QFile::copy(upper, Dir.filePath(QStringLiteral("poz.txt"))));
     const int key = define(upper);
     run(key);
     EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K"), key),
               QStringList{QStringLiteral("1")});
-    ASSERT_TRUE(QFile::copy(upper, Dir.filePath(QStringLiteral("poz.txt"))));
     const int text = define(Dir.filePath(QStringLiteral("poz.txt")));
     run(text);
     EXPECT_TRUE(rows(QStringLiteral("select cislo from fa where idinex=K"), text).isEmpty());
@@ -282,6 +282,47 @@ TEST_F(RequestsXmlTest, TheQueueWritesTransferFilesAndMarksItsRows)
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 3);
     EXPECT_TRUE(vx::exchange::IsTransferRefused(vx::exchange::QueueFirm(), bad));
     EXPECT_TRUE(vx::exchange::TakeUntoldTransferRefusals(vx::exchange::QueueFirm()).isEmpty());
+}
+
+// A file read is moved into "Prenos/Hotovo", so that periodic runs do not add its requests again;
+// one that cannot be moved is not read again in this program run.
+TEST_F(RequestsXmlTest, AFileReadOnceIsNotReadAgain)
+{
+    const QString path = Dir.filePath(QStringLiteral("poz.xml"));
+    const auto write = [&path](const char* number) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<Pozadavky><Zastavka><Cislo>") + number + "</Cislo></Zastavka></Pozadavky>");
+    };
+    write("1");
+    const int key = define(path);
+    for (int minute = 0; minute < 2; ++minute) {
+        const TPeriodicRunScope periodic;
+        run(key);
+    }
+    write("2");
+    run(key);
+    const QDir done(ProgramDir.filePath(QStringLiteral("Prenos/Hotovo")));
+    EXPECT_EQ(done.entryList(QDir::Files, QDir::Name), (QStringList{"poz(1).xml", "poz.xml"}));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K order by klic"), key),
+              (QStringList{"1", "2"}));
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+
+    // A file where the folder should be: the file stays, told once, and is not read again.
+    ASSERT_TRUE(QDir(ProgramDir.filePath(QStringLiteral("Prenos"))).removeRecursively());
+    QFile blocker(ProgramDir.filePath(QStringLiteral("Prenos")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    write("3");
+    run(key);
+    run(key);
+    const QStringList boxes = Program->takeBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Znovu se nenačte"))) << boxes[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K order by klic"), key),
+              (QStringList{"1", "2", "3"}));
 }
 
 // A periodic run logs a refused document once and leaves its reason for the exchange window.
