@@ -189,6 +189,12 @@ void TInExSetingDlg::ApplyMoneyPreset(int program)
         return;
     const QString agenda = SelectedAgenda();
     if (agenda == QLatin1String("fa")) {
+        // Documents match on their number, so that a periodic run adds only the new ones.
+        RadioButton3->setChecked(true);
+        RadioButton3Click();
+        CheckBox2->setChecked(true);
+        ComboBox2->setEditText(QStringLiteral("Doklad"));
+        ComboBox3->setEditText(QStringLiteral("cislo"));
         int kind = 1;
         bool replace = false;
         // Given up, the folder shown before comes back, so that "Nastavit" can be pressed again.

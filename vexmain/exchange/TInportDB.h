@@ -23,10 +23,10 @@
 
 class TObecList;
 
-// A free name for one queued document: "Prenos" + ddmmyyyy of today + ".xml" in the folder "Prenos"
-// of the program's folder, made when missing, with "(1)", "(2)" ... before ".xml" while the name is
-// taken. "" with the reason when the folder cannot be made.
-QString TransferFileName(QString* why = nullptr);
+// The name for the queued document of a row: "Prenos" + ddmmyyyy of today + "_" + the row's key +
+// ".xml" in the folder "Prenos" of the program's folder, made when missing; a file of that name is
+// replaced. "" with the reason when the folder cannot be made.
+QString TransferFileName(qint64 row, QString* why = nullptr);
 
 class TInportDB : public TExchangeRun {
 public:

@@ -1,5 +1,6 @@
 #include "vexmain/exchange/definitionfile.h"
 
+#include "platform/accounting/BFTable.h"
 #include "platform/text/Cp1250.h"
 #include "platform/text/XmlEscape.h"
 #include "platform/text/XmlScanner.h"
@@ -256,6 +257,14 @@ bool ReadDefinitionDocument(const QByteArray& document, QList<TDefinitionTablePa
         for (const QString* name : {&pair.Source, &pair.Target, &pair.Link})
             if (!IsAcceptableName(*name))
                 return refuse(*name);
+        // A source may be an accounting table file of the data folder.
+        if (!pair.Source.isEmpty() && !vx::accounting::IsPlainTableName(pair.Source)) {
+            error = QStringLiteral("Název zdrojové tabulky \"%1\" v souboru není přípustný: nesmí obsahovat "
+                                   "oddělovač složek (\"/\", \"\\\") ani \"..\".")
+                        .arg(pair.Source.left(60));
+            pairs.clear();
+            return false;
+        }
         for (const TDefinitionFieldPair& field : pair.Fields)
             for (const QString* name : {&field.Source, &field.Target, &field.Operation})
                 if (!IsAcceptableName(*name))

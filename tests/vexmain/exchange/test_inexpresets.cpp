@@ -176,23 +176,23 @@ TEST_F(Presets, ThePresetKeysStoreTheirDefinitionWithoutTheWizard)
         QStringList Pairs;
         const char* Message;
     } cases[] = {
-        {-1, 1, 1, "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|0|1|", InvoicePairs, ""},
+        {-1, 1, 1, "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|0|2|", InvoicePairs, ""},
         {-1,
          3,
          2,
-         "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|1|1|",
+         "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|1|2|",
          {"0|ObSezObj|fa|", "  1|Doklad|cislo|", "  1|Adresa|idexad|", "  1|A_Nazev|firma|",
           "  1|A_Ulice|ulice|", "  1|A_Mesto|obec|", "  1|A_Psc|psc|", "  1|Vystaveno|datum|"},
          ""},
         {-1,
          2,
          1,
-         "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|0|1|",
+         "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|0|2|",
          {"0|Pfaktury|fa|", "1|PFaktPol|fapol|Cislo=Cislo", "  1|Doklad|cislo|", "  1|Dodavatel|idexad|",
           "  1|D_Nazev|firma|", "  1|D_Ulice|ulice|", "  1|D_Mesto|obec|", "  1|D_Psc|psc|",
           "  1|Vystaveno|datum|", "  2|Popis|text1|", "  2|PocetMJ|mn|"},
          ""},
-        {-2, 1, 1, "Nové napojení k Money 2000|Money 2000SE|2|/money/Firma1/ROK.2003/|0|1|0|1|", InvoicePairs,
+        {-2, 1, 1, "Nové napojení k Money 2000|Money 2000SE|2|/money/Firma1/ROK.2003/|0|1|0|2|", InvoicePairs,
          ""},
         {-4,
          0,
@@ -223,6 +223,11 @@ TEST_F(Presets, ThePresetKeysStoreTheirDefinitionWithoutTheWizard)
         const int key = lastDefinition();
         ASSERT_GT(key, before);
         EXPECT_EQ(imex(key), QString::fromUtf8(c.Imex));
+        // Documents match on their number and only new ones are added.
+        if (c.Kind)
+            EXPECT_EQ(
+                rows(QStringLiteral("select nove, synpoleod, synpoledo from imex where klic=%1").arg(key)),
+                QStringList{"1|Doklad|cislo"});
         EXPECT_EQ(pairs(key), c.Pairs);
         EXPECT_EQ(boxTexts(), c.Message[0] ? QStringList{QString::fromUtf8(c.Message)} : QStringList{});
         // Only the documents ask for the kind, all four offered, invoices and delivery preselected.
@@ -713,6 +718,12 @@ TEST(DefinitionDocument, BadNamesAndUnsafeOrBrokenDocumentsAreRefused)
         {document(QStringLiteral("a'b")), false, "není přípustný"},
         {document(QStringLiteral("a&quot;b")), false, "není přípustný"},
         {document(QStringLiteral("a&#1;b")), false, ""},
+        // a source may be an accounting table file: it stays in its data folder
+        {document(QStringLiteral("../../Jina/Adresar")), false, "oddělovač složek"},
+        {document(QStringLiteral("..\\Adresar")), false, "oddělovač složek"},
+        {document(QStringLiteral("/etc/passwd")), false, "oddělovač složek"},
+        {document(QStringLiteral("..")), false, "oddělovač složek"},
+        {document(QStringLiteral("dbo.fa")), true, ""},
         {"<!DOCTYPE NastaveniImportu [<!ENTITY e "
          "\"fa\">]><NastaveniImportu><Tabulka><OdTabulka>&e;</OdTabulka>"
          "<Pole></Pole></Tabulka></NastaveniImportu>",
