@@ -1,5 +1,7 @@
 #include "vexmain/engine/TEngine.h"
 
+#include "vexmain/engine/vehicleplaces.h"
+
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/numberedname.h"
@@ -333,12 +335,15 @@ int TEngine::ReuseVehicle(const TRouteStop* request) const
     return chosen;
 }
 
-void TEngine::setPlaces(TRoute* route) const
+void TEngine::setPlaces(TRoute* route, const TCar& car) const
 {
-    const auto place = [this](bool forAll, const QString& label, QString* name, QString* x, QString* y) {
-        *name = forAll ? label : QString();
-        *x = forAll ? Distribution->FormatMunicipality(label, QString(), 2) : QString();
-        *y = forAll ? Distribution->FormatMunicipality(label, QString(), 3) : QString();
+    const auto place = [this, &car](bool forAll, const QString& shared, QString* name, QString* x,
+                                    QString* y) {
+        const QString label = vx::engine::routePlace(forAll, shared, car);
+        const bool known = !label.isEmpty();
+        *name = label;
+        *x = known ? Distribution->FormatMunicipality(label, QString(), 2) : QString();
+        *y = known ? Distribution->FormatMunicipality(label, QString(), 3) : QString();
     };
     place(MistoOdjezduProAll, MistoOdjezdu, &route->mistood, &route->idxod, &route->idyod);
     place(MistoDojezduProAll, MistoDojezdu, &route->mistodo, &route->idxdo, &route->idydo);
@@ -349,7 +354,7 @@ void TEngine::equip(TRoute* route, const TCar* car) const
     route->car = car->spz + QLatin1Char(' ') + car->name;
     route->carg = int(car->nosnost);
     route->caro = int(car->nosobjem);
-    setPlaces(route);
+    setPlaces(route, *car);
 }
 
 TRoute* TEngine::MakeNewRoute(const TRouteStop* request)

@@ -980,9 +980,19 @@ void TADFrm::EnsureMunicipalityList()
 bool TADFrm::FindPositionByPostcode(TObecList* List, const QString& Town, const QString& Code, QString& X,
                                     QString& Y)
 {
+    const TObec* taken = FindMunicipalityByPostcode(List, Town, Code);
+    if (!taken)
+        return false;
+    X = taken->X;
+    Y = taken->Y;
+    return true;
+}
+
+const TObec* TADFrm::FindMunicipalityByPostcode(TObecList* List, const QString& Town, const QString& Code)
+{
     const QString code = Code.size() == 5 ? Code.left(3) + u' ' + Code.right(2) : Code;
     if (!List || code.isEmpty())
-        return false;
+        return nullptr;
     const QString town = Town.toUpper();
     const TObec* taken = nullptr;
     List->ForEachWithPostcode(code, [&](const TObec* entry) {
@@ -995,26 +1005,21 @@ bool TADFrm::FindPositionByPostcode(TObecList* List, const QString& Town, const 
         if (QStringView(name).left(n) == QStringView(town).left(n))
             taken = entry;
     });
-    if (!taken)
-        return false;
-    X = taken->X;
-    Y = taken->Y;
-    return true;
-}
-
-bool TADFrm::FindPositionByPostcode(const QString& Town, const QString& Code, QString& X, QString& Y)
-{
-    EnsureMunicipalityList();
-    return FindPositionByPostcode(Municipalities, Town, Code, X, Y);
+    return taken;
 }
 
 void TADFrm::Button1Click()
 {
     if (!CurrentRow())
         return;
-    QString x, y;
-    if (FindPositionByPostcode(Edit6->text(), Edit5->text(), x, y))
-        SetPosition(x, y);
+    EnsureMunicipalityList();
+    const TObec* town = FindMunicipalityByPostcode(Municipalities, Edit6->text(), Edit5->text());
+    if (!town)
+        return;
+    SetPosition(town->X, town->Y);
+    // an empty town takes the code's municipality
+    if (Edit6->text().trimmed().isEmpty())
+        Edit6->setText(town->Nazev);
 }
 
 void TADFrm::SpeedButton2Click()

@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class TKartoviControl;
+class TObec;
 class TObecList;
 class QComboBox;
 class QGroupBox;
@@ -70,12 +71,13 @@ public:
     void KartoviControl1GetBubbleHelpText(const QString& X, const QString& Y);
     void ObecList1DblClick(); // a municipality taken in the picker
     void ShowAddressSymbol(const QString& X, const QString& Y, short Code, const QString& Label);
-    bool FindPositionByPostcode(const QString& Town, const QString& Code, QString& X, QString& Y);
     // The rule over a list: the code of 5 characters as "123 45"; of the entries of that postal
     // code the last whose name agrees with the town (upper case, the shorter length), else the
     // first.
     static bool FindPositionByPostcode(TObecList* List, const QString& Town, const QString& Code, QString& X,
                                        QString& Y);
+    // The municipality of that rule; null when the code has none.
+    static const TObec* FindMunicipalityByPostcode(TObecList* List, const QString& Town, const QString& Code);
     void ShowMunicipalityPicker();
     void EnsureMunicipalityList();
     // The map set up on first use: whole map, the open atlas's data version and code.

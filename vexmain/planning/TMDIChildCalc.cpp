@@ -259,6 +259,7 @@ void TMDIChild::LoadCars(TCarList* Cars, std::vector<std::unique_ptr<TCar>>* Own
         car->klic = field("klic").toInt();
         car->nosobjem = field("nosobjem").toFloat();
         car->driver = field("driver").toString();
+        car->obecod = field("obecod").toString();
         car->iddriver = io ? io->GetDriverKeyByAbbreviation(car->driver) : 0;
         LoadVehicleRestrictions(car);
         Cars->Add(car, QString::number(car->id));

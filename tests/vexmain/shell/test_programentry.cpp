@@ -13,6 +13,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLocale>
+#include <QToolButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -307,4 +311,29 @@ TEST(QtTranslation, QtsOwnDialogsSpeakCzech)
     for (QAbstractButton* button : buttons->buttons())
         texts << button->text();
     EXPECT_EQ(texts.join('|'), QStringLiteral("Hledat v:|&Uložit|Zrušit"));
+}
+
+// Whatever locale the environment gives, the date pop-ups name months in Czech and start on Monday.
+TEST(QtTranslation, DatePopupsAreCzechWhateverTheEnvironment)
+{
+    const struct {
+        QLocale environment;
+    } cases[] = {{QLocale::c()},
+                 {QLocale(QLocale::English, QLocale::UnitedStates)},
+                 {QLocale(QLocale::German, QLocale::Germany)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment.name().toStdString());
+        QLocale::setDefault(c.environment);
+        InstallQtTranslation();
+        QDateEdit edit;
+        edit.setCalendarPopup(true);
+        edit.setDate(QDate(2026, 12, 17));
+        QCalendarWidget* calendar = edit.calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        calendar->setSelectedDate(edit.date());
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text(), QStringLiteral("prosinec"));
+        EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+    }
 }
