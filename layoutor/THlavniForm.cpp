@@ -546,8 +546,8 @@ void THlavniForm::InsertElement(TComponent* pressed)
             text->SetTransparent(true);
             tenPoints(text);
             text->SetPixelBounds(QRect(10, 10, 70, 14));
-            if (State.CurrentDataTable && State.CurrentDataTable->Owner() == layout)
-                text->SetDataSet(State.CurrentDataTable);
+            if (State.CurrentDataSet && State.CurrentDataSet->Owner() == layout)
+                text->SetDataSet(State.CurrentDataSet);
         }
         made = text;
     } else if (SpeedButton9->isChecked()) {
@@ -741,8 +741,8 @@ void THlavniForm::CloseLayout(LayoutForm* layout)
     Dragging = false;
     GripMode = 0;
     SetPointerCursor(false);
-    if (State.CurrentDataTable && State.CurrentDataTable->Owner() == layout)
-        State.CurrentDataTable = nullptr;
+    if (State.CurrentDataSet && State.CurrentDataSet->Owner() == layout)
+        State.CurrentDataSet = nullptr;
     m_layoutWindows.erase(layout);
     if (State.CurrentLayout == layout) {
         State.CurrentLayout = nullptr;
