@@ -153,7 +153,9 @@ void THlavniForm::BuildControls()
 
     SpeedButton10 = flatButton(CoolBar1, "SpeedButton10", 0, ToolGlyph::Exit);
     SpeedButton1 = flatButton(CoolBar1, "SpeedButton1", 32, ToolGlyph::New);
-    SpeedButton6 = flatButton(CoolBar1, "SpeedButton6", 64, ToolGlyph::Save);
+    SpeedButton6 = flatButton(CoolBar1, "SpeedButton6", 64, ToolGlyph::Save, QStringLiteral("Uložit"));
+    SpeedButton11 =
+        flatButton(CoolBar1, "SpeedButton11", 160, ToolGlyph::SaveAs, QStringLiteral("Uložit jako"));
     SpeedButton8 = flatButton(CoolBar1, "SpeedButton8", 96, ToolGlyph::Open);
     SpeedButton7 = flatButton(CoolBar1, "SpeedButton7", 128, ToolGlyph::Preview);
     SpeedButton4 = flatButton(CoolBar1, "SpeedButton4", 212, ToolGlyph::Select);
@@ -187,6 +189,7 @@ void THlavniForm::BuildControls()
     connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
     connect(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
     connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
     connect(ComboBox1, &QComboBox::currentTextChanged, this,
@@ -770,6 +773,7 @@ bool THlavniForm::NewLayout(const QString& reportTypeName)
     TSestava* window = LayoutWindow(layout);
     PlaceLayoutWindow(window);
     State.Record = VlastnostiSestavy();
+    CurrentFileName.clear();
     if (!reportTypeName.isEmpty())
         ReadReportCatalogue(State, reportTypeName);
     // The report places its new bands one below the other between its margins.
@@ -795,6 +799,7 @@ bool THlavniForm::OpenLayout(const QString& fileName)
         return false;
     if (earlier && earlier != layout)
         CloseLayout(earlier);
+    CurrentFileName = fileName;
     Modified = false;
     ShowZoomOf(State.CurrentReport);
     UpdateCommands();
@@ -812,6 +817,21 @@ bool THlavniForm::SaveLayout(const QString& fileName)
         return false;
     if (!SaveLayoutFile(name, *State.CurrentLayout, State.CurrentReport, State.Record))
         return false;
+    CurrentFileName = name;
+    Modified = false;
+    return true;
+}
+
+bool THlavniForm::SaveLayoutInPlace()
+{
+    if (!State.CurrentLayout)
+        return false;
+    if (CurrentFileName.isEmpty()) {
+        const QString name = ChooseFile(true);
+        return !name.isEmpty() && SaveLayout(name);
+    }
+    if (!SaveLayoutFile(CurrentFileName, *State.CurrentLayout, State.CurrentReport, State.Record))
+        return false;
     Modified = false;
     return true;
 }
@@ -822,10 +842,8 @@ bool THlavniForm::AskSaveChanges()
         return true;
     switch (messageBox(this, QStringLiteral("Sestava byla změněna. Přejete si ji uložit?"), CaptionQuestion,
                        MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES: {
-        const QString name = ChooseFile(true);
-        return !name.isEmpty() && SaveLayout(name);
-    }
+    case IDYES:
+        return SaveLayoutInPlace();
     case IDNO:
         return true;
     default:
@@ -839,6 +857,7 @@ QString THlavniForm::ChooseFile(bool save)
     dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (save) {
+        dialog.setWindowTitle(QStringLiteral("Uložit jako"));
         // The editor asks about an existing file itself, under the name it really writes.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -857,6 +876,7 @@ void THlavniForm::UpdateCommands()
 {
     const bool layout = State.CurrentLayout != nullptr;
     SpeedButton6->setEnabled(layout);
+    SpeedButton11->setEnabled(layout);
     SpeedButton7->setEnabled(layout);
 }
 
@@ -879,6 +899,11 @@ void THlavniForm::Nov1Click()
 }
 
 void THlavniForm::SpeedButton6Click()
+{
+    SaveLayoutInPlace();
+}
+
+void THlavniForm::SpeedButton11Click()
 {
     if (!State.CurrentLayout)
         return;
