@@ -1,5 +1,7 @@
 #include "layoutor/THlavniForm.h"
 
+#include "layoutor/previewdata.h"
+
 #include "layoutor/TNDlg.h"
 #include "layoutor/TSestava.h"
 #include "layoutor/TVlLabelDlg.h"
@@ -20,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -925,8 +928,29 @@ void THlavniForm::SpeedButton7Click()
 {
     if (!State.CurrentLayout || !State.CurrentReport)
         return;
-    // The editor opens no database: the report's data objects stay closed.
-    vx::report::PreviewReport(*State.CurrentReport, nullptr, this);
+    // A copy of the layout with the data of the firm last opened by the program, read only.
+    QTemporaryDir folder;
+    const QString copyPath = folder.filePath(QStringLiteral("nahled.kpr"));
+    std::unique_ptr<LayoutForm> copy;
+    if (folder.isValid() && SaveLayoutFile(copyPath, *State.CurrentLayout, State.CurrentReport, State.Record))
+        copy = ReadLayoutFile(copyPath);
+    if (!copy) {
+        vx::report::PreviewReport(*State.CurrentReport, nullptr, this);
+        return;
+    }
+    const vx::layoutor::TPreviewData preview =
+        vx::layoutor::PreviewData(*copy, State.Record.T3, vx::layoutor::LastOpenedFirm(), State.Record.NTS);
+    if (!preview.Why.isEmpty())
+        messageBox(this, preview.Why, CaptionInformation, MB_OK | MB_ICONINFORMATION);
+    // The report of the copy that stands where the edited one stands.
+    const auto reports = copy->ComponentsOfType<TQuickRep>();
+    const auto edited = State.CurrentLayout->ComponentsOfType<TQuickRep>();
+    TQuickRep* shown = reports.empty() ? nullptr : reports.front();
+    for (std::size_t i = 0; i < edited.size() && i < reports.size(); ++i)
+        if (edited[i] == State.CurrentReport)
+            shown = reports[i];
+    if (shown)
+        vx::report::PreviewReport(*shown, preview.Data.get(), this);
 }
 
 void THlavniForm::SpeedButton10Click()

@@ -587,7 +587,8 @@ TEST_F(Editor, DoubleClickOpensThePropertiesOfTheSevenClasses)
 
 TEST_F(Editor, PreviewAndSaveNeedALayout)
 {
-    // The preview shows the report's pages; its data objects stay closed.
+    // Without a firm opened by the program the preview shows the report's pages without data,
+    // and says why.
     auto* label = AddElement<TQRLabel>(Titul, QRect(10, 10, 120, 16));
     label->SetCaption(QStringLiteral("Adresy firem"));
     int pages = 0;
@@ -606,7 +607,9 @@ TEST_F(Editor, PreviewAndSaveNeedALayout)
     Form->SpeedButton7Click();
     EXPECT_TRUE(finished);
     EXPECT_EQ(pages, 1);
-    EXPECT_TRUE(Answers.calls().empty()) << BoxTexts().join(u'|').toStdString();
+    EXPECT_EQ(BoxTexts(), QStringList{"Náhled je bez dat: program Vexlor zatím neotevřel žádnou firmu."});
+    ASSERT_EQ(Answers.calls().size(), 1u);
+    EXPECT_EQ(Answers.calls()[0].caption, CaptionInformation);
     // The title's text is drawn: the page holds more than white paper.
     bool inked = false;
     for (int y = 0; y < picture.height() / 4 && !inked; ++y)
