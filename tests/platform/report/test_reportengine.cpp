@@ -391,4 +391,27 @@ TEST_F(ReportEngineTest, TextClippedAtItsBoxIsClippedInThePdf)
     }
 }
 
+// "Strana n z m": the page count stands in the texts once the job is done.
+TEST_F(ReportEngineTest, ThePageCountIsFilledInWhenTheJobIsDone)
+{
+    firm.insertDocuments(120);
+    LayoutRun run(QStringLiteral("seznam"), firm);
+    ASSERT_TRUE(run.report);
+    auto* footer = dynamic_cast<TQRCustomBand*>(run.form->FindComponent(QStringLiteral("Pata")));
+    ASSERT_TRUE(footer);
+    auto* number = run.form->Create<TQRExpr>(footer, QStringLiteral("StranaZ"));
+    ASSERT_TRUE(number);
+    number->SetExpression(QStringLiteral("'Strana ' + STR(PAGENUMBER) + ' z ' + PAGECOUNT"));
+    number->SetAutoSize(false);
+    number->SetPixelBounds(QRect(500, 0, 200, 17));
+    vx::test::ReportErrorRecorder errors;
+    const auto job = run.Prepare();
+    ASSERT_TRUE(job->IsFinished());
+    ASSERT_GE(job->PageCount(), 2);
+    for (int i = 0; i < job->PageCount(); ++i)
+        EXPECT_TRUE(pageHas(job->Page(i), QStringLiteral("Strana %1 z %2").arg(i + 1).arg(job->PageCount())))
+            << i;
+    EXPECT_TRUE(errors.messages.isEmpty()) << qPrintable(errors.messages.join(u'\n'));
+}
+
 } // namespace
