@@ -157,13 +157,14 @@ private:
         TComponent* existing = m_layout->FindComponent(typO, m_nameO);
         if (!existing) {
             const ComponentKind kind = typO == TADOTable::StaticClassName      ? ComponentKind::ADOTable
+                                       : typO == TADODataSet::StaticClassName  ? ComponentKind::ADODataSet
                                        : typO == TQRSubDetail::StaticClassName ? ComponentKind::SubDetail
                                        : typO == TQRBand::StaticClassName      ? ComponentKind::Band
                                        : typO == TQRGroup::StaticClassName     ? ComponentKind::Group
                                                                                : ComponentKind::Unknown;
             if (kind == ComponentKind::Unknown)
                 return; // another class creates nothing
-            const bool band = kind != ComponentKind::ADOTable;
+            const bool band = kind != ComponentKind::ADOTable && kind != ComponentKind::ADODataSet;
             if (band && !m_report)
                 return; // a band needs the layout's report
             QString error;
@@ -176,7 +177,7 @@ private:
                 table->SetTableName(m_tableName);
             } else if (auto* sub = dynamic_cast<TQRSubDetail*>(made)) {
                 sub->SetMaster(m_report);
-                sub->SetDataSet(m_state.CurrentDataTable);
+                sub->SetDataSet(m_state.CurrentDataSet);
             } else if (auto* group = dynamic_cast<TQRGroup*>(made)) {
                 group->SetMaster(m_report);
             }
@@ -184,8 +185,8 @@ private:
                 m_state.Host()->RegisterElement(made);
             existing = made;
         }
-        if (auto* table = dynamic_cast<TADOTable*>(existing))
-            m_state.CurrentDataTable = table;
+        if (auto* data = dynamic_cast<TDataSetComponent*>(existing))
+            m_state.CurrentDataSet = data;
     }
 
     TLayoutorState& m_state;

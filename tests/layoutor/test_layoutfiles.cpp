@@ -316,7 +316,7 @@ TEST_F(LayoutFiles, TheCatalogueGivesTheTypesValuesObjectsAndFields)
     auto* existing = form->Create<TADOTable>(nullptr, QStringLiteral("ADOTable1"));
     existing->SetTableName(QStringLiteral("stara"));
     auto* before = form->Create<TADOTable>(nullptr, QStringLiteral("Puvodni"));
-    State.CurrentDataTable = before;
+    State.CurrentDataSet = before;
 
     ASSERT_TRUE(ReadReportCatalogue(State, QStringLiteral("Seznam požadavků")));
     EXPECT_TRUE(Messages.empty());
@@ -343,7 +343,7 @@ TEST_F(LayoutFiles, TheCatalogueGivesTheTypesValuesObjectsAndFields)
     ASSERT_TRUE(second);
     EXPECT_EQ(second->TableName(), QStringLiteral("fa")) << "the previous object's table name";
     EXPECT_EQ(second->Parent(), nullptr);
-    EXPECT_EQ(State.CurrentDataTable, second);
+    EXPECT_EQ(State.CurrentDataSet, second);
 
     auto* early = dynamic_cast<TQRSubDetail*>(form->FindComponent(QStringLiteral("PredTabulkou")));
     auto* sub = dynamic_cast<TQRSubDetail*>(form->FindComponent(QStringLiteral("Pozadavky")));
@@ -481,14 +481,25 @@ TEST_F(LayoutFiles, TheShippedCatalogueMatchesTheShippedLayouts)
             form->FindComponent(TADOTable::StaticClassName, QStringLiteral("ADOTable1")));
         EXPECT_EQ(markers.T3 == 1, shippedTable != nullptr) << qPrintable(name);
         ASSERT_EQ(shippedTable != nullptr, madeTable != nullptr) << qPrintable(name);
-        if (madeTable) {
+        if (madeTable)
             EXPECT_EQ(madeTable->TableName(), shippedTable->TableName()) << qPrintable(name);
-            EXPECT_EQ(made.CurrentDataTable, madeTable);
-            EXPECT_EQ(form->FindComponent(TQRSubDetail::StaticClassName, QStringLiteral("Radky"))
-                          ->Reference("DataSet"),
-                      madeTable)
-                << qPrintable(name) << ": the rows band is bound to the table";
-        }
+        // A query type's new layout gets its query object, as the shipped layout has it.
+        const TComponent* madeQuery =
+            form->FindComponent(TADODataSet::StaticClassName, QStringLiteral("ADODataSet1"));
+        EXPECT_EQ(markers.T3 != 1, madeQuery != nullptr) << qPrintable(name);
+        if (madeQuery)
+            EXPECT_TRUE(layout->FindComponent(TADODataSet::StaticClassName, QStringLiteral("ADODataSet1")))
+                << qPrintable(name);
+        const TComponent* data = madeTable ? static_cast<const TComponent*>(madeTable) : madeQuery;
+        ASSERT_TRUE(data) << qPrintable(name);
+        EXPECT_EQ(made.CurrentDataSet, data) << qPrintable(name);
+        EXPECT_EQ(
+            form->FindComponent(TQRSubDetail::StaticClassName, QStringLiteral("Radky"))->Reference("DataSet"),
+            data)
+            << qPrintable(name) << ": the rows band is bound to the data object";
+        // Every data-bound text of the shipped layout names its data object.
+        for (const TQRDBText* text : layout->ComponentsOfType<TQRDBText>())
+            EXPECT_TRUE(text->DataSet()) << qPrintable(name) << ": " << qPrintable(text->Name());
     }
     EXPECT_TRUE(Messages.empty());
 

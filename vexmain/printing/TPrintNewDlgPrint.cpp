@@ -242,6 +242,23 @@ bool TPrintNewDlg::PrintLayout(const TCatalogueEntry& Entry, bool Preview)
     values.To = inputs.To;
     FillPlaceholders(*form, values);
 
+    // Data texts of no data object print empty: said once, before the pages.
+    const QStringList unbound = UnboundDataTexts(*form);
+    if (!unbound.isEmpty())
+        messageBox(BoxParent(), UnboundDataTextsWarning(Entry.File, unbound), CaptionMessage,
+                   MB_OK | MB_ICONWARNING);
+    const QString unboundTail = QStringLiteral(": nemá datový objekt");
+    const ErrorSink runSink = setErrorSink([this, unbound, unboundTail, file = Entry.File](const QString& m) {
+        for (const QString& name : unbound)
+            if (m == QStringLiteral("Sestava %1, prvek %2").arg(file, name) + unboundTail)
+                return;
+        ShowError(m, MB_ICONERROR);
+    });
+    const struct RestoreSink {
+        ErrorSink Saved;
+        ~RestoreSink() { setErrorSink(std::move(Saved)); }
+    } restoreSink{runSink};
+
     for (TQRImage* image : form->ComponentsOfType<TQRImage>()) {
         if (image->Name() != QLatin1String("Mapa"))
             continue;

@@ -4,12 +4,14 @@
 #include "platform/report/engine/ReportText.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 #include <QTransform>
 
 namespace vx::report {
@@ -97,6 +99,51 @@ QImage decodePicture(const QByteArray& bytes)
     return reader.read();
 }
 
+struct VisibleText {
+    QString Text;
+    QRectF Box;
+    int Align = Qt::AlignLeft;
+};
+
+// The characters of a line that reach into the clip, and where they stand: what is clipped
+// away is not written, so that the document holds only the text that shows.
+VisibleText VisiblePart(const QPainter& painter, const QString& text, const QRectF& box, const QRectF& clip,
+                        int align)
+{
+    const bool rowShows = clip.top() < box.bottom() && clip.bottom() > box.top() && clip.width() > 0;
+    if (!rowShows || text.isEmpty())
+        return {};
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double width = metrics.horizontalAdvance(text);
+    const double left = align == Qt::AlignRight     ? box.right() - width
+                        : align == Qt::AlignHCenter ? box.center().x() - width / 2
+                                                    : box.left();
+    if (left >= clip.left() && left + width <= clip.right())
+        return {text, box, align};
+    // Each character's span from the start of the line, by grapheme clusters.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = -1, to = -1;
+    double fromX = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = graphemes.toNextBoundary();
+        const qsizetype stop = end < 0 ? text.size() : end;
+        const double x0 = left + metrics.horizontalAdvance(text.left(start));
+        const double x1 = left + metrics.horizontalAdvance(text.left(stop));
+        if (x1 > clip.left() && x0 < clip.right()) {
+            if (from < 0) {
+                from = start;
+                fromX = x0;
+            }
+            to = stop;
+        }
+        start = stop;
+    }
+    if (from < 0)
+        return {};
+    return {text.mid(from, to - from), QRectF(fromX, box.top(), box.right() + width - fromX, box.height()),
+            Qt::AlignLeft};
+}
+
 } // namespace
 
 QPageLayout PaperLayout(const QSizeF& size)
@@ -134,8 +181,12 @@ void PaintPage(QPainter& painter, const ReportPage& page, const QRectF& target)
             const int align = item.Alignment == taRightJustify ? Qt::AlignRight
                               : item.Alignment == taCenter     ? Qt::AlignHCenter
                                                                : Qt::AlignLeft;
-            painter.drawText(mapRect(item.Rect), align | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                             item.Text);
+            const QRectF box = mapRect(item.Rect);
+            const VisibleText shown = VisiblePart(painter, item.Text, box, mapRect(item.Clip), align);
+            if (!shown.Text.isEmpty())
+                painter.drawText(shown.Box,
+                                 shown.Align | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                                 shown.Text);
             painter.restore();
             break;
         }

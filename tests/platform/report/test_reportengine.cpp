@@ -1,7 +1,7 @@
 // Report runs on the planning fixture firm: golden page dumps of layouts in their text form
 // (tests/data/report), the header and footer options, empty and closed data, page counts from
 // band heights, faults of a layout reported once per run, generation on the event loop with the
-// preview hook, and the PDF, printer and dialog paths.
+// preview hook, the PDF, printer and dialog paths, and texts clipped at their box in the PDF.
 #include "ReportFirm.h"
 
 #include "platform/report/Bands.h"
@@ -346,6 +346,72 @@ TEST_F(ReportEngineTest, PdfAndPrinter)
         EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << qPrintable(info);
         EXPECT_TRUE(info.contains(QStringLiteral("Title:           Seznam dokladů"))) << qPrintable(info);
     }
+}
+
+// A text wider than its box: the PDF holds the characters that show, not the whole string.
+TEST_F(ReportEngineTest, TextClippedAtItsBoxIsClippedInThePdf)
+{
+    if (!havePoppler())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed; scripts/setup installs it";
+    LayoutRun run(QStringLiteral("seznam"), firm);
+    ASSERT_TRUE(run.report);
+    const struct {
+        const char* Element;
+        TAlignment Align;
+        const char* Shown;
+        const char* Hidden;
+    } cases[] = {
+        {"Nadpis", taLeftJustify, "Začátek", "konec"},
+        {"Konec", taRightJustify, "konec", "Začátek"},
+    };
+    for (const auto& c : cases) {
+        auto* label = dynamic_cast<TQRLabel*>(run.form->FindComponent(QString::fromLatin1(c.Element)));
+        ASSERT_TRUE(label) << c.Element;
+        label->SetCaption(QStringLiteral("Začátek dlouhého textu, který se do rámečku nevejde, a konec"));
+        label->SetAutoSize(false);
+        label->SetWordWrap(false);
+        label->SetAlignment(c.Align);
+        label->SetPixelBounds(QRect(label->Left(), label->Top(), 70, label->Height()));
+    }
+    ReportRunner runner(*run.report, run.data.get());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("orez.pdf"));
+    ASSERT_TRUE(runner.ExportPdf(pdf));
+    const auto text = vx::test::runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_EQ(text.code, 0) << qPrintable(text.err);
+    const QString printed = QString::fromUtf8(text.out);
+    EXPECT_FALSE(printed.contains(QStringLiteral("rámečku"))) << qPrintable(printed);
+    // The left-aligned title shows its start, the right-aligned footer its end.
+    const QStringList lines = printed.split(u'\n');
+    for (const auto& c : cases) {
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(c.Shown))) << c.Element << qPrintable(printed);
+        for (const QString& line : lines)
+            if (line.contains(QString::fromUtf8(c.Shown)))
+                EXPECT_FALSE(line.contains(QString::fromUtf8(c.Hidden))) << qPrintable(line);
+    }
+}
+
+// "Strana n z m": the page count stands in the texts once the job is done.
+TEST_F(ReportEngineTest, ThePageCountIsFilledInWhenTheJobIsDone)
+{
+    firm.insertDocuments(120);
+    LayoutRun run(QStringLiteral("seznam"), firm);
+    ASSERT_TRUE(run.report);
+    auto* footer = dynamic_cast<TQRCustomBand*>(run.form->FindComponent(QStringLiteral("Pata")));
+    ASSERT_TRUE(footer);
+    auto* number = run.form->Create<TQRExpr>(footer, QStringLiteral("StranaZ"));
+    ASSERT_TRUE(number);
+    number->SetExpression(QStringLiteral("'Strana ' + STR(PAGENUMBER) + ' z ' + PAGECOUNT"));
+    number->SetAutoSize(false);
+    number->SetPixelBounds(QRect(500, 0, 200, 17));
+    vx::test::ReportErrorRecorder errors;
+    const auto job = run.Prepare();
+    ASSERT_TRUE(job->IsFinished());
+    ASSERT_GE(job->PageCount(), 2);
+    for (int i = 0; i < job->PageCount(); ++i)
+        EXPECT_TRUE(pageHas(job->Page(i), QStringLiteral("Strana %1 z %2").arg(i + 1).arg(job->PageCount())))
+            << i;
+    EXPECT_TRUE(errors.messages.isEmpty()) << qPrintable(errors.messages.join(u'\n'));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "common/TestSupport.h"
 #include "platform/ado/RecordsetXml.h"
+#include "platform/report/Bands.h"
 #include "platform/report/DataObjects.h"
 #include "platform/report/Elements.h"
 #include "platform/report/LayoutForm.h"
@@ -281,6 +282,35 @@ TEST_F(PrintReportTest, EveryReportOfTheLayoutRunsInTurn)
     EXPECT_TRUE(Print(50, false));
     EXPECT_EQ(printed, QStringList({"Vexlor - Zkušební sestava", "Vexlor - Druhá sestava"}));
     EXPECT_EQ(shown.size(), 2u);
+}
+
+// Data texts that name no data object print empty: one warning says which, before the pages;
+// the engine's own fault for each of them is not shown again.
+TEST_F(PrintReportTest, DataTextsWithoutADataObjectAreToldOnce)
+{
+    PutLayout(QStringLiteral("zkouska.kpr"), [](LayoutForm& form) {
+        OneReport(form);
+        for (const char* band : {"Titul", "Zastavky"}) {
+            auto* parent = dynamic_cast<TQRCustomBand*>(form.FindComponent(QString::fromLatin1(band)));
+            ASSERT_TRUE(parent) << band;
+            auto* text = form.Create<TQRDBText>(parent, QStringLiteral("Bez") + QString::fromLatin1(band));
+            ASSERT_TRUE(text);
+            text->SetDataField(QStringLiteral("firma"));
+        }
+    });
+    WriteCatalogue(Tisk() + QStringLiteral("/Tisk.xml"),
+                   {{50, QStringLiteral("Zkušební"), QStringLiteral("zkouska.kpr"), 4, 19}});
+    EXPECT_TRUE(Print(50, true));
+    EXPECT_EQ(Boxes(), QStringList{"Zpráva|Sestava zkouska.kpr: datové texty BezTitul, BezZastavky nemají "
+                                   "datový objekt a vytisknou se prázdné. V editoru sestav jim zvolte datový "
+                                   "objekt sestavy."});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(Joined(shown[0]).contains(QStringLiteral("Pekárna U Mlýna")));
+    // A layout whose texts all have their data object prints without a word.
+    answers.clear();
+    PutLayout(QStringLiteral("zkouska.kpr"), OneReport);
+    EXPECT_TRUE(Print(50, true));
+    EXPECT_TRUE(Boxes().isEmpty()) << qPrintable(Boxes().join(QLatin1Char('\n')));
 }
 
 TEST_F(PrintReportTest, KindOneFiltersTheTablesAndLeavesTheQueriesClosed)
