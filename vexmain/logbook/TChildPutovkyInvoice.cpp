@@ -25,6 +25,7 @@ constexpr double StandardRate = 22;
 constexpr int ItemVatRate = 22;
 
 const QString Done = QStringLiteral("Export faktury do Money S3 byl dokončen.");
+const QString NothingToInvoice = QStringLiteral("Vybrané jízdy nemají žádnou cenu k fakturaci.");
 
 // The wizard's values with the invoicing's defaults; the values the wizard does not show get
 // what the invoicing does: an item per trip at 22 %.
@@ -90,10 +91,6 @@ void TChildPutovky::SpeedButton43Click(QObject*)
     TInOutManager* io = InOut();
     if (!io)
         return;
-    QVariantList values = DefaultInvoiceValues();
-    if (!io->ShowInvoicingWizard(values) || values.size() < Invoicing::Count)
-        return;
-    const auto text = [&values](Invoicing::Value Value) { return values[Value].toString(); };
 
     // The rows as the list shows them, in its order.
     const int count = TripCount();
@@ -101,8 +98,18 @@ void TChildPutovky::SpeedButton43Click(QObject*)
     if (count > 0)
         for (ADODataSet1->first(); !ADODataSet1->eof(); ADODataSet1->next())
             total += TripPrice(*ADODataSet1);
+    if (std::abs(total) < 0.005) {
+        messageBox(this, NothingToInvoice, CaptionError, MB_OK | MB_ICONERROR);
+        return;
+    }
     // The amount to pay in whole hellers; the bases stay as the rows give them.
     const double due = std::round(total * (100 + StandardRate)) / 100;
+
+    QVariantList values = DefaultInvoiceValues();
+    values[Invoicing::TotalText] = QStringLiteral("Bez DPH: %1 Kč").arg(vx::text::formatFixed(total, 2));
+    if (!io->ShowInvoicingWizard(values) || values.size() < Invoicing::Count)
+        return;
+    const auto text = [&values](Invoicing::Value Value) { return values[Value].toString(); };
 
     TCigFun writer;
     writer.WriteInvoice(text(Invoicing::AgendaFolder), text(Invoicing::YearFolder),

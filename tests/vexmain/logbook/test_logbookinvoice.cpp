@@ -164,6 +164,7 @@ const QString Done = QStringLiteral("Export faktury do Money S3 byl dokončen.")
 
 TEST_F(InvoiceTest, TheWizardGetsTheDefaults)
 {
+    threeTrips();
     doubles.Answer = {};
     invoice();
     ASSERT_EQ(doubles.Given.size(), 1);
@@ -181,6 +182,7 @@ TEST_F(InvoiceTest, TheWizardGetsTheDefaults)
         {Invoicing::VatCode, QStringLiteral("U-ZDANPLN")},
         {Invoicing::Account, QStringLiteral("BÚ")},
         {Invoicing::CustomerIco, QString()},
+        {Invoicing::TotalText, QStringLiteral("Bez DPH: 350,50 Kč")},
     };
     for (const auto& [value, text] : expected) {
         EXPECT_EQ(v[value].metaType().id(), QMetaType::QString) << int(value);
@@ -235,17 +237,38 @@ TEST_F(InvoiceTest, TheListedTripsGiveOneInvoiceAndAnItemEach)
     EXPECT_EQ(trips->TripRowNumber(), 3);
 }
 
-TEST_F(InvoiceTest, AnEmptyListGivesAHeaderOfNothing)
+TEST_F(InvoiceTest, AnInvoiceOfNothingIsRefusedBeforeTheWizard)
 {
-    invoice();
-    const auto calls = shown();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text, Done);
-    const Dump header = invoices();
-    ASSERT_EQ(header.Rows.size(), 1);
-    EXPECT_EQ(header.at(0, "Zaklad_2"), QStringLiteral("0.0"));
-    EXPECT_EQ(header.at(0, "Proplatit"), QStringLiteral("0.0"));
-    EXPECT_TRUE(items().Rows.isEmpty());
+    const auto before = snapshotTree(agenda.path());
+    for (int trips = 0; trips < 2; ++trips) {
+        if (trips == 1)
+            trip(300, QStringLiteral("2003-04-20")); // a trip without a price
+        invoice();
+        const auto calls = shown();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].text, QStringLiteral("Vybrané jízdy nemají žádnou cenu k fakturaci."));
+        EXPECT_EQ(calls[0].caption, QStringLiteral("Chyba"));
+    }
+    EXPECT_TRUE(doubles.Given.isEmpty());
+    EXPECT_EQ(snapshotTree(agenda.path()), before);
+}
+
+TEST_F(InvoiceTest, ALogBookTripIsInvoicedAtTheVehiclesPricePerKm)
+{
+    exec(QStringLiteral("INSERT INTO cars (klic, name, spz, vyrazeno, knihajizd, fakturacekm) VALUES "
+                        "(21, 'Octavia', '2B2 0021', 0, -1, 15)"));
+    openTrips();
+    click(item(TGroup::Vehicles, QStringLiteral("2B2 0021")));
+    trips->NewTripMode = true;
+    ASSERT_TRUE(trips->WriteTrip(QStringLiteral("100"), QString(), QString(), QString(), 0,
+                                 QStringLiteral("10.3.2025")));
+    trips->NewTripMode = false;
+    trips->SpeedButton43->trigger();
+    ASSERT_EQ(shown().size(), 1u);
+    ASSERT_EQ(doubles.Given.size(), 1);
+    EXPECT_EQ(doubles.Given[0][Invoicing::TotalText].toString(), QStringLiteral("Bez DPH: 1500,00 Kč"));
+    EXPECT_EQ(items().column("Cena"), QStringList{"1500.0"});
+    EXPECT_EQ(invoices().at(0, "Zaklad_2"), QStringLiteral("1500.0"));
 }
 
 TEST_F(InvoiceTest, AMonthFilterInvoicesThatMonthOnly)

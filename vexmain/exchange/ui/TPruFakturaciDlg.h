@@ -92,6 +92,7 @@ public:
     QCheckBox* CheckBox3 = nullptr;
     QCheckBox* CheckBox4 = nullptr;
     QCheckBox* CheckBox5 = nullptr;
+    QLabel* Label3 = nullptr; // the invoice's amounts
     // The buttons.
     QPushButton* Button3 = nullptr; // "< Zpět"
     QPushButton* Button2 = nullptr; // "Další >" / "Dokončit"
