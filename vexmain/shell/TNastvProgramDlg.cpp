@@ -5,6 +5,7 @@
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/TWWWUpDown.h"
 #include "vexmain/shell/listrowcolours.h"
+#include "vexmain/shell/vatrates.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/ado/Error.h"
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -518,6 +520,30 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
         PageControl1->addTab(page, QStringLiteral("Zobrazení"));
     }
 
+    // 9 "Fakturace"
+    {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet9"));
+        auto* vat = new QGroupBox(QStringLiteral(" Sazby DPH vystavených faktur "), page);
+        vat->setObjectName(QStringLiteral("GroupBox3"));
+        const auto rate = [vat](const char* name) {
+            auto* spin = new QSpinBox(vat);
+            spin->setObjectName(QString::fromLatin1(name));
+            spin->setRange(0, 99);
+            spin->setSuffix(QStringLiteral(" %"));
+            return spin;
+        };
+        SpinEdit1 = rate("SpinEdit1");
+        SpinEdit2 = rate("SpinEdit2");
+        auto* form = new QFormLayout(vat);
+        form->addRow(QStringLiteral("Snížená sazba"), SpinEdit1);
+        form->addRow(QStringLiteral("Základní sazba"), SpinEdit2);
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(vat);
+        layout->addStretch(1);
+        PageControl1->addTab(page, QStringLiteral("Fakturace"));
+    }
+
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedWidth(120);
@@ -597,6 +623,9 @@ void TNastvProgramDlg::Load()
     LoadProgramSection();
     LoadMainSection();
     LoadRateFiles();
+    const TVatRates vat = ReadVatRates();
+    SpinEdit1->setValue(vat.Reduced);
+    SpinEdit2->setValue(vat.Standard);
     UpdateDataDirField();
 }
 
@@ -692,6 +721,7 @@ void TNastvProgramDlg::Save()
         settings.WriteString(QStringLiteral("MobilKodZeme"), Edit6->text());
         settings.WriteString(QStringLiteral("IntImp"),
                              DateTimePicker1->time().toString(QStringLiteral("hh:mm:ss")));
+        WriteVatRates({SpinEdit1->value(), SpinEdit2->value()});
     } catch (const vx::registry::Error&) {
         // A refused write ends this section silently.
     }

@@ -1,5 +1,5 @@
 #pragma once
-// "Nastavení programu": the program-wide options on eight pages. Machine-wide options lie in
+// "Nastavení programu": the program-wide options on nine pages. Machine-wide options lie in
 // "\ProgramSeting" (local machine), display options in "\MainSeting" (current user); both are
 // read when the dialog opens and written only by "Ok". The rates and fuel prices of the data
 // files are edited in two grids and written back by "Ok"; the update server is shown read-only.
@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QTimeEdit;
@@ -112,6 +113,9 @@ public:
     QCheckBox* CheckBox3 = nullptr; // "Dynamický kurzor"
     QCheckBox* CheckBox4 = nullptr; // "Neumožnit přepsat existující rozvoz"
     QCheckBox* CheckBox5 = nullptr; // "Opakované zobrazení dialogu pro tisk"
+    // "Fakturace"
+    QSpinBox* SpinEdit1 = nullptr; // the reduced VAT rate
+    QSpinBox* SpinEdit2 = nullptr; // the standard VAT rate
 
     QPushButton* Button2 = nullptr; // "Ok"
     QPushButton* Button1 = nullptr; // "Storno"

@@ -3,6 +3,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/firmfiles.h"
+#include "vexmain/shell/vatrates.h"
 
 #include "common/TestSupport.h"
 #include "platform/ado/RecordsetXml.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -130,7 +132,9 @@ TEST_F(ProgramSettingsDialog, EmptyStoreGivesTheDefaultsAndOkWritesAllValues)
         "\"MobilPortCom\"=\"0\"\n"
         "\"Proxy\"=dword:00000000\n"
         "\"ProxyAdresa\"=\"\"\n"
-        "\"ProxyPort\"=\"\"\n\n"
+        "\"ProxyPort\"=\"\"\n"
+        "\"SazbaDPH1\"=\"12\"\n"
+        "\"SazbaDPH2\"=\"21\"\n\n"
         "Windows Registry Editor Version 5.00\n\n"
         "[HKEY_CURRENT_USER\\Software\\Korvana Software\\Vexlor\\MainSeting]\n"
         "\"ColorList\"=dword:00000001\n"
@@ -421,6 +425,36 @@ TEST_F(ProgramSettingsDialog, RateGridsAreWrittenOnlyByOk)
     EXPECT_EQ(vx::test::readFileBytes(rates), QByteArray("<xml><rs:data>"));
 }
 
+TEST_F(ProgramSettingsDialog, VatRatesOfTodayByDefaultAndStoredByOk)
+{
+    {
+        TNastvProgramDlg dialog(&io);
+        run(dialog, [](TNastvProgramDlg& d) {
+            EXPECT_EQ(d.SpinEdit1->value(), 12);
+            EXPECT_EQ(d.SpinEdit2->value(), 21);
+            d.SpinEdit1->setValue(10);
+            d.SpinEdit2->setValue(23);
+            d.Button1->click();
+        });
+    }
+    EXPECT_EQ(ReadVatRates().Reduced, 12); // "Storno" stores nothing
+    {
+        TNastvProgramDlg dialog(&io);
+        run(dialog, [](TNastvProgramDlg& d) {
+            d.SpinEdit1->setValue(10);
+            d.SpinEdit2->setValue(23);
+            d.Button2->click();
+        });
+    }
+    EXPECT_EQ(ReadVatRates().Reduced, 10);
+    EXPECT_EQ(ReadVatRates().Standard, 23);
+    // A stored value that is no rate gives the default.
+    storeMachine("SazbaDPH2", "dvacet");
+    EXPECT_EQ(ReadVatRates().Standard, 21);
+    storeMachine("SazbaDPH2", "100");
+    EXPECT_EQ(ReadVatRates().Standard, 21);
+}
+
 TEST_F(ProgramSettingsDialog, DisplayPageColoursAndSqlLink)
 {
     ASSERT_TRUE(writeString(Root::CurrentUser, kMainSection, "ColorList1", "255"));
@@ -478,10 +512,11 @@ TEST_F(ProgramSettingsDialog, Screenshots)
     TNastvProgramDlg dialog(&io);
     run(dialog, [](TNastvProgramDlg& d) {
         EXPECT_EQ(d.windowTitle(), "Nastavení programu");
-        ASSERT_EQ(d.PageControl1->count(), 8);
-        const QStringList captions{"Nastavení připojení", "Sazby náhrad", "PHM",  "Zdroj dat",
-                                   "SQL Server",          "GSM",          "Mapy", "Zobrazení"};
-        for (int page = 0; page < 8; ++page) {
+        ASSERT_EQ(d.PageControl1->count(), 9);
+        const QStringList captions{
+            "Nastavení připojení", "Sazby náhrad", "PHM", "Zdroj dat", "SQL Server", "GSM", "Mapy",
+            "Zobrazení",           "Fakturace"};
+        for (int page = 0; page < 9; ++page) {
             EXPECT_EQ(d.PageControl1->tabText(page), captions[page]);
             d.PageControl1->setCurrentIndex(page);
             QApplication::processEvents();
