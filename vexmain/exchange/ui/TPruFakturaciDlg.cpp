@@ -1,5 +1,6 @@
 #include "vexmain/exchange/ui/TPruFakturaciDlg.h"
 
+#include "vexmain/database/utilities.h"
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/exchange/ui/moneydatafolder.h"
 #include "vexmain/shell/wizardlook.h"
@@ -94,7 +95,7 @@ QDate ReadDate(const QString& text)
 
 void SplitMoneyDataFolder(const QString& Folder, QString& AgendaFolder, QString& YearFolder)
 {
-    const qsizetype at = Folder.indexOf(QLatin1String("ROK."), 0, Qt::CaseInsensitive);
+    const qsizetype at = YearFolderStart(Folder);
     if (at < 0) {
         AgendaFolder = Folder;
         YearFolder = Folder;

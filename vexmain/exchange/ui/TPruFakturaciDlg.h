@@ -20,8 +20,9 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
-// The agenda folder (before the first "ROK.", letter case ignored) and the year folder (from it
-// on) of a data folder; a folder without "ROK." gives itself twice.
+// The agenda folder (before the last path component that starts with "ROK.", letter case
+// ignored) and the year folder (from it on) of a data folder; a folder without such a component
+// gives itself twice.
 void SplitMoneyDataFolder(const QString& Folder, QString& AgendaFolder, QString& YearFolder);
 
 class TPruFakturaciDlg : public QDialog, public IPruFakturaciDlg {

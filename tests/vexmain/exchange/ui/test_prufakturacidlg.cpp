@@ -89,7 +89,10 @@ TEST(InvoicingFolderSplit, AtTheFirstRokWithoutCase)
     } rows[] = {
         {"/d/Firma1/ROK.2003/", "/d/Firma1/", "ROK.2003/"},
         {"C:\\d\\Firma1\\rok.2003\\", "C:\\d\\Firma1\\", "rok.2003\\"},
-        {"/d/Rok.firma/ROK.2003/", "/d/", "Rok.firma/ROK.2003/"},
+        {"/d/Rok.firma/ROK.2003/", "/d/Rok.firma/", "ROK.2003/"}, // the last year folder
+        {"/home/jarok.novak/money/Firma1/ROK.2003/", "/home/jarok.novak/money/Firma1/", "ROK.2003/"},
+        {"/home/jarok.novak/money/Firma1/", "/home/jarok.novak/money/Firma1/",
+         "/home/jarok.novak/money/Firma1/"},
         {"/d/Firma1/2003/", "/d/Firma1/2003/", "/d/Firma1/2003/"},
         {"", "", ""},
     };
