@@ -14,6 +14,7 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include "platform/accounting/MnTools.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
 
@@ -227,8 +228,14 @@ void TInExSetingDlg::ApplyPohodaPreset()
 {
     const QString before = ConnectionString;
     const QString path = ChooseFile(false, AccessFilter, QString(), QString());
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
+        // A real Access file would be stored and fail at the first run: told now, nothing kept.
+        if (const QString why = vx::ado::Connection::checkDatabaseFile(path); !why.isEmpty()) {
+            Message(this, why, vx::win::CaptionError, vx::win::MB_ICONERROR);
+            return;
+        }
         SetConnectionText(path);
+    }
     if (ConnectionString == before || SelectedAgenda() != QLatin1String("fa"))
         return;
     // The file becomes the definition's connection: a run opens it as the firm files are opened.

@@ -54,7 +54,7 @@ public:
     // first entry of the postcode, replaced by every later one whose name agrees with the given
     // name over the shorter of the two lengths, letter case ignored. False when none has it.
     bool FindMunicipalityPosition(const QString& name, const QString& postcode, QString& x, QString& y);
-    // The text before the first "ROK", else before the first "rok", else the whole path.
+    // The text before the year folder (YearFolderStart), else the whole path.
     static QString AgendaFolderOf(const QString& path);
 
     // ---- The run ----

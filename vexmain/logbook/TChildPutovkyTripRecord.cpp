@@ -159,6 +159,11 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
         v.Set(QStringLiteral("endkm"), QString::number(startOdometer));
     }
 
+    // The vehicle's price per km for a new trip, and for a log-book trip, whose dialog shows no
+    // prices.
+    if (newMode || copyMode || logBook)
+        TakeVehiclePricePerKm(v, Edit31 ? Edit31->text() : QString());
+
     for (;;) {
         // 5, 6. The dialog of the vehicle's kind; its values are written only on OK.
         if (ShowDialog != 0) {
@@ -188,6 +193,9 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
             }
         }
         v.Set(QStringLiteral("nahrada"), QStringLiteral("3,5"));
+        // The waybill dialog works its prices out; a log-book trip is priced by its km.
+        if (logBook || ShowDialog == 0)
+            PriceTrip(v, v.Text(logBook ? QStringLiteral("rozdil") : QStringLiteral("uznano")));
 
         // 7. The write.
         const bool insert = newMode || copyMode;

@@ -333,6 +333,7 @@ enum Value {
     YearFolder,   // "Rok"
     NumberSeries, // "Číselná řada"
     CustomerIco,  // "IČO" of "Komu je faktura určena?"
+    TotalText,    // the invoice's amounts, shown on the last page; not written back
     Count
 };
 } // namespace Invoicing

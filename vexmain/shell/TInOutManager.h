@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QListWidget;
@@ -437,10 +438,14 @@ public:
     QString GetPostalZone(QString code);        // a six-character code loses its fourth character
 
     // ---- Rates "Sazby.xml" and fuel prices "PHM.xml" beside the program ----
-    // The value of the kind's column in the row with the latest `datum` strictly before the day
-    // ("d.m.yyyy") and after the base date (1.1.1990, 1.1.1900); the first such row in the file
-    // among equal dates; 0 when there is none or the kind has no column. An unreadable file or
-    // a day that is no date is reported once through the data layer and gives 0.
+    // The value of the kind's column in the row with the latest `datum` on or before the day
+    // ("d.m.yyyy"; dates compared as days) and after the base date (1.1.1990, 1.1.1900); the
+    // first such row in the file among equal dates. None when no row applies, the row leaves the
+    // kind's cell empty or the kind has no column. An unreadable file or a day that is no date is
+    // reported once through the data layer and gives none.
+    std::optional<double> FindMileageRate(const QString& day, int vehicleKind);
+    std::optional<double> FindFuelPrice(const QString& day, int fuelKind);
+    // The same, 0 for none.
     double GetMileageRate(const QString& day, int vehicleKind);
     double GetFuelPrice(const QString& day, int fuelKind);
 

@@ -5,6 +5,7 @@
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/TWWWUpDown.h"
 #include "vexmain/shell/listrowcolours.h"
+#include "vexmain/shell/vatrates.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/ado/Error.h"
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -85,8 +87,10 @@ QTableWidget* MakeGrid(const QString& name, const GridColumn (&columns)[N], QWid
         titles << QString::fromUtf8(column.Title);
     grid->setHorizontalHeaderLabels(titles);
     grid->setColumnHidden(0, true); // the key
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     return grid;
 }
@@ -109,41 +113,125 @@ QString CellText(const vx::ado::Field& field, const QVariant& value)
     }
 }
 
-// The rows of the recordset file in the grid's columns; a column the file lacks stays empty. A
-// missing file leaves the grid empty; a file that cannot be read is told.
-template <size_t N> void LoadGrid(QTableWidget* grid, const GridColumn (&columns)[N], const QString& path)
+// The file's column of a grid column (any letter case); -1 when the file has none.
+int FieldIndex(const std::vector<vx::ado::Field>& fields, const char* name)
 {
+    for (size_t f = 0; f < fields.size(); ++f)
+        if (fields[f].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return int(f);
+    return -1;
+}
+
+// The rows of the recordset file in the grid's columns; a column the file lacks stays empty and
+// is added to the file when it is saved. A missing file leaves the grid empty; a file that cannot
+// be read is told and is never overwritten. Each row's first cell holds the row's place in the
+// file (-1 for a row added here).
+template <size_t N> void LoadGrid(TRateGrid& rates, const GridColumn (&columns)[N], const QString& path)
+{
+    QTableWidget* grid = rates.Grid;
+    const QSignalBlocker quiet(grid);
     grid->setRowCount(0);
-    if (!QFileInfo::exists(path))
-        return;
-    vx::ado::RecordsetData data;
-    try {
-        data = vx::ado::readRecordsetXml(path);
-    } catch (const vx::ado::Error& error) {
-        vx::win::messageBox(grid->window(), error.message(), vx::win::CaptionError,
-                            vx::win::MB_OK | vx::win::MB_ICONERROR);
-        return;
+    rates.Path = path;
+    rates.Changed = false;
+    rates.Readable = true;
+    rates.Data = vx::ado::RecordsetData();
+    const auto buttons = grid->parentWidget()->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons)
+        button->setEnabled(true);
+    if (QFileInfo::exists(path)) {
+        try {
+            rates.Data = vx::ado::readRecordsetXml(path);
+        } catch (const vx::ado::Error& error) {
+            rates.Readable = false;
+            for (QPushButton* button : buttons)
+                button->setEnabled(false);
+            vx::win::messageBox(grid->window(), error.message(), vx::win::CaptionError,
+                                vx::win::MB_OK | vx::win::MB_ICONERROR);
+            return;
+        }
     }
-    int fieldOf[N];
-    for (size_t c = 0; c < N; ++c) {
-        fieldOf[c] = -1;
-        for (size_t f = 0; f < data.fields.size(); ++f)
-            if (data.fields[f].name.compare(QLatin1String(columns[c].Field), Qt::CaseInsensitive) == 0) {
-                fieldOf[c] = int(f);
-                break;
-            }
-    }
-    grid->setRowCount(int(data.rows.size()));
-    for (size_t r = 0; r < data.rows.size(); ++r)
+    auto& fields = rates.Data.fields;
+    for (size_t c = 0; c < N; ++c)
+        if (FieldIndex(fields, columns[c].Field) < 0) {
+            const vx::ado::FieldType type = c == 0   ? vx::ado::FieldType::Integer
+                                            : c == 1 ? vx::ado::FieldType::DateTime
+                                                     : vx::ado::FieldType::Float;
+            fields.push_back({QString::fromLatin1(columns[c].Field).toLower(), type});
+            for (auto& row : rates.Data.rows)
+                row.resize(fields.size());
+        }
+    grid->setRowCount(int(rates.Data.rows.size()));
+    for (size_t r = 0; r < rates.Data.rows.size(); ++r)
         for (size_t c = 0; c < N; ++c) {
-            const int f = fieldOf[c];
-            const QString text = f < 0 || size_t(f) >= data.rows[r].size()
-                                     ? QString()
-                                     : CellText(data.fields[size_t(f)], data.rows[r][size_t(f)]);
+            const size_t f = size_t(FieldIndex(fields, columns[c].Field));
+            const auto& row = rates.Data.rows[r];
+            const QString text = f < row.size() ? CellText(fields[f], row[f]) : QString();
             auto* item = new QTableWidgetItem(text);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (c == 0)
+                item->setData(Qt::UserRole, int(r));
             grid->setItem(int(r), int(c), item);
         }
+}
+
+// The grid's rows as the file's rows, in the grid's order: a row of the file keeps its other
+// columns, an added row gets the next key. The first cell that cannot be read is told (page
+// caption, row, text) and selected; nothing is changed then.
+template <size_t N>
+bool GridRows(const TRateGrid& rates, const GridColumn (&columns)[N], const QString& caption,
+              std::vector<std::vector<QVariant>>& rows)
+{
+    QTableWidget* grid = rates.Grid;
+    const auto& fields = rates.Data.fields;
+    int nextKey = 0;
+    const size_t keyField = size_t(FieldIndex(fields, columns[0].Field));
+    for (const auto& row : rates.Data.rows)
+        if (keyField < row.size())
+            nextKey = std::max(nextKey, row[keyField].toInt());
+    rows.clear();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QTableWidgetItem* first = grid->item(r, 0);
+        const int source = first ? first->data(Qt::UserRole).toInt() : -1;
+        std::vector<QVariant> row = source >= 0 && size_t(source) < rates.Data.rows.size()
+                                        ? rates.Data.rows[size_t(source)]
+                                        : std::vector<QVariant>(fields.size());
+        row.resize(fields.size());
+        if (source < 0)
+            row[keyField] = ++nextKey;
+        for (size_t c = 1; c < N; ++c) {
+            const QTableWidgetItem* item = grid->item(r, int(c));
+            const QString text = item ? item->text().trimmed() : QString();
+            QVariant value;
+            QString problem;
+            if (c == 1) {
+                const QDateTime day = vx::ado::parseDateTimeText(text);
+                if (day.isValid())
+                    value = day;
+                else
+                    problem = text.isEmpty() ? QStringLiteral("datum musí být vyplněno")
+                                             : QStringLiteral("„%1“ není platné datum").arg(text);
+            } else if (!text.isEmpty()) {
+                bool ok = false;
+                const double number = vx::text::parseNumber(text, &ok);
+                if (ok && number >= 0)
+                    value = number;
+                else
+                    problem = QStringLiteral("„%1“ není platná částka").arg(text);
+            }
+            if (!problem.isEmpty()) {
+                grid->setCurrentCell(r, int(c));
+                vx::win::messageBox(grid->window(),
+                                    QStringLiteral("%1, řádek %2, sloupec %3: %4.")
+                                        .arg(caption)
+                                        .arg(r + 1)
+                                        .arg(grid->horizontalHeaderItem(int(c))->text(), problem),
+                                    vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+                return false;
+            }
+            row[size_t(FieldIndex(fields, columns[c].Field))] = value;
+        }
+        rows.push_back(std::move(row));
+    }
+    return true;
 }
 
 // The preview pictures: a plain drawing of the region per picture.
@@ -189,17 +277,25 @@ QPushButton* DisabledButton(const QString& name, const QString& text, QWidget* p
     return button;
 }
 
+QPushButton* GridButton(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
 QWidget* GridPage(const QString& name, QTableWidget* grid, int firstButton, QTabWidget* pages)
 {
     auto* page = new QWidget(pages);
     page->setObjectName(name);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(
-        DisabledButton(QStringLiteral("Button%1").arg(firstButton), QStringLiteral("Přidat"), page));
+        GridButton(QStringLiteral("Button%1").arg(firstButton), QStringLiteral("Přidat"), page));
     buttons->addWidget(
-        DisabledButton(QStringLiteral("Button%1").arg(firstButton + 1), QStringLiteral("Editovat"), page));
+        GridButton(QStringLiteral("Button%1").arg(firstButton + 1), QStringLiteral("Editovat"), page));
     buttons->addWidget(
-        DisabledButton(QStringLiteral("Button%1").arg(firstButton + 2), QStringLiteral("Smazat"), page));
+        GridButton(QStringLiteral("Button%1").arg(firstButton + 2), QStringLiteral("Smazat"), page));
     buttons->addStretch(1);
     grid->setParent(page);
     auto* layout = new QVBoxLayout(page);
@@ -267,6 +363,20 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
     DBGrid2 = MakeGrid(QStringLiteral("DBGrid2"), FuelColumns, this);
     PageControl1->addTab(GridPage(QStringLiteral("TabSheet3"), DBGrid2, 11, PageControl1),
                          QStringLiteral("PHM"));
+    Rates.Grid = DBGrid1;
+    Fuel.Grid = DBGrid2;
+    for (TRateGrid* rates : {&Rates, &Fuel}) {
+        QTableWidget* grid = rates->Grid;
+        QWidget* page = grid->parentWidget();
+        const int first = rates == &Rates ? 8 : 11;
+        const auto button = [page](int number) {
+            return page->findChild<QPushButton*>(QStringLiteral("Button%1").arg(number));
+        };
+        connect(button(first), &QPushButton::clicked, this, [this, rates] { AddGridRow(*rates); });
+        connect(button(first + 1), &QPushButton::clicked, this, [this, rates] { EditGridRow(*rates); });
+        connect(button(first + 2), &QPushButton::clicked, this, [this, rates] { DeleteGridRow(*rates); });
+        connect(grid, &QTableWidget::itemChanged, this, [rates] { rates->Changed = true; });
+    }
 
     // 4 "Zdroj dat"
     {
@@ -410,6 +520,30 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
         PageControl1->addTab(page, QStringLiteral("Zobrazení"));
     }
 
+    // 9 "Fakturace"
+    {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet9"));
+        auto* vat = new QGroupBox(QStringLiteral(" Sazby DPH vystavených faktur "), page);
+        vat->setObjectName(QStringLiteral("GroupBox3"));
+        const auto rate = [vat](const char* name) {
+            auto* spin = new QSpinBox(vat);
+            spin->setObjectName(QString::fromLatin1(name));
+            spin->setRange(0, 99);
+            spin->setSuffix(QStringLiteral(" %"));
+            return spin;
+        };
+        SpinEdit1 = rate("SpinEdit1");
+        SpinEdit2 = rate("SpinEdit2");
+        auto* form = new QFormLayout(vat);
+        form->addRow(QStringLiteral("Snížená sazba"), SpinEdit1);
+        form->addRow(QStringLiteral("Základní sazba"), SpinEdit2);
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(vat);
+        layout->addStretch(1);
+        PageControl1->addTab(page, QStringLiteral("Fakturace"));
+    }
+
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedWidth(120);
@@ -489,6 +623,9 @@ void TNastvProgramDlg::Load()
     LoadProgramSection();
     LoadMainSection();
     LoadRateFiles();
+    const TVatRates vat = ReadVatRates();
+    SpinEdit1->setValue(vat.Reduced);
+    SpinEdit2->setValue(vat.Standard);
     UpdateDataDirField();
 }
 
@@ -584,6 +721,7 @@ void TNastvProgramDlg::Save()
         settings.WriteString(QStringLiteral("MobilKodZeme"), Edit6->text());
         settings.WriteString(QStringLiteral("IntImp"),
                              DateTimePicker1->time().toString(QStringLiteral("hh:mm:ss")));
+        WriteVatRates({SpinEdit1->value(), SpinEdit2->value()});
     } catch (const vx::registry::Error&) {
         // A refused write ends this section silently.
     }
@@ -659,8 +797,87 @@ void TNastvProgramDlg::ComboBox3Change()
 void TNastvProgramDlg::LoadRateFiles()
 {
     const QDir program(GetProgramDirectory());
-    LoadGrid(DBGrid1, RateColumns, program.filePath(QStringLiteral("Sazby.xml")));
-    LoadGrid(DBGrid2, FuelColumns, program.filePath(QStringLiteral("PHM.xml")));
+    LoadGrid(Rates, RateColumns, program.filePath(QStringLiteral("Sazby.xml")));
+    LoadGrid(Fuel, FuelColumns, program.filePath(QStringLiteral("PHM.xml")));
+}
+
+bool TNastvProgramDlg::SaveRateFiles()
+{
+    std::vector<std::vector<QVariant>> rateRows, fuelRows;
+    const auto check = [this](TRateGrid& rates, bool read) {
+        if (!read)
+            PageControl1->setCurrentWidget(rates.Grid->parentWidget());
+        return read;
+    };
+    if (Rates.Changed &&
+        !check(Rates, GridRows(Rates, RateColumns, QStringLiteral("Sazby náhrad"), rateRows)))
+        return false;
+    if (Fuel.Changed && !check(Fuel, GridRows(Fuel, FuelColumns, QStringLiteral("PHM"), fuelRows)))
+        return false;
+    for (auto [rates, rows] : {std::pair{&Rates, &rateRows}, std::pair{&Fuel, &fuelRows}}) {
+        if (!rates->Changed || !rates->Readable)
+            continue;
+        std::vector<const std::vector<QVariant>*> pointers;
+        for (const auto& row : *rows)
+            pointers.push_back(&row);
+        try {
+            // Through a temporary file renamed over the old one.
+            vx::ado::writeRecordsetXml(rates->Path, rates->Data.fields, pointers);
+            rates->Changed = false;
+        } catch (const vx::ado::Error& error) {
+            vx::win::messageBox(this, error.message(), vx::win::CaptionError,
+                                vx::win::MB_OK | vx::win::MB_ICONERROR);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TNastvProgramDlg::AddGridRow(TRateGrid& Rates)
+{
+    QTableWidget* grid = Rates.Grid;
+    if (!Rates.Readable)
+        return;
+    const int row = grid->rowCount();
+    {
+        const QSignalBlocker quiet(grid);
+        grid->insertRow(row);
+        for (int c = 0; c < grid->columnCount(); ++c)
+            grid->setItem(row, c, new QTableWidgetItem());
+        grid->item(row, 0)->setData(Qt::UserRole, -1);
+        grid->item(row, 1)->setText(vx::text::formatDate(QDate::currentDate()));
+    }
+    Rates.Changed = true;
+    grid->setCurrentCell(row, 1);
+    grid->editItem(grid->item(row, 1));
+}
+
+void TNastvProgramDlg::EditGridRow(TRateGrid& Rates)
+{
+    QTableWidget* grid = Rates.Grid;
+    if (grid->rowCount() == 0 || !Rates.Readable)
+        return;
+    if (grid->currentRow() < 0)
+        grid->setCurrentCell(0, 1);
+    QTableWidgetItem* item = grid->currentItem();
+    if (!item || item->column() == 0)
+        item = grid->item(grid->currentRow(), 1);
+    grid->setCurrentItem(item);
+    grid->editItem(item);
+}
+
+void TNastvProgramDlg::DeleteGridRow(TRateGrid& Rates)
+{
+    QTableWidget* grid = Rates.Grid;
+    const int row = grid->currentRow();
+    if (row < 0 || !Rates.Readable)
+        return;
+    if (vx::win::messageBox(this, QStringLiteral("Opravdu si přejete smazat aktuální záznam?"),
+                            vx::win::CaptionQuestion,
+                            vx::win::MB_YESNO | vx::win::MB_ICONQUESTION) != vx::win::IDYES)
+        return;
+    grid->removeRow(row);
+    Rates.Changed = true;
 }
 
 void TNastvProgramDlg::UpdateProxyFields()
@@ -682,6 +899,9 @@ void TNastvProgramDlg::ListView1CustomDrawItem()
 
 void TNastvProgramDlg::Button2Click()
 {
+    // The rate files first: a cell that cannot be read keeps the dialog open.
+    if (!SaveRateFiles())
+        return;
     OkFlag = true;
     close();
 }

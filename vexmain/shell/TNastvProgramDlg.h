@@ -1,8 +1,10 @@
 #pragma once
-// "Nastavení programu": the program-wide options on eight pages. Machine-wide options lie in
+// "Nastavení programu": the program-wide options on nine pages. Machine-wide options lie in
 // "\ProgramSeting" (local machine), display options in "\MainSeting" (current user); both are
 // read when the dialog opens and written only by "Ok". The rates and fuel prices of the data
-// files and the update server are shown read-only.
+// files are edited in two grids and written back by "Ok"; the update server is shown read-only.
+
+#include "platform/ado/RecordsetXml.h"
 
 #include <QColor>
 #include <QDialog>
@@ -16,11 +18,22 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QTimeEdit;
 class QTreeWidget;
 class TInOutManager;
+
+// One of the rate grids with its file: the file's columns and rows as read, so that a save keeps
+// what the grid does not show.
+struct TRateGrid {
+    QTableWidget* Grid = nullptr;
+    QString Path;
+    vx::ado::RecordsetData Data;
+    bool Readable = true; // a file that could not be read is never written over
+    bool Changed = false;
+};
 
 class TNastvProgramDlg : public QDialog {
     Q_OBJECT
@@ -34,6 +47,12 @@ public:
     void Load();
     void Save();
     void LoadRateFiles();
+    // Writes the grids that were changed to their files; false (after telling why, with the cell
+    // selected) when a cell is no date or amount or a file cannot be written.
+    bool SaveRateFiles();
+    void AddGridRow(TRateGrid& Rates);    // "Přidat": a row of today's date
+    void EditGridRow(TRateGrid& Rates);   // "Editovat": the current cell
+    void DeleteGridRow(TRateGrid& Rates); // "Smazat", after asking
     void UpdateProxyFields();
     void UpdateDataDirField();
 
@@ -69,6 +88,8 @@ public:
     // "Sazby náhrad" and "PHM"
     QTableWidget* DBGrid1 = nullptr;
     QTableWidget* DBGrid2 = nullptr;
+    TRateGrid Rates; // "Sazby.xml" in DBGrid1
+    TRateGrid Fuel;  // "PHM.xml" in DBGrid2
     // "Zdroj dat"
     QRadioButton* RadioButton1 = nullptr; // "Výchozí nastavení programu"
     QRadioButton* RadioButton2 = nullptr; // "Určení vlastního adresáře"
@@ -92,6 +113,9 @@ public:
     QCheckBox* CheckBox3 = nullptr; // "Dynamický kurzor"
     QCheckBox* CheckBox4 = nullptr; // "Neumožnit přepsat existující rozvoz"
     QCheckBox* CheckBox5 = nullptr; // "Opakované zobrazení dialogu pro tisk"
+    // "Fakturace"
+    QSpinBox* SpinEdit1 = nullptr; // the reduced VAT rate
+    QSpinBox* SpinEdit2 = nullptr; // the standard VAT rate
 
     QPushButton* Button2 = nullptr; // "Ok"
     QPushButton* Button1 = nullptr; // "Storno"

@@ -424,6 +424,46 @@ TEST_F(Presets, PohodaTakesTheAccessFileAndTheConditionOfTheKind)
     }
 }
 
+TEST_F(Presets, PohodaRefusesAnAccessFileBeforeAnythingIsStored)
+{
+    const QString folder = program.filePath(QStringLiteral("Připojení"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The header of a Jet 4 file, and a file that is no database at all.
+    const QString jet = folder + QStringLiteral("/pohoda.mdb"), other = folder + QStringLiteral("/text.mdb");
+    {
+        QFile f(jet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0'));
+        QFile g(other);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write("pokladna");
+    }
+    link.Calls.clear();
+    TInExSetingDlg wizard;
+    wizard.Prepare(0);
+    selectAgenda(wizard, 1);
+    const QString before = wizard.ConnectionText();
+    const std::pair<QString, QString> cases[] = {{jet, QStringLiteral("Microsoft Access (Jet)")},
+                                                 {other, QStringLiteral("není databáze SQLite 3")}};
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        boxes.clear();
+        wizard.ComboBox1->setEditText(QStringLiteral("Pohoda 2002"));
+        {
+            vx::test::FileAnswers files({file});
+            wizard.Button9Click();
+        }
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].caption, QStringLiteral("Chyba"));
+        EXPECT_TRUE(boxes.calls()[0].text.contains(file));
+        EXPECT_TRUE(boxes.calls()[0].text.contains(reason)) << boxes.calls()[0].text.toStdString();
+        EXPECT_TRUE(link.Calls.empty());
+        EXPECT_EQ(wizard.DefinitionKey, 0);
+        EXPECT_EQ(wizard.ConnectionText(), before);
+    }
+    wizard.CreatedHere = false;
+}
+
 TEST_F(Presets, TheXmlSourcesOnlyNameTheirSource)
 {
     const QString folder = program.filePath(QStringLiteral("Připojení"));

@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace vx::logbook;
@@ -378,6 +379,35 @@ TEST_F(GpsDatabaseTest, ATableNameWithQuotesIsReadAsANameNotRun)
     import(path);
     EXPECT_EQ(imported().size(), 3);
     EXPECT_EQ(FindCatalogTableIndex(GpsSourceConnectionString(path), QStringLiteral("jizdy")), 0);
+}
+
+TEST_F(GpsDatabaseTest, AnAccessFileIsRefusedBeforeAnyTableIsAskedFor)
+{
+    QDir().mkpath(program.filePath(QStringLiteral("GPS")));
+    const QString path = program.filePath(QStringLiteral("GPS/access.mdb"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0'));
+    }
+    // Were the table dialog shown, it would be closed here and counted.
+    bool asked = false;
+    QTimer guard;
+    guard.setInterval(50);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<TVyberTabulkyDlg*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    guard.start();
+    import(path);
+    guard.stop();
+    EXPECT_FALSE(asked);
+    const QStringList told = boxes();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Microsoft Access (Jet)"))) << told[0].toStdString();
+    EXPECT_TRUE(imported().isEmpty());
 }
 
 TEST(TableDialog, SystemTablesAreListedButNotPreselected)

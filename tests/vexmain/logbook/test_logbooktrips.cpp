@@ -212,6 +212,37 @@ TEST_F(TripsTest, NewTripOpensAtTheLastOdometerWithTheDefaultsAndIsStoredApprove
     EXPECT_EQ(panel0(), QStringLiteral("3/3"));
 }
 
+TEST_F(TripsTest, ATripTakesTheVehiclesPricePerKmAndIsPricedByItsKm)
+{
+    exec(QStringLiteral("UPDATE cars SET fakturacekm = 15 WHERE klic IN (7, 12)"));
+    trip(7, 100, 110, QStringLiteral("2024-03-01"), QStringLiteral("cenakm"), QStringLiteral("12.5"));
+    select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+    // A new trip through the trip dialog, which shows no prices: 55 km x 15.
+    doubles.OnTrip = [](TTripArgs& Args) {
+        Args.EndKm = QStringLiteral("165");
+        Args.DifferenceKm = QStringLiteral("55");
+        return true;
+    };
+    trips->SpeedButton2->trigger();
+    // An edit of the older trip keeps its own price and is priced by its new km.
+    trips->GoToTrip(1);
+    doubles.OnTrip = [](TTripArgs& Args) {
+        Args.DifferenceKm = QStringLiteral("12");
+        return true;
+    };
+    trips->SpeedButton4->trigger();
+    EXPECT_EQ(rows(QStringLiteral("SELECT rozdil, cenakm, cenacelkemkm, celkem FROM putovky WHERE idcar = 7 "
+                                  "ORDER BY startkm")),
+              (QStringList{QStringLiteral("12|12.5|150|150"), QStringLiteral("55|15|825|825")}));
+
+    // A new waybill opens with the vehicle's price, which its dialog works with.
+    select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
+    doubles.OnWaybill = nullptr;
+    trips->SpeedButton2->trigger();
+    ASSERT_EQ(doubles.Waybills.size(), 1u);
+    EXPECT_EQ(doubles.Waybills[0].Texts[waybill::PriceKm], QStringLiteral("15"));
+}
+
 TEST_F(TripsTest, CopyStartsWhereTheVehiclesLastTripEndedWhateverTheListShows)
 {
     trip(12, 200, 260, QStringLiteral("2024-03-04"), QStringLiteral("cislo, trasa, driver, cenakm"),
