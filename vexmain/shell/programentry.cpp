@@ -7,6 +7,7 @@
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/makeraddress.h"
 
+#include "platform/win/HelpWindow.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/QtTranslation.h"
 
@@ -59,7 +60,7 @@ QString DataAccessMissingText()
 
 QString ApplicationHelpFile()
 {
-    return QDir(GetProgramDirectory()).filePath(QStringLiteral("Vexmain.hlp"));
+    return QDir(GetProgramDirectory()).filePath(QStringLiteral("Help"));
 }
 
 bool InstallQtTranslation()
@@ -70,6 +71,7 @@ bool InstallQtTranslation()
 int RunProgram(const TProgramEntry& entry)
 {
     try {
+        vx::win::setApplicationHelpFile(ApplicationHelpFile());
         QCoreApplication::setApplicationName(ApplicationTitle);
         if (!InstallQtTranslation())
             std::fprintf(stderr, "Vexlor: Qt's Czech translation (qtbase_cs.qm) is not installed\n");

@@ -272,7 +272,7 @@ TEST_F(ProgramEntry, HelpFileLiesInTheProgramFolderWhateverTheWorkingFolder)
     QTemporaryDir elsewhere;
     const QString saved = QDir::currentPath();
     QDir::setCurrent(elsewhere.path());
-    EXPECT_EQ(ApplicationHelpFile(), QDir(program.path()).filePath("Vexmain.hlp"));
+    EXPECT_EQ(ApplicationHelpFile(), QDir(program.path()).filePath("Help"));
     QDir::setCurrent(saved);
 }
 
