@@ -4,6 +4,7 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -407,7 +408,7 @@ void TAgendaForm::ShowHelp(int Context)
     if (TMainForm* form = TMainForm::Application())
         form->ShowHelp(Context);
     else
-        ShowNotAvailable();
+        ShowHelpTopic(Context);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/firmfiles.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QApplication>
@@ -287,6 +288,10 @@ void TAgendyDlg::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         reject();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        ShowHelpTopic(HelpContext);
         return;
     }
     QDialog::keyPressEvent(event);

@@ -299,6 +299,8 @@ public:
     int ShowDistanceCalculationDialog(QString& description, const QString& from, const QString& to);
     bool ShowDateChangeDialog(const QString& caption, const QString& prompt, QDate& date);
     void ShowTipOfTheDay();
+    // The help window at the page of a help context (0: the contents).
+    void ShowHelp(int context);
     void ShowGettingStarted();
     bool ShowWaybillFilterDialog(QString& t1, QString& t2, QString& t3);
     bool ShowInvoicingWizard(QVariantList& values);

@@ -8,6 +8,7 @@
 #include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/UsersFile.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/atlasreload.h"
 #include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/toolwindows.h"
@@ -360,6 +361,11 @@ void TInOutManager::ShowTipOfTheDay()
 }
 
 void TInOutManager::ShowGettingStarted() {}
+
+void TInOutManager::ShowHelp(int context)
+{
+    ShowHelpTopic(context);
+}
 
 bool TInOutManager::ShowWaybillFilterDialog(QString& t1, QString& t2, QString& t3)
 {
