@@ -5,11 +5,11 @@
 #include "platform/report/Elements.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/TQuickRep.h"
+#include "platform/text/BoundedFile.h"
 #include "platform/text/Cp1250.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
@@ -321,18 +321,15 @@ namespace {
 template <typename Reader> bool scanCatalogue(Reader& reader)
 {
     const QString path = ReportCataloguePath();
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        reportError(cannotOpenFileMessage(path));
+    const vx::text::BoundedFile catalogue = vx::text::readBoundedFile(path, MaxCatalogueSize);
+    if (!catalogue.ok()) {
+        reportError(catalogue.status == vx::text::BoundedFile::CannotOpen ? cannotOpenFileMessage(path)
+                                                                          : catalogue.message);
         return false;
     }
-    const QByteArray bytes = file.read(MaxCatalogueSize + 1);
-    if (bytes.size() > MaxCatalogueSize) {
-        reportError(QStringLiteral("Katalog %1 je větší než 64 MiB a nečte se.").arg(path));
-        return false;
-    }
+    const QByteArray& bytes = catalogue.bytes;
 
     QXmlStreamReader xml(vx::text::fromCp1250(bytes));
     QString pendingText;

@@ -1,9 +1,9 @@
 #include "platform/report/Stream.h"
 
 #include "platform/report/Extended.h"
+#include "platform/text/BoundedFile.h"
 #include "platform/text/Cp1250.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -665,25 +665,14 @@ QString cannotCreateFileMessage(const QString& path)
 
 std::optional<ComponentRecord> readResourceFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const vx::text::BoundedFile file = vx::text::readBoundedFile(path, MaxLayoutFileSize);
+    if (!file.ok()) {
         if (error)
-            *error = cannotOpenFileMessage(path);
+            *error =
+                file.status == vx::text::BoundedFile::TooLarge ? file.message : cannotOpenFileMessage(path);
         return std::nullopt;
     }
-    // One read of at most the bound plus a byte tells an oversized file, whatever its kind.
-    const QByteArray bytes = file.read(MaxLayoutFileSize + 1);
-    if (bytes.size() > MaxLayoutFileSize) {
-        if (error)
-            *error = QStringLiteral("Soubor %1 je větší než 64 MiB, není to soubor sestavy.").arg(path);
-        return std::nullopt;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = cannotOpenFileMessage(path);
-        return std::nullopt;
-    }
-    return decodeResource(bytes, error);
+    return decodeResource(file.bytes, error);
 }
 
 bool writeResourceFile(const QString& path, const ComponentRecord& root, QString* error)

@@ -407,6 +407,22 @@ TEST_F(LayoutFiles, CatalogueFaultsAndItsAbsence)
     EXPECT_TRUE(Messages[0].contains(QStringLiteral("není platný soubor XML"))) << qPrintable(Messages[0]);
 }
 
+TEST_F(LayoutFiles, TheCatalogueIsReadWithinItsBound)
+{
+    vx::test::expectReadWithinBound(
+        m_program.filePath(QStringLiteral("Layoutor.xml")), qint64(64) << 20,
+        vx::text::toCp1250(
+            QStringLiteral("<K><TISKOVASESTAVA><NazevTS>A</NazevTS><T3>7</T3></TISKOVASESTAVA></K>")),
+        QStringLiteral("Soubor %1 je větší než 64 MiB a nečte se."), [&] {
+            Messages.clear();
+            State.Record = VlastnostiSestavy();
+            const bool read = ReadReportCatalogue(State, QStringLiteral("A"));
+            if (read)
+                return Messages.empty() && State.Record.T3 == 7 ? QString() : QStringLiteral("jiný obsah");
+            return Messages.size() == 1 && State.Record.T3 == 0 ? Messages[0] : QStringLiteral("víc hlášení");
+        });
+}
+
 TEST_F(LayoutFiles, ALoadedLayoutGetsItsCataloguesFieldsAndObjects)
 {
     writeCatalogue(

@@ -1,9 +1,12 @@
 #include "vexmain/exchange/definitionfile.h"
 
 #include "platform/accounting/BFTable.h"
+#include "platform/text/BoundedFile.h"
 #include "platform/text/Cp1250.h"
 #include "platform/text/XmlEscape.h"
 #include "platform/text/XmlScanner.h"
+
+#include <QDir>
 
 namespace vx::exchange {
 
@@ -269,6 +272,27 @@ bool ReadDefinitionDocument(const QByteArray& document, QList<TDefinitionTablePa
             for (const QString* name : {&field.Source, &field.Target, &field.Operation})
                 if (!IsAcceptableName(*name))
                     return refuse(*name);
+    }
+    return true;
+}
+
+bool ReadDefinitionFile(const QString& path, QList<TDefinitionTablePair>& pairs, QString& error)
+{
+    pairs.clear();
+    const QString shown = QDir::toNativeSeparators(path);
+    const vx::text::BoundedFile file = vx::text::readBoundedFile(path, MaxDefinitionFileSize);
+    if (file.status == vx::text::BoundedFile::TooLarge) {
+        error = file.message;
+        return false;
+    }
+    if (!file.ok()) {
+        error = QStringLiteral("Soubor %1 nelze otevřít.\n%2").arg(shown, file.reason);
+        return false;
+    }
+    QString why;
+    if (!ReadDefinitionDocument(file.bytes, pairs, why)) {
+        error = QStringLiteral("Soubor %1 nelze načíst, nic nebylo uloženo.\n%2").arg(shown, why);
+        return false;
     }
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include "reportfixtures.h"
 
+#include "common/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -316,24 +318,29 @@ TEST(LayoutStream, MutatedFixturesNeverCrashOrHang)
     }
 }
 
-TEST(LayoutStream, FilesAreBoundedAndWrittenWhole)
+TEST(LayoutStream, FilesAreReadWithinTheirBound)
 {
     QTemporaryDir dir;
+    const ComponentRecord root = vx::test::layoutFixtureRecord("sestava");
+    const QString path = dir.filePath("sestava.kpr");
+    vx::test::expectReadWithinBound(path, MaxLayoutFileSize, vx::test::layoutFixtureBytes("sestava"),
+                                    QStringLiteral("Soubor %1 je větší než 64 MiB a nečte se."), [&] {
+                                        QString error;
+                                        const std::optional<ComponentRecord> read =
+                                            readResourceFile(path, &error);
+                                        if (!read)
+                                            return error;
+                                        return *read == root ? QString() : QStringLiteral("jiný obsah");
+                                    });
     QString error;
     EXPECT_FALSE(readResourceFile(dir.filePath("chybi.kpr"), &error).has_value());
     EXPECT_EQ(error, QStringLiteral("Cannot open file %1").arg(dir.filePath("chybi.kpr")));
+}
 
-    // A sparse file just past 64 MiB is refused before anything is decoded.
-    const QString big = dir.filePath("velky.kpr");
-    {
-        QFile f(big);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(vx::test::layoutFixtureBytes("sestava"));
-        ASSERT_TRUE(f.resize(MaxLayoutFileSize + 1));
-    }
-    EXPECT_FALSE(readResourceFile(big, &error).has_value());
-    EXPECT_TRUE(error.contains(QStringLiteral("64 MiB"))) << qPrintable(error);
-
+TEST(LayoutStream, FilesAreWrittenWhole)
+{
+    QTemporaryDir dir;
+    QString error;
     const ComponentRecord root = vx::test::layoutFixtureRecord("sestava");
     const QString path = dir.filePath("sestava.kpr");
     ASSERT_TRUE(writeResourceFile(path, root, &error)) << qPrintable(error);
@@ -341,7 +348,7 @@ TEST(LayoutStream, FilesAreBoundedAndWrittenWhole)
     const QString inMissingFolder = dir.filePath("chybi/sestava.kpr");
     EXPECT_FALSE(writeResourceFile(inMissingFolder, root, &error));
     EXPECT_EQ(error, QStringLiteral("Cannot create file %1").arg(inMissingFolder));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
 }
 
 TEST(LayoutStream, ExtendedValuesReadAsDoublesAndKeepTheirTenBytes)

@@ -14,6 +14,8 @@
 #include "platform/accounting/ui/toollibrary.h"
 #include "platform/text/Cp1250.h"
 
+#include "common/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -720,6 +722,31 @@ TEST(DefinitionDocument, LegacyFilesReadAsAChainWithEarlierTextsKept)
     }
     EXPECT_EQ(lines, (QStringList{"-1|A|fa|p=q", "  a|cislo|K2L", "  a|firma|", "0|Bez pole|fapol|",
                                   "1|Číslo|fapol|"}));
+}
+
+TEST(DefinitionDocument, FilesAreReadWithinTheirBound)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("maly.xml"));
+    vx::test::expectReadWithinBound(
+        path, vx::exchange::MaxDefinitionFileSize,
+        "<NastaveniImportu><Tabulka><OdTabulka>A</OdTabulka><DoTabulka>fa</DoTabulka><Pole></Pole></Tabulka>"
+        "</NastaveniImportu>",
+        QStringLiteral("Soubor %1 je větší než 16 MiB a nečte se."), [&] {
+            QList<vx::exchange::TDefinitionTablePair> read;
+            QString error;
+            if (!vx::exchange::ReadDefinitionFile(path, read, error))
+                return read.isEmpty() ? error : error + QStringLiteral(" (dvojice dány)");
+            return read.size() == 1 && read[0].Target == QStringLiteral("fa")
+                       ? QString()
+                       : QStringLiteral("jiné dvojice");
+        });
+    QList<vx::exchange::TDefinitionTablePair> read;
+    QString error;
+    const QString missing = dir.filePath(QStringLiteral("chybi.xml"));
+    EXPECT_FALSE(vx::exchange::ReadDefinitionFile(missing, read, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Soubor %1 nelze otevřít.\n").arg(missing)))
+        << error.toStdString();
 }
 
 TEST(DefinitionDocument, AFileWithoutDeclarationIsWindows1250AndADeclaredUtf8OneIsUtf8)
