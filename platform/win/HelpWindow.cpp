@@ -186,6 +186,11 @@ HelpWindow::HelpWindow(const QString& Folder, QWidget* Parent) : QWidget(Parent,
     connect(BackButton, &QToolButton::clicked, Browser, &QTextBrowser::backward);
     connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
     connect(Browser, &QTextBrowser::historyChanged, this, &HelpWindow::updateButtons);
+    // The title names the page shown.
+    connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = Browser->documentTitle().trimmed();
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Nápověda") : QStringLiteral("Nápověda – ") + title);
+    });
     connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme().isEmpty() || url.isLocalFile())
             Browser->setSource(Browser->source().resolved(url));

@@ -188,6 +188,7 @@ TEST_F(Help, TheContentsListsThePagesOfTheContentsPage)
 {
     vx::win::HelpWindow* w = vx::win::showHelp();
     EXPECT_EQ(w->currentPage(), QStringLiteral("index.html"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nápověda – Obsah"));
     QListWidget* contents = w->contentsList();
     ASSERT_GT(contents->count(), 15);
     QStringList shown;
@@ -211,6 +212,7 @@ TEST_F(Help, TheContentsListsThePagesOfTheContentsPage)
     EXPECT_TRUE(forward->isEnabled());
     forward->click();
     EXPECT_EQ(w->currentPage(), QStringLiteral("jizdy.html#gps"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nápověda – Kniha jízd"));
     w->findChild<QToolButton*>(QStringLiteral("ContentsButton"))->click();
     EXPECT_EQ(w->currentPage(), QStringLiteral("index.html"));
 }
