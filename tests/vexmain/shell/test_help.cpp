@@ -213,6 +213,7 @@ TEST_F(Help, TheContentsListsThePagesOfTheContentsPage)
     forward->click();
     EXPECT_EQ(w->currentPage(), QStringLiteral("jizdy.html#gps"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Nápověda – Kniha jízd"));
+    EXPECT_EQ(contents->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("jizdy.html"));
     w->findChild<QToolButton*>(QStringLiteral("ContentsButton"))->click();
     EXPECT_EQ(w->currentPage(), QStringLiteral("index.html"));
 }
