@@ -186,6 +186,18 @@ HelpWindow::HelpWindow(const QString& Folder, QWidget* Parent) : QWidget(Parent,
     connect(BackButton, &QToolButton::clicked, Browser, &QTextBrowser::backward);
     connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
     connect(Browser, &QTextBrowser::historyChanged, this, &HelpWindow::updateButtons);
+    // The title names the page shown.
+    connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = Browser->documentTitle().trimmed();
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Nápověda") : QStringLiteral("Nápověda – ") + title);
+        // The contents entry of the page shown, when it has one, is the current one.
+        const QString file = currentPage().section(u'#', 0, 0);
+        for (int row = 0; row < Contents->count(); ++row)
+            if (Contents->item(row)->data(Qt::UserRole).toString() == file) {
+                Contents->setCurrentRow(row);
+                break;
+            }
+    });
     connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme().isEmpty() || url.isLocalFile())
             Browser->setSource(Browser->source().resolved(url));

@@ -1,7 +1,8 @@
 #pragma once
 // The program's help: HTML pages in one folder (the application's help file), shown in one help
 // window per process, with the contents, back and forward and a search over the pages' text. The
-// contents page is "index.html"; its links, in their order, are the contents list.
+// contents page is "index.html"; its links, in their order, are the contents list. The window's
+// title is "Nápověda – " and the title of the page shown.
 
 #include <QString>
 #include <QStringList>

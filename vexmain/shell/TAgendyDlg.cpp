@@ -290,10 +290,8 @@ void TAgendyDlg::keyPressEvent(QKeyEvent* event)
         reject();
         return;
     }
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpTopic(HelpContext);
+    if (HandleHelpKey(event, HelpContext))
         return;
-    }
     QDialog::keyPressEvent(event);
 }
 

@@ -6,6 +6,7 @@
 #include "vexmain/shell/TWWWUpDown.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/vatrates.h"
+#include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/ado/Error.h"
@@ -544,6 +545,28 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
         PageControl1->addTab(page, QStringLiteral("Fakturace"));
     }
 
+    // 10 "Webové adresy"
+    {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet10"));
+        auto* form = new QFormLayout;
+        for (size_t i = 0; i < WebPages.size(); ++i) {
+            WebEdits[i] = new QLineEdit(page);
+            WebEdits[i]->setObjectName(QStringLiteral("WebEdit%1").arg(i + 1));
+            WebEdits[i]->setPlaceholderText(QStringLiteral("https://"));
+            form->addRow(QString::fromUtf8(WebPages[i].Caption), WebEdits[i]);
+        }
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(WrappedLabel(QStringLiteral("Label17"),
+                                       QStringLiteral("Adresy webových stránek, které otevírají tlačítka "
+                                                      "infoplochy a nabídka Nápověda. Prázdná adresa "
+                                                      "tlačítko i položku nabídky vypne."),
+                                       page));
+        layout->addLayout(form);
+        layout->addStretch(1);
+        PageControl1->addTab(page, QStringLiteral("Webové adresy"));
+    }
+
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedWidth(120);
@@ -627,6 +650,8 @@ void TNastvProgramDlg::Load()
     SpinEdit1->setValue(vat.Reduced);
     SpinEdit2->setValue(vat.Standard);
     UpdateDataDirField();
+    for (size_t i = 0; i < WebPages.size(); ++i)
+        WebEdits[i]->setText(vx::shell::ProgramWebAddress(WebPages[i].Page));
 }
 
 void TNastvProgramDlg::LoadProgramSection()
@@ -722,6 +747,8 @@ void TNastvProgramDlg::Save()
         settings.WriteString(QStringLiteral("IntImp"),
                              DateTimePicker1->time().toString(QStringLiteral("hh:mm:ss")));
         WriteVatRates({SpinEdit1->value(), SpinEdit2->value()});
+        for (size_t i = 0; i < WebPages.size(); ++i)
+            vx::shell::SetProgramWebAddress(WebPages[i].Page, WebEdits[i]->text());
     } catch (const vx::registry::Error&) {
         // A refused write ends this section silently.
     }
@@ -902,6 +929,19 @@ void TNastvProgramDlg::Button2Click()
     // The rate files first: a cell that cannot be read keeps the dialog open.
     if (!SaveRateFiles())
         return;
+    for (QLineEdit* edit : WebEdits) {
+        const QString text = edit->text().trimmed();
+        if (text.isEmpty() || vx::shell::ClassifyShellTarget(text) == vx::shell::ShellTarget::WebAddress)
+            continue;
+        PageControl1->setCurrentWidget(edit->parentWidget());
+        edit->setFocus();
+        vx::win::messageBox(this,
+                            QStringLiteral("„%1“ není webová adresa. Zadejte adresu začínající http:// nebo "
+                                           "https://, nebo pole nechte prázdné.")
+                                .arg(text),
+                            vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+        return;
+    }
     OkFlag = true;
     close();
 }

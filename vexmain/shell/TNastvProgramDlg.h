@@ -1,15 +1,18 @@
 #pragma once
-// "Nastavení programu": the program-wide options on nine pages. Machine-wide options lie in
+// "Nastavení programu": the program-wide options on ten pages. Machine-wide options lie in
 // "\ProgramSeting" (local machine), display options in "\MainSeting" (current user); both are
 // read when the dialog opens and written only by "Ok". The rates and fuel prices of the data
 // files are edited in two grids and written back by "Ok"; the update server is shown read-only.
 
 #include "platform/ado/RecordsetXml.h"
 
+#include "vexmain/shell/shellservices.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 class QCheckBox;
@@ -116,6 +119,19 @@ public:
     // "Fakturace"
     QSpinBox* SpinEdit1 = nullptr; // the reduced VAT rate
     QSpinBox* SpinEdit2 = nullptr; // the standard VAT rate
+    // "Webové adresy": one field per web page of the program, in the order of WebPages.
+    struct TWebPageField {
+        vx::shell::ProgramWebPage Page;
+        const char* Caption;
+    };
+    static constexpr std::array<TWebPageField, 5> WebPages = {{
+        {vx::shell::ProgramWebPage::Product, "Domovská stránka programu"},
+        {vx::shell::ProgramWebPage::Support, "Stránka podpory"},
+        {vx::shell::ProgramWebPage::Download, "Stránka ke stažení"},
+        {vx::shell::ProgramWebPage::Maker, "Stránka výrobce"},
+        {vx::shell::ProgramWebPage::RoadClosures, "Uzavírky silnic"},
+    }};
+    std::array<QLineEdit*, 5> WebEdits{};
 
     QPushButton* Button2 = nullptr; // "Ok"
     QPushButton* Button1 = nullptr; // "Storno"

@@ -4,6 +4,8 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TAgendyDlg.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TNastaveniFirmy.h"
+#include "vexmain/shell/TNewFirma.h"
 #include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/programentry.h"
 
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSet>
@@ -106,7 +109,7 @@ TEST_F(Help, EveryContextAndHelpButtonOpensAnExistingPage)
     // Each context of the table, and the contexts without a page of their own.
     for (const auto& [context, page] : HelpTopics())
         doors.push_back({"context", [&io, context = context] { io.ShowHelp(context); }, page});
-    doors.push_back({"context 3", [&io] { io.ShowHelp(3); }, QStringLiteral("index.html")});
+    doors.push_back({"context 10", [&io] { io.ShowHelp(10); }, QStringLiteral("index.html")});
     // The dialogs' help: the firm list's F1, the routing module's buttons, the map settings sheet's.
     doors.push_back({"Otevření firmy F1",
                      [&io] {
@@ -118,6 +121,28 @@ TEST_F(Help, EveryContextAndHelpButtonOpensAnExistingPage)
                          EXPECT_EQ(shownPage(), QStringLiteral("firmy.html#seznam-firem"));
                      },
                      QString()});
+    // F1 in the new-firm wizard and in the own firm's details, with the focus in one of their fields.
+    const auto f1In = [](QDialog& dialog) {
+        dialog.show();
+        QWidget* field = dialog.findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(field, &f1);
+        EXPECT_TRUE(dialog.isVisible()) << "F1 leaves the dialog open";
+    };
+    doors.push_back({"Založení nové firmy F1",
+                     [&io, f1In] {
+                         TNewFirma dialog(&io);
+                         f1In(dialog);
+                     },
+                     HelpTopicPage(TNewFirma::HelpContext)});
+    doors.push_back({"Nastavení firmy F1",
+                     [&io, f1In] {
+                         TNastaveniFirmy dialog(&io);
+                         f1In(dialog);
+                     },
+                     HelpTopicPage(TNastaveniFirmy::HelpContext)});
     RoutingApp().m_HelpHook = nullptr;
     for (const auto& [context, page] : RoutingHelpTopics())
         doors.push_back({"routing", [context = context] { RoutingApp().ShowHelp(context); }, page});
@@ -133,6 +158,7 @@ TEST_F(Help, EveryContextAndHelpButtonOpensAnExistingPage)
         EXPECT_EQ(shownPage().toStdString(), door.page.toStdString());
     }
     EXPECT_EQ(HelpTopicPage(5), QStringLiteral("jizdy.html"));
+    EXPECT_EQ(HelpTopicPage(13), QStringLiteral("firmy.html#nova-firma"));
 }
 
 TEST_F(Help, TheHelpFolderLiesInTheProgramFolder)
@@ -188,6 +214,7 @@ TEST_F(Help, TheContentsListsThePagesOfTheContentsPage)
 {
     vx::win::HelpWindow* w = vx::win::showHelp();
     EXPECT_EQ(w->currentPage(), QStringLiteral("index.html"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nápověda – Obsah"));
     QListWidget* contents = w->contentsList();
     ASSERT_GT(contents->count(), 15);
     QStringList shown;
@@ -211,6 +238,8 @@ TEST_F(Help, TheContentsListsThePagesOfTheContentsPage)
     EXPECT_TRUE(forward->isEnabled());
     forward->click();
     EXPECT_EQ(w->currentPage(), QStringLiteral("jizdy.html#gps"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nápověda – Kniha jízd"));
+    EXPECT_EQ(contents->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("jizdy.html"));
     w->findChild<QToolButton*>(QStringLiteral("ContentsButton"))->click();
     EXPECT_EQ(w->currentPage(), QStringLiteral("index.html"));
 }

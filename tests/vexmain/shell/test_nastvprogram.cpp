@@ -134,7 +134,12 @@ TEST_F(ProgramSettingsDialog, EmptyStoreGivesTheDefaultsAndOkWritesAllValues)
         "\"ProxyAdresa\"=\"\"\n"
         "\"ProxyPort\"=\"\"\n"
         "\"SazbaDPH1\"=\"12\"\n"
-        "\"SazbaDPH2\"=\"21\"\n\n"
+        "\"SazbaDPH2\"=\"21\"\n"
+        "\"WebAktualizace\"=\"\"\n"
+        "\"WebPodpora\"=\"\"\n"
+        "\"WebProgram\"=\"\"\n"
+        "\"WebUzavirky\"=\"\"\n"
+        "\"WebVyrobce\"=\"\"\n\n"
         "Windows Registry Editor Version 5.00\n\n"
         "[HKEY_CURRENT_USER\\Software\\Korvana Software\\Vexlor\\MainSeting]\n"
         "\"ColorList\"=dword:00000001\n"
@@ -502,6 +507,35 @@ TEST_F(ProgramSettingsDialog, DisplayPageColoursAndSqlLink)
     EXPECT_TRUE(QFile::exists(DefaultSqlLinkPath()));
 }
 
+// The web pages' addresses: the stored ones come back, "Ok" stores them as edited (an empty one
+// too), and an address that is not a web address keeps the dialog open with a box.
+TEST_F(ProgramSettingsDialog, WebAddressesPage)
+{
+    storeMachine("WebProgram", "https://vexlor.example.cz/");
+    storeMachine("WebPodpora", "https://vexlor.example.cz/podpora.asp");
+    TNastvProgramDlg dialog(&io);
+    run(dialog, [this](TNastvProgramDlg& d) {
+        ASSERT_EQ(d.WebEdits.size(), d.WebPages.size());
+        EXPECT_EQ(d.WebEdits[0]->text(), "https://vexlor.example.cz/");
+        EXPECT_EQ(d.WebEdits[1]->text(), "https://vexlor.example.cz/podpora.asp");
+        EXPECT_EQ(d.WebEdits[2]->text(), vx::shell::BuildWebAddress(vx::shell::ProgramWebPage::Download));
+        d.WebEdits[1]->clear();
+        d.WebEdits[3]->setText("korvana.example.cz");
+        d.Button2->click();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_TRUE(boxes.calls()[0].text.contains("„korvana.example.cz“ není webová adresa"));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.PageControl1->tabText(d.PageControl1->currentIndex()), "Webové adresy");
+        d.WebEdits[3]->setText("http://korvana.example.cz/");
+        d.Button2->click();
+    });
+    using vx::shell::ProgramWebAddress;
+    using vx::shell::ProgramWebPage;
+    EXPECT_EQ(ProgramWebAddress(ProgramWebPage::Product), "https://vexlor.example.cz/");
+    EXPECT_EQ(ProgramWebAddress(ProgramWebPage::Support), "");
+    EXPECT_EQ(ProgramWebAddress(ProgramWebPage::Maker), "http://korvana.example.cz/");
+}
+
 TEST_F(ProgramSettingsDialog, Screenshots)
 {
     ASSERT_TRUE(QFile::copy(vx::test::testDataPath("recordsetxml/Sazby.xml"), program.filePath("Sazby.xml")));
@@ -512,11 +546,11 @@ TEST_F(ProgramSettingsDialog, Screenshots)
     TNastvProgramDlg dialog(&io);
     run(dialog, [](TNastvProgramDlg& d) {
         EXPECT_EQ(d.windowTitle(), "Nastavení programu");
-        ASSERT_EQ(d.PageControl1->count(), 9);
-        const QStringList captions{
-            "Nastavení připojení", "Sazby náhrad", "PHM", "Zdroj dat", "SQL Server", "GSM", "Mapy",
-            "Zobrazení",           "Fakturace"};
-        for (int page = 0; page < 9; ++page) {
+        ASSERT_EQ(d.PageControl1->count(), 10);
+        const QStringList captions{"Nastavení připojení", "Sazby náhrad", "PHM",  "Zdroj dat",
+                                   "SQL Server",          "GSM",          "Mapy", "Zobrazení",
+                                   "Fakturace",           "Webové adresy"};
+        for (int page = 0; page < 10; ++page) {
             EXPECT_EQ(d.PageControl1->tabText(page), captions[page]);
             d.PageControl1->setCurrentIndex(page);
             QApplication::processEvents();
