@@ -10,6 +10,7 @@
 #include "vexmain/printing/TPrintNewDlg.h"
 #include "vexmain/printing/layoutprint.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TSetingManager.h"
 
 #include "common/TestSupport.h"
 #include "platform/ado/RecordsetXml.h"
@@ -439,9 +440,13 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         const char* restriction;
         const char* route;
         QStringList present, absent;
+        const char* customer = "";
+        const char* vehicle = "";
+        const char* driver = "";
     };
     const Case cases[] = {
-        {1, "Adresar", "klic=12", "", {"Pekárna U Mlýna"}, {"Květinářství Lilie"}},
+        // The address book's and the goods' lists print their whole tables.
+        {1, "Adresar", "klic=12", "", {"Pekárna U Mlýna", "Květinářství Lilie"}, {}},
         {2, "Zbozi", "klic=20", "", {"Mražené pečivo", "MR-01"}, {}},
         {3, "Import", "klic=5", "", {"Přenos objednávek", "Objednávky z e-shopu"}, {}},
         {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo"}, {"Chléb"}},
@@ -464,9 +469,95 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         {11, "Rozvoz", "klic=7", "70", {"Středa", "Chléb", "Mlýnská 5"}, {}},
         {12, "Rozvoz", "klic=7", "70", {"OBJ-903", "Vyškov"}, {"OBJ-900"}},
         {13, "Rozvoz", "klic=7", "70", {"OBJ-900", "Mlýnská 5"}, {"OBJ-903"}},
+        // The log book of one vehicle, all vehicles, one driver and the persons.
+        {14,
+         "PutovkyVA",
+         "(putovky.idcar=1)",
+         "",
+         {"1B2 3456", "Avia", "Brno - Zlín", "Nákup", "JN", "5.3.2003", "200", "Celkem:"},
+         {"Brno - Praha"}},
+        {15, "PutovkyVA", "(putovky.idcar=1)", "", {"P-0001", "P-0002", "1 120", "200"}, {"P-0003"}},
+        {16,
+         "PutovkyVA",
+         "(putovky.idcar=1)",
+         "",
+         {"P-0001", "120"},
+         {"P-0002", "P-0003"},
+         "Pekárna U Mlýna"},
+        {17, "PutovkyVA", "(putovky.idcar=1)", "", {"P-0001", "P-0002"}, {"P-0003", "P-0004"}},
+        {18,
+         "PutovkyVA",
+         "(putovky.idcar=12)",
+         "",
+         {"Kontrola brzd", "800,00", "3T4 5678"},
+         {"Výměna oleje"}},
+        {19, "PutovkyV", "", "", {"P-0001", "P-0002", "P-0003", "P-0004", "700"}, {}},
+        {20, "PutovkyV", "", "", {"P-0001", "P-0002", "200"}, {"P-0003", "P-0004"}},
+        {21, "PutovkyV", "", "", {"P-0002", "80"}, {"P-0001", "P-0003"}, "Květinářství Lilie"},
+        {22,
+         "PutovkyV",
+         "",
+         "",
+         {"Trasa Sever", "Středa", "12,0", "12,5"},
+         {"Trasa Jih", "Trasa Čtvrtek"},
+         "",
+         "1B2 3456 Avia"},
+        {23,
+         "PutovkyRR",
+         "(putovky.driver LIKE 'JN')",
+         "",
+         {"P-0001", "120"},
+         {"P-0002", "P-0003"},
+         "Pekárna U Mlýna"},
+        {24, "PutovkyR", "", "", {"Trasa Jih", "30,0", "31,0"}, {"Trasa Sever"}, "", "", "PS"},
+        // The distribution window.
+        {25, "Rozvoz", "klic=7", "70", {"Rozpis trasy", "JN", "1B2 3456", "Brno", "Výjezd z:"}, {"Blansko"}},
+        {26, "Rozvoz", "klic=7", "70", {"Pekárna U Mlýna", "Květinářství Lilie", "Brno"}, {"Blansko"}},
+        {27,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Trasa Sever", "Trasa Jih", "12,0", "30,0", "42,0", "43,5", "Středa"},
+         {"Trasa Čtvrtek"}},
+        {28, "Rozvoz", "klic=7", "70", {"Trasa Sever", "1B2 3456", "25,0"}, {"Trasa Jih"}},
+        {29, "Rozvoz", "klic=7", "70", {"Trasa Jih", "3T4 5678", "5,0"}, {"Trasa Sever"}},
+        {30,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Poštovní podací arch", "Nádražní 1", "Brno 3", "603 00", "Mlýnská 5", "Dlouhá 8", "Zadní vchod",
+          "30,0"},
+         {"Polní 3"}},
+        {31, "Rozvoz", "klic=7", "70", {"Květná 2", "678 01", "Blansko"}, {"Vyškov"}},
+        {32, "Rozvoz", "klic=7", "70", {"Květná 2", "Dlouhá 8", "30,0"}, {"Polní 3"}},
+        {33,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Trasa Sever", "Chléb", "Mražené pečivo", "20,0", "25,0"},
+         {"Trasa Jih"}},
+        {34, "Rozvoz", "klic=7", "70", {"OBJ-900", "OBJ-902", "2 200,00"}, {"OBJ-901", "OBJ-903"}},
+        {35, "Rozvoz", "klic=7", "70", {"Mražené pečivo", "12", "48", "Trasa Sever", "Trasa Jih"}, {"Chléb"}},
+        {36,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"OBJ-900", "OBJ-902", "Chléb", "Mražené pečivo", "30,0"},
+         {"OBJ-903"}},
+        // The cards.
+        {37,
+         "Adresar",
+         "klic=12",
+         "",
+         {"Karta firmy", "Nádražní 1", "+420 500 600 700", "info@vexlor.test"},
+         {}},
+        {38, "Adresar", "klic=12", "", {"Karta adresy", "Pekárna U Mlýna"}, {"Květinářství Lilie"}},
+        {39, "Zbozi", "klic=20", "", {"Karta zboží", "Mražené pečivo", "MR-01", "48"}, {}},
     };
     const QString out = folder.filePath(QStringLiteral("pdf"));
     ASSERT_TRUE(QDir().mkpath(out));
+    // The postal lists are offered in post mode.
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteInteger(QStringLiteral("Posta"), 1);
     for (const Case& c : cases) {
         Caller caller;
         caller.Agenda = QString::fromUtf8(c.agenda);
@@ -476,14 +567,29 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         answers.clear();
         EXPECT_TRUE(Print(c.key, false, caller, [&](TPrintNewDlg& d) {
             d.DateTimePicker1->setDate(QDate(2003, 3, 1));
+            d.ComboBox1->setEditText(QString::fromUtf8(c.customer));
+            d.ComboBox2->setEditText(QString::fromUtf8(c.vehicle));
+            d.ComboBox3->setEditText(QString::fromUtf8(c.driver));
             d.PrintLayoutReport = [pdf](ReportRunner& runner) { return runner.ExportPdf(pdf); };
         })) << c.key;
         EXPECT_TRUE(Boxes().isEmpty()) << c.key << qPrintable(Boxes().join(QLatin1Char('\n')));
+        // Kept beside the screenshots for a look.
+        if (const QString artifacts = qEnvironmentVariable("VEXLOR_SCREENSHOT_DIR");
+            !artifacts.isEmpty() && QDir().mkpath(artifacts)) {
+            const QString kept = QDir(artifacts).filePath(QStringLiteral("layout-%1.pdf").arg(c.key));
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
+        }
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         ASSERT_TRUE(text.waitForFinished(60000)) << c.key;
         const QString printedText = QString::fromUtf8(text.readAllStandardOutput());
         EXPECT_TRUE(printedText.contains(QStringLiteral("Dopravní firma Vexlor"))) << c.key;
+        EXPECT_FALSE(printedText.contains(QStringLiteral("#chyba"))) << c.key;
+        // The layouts made here number their pages "Strana n z m" above the program's line.
+        if (c.key >= 14)
+            for (const char* s : {"Strana 1 z 1", "Vytištěno programem Vexlor 3"})
+                EXPECT_TRUE(printedText.contains(QString::fromUtf8(s))) << c.key << ": " << s;
         for (const QString& s : c.present)
             EXPECT_TRUE(printedText.contains(s)) << c.key << ": " << qPrintable(s) << "\n"
                                                  << qPrintable(printedText);
