@@ -12,6 +12,13 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include "layoutor/THlavniForm.h"
+#include "layoutor/TSestava.h"
+#include "layoutor/TVlLabelDlg.h"
+#include "layoutor/designsurface.h"
+#include "layoutor/layoutfiles.h"
+#include "tests/layoutor/dialogsupport.h"
+
 #include "common/TestSupport.h"
 #include "platform/ado/RecordsetXml.h"
 #include "platform/report/Bands.h"
@@ -22,6 +29,7 @@
 #include "platform/report/engine/CompositeReport.h"
 #include "platform/report/engine/ReportData.h"
 #include "platform/report/engine/ReportJob.h"
+#include "platform/report/engine/ReportMasks.h"
 #include "platform/report/engine/ReportRunner.h"
 #include "platform/win/MessageBox.h"
 
@@ -32,6 +40,8 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -613,6 +623,119 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
             EXPECT_TRUE(sums.contains(QStringLiteral("Chléb"))) << qPrintable(sums);
         };
     }));
+}
+
+// A new layout of each query type of the shipped editor catalogue, with one data text added in
+// the editor's rows band and saved there, printed by the main program: the field's value of the
+// first row is on the page.
+TEST_F(PrintReportTest, EachQueryTypeOfTheEditorPrintsItsDataText)
+{
+    const QString shipped = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data/Layoutor.xml");
+    ASSERT_TRUE(QFile::copy(shipped, folder.filePath(QStringLiteral("Layoutor.xml"))));
+    // The callers of each agenda on the fixture.
+    const std::map<int, Caller> callers = {
+        {1, {QStringLiteral("Adresar"), QStringLiteral("klic=12")}},
+        {2, {QStringLiteral("Objednávky"), QStringLiteral("900")}},
+        {4, {}},
+        {31, {QStringLiteral("PutovkyR"), QString(), QString()}},
+        {32, {QStringLiteral("PutovkyRR"), QStringLiteral("(putovky.driver LIKE 'JN')"), QString()}},
+        {33, {QStringLiteral("PutovkyV"), QString(), QString()}},
+        {34, {QStringLiteral("PutovkyVA"), QStringLiteral("(putovky.idcar=1)"), QStringLiteral("101")}},
+    };
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteInteger(QStringLiteral("Posta"), 1);
+    int tried = 0;
+    for (const QString& type : ReadReportTypeNames()) {
+        THlavniForm editor;
+        editor.show();
+        ASSERT_TRUE(editor.NewLayout(type)) << qPrintable(type);
+        const VlastnostiSestavy record = editor.State.Record;
+        if (record.T3 == 1 || record.DataFields.empty())
+            continue; // a table type
+        ++tried;
+        LayoutForm* layout = editor.State.CurrentLayout;
+        auto* rows = dynamic_cast<TReportControl*>(layout->FindComponent(QStringLiteral("Radky")));
+        ASSERT_TRUE(rows) << qPrintable(type);
+        TSestava* window = editor.CurrentLayoutWindow();
+        ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window)) << qPrintable(type);
+        window->SyncWidgets();
+        // The rows' field: a text column of the type where there is one.
+        QString field = record.DataFields.front().DB;
+        for (const TSlovo& f : record.DataFields)
+            if (QStringList{"firma", "spz", "naz_trasy", "Naz_Trasy", "trasanazev", "text1", "popis", "cislo",
+                            "nazev", "trasa", "name"}
+                    .contains(f.DB)) {
+                field = f.DB;
+                break;
+            }
+        // "Databázové pole", pressed in the rows band; its dialog gets the field.
+        editor.SpeedButton5->click();
+        vx::test::whenShown<TVlLabelDlg>([&](TVlLabelDlg& dialog) {
+            dialog.Edit12->setText(field);
+            dialog.Button2->click();
+        });
+        QWidget* band = window->FindWidget(rows);
+        ASSERT_TRUE(band) << qPrintable(type);
+        const QPoint at = band->mapToGlobal(QPoint(300, 5));
+        editor.MouseMoveAt(at.x(), at.y());
+        editor.MouseDownAt(at.x(), at.y());
+        const auto texts = layout->ComponentsOfType<TQRDBText>();
+        ASSERT_EQ(texts.size(), 1u) << qPrintable(type);
+        EXPECT_EQ(texts.front()->DataField(), field);
+        // Made wide enough for the value, as the user drags it.
+        const QRect made = texts.front()->PixelBounds();
+        texts.front()->SetPixelBounds(QRect(made.left(), made.top(), 400, made.height()));
+        EXPECT_EQ(texts.front()->DataSet(), layout->FindComponent(QStringLiteral("ADODataSet1")))
+            << qPrintable(type);
+        const QString file = QStringLiteral("nova.kpr");
+        QFile::remove(QDir(Tisk()).filePath(file));
+        ASSERT_TRUE(editor.SaveLayout(QDir(Tisk()).filePath(file))) << qPrintable(type);
+        editor.Modified = false;
+
+        // Kind 14 sums the catalogue entry's column of the waybills.
+        WriteCatalogue(Tisk() + QStringLiteral("/Tisk.xml"),
+                       {{60,
+                         type,
+                         file,
+                         record.Agenda,
+                         record.T3,
+                         {},
+                         record.T3 == 14 ? QStringLiteral("rozdil") : QString()}});
+        const auto caller = callers.find(record.Agenda);
+        ASSERT_NE(caller, callers.end()) << qPrintable(type);
+        shown.clear();
+        answers.clear();
+        QString expected;
+        TPrintNewDlg::LayoutPreviewWindow = [&](QWidget*, ReportJob& job) {
+            shown.push_back(Record(job));
+            // The first row's value as the print shows a field without a mask.
+            if (auto* runner = dynamic_cast<ReportRunner*>(job.Source()); runner && runner->Data())
+                if (ReportDataSet* data = runner->Data()->FindByName(QStringLiteral("ADODataSet1"));
+                    data && data->IsOpen() && data->RecordCount() > 0) {
+                    data->First();
+                    expected = DisplayText(data->Value(data->FieldIndex(field)));
+                }
+        };
+        if (record.T3 == 26) {
+            // The goods sums go to the composite report, which takes the layout for key 41 only.
+            continue;
+        }
+        Caller from = caller->second;
+        // The service records are vehicle 12's.
+        if (record.T3 == 15 || record.T3 == 16)
+            from.Restriction = QStringLiteral("(putovky.idcar=12)");
+        EXPECT_TRUE(Print(60, true, from, [](TPrintNewDlg& d) {
+            d.DateTimePicker1->setDate(QDate(2003, 3, 1));
+            d.ComboBox1->setEditText(QStringLiteral("Pekárna U Mlýna"));
+            d.ComboBox2->setEditText(QStringLiteral("1B2 3456 Avia"));
+            d.ComboBox3->setEditText(QStringLiteral("JN"));
+        })) << qPrintable(type);
+        EXPECT_TRUE(Boxes().isEmpty()) << qPrintable(type) << ": " << qPrintable(Boxes().join(u'\n'));
+        ASSERT_EQ(shown.size(), 1u) << qPrintable(type);
+        ASSERT_FALSE(expected.isEmpty()) << qPrintable(type) << ": no value of " << qPrintable(field);
+        EXPECT_TRUE(Joined(shown[0]).split(u'|').contains(expected))
+            << qPrintable(type) << ": " << qPrintable(expected) << " not in " << qPrintable(Joined(shown[0]));
+    }
+    EXPECT_GE(tried, 30);
 }
 
 } // namespace
