@@ -453,10 +453,20 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         const char* customer = "";
         const char* vehicle = "";
         const char* driver = "";
+        QStringList ordered; // texts that stand in this order
     };
     const Case cases[] = {
         // The address book's and the goods' lists print their whole tables.
-        {1, "Adresar", "klic=12", "", {"Pekárna U Mlýna", "Květinářství Lilie"}, {}},
+        {1,
+         "Adresar",
+         "klic=12",
+         "",
+         {"Pekárna U Mlýna", "Květinářství Lilie"},
+         {},
+         "",
+         "",
+         "",
+         {"Květinářství Lilie", "Pekárna U Mlýna"}},
         {2, "Zbozi", "klic=20", "", {"Mražené pečivo", "MR-01"}, {}},
         {3, "Import", "klic=5", "", {"Přenos objednávek", "Objednávky z e-shopu"}, {}},
         {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo"}, {"Chléb"}},
@@ -605,6 +615,9 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
                                                  << qPrintable(printedText);
         for (const QString& s : c.absent)
             EXPECT_FALSE(printedText.contains(s)) << c.key << ": " << qPrintable(s);
+        for (qsizetype i = 1; i < c.ordered.size(); ++i)
+            EXPECT_LT(printedText.indexOf(c.ordered[i - 1]), printedText.indexOf(c.ordered[i]))
+                << c.key << ": " << qPrintable(c.ordered[i - 1]) << " before " << qPrintable(c.ordered[i]);
     }
     // The goods sums (kind 26) go to the composite report with the layout's query opened; its
     // report printed from there shows the sums.
