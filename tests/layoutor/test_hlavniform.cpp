@@ -512,7 +512,9 @@ TEST_F(Editor, AnOpenedLayoutRegistersItsEditableElementsOnly)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
     int registered = 0;
     for (TComponent* c : layout->Components()) {
-        const bool editable = c->Kind() != ComponentKind::SysData && c->Kind() != ComponentKind::ADOTable;
+        // System data, expressions (the page numbers) and the table are shown, not edited.
+        const bool editable = c->Kind() != ComponentKind::SysData && c->Kind() != ComponentKind::Expr &&
+                              c->Kind() != ComponentKind::ADOTable;
         EXPECT_EQ(Form->Elements.WindowOf(c) != nullptr, editable) << c->Name().toStdString();
         registered += editable;
     }

@@ -288,7 +288,7 @@ bool TPrintNewDlg::PrintLayout(const TCatalogueEntry& Entry, bool Preview)
         ds.SetFilter(QString());
         ds.SetFiltered(true);
         if (auto* table = dynamic_cast<TADOTable*>(&component)) {
-            if (Entry.T3 == 1) {
+            if (Entry.T3 == 1 && Entry.T6 != WholeTableList) {
                 ds.SetFiltered(false);
                 ds.SetFilter(TableFilter(*restriction, table->TableName()));
                 ds.SetFiltered(true);

@@ -257,9 +257,10 @@ TRozvZbozi1Rpt::TRozvZbozi1Rpt() : TCompiledReportForm(QStringLiteral("RozvZbozi
         ->SetMask(QStringLiteral("h:nn"));
     b.Label(route, QStringLiteral("QRLabelNaTrase"), QStringLiteral("Na trase:"), QRect(330, top + 2, 80, 17),
             Bold);
+    // The time on the road is a duration: its whole days count.
     b.Field(route, QStringLiteral("QRDBTextNaTrase"), QStringLiteral("casnatrase"),
             QRect(414, top + 2, 80, 17), Bold)
-        ->SetMask(QStringLiteral("h:nn"));
+        ->SetMask(QStringLiteral("[h]:nn"));
     TQRGroup* stop = b.Group(QStringLiteral("HlavStop"), QStringLiteral("Firma"), 20, false, stopFooter,
                              Framed(true, false, true, true));
     b.StopLine(stop, QStringLiteral("facislo"), QStringLiteral("mesto"));

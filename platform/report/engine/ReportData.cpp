@@ -311,6 +311,13 @@ bool ReportDataSet::Open()
         recordset_.setLockType(vx::ado::LockType::ReadOnly);
         recordset_.setFilter(filter_);
         recordset_.setFiltered(filtered_);
+        // A table of no master is ordered by its index fields, as a table object is.
+        QStringList order;
+        if (!master_ && component_->Kind() == ComponentKind::ADOTable)
+            for (const QString& n : component_->TextProperty("IndexFieldNames").split(QLatin1Char(';')))
+                if (!n.trimmed().isEmpty())
+                    order << n.trimmed();
+        recordset_.setSort(order.join(QStringLiteral(", ")));
         recordset_.open();
         connection_ = std::move(connection);
     } catch (const vx::ado::Error& e) {

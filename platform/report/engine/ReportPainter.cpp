@@ -114,6 +114,10 @@ VisibleText VisiblePart(const QPainter& painter, const QString& text, const QRec
     if (!rowShows || text.isEmpty())
         return {};
     const QFontMetricsF metrics(painter.font(), painter.device());
+    // A short text in a box inside the clip shows whole: no need to measure it.
+    if (clip.left() <= box.left() && box.right() <= clip.right() &&
+        double(text.size()) * metrics.maxWidth() <= box.width())
+        return {text, box, align};
     const double width = metrics.horizontalAdvance(text);
     const double left = align == Qt::AlignRight     ? box.right() - width
                         : align == Qt::AlignHCenter ? box.center().x() - width / 2

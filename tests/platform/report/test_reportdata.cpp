@@ -200,6 +200,27 @@ TEST_F(ReportDataTest, ParametersAreBound)
     EXPECT_EQ(errors.messages.size(), 1);
 }
 
+// A table without a master in the order of its index fields; a field it lacks is a fault.
+TEST_F(ReportDataTest, ATableComesInTheOrderOfItsIndexFields)
+{
+    auto* table = form.Create<TADOTable>(nullptr, QStringLiteral("Doklady"));
+    table->SetTableName(QStringLiteral("fa"));
+    table->SetTextProperty("IndexFieldNames", QStringLiteral("kccelkem DESC"));
+    ReportData data(form, QStringLiteral("tabulka.kpr"));
+    ReportDataSet* d = data.Find(table);
+    ASSERT_TRUE(d);
+    data.SetConnectionText(firm.connectionText());
+    ASSERT_TRUE(data.OpenAll());
+    QStringList numbers;
+    for (d->First(); !d->Eof(); d->Next())
+        numbers << d->Value(d->FieldIndex(QStringLiteral("cislo"))).toString();
+    EXPECT_EQ(numbers, QStringList({"F0005", "F0004", "F0003", "F0002", "F0001"}));
+    table->SetTextProperty("IndexFieldNames", QStringLiteral("nepole"));
+    vx::test::ReportErrorRecorder errors;
+    EXPECT_FALSE(d->Open());
+    EXPECT_EQ(errors.messages.size(), 1);
+}
+
 TEST_F(ReportDataTest, TablesAndFilters)
 {
     auto* table = form.Create<TADOTable>(nullptr, QStringLiteral("Doklady"));

@@ -48,8 +48,11 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   await question "Dotaz"
   click "$question" 241 62
   await dialog "Tisk"
-  # "Seznam požadavků - všech", then "Tisk": the reports always show in the standard preview
-  click "$dialog" 320 186
+  # "Seznam požadavků - všech", the third report from the end of the list (the first one
+  # clicked, then End and Up twice), then "Tisk": the reports always show in the standard preview
+  click "$dialog" 320 60
+  until_probe text "Trasy a zastávky rozvozu"
+  xdotool key End Up Up
   until_probe text "Seznam požadavků - všech"
   shot dialog
   press Button2

@@ -428,12 +428,12 @@ TEST_F(CompiledReportsTest, DriversSheetOfARouteWithoutGoodsLines)
 {
     firm.execute(QStringLiteral("DELETE FROM fapol WHERE idtrasa = 70"));
     firm.execute(QStringLiteral("UPDATE roztrasy SET m = 12345, timeodjezdu = #12/30/1899 7:30:00#, "
-                                "time1 = #12/30/1899 2:15:00# WHERE klic = 70"));
+                                "time1 = #12/31/1899 2:15:00# WHERE klic = 70"));
     Generated g;
     ASSERT_TRUE(Run(9900, g));
     ASSERT_EQ(g.Pages.size(), 2u);
     for (const char* text : {"Trasa Sever", "JN", "1B2 3456 Avia", "Délka:", "12,3", "km", "Odjezd:", "7:30",
-                             "Na trase:", "2:15", "OBJ-900", "Pekárna U Mlýna", "OBJ-901",
+                             "Na trase:", "26:15", "OBJ-900", "Pekárna U Mlýna", "OBJ-901",
                              "Květinářství Lilie", "Hmotnost:", "25", "Strana1"})
         EXPECT_TRUE(Has(g.Pages[0], QString::fromUtf8(text))) << text;
     EXPECT_LT(g.Text.indexOf(QStringLiteral("OBJ-900")), g.Text.indexOf(QStringLiteral("OBJ-901")));

@@ -157,7 +157,9 @@ TEST_F(PrintProgram, TheAddressBookAndTheGoodsWindowPrintTheirLists)
     const QString address = SelectLastRow();
     const Shown addresses = Print("TiskAdresar");
     EXPECT_EQ(addresses.Texts, QStringLiteral("Adresar|") + address + QStringLiteral("|||"));
-    EXPECT_EQ(addresses.Tree, QStringList({"Adresář firem/0", "  Adresář firem#1/1"}));
+    // The list of all addresses, the firm's own card and the card of the current address.
+    EXPECT_EQ(addresses.Tree, QStringList({"Adresář firem/0", "  Adresář firem#1/1", "  Karta firmy#37/1",
+                                           "  Karta adresy#38/1"}));
     // The five filter lists come from the firm.
     EXPECT_EQ(addresses.Vehicles, QStringList({"1B2 3456 Avia", "2C3 4567 Iveco"}));
     EXPECT_EQ(addresses.Drivers, QStringList({"JN", "PS"}));
@@ -170,7 +172,7 @@ TEST_F(PrintProgram, TheAddressBookAndTheGoodsWindowPrintTheirLists)
     const QString item = SelectLastRow();
     const Shown goods = Print("TiskZbozi");
     EXPECT_EQ(goods.Texts, QStringLiteral("Zbozi|") + item + QStringLiteral("|||"));
-    EXPECT_EQ(goods.Tree, QStringList({"Zboží/0", "  Seznam zboží#2/6"}));
+    EXPECT_EQ(goods.Tree, QStringList({"Zboží/0", "  Seznam zboží#2/6", "  Karta zboží#39/1"}));
     EXPECT_TRUE(answers.calls().empty()) << qPrintable(answers.calls()[0].text);
 }
 
@@ -202,13 +204,26 @@ TEST_F(PrintProgram, TheDistributionWindowAsksWritesTheMapPictureAndPrintsThePla
               QStringLiteral("Před tiskem je vhodné uložit změny. \r\nPřejete si uložit aktuální rozvoz?"));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("TiskMapy.bmp"))));
     EXPECT_EQ(plan.Texts, QStringLiteral("Rozvoz|klic=7|0|-1|-1"));
-    EXPECT_EQ(
-        plan.Tree,
-        QStringList({"Rozvoz/0", "  Trasy a zastávky rozvozu#10/4", "  Zastávky se zbožím a mapou#11/4",
-                     "  Nezařazený požadavek#12/1", "  Zařazený požadavek#13/1",
-                     "  Souhrn zboží po trasách#41/3", "  Plán rozvozu zboží - podrobně#9900/1",
-                     "  Rozpis nakládky#9901/1", "  Seznam požadavků - všech#9902/2",
-                     "  Seznam požadavků - nezařazených#9903/2", "  Seznam požadavků - zařazených#9904/2"}));
+    EXPECT_EQ(plan.Tree, QStringList({"Rozvoz/0",
+                                      "  Trasy a zastávky rozvozu#10/4",
+                                      "  Zastávky se zbožím a mapou#11/4",
+                                      "  Nezařazený požadavek#12/1",
+                                      "  Zařazený požadavek#13/1",
+                                      "  Rozpis trasy#25/4",
+                                      "  Zastávky trasy#26/4",
+                                      "  Trasy rozvozu s plánovanými a skutečnými km#27/4",
+                                      "  Trasy vlastních vozidel#28/4",
+                                      "  Trasy cizích vozidel#29/4",
+                                      "  Zboží trasy#33/3",
+                                      "  Nezaplacené zastávky#34/4",
+                                      "  Zboží s balením po trasách#35/3",
+                                      "  Zboží rozvozu s doklady#36/3",
+                                      "  Souhrn zboží po trasách#41/3",
+                                      "  Plán rozvozu zboží - podrobně#9900/1",
+                                      "  Rozpis nakládky#9901/1",
+                                      "  Seznam požadavků - všech#9902/2",
+                                      "  Seznam požadavků - nezařazených#9903/2",
+                                      "  Seznam požadavků - zařazených#9904/2"}));
 }
 
 } // namespace
