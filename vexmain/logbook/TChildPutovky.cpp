@@ -95,7 +95,7 @@ void RightAlign(QTreeWidget* List, std::initializer_list<int> Columns)
 
 } // namespace
 
-TChildPutovky::TChildPutovky(QWidget* Owner) : QWidget(Owner)
+TChildPutovky::TChildPutovky(QWidget* Owner) : TMdiWindow(Owner, TOutside::Activates)
 {
     setObjectName(QStringLiteral("ChildPutovky"));
     setWindowTitle(QStringLiteral("Jízdy"));
@@ -630,40 +630,11 @@ void TChildPutovky::FillDeparturePlaces()
 // ---------------------------------------------------------------------------------------------
 // Activation, closing, resizing
 
-bool TChildPutovky::event(QEvent* Event)
+void TChildPutovky::SubWindowBound(QMdiSubWindow* Sub)
 {
-    switch (Event->type()) {
-    case QEvent::ParentChange:
-        BindSubWindow(qobject_cast<QMdiSubWindow*>(parentWidget()));
-        break;
-    case QEvent::WindowActivate:
-        // Outside the MDI area the window is activated as a window of its own.
-        if (!SubWindow)
-            FormActivate();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(Event);
-}
-
-void TChildPutovky::BindSubWindow(QMdiSubWindow* Sub)
-{
-    if (Sub == SubWindow)
-        return;
-    if (SubWindow)
-        disconnect(SubWindow, nullptr, this, nullptr);
-    SubWindow = Sub;
-    if (!Sub)
-        return;
     // A system menu and maximise, no minimise button.
     Sub->setWindowFlags(Sub->windowFlags() & ~Qt::WindowMinimizeButtonHint);
     LastMaximized = Sub->isMaximized();
-    connect(Sub, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates Before, Qt::WindowStates Now) {
-                if (!(Before & Qt::WindowActive) && (Now & Qt::WindowActive))
-                    FormActivate();
-            });
 }
 
 void TChildPutovky::FormActivate()

@@ -16,11 +16,11 @@
 #include "vexmain/logbook/logbookrules.h"
 #include "vexmain/mainform/agendacommands.h"
 #include "vexmain/masterdata/lookupdataset.h"
+#include "vexmain/shell/TMdiWindow.h"
 
 #include "platform/ado/Recordset.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -35,7 +35,6 @@ class QDateEdit;
 class QIcon;
 class QLabel;
 class QLineEdit;
-class QMdiSubWindow;
 class QMenu;
 class QSplitter;
 class QTabWidget;
@@ -54,7 +53,7 @@ class TTabChangeGuard;
 class TTripsModel;
 struct TStatistikaStruc;
 
-class TChildPutovky : public QWidget, public TTripsCommands {
+class TChildPutovky : public TMdiWindow, public TTripsCommands {
     Q_OBJECT
 public:
     explicit TChildPutovky(QWidget* Owner = nullptr);
@@ -519,7 +518,8 @@ public:
     bool PersonRowMissing = false;
 
 protected:
-    bool event(QEvent* Event) override;
+    void AgendaActivated() override { FormActivate(); }
+    void SubWindowBound(QMdiSubWindow* Sub) override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -555,7 +555,6 @@ private:
     void RestoreCar(int Key);
     void RetirePerson(int Key);
     void RestorePerson(int Key);
-    void BindSubWindow(QMdiSubWindow* Sub);
     // The vehicle page's switches ("Počítat km", ...); false where the page has none.
     static bool Ticked(const QCheckBox* Box);
     void ApplyPageState(const vx::logbook::TPageState& State);
@@ -577,7 +576,6 @@ private:
     QTreeWidgetItem* OthersNode = nullptr;
     QTreeWidgetItem* RetiredVehiclesNode = nullptr;
     QTreeWidgetItem* RetiredPersonsNode = nullptr;
-    QMdiSubWindow* SubWindow = nullptr;
     QTimer* TownWait = nullptr;
     // Tab changes made by the program: no questions, no tab handling.
     bool ProgramTabChange = false;

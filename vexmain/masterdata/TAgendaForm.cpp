@@ -33,7 +33,8 @@ const QString DeleteQuestion = QStringLiteral("Opravdu si přejete smazat aktuá
 
 } // namespace
 
-TAgendaForm::TAgendaForm(const TAgendaInfo& AgendaInfo, QWidget* Owner) : QWidget(Owner), Info(AgendaInfo)
+TAgendaForm::TAgendaForm(const TAgendaInfo& AgendaInfo, QWidget* Owner)
+    : TMdiWindow(Owner, TOutside::Activates), Info(AgendaInfo)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -328,43 +329,13 @@ void TAgendaForm::BuildList()
 // ---------------------------------------------------------------------------------------------
 // Activation, maximising, closing
 
-bool TAgendaForm::event(QEvent* Event)
+void TAgendaForm::SubWindowStateChanged(Qt::WindowStates Before, Qt::WindowStates Now)
 {
-    switch (Event->type()) {
-    case QEvent::ParentChange:
-        BindSubWindow(qobject_cast<QMdiSubWindow*>(parentWidget()));
-        break;
-    case QEvent::WindowActivate:
-        // Outside the MDI area the window is activated as a window of its own.
-        if (!SubWindow)
-            FormActivate();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(Event);
-}
-
-void TAgendaForm::BindSubWindow(QMdiSubWindow* Sub)
-{
-    if (Sub == SubWindow)
-        return;
-    if (SubWindow)
-        disconnect(SubWindow, nullptr, this, nullptr);
-    SubWindow = Sub;
-    if (!Sub)
-        return;
-    connect(Sub, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
-                if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
-                    FormActivate();
-                // Every maximise and restore of the window the user works in is kept for the next one.
-                const bool active =
-                    (now & Qt::WindowActive) ||
-                    (SubWindow->mdiArea() && SubWindow->mdiArea()->activeSubWindow() == SubWindow);
-                if (!Closing && active && ((before ^ now) & Qt::WindowMaximized))
-                    SetChildrenMaximized((now & Qt::WindowMaximized) != 0);
-            });
+    // Every maximise and restore of the window the user works in is kept for the next one.
+    const bool active = (Now & Qt::WindowActive) ||
+                        (SubWindow->mdiArea() && SubWindow->mdiArea()->activeSubWindow() == SubWindow);
+    if (!Closing && active && ((Before ^ Now) & Qt::WindowMaximized))
+        SetChildrenMaximized((Now & Qt::WindowMaximized) != 0);
 }
 
 void TAgendaForm::FormActivate()

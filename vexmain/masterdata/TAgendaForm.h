@@ -11,22 +11,21 @@
 // carry for the agenda; those items own the keys, so no key is bound twice.
 
 #include "vexmain/masterdata/TAgendaListView.h"
+#include "vexmain/shell/TMdiWindow.h"
 
 #include <QKeySequence>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
 class QAction;
-class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
 class QToolBar;
 class QVBoxLayout;
 class TInOutManager;
 
-class TAgendaForm : public QWidget {
+class TAgendaForm : public TMdiWindow {
     Q_OBJECT
 public:
     // What the frame tells the main window of its agenda.
@@ -144,20 +143,19 @@ protected:
     TAgendaRow* CurrentRow() const { return Current; }
 
     void closeEvent(QCloseEvent* Event) override;
-    bool event(QEvent* Event) override;
+    void AgendaActivated() override { FormActivate(); }
+    void SubWindowStateChanged(Qt::WindowStates Before, Qt::WindowStates Now) override;
 
 private:
     void BuildMenu();
     void BuildToolBar();
     void BuildList();
-    void BindSubWindow(QMdiSubWindow* Sub);
     void SelectionChanged();
     void ShowStatusPosition(TAgendaRow* Row);
     void ShowHelp(int Context);
     // Saves the shown record with its follow-up (row refresh or reload); false when it failed.
     bool SaveCurrent();
 
-    QMdiSubWindow* SubWindow = nullptr;
     TAgendaRow* Current = nullptr;
     // Inside the list's change notification; reloads wait until it is over.
     bool InChangeNotification = false;

@@ -63,7 +63,7 @@ int PaneRoom(const QSplitter* Splitter)
 
 } // namespace
 
-TMDIChild::TMDIChild(QWidget* Owner) : QWidget(Owner)
+TMDIChild::TMDIChild(QWidget* Owner) : TMdiWindow(Owner, TOutside::Ignored)
 {
     Errors.ObjectName = QStringLiteral("TMDIChild");
     Errors.ReportMode = 1;
@@ -381,28 +381,9 @@ void TMDIChild::SaveColumnSettings()
 // ---------------------------------------------------------------------------------------------
 // Activation, closing, resizing, keys
 
-bool TMDIChild::event(QEvent* event)
+void TMDIChild::SubWindowBound(QMdiSubWindow* Sub)
 {
-    if (event->type() == QEvent::ParentChange)
-        BindSubWindow(qobject_cast<QMdiSubWindow*>(parentWidget()));
-    return QWidget::event(event);
-}
-
-void TMDIChild::BindSubWindow(QMdiSubWindow* Sub)
-{
-    if (Sub == SubWindow)
-        return;
-    if (SubWindow)
-        disconnect(SubWindow, nullptr, this, nullptr);
-    SubWindow = Sub;
-    if (!Sub)
-        return;
     LastMaximized = Sub->isMaximized();
-    connect(Sub, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
-                if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
-                    FormActivate(this);
-            });
 }
 
 void TMDIChild::FormActivate(QObject* Sender)

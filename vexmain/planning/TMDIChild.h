@@ -19,11 +19,11 @@
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/planmap/markers.h"
 #include "vexmain/shell/TDistributionWindowLink.h"
+#include "vexmain/shell/TMdiWindow.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <memory>
@@ -37,7 +37,6 @@ class QEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMdiSubWindow;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -73,7 +72,7 @@ enum TRestrictionSource {
     GoodsSource = 4,
 };
 
-class TMDIChild : public QWidget, public TDistributionCommands, public TDistributionWindowLink {
+class TMDIChild : public TMdiWindow, public TDistributionCommands, public TDistributionWindowLink {
     Q_OBJECT
 public:
     // Builds the window and runs its construction and creation steps.
@@ -670,7 +669,8 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
+    void AgendaActivated() override { FormActivate(this); }
+    void SubWindowBound(QMdiSubWindow* Sub) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -711,7 +711,6 @@ private:
     void ApplyPostMode();
     void FillLayout(TRozvozFormLayout& Layout) const;
     void ApplyLayout(const TRozvozFormLayout& Layout);
-    void BindSubWindow(QMdiSubWindow* Sub);
     // The first pane of a splitter; a size given before the splitter is laid out waits for it.
     void SetFirstPane(QSplitter* Splitter, int Size);
     int FirstPane(const QSplitter* Splitter) const;
@@ -733,7 +732,6 @@ private:
     TInOutManager* InOut() const;
     QAction* MainItem(const char* Name) const;
 
-    QMdiSubWindow* SubWindow = nullptr;
     bool LastMaximized = false;
     int PendingLeftPanel = -1;  // Splitter1
     int PendingRoutePanel = -1; // Splitter4

@@ -7,7 +7,6 @@
 
 #include "platform/win/MessageBox.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -46,7 +45,7 @@ TInOutManager* Controller()
 
 } // namespace
 
-TOTForm::TOTForm(QWidget* Parent) : QWidget(Parent)
+TOTForm::TOTForm(QWidget* Parent) : TMdiWindow(Parent, TOutside::Ignored)
 {
     setObjectName(QStringLiteral("OTForm"));
     auto* band = new QWidget(this);
@@ -256,26 +255,4 @@ void TOTForm::FormActivate()
     io->SetAgendaTitle(QStringLiteral("Oblíbené trasy"));
     io->SetMenuForAgenda(QStringLiteral("Oblíbené"));
     io->SetStatusText(2, QStringLiteral("-1"));
-}
-
-bool TOTForm::event(QEvent* Event)
-{
-    if (Event->type() == QEvent::ParentChange)
-        BindSubWindow(qobject_cast<QMdiSubWindow*>(parentWidget()));
-    return QWidget::event(Event);
-}
-
-void TOTForm::BindSubWindow(QMdiSubWindow* Sub)
-{
-    if (Sub == SubWindow)
-        return;
-    if (SubWindow)
-        disconnect(SubWindow, nullptr, this, nullptr);
-    SubWindow = Sub;
-    if (Sub)
-        connect(Sub, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates Before, Qt::WindowStates Now) {
-                    if (!(Before & Qt::WindowActive) && (Now & Qt::WindowActive))
-                        FormActivate();
-                });
 }

@@ -4,14 +4,13 @@
 // back on "Uložit". A route row whose distribution does not exist is not shown, so the next save
 // drops it.
 
-#include <QWidget>
+#include "vexmain/shell/TMdiWindow.h"
 
-class QMdiSubWindow;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TOTForm : public QWidget {
+class TOTForm : public TMdiWindow {
 public:
     explicit TOTForm(QWidget* Parent = nullptr);
     ~TOTForm() override;
@@ -44,12 +43,9 @@ public:
     QToolButton* SpeedButton5 = nullptr; // "Tisk...", not available here
 
 protected:
-    bool event(QEvent* Event) override;
+    void AgendaActivated() override { FormActivate(); }
 
 private:
     QTreeWidgetItem* AddNode(QTreeWidgetItem* Parent, const QString& Name);
     QTreeWidgetItem* SelectedNode() const;
-    void BindSubWindow(QMdiSubWindow* Sub);
-
-    QMdiSubWindow* SubWindow = nullptr;
 };

@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -179,7 +178,8 @@ private:
     std::vector<vx::ado::Bookmark> Marks;
 };
 
-TObjednavkyForm::TObjednavkyForm(const QString& ConnectionText, QWidget* Parent) : QWidget(Parent)
+TObjednavkyForm::TObjednavkyForm(const QString& ConnectionText, QWidget* Parent)
+    : TMdiWindow(Parent, TOutside::Activates)
 {
     setObjectName(QStringLiteral("ObjednavkyForm"));
     setWindowTitle(Agenda);
@@ -754,34 +754,10 @@ void TObjednavkyForm::FormActivate()
     io->SetStatusText(2, QStringLiteral("-1"));
 }
 
-bool TObjednavkyForm::event(QEvent* Event)
-{
-    if (Event->type() == QEvent::ParentChange)
-        BindSubWindow(qobject_cast<QMdiSubWindow*>(parentWidget()));
-    else if (Event->type() == QEvent::WindowActivate && !SubWindow)
-        FormActivate();
-    return QWidget::event(Event);
-}
-
 void TObjednavkyForm::closeEvent(QCloseEvent* Event)
 {
     SetChildrenMaximized(SubWindow ? SubWindow->isMaximized() : isMaximized());
     if (!SubWindow)
         setAttribute(Qt::WA_DeleteOnClose);
     Event->accept();
-}
-
-void TObjednavkyForm::BindSubWindow(QMdiSubWindow* Sub)
-{
-    if (Sub == SubWindow)
-        return;
-    if (SubWindow)
-        disconnect(SubWindow, nullptr, this, nullptr);
-    SubWindow = Sub;
-    if (Sub)
-        connect(Sub, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates Before, Qt::WindowStates Now) {
-                    if (!(Before & Qt::WindowActive) && (Now & Qt::WindowActive))
-                        FormActivate();
-                });
 }

@@ -5,10 +5,9 @@
 // series it draws its number from, in one transaction.
 
 #include "vexmain/mainform/agendacommands.h"
+#include "vexmain/shell/TMdiWindow.h"
 
 #include "platform/ado/Recordset.h"
-
-#include <QWidget>
 
 #include <memory>
 
@@ -17,7 +16,6 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QMdiSubWindow;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -30,7 +28,7 @@ namespace vx::ado {
 class Connection;
 }
 
-class TObjednavkyForm : public QWidget, public TOrdersCommands {
+class TObjednavkyForm : public TMdiWindow, public TOrdersCommands {
 public:
     // ConnectionText: the firm database's connection text; the list is opened at once.
     explicit TObjednavkyForm(const QString& ConnectionText, QWidget* Parent = nullptr);
@@ -101,16 +99,14 @@ public:
     vx::ado::Recordset ADODataSet1;
 
 protected:
-    bool event(QEvent* Event) override;
+    void AgendaActivated() override { FormActivate(); }
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    void BindSubWindow(QMdiSubWindow* Sub);
     void WriteRecord(int Grams);
     void ShowError(const QString& Text);
 
     TOrdersModel* Model = nullptr;
-    QMdiSubWindow* SubWindow = nullptr;
     bool NewOrderFlag = false;
     bool Opened = false;
 };
