@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class QAction;
 class QComboBox;
@@ -33,6 +34,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class TStatusBar;
+struct TMenuRow;
 
 // The main window as the program makes it (the controller's MainFormFactory): it frees itself
 // once it has closed, when the message loop ends.
@@ -164,8 +166,9 @@ private:
                      const QString& Hint = {});
     QMenu* AddMenu(QMenu* Parent, const char* Name, const QString& Caption);
     void Register(QAction* Action, const char* Name);
-    template <class Kind> Kind* ActiveAs() const;
-    template <class Kind> void Forward(const char* ItemName, void (*Call)(Kind&, QObject*));
+    // Builds the rows into the menu (null: the menu bar) and joins their commands to the items.
+    void AddRows(QMenu* Menu, std::span<const TMenuRow> Rows);
+    void ForwardRows(std::span<const TMenuRow> Rows);
     void RunOpener(const char* ItemName, const char* ButtonName, const std::function<void()>& Open,
                    bool Hourglass);
     void OpenDistribution();

@@ -22,6 +22,10 @@
 #include <QListWidget>
 #include <QToolBar>
 
+#include <functional>
+#include <span>
+#include <type_traits>
+
 using namespace vx::win;
 
 namespace {
@@ -71,7 +75,344 @@ public:
     }
 };
 
+// A menu item's shortcut; none by default.
+class TShortcut {
+public:
+    constexpr TShortcut() = default;
+    constexpr TShortcut(QKeyCombination Keys) : Combined(Keys.toCombined()) {}
+    constexpr TShortcut(Qt::Key Key) : Combined(QKeyCombination(Key).toCombined()) {}
+    QKeySequence Sequence() const { return Combined ? QKeySequence(Combined) : QKeySequence(); }
+
+private:
+    int Combined = 0;
+};
+
+// What an item does on the active agenda window: the frame's item comes as the sender.
+using TAgendaCommand = void (*)(QWidget* Active, QObject* Item);
+
 } // namespace
+
+// One row of a menu: an item, a separator (no caption) or a submenu (rows of its own). An item
+// with a command forwards it to the active agenda window; the frame's own commands are joined
+// to the items by name.
+struct TMenuRow {
+    constexpr TMenuRow(const char* Name, const char* Caption, TShortcut Key = {},
+                       TAgendaCommand Command = nullptr, const char* Hint = nullptr)
+        : Name(Name), Caption(Caption), Key(Key), Command(Command), Hint(Hint)
+    {
+    }
+
+    const char* Name; // a separator's only where it is looked up
+    const char* Caption;
+    TShortcut Key;
+    TAgendaCommand Command;
+    const char* Hint;
+    std::span<const TMenuRow> Rows;
+};
+
+namespace {
+
+constexpr TMenuRow Separator(const char* Name = nullptr)
+{
+    return {Name, nullptr};
+}
+
+constexpr TMenuRow Submenu(const char* Name, const char* Caption, std::span<const TMenuRow> Rows)
+{
+    TMenuRow row(Name, Caption);
+    row.Rows = Rows;
+    return row;
+}
+
+// The operation of an agenda window of the kind; a window of another kind, or none, is left
+// alone. The frame's item comes as the sender where the operation takes one.
+template <class Kind, auto Operation> void On(QWidget* Active, QObject* Item)
+{
+    Kind* window = dynamic_cast<Kind*>(Active);
+    if (!window)
+        return;
+    if constexpr (std::is_invocable_v<decltype(Operation), Kind&, QObject*>)
+        std::invoke(Operation, *window, Item);
+    else
+        std::invoke(Operation, *window);
+}
+
+// An item that serves several kinds: each command reaches only its own kind.
+template <TAgendaCommand... Commands> void Each(QWidget* Active, QObject* Item)
+{
+    (Commands(Active, Item), ...);
+}
+
+using D = TDistributionCommands;
+using T = TTripsCommands;
+using A = TAddressBookCommands;
+using E = TExchangeCommands;
+using G = TGoodsCommands;
+using O = TOrdersCommands;
+
+void ExportAllRoutesToWeb(D& Window)
+{
+    Window.ExportWeb(-1);
+}
+
+constexpr TMenuRow FileMenu[] = {
+    {"Nov2", "Nový", {}, On<D, &D::Nov1Click>},
+    {"Otevt1", "Otevřít...", Qt::CTRL | Qt::Key_O, On<D, &D::NactizDB1Click>},
+    {"Otevtnavigtorem1", "Otevřít navigátorem...", {}, On<D, &D::Otevtnavigtor1Click>},
+    {"Uloit3", "Uložit...", Qt::CTRL | Qt::Key_S, Each<On<D, &D::Uloit1Click>, On<T, &T::SaveCurrentPage>>},
+    {"Uloitjako1", "Uložit jako...", {}, On<D, &D::UlozdoDB1Click>},
+    Separator("N27"),
+    {"Importrozvozu1", "Import rozvozu...", {}, On<D, &D::ImportXml>},
+    {"Exportrozvozu1", "Export rozvozu...", {}, On<D, &D::SpeedButton55Click>},
+    {"ExportrozvozudoExcelu1", "Export rozvozu do Excelu...", {}, On<D, &D::ExportDistributionExcel>},
+    {"ExportprografikydoExcelu1", "Export pro grafiky do Excelu...", {}, On<D, &D::ExportGraphicsExcel>},
+    Separator(),
+    {"Nastavenfirmy1", "Nastavení firmy...", {}, nullptr, "Nastavení základních informací o firmě"},
+    {"Vytvoitnovoufirmu1", "Vytvořit novou firmu..."},
+    {"Otevtagendu1", "Otevření firmy...", {}, nullptr, "Otevření firmy pro práci"},
+    Separator(),
+    {"TiskAdresar", "Tisk...", {}, On<A, &A::Tisk1Click>},
+    {"TiskJizdy", "Tisk...", {}, On<T, &T::Tisk1Click>},
+    {"TiskRozvoz", "Tisk...", {}, On<D, &D::Tisk1Click>},
+    {"TiskImport", "Tisk...", {}, On<E, &E::Tisk1Click>},
+    {"TiskTrans", "Tisk..."},
+    {"TiskZbozi", "Tisk...", {}, On<G, &G::Tisk1Click>},
+    {"Tisk1", "Tisk..."},
+    {"Tisk2", "Tisk...", {}, On<O, &O::SpeedButton5Click>},
+    Separator(),
+    {"Zavtagendu1", "Zavřít agendu", Qt::CTRL | Qt::Key_F4},
+    {"FileExitItem", "Konec", {}, nullptr, "Ukončí program"},
+};
+
+constexpr TMenuRow AgendasMenu[] = {
+    {"Adres1", "Adresář", Qt::CTRL | Qt::Key_A},
+    // Ctrl+O is the distribution window's "Otevřít..."; the orders item does without it.
+    {"Objednvky1", "Objednávky"},
+    {"Puovky1", "Jízdy", Qt::CTRL | Qt::Key_J},
+    {"Rozvoz1", "Rozvoz", Qt::CTRL | Qt::Key_R},
+    Separator(),
+    {"Oblbentrasyprorozvoz1", "Oblíbené trasy pro rozvoz"},
+    {"Statistika1", "Statistika"},
+};
+
+constexpr TMenuRow ImportMenu[] = {
+    {"Adresfirem1", "Adresář firem..."},
+    {"Seznamvozidel1", "Seznam vozidel..."},
+    {"Seznampersonlu1", "Seznam personálu..."},
+    {"Seznamzbo1", "Seznam zboží..."},
+    {"Omezen1", "Omezení..."},
+};
+
+constexpr TMenuRow SettingsMenu[] = {
+    {"Inportexport1", "Import"},
+    {"Transformace1", "Měrné jednotky"},
+    {"Zbo1", "Zboží"},
+    Separator(),
+    {"Programu1", "Programu..."},
+    {"Aktualizaceinformac1", "Aktualizace informací..."},
+    {"Uivatel1", "Uživatelů..."},
+    {"selnady1", "Číselné řady..."},
+    Separator(),
+    Submenu("Import1", "Import", ImportMenu),
+};
+
+constexpr TMenuRow GoodsMenu[] = {
+    {"Vloit1", "Vložit", {}, On<G, &G::Vloit1Click>},
+    {"Uloit1", "Uložit", {}, On<G, &G::Uloit1Click>},
+    {"Smazat1", "Smazat", {}, On<G, &G::Smazat1Click>},
+};
+
+constexpr TMenuRow ExchangeMenu[] = {
+    {"Vloit2", "Vložit", {}, On<E, &E::Vlozit1Click>},
+    {"Smazat2", "Smazat", {}, On<E, &E::Smazat1Click>},
+    {"Smustit1", "Spustit", {}, On<E, &E::Spustit1Click>},
+    {"Vlastnosti1", "Vlastnosti", {}, On<E, &E::ListView1DblClick>},
+};
+
+constexpr TMenuRow AddressMenu[] = {
+    {"Vloit3", "Vložit", {}, On<A, &A::Vloit1Click>},
+    {"Uloit2", "Uložit", {}, On<A, &A::Uloit1Click>},
+    {"Smazat3", "Smazat", {}, On<A, &A::Smazat1Click>},
+    {"Uritpozicizmapy1", "Určit pozici z mapy", {}, On<A, &A::Uritpozicizmapy1Click>},
+    {"UritpozicizPS1", "Určit pozici z PSČ", {}, On<A, &A::UritpozicizPS1Click>},
+};
+
+constexpr TMenuRow RouteShowMenu[] = {
+    {"Aktuln1", "Aktuální", {}, On<D, &D::Aktuln1Click>},
+    {"Vechny1", "Všechny", {}, On<D, &D::Vypocetvsech1Click>},
+};
+constexpr TMenuRow RouteHideMenu[] = {
+    {"Aktuln2", "Aktuální", {}, On<D, &D::Aktuln2Click>},
+    {"Vechny2", "Všechny", {}, On<D, &D::Vechny1Click>},
+};
+constexpr TMenuRow RouteFitMenu[] = {
+    {"Aktulntrasy3", "Aktuální trasy", {}, On<D, &D::FitRouteToTimeWindows>},
+    {"Vechnytrasy1", "Všechny trasy", {}, On<D, &D::FitAllRoutesToTimeWindows>},
+};
+constexpr TMenuRow RouteOptimiseMenu[] = {
+    {"Aktulntrasy1", "Aktuální trasy", {}, On<D, &D::Aktulntrasu2Click>},
+    {"Vechtras1", "Všech tras", {}, On<D, &D::Vechnytrasy2Click>},
+};
+constexpr TMenuRow RouteLengthMenu[] = {
+    {"Aktulntrasy2", "Aktuální trasy", {}, On<D, &D::Aktulntrasu1Click>},
+    {"Vechtras2", "Všech tras", {}, On<D, &D::Vechnytrasy1Click>},
+};
+constexpr TMenuRow RouteMailMenu[] = {
+    {"Aktuln3", "Aktuální", {}, On<D, &D::Aktu8ln91Click>},
+    {"Oznaen1", "Označené", {}, On<D, &D::Oznaen1Click>},
+};
+
+constexpr TMenuRow RoutesMenu[] = {
+    {"Vloit4", "Vložit", {}, On<D, &D::Vloit2Click>},
+    {"Smazat4", "Smazat", {}, On<D, &D::Smazat2Click>},
+    {"Obrtitsmrjzdy1", "Obrátit směr jízdy", {}, On<D, &D::Obrtitsmrjzdy1Click>},
+    {"Kontrolaasovhoomezen1", "Kontrola časového omezení", {}, On<D, &D::SpeedButton19Click>},
+    Submenu("Zobrazit2", "Zobrazit", RouteShowMenu),
+    Submenu("Schovat1", "Schovat", RouteHideMenu),
+    Submenu("Optimalizaceasovhoomezen1", "Optimalizace časového omezení", RouteFitMenu),
+    Submenu("Optimalizacedlky1", "Optimalizace délky", RouteOptimiseMenu),
+    Submenu("Vpoetdlky1", "Výpočet délky", RouteLengthMenu),
+    Submenu("Odeslatemailem1", "Odeslat emailem", RouteMailMenu),
+    {"OdeslatSMS1", "Odeslat SMS..."},
+    {"Exportnawww1", "Export na www", {}, On<D, ExportAllRoutesToWeb>},
+    {"Vpoet1", "Výpočet tras", Qt::Key_F11, On<D, &D::Vpoettras1Click>},
+    {"Vpoetoptimlnhonastaven1", "Výpočet optimálního nastavení", {}, On<D, &D::ShowOptimisationDialog>},
+    {"Nastaven2", "Nastavení", {}, On<D, &D::Nastaven4Click>},
+};
+
+constexpr TMenuRow RequestsMenu[] = {
+    {"Vloit5", "Vložit", {}, On<D, &D::Vloit1Click>},
+    {"Smazat5", "Smazat", {}, On<D, &D::Smazat1Click>},
+    {"Pejmenovat1", "Přejmenovat", {}, On<D, &D::Pejmenovat1Click>},
+    {"Zmnafirmy1", "Změna firmy", {}, On<D, &D::Zmnafirmy1Click>},
+    {"Zmnaulice1", "Změna ulice", {}, On<D, &D::Zmnaulice1Click>},
+    {"Zmnaobce1", "Změna obce", {}, On<D, &D::Zmnaobce1Click>},
+    {"Zmnapolohynamap1", "Změna polohy na mapě", {}, On<D, &D::Zmnapolohynamap1Click>},
+    {"Zmnakg1", "Změna kg", {}, On<D, &D::Zmnakg1Click>},
+    {"Zmnaobjemu1", "Změna objemu", {}, On<D, &D::Zmnaobjemu1Click>},
+    {"Pstupnost1", "Přístupnost", {}, On<D, &D::P59stupnost1Click>},
+    {"Nast1", "Načíst", {}, On<D, &D::Nast1Click>},
+    {"Zmnadlchopomruobyvatel1", "Změna dělícího poměru obyvatel"},
+};
+
+constexpr TMenuRow MapMenu[] = {
+    {"Smazatvechnytrasy1", "Schovat všechny trasy", {}, On<D, &D::Smazatvechnytrasy1Click>},
+    {"Uloitdosouboru1", "Uložit do souboru...", {}, On<D, &D::Uloitdosouboru1Click>},
+    {"Uloitdoschrnky1", "Uložit do schránky", {}, On<D, &D::Uloitdoschnky1Click>},
+    {"Dopravnomezen1", "Dopravní omezení...", {}, On<D, &D::Objky1Click>},
+    {"Vyhledvn1", "Vyhledávání...", {}, On<D, &D::Vyhledn1Click>},
+    {"PehrvaGPS1", "Přehrávač GPS...", {}, On<D, &D::PehrvaGPS1Click>},
+    {"Zobrazitceloumalu1", "Zobrazit celou mapu", {}, On<D, &D::Zobrazitceloumapu1Click>},
+    {"Zobrazitdetail1", "Zobrazit detail", {}, On<D, &D::Zobrazitdetail2Click>},
+    {"Zvten1", "Zvětšení", {}, On<D, &D::P5ib96it1Click>},
+    {"Zmenen1", "Zmenšení", {}, On<D, &D::Oddlit1Click>},
+    {"Otevtmapuvnovmokn1", "Otevřít mapu v novém okně"},
+    {"Nastaven3", "Nastavení...", {}, On<D, &D::Nastaven2Click>},
+};
+
+constexpr TMenuRow TripMenu[] = {
+    {"Nov1", "Vložit", {}, On<T, &T::Vlodek1Click>},
+    {"Editovat1", "Editovat", {}, On<T, &T::Vloitdek1Click>},
+    {"Smazat6", "Smazat", {}, On<T, &T::Smazat1Click>},
+    {"Svzatsrozvozem1", "Svázat s rozvozem...", {}, On<T, &T::Svzatsrozvozem2Click>},
+};
+constexpr TMenuRow ServiceMenu[] = {
+    {"Vloitservis1", "Vložit", {}, On<T, &T::Vlo6it1Click>},
+    {"Editovatservis1", "Editovat", {}, On<T, &T::Editovat1Click>},
+    {"Smazatservis1", "Smazat", {}, On<T, &T::Smazat2Click>},
+};
+constexpr TMenuRow ServiceRequestsMenu[] = {
+    {"Vloitpoadavek1", "Vložit", {}, On<T, &T::Vloit1Click>},
+    {"Editovatpoadavek1", "Editovat", {}, On<T, &T::Editovat2Click>},
+    {"Smazatpoadavek1", "Smazat", {}, On<T, &T::Smazat3Click>},
+    {"Vytvoitservisnzznam1", "Vytvořit servisní záznam", {}, On<T, &T::Vytvoitservisnzznam1Click>},
+};
+
+constexpr TMenuRow TripsMenu[] = {
+    {"Vloitvozidlo1", "Vložit vozidlo", {}, On<T, &T::Vloitvozidlo1Click>},
+    {"Uloitvozidlo1", "Uložit vozidlo", {}, On<T, &T::Uloit1Click>},
+    {"Vloitidie1", "Vložit řidiče", {}, On<T, &T::Vloitidie1Click>},
+    {"Vloitzvoznka1", "Vložit závozníka", {}, On<T, &T::Vloitzvoznka1Click>},
+    {"Vloitmechanika1", "Vložit mechanika", {}, On<T, &T::Vloitmechanika1Click>},
+    {"Vloitzkaznka1", "Vložit zákazníka", {}, On<T, &T::Vloitzkaznka1Click>},
+    {"Vloitostatn1", "Vložit ostatní osobu", {}, On<T, &T::NewOtherPerson>},
+    {"Uloitosobu1", "Uložit osobu", {}, On<T, &T::Uloit3Click>},
+    Submenu("Jzda1", "Jízda", TripMenu),
+    Submenu("Servis1", "Servis", ServiceMenu),
+    Submenu("Poadavkynaservis1", "Požadavky na servis", ServiceRequestsMenu),
+};
+
+constexpr TMenuRow ViewMenu[] = {
+    {"Nstrojovlitasagendami1", "Nástrojová lišta s agendami"},
+    Separator(),
+    {"Nastavenzobrazen1", "Nastavení zobrazení..."},
+    {"Internetovprohle1", "Aktivní infoplocha"},
+};
+
+constexpr TMenuRow SupportMenu[] = {
+    {"Potou2", "Poštou"},
+    {"emailem2", "Hotline e-mailem"},
+    {"nawebu2", "na webu"},
+};
+
+constexpr TMenuRow HelpMenu[] = {
+    {"Tmatanpovdy1", "Témata nápovědy"},
+    {"N8pov2da1", "Nápověda", Qt::Key_F1},
+    {"Tipdne1", "Tip dne..."},
+    Separator(),
+    Submenu("Technickpodpora1", "Technická podpora", SupportMenu),
+    {"Vexlornawebu1", "Vexlor na webu"},
+    {"KorvanaSoftwarenawebu1", "Korvana Software na webu"},
+    Separator(),
+    {"HelpAboutItem", "O programu..."},
+};
+
+// The menu bar; the agendas' own menus ("Záznam", "Trasy", "Požadavky", "Mapa") show only
+// while a window of their agenda is active.
+constexpr TMenuRow MenuBar[] = {
+    Submenu("Soubor1", "Soubor", FileMenu),          Submenu("Agendy1", "Agendy", AgendasMenu),
+    Submenu("Nastaven1", "Nastavení", SettingsMenu), Submenu("ZaznamZbozi", "Záznam", GoodsMenu),
+    Submenu("ZaznamImport", "Záznam", ExchangeMenu), Submenu("ZaznamAdresar", "Záznam", AddressMenu),
+    Submenu("TrasyRozvoz", "Trasy", RoutesMenu),     Submenu("PozadavkyRozvoz", "Požadavky", RequestsMenu),
+    Submenu("MapaRozvoz", "Mapa", MapMenu),          Submenu("ZaznamJizdy", "Záznam", TripsMenu),
+    Submenu("Zobrazit1", "Zobrazit", ViewMenu),      Submenu("Npovda1", "&Nápověda", HelpMenu),
+};
+
+// The popup of the agenda list.
+constexpr TMenuRow AgendaListMenu[] = {
+    {"Nastavenfirmy2", "Nastavení firmy...", {}, nullptr, "Nastavení základních informací o firmě"},
+    {"Agenda11", "Otevření firmy...", {}, nullptr, "Otevření firmy pro práci"},
+};
+
+} // namespace
+
+void TMainForm::AddRows(QMenu* Menu, std::span<const TMenuRow> Rows)
+{
+    for (const TMenuRow& row : Rows) {
+        if (!row.Caption) {
+            QAction* line = Menu->addSeparator();
+            if (row.Name)
+                Register(line, row.Name);
+        } else if (!row.Rows.empty()) {
+            AddRows(AddMenu(Menu, row.Name, QString::fromUtf8(row.Caption)), row.Rows);
+        } else {
+            AddItem(Menu, row.Name, QString::fromUtf8(row.Caption), row.Key.Sequence(),
+                    row.Hint ? QString::fromUtf8(row.Hint) : QString());
+        }
+    }
+}
+
+void TMainForm::ForwardRows(std::span<const TMenuRow> Rows)
+{
+    for (const TMenuRow& row : Rows) {
+        ForwardRows(row.Rows);
+        if (!row.Command)
+            continue;
+        QAction* item = Item(QString::fromLatin1(row.Name));
+        connect(item, &QAction::triggered, this,
+                [this, item, command = row.Command] { command(ActiveAgendaWindow(), item); });
+    }
+}
 
 void TMainForm::BuildMenu()
 {
@@ -85,201 +426,29 @@ void TMainForm::BuildMenu()
         if (!menuBar()->actions().isEmpty())
             menuBar()->setActiveAction(menuBar()->actions().first());
     });
-    const auto sep = [this](QMenu* m, const char* name = nullptr) {
-        QAction* s = m->addSeparator();
-        if (name)
-            Register(s, name);
-    };
-    const auto S = [](const QString& text) { return QString(text); };
 
-    QMenu* file = AddMenu(nullptr, "Soubor1", S("Soubor"));
-    AddItem(file, "Nov2", S("Nový"));
-    AddItem(file, "Otevt1", S("Otevřít..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    AddItem(file, "Otevtnavigtorem1", S("Otevřít navigátorem..."));
-    AddItem(file, "Uloit3", S("Uložit..."), QKeySequence(Qt::CTRL | Qt::Key_S));
-    AddItem(file, "Uloitjako1", S("Uložit jako..."));
-    sep(file, "N27");
-    AddItem(file, "Importrozvozu1", S("Import rozvozu..."));
-    AddItem(file, "Exportrozvozu1", S("Export rozvozu..."));
-    AddItem(file, "ExportrozvozudoExcelu1", S("Export rozvozu do Excelu..."));
-    AddItem(file, "ExportprografikydoExcelu1", S("Export pro grafiky do Excelu..."));
-    sep(file);
-    AddItem(file, "Nastavenfirmy1", S("Nastavení firmy..."), {}, S("Nastavení základních informací o firmě"));
-    AddItem(file, "Vytvoitnovoufirmu1", S("Vytvořit novou firmu..."));
-    AddItem(file, "Otevtagendu1", S("Otevření firmy..."), {}, S("Otevření firmy pro práci"));
-    sep(file);
-    for (const char* name :
-         {"TiskAdresar", "TiskJizdy", "TiskRozvoz", "TiskImport", "TiskTrans", "TiskZbozi", "Tisk1", "Tisk2"})
-        AddItem(file, name, S("Tisk..."));
-    sep(file);
-    AddItem(file, "Zavtagendu1", S("Zavřít agendu"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    QAction* exit = AddItem(file, "FileExitItem", S("Konec"), {}, S("Ukončí program"));
-    exit->setMenuRole(QAction::QuitRole);
-
-    QMenu* agendas = AddMenu(nullptr, "Agendy1", S("Agendy"));
-    AddItem(agendas, "Adres1", S("Adresář"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    // Ctrl+O is the distribution window's "Otevřít..."; the orders item does without it.
-    AddItem(agendas, "Objednvky1", S("Objednávky"));
-    AddItem(agendas, "Puovky1", S("Jízdy"), QKeySequence(Qt::CTRL | Qt::Key_J));
-    AddItem(agendas, "Rozvoz1", S("Rozvoz"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    sep(agendas);
-    AddItem(agendas, "Oblbentrasyprorozvoz1", S("Oblíbené trasy pro rozvoz"));
-    AddItem(agendas, "Statistika1", S("Statistika"));
-
-    QMenu* settings = AddMenu(nullptr, "Nastaven1", S("Nastavení"));
-    AddItem(settings, "Inportexport1", S("Import"));
-    AddItem(settings, "Transformace1", S("Měrné jednotky"));
-    AddItem(settings, "Zbo1", S("Zboží"));
-    sep(settings);
-    AddItem(settings, "Programu1", S("Programu..."));
-    AddItem(settings, "Aktualizaceinformac1", S("Aktualizace informací..."));
-    AddItem(settings, "Uivatel1", S("Uživatelů..."));
-    AddItem(settings, "selnady1", S("Číselné řady..."));
-    sep(settings);
-    QMenu* import = AddMenu(settings, "Import1", S("Import"));
-    AddItem(import, "Adresfirem1", S("Adresář firem..."));
-    AddItem(import, "Seznamvozidel1", S("Seznam vozidel..."));
-    AddItem(import, "Seznampersonlu1", S("Seznam personálu..."));
-    AddItem(import, "Seznamzbo1", S("Seznam zboží..."));
-    AddItem(import, "Omezen1", S("Omezení..."));
-
-    QMenu* goods = AddMenu(nullptr, "ZaznamZbozi", S("Záznam"));
-    AddItem(goods, "Vloit1", S("Vložit"));
-    AddItem(goods, "Uloit1", S("Uložit"));
-    AddItem(goods, "Smazat1", S("Smazat"));
-
-    QMenu* exchange = AddMenu(nullptr, "ZaznamImport", S("Záznam"));
-    AddItem(exchange, "Vloit2", S("Vložit"));
-    AddItem(exchange, "Smazat2", S("Smazat"));
-    AddItem(exchange, "Smustit1", S("Spustit"));
-    AddItem(exchange, "Vlastnosti1", S("Vlastnosti"));
-
-    QMenu* address = AddMenu(nullptr, "ZaznamAdresar", S("Záznam"));
-    AddItem(address, "Vloit3", S("Vložit"));
-    AddItem(address, "Uloit2", S("Uložit"));
-    AddItem(address, "Smazat3", S("Smazat"));
-    AddItem(address, "Uritpozicizmapy1", S("Určit pozici z mapy"));
-    AddItem(address, "UritpozicizPS1", S("Určit pozici z PSČ"));
-
-    QMenu* routes = AddMenu(nullptr, "TrasyRozvoz", S("Trasy"));
-    AddItem(routes, "Vloit4", S("Vložit"));
-    AddItem(routes, "Smazat4", S("Smazat"));
-    AddItem(routes, "Obrtitsmrjzdy1", S("Obrátit směr jízdy"));
-    AddItem(routes, "Kontrolaasovhoomezen1", S("Kontrola časového omezení"));
-    QMenu* show = AddMenu(routes, "Zobrazit2", S("Zobrazit"));
-    AddItem(show, "Aktuln1", S("Aktuální"));
-    AddItem(show, "Vechny1", S("Všechny"));
-    QMenu* hide = AddMenu(routes, "Schovat1", S("Schovat"));
-    AddItem(hide, "Aktuln2", S("Aktuální"));
-    AddItem(hide, "Vechny2", S("Všechny"));
-    QMenu* fit = AddMenu(routes, "Optimalizaceasovhoomezen1", S("Optimalizace časového omezení"));
-    AddItem(fit, "Aktulntrasy3", S("Aktuální trasy"));
-    AddItem(fit, "Vechnytrasy1", S("Všechny trasy"));
-    QMenu* optimise = AddMenu(routes, "Optimalizacedlky1", S("Optimalizace délky"));
-    AddItem(optimise, "Aktulntrasy1", S("Aktuální trasy"));
-    AddItem(optimise, "Vechtras1", S("Všech tras"));
-    QMenu* length = AddMenu(routes, "Vpoetdlky1", S("Výpočet délky"));
-    AddItem(length, "Aktulntrasy2", S("Aktuální trasy"));
-    AddItem(length, "Vechtras2", S("Všech tras"));
-    QMenu* mail = AddMenu(routes, "Odeslatemailem1", S("Odeslat emailem"));
-    AddItem(mail, "Aktuln3", S("Aktuální"));
-    AddItem(mail, "Oznaen1", S("Označené"));
-    AddItem(routes, "OdeslatSMS1", S("Odeslat SMS..."));
-    AddItem(routes, "Exportnawww1", S("Export na www"));
-    AddItem(routes, "Vpoet1", S("Výpočet tras"), QKeySequence(Qt::Key_F11));
-    AddItem(routes, "Vpoetoptimlnhonastaven1", S("Výpočet optimálního nastavení"));
-    AddItem(routes, "Nastaven2", S("Nastavení"));
-
-    QMenu* requests = AddMenu(nullptr, "PozadavkyRozvoz", S("Požadavky"));
-    AddItem(requests, "Vloit5", S("Vložit"));
-    AddItem(requests, "Smazat5", S("Smazat"));
-    AddItem(requests, "Pejmenovat1", S("Přejmenovat"));
-    AddItem(requests, "Zmnafirmy1", S("Změna firmy"));
-    AddItem(requests, "Zmnaulice1", S("Změna ulice"));
-    AddItem(requests, "Zmnaobce1", S("Změna obce"));
-    AddItem(requests, "Zmnapolohynamap1", S("Změna polohy na mapě"));
-    AddItem(requests, "Zmnakg1", S("Změna kg"));
-    AddItem(requests, "Zmnaobjemu1", S("Změna objemu"));
-    AddItem(requests, "Pstupnost1", S("Přístupnost"));
-    AddItem(requests, "Nast1", S("Načíst"));
-    AddItem(requests, "Zmnadlchopomruobyvatel1", S("Změna dělícího poměru obyvatel"));
-
-    QMenu* map = AddMenu(nullptr, "MapaRozvoz", S("Mapa"));
-    AddItem(map, "Smazatvechnytrasy1", S("Schovat všechny trasy"));
-    AddItem(map, "Uloitdosouboru1", S("Uložit do souboru..."));
-    AddItem(map, "Uloitdoschrnky1", S("Uložit do schránky"));
-    AddItem(map, "Dopravnomezen1", S("Dopravní omezení..."));
-    AddItem(map, "Vyhledvn1", S("Vyhledávání..."));
-    AddItem(map, "PehrvaGPS1", S("Přehrávač GPS..."));
-    AddItem(map, "Zobrazitceloumalu1", S("Zobrazit celou mapu"));
-    AddItem(map, "Zobrazitdetail1", S("Zobrazit detail"));
-    AddItem(map, "Zvten1", S("Zvětšení"));
-    AddItem(map, "Zmenen1", S("Zmenšení"));
-    AddItem(map, "Otevtmapuvnovmokn1", S("Otevřít mapu v novém okně"));
-    AddItem(map, "Nastaven3", S("Nastavení..."));
-
-    QMenu* trips = AddMenu(nullptr, "ZaznamJizdy", S("Záznam"));
-    AddItem(trips, "Vloitvozidlo1", S("Vložit vozidlo"));
-    AddItem(trips, "Uloitvozidlo1", S("Uložit vozidlo"));
-    AddItem(trips, "Vloitidie1", S("Vložit řidiče"));
-    AddItem(trips, "Vloitzvoznka1", S("Vložit závozníka"));
-    AddItem(trips, "Vloitmechanika1", S("Vložit mechanika"));
-    AddItem(trips, "Vloitzkaznka1", S("Vložit zákazníka"));
-    AddItem(trips, "Vloitostatn1", S("Vložit ostatní osobu"));
-    AddItem(trips, "Uloitosobu1", S("Uložit osobu"));
-    QMenu* trip = AddMenu(trips, "Jzda1", S("Jízda"));
-    AddItem(trip, "Nov1", S("Vložit"));
-    AddItem(trip, "Editovat1", S("Editovat"));
-    AddItem(trip, "Smazat6", S("Smazat"));
-    AddItem(trip, "Svzatsrozvozem1", S("Svázat s rozvozem..."));
-    QMenu* service = AddMenu(trips, "Servis1", S("Servis"));
-    AddItem(service, "Vloitservis1", S("Vložit"));
-    AddItem(service, "Editovatservis1", S("Editovat"));
-    AddItem(service, "Smazatservis1", S("Smazat"));
-    QMenu* requests2 = AddMenu(trips, "Poadavkynaservis1", S("Požadavky na servis"));
-    AddItem(requests2, "Vloitpoadavek1", S("Vložit"));
-    AddItem(requests2, "Editovatpoadavek1", S("Editovat"));
-    AddItem(requests2, "Smazatpoadavek1", S("Smazat"));
-    AddItem(requests2, "Vytvoitservisnzznam1", S("Vytvořit servisní záznam"));
-
+    AddRows(nullptr, MenuBar);
+    Item(QStringLiteral("FileExitItem"))->setMenuRole(QAction::QuitRole);
     for (const char* group : {"ZaznamZbozi", "ZaznamImport", "ZaznamAdresar", "TrasyRozvoz",
                               "PozadavkyRozvoz", "MapaRozvoz", "ZaznamJizdy"})
         Item(QString::fromLatin1(group))->setVisible(false);
-
-    QMenu* view = AddMenu(nullptr, "Zobrazit1", S("Zobrazit"));
-    QAction* toolBar = AddItem(view, "Nstrojovlitasagendami1", S("Nástrojová lišta s agendami"));
+    QAction* toolBar = Item(QStringLiteral("Nstrojovlitasagendami1"));
     toolBar->setCheckable(true);
     toolBar->setChecked(true);
-    sep(view);
-    AddItem(view, "Nastavenzobrazen1", S("Nastavení zobrazení..."));
-    QAction* info = AddItem(view, "Internetovprohle1", S("Aktivní infoplocha"));
+    QAction* info = Item(QStringLiteral("Internetovprohle1"));
     info->setCheckable(true);
     info->setVisible(false);
 
-    QMenu* help = AddMenu(nullptr, "Npovda1", S("&Nápověda"));
-    AddItem(help, "Tmatanpovdy1", S("Témata nápovědy"));
-    AddItem(help, "N8pov2da1", S("Nápověda"), QKeySequence(Qt::Key_F1));
-    AddItem(help, "Tipdne1", S("Tip dne..."));
-    sep(help);
-    QMenu* support = AddMenu(help, "Technickpodpora1", S("Technická podpora"));
-    AddItem(support, "Potou2", S("Poštou"));
-    AddItem(support, "emailem2", S("Hotline e-mailem"));
-    AddItem(support, "nawebu2", S("na webu"));
-    AddItem(help, "Vexlornawebu1", S("Vexlor na webu"));
-    AddItem(help, "KorvanaSoftwarenawebu1", S("Korvana Software na webu"));
-    sep(help);
-    AddItem(help, "HelpAboutItem", S("O programu..."));
     using vx::shell::ProgramWebPage;
-    vx::shell::KeepWebDoorsCurrent(support, {{Item(QStringLiteral("nawebu2")), ProgramWebPage::Support}});
-    vx::shell::KeepWebDoorsCurrent(help,
+    vx::shell::KeepWebDoorsCurrent(Item(QStringLiteral("Technickpodpora1"))->menu(),
+                                   {{Item(QStringLiteral("nawebu2")), ProgramWebPage::Support}});
+    vx::shell::KeepWebDoorsCurrent(Item(QStringLiteral("Npovda1"))->menu(),
                                    {{Item(QStringLiteral("Vexlornawebu1")), ProgramWebPage::Product},
                                     {Item(QStringLiteral("KorvanaSoftwarenawebu1")), ProgramWebPage::Maker}});
 
     AgendyMenu = new QMenu(this);
     AgendyMenu->setObjectName(QStringLiteral("AgendyMenu"));
-    AddItem(AgendyMenu, "Nastavenfirmy2", S("Nastavení firmy..."), {},
-            S("Nastavení základních informací o firmě"));
-    AddItem(AgendyMenu, "Agenda11", S("Otevření firmy..."), {}, S("Otevření firmy pro práci"));
+    AddRows(AgendyMenu, AgendaListMenu);
 
     // Ctrl+N opens the distribution window.
     auto* fileNew = new QAction(this);
@@ -329,135 +498,9 @@ void TMainForm::BuildToolBar()
 // ---------------------------------------------------------------------------------------------
 // Forwarding and commands
 
-template <class Kind> Kind* TMainForm::ActiveAs() const
-{
-    return dynamic_cast<Kind*>(ActiveAgendaWindow());
-}
-
-template <class Kind> void TMainForm::Forward(const char* ItemName, void (*Call)(Kind&, QObject*))
-{
-    QAction* item = Item(QString::fromLatin1(ItemName));
-    connect(item, &QAction::triggered, this, [this, item, Call] {
-        if (Kind* window = ActiveAs<Kind>())
-            Call(*window, item);
-    });
-}
-
 void TMainForm::BuildForwarding()
 {
-    using D = TDistributionCommands;
-    const struct {
-        const char* item;
-        void (*call)(D&, QObject*);
-    } distribution[] = {
-        {"Nov2", [](D& w, QObject* s) { w.Nov1Click(s); }},
-        {"Otevt1", [](D& w, QObject* s) { w.NactizDB1Click(s); }},
-        {"Otevtnavigtorem1", [](D& w, QObject* s) { w.Otevtnavigtor1Click(s); }},
-        {"Uloit3", [](D& w, QObject* s) { w.Uloit1Click(s); }},
-        {"Uloitjako1", [](D& w, QObject* s) { w.UlozdoDB1Click(s); }},
-        {"Importrozvozu1", [](D& w, QObject*) { w.ImportXml(); }},
-        {"Exportrozvozu1", [](D& w, QObject* s) { w.SpeedButton55Click(s); }},
-        {"ExportrozvozudoExcelu1", [](D& w, QObject*) { w.ExportDistributionExcel(); }},
-        {"ExportprografikydoExcelu1", [](D& w, QObject*) { w.ExportGraphicsExcel(); }},
-        {"TiskRozvoz", [](D& w, QObject* s) { w.Tisk1Click(s); }},
-        {"Vloit4", [](D& w, QObject* s) { w.Vloit2Click(s); }},
-        {"Smazat4", [](D& w, QObject* s) { w.Smazat2Click(s); }},
-        {"Obrtitsmrjzdy1", [](D& w, QObject* s) { w.Obrtitsmrjzdy1Click(s); }},
-        {"Kontrolaasovhoomezen1", [](D& w, QObject* s) { w.SpeedButton19Click(s); }},
-        {"Aktuln1", [](D& w, QObject* s) { w.Aktuln1Click(s); }},
-        {"Vechny1", [](D& w, QObject* s) { w.Vypocetvsech1Click(s); }},
-        {"Aktuln2", [](D& w, QObject* s) { w.Aktuln2Click(s); }},
-        {"Vechny2", [](D& w, QObject* s) { w.Vechny1Click(s); }},
-        {"Aktulntrasy3", [](D& w, QObject*) { w.FitRouteToTimeWindows(); }},
-        {"Vechnytrasy1", [](D& w, QObject*) { w.FitAllRoutesToTimeWindows(); }},
-        {"Aktulntrasy1", [](D& w, QObject* s) { w.Aktulntrasu2Click(s); }},
-        {"Vechtras1", [](D& w, QObject* s) { w.Vechnytrasy2Click(s); }},
-        {"Aktulntrasy2", [](D& w, QObject* s) { w.Aktulntrasu1Click(s); }},
-        {"Vechtras2", [](D& w, QObject* s) { w.Vechnytrasy1Click(s); }},
-        {"Aktuln3", [](D& w, QObject* s) { w.Aktu8ln91Click(s); }},
-        {"Oznaen1", [](D& w, QObject* s) { w.Oznaen1Click(s); }},
-        {"Exportnawww1", [](D& w, QObject*) { w.ExportWeb(-1); }},
-        {"Vpoet1", [](D& w, QObject* s) { w.Vpoettras1Click(s); }},
-        {"Vpoetoptimlnhonastaven1", [](D& w, QObject*) { w.ShowOptimisationDialog(); }},
-        {"Nastaven2", [](D& w, QObject* s) { w.Nastaven4Click(s); }},
-        {"Vloit5", [](D& w, QObject* s) { w.Vloit1Click(s); }},
-        {"Smazat5", [](D& w, QObject* s) { w.Smazat1Click(s); }},
-        {"Pejmenovat1", [](D& w, QObject* s) { w.Pejmenovat1Click(s); }},
-        {"Zmnafirmy1", [](D& w, QObject* s) { w.Zmnafirmy1Click(s); }},
-        {"Zmnaulice1", [](D& w, QObject* s) { w.Zmnaulice1Click(s); }},
-        {"Zmnaobce1", [](D& w, QObject* s) { w.Zmnaobce1Click(s); }},
-        {"Zmnapolohynamap1", [](D& w, QObject* s) { w.Zmnapolohynamap1Click(s); }},
-        {"Zmnakg1", [](D& w, QObject* s) { w.Zmnakg1Click(s); }},
-        {"Zmnaobjemu1", [](D& w, QObject* s) { w.Zmnaobjemu1Click(s); }},
-        {"Pstupnost1", [](D& w, QObject* s) { w.P59stupnost1Click(s); }},
-        {"Nast1", [](D& w, QObject* s) { w.Nast1Click(s); }},
-        {"Smazatvechnytrasy1", [](D& w, QObject* s) { w.Smazatvechnytrasy1Click(s); }},
-        {"Uloitdosouboru1", [](D& w, QObject* s) { w.Uloitdosouboru1Click(s); }},
-        {"Uloitdoschrnky1", [](D& w, QObject* s) { w.Uloitdoschnky1Click(s); }},
-        {"Dopravnomezen1", [](D& w, QObject* s) { w.Objky1Click(s); }},
-        {"Vyhledvn1", [](D& w, QObject* s) { w.Vyhledn1Click(s); }},
-        {"PehrvaGPS1", [](D& w, QObject* s) { w.PehrvaGPS1Click(s); }},
-        {"Zobrazitceloumalu1", [](D& w, QObject* s) { w.Zobrazitceloumapu1Click(s); }},
-        {"Zobrazitdetail1", [](D& w, QObject* s) { w.Zobrazitdetail2Click(s); }},
-        {"Zvten1", [](D& w, QObject* s) { w.P5ib96it1Click(s); }},
-        {"Zmenen1", [](D& w, QObject* s) { w.Oddlit1Click(s); }},
-        {"Nastaven3", [](D& w, QObject* s) { w.Nastaven2Click(s); }},
-    };
-    for (const auto& f : distribution)
-        Forward<D>(f.item, f.call);
-
-    using T = TTripsCommands;
-    const struct {
-        const char* item;
-        void (*call)(T&, QObject*);
-    } trips[] = {
-        {"Vloitvozidlo1", [](T& w, QObject* s) { w.Vloitvozidlo1Click(s); }},
-        {"Uloitvozidlo1", [](T& w, QObject* s) { w.Uloit1Click(s); }},
-        {"Vloitidie1", [](T& w, QObject* s) { w.Vloitidie1Click(s); }},
-        {"Vloitzvoznka1", [](T& w, QObject* s) { w.Vloitzvoznka1Click(s); }},
-        {"Vloitmechanika1", [](T& w, QObject* s) { w.Vloitmechanika1Click(s); }},
-        {"Vloitzkaznka1", [](T& w, QObject* s) { w.Vloitzkaznka1Click(s); }},
-        {"Vloitostatn1", [](T& w, QObject*) { w.NewOtherPerson(); }},
-        {"Uloitosobu1", [](T& w, QObject* s) { w.Uloit3Click(s); }},
-        {"Nov1", [](T& w, QObject* s) { w.Vlodek1Click(s); }},
-        {"Editovat1", [](T& w, QObject* s) { w.Vloitdek1Click(s); }},
-        {"Smazat6", [](T& w, QObject* s) { w.Smazat1Click(s); }},
-        {"Svzatsrozvozem1", [](T& w, QObject* s) { w.Svzatsrozvozem2Click(s); }},
-        {"TiskJizdy", [](T& w, QObject* s) { w.Tisk1Click(s); }},
-        {"Vloitservis1", [](T& w, QObject* s) { w.Vlo6it1Click(s); }},
-        {"Editovatservis1", [](T& w, QObject* s) { w.Editovat1Click(s); }},
-        {"Smazatservis1", [](T& w, QObject* s) { w.Smazat2Click(s); }},
-        {"Vloitpoadavek1", [](T& w, QObject* s) { w.Vloit1Click(s); }},
-        {"Editovatpoadavek1", [](T& w, QObject* s) { w.Editovat2Click(s); }},
-        {"Smazatpoadavek1", [](T& w, QObject* s) { w.Smazat3Click(s); }},
-        {"Vytvoitservisnzznam1", [](T& w, QObject* s) { w.Vytvoitservisnzznam1Click(s); }},
-        {"Uloit3", [](T& w, QObject*) { w.SaveCurrentPage(); }},
-    };
-    for (const auto& f : trips)
-        Forward<T>(f.item, f.call);
-
-    using A = TAddressBookCommands;
-    Forward<A>("Vloit3", [](A& w, QObject* s) { w.Vloit1Click(s); });
-    Forward<A>("Uloit2", [](A& w, QObject* s) { w.Uloit1Click(s); });
-    Forward<A>("Smazat3", [](A& w, QObject* s) { w.Smazat1Click(s); });
-    Forward<A>("Uritpozicizmapy1", [](A& w, QObject* s) { w.Uritpozicizmapy1Click(s); });
-    Forward<A>("UritpozicizPS1", [](A& w, QObject* s) { w.UritpozicizPS1Click(s); });
-    Forward<A>("TiskAdresar", [](A& w, QObject* s) { w.Tisk1Click(s); });
-
-    using E = TExchangeCommands;
-    Forward<E>("Vloit2", [](E& w, QObject* s) { w.Vlozit1Click(s); });
-    Forward<E>("Smazat2", [](E& w, QObject* s) { w.Smazat1Click(s); });
-    Forward<E>("Smustit1", [](E& w, QObject* s) { w.Spustit1Click(s); });
-    Forward<E>("Vlastnosti1", [](E& w, QObject* s) { w.ListView1DblClick(s); });
-    Forward<E>("TiskImport", [](E& w, QObject* s) { w.Tisk1Click(s); });
-
-    using G = TGoodsCommands;
-    Forward<G>("Vloit1", [](G& w, QObject* s) { w.Vloit1Click(s); });
-    Forward<G>("Uloit1", [](G& w, QObject* s) { w.Uloit1Click(s); });
-    Forward<G>("Smazat1", [](G& w, QObject* s) { w.Smazat1Click(s); });
-    Forward<G>("TiskZbozi", [](G& w, QObject* s) { w.Tisk1Click(s); });
-
-    Forward<TOrdersCommands>("Tisk2", [](TOrdersCommands& w, QObject* s) { w.SpeedButton5Click(s); });
+    ForwardRows(MenuBar);
 
     connect(Item(QStringLiteral("Zavtagendu1")), &QAction::triggered, this, [this] {
         if (QMdiSubWindow* sub = ChildOrder().value(0))
