@@ -32,8 +32,6 @@ using vx::exchange::MakeLabel;
 
 namespace {
 
-const QString NextCaption = QStringLiteral("Další >");
-const QString FinishCaption = QStringLiteral("Dokončit");
 const QString CurrentDatabase = QStringLiteral("[:Aktualni databaze:]");
 const QString TransferQueue = QStringLiteral("XML přenos");
 
@@ -48,7 +46,8 @@ const char* const PageHeadings[] = {
 constexpr int SourcePage = 2;
 constexpr int PairsPage = 3;
 constexpr int ModePage = 4;
-constexpr int LastPage = 5;
+const char* const PageNames[] = {"TabSheet1", "TabSheet2", "TabSheet3",
+                                 "TabSheet4", "TabSheet5", "TabSheet6"};
 
 // The agenda list: caption and description.
 const char* const Agendas[][2] = {
@@ -111,20 +110,11 @@ TInExSetingDlg::TInExSetingDlg(QWidget* Owner) : QDialog(Owner)
     Image1 = frame.Image1;
     Label1 = frame.Label1;
     Button2 = frame.Button2;
-    Button2->setText(NextCaption);
     Button1 = frame.Button1;
-    Button3 = MakeButton(this, "Button3", QStringLiteral("< Zpět"));
-    frame.Buttons->insertWidget(1, Button3);
-
-    // No tabs: only the wizard's buttons change pages.
-    PageControl1 = Named(new QStackedWidget(this), "PageControl1");
-    frame.Content->addWidget(PageControl1, 1);
-    QWidget* pages[std::size(PageHeadings)];
-    for (size_t i = 0; i < std::size(PageHeadings); ++i) {
-        pages[i] = new QWidget(PageControl1);
-        pages[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
-        PageControl1->addWidget(pages[i]);
-    }
+    Steps = BuildWizardPages(this, frame, PageHeadings, PageNames);
+    Button3 = Steps.Button3;
+    PageControl1 = Steps.PageControl1;
+    const std::vector<QWidget*>& pages = Steps.Pages;
 
     {
         QWidget* page = pages[0];
@@ -340,7 +330,6 @@ void TInExSetingDlg::FormCreate()
     EnableSourceControls(2);
     RadioButton6->setChecked(true);
     ShowPage(0);
-    Button3->setEnabled(false);
 }
 
 void TInExSetingDlg::showEvent(QShowEvent* Event)
@@ -411,8 +400,6 @@ void TInExSetingDlg::Prepare(int key)
         }
     }
     ShowPage(0);
-    Button3->setEnabled(false);
-    Button2->setText(NextCaption);
 }
 
 int TInExSetingDlg::ActivePage() const
@@ -422,8 +409,7 @@ int TInExSetingDlg::ActivePage() const
 
 void TInExSetingDlg::ShowPage(int page)
 {
-    PageControl1->setCurrentIndex(page);
-    Label1->setText(QString::fromUtf8(PageHeadings[page]));
+    Steps.Show(page);
 }
 
 bool TInExSetingDlg::SkipsTablePairs() const
@@ -438,7 +424,7 @@ bool TInExSetingDlg::SkipsTablePairs() const
 
 void TInExSetingDlg::Button2Click()
 {
-    if (Button2->text() == FinishCaption) {
+    if (Steps.Finishing()) {
         if (!SaveDefinition())
             return;
         CreatedHere = false;
@@ -461,11 +447,7 @@ void TInExSetingDlg::Button2Click()
         if (SkipsTablePairs())
             ++page;
     }
-    ++page;
-    ShowPage(page);
-    if (page == LastPage)
-        Button2->setText(FinishCaption);
-    Button3->setEnabled(true);
+    ShowPage(page + 1);
 }
 
 void TInExSetingDlg::Button3Click()
@@ -475,11 +457,7 @@ void TInExSetingDlg::Button3Click()
         return;
     if (page == ModePage && SkipsTablePairs())
         --page;
-    --page;
-    ShowPage(page);
-    if (page == 0)
-        Button3->setEnabled(false);
-    Button2->setText(NextCaption);
+    ShowPage(page - 1);
 }
 
 void TInExSetingDlg::Button1Click()

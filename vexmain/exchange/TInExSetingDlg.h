@@ -7,6 +7,7 @@
 // Every write needs the exchange right; without it the wizard says so and writes nothing.
 
 #include "vexmain/shell/TDialogFactory.h"
+#include "vexmain/shell/wizardlook.h"
 
 #include <QDialog>
 #include <QList>
@@ -183,6 +184,7 @@ protected:
 
 private:
     void ShowPage(int page);
+    TWizardPages Steps;
     // Page 3 has nothing to show for an XML file or the transfer queue.
     bool SkipsTablePairs() const;
     // False, after telling the user, while the exchange right is off.

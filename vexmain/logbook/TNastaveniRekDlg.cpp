@@ -18,11 +18,9 @@
 
 namespace {
 
-const QString NextCaption = QStringLiteral("Další >");
-const QString FinishCaption = QStringLiteral("Dokončit");
 const char* const PageHeadings[] = {"Průvodce pro rekonstrukci knihy jízd", "Nastavení jízd", "Dokončení"};
+const char* const PageNames[] = {"TabSheet1", "TabSheet2", "TabSheet3"};
 constexpr int WeekdayPage = 1;
-constexpr int LastPage = 2;
 
 template <typename W> W* Named(W* Widget, const char* Name)
 {
@@ -72,21 +70,11 @@ TNastaveniRekDlg::TNastaveniRekDlg(QWidget* Owner) : TModalForm(Owner)
     ShowMainWindowPicture(Image1);
     Label1 = frame.Label1;
     Button2 = frame.Button2;
-    Button2->setText(NextCaption);
     Button1 = frame.Button1;
-    Button3 = Named(new QPushButton(QStringLiteral("< Zpět"), this), "Button3");
-    Button3->setAutoDefault(false);
-    frame.Buttons->insertWidget(1, Button3);
-
-    // The tab strip is not shown: only the wizard's buttons turn the pages.
-    PageControl1 = Named(new QStackedWidget(this), "PageControl1");
-    frame.Content->addWidget(PageControl1, 1);
-    const char* const pageNames[] = {"TabSheet1", "TabSheet2", "TabSheet3"};
-    QWidget* pages[3];
-    for (int i = 0; i < 3; ++i) {
-        pages[i] = Named(new QWidget(PageControl1), pageNames[i]);
-        PageControl1->addWidget(pages[i]);
-    }
+    Steps = BuildWizardPages(this, frame, PageHeadings, PageNames);
+    Button3 = Steps.Button3;
+    PageControl1 = Steps.PageControl1;
+    const std::vector<QWidget*>& pages = Steps.Pages;
 
     {
         auto* intro =
@@ -202,15 +190,12 @@ int TNastaveniRekDlg::ActivePage() const
 
 void TNastaveniRekDlg::ShowPage(int Index)
 {
-    PageControl1->setCurrentIndex(Index);
-    Label1->setText(QString::fromUtf8(PageHeadings[Index]));
-    Button3->setEnabled(Index > 0);
-    Button2->setText(Index == LastPage ? FinishCaption : NextCaption);
+    Steps.Show(Index);
 }
 
 void TNastaveniRekDlg::Button2Click()
 {
-    if (Button2->text() == FinishCaption) {
+    if (Steps.Finishing()) {
         const bool anyDay =
             std::any_of(Weekdays.begin(), Weekdays.end(), [](QCheckBox* Box) { return Box->isChecked(); });
         if (!anyDay) {

@@ -6,6 +6,7 @@
 
 #include "vexmain/logbook/dialogparts.h"
 #include "vexmain/shell/TDialogFactory.h"
+#include "vexmain/shell/wizardlook.h"
 
 #include <array>
 
@@ -50,4 +51,5 @@ public:
 
 private:
     void ShowPage(int Index);
+    TWizardPages Steps;
 };

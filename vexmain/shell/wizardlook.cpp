@@ -10,8 +10,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 void SetPanelColour(QWidget* panel, const QColor& colour)
 {
@@ -94,4 +97,58 @@ QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
+}
+
+namespace {
+
+const QString NextCaption = QStringLiteral("Další >");
+const QString FinishCaption = QStringLiteral("Dokončit");
+
+} // namespace
+
+TWizardPages BuildWizardPages(QDialog* dialog, const TWizardFrame& frame,
+                              std::span<const char* const> headings, std::span<const char* const> pageNames)
+{
+    TWizardPages w;
+    w.Heading = frame.Label1;
+    w.Next = frame.Button2;
+    w.Headings = headings;
+    w.Next->setText(NextCaption);
+    w.Button3 = new QPushButton(QStringLiteral("< Zpět"), dialog);
+    w.Button3->setObjectName(QStringLiteral("Button3"));
+    w.Button3->setAutoDefault(false);
+    frame.Buttons->insertWidget(1, w.Button3);
+
+    // Only the wizard's buttons turn the pages.
+    w.PageControl1 = new QStackedWidget(dialog);
+    w.PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    frame.Content->addWidget(w.PageControl1, 1);
+    Q_ASSERT(pageNames.size() == headings.size());
+    for (size_t i = 0; i < headings.size(); ++i) {
+        auto* page = new QWidget(w.PageControl1);
+        page->setObjectName(QString::fromLatin1(pageNames[i]));
+        w.PageControl1->addWidget(page);
+        w.Pages.push_back(page);
+    }
+    return w;
+}
+
+void TWizardPages::Show(int index) const
+{
+    const int last = int(Headings.size()) - 1;
+    index = std::clamp(index, 0, last);
+    PageControl1->setCurrentIndex(index);
+    Heading->setText(QString::fromUtf8(Headings[size_t(index)]));
+    Button3->setEnabled(index > 0);
+    Next->setText(index == last ? FinishCaption : NextCaption);
+}
+
+int TWizardPages::Current() const
+{
+    return PageControl1->currentIndex();
+}
+
+bool TWizardPages::Finishing() const
+{
+    return Next->text() == FinishCaption;
 }

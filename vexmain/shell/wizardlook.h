@@ -5,10 +5,14 @@
 
 #include <QColor>
 
+#include <span>
+#include <vector>
+
 class QDialog;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QString;
 class QVBoxLayout;
 class QWidget;
@@ -28,6 +32,30 @@ TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading,
                               const QColor& panelColour = QColor(19, 41, 85));
 
 void SetPanelColour(QWidget* panel, const QColor& colour);
+
+// The page stepping of a wizard on the frame: the pages in a stack without a tab strip
+// ("PageControl1"), "< Zpět" ("Button3") before "Ok", and for the page shown its heading,
+// "< Zpět" enabled after the first page and "Ok" reading "Další >" or, on the last page,
+// "Dokončit". The headings and the page names are the dialog's own.
+struct TWizardPages {
+    QStackedWidget* PageControl1 = nullptr;
+    QPushButton* Button3 = nullptr; // "< Zpět"
+    std::vector<QWidget*> Pages;
+
+    // Shows the page (kept within the pages) with its heading and the buttons for it.
+    void Show(int index) const;
+    int Current() const;
+    // "Ok" reads "Dokončit": the next click finishes the wizard.
+    bool Finishing() const;
+
+    QLabel* Heading = nullptr;
+    QPushButton* Next = nullptr;
+    std::span<const char* const> Headings;
+};
+
+// Adds the pages, one per heading, and "< Zpět" to the frame; "Ok" reads "Další >".
+TWizardPages BuildWizardPages(QDialog* dialog, const TWizardFrame& frame,
+                              std::span<const char* const> headings, std::span<const char* const> pageNames);
 
 // A plain-text label that wraps its lines.
 QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent);

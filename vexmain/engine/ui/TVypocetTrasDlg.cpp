@@ -38,9 +38,6 @@ using namespace vx::engineui;
 
 namespace {
 
-const QString NextCaption = QStringLiteral("Další >");
-const QString FinishCaption = QStringLiteral("Dokončit");
-
 // The headings of the pages, in page order.
 const char* const PageHeadings[] = {
     "Průvodce výpočtem tras",
@@ -125,20 +122,12 @@ TVypocetTrasDlg::TVypocetTrasDlg(QWidget* Owner) : QDialog(Owner)
     Image1 = frame.Image1;
     Label1 = frame.Label1;
     Button2 = frame.Button2;
-    Button2->setText(NextCaption);
     Button1 = frame.Button1;
-    Button3 = Named(new QPushButton(QStringLiteral("< Zpět"), this), "Button3");
-    Button3->setAutoDefault(false);
+    Steps = BuildWizardPages(this, frame, PageHeadings, PageNames);
+    Button3 = Steps.Button3;
     Button3->setEnabled(false);
-    frame.Buttons->insertWidget(1, Button3);
-
-    PageControl1 = Named(new QStackedWidget(this), "PageControl1");
-    frame.Content->addWidget(PageControl1);
-    QWidget* pages[std::size(PageNames)];
-    for (size_t i = 0; i < std::size(PageNames); ++i) {
-        pages[i] = Named(new QWidget(PageControl1), PageNames[i]);
-        PageControl1->addWidget(pages[i]);
-    }
+    PageControl1 = Steps.PageControl1;
+    const std::vector<QWidget*>& pages = Steps.Pages;
 
     // Page 0: the steps and the statistics.
     {
@@ -554,7 +543,7 @@ void TVypocetTrasDlg::Button2Click()
                             vx::win::CaptionError, vx::win::MB_ICONWARNING);
         return;
     }
-    if (Button2->text() == FinishCaption) {
+    if (Steps.Finishing()) {
         FinishedFlag = true;
         ApplyVehicleChecks();
         SaveSettings();
@@ -578,11 +567,7 @@ void TVypocetTrasDlg::Button1Click()
 
 void TVypocetTrasDlg::ShowPage(int Index)
 {
-    Index = std::clamp(Index, 0, LastPage);
-    PageControl1->setCurrentIndex(Index);
-    Label1->setText(QString::fromUtf8(PageHeadings[Index]));
-    Button2->setText(Index == LastPage ? FinishCaption : NextCaption);
-    Button3->setEnabled(Index > 0);
+    Steps.Show(Index);
 }
 
 void TVypocetTrasDlg::ListView2Click()

@@ -8,6 +8,7 @@
 
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/TDialogFactory.h"
+#include "vexmain/shell/wizardlook.h"
 
 #include <QDialog>
 #include <QString>
@@ -120,6 +121,7 @@ private:
 
     void BuildSettings();
     void ShowPage(int Index);
+    TWizardPages Steps;
     void TickMethodRow(QTreeWidgetItem* Row);
     bool OptimalTicked() const;
 

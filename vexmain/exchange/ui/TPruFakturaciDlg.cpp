@@ -28,9 +28,6 @@ using namespace Invoicing;
 
 namespace {
 
-const QString NextCaption = QStringLiteral("Další >");
-const QString FinishCaption = QStringLiteral("Dokončit");
-
 const char* const PageHeadings[] = {
     "Průvodce vystavením faktury",
     "Jak fakturu vystavit?",
@@ -39,7 +36,6 @@ const char* const PageHeadings[] = {
 };
 const char* const PageNames[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"};
 constexpr int AgendaPage = 1;
-constexpr int LastPage = 3;
 
 template <typename W> W* Named(W* widget, const char* name)
 {
@@ -114,20 +110,11 @@ TPruFakturaciDlg::TPruFakturaciDlg(QWidget* Owner) : QDialog(Owner)
     Image1 = frame.Image1;
     Label1 = frame.Label1;
     Button2 = frame.Button2;
-    Button2->setText(NextCaption);
     Button1 = frame.Button1;
-    Button3 = Named(new QPushButton(QStringLiteral("< Zpět"), this), "Button3");
-    Button3->setAutoDefault(false);
-    frame.Buttons->insertWidget(1, Button3);
-
-    // The tab strip is not shown: only the wizard's buttons change pages.
-    PageControl1 = Named(new QStackedWidget(this), "PageControl1");
-    frame.Content->addWidget(PageControl1, 1);
-    QWidget* pages[std::size(PageNames)];
-    for (size_t i = 0; i < std::size(PageNames); ++i) {
-        pages[i] = Named(new QWidget(PageControl1), PageNames[i]);
-        PageControl1->addWidget(pages[i]);
-    }
+    Steps = BuildWizardPages(this, frame, PageHeadings, PageNames);
+    Button3 = Steps.Button3;
+    PageControl1 = Steps.PageControl1;
+    const std::vector<QWidget*>& pages = Steps.Pages;
 
     // Page 1.
     {
@@ -372,10 +359,7 @@ int TPruFakturaciDlg::ActivePage() const
 
 void TPruFakturaciDlg::ShowPage(int Index)
 {
-    PageControl1->setCurrentIndex(Index);
-    Label1->setText(QString::fromUtf8(PageHeadings[Index]));
-    Button3->setEnabled(Index > 0);
-    Button2->setText(Index == LastPage ? FinishCaption : NextCaption);
+    Steps.Show(Index);
 }
 
 void TPruFakturaciDlg::Button2Click()
@@ -394,7 +378,7 @@ void TPruFakturaciDlg::Button2Click()
             return;
         }
     }
-    if (Button2->text() == FinishCaption) {
+    if (Steps.Finishing()) {
         OkFlag = true;
         accept();
         return;

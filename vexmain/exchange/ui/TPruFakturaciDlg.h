@@ -6,6 +6,7 @@
 // hidden fields.
 
 #include "vexmain/shell/TDialogFactory.h"
+#include "vexmain/shell/wizardlook.h"
 
 #include <QDialog>
 #include <QString>
@@ -104,6 +105,7 @@ protected:
 
 private:
     void ShowPage(int Index);
+    TWizardPages Steps;
     QLineEdit* TextField(int Value) const;
 
     bool OkFlag = false;
