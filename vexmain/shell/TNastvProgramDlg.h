@@ -53,6 +53,11 @@ public:
     void AddGridRow(TRateGrid& Rates);    // "Přidat": a row of today's date
     void EditGridRow(TRateGrid& Rates);   // "Editovat": the current cell
     void DeleteGridRow(TRateGrid& Rates); // "Smazat", after asking
+    // The data root and users of the program kind chosen in ComboBox4.
+    void ShowAccountingKind();
+    // Stores the changed data roots (existing folders) and the user typed (the password as its
+    // salted hash); false, after telling why, when one cannot be stored.
+    bool SaveAccountingLink();
     void UpdateProxyFields();
     void UpdateDataDirField();
 
@@ -74,6 +79,8 @@ public:
 
     // The colour dialog of the colour buttons; an invalid colour when it is cancelled.
     std::function<QColor(const QColor& initial)> ChooseColour;
+    // The folder dialog of "..."; empty when it is cancelled.
+    std::function<QString(const QString& start)> ChooseFolder;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* Panel1 = nullptr;
@@ -116,6 +123,13 @@ public:
     // "Fakturace"
     QSpinBox* SpinEdit1 = nullptr; // the reduced VAT rate
     QSpinBox* SpinEdit2 = nullptr; // the standard VAT rate
+    // The accounting program's tool library: data root and users per program kind.
+    QComboBox* ComboBox4 = nullptr; // "Program": Money S3 (2), Money 2000SE (1)
+    QLineEdit* Edit7 = nullptr;     // "Adresář s agendami"
+    QPushButton* Button14 = nullptr;
+    QLabel* Label17 = nullptr;  // the configured users
+    QLineEdit* Edit8 = nullptr; // "Uživatel"
+    QLineEdit* Edit9 = nullptr; // "Heslo", masked
 
     QPushButton* Button2 = nullptr; // "Ok"
     QPushButton* Button1 = nullptr; // "Storno"
@@ -131,4 +145,6 @@ private:
 
     TInOutManager* InOut;
     bool OkFlag = false;
+    QString AccountingRoots[3]; // by kind 1 and 2
+    int ShownKind = 0;
 };
