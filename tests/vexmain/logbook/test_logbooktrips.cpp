@@ -243,6 +243,22 @@ TEST_F(TripsTest, ATripTakesTheVehiclesPricePerKmAndIsPricedByItsKm)
     EXPECT_EQ(doubles.Waybills[0].Texts[waybill::PriceKm], QStringLiteral("15"));
 }
 
+TEST_F(TripsTest, OnlyAPrivateVehiclesTripGetsTheCompensation)
+{
+    for (int owner : {1, 0}) {
+        exec(QStringLiteral("UPDATE cars SET vlastnik = %1 WHERE klic = 7").arg(owner));
+        select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
+        select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+        ASSERT_EQ(trips->ComboBox1->currentText(),
+                  owner == 1 ? QStringLiteral("Soukromé") : QStringLiteral("Firemní"));
+        doubles.OnTrip = [](TTripArgs&) { return false; };
+        doubles.Trips.clear();
+        trips->SpeedButton2->trigger();
+        ASSERT_EQ(doubles.Trips.size(), 1u);
+        EXPECT_EQ(doubles.Trips[0].CompensationApplies, owner == 1) << owner;
+    }
+}
+
 TEST_F(TripsTest, CopyStartsWhereTheVehiclesLastTripEndedWhateverTheListShows)
 {
     trip(12, 200, 260, QStringLiteral("2024-03-04"), QStringLiteral("cislo, trasa, driver, cenakm"),
