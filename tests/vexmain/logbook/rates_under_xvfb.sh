@@ -100,15 +100,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   focused Password
   typein "tajné"
   press Ok
-  await choice "Výběr agendy"
-  press Agendas 40 10
-  until_probe text "Doprava"
-  press Years 40 10
-  until_probe text "ROK.2024"
-  press Ok
-  gone "Výběr agendy"
-  active "Průvodce fakturací"
-  until_probe shows Edit14 ROK.2024/
+  choose_agenda "Doprava" "ROK.2024"
   next "Faktura a její náležitosti..."
   next "Dokončení fakturace..."
   # the amounts on the last page (three lines: a picture shows them)
