@@ -963,35 +963,48 @@ void TNastvProgramDlg::ShowAccountingKind()
     Edit9->clear();
 }
 
-bool TNastvProgramDlg::SaveAccountingLink()
+bool TNastvProgramDlg::RefuseAccountingLink(const QString& Text, QWidget* Field)
+{
+    PageControl1->setCurrentWidget(Field->parentWidget()->parentWidget());
+    Field->setFocus();
+    vx::win::messageBox(this, Text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+    return false;
+}
+
+bool TNastvProgramDlg::CheckAccountingLink()
 {
     using namespace vx::accounting;
     AccountingRoots[ShownKind] = Edit7->text().trimmed();
-    const auto refuse = [this](const QString& text, QWidget* field) {
-        PageControl1->setCurrentWidget(field->parentWidget()->parentWidget());
-        field->setFocus();
-        vx::win::messageBox(this, text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
-        return false;
-    };
     for (int kind : {KindMoney2000, KindMoneyS3}) {
         const QString root = AccountingRoots[kind];
         if (root == ToolsDataDir(kind))
             continue;
         if (root.isEmpty() || !QFileInfo(root).isDir()) {
             ComboBox4->setCurrentIndex(ComboBox4->findData(kind));
-            return refuse(root.isEmpty() ? QStringLiteral("Zadejte adresář s agendami účetního programu.")
-                                         : QStringLiteral("Adresář %1 neexistuje.").arg(root),
-                          Edit7);
+            return RefuseAccountingLink(root.isEmpty()
+                                            ? QStringLiteral("Zadejte adresář s agendami účetního programu.")
+                                            : QStringLiteral("Adresář %1 neexistuje.").arg(root),
+                                        Edit7);
         }
     }
     const QString user = Edit8->text().trimmed();
     if (user.isEmpty() != Edit9->text().isEmpty())
-        return user.isEmpty() ? refuse(QStringLiteral("Zadejte jméno uživatele."), Edit8)
-                              : refuse(QStringLiteral("Zadejte heslo uživatele %1.").arg(user), Edit9);
+        return user.isEmpty()
+                   ? RefuseAccountingLink(QStringLiteral("Zadejte jméno uživatele."), Edit8)
+                   : RefuseAccountingLink(QStringLiteral("Zadejte heslo uživatele %1.").arg(user), Edit9);
+    return true;
+}
+
+bool TNastvProgramDlg::SaveAccountingLink()
+{
+    using namespace vx::accounting;
+    if (!CheckAccountingLink())
+        return false;
     for (int kind : {KindMoney2000, KindMoneyS3})
         if (AccountingRoots[kind] != ToolsDataDir(kind) &&
             !SetToolsDataDir(kind, QDir::cleanPath(AccountingRoots[kind])))
-            return refuse(QStringLiteral("Nastavení propojení nelze uložit."), Edit7);
+            return RefuseAccountingLink(QStringLiteral("Nastavení propojení nelze uložit."), Edit7);
+    const QString user = Edit8->text().trimmed();
     if (!user.isEmpty()) {
         bool stored = false;
         try {
@@ -1000,7 +1013,7 @@ bool TNastvProgramDlg::SaveAccountingLink()
             // Hashing failed: nothing was stored.
         }
         if (!stored)
-            return refuse(QStringLiteral("Uživatele %1 nelze uložit.").arg(user), Edit8);
+            return RefuseAccountingLink(QStringLiteral("Uživatele %1 nelze uložit.").arg(user), Edit8);
         Edit9->clear();
     }
     return true;
@@ -1008,9 +1021,9 @@ bool TNastvProgramDlg::SaveAccountingLink()
 
 void TNastvProgramDlg::Button2Click()
 {
-    // The rate files and the accounting link first: a value that cannot be stored keeps the
-    // dialog open.
-    if (!SaveRateFiles() || !SaveAccountingLink())
+    // The rate files and the accounting link first, each checked before either is written: a
+    // value that cannot be stored keeps the dialog open.
+    if (!CheckAccountingLink() || !SaveRateFiles() || !SaveAccountingLink())
         return;
     OkFlag = true;
     close();

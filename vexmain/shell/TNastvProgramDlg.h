@@ -55,8 +55,11 @@ public:
     void DeleteGridRow(TRateGrid& Rates); // "Smazat", after asking
     // The data root and users of the program kind chosen in ComboBox4.
     void ShowAccountingKind();
-    // Stores the changed data roots (existing folders) and the user typed (the password as its
-    // salted hash); false, after telling why, when one cannot be stored.
+    // The changed data roots must be existing folders, a user typed needs a password and the
+    // other way round; false after telling why.
+    bool CheckAccountingLink();
+    // Stores what CheckAccountingLink passes: the data roots and the user typed (the password as
+    // its salted hash); false, after telling why, when one cannot be stored.
     bool SaveAccountingLink();
     void UpdateProxyFields();
     void UpdateDataDirField();
@@ -142,6 +145,7 @@ private:
     void FillAtlasList();
     void ListView1CustomDrawItem();
     void ChooseLabelColour(QLabel* label, unsigned defaultColour);
+    bool RefuseAccountingLink(const QString& Text, QWidget* Field);
 
     TInOutManager* InOut;
     bool OkFlag = false;

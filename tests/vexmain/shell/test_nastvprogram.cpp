@@ -425,6 +425,23 @@ TEST_F(ProgramSettingsDialog, RateGridsAreWrittenOnlyByOk)
     EXPECT_EQ(vx::test::readFileBytes(rates), QByteArray("<xml><rs:data>"));
 }
 
+TEST_F(ProgramSettingsDialog, ARefusedAccountingLinkWritesNoRateFile)
+{
+    const QString fuel = program.filePath("PHM.xml");
+    ASSERT_TRUE(QFile::copy(vx::test::testDataPath("recordsetxml/PHM.xml"), fuel));
+    QFile::setPermissions(fuel, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = vx::test::readFileBytes(fuel);
+    TNastvProgramDlg dialog(&io);
+    dialog.Load();
+    dialog.DBGrid2->item(0, 3)->setText("40,5");
+    dialog.Edit7->setText(program.filePath("chybí"));
+    dialog.Button2Click();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Adresář " + program.filePath("chybí") + " neexistuje.");
+    EXPECT_EQ(dialog.PageControl1->currentWidget()->objectName(), "TabSheet9");
+    EXPECT_EQ(vx::test::readFileBytes(fuel), original);
+}
+
 TEST_F(ProgramSettingsDialog, VatRatesOfTodayByDefaultAndStoredByOk)
 {
     {
