@@ -163,6 +163,10 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
     // prices.
     if (newMode || copyMode || logBook)
         TakeVehiclePricePerKm(v, Edit31 ? Edit31->text() : QString());
+    // A new trip opens with its km priced (a dropped route, a GPS trip): the waybill dialog
+    // shows the totals it is given.
+    if (newMode)
+        PriceTrip(v, v.Text(QStringLiteral("uznano")));
 
     for (;;) {
         // 5, 6. The dialog of the vehicle's kind; its values are written only on OK.

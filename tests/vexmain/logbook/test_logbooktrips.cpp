@@ -241,6 +241,15 @@ TEST_F(TripsTest, ATripTakesTheVehiclesPricePerKmAndIsPricedByItsKm)
     trips->SpeedButton2->trigger();
     ASSERT_EQ(doubles.Waybills.size(), 1u);
     EXPECT_EQ(doubles.Waybills[0].Texts[waybill::PriceKm], QStringLiteral("15"));
+    // A new waybill of a given length (a dropped route) opens with its km priced: 12 x 15.
+    doubles.OnWaybill = [](TWaybillArgs&) { return false; };
+    trips->NewTripMode = true;
+    trips->WriteTrip(QStringLiteral("12"), QString(), QString(), QString(), 1, QString());
+    trips->NewTripMode = false;
+    ASSERT_EQ(doubles.Waybills.size(), 2u);
+    EXPECT_EQ(doubles.Waybills[1].Texts[waybill::AcceptedKm], QStringLiteral("12"));
+    EXPECT_EQ(doubles.Waybills[1].Texts[waybill::TotalKm], QStringLiteral("180,00"));
+    EXPECT_EQ(doubles.Waybills[1].Texts[waybill::GrandTotal], QStringLiteral("180,00"));
 }
 
 TEST_F(TripsTest, OnlyAPrivateVehiclesTripGetsTheCompensation)
