@@ -103,6 +103,8 @@ public:
     // Plan data that differs from what was last saved, loaded or started afresh: what the save
     // question is asked for.
     bool HasUnsavedChanges() const;
+    // The plan differs from the one last saved or opened (a plan never saved always does).
+    bool DiffersFromSavedPlan() const;
     // The plan as it is now counts as saved.
     void MarkPlanSaved();
 
