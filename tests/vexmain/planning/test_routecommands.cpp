@@ -655,6 +655,40 @@ TEST_F(Commands, StopsMovedToAnotherRouteLeaveBothRoutesMeasuredForTheirNewStops
     EXPECT_TRUE(answers.calls().empty());
 }
 
+// A target that cannot be routed whole with the dropped stop (its leg fails): its length is
+// the legs that could be routed, no stale itinerary stays, and the planner is told.
+TEST_F(Commands, ARouteThatCannotBeRoutedAfterTheDropIsNamed)
+{
+    TRoute* a = route("A", 0, 0, {"a1", "a2", "a3"});
+    TRoute* b = route("B", 0, 0, {"b1", "b2"});
+    const int xs[5] = {10000, 60000, 20000, 90000, 95000};
+    int n = 0;
+    for (TRoute* r : {a, b})
+        for (TRouteStop* s : r->stops->Items()) {
+            s->idx = QString::number(xs[n++]);
+            s->idy = QStringLiteral("5000");
+        }
+    fill(); // A selected
+    window->Vechnytrasy1Click(nullptr);
+    ASSERT_FALSE(b->itinerar.isEmpty());
+    const int bBefore = b->m;
+    // a2 cannot be reached from or left for b1
+    map.FailLeg(QStringLiteral("60000"), QStringLiteral("5000"), QStringLiteral("90000"),
+                QStringLiteral("5000"));
+
+    select(window->ListView3, {a->stops->Items()[1]->id});
+    drop(window->ListView3, window->ListView2, row(window->ListView2, b->id));
+    ASSERT_EQ(firms(b->stops->Items()), QStringList({"a2", "b1", "b2"}));
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Délku a čas těchto tras se nepodařilo vypočítat:\nB"));
+    EXPECT_EQ(b->m, bBefore); // only the leg b1 to b2 could be routed
+    EXPECT_EQ(b->time1, 0.0);
+    EXPECT_TRUE(b->itinerar.isEmpty());
+    EXPECT_EQ(b->maproute, 0);
+    EXPECT_GT(a->time1, 0.0); // the source was routed whole
+    EXPECT_FALSE(a->itinerar.isEmpty());
+}
+
 TEST_F(Commands, RoutesMergeIntoTheTargetRoute)
 {
     TRoute* a = route("A", 0, 0, {"a1", "a2"});
