@@ -82,6 +82,19 @@ protected:
         }
         return r;
     }
+    // The routes' stops in order at the x of the list on the line y 5000, the lists filled and
+    // every route measured.
+    void measuredOnALine(std::initializer_list<TRoute*> routes, std::vector<int> xs)
+    {
+        size_t n = 0;
+        for (TRoute* r : routes)
+            for (TRouteStop* s : r->stops->Items()) {
+                s->idx = QString::number(xs.at(n++));
+                s->idy = QStringLiteral("5000");
+            }
+        fill();
+        window->Vechnytrasy1Click(nullptr);
+    }
     void fill()
     {
         window->FillRequestList(0);
@@ -600,15 +613,7 @@ TEST_F(Commands, StopsMovedToAnotherRouteLeaveBothRoutesMeasuredForTheirNewStops
 {
     TRoute* a = route("A", 0, 0, {"a1", "a2", "a3"});
     TRoute* b = route("B", 0, 0, {"b1"});
-    const int xs[4] = {10000, 60000, 20000, 90000};
-    int n = 0;
-    for (TRoute* r : {a, b})
-        for (TRouteStop* s : r->stops->Items()) {
-            s->idx = QString::number(xs[n++]);
-            s->idy = QStringLiteral("5000");
-        }
-    fill(); // A selected
-    window->Vechnytrasy1Click(nullptr);
+    measuredOnALine({a, b}, {10000, 60000, 20000, 90000}); // A selected
     const int aBefore = a->m;
     const int bBefore = b->m;
     ASSERT_GT(aBefore, 0);
@@ -661,15 +666,7 @@ TEST_F(Commands, ARouteThatCannotBeRoutedAfterTheDropIsNamed)
 {
     TRoute* a = route("A", 0, 0, {"a1", "a2", "a3"});
     TRoute* b = route("B", 0, 0, {"b1", "b2"});
-    const int xs[5] = {10000, 60000, 20000, 90000, 95000};
-    int n = 0;
-    for (TRoute* r : {a, b})
-        for (TRouteStop* s : r->stops->Items()) {
-            s->idx = QString::number(xs[n++]);
-            s->idy = QStringLiteral("5000");
-        }
-    fill(); // A selected
-    window->Vechnytrasy1Click(nullptr);
+    measuredOnALine({a, b}, {10000, 60000, 20000, 90000, 95000}); // A selected
     ASSERT_FALSE(b->itinerar.isEmpty());
     const int bBefore = b->m;
     // a2 cannot be reached from or left for b1
