@@ -153,6 +153,8 @@ public:
     virtual ~IReadRozvozDlg() = default;
     virtual void SetOpenMode() = 0;
     virtual void SetSaveMode() = 0;
+    // The day the name of a new plan suggests in save mode (an invalid day: today).
+    virtual void SetSaveDay(const QDate&) {}
     virtual void SetMonth(int month) = 0; // its month list ComboBox1
     virtual void FillList(int month, int other) = 0;
     virtual int Exec() = 0;

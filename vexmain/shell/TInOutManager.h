@@ -270,7 +270,8 @@ public:
                                 QString& r1, QString& r2);
     void ShowWebUpdateDialog();
     int ShowOpenDistributionDialog();
-    int ShowSaveDistributionDialog();
+    // Day: the plan's delivery day, which the name of a new plan suggests (invalid: today).
+    int ShowSaveDistributionDialog(const QDate& day = QDate());
     void ShowMapLayerSettings();
     void ShowProgramSettings();
     void ShowPrintDialog(const QString& kind, const QString& t1, const QString& t2, const QString& t3,

@@ -197,12 +197,13 @@ int TInOutManager::ShowOpenDistributionDialog()
     return dialog->Result();
 }
 
-int TInOutManager::ShowSaveDistributionDialog()
+int TInOutManager::ShowSaveDistributionDialog(const QDate& day)
 {
     auto dialog = DialogFactory().CreateReadRozvozDlg();
     if (!dialog)
         return 0;
     dialog->SetSaveMode();
+    dialog->SetSaveDay(day);
     dialog->FillList(0, 0);
     dialog->Exec();
     return dialog->Result();
