@@ -230,13 +230,16 @@ void TInOutManager::ShowProgramSettings()
 }
 
 void TInOutManager::ShowPrintDialog(const QString& kind, const QString& t1, const QString& t2,
-                                    const QString& t3, const QString& t4)
+                                    const QString& t3, const QString& t4,
+                                    const std::optional<TPrintListOrder>& listOrder)
 {
     auto dialog = DialogFactory().CreatePrintNewDlg();
     if (!dialog) {
         vx::shell::ShowNotAvailable();
         return;
     }
+    if (listOrder)
+        dialog->SetListOrder(*listOrder);
     if (dialog->Prepare(kind, t1, t2, t3, t4))
         dialog->Exec();
 }
