@@ -98,6 +98,11 @@ public:
     QString podminkafa;        // the condition on the target rows, the date macro replaced
     bool smazatfa = false;     // delete the definition's documents that the run did not write
     TObecList* Obce = nullptr; // the shared municipality list, not owned
+    // The documents (top-level rows of `fa`) the last run wrote; -1 when it wrote into no `fa`.
+    // A document that the pair gives no delivery address (no town, postcode or outside address
+    // key, where it writes one of them) is not written: it is no request (the carrier's own
+    // invoice read back from the accounting program, for one).
+    int DocumentsRead = -1;
 
 private:
     struct TRunState;

@@ -421,6 +421,7 @@ struct TInportDB::TRunState {
     QSet<QString> cleared;
     QStringList warnings;
     int warningCount = 0;
+    int documents = -1; // the documents written; -1 while no pair writes `fa`
 
     TPairPlan* PlanOf(const TTabulka* pair) const
     {
@@ -632,6 +633,7 @@ void TInportDB::RunExchange(int key)
         }
     }
 
+    DocumentsRead = -1;
     Run = std::make_unique<TRunState>();
     Run->key = key;
     Run->source = source;
@@ -671,6 +673,11 @@ void TInportDB::RunExchange(int key)
         errorBox(QStringLiteral("Přenos dat proběhl, ale některé hodnoty nebylo možné přenést (%1):\n")
                      .arg(Run->warningCount) +
                  shown.join(QLatin1Char('\n')));
+    }
+    if (failure.isEmpty() && Run->documents >= 0) {
+        DocumentsRead = Run->documents;
+        if (TInOutManager* controller = MainManager->GetInOutManager())
+            controller->SetStatusText(0, QStringLiteral("Načteno %1 dokladů").arg(DocumentsRead));
     }
     Run.reset();
 }
@@ -857,6 +864,8 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
     const QString sourceHandle = QStringLiteral("Z") + QString::number(HandleCounter++);
     const QString targetHandle = QStringLiteral("D") + QString::number(HandleCounter++);
     const bool topLevel = parentKey == 0;
+    if (topLevel && plan->fa)
+        Run->documents = std::max(Run->documents, 0);
     const QString keyText = QString::number(key);
     const QString condition = podminkafa.trimmed().isEmpty()
                                   ? QString()
@@ -942,6 +951,22 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
     const int idinex = column(QStringLiteral("idinex"));
     const int idfa = plan->setIdfa ? column(QStringLiteral("idfa")) : -1;
     const int kesmazani = column(QStringLiteral("kesmazani"));
+    // A document's delivery address: its town, postcode or the outside key of its address; the
+    // rule holds only where the pair writes one of them.
+    std::vector<int> address;
+    for (const char* name : {"obec", "psc", "idexad"})
+        if (const int c = column(QString::fromLatin1(name));
+            c >= 0 && std::find(to.begin(), to.end(), c) != to.end())
+            address.push_back(c);
+    const auto withoutAddress = [&] {
+        if (address.empty())
+            return false;
+        for (int c : {column(QStringLiteral("obec")), column(QStringLiteral("psc")),
+                      column(QStringLiteral("idexad"))})
+            if (c >= 0 && !valueText(d->value(c)).trimmed().isEmpty())
+                return false;
+        return true;
+    };
     const bool match = topLevel && zpusob == 2;
     const int matchField = match ? column(plan->matchTarget) : -1;
     MatchIndex index;
@@ -1034,6 +1059,11 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
                 write(column(QStringLiteral("y")), y);
             }
         }
+        const bool document = topLevel && plan->fa;
+        if (document && withoutAddress()) {
+            d->cancel();
+            continue;
+        }
         write(idinex, key);
         if (topLevel && smazatfa && plan->fa)
             write(kesmazani, 0);
@@ -1046,6 +1076,8 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
             throw RunFailure{
                 QStringLiteral("Záznam tabulky %1 nelze zapsat: %2").arg(plan->target, e.message())};
         }
+        if (document)
+            ++Run->documents;
         const int rowKey = d->value(klic).toInt();
         if (rowKey == 0)
             throw RunFailure{

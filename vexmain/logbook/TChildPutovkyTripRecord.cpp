@@ -98,7 +98,7 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
     const bool countKm = Ticked(CheckBox5), countHours = Ticked(CheckBox6), countVolume = Ticked(CheckBox7);
     const QString consumption = Edit8 ? Edit8->text() : QString();
     const QString priceSource = Ticked(CheckBox10) ? QStringLiteral("0") : QStringLiteral("1");
-    const bool privateVehicle = ComboBox1 && ComboBox1->currentText() == QLatin1String("Soukromé");
+    const bool privateVehicle = ComboBox1 && ComboBox1->currentText() == QStringLiteral("Soukromé");
     const int vehicleKind = VehicleKindFromText(ComboBox5 ? ComboBox5->currentText() : QString());
     const int fuelKind = FuelKindFromText(ComboBox4 ? ComboBox4->currentText() : QString());
 
@@ -163,6 +163,10 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
     // prices.
     if (newMode || copyMode || logBook)
         TakeVehiclePricePerKm(v, Edit31 ? Edit31->text() : QString());
+    // A new trip opens with its km priced (a dropped route, a GPS trip): the waybill dialog
+    // shows the totals it is given.
+    if (newMode)
+        PriceTrip(v, v.Text(QStringLiteral("uznano")));
 
     for (;;) {
         // 5, 6. The dialog of the vehicle's kind; its values are written only on OK.

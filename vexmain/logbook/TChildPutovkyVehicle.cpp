@@ -528,6 +528,8 @@ void TChildPutovky::Uloit1Click(QObject*)
                             vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
     TreeView1Change(node);
     VehicleChanged = false;
+    if (TInOutManager* io = InOut())
+        io->SetStatusText(0, QStringLiteral("Vozidlo %1 bylo uloženo.").arg(Edit1->text()));
 }
 
 // ---------------------------------------------------------------------------------------------

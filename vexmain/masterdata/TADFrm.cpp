@@ -471,6 +471,7 @@ void TADFrm::FillList()
         });
     }
     ListView1->addTopLevelItems(rows);
+    ListSorted = false;
     ListView1->setEnabled(true);
     ListView1->setUpdatesEnabled(true);
 
@@ -680,6 +681,7 @@ void TADFrm::ListView1ColumnClick(int Column)
     else
         SortState.Column = Column;
     ListView1->SortByColumn(SortState.Column, SortState.Descending);
+    ListSorted = true;
 }
 
 void TADFrm::EnableAgendaLinks(bool Enabled)
@@ -713,7 +715,18 @@ void TADFrm::Tisk1Click(QObject* Sender)
         return;
     const TAgendaRow* row = CurrentRow();
     const QString filter = row ? QStringLiteral("klic=") + QString::number(row->Key()) : QString();
-    io->ShowPrintDialog(QStringLiteral("Adresar"), filter, QString(), QString(), QString());
+    io->ShowPrintDialog(QStringLiteral("Adresar"), filter, QString(), QString(), QString(), PrintOrder());
+}
+
+TPrintListOrder TADFrm::PrintOrder() const
+{
+    // The list's columns are these fields of adf.
+    static const std::array<const char*, 4> fields{"firma", "ulice", "obec", "psc"};
+    TPrintListOrder order{QStringLiteral("adf"), QString()};
+    if (ListSorted && SortState.Column >= 0 && SortState.Column < int(fields.size()))
+        order.Fields = QString::fromLatin1(fields[size_t(SortState.Column)]) +
+                       (SortState.Descending ? QStringLiteral(" DESC") : QString());
+    return order;
 }
 
 bool TADFrm::IsMailAddress(const QString& Text)

@@ -10,6 +10,7 @@
 #include "vexmain/mainform/agendacommands.h"
 #include "vexmain/masterdata/TAgendaForm.h"
 #include "vexmain/masterdata/lookupdataset.h"
+#include "vexmain/shell/TDialogFactory.h"
 
 #include <array>
 #include <memory>
@@ -100,6 +101,10 @@ public:
     QString Filter;
     // The sorted column and direction, kept for the run of the program.
     static TListSortState SortState;
+    // The list stands in SortState's order: sorted by a column click since it was filled.
+    bool ListSorted = false;
+    // The order the list shows adf in, for printing it.
+    TPrintListOrder PrintOrder() const;
 
     // ---- Components ----
     QTabWidget* PageControl1 = nullptr;

@@ -396,11 +396,7 @@ void TMDIChild::CalculateItineraries(bool All, bool Draw)
     }
     if (KartoviControl1)
         KartoviControl1->SetZoom(1000);
-    if (!unmeasured.isEmpty())
-        vx::win::messageBox(this,
-                            QStringLiteral("Délku a čas těchto tras se nepodařilo vypočítat:\n") +
-                                unmeasured.join(QLatin1Char('\n')),
-                            vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONWARNING);
+    ReportUnmeasuredRoutes(unmeasured);
 }
 
 bool TMDIChild::MeasureRoute(TRoute* Route)

@@ -20,6 +20,7 @@
 #include "platform/report/engine/CompositeReport.h"
 #include "platform/report/engine/ReportData.h"
 #include "platform/report/engine/ReportRunner.h"
+#include "platform/text/CzechText.h"
 #include "platform/win/MessageBox.h"
 
 #include <QComboBox>
@@ -293,6 +294,10 @@ bool TPrintNewDlg::PrintLayout(const TCatalogueEntry& Entry, bool Preview)
                 ds.SetFilter(TableFilter(*restriction, table->TableName()));
                 ds.SetFiltered(true);
             }
+            // A list of the caller's table comes in the order the window shows.
+            if (Entry.T3 == 1 && Entry.T6 == WholeTableList && ListOrder &&
+                vx::text::equalsNoCase(table->TableName(), ListOrder->Table))
+                table->SetTextProperty("IndexFieldNames", ListOrder->Fields);
             if (!ds.Open())
                 return false;
             continue;

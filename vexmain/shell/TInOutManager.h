@@ -270,11 +270,13 @@ public:
                                 QString& r1, QString& r2);
     void ShowWebUpdateDialog();
     int ShowOpenDistributionDialog();
-    int ShowSaveDistributionDialog();
+    // Day: the plan's delivery day, which the name of a new plan suggests (invalid: today).
+    int ShowSaveDistributionDialog(const QDate& day = QDate());
     void ShowMapLayerSettings();
     void ShowProgramSettings();
+    // A list window passes the order it shows its table in (TDialogFactory.h).
     void ShowPrintDialog(const QString& kind, const QString& t1, const QString& t2, const QString& t3,
-                         const QString& t4);
+                         const QString& t4, const std::optional<TPrintListOrder>& listOrder = std::nullopt);
     // The program has a print dialog (its factory makes one).
     bool IsPrintDialogAvailable();
     void ShowTablePropertiesDialog(int a, const QString& t1, const QString& t2, int b, const QString& t3,

@@ -197,12 +197,13 @@ int TInOutManager::ShowOpenDistributionDialog()
     return dialog->Result();
 }
 
-int TInOutManager::ShowSaveDistributionDialog()
+int TInOutManager::ShowSaveDistributionDialog(const QDate& day)
 {
     auto dialog = DialogFactory().CreateReadRozvozDlg();
     if (!dialog)
         return 0;
     dialog->SetSaveMode();
+    dialog->SetSaveDay(day);
     dialog->FillList(0, 0);
     dialog->Exec();
     return dialog->Result();
@@ -229,13 +230,16 @@ void TInOutManager::ShowProgramSettings()
 }
 
 void TInOutManager::ShowPrintDialog(const QString& kind, const QString& t1, const QString& t2,
-                                    const QString& t3, const QString& t4)
+                                    const QString& t3, const QString& t4,
+                                    const std::optional<TPrintListOrder>& listOrder)
 {
     auto dialog = DialogFactory().CreatePrintNewDlg();
     if (!dialog) {
         vx::shell::ShowNotAvailable();
         return;
     }
+    if (listOrder)
+        dialog->SetListOrder(*listOrder);
     if (dialog->Prepare(kind, t1, t2, t3, t4))
         dialog->Exec();
 }

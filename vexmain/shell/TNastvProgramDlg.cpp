@@ -9,6 +9,8 @@
 #include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/wizardlook.h"
 
+#include "platform/accounting/MnTools.h"
+#include "platform/accounting/ToolsSettings.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/RecordsetXml.h"
 #include "platform/registry/Registry.h"
@@ -20,6 +22,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -40,6 +43,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -539,10 +543,55 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
         auto* form = new QFormLayout(vat);
         form->addRow(QStringLiteral("Snížená sazba"), SpinEdit1);
         form->addRow(QStringLiteral("Základní sazba"), SpinEdit2);
+        auto* link = new QGroupBox(QStringLiteral(" Propojení s účetním programem "), page);
+        link->setObjectName(QStringLiteral("GroupBox4"));
+        ComboBox4 = new QComboBox(link);
+        ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
+        ComboBox4->addItem(QStringLiteral("Money S3"), vx::accounting::KindMoneyS3);
+        ComboBox4->addItem(QStringLiteral("Money 2000SE"), vx::accounting::KindMoney2000);
+        Edit7 = new QLineEdit(link);
+        Edit7->setObjectName(QStringLiteral("Edit7"));
+        Button14 = new QPushButton(QStringLiteral("..."), link);
+        Button14->setObjectName(QStringLiteral("Button14"));
+        Button14->setAutoDefault(false);
+        Button14->setFixedWidth(32);
+        Label17 = new QLabel(link);
+        Label17->setObjectName(QStringLiteral("Label17"));
+        Label17->setWordWrap(true);
+        Edit8 = new QLineEdit(link);
+        Edit8->setObjectName(QStringLiteral("Edit8"));
+        Edit9 = new QLineEdit(link);
+        Edit9->setObjectName(QStringLiteral("Edit9"));
+        Edit9->setEchoMode(QLineEdit::Password);
+        auto* root = new QHBoxLayout;
+        root->addWidget(Edit7, 1);
+        root->addWidget(Button14);
+        auto* linkForm = new QFormLayout(link);
+        linkForm->addRow(QStringLiteral("Program"), ComboBox4);
+        linkForm->addRow(QStringLiteral("Adresář s agendami"), root);
+        linkForm->addRow(QStringLiteral("Uživatelé"), Label17);
+        linkForm->addRow(QStringLiteral("Uživatel"), Edit8);
+        linkForm->addRow(QStringLiteral("Heslo"), Edit9);
+        linkForm->addRow(WrappedLabel(QStringLiteral("Label18"),
+                                      QStringLiteral("Zadaný uživatel se přidá, nebo se mu změní heslo; bez "
+                                                     "uživatelů se do účetního programu nepřihlašuje."),
+                                      link));
         auto* layout = new QVBoxLayout(page);
         layout->addWidget(vat);
+        layout->addWidget(link);
         layout->addStretch(1);
         PageControl1->addTab(page, QStringLiteral("Fakturace"));
+        ChooseFolder = [this](const QString& start) {
+            return QFileDialog::getExistingDirectory(this, QStringLiteral("Adresář s agendami"), start,
+                                                     QFileDialog::DontUseNativeDialog |
+                                                         QFileDialog::ShowDirsOnly);
+        };
+        connect(ComboBox4, &QComboBox::currentIndexChanged, this, [this] { ShowAccountingKind(); });
+        connect(Button14, &QPushButton::clicked, this, [this] {
+            const QString chosen = ChooseFolder(Edit7->text());
+            if (!chosen.isEmpty())
+                Edit7->setText(QDir::toNativeSeparators(chosen));
+        });
     }
 
     // 10 "Webové adresy"
@@ -557,7 +606,7 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
             form->addRow(QString::fromUtf8(WebPages[i].Caption), WebEdits[i]);
         }
         auto* layout = new QVBoxLayout(page);
-        layout->addWidget(WrappedLabel(QStringLiteral("Label17"),
+        layout->addWidget(WrappedLabel(QStringLiteral("Label19"),
                                        QStringLiteral("Adresy webových stránek, které otevírají tlačítka "
                                                       "infoplochy a nabídka Nápověda. Prázdná adresa "
                                                       "tlačítko i položku nabídky vypne."),
@@ -649,6 +698,10 @@ void TNastvProgramDlg::Load()
     const TVatRates vat = ReadVatRates();
     SpinEdit1->setValue(vat.Reduced);
     SpinEdit2->setValue(vat.Standard);
+    for (int kind : {vx::accounting::KindMoney2000, vx::accounting::KindMoneyS3})
+        AccountingRoots[kind] = vx::accounting::ToolsDataDir(kind);
+    ShownKind = 0;
+    ShowAccountingKind();
     UpdateDataDirField();
     for (size_t i = 0; i < WebPages.size(); ++i)
         WebEdits[i]->setText(vx::shell::ProgramWebAddress(WebPages[i].Page));
@@ -924,10 +977,80 @@ void TNastvProgramDlg::ListView1CustomDrawItem()
         PaintListRow(ListView1->topLevelItem(row), row);
 }
 
+void TNastvProgramDlg::ShowAccountingKind()
+{
+    if (ShownKind != 0)
+        AccountingRoots[ShownKind] = Edit7->text().trimmed();
+    ShownKind = ComboBox4->currentData().toInt();
+    Edit7->setText(AccountingRoots[ShownKind]);
+    const QStringList users = vx::accounting::ToolsUsers(ShownKind);
+    Label17->setText(users.isEmpty() ? QStringLiteral("(žádní)") : users.join(QStringLiteral(", ")));
+    // A name and password typed belong to the program they were typed for.
+    Edit8->clear();
+    Edit9->clear();
+}
+
+bool TNastvProgramDlg::RefuseAccountingLink(const QString& Text, QWidget* Field)
+{
+    PageControl1->setCurrentWidget(Field->parentWidget()->parentWidget());
+    Field->setFocus();
+    vx::win::messageBox(this, Text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+    return false;
+}
+
+bool TNastvProgramDlg::CheckAccountingLink()
+{
+    using namespace vx::accounting;
+    AccountingRoots[ShownKind] = Edit7->text().trimmed();
+    for (int kind : {KindMoney2000, KindMoneyS3}) {
+        const QString root = AccountingRoots[kind];
+        if (root == ToolsDataDir(kind))
+            continue;
+        if (root.isEmpty() || !QFileInfo(root).isDir()) {
+            ComboBox4->setCurrentIndex(ComboBox4->findData(kind));
+            return RefuseAccountingLink(root.isEmpty()
+                                            ? QStringLiteral("Zadejte adresář s agendami účetního programu.")
+                                            : QStringLiteral("Adresář %1 neexistuje.").arg(root),
+                                        Edit7);
+        }
+    }
+    const QString user = Edit8->text().trimmed();
+    if (user.isEmpty() != Edit9->text().isEmpty())
+        return user.isEmpty()
+                   ? RefuseAccountingLink(QStringLiteral("Zadejte jméno uživatele."), Edit8)
+                   : RefuseAccountingLink(QStringLiteral("Zadejte heslo uživatele %1.").arg(user), Edit9);
+    return true;
+}
+
+bool TNastvProgramDlg::SaveAccountingLink()
+{
+    using namespace vx::accounting;
+    if (!CheckAccountingLink())
+        return false;
+    for (int kind : {KindMoney2000, KindMoneyS3})
+        if (AccountingRoots[kind] != ToolsDataDir(kind) &&
+            !SetToolsDataDir(kind, QDir::cleanPath(AccountingRoots[kind])))
+            return RefuseAccountingLink(QStringLiteral("Nastavení propojení nelze uložit."), Edit7);
+    const QString user = Edit8->text().trimmed();
+    if (!user.isEmpty()) {
+        bool stored = false;
+        try {
+            stored = SetToolsUser(ShownKind, user, Edit9->text());
+        } catch (const std::runtime_error&) {
+            // Hashing failed: nothing was stored.
+        }
+        if (!stored)
+            return RefuseAccountingLink(QStringLiteral("Uživatele %1 nelze uložit.").arg(user), Edit8);
+        Edit9->clear();
+    }
+    return true;
+}
+
 void TNastvProgramDlg::Button2Click()
 {
-    // The rate files first: a cell that cannot be read keeps the dialog open.
-    if (!SaveRateFiles())
+    // The rate files and the accounting link first, each checked before either is written: a
+    // value that cannot be stored keeps the dialog open.
+    if (!CheckAccountingLink() || !SaveRateFiles() || !SaveAccountingLink())
         return;
     for (QLineEdit* edit : WebEdits) {
         const QString text = edit->text().trimmed();

@@ -56,6 +56,14 @@ public:
     void AddGridRow(TRateGrid& Rates);    // "Přidat": a row of today's date
     void EditGridRow(TRateGrid& Rates);   // "Editovat": the current cell
     void DeleteGridRow(TRateGrid& Rates); // "Smazat", after asking
+    // The data root and users of the program kind chosen in ComboBox4.
+    void ShowAccountingKind();
+    // The changed data roots must be existing folders, a user typed needs a password and the
+    // other way round; false after telling why.
+    bool CheckAccountingLink();
+    // Stores what CheckAccountingLink passes: the data roots and the user typed (the password as
+    // its salted hash); false, after telling why, when one cannot be stored.
+    bool SaveAccountingLink();
     void UpdateProxyFields();
     void UpdateDataDirField();
 
@@ -77,6 +85,8 @@ public:
 
     // The colour dialog of the colour buttons; an invalid colour when it is cancelled.
     std::function<QColor(const QColor& initial)> ChooseColour;
+    // The folder dialog of "..."; empty when it is cancelled.
+    std::function<QString(const QString& start)> ChooseFolder;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* Panel1 = nullptr;
@@ -132,6 +142,13 @@ public:
         {vx::shell::ProgramWebPage::RoadClosures, "Uzavírky silnic"},
     }};
     std::array<QLineEdit*, 5> WebEdits{};
+    // The accounting program's tool library: data root and users per program kind.
+    QComboBox* ComboBox4 = nullptr; // "Program": Money S3 (2), Money 2000SE (1)
+    QLineEdit* Edit7 = nullptr;     // "Adresář s agendami"
+    QPushButton* Button14 = nullptr;
+    QLabel* Label17 = nullptr;  // the configured users
+    QLineEdit* Edit8 = nullptr; // "Uživatel"
+    QLineEdit* Edit9 = nullptr; // "Heslo", masked
 
     QPushButton* Button2 = nullptr; // "Ok"
     QPushButton* Button1 = nullptr; // "Storno"
@@ -144,7 +161,10 @@ private:
     void FillAtlasList();
     void ListView1CustomDrawItem();
     void ChooseLabelColour(QLabel* label, unsigned defaultColour);
+    bool RefuseAccountingLink(const QString& Text, QWidget* Field);
 
     TInOutManager* InOut;
     bool OkFlag = false;
+    QString AccountingRoots[3]; // by kind 1 and 2
+    int ShownKind = 0;
 };

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
@@ -99,14 +100,26 @@ QImage decodePicture(const QByteArray& bytes)
     return reader.read();
 }
 
+// Where a line of that width starts in its box.
+double lineLeft(const QRectF& box, double width, int align)
+{
+    return align == Qt::AlignRight     ? box.right() - width
+           : align == Qt::AlignHCenter ? box.center().x() - width / 2
+                                       : box.left();
+}
+
 struct VisibleText {
     QString Text;
     QRectF Box;
     int Align = Qt::AlignLeft;
+    // Too little of the line's height shows to read it: its strokes are drawn as shapes.
+    bool Outline = false;
 };
 
 // The characters of a line that reach into the clip, and where they stand: what is clipped
-// away is not written, so that the document holds only the text that shows.
+// away is not written, so that the document holds only the text that shows. A line cut at the
+// top or bottom of the clip stays text while the middle of its small letters shows; with less
+// of it showing the document holds its visible strokes but no text.
 VisibleText VisiblePart(const QPainter& painter, const QString& text, const QRectF& box, const QRectF& clip,
                         int align)
 {
@@ -114,14 +127,15 @@ VisibleText VisiblePart(const QPainter& painter, const QString& text, const QRec
     if (!rowShows || text.isEmpty())
         return {};
     const QFontMetricsF metrics(painter.font(), painter.device());
+    const double middle = box.top() + metrics.ascent() - metrics.xHeight() / 2;
+    if (middle < clip.top() || middle >= clip.bottom())
+        return {text, box, align, true};
     // A short text in a box inside the clip shows whole: no need to measure it.
     if (clip.left() <= box.left() && box.right() <= clip.right() &&
         double(text.size()) * metrics.maxWidth() <= box.width())
         return {text, box, align};
     const double width = metrics.horizontalAdvance(text);
-    const double left = align == Qt::AlignRight     ? box.right() - width
-                        : align == Qt::AlignHCenter ? box.center().x() - width / 2
-                                                    : box.left();
+    const double left = lineLeft(box, width, align);
     if (left >= clip.left() && left + width <= clip.right())
         return {text, box, align};
     // Each character's span from the start of the line, by grapheme clusters.
@@ -146,6 +160,18 @@ VisibleText VisiblePart(const QPainter& painter, const QString& text, const QRec
         return {};
     return {text.mid(from, to - from), QRectF(fromX, box.top(), box.right() + width - fromX, box.height()),
             Qt::AlignLeft};
+}
+
+// The line's glyphs filled as shapes where drawText would put them.
+void drawOutline(QPainter& painter, const VisibleText& shown, const QColor& color)
+{
+    const QFont font(painter.font(), painter.device());
+    const QFontMetricsF metrics(font, painter.device());
+    QPainterPath path;
+    path.addText(QPointF(lineLeft(shown.Box, metrics.horizontalAdvance(shown.Text), shown.Align),
+                         shown.Box.top() + metrics.ascent()),
+                 font, shown.Text);
+    painter.fillPath(path, color);
 }
 
 } // namespace
@@ -187,7 +213,9 @@ void PaintPage(QPainter& painter, const ReportPage& page, const QRectF& target)
                                                                : Qt::AlignLeft;
             const QRectF box = mapRect(item.Rect);
             const VisibleText shown = VisiblePart(painter, item.Text, box, mapRect(item.Clip), align);
-            if (!shown.Text.isEmpty())
+            if (shown.Outline)
+                drawOutline(painter, shown, item.Color);
+            else if (!shown.Text.isEmpty())
                 painter.drawText(shown.Box,
                                  shown.Align | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
                                  shown.Text);

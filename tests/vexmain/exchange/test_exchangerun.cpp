@@ -274,6 +274,37 @@ TEST_F(ExchangeRunTest, AppendCopiesDocumentsWithTheirItems)
         EXPECT_FALSE(Program->hasDataSet(QString::fromLatin1(handle)));
 }
 
+// A document without a delivery address (no town, no postcode) is no request: it is not written,
+// nor its items; the run counts the documents it wrote.
+TEST_F(ExchangeRunTest, DocumentsWithoutADeliveryAddressAreSkippedAndTheRestCounted)
+{
+    ASSERT_TRUE(vx::test::RunSqliteScript(
+        SourcePath,
+        QStringLiteral("insert into doklady values (4, 'Dopravce Vexlor', '', '', #3/5/2003#, 'nový');\n"
+                       "insert into doklady values (5, 'Bez obce', NULL, NULL, #3/5/2003#, 'nový');\n"
+                       "insert into doklady values (6, 'Jen PSČ', '', '60200', #3/5/2003#, 'nový');\n"
+                       "insert into doklady values (7, 'Jen obec', 'Zlín', '', #3/5/2003#, 'nový');\n"
+                       "insert into polozky values (4, 'Přeprava', 1);\n")));
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        Firm.execute(QStringLiteral("DELETE FROM fa"));
+        Firm.execute(QStringLiteral("DELETE FROM fapol"));
+        const int key = define(mode, {{QStringLiteral("nove"), 1},
+                                      {QStringLiteral("synpoleod"), QStringLiteral("cislo")},
+                                      {QStringLiteral("synpoledo"), QStringLiteral("cislo")}});
+        addDocuments(key);
+        TInportDB engine;
+        engine.LoadExchangeDefinition(key, RunDay);
+        engine.RunExchange(key);
+        EXPECT_EQ(Firm.rows(QStringLiteral("select cislo from fa order by klic")),
+                  (QStringList{"1", "2", "3", "6", "7"}));
+        EXPECT_EQ(Firm.rows(QStringLiteral("select count(*) from fapol where text1 = 'Přeprava'")),
+                  QStringList{"0"});
+        EXPECT_EQ(engine.DocumentsRead, 5);
+    }
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
 TEST_F(ExchangeRunTest, RefillClearsEveryTargetOnceBeforeItsFirstPair)
 {
     const int key = define(0);

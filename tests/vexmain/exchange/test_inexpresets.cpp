@@ -265,7 +265,9 @@ TEST_F(Presets, ThePresetKeysStoreTheirDefinitionWithoutTheWizard)
         TInExSetingDlg wizard;
         wizard.Prepare(-4);
     }
-    EXPECT_EQ(boxTexts(), QStringList{"Knihovny k Money S3 nenalezeny"});
+    EXPECT_EQ(boxTexts(),
+              QStringList{"Knihovny k Money S3 nenalezeny\n\nPropojení s účetním programem (adresář s "
+                          "agendami a uživatele) nastavíte v Nastavení programu na stránce „Fakturace“."});
     EXPECT_EQ(lastDefinition(), before);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from imextab")).value(0),
               rows(QStringLiteral("select count(*) from imextab where idie<=%1").arg(before)).value(0));
@@ -361,7 +363,9 @@ TEST_F(Presets, TheSameFolderAddsNothingAndAChangedOneReplacesThePairsWhenAsked)
     tools.Missing = true;
     boxes.clear();
     wizard.Button9Click();
-    EXPECT_EQ(boxTexts(), QStringList{"Knihovny k Money S3 nenalezeny"});
+    EXPECT_EQ(boxTexts(),
+              QStringList{"Knihovny k Money S3 nenalezeny\n\nPropojení s účetním programem (adresář s "
+                          "agendami a uživatele) nastavíte v Nastavení programu na stránce „Fakturace“."});
     EXPECT_EQ(wizard.Label16->text(), QStringLiteral("/money/Firma3/ROK.2003/"));
     EXPECT_EQ(pairs(key).size(), 8);
     wizard.CreatedHere = false;

@@ -241,6 +241,31 @@ TEST_F(TripsTest, ATripTakesTheVehiclesPricePerKmAndIsPricedByItsKm)
     trips->SpeedButton2->trigger();
     ASSERT_EQ(doubles.Waybills.size(), 1u);
     EXPECT_EQ(doubles.Waybills[0].Texts[waybill::PriceKm], QStringLiteral("15"));
+    // A new waybill of a given length (a dropped route) opens with its km priced: 12 x 15.
+    doubles.OnWaybill = [](TWaybillArgs&) { return false; };
+    trips->NewTripMode = true;
+    trips->WriteTrip(QStringLiteral("12"), QString(), QString(), QString(), 1, QString());
+    trips->NewTripMode = false;
+    ASSERT_EQ(doubles.Waybills.size(), 2u);
+    EXPECT_EQ(doubles.Waybills[1].Texts[waybill::AcceptedKm], QStringLiteral("12"));
+    EXPECT_EQ(doubles.Waybills[1].Texts[waybill::TotalKm], QStringLiteral("180,00"));
+    EXPECT_EQ(doubles.Waybills[1].Texts[waybill::GrandTotal], QStringLiteral("180,00"));
+}
+
+TEST_F(TripsTest, OnlyAPrivateVehiclesTripGetsTheCompensation)
+{
+    for (int owner : {1, 0}) {
+        exec(QStringLiteral("UPDATE cars SET vlastnik = %1 WHERE klic = 7").arg(owner));
+        select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
+        select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+        ASSERT_EQ(trips->ComboBox1->currentText(),
+                  owner == 1 ? QStringLiteral("Soukromé") : QStringLiteral("Firemní"));
+        doubles.OnTrip = [](TTripArgs&) { return false; };
+        doubles.Trips.clear();
+        trips->SpeedButton2->trigger();
+        ASSERT_EQ(doubles.Trips.size(), 1u);
+        EXPECT_EQ(doubles.Trips[0].CompensationApplies, owner == 1) << owner;
+    }
 }
 
 TEST_F(TripsTest, CopyStartsWhereTheVehiclesLastTripEndedWhateverTheListShows)

@@ -9,6 +9,7 @@
 #include "vexmain/engine/TCarList.h"
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/mainform/TStatusBar.h"
 #include "vexmain/planning/TMDIChild.h"
 
 #include "platform/win/MessageBox.h"
@@ -83,6 +84,7 @@ TEST_F(VehicleRegisterTest, NewVehicleFromTheMenuSavedTwice)
     EXPECT_TRUE(trips->SpeedButton44->isEnabled());
     EXPECT_EQ(rows(QStringLiteral("select idcar,typo,objem from carobjem")),
               QStringList{QStringLiteral("%1|m3|2.5").arg(key)});
+    EXPECT_EQ(form->StatusBar->PanelText(0), QStringLiteral("Vozidlo 1A2 3456 bylo uloženo."));
 
     // A second save edits the same row.
     trips->Edit8->setText(QStringLiteral("6.5"));
@@ -372,7 +374,9 @@ TEST_F(VehicleRegisterTest, SavesThatWriteNothing)
     // A text longer than its column.
     trips->SelectNode(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
     trips->Edit2->setText(QString(51, QLatin1Char('A')));
+    form->SetStatusPanelText(0, QString());
     trips->Uloit1Click(nullptr);
+    EXPECT_EQ(form->StatusBar->PanelText(0), QString()); // nothing saved, nothing said there
     EXPECT_EQ(boxes(),
               QStringList{"Text v poli „Tov. značka“ je delší než 50 znaků (má jich 51). Záznam nebyl "
                           "uložen."});

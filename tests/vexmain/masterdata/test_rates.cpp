@@ -82,6 +82,30 @@ TEST_F(Rates, NoneWhereNoRowOrAnEmptyCellApplies)
     EXPECT_TRUE(boxes.calls().empty());
 }
 
+TEST_F(Rates, TheShippedFilesHoldTheDecreesFigures)
+{
+    for (const char* name : {"Sazby.xml", "PHM.xml"})
+        ASSERT_TRUE(
+            QFile::copy(vx::test::sourceFolder() + QStringLiteral("/data/") + name, program.filePath(name)));
+    const struct {
+        bool fuel;
+        const char* day;
+        int kind;
+        std::optional<double> expected;
+    } cases[] = {
+        {false, "31.12.2023", 1, std::nullopt}, {false, "1.1.2024", 1, 5.6},
+        {false, "31.12.2024", 2, 5.6},          {false, "1.1.2025", 3, 5.8},
+        {false, "10.3.2025", 1, 5.8},           {false, "10.3.2025", 0, std::nullopt},
+        {false, "10.3.2025", 4, std::nullopt},  {true, "1.1.2024", 1, 38.2},
+        {true, "31.12.2024", 5, 38.7},          {true, "10.3.2025", 1, 35.8},
+        {true, "10.3.2025", 5, 34.7},           {true, "10.3.2025", 0, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.fuel ? io.FindFuelPrice(c.day, c.kind) : io.FindMileageRate(c.day, c.kind), c.expected)
+            << (c.fuel ? "PHM " : "Sazby ") << c.day << " " << c.kind;
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
 TEST_F(Rates, FailuresGiveZero)
 {
     // Missing files: silently.

@@ -31,6 +31,31 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("minimal"));
         AtlasWindowTest::SetUp();
     }
+    // A route of the stops at the places (map x, y), 1000 g each, named after the route.
+    TRoute* routeAt(const QString& name, std::vector<std::pair<const char*, const char*>> places)
+    {
+        TRoute* route = d->CreateRoute();
+        route->name = name;
+        d->Routes.Append(route, QString::number(route->id));
+        for (const auto& [x, y] : places) {
+            TRouteStop* s = d->CreateStop();
+            s->firma = QStringLiteral("%1 %2").arg(name).arg(route->stops->Count() + 1);
+            s->g = 1000;
+            s->idx = QString::fromLatin1(x);
+            s->idy = QString::fromLatin1(y);
+            route->stops->Append(s, QString::number(s->id));
+            TDistribution::AddSums(route, s);
+        }
+        return route;
+    }
+    // The lists filled, the route selected and shown.
+    void show(const TRoute* route)
+    {
+        w->FillRequestList(0);
+        w->FillRouteList(0, 0, 0);
+        vx::test::SelectRows(w->ListView2, {route->id});
+        w->ShowRoute(vx::test::RowOf(w->ListView2, route->id), 0);
+    }
     // Presses on the list's row, moves the pointer far enough to start the list's drag, and
     // within the drag moves it onto the map's point and lets go.
     void drag(QTreeWidget* list, QTreeWidgetItem* row, QPoint onMap) { drag(list, row, surface, onMap); }
@@ -60,23 +85,9 @@ protected:
 
 TEST_F(MapDragOnTheAtlas, StopsDraggedOntoTheMapReturnToTheRequests)
 {
-    TRoute* route = d->CreateRoute();
-    route->name = QStringLiteral("Trasa 1");
-    d->Routes.Append(route, QString::number(route->id));
-    const char* const places[][2] = {{"-10149", "-14345"}, {"-7369", "-15826"}, {"-5617", "-14554"}};
-    for (const auto& place : places) {
-        TRouteStop* s = d->CreateStop();
-        s->firma = QStringLiteral("Zastávka %1").arg(route->stops->Count() + 1);
-        s->g = 1000;
-        s->idx = QString::fromLatin1(place[0]);
-        s->idy = QString::fromLatin1(place[1]);
-        route->stops->Append(s, QString::number(s->id));
-        TDistribution::AddSums(route, s);
-    }
-    w->FillRequestList(0);
-    w->FillRouteList(0, 0, 0);
-    vx::test::SelectRows(w->ListView2, {route->id});
-    w->ShowRoute(vx::test::RowOf(w->ListView2, route->id), 0);
+    TRoute* route =
+        routeAt(QStringLiteral("Trasa 1"), {{"-10149", "-14345"}, {"-7369", "-15826"}, {"-5617", "-14554"}});
+    show(route);
     const TRouteStop* second = route->stops->Items()[1];
     const QPoint onMap(surface->width() / 2, surface->height() / 2);
 
@@ -104,30 +115,10 @@ TEST_F(MapDragOnTheAtlas, StopsDraggedOntoTheMapReturnToTheRequests)
 // their new stops, as measuring every route measures them.
 TEST_F(MapDragOnTheAtlas, AStopDraggedOntoAnotherRouteLeavesBothMeasured)
 {
-    const char* const places[][3] = {{"A", "-10149", "-14345"},
-                                     {"A", "-7369", "-15826"},
-                                     {"A", "-5617", "-14554"},
-                                     {"B", "-8009", "-15625"},
-                                     {"B", "-8322", "-13712"}};
-    TRoute* routes[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        routes[i] = d->CreateRoute();
-        routes[i]->name = QString::fromLatin1(i == 0 ? "A" : "B");
-        d->Routes.Append(routes[i], QString::number(routes[i]->id));
-    }
-    for (const auto& place : places) {
-        TRoute* r = routes[place[0][0] == 'A' ? 0 : 1];
-        TRouteStop* s = d->CreateStop();
-        s->firma = r->name + QString::number(r->StopCount() + 1);
-        s->idx = QString::fromLatin1(place[1]);
-        s->idy = QString::fromLatin1(place[2]);
-        r->stops->Append(s, QString::number(s->id));
-        TDistribution::AddSums(r, s);
-    }
-    w->FillRequestList(0);
-    w->FillRouteList(0, 0, 0);
-    vx::test::SelectRows(w->ListView2, {routes[0]->id});
-    w->ShowRoute(vx::test::RowOf(w->ListView2, routes[0]->id), 0);
+    TRoute* routes[2] = {
+        routeAt(QStringLiteral("A"), {{"-10149", "-14345"}, {"-7369", "-15826"}, {"-5617", "-14554"}}),
+        routeAt(QStringLiteral("B"), {{"-8009", "-15625"}, {"-8322", "-13712"}})};
+    show(routes[0]);
     w->Vechnytrasy1Click(nullptr);
     const int before[2] = {routes[0]->m, routes[1]->m};
     const QString itineraryBefore = routes[1]->itinerar;

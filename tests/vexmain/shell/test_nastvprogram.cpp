@@ -82,6 +82,14 @@ protected:
         EXPECT_TRUE(acted);
         EXPECT_FALSE(dialog.isVisible());
     }
+    // The fixture file copied into the program folder, writable; its bytes.
+    QByteArray writableFixture(const char* name)
+    {
+        const QString path = program.filePath(name);
+        EXPECT_TRUE(QFile::copy(vx::test::testDataPath(QStringLiteral("recordsetxml/") + name), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return vx::test::readFileBytes(path);
+    }
     void storeMachine(const char* name, const QString& text)
     {
         ASSERT_TRUE(writeString(Root::LocalMachine, kSection, QString::fromLatin1(name), text));
@@ -387,9 +395,7 @@ TEST_F(ProgramSettingsDialog, RateAndFuelGridsOfTheProgramFolder)
 TEST_F(ProgramSettingsDialog, RateGridsAreWrittenOnlyByOk)
 {
     const QString fuel = program.filePath("PHM.xml");
-    ASSERT_TRUE(QFile::copy(vx::test::testDataPath("recordsetxml/PHM.xml"), fuel));
-    QFile::setPermissions(fuel, QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray original = vx::test::readFileBytes(fuel);
+    const QByteArray original = writableFixture("PHM.xml");
     {
         // "Storno" keeps the file.
         TNastvProgramDlg dialog(&io);
@@ -428,6 +434,21 @@ TEST_F(ProgramSettingsDialog, RateGridsAreWrittenOnlyByOk)
     EXPECT_TRUE(dialog.findChild<QPushButton*>("Button11")->isEnabled());
     EXPECT_TRUE(dialog.SaveRateFiles());
     EXPECT_EQ(vx::test::readFileBytes(rates), QByteArray("<xml><rs:data>"));
+}
+
+TEST_F(ProgramSettingsDialog, ARefusedAccountingLinkWritesNoRateFile)
+{
+    const QString fuel = program.filePath("PHM.xml");
+    const QByteArray original = writableFixture("PHM.xml");
+    TNastvProgramDlg dialog(&io);
+    dialog.Load();
+    dialog.DBGrid2->item(0, 3)->setText("40,5");
+    dialog.Edit7->setText(program.filePath("chybí"));
+    dialog.Button2Click();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Adresář " + program.filePath("chybí") + " neexistuje.");
+    EXPECT_EQ(dialog.PageControl1->currentWidget()->objectName(), "TabSheet9");
+    EXPECT_EQ(vx::test::readFileBytes(fuel), original);
 }
 
 TEST_F(ProgramSettingsDialog, VatRatesOfTodayByDefaultAndStoredByOk)
