@@ -105,16 +105,8 @@ TInExSetingDlg::TInExSetingDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("InExSetingDlg"));
     setWindowTitle(QStringLiteral("Nastavení výměny dat"));
-    const TWizardFrame frame = BuildWizardFrame(this, QString::fromUtf8(PageHeadings[0]));
-    Panel2 = frame.Panel2;
-    Image1 = frame.Image1;
-    Label1 = frame.Label1;
-    Button2 = frame.Button2;
-    Button1 = frame.Button1;
-    Steps = BuildWizardPages(this, frame, PageHeadings, PageNames);
-    Button3 = Steps.Button3;
-    PageControl1 = Steps.PageControl1;
-    const std::vector<QWidget*>& pages = Steps.Pages;
+    BuildWizard(this, *this, PageHeadings, PageNames);
+    const std::vector<QWidget*>& pages = Pages;
 
     {
         QWidget* page = pages[0];
@@ -402,16 +394,6 @@ void TInExSetingDlg::Prepare(int key)
     ShowPage(0);
 }
 
-int TInExSetingDlg::ActivePage() const
-{
-    return PageControl1->currentIndex();
-}
-
-void TInExSetingDlg::ShowPage(int page)
-{
-    Steps.Show(page);
-}
-
 bool TInExSetingDlg::SkipsTablePairs() const
 {
     if (!RadioButton6->isChecked() || Label16->text().isEmpty())
@@ -424,7 +406,7 @@ bool TInExSetingDlg::SkipsTablePairs() const
 
 void TInExSetingDlg::Button2Click()
 {
-    if (Steps.Finishing()) {
+    if (Finishing()) {
         if (!SaveDefinition())
             return;
         CreatedHere = false;

@@ -29,7 +29,7 @@ namespace vx::exchange {
 struct TDefinitionTablePair;
 }
 
-class TInExSetingDlg : public QDialog, public IInExSetingDlg {
+class TInExSetingDlg : public QDialog, public TWizard, public IInExSetingDlg {
 public:
     explicit TInExSetingDlg(QWidget* Owner = nullptr);
     ~TInExSetingDlg() override;
@@ -76,8 +76,6 @@ public:
     bool DeleteDefinitionRow(int key);
     void EnableSourceControls(int kind);
 
-    // The page shown (0 to 5).
-    int ActivePage() const;
     // The connection text of the connection-string source, whole (Edit6 shows it with the
     // password masked).
     QString ConnectionText() const { return ConnectionString; }
@@ -124,10 +122,6 @@ public:
     int DefinitionKey = 0;
     bool CreatedHere = false;
 
-    QWidget* Panel2 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr; // the page's heading
-    QStackedWidget* PageControl1 = nullptr;
     // Page 0.
     QLineEdit* Edit1 = nullptr;     // "Název"
     QLineEdit* Edit2 = nullptr;     // "Popis"
@@ -170,10 +164,6 @@ public:
     QLineEdit* Edit5 = nullptr;
     QCheckBox* CheckBox3 = nullptr;
     QLineEdit* Edit7 = nullptr;
-    // The buttons.
-    QPushButton* Button3 = nullptr; // "< Zpět"
-    QPushButton* Button2 = nullptr; // "Další >"
-    QPushButton* Button1 = nullptr; // "Storno"
 
     // The pair key a tree node bears (0 for none).
     static int NodeKey(const QTreeWidgetItem* node);
@@ -183,8 +173,6 @@ protected:
     void done(int Result) override;
 
 private:
-    void ShowPage(int page);
-    TWizardPages Steps;
     // Page 3 has nothing to show for an XML file or the transfer queue.
     bool SkipsTablePairs() const;
     // False, after telling the user, while the exchange right is off.

@@ -64,17 +64,9 @@ TNastaveniRekDlg::TNastaveniRekDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("NastaveniRekDlg"));
     setWindowTitle(QStringLiteral("Nastavení rekonstrukce knihy jízd"));
-    const TWizardFrame frame = BuildWizardFrame(this, QString::fromUtf8(PageHeadings[0]));
-    Panel2 = frame.Panel2;
-    Image1 = frame.Image1;
+    BuildWizard(this, *this, PageHeadings, PageNames);
     ShowMainWindowPicture(Image1);
-    Label1 = frame.Label1;
-    Button2 = frame.Button2;
-    Button1 = frame.Button1;
-    Steps = BuildWizardPages(this, frame, PageHeadings, PageNames);
-    Button3 = Steps.Button3;
-    PageControl1 = Steps.PageControl1;
-    const std::vector<QWidget*>& pages = Steps.Pages;
+    const std::vector<QWidget*>& pages = Pages;
 
     {
         auto* intro =
@@ -183,19 +175,9 @@ bool TNastaveniRekDlg::Execute(TLogBookRebuildArgs& Args)
     return true;
 }
 
-int TNastaveniRekDlg::ActivePage() const
-{
-    return PageControl1->currentIndex();
-}
-
-void TNastaveniRekDlg::ShowPage(int Index)
-{
-    Steps.Show(Index);
-}
-
 void TNastaveniRekDlg::Button2Click()
 {
-    if (Steps.Finishing()) {
+    if (Finishing()) {
         const bool anyDay =
             std::any_of(Weekdays.begin(), Weekdays.end(), [](QCheckBox* Box) { return Box->isChecked(); });
         if (!anyDay) {

@@ -17,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
-class TNastaveniRekDlg : public vx::logbook::TModalForm, public INastaveniRekDlg {
+class TNastaveniRekDlg : public vx::logbook::TModalForm, public TWizard, public INastaveniRekDlg {
 public:
     explicit TNastaveniRekDlg(QWidget* Owner = nullptr);
     ~TNastaveniRekDlg() override;
@@ -32,12 +32,7 @@ public:
     void Edit1Exit();
     void Edit2Exit();
     void Edit3Exit();
-    int ActivePage() const;
 
-    QWidget* Panel2 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr; // the page's heading
-    QStackedWidget* PageControl1 = nullptr;
     QDateEdit* DateTimePicker1 = nullptr; // "od"
     QDateEdit* DateTimePicker2 = nullptr; // "do"
     QLineEdit* Edit1 = nullptr;           // "počáteční"
@@ -45,11 +40,6 @@ public:
     std::array<QCheckBox*, 7> Weekdays{}; // CheckBox1 to CheckBox7, Monday to Sunday
     QCheckBox* CheckBox8 = nullptr;       // "Přidávat jízdy i do obsazených dnů", disabled
     QLineEdit* Edit3 = nullptr;           // "Maximální vzdálenost v jednom dni"
-    QPushButton* Button3 = nullptr;       // "< Zpět"
-    QPushButton* Button2 = nullptr;       // "Další >"
-    QPushButton* Button1 = nullptr;       // "Storno"
 
 private:
-    void ShowPage(int Index);
-    TWizardPages Steps;
 };

@@ -106,49 +106,52 @@ const QString FinishCaption = QStringLiteral("Dokončit");
 
 } // namespace
 
-TWizardPages BuildWizardPages(QDialog* dialog, const TWizardFrame& frame,
-                              std::span<const char* const> headings, std::span<const char* const> pageNames)
+TWizardFrame BuildWizard(QDialog* dialog, TWizard& wizard, std::span<const char* const> headings,
+                         std::span<const char* const> pageNames)
 {
-    TWizardPages w;
-    w.Heading = frame.Label1;
-    w.Next = frame.Button2;
-    w.Headings = headings;
-    w.Next->setText(NextCaption);
-    w.Button3 = new QPushButton(QStringLiteral("< Zpět"), dialog);
-    w.Button3->setObjectName(QStringLiteral("Button3"));
-    w.Button3->setAutoDefault(false);
-    frame.Buttons->insertWidget(1, w.Button3);
+    const TWizardFrame frame = BuildWizardFrame(dialog, QString::fromUtf8(headings[0]));
+    wizard.Panel2 = frame.Panel2;
+    wizard.Image1 = frame.Image1;
+    wizard.Label1 = frame.Label1;
+    wizard.Button2 = frame.Button2;
+    wizard.Button2->setText(NextCaption);
+    wizard.Button1 = frame.Button1;
+    wizard.Headings = headings;
+    wizard.Button3 = new QPushButton(QStringLiteral("< Zpět"), dialog);
+    wizard.Button3->setObjectName(QStringLiteral("Button3"));
+    wizard.Button3->setAutoDefault(false);
+    frame.Buttons->insertWidget(1, wizard.Button3);
 
     // Only the wizard's buttons turn the pages.
-    w.PageControl1 = new QStackedWidget(dialog);
-    w.PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    frame.Content->addWidget(w.PageControl1, 1);
+    wizard.PageControl1 = new QStackedWidget(dialog);
+    wizard.PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    frame.Content->addWidget(wizard.PageControl1, 1);
     Q_ASSERT(pageNames.size() == headings.size());
     for (size_t i = 0; i < headings.size(); ++i) {
-        auto* page = new QWidget(w.PageControl1);
+        auto* page = new QWidget(wizard.PageControl1);
         page->setObjectName(QString::fromLatin1(pageNames[i]));
-        w.PageControl1->addWidget(page);
-        w.Pages.push_back(page);
+        wizard.PageControl1->addWidget(page);
+        wizard.Pages.push_back(page);
     }
-    return w;
+    return frame;
 }
 
-void TWizardPages::Show(int index) const
-{
-    const int last = int(Headings.size()) - 1;
-    index = std::clamp(index, 0, last);
-    PageControl1->setCurrentIndex(index);
-    Heading->setText(QString::fromUtf8(Headings[size_t(index)]));
-    Button3->setEnabled(index > 0);
-    Next->setText(index == last ? FinishCaption : NextCaption);
-}
-
-int TWizardPages::Current() const
+int TWizard::ActivePage() const
 {
     return PageControl1->currentIndex();
 }
 
-bool TWizardPages::Finishing() const
+void TWizard::ShowPage(int Index) const
 {
-    return Next->text() == FinishCaption;
+    const int last = int(Headings.size()) - 1;
+    Index = std::clamp(Index, 0, last);
+    PageControl1->setCurrentIndex(Index);
+    Label1->setText(QString::fromUtf8(Headings[size_t(Index)]));
+    Button3->setEnabled(Index > 0);
+    Button2->setText(Index == last ? FinishCaption : NextCaption);
+}
+
+bool TWizard::Finishing() const
+{
+    return Button2->text() == FinishCaption;
 }

@@ -33,29 +33,34 @@ TWizardFrame BuildWizardFrame(QDialog* dialog, const QString& heading,
 
 void SetPanelColour(QWidget* panel, const QColor& colour);
 
-// The page stepping of a wizard on the frame: the pages in a stack without a tab strip
+// A wizard on the frame with its page stepping: the pages in a stack without a tab strip
 // ("PageControl1"), "< Zpět" ("Button3") before "Ok", and for the page shown its heading,
 // "< Zpět" enabled after the first page and "Ok" reading "Další >" or, on the last page,
-// "Dokončit". The headings and the page names are the dialog's own.
-struct TWizardPages {
+// "Dokončit". A wizard dialog derives from it beside its dialog class; the headings and the
+// page names are the dialog's own.
+struct TWizard {
+    QWidget* Panel2 = nullptr;
+    QLabel* Image1 = nullptr; // the side picture
+    QLabel* Label1 = nullptr; // the page's heading
     QStackedWidget* PageControl1 = nullptr;
+    std::vector<QWidget*> Pages;    // in page order
     QPushButton* Button3 = nullptr; // "< Zpět"
-    std::vector<QWidget*> Pages;
+    QPushButton* Button2 = nullptr; // "Další >" / "Dokončit"
+    QPushButton* Button1 = nullptr; // "Storno"
 
+    int ActivePage() const;
     // Shows the page (kept within the pages) with its heading and the buttons for it.
-    void Show(int index) const;
-    int Current() const;
+    void ShowPage(int Index) const;
     // "Ok" reads "Dokončit": the next click finishes the wizard.
     bool Finishing() const;
 
-    QLabel* Heading = nullptr;
-    QPushButton* Next = nullptr;
     std::span<const char* const> Headings;
 };
 
-// Adds the pages, one per heading, and "< Zpět" to the frame; "Ok" reads "Další >".
-TWizardPages BuildWizardPages(QDialog* dialog, const TWizardFrame& frame,
-                              std::span<const char* const> headings, std::span<const char* const> pageNames);
+// Lays the frame out on the dialog with a page for each heading, the first heading shown and
+// "Ok" reading "Další >"; the frame is given back for what the dialog adds to it.
+TWizardFrame BuildWizard(QDialog* dialog, TWizard& wizard, std::span<const char* const> headings,
+                         std::span<const char* const> pageNames);
 
 // A plain-text label that wraps its lines.
 QLabel* WrappedLabel(const QString& name, const QString& text, QWidget* parent);

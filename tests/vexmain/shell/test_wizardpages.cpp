@@ -20,11 +20,15 @@ const char* const Names[] = {"TabSheet1", "TabSheet2", "TabSheet3"};
 TEST(WizardPages, BuildsThePagesAndTheBackButton)
 {
     QDialog dialog;
-    const TWizardFrame frame = BuildWizardFrame(&dialog, QString::fromUtf8(Headings[0]));
-    const TWizardPages pages = BuildWizardPages(&dialog, frame, Headings, Names);
+    TWizard pages;
+    const TWizardFrame frame = BuildWizard(&dialog, pages, Headings, Names);
+    EXPECT_EQ(pages.Label1->text(), QString::fromUtf8(Headings[0]));
+    EXPECT_EQ(pages.Button2, frame.Button2);
     ASSERT_EQ(pages.PageControl1->count(), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(pages.PageControl1->widget(i)->objectName(), QString::fromLatin1(Names[i]));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pages.PageControl1->widget(i), pages.Pages[size_t(i)]);
+        EXPECT_EQ(pages.Pages[size_t(i)]->objectName(), QString::fromLatin1(Names[i]));
+    }
     EXPECT_EQ(pages.PageControl1->objectName(), QStringLiteral("PageControl1"));
     EXPECT_EQ(pages.Button3->objectName(), QStringLiteral("Button3"));
     EXPECT_EQ(pages.Button3->text(), QStringLiteral("< Zpět"));
@@ -39,8 +43,8 @@ TEST(WizardPages, BuildsThePagesAndTheBackButton)
 TEST(WizardPages, ShowsThePageWithItsHeadingAndButtons)
 {
     QDialog dialog;
-    const TWizardFrame frame = BuildWizardFrame(&dialog, QString::fromUtf8(Headings[0]));
-    const TWizardPages pages = BuildWizardPages(&dialog, frame, Headings, Names);
+    TWizard pages;
+    const TWizardFrame frame = BuildWizard(&dialog, pages, Headings, Names);
     const struct {
         int asked;
         int shown;
@@ -52,8 +56,8 @@ TEST(WizardPages, ShowsThePageWithItsHeadingAndButtons)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
-        pages.Show(c.asked);
-        EXPECT_EQ(pages.Current(), c.shown);
+        pages.ShowPage(c.asked);
+        EXPECT_EQ(pages.ActivePage(), c.shown);
         EXPECT_EQ(frame.Label1->text(), QString::fromUtf8(Headings[c.shown]));
         EXPECT_EQ(pages.Button3->isEnabled(), c.back);
         EXPECT_EQ(frame.Button2->text(), QString::fromUtf8(c.next));

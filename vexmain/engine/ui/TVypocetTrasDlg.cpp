@@ -116,18 +116,10 @@ TVypocetTrasDlg::TVypocetTrasDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("VypocetTrasDlg"));
     setWindowTitle(QStringLiteral("Výpočet tras"));
-    const TWizardFrame frame = BuildWizardFrame(this, QString::fromUtf8(PageHeadings[0]));
+    BuildWizard(this, *this, PageHeadings, PageNames);
     setFixedSize(640, 480);
-    Panel2 = frame.Panel2;
-    Image1 = frame.Image1;
-    Label1 = frame.Label1;
-    Button2 = frame.Button2;
-    Button1 = frame.Button1;
-    Steps = BuildWizardPages(this, frame, PageHeadings, PageNames);
-    Button3 = Steps.Button3;
     Button3->setEnabled(false);
-    PageControl1 = Steps.PageControl1;
-    const std::vector<QWidget*>& pages = Steps.Pages;
+    const std::vector<QWidget*>& pages = Pages;
 
     // Page 0: the steps and the statistics.
     {
@@ -520,11 +512,6 @@ QString TVypocetTrasDlg::GetFavouriteRoute()
     return ComboBox3->currentText();
 }
 
-int TVypocetTrasDlg::ActivePage() const
-{
-    return PageControl1->currentIndex();
-}
-
 void TVypocetTrasDlg::ApplyVehicleChecks()
 {
     for (int i = 0; i < ListView3->topLevelItemCount(); ++i) {
@@ -543,7 +530,7 @@ void TVypocetTrasDlg::Button2Click()
                             vx::win::CaptionError, vx::win::MB_ICONWARNING);
         return;
     }
-    if (Steps.Finishing()) {
+    if (Finishing()) {
         FinishedFlag = true;
         ApplyVehicleChecks();
         SaveSettings();
@@ -563,11 +550,6 @@ void TVypocetTrasDlg::Button3Click()
 void TVypocetTrasDlg::Button1Click()
 {
     reject();
-}
-
-void TVypocetTrasDlg::ShowPage(int Index)
-{
-    Steps.Show(Index);
 }
 
 void TVypocetTrasDlg::ListView2Click()

@@ -28,7 +28,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TDropDownComboBox;
 
-class TVypocetTrasDlg : public QDialog, public IVypocetTrasDlg {
+class TVypocetTrasDlg : public QDialog, public TWizard, public IVypocetTrasDlg {
 public:
     explicit TVypocetTrasDlg(QWidget* Owner = nullptr);
     ~TVypocetTrasDlg() override;
@@ -63,13 +63,8 @@ public:
     void CheckBox6Click();
 
     bool Finished() const { return FinishedFlag; }
-    int ActivePage() const;
 
     // The pages: TabSheet1, TabSheet2, TabSheet21, TabSheet3, TabSheet4, TabSheet5, TabSheet6.
-    QWidget* Panel2 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr; // the page's heading
-    QStackedWidget* PageControl1 = nullptr;
     // Page 0: the statistics.
     QLabel* Label12 = nullptr; // number of requests
     QLabel* Label13 = nullptr; // their weight in kg
@@ -106,10 +101,6 @@ public:
     QComboBox* ComboBox6 = nullptr;
     QSlider* TrackBar3 = nullptr;
     QSlider* TrackBar4 = nullptr;
-    // The buttons.
-    QPushButton* Button3 = nullptr; // "< Zpět"
-    QPushButton* Button2 = nullptr; // "Další >" / "Dokončit"
-    QPushButton* Button1 = nullptr; // "Storno"
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -120,8 +111,6 @@ private:
     std::vector<const TCar*> TickedCars() const;
 
     void BuildSettings();
-    void ShowPage(int Index);
-    TWizardPages Steps;
     void TickMethodRow(QTreeWidgetItem* Row);
     bool OptimalTicked() const;
 

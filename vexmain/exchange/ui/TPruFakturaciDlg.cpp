@@ -105,16 +105,8 @@ TPruFakturaciDlg::TPruFakturaciDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("PruFakturaciDlg"));
     setWindowTitle(QStringLiteral("Průvodce fakturací"));
-    const TWizardFrame frame = BuildWizardFrame(this, QString::fromUtf8(PageHeadings[0]));
-    Panel2 = frame.Panel2;
-    Image1 = frame.Image1;
-    Label1 = frame.Label1;
-    Button2 = frame.Button2;
-    Button1 = frame.Button1;
-    Steps = BuildWizardPages(this, frame, PageHeadings, PageNames);
-    Button3 = Steps.Button3;
-    PageControl1 = Steps.PageControl1;
-    const std::vector<QWidget*>& pages = Steps.Pages;
+    BuildWizard(this, *this, PageHeadings, PageNames);
+    const std::vector<QWidget*>& pages = Pages;
 
     // Page 1.
     {
@@ -352,16 +344,6 @@ bool TPruFakturaciDlg::Execute(QVariantList& Values)
     return true;
 }
 
-int TPruFakturaciDlg::ActivePage() const
-{
-    return PageControl1->currentIndex();
-}
-
-void TPruFakturaciDlg::ShowPage(int Index)
-{
-    Steps.Show(Index);
-}
-
 void TPruFakturaciDlg::Button2Click()
 {
     if (ActivePage() == AgendaPage) {
@@ -378,7 +360,7 @@ void TPruFakturaciDlg::Button2Click()
             return;
         }
     }
-    if (Steps.Finishing()) {
+    if (Finishing()) {
         OkFlag = true;
         accept();
         return;

@@ -26,7 +26,7 @@ class QStackedWidget;
 // gives itself twice.
 void SplitMoneyDataFolder(const QString& Folder, QString& AgendaFolder, QString& YearFolder);
 
-class TPruFakturaciDlg : public QDialog, public IPruFakturaciDlg {
+class TPruFakturaciDlg : public QDialog, public TWizard, public IPruFakturaciDlg {
 public:
     explicit TPruFakturaciDlg(QWidget* Owner = nullptr);
 
@@ -42,13 +42,8 @@ public:
     void Button3Click(); // "< Zpět"
     void Button4Click(); // "..."
 
-    int ActivePage() const;
     bool Finished() const { return OkFlag; }
 
-    QWidget* Panel2 = nullptr;
-    QLabel* Image1 = nullptr; // the side picture
-    QLabel* Label1 = nullptr; // the page's heading
-    QStackedWidget* PageControl1 = nullptr;
     // TabSheet1: the welcome; hidden the first address set and the VAT payer flag.
     QLabel* Label2 = nullptr;
     QLabel* Image2 = nullptr;
@@ -95,17 +90,11 @@ public:
     QCheckBox* CheckBox4 = nullptr;
     QCheckBox* CheckBox5 = nullptr;
     QLabel* Label3 = nullptr; // the invoice's amounts
-    // The buttons.
-    QPushButton* Button3 = nullptr; // "< Zpět"
-    QPushButton* Button2 = nullptr; // "Další >" / "Dokončit"
-    QPushButton* Button1 = nullptr; // "Storno"
 
 protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
-    void ShowPage(int Index);
-    TWizardPages Steps;
     QLineEdit* TextField(int Value) const;
 
     bool OkFlag = false;
