@@ -148,7 +148,6 @@ using T = TTripsCommands;
 using A = TAddressBookCommands;
 using E = TExchangeCommands;
 using G = TGoodsCommands;
-using O = TOrdersCommands;
 
 void ExportAllRoutesToWeb(D& Window)
 {
@@ -178,7 +177,7 @@ constexpr TMenuRow FileMenu[] = {
     {"TiskTrans", "Tisk..."},
     {"TiskZbozi", "Tisk...", {}, On<G, &G::Tisk1Click>},
     {"Tisk1", "Tisk..."},
-    {"Tisk2", "Tisk...", {}, On<O, &O::SpeedButton5Click>},
+    {"Tisk2", "Tisk...", {}, On<TOrdersCommands, &TOrdersCommands::SpeedButton5Click>},
     Separator(),
     {"Zavtagendu1", "Zavřít agendu", Qt::CTRL | Qt::Key_F4},
     {"FileExitItem", "Konec", {}, nullptr, "Ukončí program"},
