@@ -126,8 +126,10 @@ public:
     // ---- Commands ----
     void SpeedButton8Click();  // close
     void SpeedButton45Click(); // "Obnovit"
-    // Asks the save questions for the flags that are set: Yes saves and clears, No clears,
-    // Cancel keeps the flag and gives false.
+    // Asks the save questions for the flags that are set: Yes saves (a successful save clears
+    // the flag), No clears, Cancel keeps the flag. False when a Cancel or a failed save keeps
+    // the edits: the command that leaves the record is then not done. Every command that leaves
+    // the record shown asks it first.
     bool AskToSaveChanges();
 
     // ---- What the main window calls ----

@@ -535,12 +535,10 @@ void TChildPutovky::Uloit1Click(QObject*)
 
 void TChildPutovky::Vloitvozidlo1Click(QObject*)
 {
-    if (!VehiclesNode)
+    if (!VehiclesNode || !AskToSaveChanges())
         return;
     QTreeWidgetItem* node = NewNode(NewVehicleCaption, 5, 0);
     VehiclesNode->addChild(node);
-    // Unsaved edits of the vehicle shown are dropped without a question.
-    VehicleChanged = false;
     SelectNode(node);
     Edit1->setText(NewVehicleCaption);
     CheckBox8->setChecked(false);
@@ -596,6 +594,9 @@ void TChildPutovky::RegisterStep(TGroup Group, const QString& Question, void (TC
     const TNodeInfo node = SelectedInfo();
     // The templates hold no row to change.
     if (!node.HasKey || node.IsTemplates())
+        return;
+    // The tree is built anew: the record shown is left.
+    if (!AskToSaveChanges())
         return;
     if (!Question.isEmpty() && !Confirm(this, Question))
         return;

@@ -415,6 +415,23 @@ TEST_F(VehicleRegisterTest, AVehicleChangedMeanwhileIsNotWrittenOver)
     EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Tatra 2"));
 }
 
+// Leaving a vehicle with a Yes whose save fails (a text too long) keeps the vehicle and its edits.
+TEST_F(VehicleRegisterTest, AFailedSaveOnLeavingKeepsTheVehicle)
+{
+    openTrips();
+    QTreeWidgetItem* avia = item(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+    click(avia);
+    trips->Edit2->setText(QString(51, QLatin1Char('A')));
+    answers.push(IDYES);
+    click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
+    EXPECT_EQ(boxes(),
+              (QStringList{VehicleQuestion, "Text v poli „Tov. značka“ je delší než 50 znaků (má jich "
+                                            "51). Záznam nebyl uložen."}));
+    EXPECT_EQ(trips->SelectedNode(), avia);
+    EXPECT_TRUE(trips->VehicleChanged);
+    EXPECT_EQ(trips->Edit2->text(), QString(51, QLatin1Char('A')));
+}
+
 TEST_F(VehicleRegisterTest, PersonListsAndDates)
 {
     exec(QStringLiteral("UPDATE cars SET driver='Nikdo', stk='2026-05-31 00:00:00', obecod='Neznámá' WHERE "
