@@ -430,6 +430,11 @@ public:
     void SpeedButton44Click();
     // The departure places are there: the shown vehicle's place is selected among them.
     void DeparturePlacesFilled();
+    // Selects the loaded vehicle's departure place (none: the first); a stored place that the
+    // list lacks is shown as an extra item (marked by StoredPlaceRole), removed again with the
+    // next vehicle.
+    void ShowDeparturePlace();
+    static constexpr int StoredPlaceRole = Qt::UserRole;
     // The volume list: the vehicle's rows of carobjem appended; the list written back in place
     // of them (false when a write failed).
     void LoadCarVolumes(int Key);
