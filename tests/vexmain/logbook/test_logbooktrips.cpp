@@ -489,9 +489,23 @@ TEST_F(TripsTest, ApprovalMarksTheCurrentOrEveryRowAndPurgesTheUnapprovedOnes)
     EXPECT_EQ(trips->TripCount(), 1);
 
     trip(7, 140, 150, QStringLiteral("2024-03-05"), QStringLiteral("odsouhlasena"), QStringLiteral("0"));
+    trip(7, 150, 160, QStringLiteral("2024-03-06"), QStringLiteral("odsouhlasena"), QStringLiteral("0"));
     trips->RequeryTrips();
+    boxes();
+    // "Odsouhlasit vše" approves all or, when a write fails, none.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON putovky WHEN NEW.startkm = 150 BEGIN "
+                        "SELECT RAISE(ABORT, 'zamítnuto'); END"));
     trips->SpeedButton30->trigger();
-    EXPECT_EQ(flags(), QStringLiteral("1 1"));
+    EXPECT_EQ(boxes(), QStringList{QString::fromUtf8("Chyba při provádění příkazu SQL: zamítnuto")});
+    EXPECT_EQ(flags(), QStringLiteral("1 0 0"));
+    const int flag = trips->ADODataSet1->requireField(QStringLiteral("odsouhlasena"));
+    for (trips->ADODataSet1->first(); !trips->ADODataSet1->eof(); trips->ADODataSet1->next())
+        EXPECT_EQ(trips->ADODataSet1->value(flag).toInt() != 0,
+                  trips->ADODataSet1->value(QStringLiteral("startkm")).toInt() == 120)
+            << "the window shows what the database holds";
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    trips->SpeedButton30->trigger();
+    EXPECT_EQ(flags(), QStringLiteral("1 1 1"));
 }
 
 TEST_F(TripsTest, ThePositionIsShownAndTheRowCommandsNeedRowsOfAVehicle)
