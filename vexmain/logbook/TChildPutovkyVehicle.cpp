@@ -498,7 +498,9 @@ int TChildPutovky::SaveCar(int Key, const QString&)
         QStringList columns;
         for (const auto& entry : values)
             columns << entry.first;
+        // A second save then applies them to the row as stored now.
         if (Key != 0 && !CarAsRead.Unchanged(row.Name(), columns)) {
+            CarAsRead.Keep(row.Name());
             TRecordAsRead::ReportChanged(this);
             return -1;
         }

@@ -402,7 +402,12 @@ TEST_F(VehicleRegisterTest, AVehicleChangedMeanwhileIsNotWrittenOver)
     EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Liaz"));
     EXPECT_TRUE(trips->VehicleChanged);
     EXPECT_EQ(trips->Edit2->text(), QStringLiteral("Tatra"));
+    // Told, the user saves again: the edits go in.
+    trips->Uloit1Click(nullptr);
+    boxes();
+    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Tatra"));
 
+    exec(QStringLiteral("UPDATE cars SET name='Liaz' WHERE klic=7"));
     trips->LoadCar(7, {});
     EXPECT_EQ(trips->Edit2->text(), QStringLiteral("Liaz"));
     trips->Edit2->setText(QStringLiteral("Tatra"));
