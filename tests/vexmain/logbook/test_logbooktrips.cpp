@@ -316,6 +316,35 @@ TEST_F(TripsTest, TheVehicleSettingChoosesTheDialogAndTheTemplatesAreRegularTrip
               QStringList{QStringLiteral("0|Pravidelné jízdy")});
 }
 
+// A trip another planner saved meanwhile: the message, the dialog again with the typed values,
+// which then go into the trip as stored now.
+TEST_F(TripsTest, ATripChangedMeanwhileIsToldAndTheKeptValuesGoInAgain)
+{
+    trip(7, 100, 150, QStringLiteral("2024-03-04"), QStringLiteral("trasa"), QStringLiteral("'Brno'"));
+    select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+    exec(QStringLiteral("UPDATE putovky SET trasa = 'Zlín' WHERE startkm = 100"));
+    QStringList shown;
+    doubles.OnTrip = [&](TTripArgs& Args) {
+        shown << Args.Route;
+        Args.Route = shown.size() == 1 ? QStringLiteral("Brno - Jihlava") : Args.Route;
+        return shown.size() <= 2;
+    };
+    trips->SpeedButton4->trigger();
+    EXPECT_EQ(shown, (QStringList{"Brno", "Brno - Jihlava"})) << "the dialog again with the typed route";
+    EXPECT_EQ(boxes(), QStringList{"Jízdu nelze uložit: Řádek pro aktualizaci nebyl nalezen. Od posledního "
+                                   "čtení mohl být změněn nebo odstraněn."});
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa FROM putovky")), QStringList{"Brno - Jihlava"});
+    EXPECT_EQ(trips->GetTripFieldText(QStringLiteral("trasa")), QStringLiteral("Brno - Jihlava"));
+
+    // A trip deleted meanwhile: told, and nothing more is written.
+    exec(QStringLiteral("DELETE FROM putovky"));
+    shown.clear();
+    trips->SpeedButton4->trigger();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT trasa FROM putovky")).isEmpty());
+}
+
 TEST_F(TripsTest, ARefusedWriteIsToldAndTheDialogOpensAgainWithTheValues)
 {
     exec(QStringLiteral(
