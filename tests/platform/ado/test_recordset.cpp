@@ -340,6 +340,8 @@ TEST_P(RecordsetOnDatabase, TheLaterOfTwoEditsOfOneRowIsRefused)
     };
     const Case cases[] = {
         {"nazev", QStringLiteral("Alfa A"), QStringLiteral("Alfa B"), "Alfa A"},
+        // Only the letter case changed: a change all the same.
+        {"nazev", QStringLiteral("ALFA B"), QStringLiteral("Alfa C"), "ALFA B"},
         {"poznamka", QString::fromUtf8("dlouhá A"), QString::fromUtf8("dlouhá B"), "dlouhá A"},
         {"datum", QStringLiteral("2.2.2026 7:00:00"), QStringLiteral("3.3.2026"), "2026-02-02 07:00:00"},
         {"cena", QStringLiteral("7,25"), QStringLiteral("8"), "7.25"},
