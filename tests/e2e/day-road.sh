@@ -9,7 +9,7 @@
 #   "Rozvoz" (Ctrl+R), "Načíst požadavky" (F3) with the offered day (tomorrow), "Ok";
 #   "Výpočet tras" (F11): the wizard with its defaults (optimal routes, the van ticked, the
 #   start and end from the van), "Dokončit" (no question of the departure after it);
-#   the route's last stop dragged before its first (the route measured again);
+#   the route's last stop dragged before its first with the pointer (the new order is saved);
 #   "Uložit rozvoz" (Ctrl+S) as a new plan;
 #   "Tisk..." (no save question), "Plán rozvozu zboží - podrobně", "Tisk", the preview's print
 #   button, "Tisk do souboru (PDF)": pdftotext shows the van, the driver, the km and the stops in
