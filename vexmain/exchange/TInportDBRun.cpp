@@ -432,10 +432,12 @@ struct TInportDB::TRunState {
     int warningCount = 0;
     // A periodic run commits its documents in batches, so that the firm's other writers wait
     // for one batch at the most; it pumps the event queue only between batches, when it holds
-    // no lock.
+    // no lock. A batch lasts ten times as long as the last commit took, so that commits cost a
+    // tenth of the run, within 200 to 800 ms, so that a writer waits under a second.
     bool batches = false;
     int committed = 0; // batches committed
     QElapsedTimer batch;
+    qint64 batchMilliseconds = 200;
 
     // The event queue is pumped, unless the run works in batches.
     void Pump() const
@@ -447,15 +449,17 @@ struct TInportDB::TRunState {
     // once it has taken long enough; the event queue is pumped then.
     void DocumentDone()
     {
-        if (!batches || batch.elapsed() < BatchMilliseconds)
+        if (!batches || batch.elapsed() < batchMilliseconds)
             return;
+        QElapsedTimer commit;
+        commit.start();
         target->commitTransaction();
+        batchMilliseconds = std::clamp<qint64>(10 * commit.elapsed(), 200, 800);
         ++committed;
         QCoreApplication::processEvents();
         target->beginTransaction();
         batch.restart();
     }
-    static constexpr qint64 BatchMilliseconds = 200;
 
     TPairPlan* PlanOf(const TTabulka* pair) const
     {
