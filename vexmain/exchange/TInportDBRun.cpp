@@ -432,8 +432,8 @@ struct TInportDB::TRunState {
     int warningCount = 0;
     // A periodic run commits its documents in batches, so that the firm's other writers wait
     // for one batch at the most; it pumps the event queue only between batches, when it holds
-    // no lock. A batch lasts ten times as long as the last commit took, so that commits cost a
-    // tenth of the run, within 200 to 800 ms, so that a writer waits under a second.
+    // no lock. A batch lasts fifteen times as long as the last commit took, so that commits cost
+    // little of the run, within 200 to 800 ms, so that a writer waits under a second.
     bool batches = false;
     int committed = 0; // batches committed
     QElapsedTimer batch;
@@ -454,7 +454,7 @@ struct TInportDB::TRunState {
         QElapsedTimer commit;
         commit.start();
         target->commitTransaction();
-        batchMilliseconds = std::clamp<qint64>(10 * commit.elapsed(), 200, 800);
+        batchMilliseconds = std::clamp<qint64>(15 * commit.elapsed(), 200, 800);
         ++committed;
         QCoreApplication::processEvents();
         target->beginTransaction();
