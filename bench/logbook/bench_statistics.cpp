@@ -2,10 +2,12 @@
 // fifths of them in the year computed), beside a reference in the same run: the window's
 // computation of all the vehicles against one query per table (the trips grouped by vehicle and
 // month in SQL, the service records and the vehicles' rows read once) that fills the same
-// figures. Five rounds of each, alternately; the medians and their ratio are the counters, and
-// the run fails when the reference's table differs from the window's.
+// figures. The medians of five rounds of each and their ratio are the counters; the run fails
+// when the reference's table differs from the window's.
 
 #include "benchfirm.h"
+
+#include "bench/common/MedianRatio.h"
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/TStatistikaStruc.h"
@@ -26,17 +28,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
 constexpr int kVehicles = 100;
-constexpr int kRounds = 5;
 
 struct Fixture : vx::bench::FirmFixture {
     explicit Fixture(int Trips) : trips(Trips)
@@ -157,19 +155,6 @@ void FillGrouped(TStatistikaStruc& Table, int Year)
     }
 }
 
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
-
-template <typename Run> double Seconds(Run run)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // The window's statistics of every vehicle against the grouped reference (state.range(0) trips).
 void BM_StatisticsAgainstGrouped(benchmark::State& state)
 {
@@ -178,12 +163,8 @@ void BM_StatisticsAgainstGrouped(benchmark::State& state)
     for (int v = 1; v <= kVehicles; ++v)
         vehicles.append({v, QString::number(v)});
     auto table = std::make_unique<TStatistikaStruc>();
-    std::vector<double> window, reference;
-    for (auto _ : state)
-        for (int round = 0; round < kRounds; ++round) {
-            window.push_back(Seconds([&] { f.window->ShowMonthSummaries(vehicles); }));
-            reference.push_back(Seconds([&] { FillGrouped(*table, f.year); }));
-        }
+    vx::bench::MedianRatio(
+        state, [&] { f.window->ShowMonthSummaries(vehicles); }, [&] { FillGrouped(*table, f.year); });
     const TStatistikaStruc* computed = f.window->Statistics.get();
     bool same = computed &&
                 std::memcmp(computed->RozdilSum, table->RozdilSum, sizeof table->RozdilSum) == 0 &&
@@ -194,9 +175,6 @@ void BM_StatisticsAgainstGrouped(benchmark::State& state)
                 same = std::abs(computed->Figures[k][m][v] - table->Figures[k][m][v]) < 1e-6;
     if (!same)
         state.SkipWithError("the figures differ from the window's");
-    state.counters["window_ms"] = Median(window) * 1000;
-    state.counters["grouped_ms"] = Median(reference) * 1000;
-    state.counters["ratio"] = Median(window) / Median(reference);
 }
 BENCHMARK(BM_StatisticsAgainstGrouped)
     ->Arg(100000)
