@@ -5,6 +5,7 @@
 # from a finished run.
 
 set(VX_TEST_TIME_e2e_exchange_road 75)
+set(VX_TEST_TIME_e2e_day_road 60)
 set(VX_TEST_TIME_test_vexmain_logbook 60)
 set(VX_TEST_TIME_test_vexmain_planning 50)
 set(VX_TEST_TIME_test_vexmain_logbook_gps 43)
@@ -12,6 +13,8 @@ set(VX_TEST_TIME_vexmain_logbook_gpsplayer_xvfb 50)
 set(VX_TEST_TIME_vexmain_logbook_walk_xvfb 50)
 set(VX_TEST_TIME_vexmain_help_xvfb 40)
 set(VX_TEST_TIME_vexmain_logbook_rates_xvfb 50)
+set(VX_TEST_TIME_vexmain_logbook_twoplanners_xvfb 50)
+set(VX_TEST_TIME_vexmain_layouts_print_xvfb 30)
 set(VX_TEST_TIME_test_mapengine_ruvo 23)
 set(VX_TEST_TIME_test_mapengine_routesearch 24)
 set(VX_TEST_TIME_test_vexmain_schema 17)

@@ -117,10 +117,17 @@ QString singleTableOf(const QString& sql)
     }
     if (std::find(words.begin(), from, QStringLiteral("distinct")) != from)
         return {};
-    // The name as written in the statement (letter case kept).
-    const qsizetype at = sql.indexOf(
-        QRegularExpression(QStringLiteral("\\b%1\\b").arg(table), QRegularExpression::CaseInsensitiveOption));
-    return at < 0 ? table : sql.mid(at, table.size());
+    // The name as written in the statement (letter case kept): its first mention as a whole word.
+    const auto wordChar = [](QChar c) {
+        return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+    };
+    for (qsizetype at = sql.indexOf(table, 0, Qt::CaseInsensitive); at >= 0;
+         at = sql.indexOf(table, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + table.size();
+        if ((at == 0 || !wordChar(sql[at - 1])) && (end == sql.size() || !wordChar(sql[end])))
+            return sql.mid(at, table.size());
+    }
+    return table;
 }
 
 FieldType typeFromMeta(const QMetaType& type)
@@ -1277,11 +1284,22 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     // check): a row that another user changed meanwhile is not overwritten. A column read as
     // NULL is compared by IS NULL, so the statement depends on which columns changed and
     // which of them were NULL; the text of the last such shape is kept.
-    std::vector<char> shape(fields_.size(), 0);
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if (changed_[i])
-            shape[i] = row.values[i].isValid() && !row.values[i].isNull() ? 1 : 2;
-    if (updateSql_.isEmpty() || updateShape_ != shape) {
+    const auto shapeOf = [&](size_t i) -> char {
+        if (!changed_[i])
+            return 0;
+        return row.values[i].isValid() && !row.values[i].isNull() ? 1 : 2;
+    };
+    qsizetype count = 1;
+    bool kept = !updateSql_.isEmpty() && updateShape_.size() == fields_.size();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const char c = shapeOf(i);
+        count += c == 0 ? 0 : c == 1 ? 2 : 1;
+        kept = kept && updateShape_[i] == c;
+    }
+    if (!kept) {
+        std::vector<char> shape(fields_.size(), 0);
+        for (size_t i = 0; i < fields_.size(); ++i)
+            shape[i] = shapeOf(i);
         QStringList sets;
         QStringList checks;
         for (size_t i = 0; i < fields_.size(); ++i) {
@@ -1289,8 +1307,14 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
                 continue;
             const QString column = bracketName(fields_[i].name);
             sets << column + QStringLiteral("=:p%1").arg(i);
-            checks << (shape[i] == 1 ? column + QStringLiteral("=:o%1").arg(i)
-                                     : column + QStringLiteral(" IS NULL"));
+            // Texts are compared as stored, not by the firm's Czech collation: a change of letter
+            // case counts (and on SQLite no collation function runs).
+            const QString check = !isTextType(fields_[i].type) ? QString()
+                                  : writer_->dialect() == Dialect::Sqlite
+                                      ? QStringLiteral(" COLLATE BINARY")
+                                      : QStringLiteral(" COLLATE ucs_basic");
+            checks << (shape[i] == 2 ? column + QStringLiteral(" IS NULL")
+                                     : column + QStringLiteral("=:o%1").arg(i) + check);
         }
         if (sets.isEmpty())
             return;
@@ -1302,7 +1326,7 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     }
     // By position: the new values, the key, the values as read.
     QVariantList bound;
-    bound.reserve(qsizetype(fields_.size()) * 2 + 1);
+    bound.reserve(count);
     for (size_t i = 0; i < fields_.size(); ++i)
         if (updateShape_[i])
             bound.push_back(databaseValue(fields_[i].type, values[i]));

@@ -2,7 +2,9 @@
 // A client-side recordset: opens a command on a connection (or loads a recordset file), holds
 // every row in memory and offers a cursor, a filter, bookmarks and editing. Changes of rows that
 // came from a database table are written back to that table by its key column `klic` with bound
-// parameters; rows loaded from a file change in memory only (and are saved with saveToFile).
+// parameters, an edit only while the changed columns still hold the values read (else it fails
+// with RowChangedMessage); rows loaded from a file change in memory only (and are saved with
+// saveToFile).
 // Every failure throws Error and leaves the recordset as it was.
 
 #include "platform/ado/AdoFilter.h"

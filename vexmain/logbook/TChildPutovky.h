@@ -20,6 +20,8 @@
 
 #include "platform/ado/Recordset.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -122,8 +124,10 @@ public:
     // ---- Commands ----
     void SpeedButton8Click();  // close
     void SpeedButton45Click(); // "Obnovit"
-    // Asks the save questions for the flags that are set: Yes saves and clears, No clears,
-    // Cancel keeps the flag and gives false.
+    // Asks the save questions for the flags that are set: Yes saves (a successful save clears
+    // the flag), No clears, Cancel keeps the flag. False when a Cancel or a failed save keeps
+    // the edits: the command that leaves the record is then not done. Every command that leaves
+    // the record shown asks it first.
     bool AskToSaveChanges();
 
     // ---- What the main window calls ----
@@ -285,12 +289,9 @@ public:
     // ---- "Statistika": monthly figures of a year from trips, service records and fees ----
     // The year of the main window's header date (today's without a main window).
     static int StatisticsYear();
-    // Computes the twelve months of the vehicle into the column (0 to 99) under the label.
-    void ShowMonthSummary(int VehicleKey, int Column, const QString& Label);
-    // The done records' prices of the key in the month of the year; Vehicle: car -1, else 0.
-    double MonthServiceCost(int Key, int Month, bool Vehicle, int Year);
-    // sida + dazn + zapo + hapo of the vehicle; 0 when it is not there.
-    double YearlyVehicleFees(int VehicleKey);
+    // Computes the twelve months of the vehicles (key and label) into the columns from 0 (up to
+    // 100): the trips, the done service records and the vehicles' rows each read once.
+    void ShowMonthSummaries(const QList<QPair<int, QString>>& Vehicles);
     // The selected node's vehicle into column 0, the list filled, the costs charted.
     void ComputeVehicleStatistics();
     void FillStatisticsList(int Column);
@@ -424,6 +425,11 @@ public:
     void SpeedButton44Click();
     // The departure places are there: the shown vehicle's place is selected among them.
     void DeparturePlacesFilled();
+    // Selects the loaded vehicle's departure place (none: the first); a stored place that the
+    // list lacks is shown as an extra item (marked by StoredPlaceRole), removed again with the
+    // next vehicle.
+    void ShowDeparturePlace();
+    static constexpr int StoredPlaceRole = Qt::UserRole;
     // The volume list: the vehicle's rows of carobjem appended; the list written back in place
     // of them (false when a write failed).
     void LoadCarVolumes(int Key);

@@ -78,6 +78,9 @@ QDate Today()
 // A person command of the tree menu or the main window: the new person shown on its page.
 void NewPerson(TChildPutovky& Window, int Kind)
 {
+    // The new person's node is selected: the record shown is left.
+    if (!Window.AskToSaveChanges())
+        return;
     Window.AddPerson(NewPersonNickname, Kind);
     Window.ShowTab(TTab::Persons);
     Window.UpdatePages(false);

@@ -220,11 +220,21 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
             return true;
         } catch (const vx::ado::Error& e) {
             ADODataSet1->cancel();
+            if (!insert && e.message() == vx::ado::RowChangedMessage) {
+                // Another user changed or deleted the trip: the list is read anew, so that the
+                // values kept in the dialog go into the trip as stored now (none when it is gone).
+                const QVariant key = ADODataSet1->value(QStringLiteral("klic"));
+                RequeryTrips();
+                edited = TripCount() > 0 && ADODataSet1->value(QStringLiteral("klic")) == key
+                             ? ADODataSet1->bookmark()
+                             : vx::ado::Bookmark{};
+            }
             RefreshTripsGrid();
             messageBox(this, QStringLiteral("Jízdu nelze uložit: %1").arg(e.message()), CaptionError,
                        MB_OK | MB_ICONERROR);
-            // The user's input is not lost: the dialog opens again with it.
-            if (ShowDialog == 0)
+            // The user's input is not lost: the dialog opens again with it (not for a trip that
+            // is gone).
+            if (ShowDialog == 0 || (!insert && !edited.isValid()))
                 return false;
         }
     }

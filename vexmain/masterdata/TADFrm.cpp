@@ -562,10 +562,13 @@ TAgendaForm::TSaveResult TADFrm::SaveRecord(int Key)
         ReportSaveFailure();
         return TSaveResult::Failed;
     }
-    // Another user's change since the record was read is not written over: the edits stay in
-    // the fields, to be applied again to the record read anew.
+    // Another user's change since the record was read is not written over: the user is told,
+    // the edits stay in the fields and the list shows the record as stored now; a second save
+    // then applies the edits to it.
     if (!insert && !AsRead.Unchanged(handle, WrittenColumns())) {
+        AsRead.Keep(handle);
         TRecordAsRead::ReportChanged(this);
+        RefreshRow(Key);
         return TSaveResult::Failed;
     }
     WriteFields(handle);

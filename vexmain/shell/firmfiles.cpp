@@ -1,5 +1,6 @@
 #include "vexmain/shell/firmfiles.h"
 
+#include "platform/ado/Connection.h"
 #include "platform/ado/SqliteExtensions.h"
 #include "platform/file/LockedTemporary.h"
 #include "platform/text/Clock.h"
@@ -192,9 +193,21 @@ const char* const NewYearStatements[NewYearDeletions] = {
 
 // PrepareNewYearDatabase on a SQLite file of any name (Named: one the user may open); stepDone
 // after each deletion and after the commit.
+void cannotPrepare(const QString& why)
+{
+    vx::win::messageBox(QStringLiteral("Databázi nového roku nelze připravit.\n") + why,
+                        vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+}
+
 int prepareNewYear(const QString& path, bool named, const std::function<void()>& stepDone)
 {
     QString why = QStringLiteral("Soubor ") + path + QStringLiteral(" nelze najít.");
+    // A file of another kind (a real Jet file) is named as such.
+    if (named && QFileInfo(path).isFile())
+        if (const QString kind = vx::ado::Connection::checkDatabaseFile(path); !kind.isEmpty()) {
+            cannotPrepare(kind);
+            return 0;
+        }
     const bool done = named && QFileInfo(path).isFile() &&
                       onSqliteFile(path, false, &why, [&](QSqlDatabase& db, QSqlQuery& query) {
                           if (!db.transaction())
@@ -214,8 +227,7 @@ int prepareNewYear(const QString& path, bool named, const std::function<void()>&
                       });
     if (done)
         return 1;
-    vx::win::messageBox(QStringLiteral("Databázi nového roku nelze připravit.\n") + why,
-                        vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+    cannotPrepare(why);
     return 0;
 }
 
@@ -248,6 +260,12 @@ bool MakeNewYearDatabase(QString source, QString target, const std::function<voi
         if (stepDone)
             stepDone(step);
     };
+    // The source is checked before the copy, so that the message names it.
+    if (QFileInfo(source).isFile())
+        if (const QString kind = vx::ado::Connection::checkDatabaseFile(source); !kind.isEmpty()) {
+            cannotPrepare(kind);
+            return false;
+        }
     const vx::file::LockedTemporary temp = QFileInfo(source).isFile()
                                                ? copyToTemporary(source, QFileInfo(target).absolutePath())
                                                : vx::file::LockedTemporary();

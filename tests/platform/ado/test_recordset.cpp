@@ -340,6 +340,8 @@ TEST_P(RecordsetOnDatabase, TheLaterOfTwoEditsOfOneRowIsRefused)
     };
     const Case cases[] = {
         {"nazev", QStringLiteral("Alfa A"), QStringLiteral("Alfa B"), "Alfa A"},
+        // Only the letter case changed: a change all the same.
+        {"nazev", QStringLiteral("ALFA B"), QStringLiteral("Alfa C"), "ALFA B"},
         {"poznamka", QString::fromUtf8("dlouhá A"), QString::fromUtf8("dlouhá B"), "dlouhá A"},
         {"datum", QStringLiteral("2.2.2026 7:00:00"), QStringLiteral("3.3.2026"), "2026-02-02 07:00:00"},
         {"cena", QStringLiteral("7,25"), QStringLiteral("8"), "7.25"},
@@ -671,4 +673,33 @@ TEST(RecordsetOnSqlite, ValuesComeAsTheDriverGivesThem)
     }
     EXPECT_EQ(rows, int(std::size(stored)));
     EXPECT_TRUE(rs.eof());
+}
+
+// The table a fetch writes back to, spelt as the statement first names it as a whole word: in
+// the select list or a literal, after a word that holds it, in any letter case; none for a join.
+TEST(RecordsetOnSqlite, BaseTableAsTheStatementSpellsIt)
+{
+    vx::test::AdoBackend backend(Dialect::Sqlite);
+    auto conn = backend.open();
+    conn->execute(
+        QStringLiteral("CREATE TABLE Jizdy (klic integer IDENTITY(1, 1) NOT NULL, km integer NULL)"));
+    conn->execute(QStringLiteral("CREATE TABLE jizdyauta (klic integer IDENTITY(1, 1) NOT NULL)"));
+    const struct {
+        const char* sql;
+        const char* table;
+    } cases[] = {
+        {"select * from JIZDY", "JIZDY"},
+        {"SELECT Jizdy.klic, km FROM jizdy WHERE km > 0", "Jizdy"},
+        {"select klic as jizdyklic, km as x_jizdy, klic as jizdy2 from JiZdY order by klic", "JiZdY"},
+        {"select * from jizdyauta", "jizdyauta"},
+        {"select 'jizdy' as t, klic from [Jizdy]", "jizdy"},
+        {"select * from jizdy, jizdyauta", ""},
+    };
+    for (const auto& c : cases) {
+        Recordset rs;
+        rs.setConnection(conn);
+        rs.setCommandText(QString::fromLatin1(c.sql));
+        rs.open();
+        EXPECT_EQ(rs.baseTable(), QString::fromLatin1(c.table)) << c.sql;
+    }
 }

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 
@@ -424,6 +425,19 @@ TEST_F(FillTest, ImportedTripsGoToTheSelectedVehicleByMode)
     EXPECT_EQ(trips->SelectedInfo().Key, key.toInt());
     EXPECT_EQ(trips->ActiveTab(), TTab::Trips);
     boxes();
+
+    // Mode 1 whose trips cannot be written: no new vehicle either.
+    const QString vehicles = value(QStringLiteral("SELECT COUNT(*) FROM cars"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON putovky BEGIN SELECT RAISE(ABORT, 'zamítnuto'); "
+        "END"));
+    importFrom(file, 1, false, QStringLiteral("8Y8 8888"), true);
+    EXPECT_EQ(boxes().size(), 2) << "the vehicle's consumption warning, then why the trips failed";
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM cars")), vehicles);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM cars WHERE spz = '8Y8 8888'")), QStringLiteral("0"));
+    for (QTreeWidgetItemIterator it(trips->TreeView1); *it; ++it)
+        EXPECT_NE((*it)->text(0), QStringLiteral("8Y8 8888")) << "the tree shows the vehicles stored";
+    exec(QStringLiteral("DROP TRIGGER refuse"));
 }
 
 TEST_F(FillTest, AFileThatCannotBeReadChangesNothing)

@@ -372,6 +372,35 @@ TEST_F(TripsTest, TheVehicleSettingChoosesTheDialogAndTheTemplatesAreRegularTrip
               QStringList{QStringLiteral("0|Pravidelné jízdy")});
 }
 
+// A trip another planner saved meanwhile: the message, the dialog again with the typed values,
+// which then go into the trip as stored now.
+TEST_F(TripsTest, ATripChangedMeanwhileIsToldAndTheKeptValuesGoInAgain)
+{
+    trip(7, 100, 150, QStringLiteral("2024-03-04"), QStringLiteral("trasa"), QStringLiteral("'Brno'"));
+    select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+    exec(QStringLiteral("UPDATE putovky SET trasa = 'Zlín' WHERE startkm = 100"));
+    QStringList shown;
+    doubles.OnTrip = [&](TTripArgs& Args) {
+        shown << Args.Route;
+        Args.Route = shown.size() == 1 ? QStringLiteral("Brno - Jihlava") : Args.Route;
+        return shown.size() <= 2;
+    };
+    trips->SpeedButton4->trigger();
+    EXPECT_EQ(shown, (QStringList{"Brno", "Brno - Jihlava"})) << "the dialog again with the typed route";
+    EXPECT_EQ(boxes(), QStringList{"Jízdu nelze uložit: Řádek pro aktualizaci nebyl nalezen. Od posledního "
+                                   "čtení mohl být změněn nebo odstraněn."});
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa FROM putovky")), QStringList{"Brno - Jihlava"});
+    EXPECT_EQ(trips->GetTripFieldText(QStringLiteral("trasa")), QStringLiteral("Brno - Jihlava"));
+
+    // A trip deleted meanwhile: told, and nothing more is written.
+    exec(QStringLiteral("DELETE FROM putovky"));
+    shown.clear();
+    trips->SpeedButton4->trigger();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT trasa FROM putovky")).isEmpty());
+}
+
 TEST_F(TripsTest, ARefusedWriteIsToldAndTheDialogOpensAgainWithTheValues)
 {
     exec(QStringLiteral(
@@ -545,9 +574,23 @@ TEST_F(TripsTest, ApprovalMarksTheCurrentOrEveryRowAndPurgesTheUnapprovedOnes)
     EXPECT_EQ(trips->TripCount(), 1);
 
     trip(7, 140, 150, QStringLiteral("2024-03-05"), QStringLiteral("odsouhlasena"), QStringLiteral("0"));
+    trip(7, 150, 160, QStringLiteral("2024-03-06"), QStringLiteral("odsouhlasena"), QStringLiteral("0"));
     trips->RequeryTrips();
+    boxes();
+    // "Odsouhlasit vše" approves all or, when a write fails, none.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON putovky WHEN NEW.startkm = 150 BEGIN "
+                        "SELECT RAISE(ABORT, 'zamítnuto'); END"));
     trips->SpeedButton30->trigger();
-    EXPECT_EQ(flags(), QStringLiteral("1 1"));
+    EXPECT_EQ(boxes(), QStringList{QString::fromUtf8("Chyba při provádění příkazu SQL: zamítnuto")});
+    EXPECT_EQ(flags(), QStringLiteral("1 0 0"));
+    const int flag = trips->ADODataSet1->requireField(QStringLiteral("odsouhlasena"));
+    for (trips->ADODataSet1->first(); !trips->ADODataSet1->eof(); trips->ADODataSet1->next())
+        EXPECT_EQ(trips->ADODataSet1->value(flag).toInt() != 0,
+                  trips->ADODataSet1->value(QStringLiteral("startkm")).toInt() == 120)
+            << "the window shows what the database holds";
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    trips->SpeedButton30->trigger();
+    EXPECT_EQ(flags(), QStringLiteral("1 1 1"));
 }
 
 TEST_F(TripsTest, ThePositionIsShownAndTheRowCommandsNeedRowsOfAVehicle)

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace vx::logbook;
 using namespace vx::win;
@@ -243,6 +244,76 @@ TEST_F(LogBookVetoTest, ExitAndFirmChangeStopAtACancel)
     EXPECT_TRUE(form->ChildOrder().isEmpty());
     EXPECT_EQ(chosen, 1);
     window = nullptr;
+}
+
+// Every command that leaves the record shown asks first: Cancel, and a Yes whose save fails,
+// keep the record and its edits and do nothing more; No drops the edits and the command runs.
+TEST_F(LogBookVetoTest, EveryCommandThatLeavesTheRecordAsksFirst)
+{
+    const auto nodes = [this] {
+        int n = 0;
+        for (QTreeWidgetItemIterator it(window->TreeView1); *it; ++it)
+            ++n;
+        return n;
+    };
+    const std::pair<const char*, void (TChildPutovky::*)(QObject*)> commands[] = {
+        {"Vložit vozidlo", &TChildPutovky::Vloitvozidlo1Click},
+        {"Vložit řidiče", &TChildPutovky::Vloitidie1Click},
+        {"Vložit závozníka", &TChildPutovky::Vloitzvoznka1Click},
+        {"Vložit mechanika", &TChildPutovky::Vloitmechanika1Click},
+        {"Vložit zákazníka", &TChildPutovky::Vloitzkaznka1Click},
+        {"Vložit osobu", &TChildPutovky::Vloitosobu1Click},
+        {"Smazat vozidlo", &TChildPutovky::Smazatvozidlo1Click},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        click(vehicle);
+        boxes();
+        const int before = nodes();
+        const QString edited = window->Edit1->text() + QLatin1Char('8');
+        window->Edit1->setText(edited);
+        answers.push(IDCANCEL);
+        (window->*command)(nullptr);
+        settle();
+        EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+        EXPECT_EQ(window->SelectedNode(), vehicle);
+        EXPECT_TRUE(window->VehicleChanged);
+        EXPECT_EQ(window->Edit1->text(), edited);
+        EXPECT_EQ(nodes(), before);
+
+        window->SavesFail = true;
+        answers.push(IDYES);
+        log.clear();
+        (window->*command)(nullptr);
+        settle();
+        window->SavesFail = false;
+        EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+        EXPECT_EQ(log.first(), QStringLiteral("SaveVehicle"));
+        EXPECT_EQ(window->SelectedNode(), vehicle);
+        EXPECT_TRUE(window->VehicleChanged);
+        EXPECT_EQ(nodes(), before);
+        window->VehicleChanged = false;
+    }
+
+    // No: the command runs.
+    window->Edit1->setText(window->Edit1->text() + QLatin1Char('8'));
+    answers.push(IDNO);
+    window->Vloitvozidlo1Click(nullptr);
+    EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+    EXPECT_NE(window->SelectedNode(), vehicle);
+}
+
+// A Yes to the tree's question whose save fails keeps the node.
+TEST_F(LogBookVetoTest, AFailedSaveKeepsTheNode)
+{
+    editBoth();
+    window->SavesFail = true;
+    answers.push(IDYES);
+    answers.push(IDNO);
+    click(person);
+    EXPECT_EQ(boxes(), (QStringList{VehicleQuestion, PersonQuestion}));
+    EXPECT_EQ(window->SelectedNode(), vehicle);
+    EXPECT_TRUE(window->VehicleChanged);
 }
 
 // The settings pages' controls mark their page as edited; the program's loading does not stay

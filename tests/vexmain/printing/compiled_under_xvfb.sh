@@ -41,12 +41,10 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   gone "Načtení rozvozu"
   active "Vexlor 3 - [Rozvoz]"
   shot plan
-  # "Soubor > Tisk...", the changes not saved
+  # "Soubor > Tisk...": the plan as loaded, so no save question
   click "$agenda" 47 8
   menu
   click "$agenda" 67 255
-  await question "Dotaz"
-  click "$question" 241 62
   await dialog "Tisk"
   # "Seznam požadavků - všech", the third report from the end of the list (the first one
   # clicked, then End and Up twice), then "Tisk": the reports always show in the standard preview

@@ -66,10 +66,8 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   press Button2
   gone "Načtení rozvozu"
   active "Vexlor 3 - [Rozvoz]"
-  # "Tisk...", the changes not saved
+  # "Tisk...": the plan as loaded, so no save question
   press SpeedButton15
-  await question "Dotaz"
-  click "$question" 241 62
   await dialog "Tisk"
   choose "Trasy a zastávky rozvozu" 6 "Trasy rozvozu s plánovanými a skutečnými km"
   shot rozvoz

@@ -353,6 +353,19 @@ TEST_F(FirmFiles, AFailedNewYearLeavesNoFirmAndTellsSo)
               QStringLiteral("Soubor ") + target + QStringLiteral(" nelze vytvořit."));
     EXPECT_FALSE(QFileInfo::exists(target));
 
+    // A real Jet file is named as such, and nothing is copied.
+    answerer.clear();
+    {
+        QFile jet(data(QStringLiteral("Stara.mdb")));
+        ASSERT_TRUE(jet.open(QIODevice::WriteOnly));
+        jet.write(QByteArray(4, '\0') + "Standard Jet DB" + QByteArray(100, '\0'));
+    }
+    EXPECT_FALSE(MakeNewYearDatabase(data(QStringLiteral("Stara.mdb")), target));
+    ASSERT_EQ(answerer.calls().size(), 1u);
+    EXPECT_TRUE(answerer.calls()[0].text.contains(QStringLiteral("databáze Microsoft Access (Jet)")));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(copies(dir.path() + QStringLiteral("/Data")).isEmpty());
+
     answerer.clear();
     makeYearFixture(data(QStringLiteral("Hotel.mdb")));
     EXPECT_TRUE(MakeNewYearDatabase(data(QStringLiteral("Hotel.mdb")), target));

@@ -266,6 +266,29 @@ TEST_F(Orders, AFailedPostBurnsNoNumber)
     EXPECT_EQ(column("firma"), QStringList{"Pekárna"});
 }
 
+// An order another planner saved meanwhile is not written over: the message, the typed values
+// stay in the panel, the list is read anew, and a second save applies them.
+TEST_F(Orders, AnOrderChangedMeanwhileIsNotWrittenOver)
+{
+    orders = open();
+    orders->SpeedButton1->click();
+    orders->Edit1->setText("Pekárna");
+    ASSERT_TRUE(orders->SaveOrder());
+    firm.execute("UPDATE fa SET firma='Cukrárna' WHERE firma='Pekárna'");
+    orders->Edit1->setText("Pekárna Nová");
+    answers.clear();
+    EXPECT_FALSE(orders->SaveOrder());
+    ASSERT_FALSE(answers.calls().empty());
+    EXPECT_EQ(
+        answers.calls().back().text,
+        "Objednávku se nepodařilo uložit.\nŘádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl "
+        "být změněn nebo odstraněn.");
+    EXPECT_EQ(column("firma"), QStringList{"Cukrárna"});
+    EXPECT_EQ(orders->Edit1->text(), "Pekárna Nová");
+    EXPECT_TRUE(orders->SaveOrder());
+    EXPECT_EQ(column("firma"), QStringList{"Pekárna Nová"});
+}
+
 TEST_F(Orders, TheSearchFillsTheCustomerOnAnExactNameAndTheOrderKeepsItsAddress)
 {
     firm.execute(
