@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <exception>
 
