@@ -202,6 +202,16 @@ void TForm1::DrainOutput()
     const QByteArray chunk = Process->readAllStandardOutput();
     if (Log.isOpen())
         Log.write(chunk);
+    Pending += chunk;
+    for (qsizetype end = Pending.indexOf('\n'); end >= 0; end = Pending.indexOf('\n')) {
+        const QByteArray line = Pending.left(end).trimmed();
+        if (!line.isEmpty())
+            LastLine = line;
+        Pending.remove(0, end + 1);
+    }
+    // a long run without line ends keeps only its tail
+    if (Pending.size() > 4096)
+        Pending = Pending.right(4096);
 }
 
 void TForm1::PackageEnded(int Code, QProcess::ExitStatus Status)
@@ -209,6 +219,11 @@ void TForm1::PackageEnded(int Code, QProcess::ExitStatus Status)
     DrainOutput();
     Running = false;
     if (Status == QProcess::NormalExit && Code == 0) {
+        // a run that had nothing to install ends at once: what the package found is told
+        if (const QByteArray tail = Pending.trimmed(); !tail.isEmpty())
+            LastLine = tail;
+        if (!LastLine.isEmpty())
+            std::fprintf(stderr, "adoprep: %s\n", LastLine.constData());
         SetStep(TextFinished);
         End(0);
         return;

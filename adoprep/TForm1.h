@@ -75,6 +75,9 @@ private:
     QByteArray ExpectedSha256;
     QFile Log;
     QProcess* Process = nullptr;
+    // The package's last line of output, which a successful end tells ("… je nainstalována").
+    QByteArray LastLine;
+    QByteArray Pending; // output after the last line end
     bool Shown = false;
     bool Running = false;
     bool Finished = false;

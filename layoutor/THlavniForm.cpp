@@ -1,5 +1,7 @@
 #include "layoutor/THlavniForm.h"
 
+#include "layoutor/previewdata.h"
+
 #include "layoutor/TNDlg.h"
 #include "layoutor/TSestava.h"
 #include "layoutor/TVlLabelDlg.h"
@@ -20,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -153,7 +156,9 @@ void THlavniForm::BuildControls()
 
     SpeedButton10 = flatButton(CoolBar1, "SpeedButton10", 0, ToolGlyph::Exit);
     SpeedButton1 = flatButton(CoolBar1, "SpeedButton1", 32, ToolGlyph::New);
-    SpeedButton6 = flatButton(CoolBar1, "SpeedButton6", 64, ToolGlyph::Save);
+    SpeedButton6 = flatButton(CoolBar1, "SpeedButton6", 64, ToolGlyph::Save, QStringLiteral("Uložit"));
+    SpeedButton11 =
+        flatButton(CoolBar1, "SpeedButton11", 160, ToolGlyph::SaveAs, QStringLiteral("Uložit jako"));
     SpeedButton8 = flatButton(CoolBar1, "SpeedButton8", 96, ToolGlyph::Open);
     SpeedButton7 = flatButton(CoolBar1, "SpeedButton7", 128, ToolGlyph::Preview);
     SpeedButton4 = flatButton(CoolBar1, "SpeedButton4", 212, ToolGlyph::Select);
@@ -187,6 +192,7 @@ void THlavniForm::BuildControls()
     connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
     connect(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
     connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
     connect(ComboBox1, &QComboBox::currentTextChanged, this,
@@ -546,8 +552,8 @@ void THlavniForm::InsertElement(TComponent* pressed)
             text->SetTransparent(true);
             tenPoints(text);
             text->SetPixelBounds(QRect(10, 10, 70, 14));
-            if (State.CurrentDataTable && State.CurrentDataTable->Owner() == layout)
-                text->SetDataSet(State.CurrentDataTable);
+            if (State.CurrentDataSet && State.CurrentDataSet->Owner() == layout)
+                text->SetDataSet(State.CurrentDataSet);
         }
         made = text;
     } else if (SpeedButton9->isChecked()) {
@@ -741,8 +747,8 @@ void THlavniForm::CloseLayout(LayoutForm* layout)
     Dragging = false;
     GripMode = 0;
     SetPointerCursor(false);
-    if (State.CurrentDataTable && State.CurrentDataTable->Owner() == layout)
-        State.CurrentDataTable = nullptr;
+    if (State.CurrentDataSet && State.CurrentDataSet->Owner() == layout)
+        State.CurrentDataSet = nullptr;
     m_layoutWindows.erase(layout);
     if (State.CurrentLayout == layout) {
         State.CurrentLayout = nullptr;
@@ -770,6 +776,7 @@ bool THlavniForm::NewLayout(const QString& reportTypeName)
     TSestava* window = LayoutWindow(layout);
     PlaceLayoutWindow(window);
     State.Record = VlastnostiSestavy();
+    CurrentFileName.clear();
     if (!reportTypeName.isEmpty())
         ReadReportCatalogue(State, reportTypeName);
     // The report places its new bands one below the other between its margins.
@@ -795,6 +802,7 @@ bool THlavniForm::OpenLayout(const QString& fileName)
         return false;
     if (earlier && earlier != layout)
         CloseLayout(earlier);
+    CurrentFileName = fileName;
     Modified = false;
     ShowZoomOf(State.CurrentReport);
     UpdateCommands();
@@ -812,6 +820,21 @@ bool THlavniForm::SaveLayout(const QString& fileName)
         return false;
     if (!SaveLayoutFile(name, *State.CurrentLayout, State.CurrentReport, State.Record))
         return false;
+    CurrentFileName = name;
+    Modified = false;
+    return true;
+}
+
+bool THlavniForm::SaveLayoutInPlace()
+{
+    if (!State.CurrentLayout)
+        return false;
+    if (CurrentFileName.isEmpty()) {
+        const QString name = ChooseFile(true);
+        return !name.isEmpty() && SaveLayout(name);
+    }
+    if (!SaveLayoutFile(CurrentFileName, *State.CurrentLayout, State.CurrentReport, State.Record))
+        return false;
     Modified = false;
     return true;
 }
@@ -822,10 +845,8 @@ bool THlavniForm::AskSaveChanges()
         return true;
     switch (messageBox(this, QStringLiteral("Sestava byla změněna. Přejete si ji uložit?"), CaptionQuestion,
                        MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES: {
-        const QString name = ChooseFile(true);
-        return !name.isEmpty() && SaveLayout(name);
-    }
+    case IDYES:
+        return SaveLayoutInPlace();
     case IDNO:
         return true;
     default:
@@ -839,6 +860,7 @@ QString THlavniForm::ChooseFile(bool save)
     dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (save) {
+        dialog.setWindowTitle(QStringLiteral("Uložit jako"));
         // The editor asks about an existing file itself, under the name it really writes.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -857,6 +879,7 @@ void THlavniForm::UpdateCommands()
 {
     const bool layout = State.CurrentLayout != nullptr;
     SpeedButton6->setEnabled(layout);
+    SpeedButton11->setEnabled(layout);
     SpeedButton7->setEnabled(layout);
 }
 
@@ -880,6 +903,11 @@ void THlavniForm::Nov1Click()
 
 void THlavniForm::SpeedButton6Click()
 {
+    SaveLayoutInPlace();
+}
+
+void THlavniForm::SpeedButton11Click()
+{
     if (!State.CurrentLayout)
         return;
     const QString name = ChooseFile(true);
@@ -900,8 +928,29 @@ void THlavniForm::SpeedButton7Click()
 {
     if (!State.CurrentLayout || !State.CurrentReport)
         return;
-    // The editor opens no database: the report's data objects stay closed.
-    vx::report::PreviewReport(*State.CurrentReport, nullptr, this);
+    // A copy of the layout with the data of the firm last opened by the program, read only.
+    QTemporaryDir folder;
+    const QString copyPath = folder.filePath(QStringLiteral("nahled.kpr"));
+    std::unique_ptr<LayoutForm> copy;
+    if (folder.isValid() && SaveLayoutFile(copyPath, *State.CurrentLayout, State.CurrentReport, State.Record))
+        copy = ReadLayoutFile(copyPath);
+    if (!copy) {
+        vx::report::PreviewReport(*State.CurrentReport, nullptr, this);
+        return;
+    }
+    const vx::layoutor::TPreviewData preview =
+        vx::layoutor::PreviewData(*copy, State.Record.T3, vx::layoutor::LastOpenedFirm(), State.Record.NTS);
+    if (!preview.Why.isEmpty())
+        messageBox(this, preview.Why, CaptionInformation, MB_OK | MB_ICONINFORMATION);
+    // The report of the copy that stands where the edited one stands.
+    const auto reports = copy->ComponentsOfType<TQuickRep>();
+    const auto edited = State.CurrentLayout->ComponentsOfType<TQuickRep>();
+    TQuickRep* shown = reports.empty() ? nullptr : reports.front();
+    for (std::size_t i = 0; i < edited.size() && i < reports.size(); ++i)
+        if (edited[i] == State.CurrentReport)
+            shown = reports[i];
+    if (shown)
+        vx::report::PreviewReport(*shown, preview.Data.get(), this);
 }
 
 void THlavniForm::SpeedButton10Click()

@@ -65,7 +65,8 @@ public:
 
     void SpeedButton1Click(); // new
     void Nov1Click();
-    void SpeedButton6Click();  // save
+    void SpeedButton6Click();  // save: into the layout's file, "Uložit jako" for a new layout
+    void SpeedButton11Click(); // "Uložit jako": under a name chosen
     void SpeedButton8Click();  // open
     void SpeedButton7Click();  // preview
     void SpeedButton10Click(); // exit
@@ -77,6 +78,11 @@ public:
     bool NewLayout(const QString& reportTypeName);
     bool OpenLayout(const QString& fileName);
     bool SaveLayout(const QString& fileName);
+    // The current layout into the file it was read from or last saved to; "Uložit jako" when
+    // it has none yet.
+    bool SaveLayoutInPlace();
+    // The file of the current layout; empty for a new layout not saved yet.
+    QString CurrentFileName;
     // The save question for a changed layout ("Ano" saves, "Ne" drops the changes); false when
     // the command is to stop.
     bool AskSaveChanges();
@@ -100,6 +106,7 @@ public:
     QToolButton* SpeedButton10 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton6 = nullptr;
+    QToolButton* SpeedButton11 = nullptr; // "Uložit jako"
     QToolButton* SpeedButton8 = nullptr;
     QToolButton* SpeedButton7 = nullptr;
     QToolButton* SpeedButton4 = nullptr;

@@ -5,11 +5,11 @@
 #include "platform/report/Elements.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/TQuickRep.h"
+#include "platform/text/BoundedFile.h"
 #include "platform/text/Cp1250.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
@@ -157,13 +157,14 @@ private:
         TComponent* existing = m_layout->FindComponent(typO, m_nameO);
         if (!existing) {
             const ComponentKind kind = typO == TADOTable::StaticClassName      ? ComponentKind::ADOTable
+                                       : typO == TADODataSet::StaticClassName  ? ComponentKind::ADODataSet
                                        : typO == TQRSubDetail::StaticClassName ? ComponentKind::SubDetail
                                        : typO == TQRBand::StaticClassName      ? ComponentKind::Band
                                        : typO == TQRGroup::StaticClassName     ? ComponentKind::Group
                                                                                : ComponentKind::Unknown;
             if (kind == ComponentKind::Unknown)
                 return; // another class creates nothing
-            const bool band = kind != ComponentKind::ADOTable;
+            const bool band = kind != ComponentKind::ADOTable && kind != ComponentKind::ADODataSet;
             if (band && !m_report)
                 return; // a band needs the layout's report
             QString error;
@@ -176,7 +177,7 @@ private:
                 table->SetTableName(m_tableName);
             } else if (auto* sub = dynamic_cast<TQRSubDetail*>(made)) {
                 sub->SetMaster(m_report);
-                sub->SetDataSet(m_state.CurrentDataTable);
+                sub->SetDataSet(m_state.CurrentDataSet);
             } else if (auto* group = dynamic_cast<TQRGroup*>(made)) {
                 group->SetMaster(m_report);
             }
@@ -184,8 +185,8 @@ private:
                 m_state.Host()->RegisterElement(made);
             existing = made;
         }
-        if (auto* table = dynamic_cast<TADOTable*>(existing))
-            m_state.CurrentDataTable = table;
+        if (auto* data = dynamic_cast<TDataSetComponent*>(existing))
+            m_state.CurrentDataSet = data;
     }
 
     TLayoutorState& m_state;
@@ -320,18 +321,15 @@ namespace {
 template <typename Reader> bool scanCatalogue(Reader& reader)
 {
     const QString path = ReportCataloguePath();
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        reportError(cannotOpenFileMessage(path));
+    const vx::text::BoundedFile catalogue = vx::text::readBoundedFile(path, MaxCatalogueSize);
+    if (!catalogue.ok()) {
+        reportError(catalogue.status == vx::text::BoundedFile::CannotOpen ? cannotOpenFileMessage(path)
+                                                                          : catalogue.message);
         return false;
     }
-    const QByteArray bytes = file.read(MaxCatalogueSize + 1);
-    if (bytes.size() > MaxCatalogueSize) {
-        reportError(QStringLiteral("Katalog %1 je větší než 64 MiB a nečte se.").arg(path));
-        return false;
-    }
+    const QByteArray& bytes = catalogue.bytes;
 
     QXmlStreamReader xml(vx::text::fromCp1250(bytes));
     QString pendingText;

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace vx::report {
-class TADOTable;
+class TDataSetComponent;
 class TQuickRep;
 } // namespace vx::report
 
@@ -41,9 +41,9 @@ public:
     vx::report::LayoutForm* CurrentLayout = nullptr;
     vx::report::TQuickRep* CurrentReport = nullptr;
     VlastnostiSestavy Record;
-    // The table that new data-bound texts and sub-detail bands are bound to; it may belong to
-    // an earlier layout.
-    vx::report::TADOTable* CurrentDataTable = nullptr;
+    // The data object (the table of a table type, the query object of a query type) that new
+    // data-bound texts and sub-detail bands are bound to; it may belong to an earlier layout.
+    vx::report::TDataSetComponent* CurrentDataSet = nullptr;
 
     // A new, empty layout form (caption "Sestava", dialog look as designed), made current.
     vx::report::LayoutForm* NewLayoutForm();

@@ -45,13 +45,19 @@ QIcon ToolGlyphIcon(ToolGlyph glyph)
     case ToolGlyph::New:
         drawPage(p, QRectF(5.5, 2.5, 13, 19));
         break;
-    case ToolGlyph::Save: // a diskette
+    case ToolGlyph::Save:   // a diskette
+    case ToolGlyph::SaveAs: // a diskette with three dots: under another name
         p.setBrush(QColor(40, 70, 150));
         p.drawRect(QRectF(3.5, 3.5, 17, 17));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(7.5, 3.5, 9, 6));
         p.setBrush(QColor(200, 200, 200));
         p.drawRect(QRectF(6.5, 13.5, 11, 7));
+        if (glyph == ToolGlyph::SaveAs) {
+            p.setBrush(QColor(200, 0, 0));
+            for (double x : {14.0, 18.0, 22.0})
+                p.drawEllipse(QPointF(x, 21.5), 1.5, 1.5);
+        }
         break;
     case ToolGlyph::Open: { // a folder
         p.setBrush(QColor(230, 190, 80));

@@ -5,7 +5,7 @@
 
 namespace vx::layoutor {
 
-enum class ToolGlyph { Exit, New, Save, Open, Preview, Select, Text, DataField, Frame };
+enum class ToolGlyph { Exit, New, Save, SaveAs, Open, Preview, Select, Text, DataField, Frame };
 
 // A 24 × 24 picture for a flat 32 × 32 button.
 QIcon ToolGlyphIcon(ToolGlyph glyph);

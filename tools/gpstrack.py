@@ -11,7 +11,7 @@ the program's own reader.
   gpstrack.py points TRACK.xml < JSON
       An XML track of the points of a JSON list: {"lat": degrees, "lon": degrees, "speed": km/h,
       "time": "yyyy-mm-ddThh:mm:ss", "dist": units}; when a time is not of that form, CAS is
-      a text column.
+      a text column, and when a distance is not a number ("inf", "nan"), VZDALENOST is one.
   gpstrack.py db FILE.db < JSON
       A SQLite file of tables: {"table": [[column, ...], [value, ...], ...], ...}; each column's
       type (INTEGER, REAL, TEXT) is that of its value in the first row.
@@ -108,10 +108,13 @@ def nmea_track(argv):
 
 def points_track(argv):
     points = json.load(sys.stdin)
-    # A time that is not in the ISO form makes the column a text column.
+    # A time that is not in the ISO form, or a distance that is not a number, makes its column a
+    # text column.
     iso = re.compile(r'^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d$')
-    columns = COLUMNS if all(iso.match(str(p.get('time'))) for p in points) else \
-        [(n, 'string' if n == 'CAS' else k) for n, k in COLUMNS]
+    numeric = lambda v: isinstance(v, (int, float)) and not isinstance(v, bool)
+    plain = {'CAS': all(iso.match(str(p.get('time'))) for p in points),
+             'VZDALENOST': all(numeric(p.get('dist', 0)) for p in points)}
+    columns = [(n, k if plain.get(n, True) else 'string') for n, k in COLUMNS]
     rows = [{'ZEM_DELKA': arc(p['lon']), 'ZEM_SIRKA': arc(p['lat']), 'RYCHLOST': p.get('speed', 0),
              'CAS': p.get('time'), 'VZDALENOST': p.get('dist', 0)} for p in points]
     with open(argv[2], 'wb') as f:

@@ -1,7 +1,8 @@
 // Recordset fetch and edit cycles against plain Qt SQL loops over the same SQLite table:
 // 100,000 rows of 53 columns fetched whole, and 50,000 Edit("klic=N") / SetFieldVariant / Post
-// cycles through the dataset list. Each pair runs in the same program; the ratios are printed
-// at the end.
+// cycles through the dataset list (each Post checks the changed columns against the values as
+// read) against a prepared UPDATE by the key alone. Each pair runs in the same program; the
+// ratios are printed at the end.
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"

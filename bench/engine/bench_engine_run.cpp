@@ -1,12 +1,13 @@
-// The optimal-routes run of the route-construction engine on 10,000 requests and 1,000 vehicles
-// with the fake map control, against a pass of PickNextStop alone over the same requests (each
-// pick taken out as the run takes it): time_ratio and peak_ratio (peak of the memory taken
+// The optimal-routes run of the route-construction engine on 1,000 and 10,000 requests and 1,000
+// vehicles with the fake map control, against a pass of PickNextStop alone over the same requests
+// (each pick taken out as the run takes it): time_ratio and peak_ratio (peak of the memory taken
 // through operator new during each; the texts' own buffers are not counted), and the heap the
-// run leaves in use (malloc's count, texts included).
+// run leaves in use (malloc's count, texts included). Five runs of each size, their median.
+//
+// Building a keyed list of n items by Append and clearing it by DeleteAll, against a vector of
+// the same keys and items filled and cleared: time_ratio.
 
-#include "common/FakeKartovi.h"
-#include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TEngine.h"
+#include "common/EngineRunPlan.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,56 +54,23 @@ struct PeakMeter {
     std::size_t base;
 };
 
-constexpr int Requests = 10000;
-constexpr int Vehicles = 1000;
-
-struct Plan {
-    Plan()
-    {
-        std::mt19937 random(39);
-        for (int i = 0; i < Requests; ++i) {
-            TRouteStop* s = d.CreateStop();
-            s->idx = QString::number(int(random() % 40001) - 20000);
-            s->idy = QString::number(int(random() % 40001) - 20000);
-            s->g = int(10000 + random() % 490000);
-            s->objem = int(random() % 50000);
-            d.Requests.Append(s, QString::number(s->id));
-        }
-        for (int i = 0; i < Vehicles; ++i) {
-            TCar* car = d.CreateCar();
-            car->id = i;
-            car->klic = i + 1;
-            car->spz = QString::number(i);
-            car->name = QStringLiteral("Vůz");
-            car->nosnost = float(1000000 + random() % 4000000);
-            cars.Append(car, QString::number(i));
-        }
-        for (const auto& [name, value] :
-             {std::pair{"VychoziNazev", "Trasa %%%"}, std::pair{"MaxZastavek", "25"}})
-            items.push_back(std::make_unique<TNastaveniEngineItem>(TNastaveniEngineItem{0, name, value}));
-        for (auto& item : items)
-            settings.Append(item.get(), item->name);
-        d.SetMapControl(&map);
-    }
-    TDistribution d;
-    TCarList cars;
-    std::vector<std::unique_ptr<TNastaveniEngineItem>> items;
-    TNastaveniEngineItemList settings;
-    FakeKartovi map;
-};
+std::unique_ptr<EngineRunPlan> drawnPlan(int requests)
+{
+    return std::make_unique<EngineRunPlan>(requests, 39, [](std::mt19937& random, TRouteStop& s) {
+        s.idx = QString::number(int(random() % 40001) - 20000);
+        s.idy = QString::number(int(random() % 40001) - 20000);
+        s.g = int(10000 + random() % 490000);
+        s.objem = int(random() % 50000);
+    });
+}
 
 void BM_OptimalRoutes(benchmark::State& state)
 {
     double runSeconds = 0, pickSeconds = 0, runPeak = 0, pickPeak = 0, leftInUse = 0, routes = 0, open = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto plan = std::make_unique<Plan>();
-        TEngine engine;
-        engine.CarList = &plan->cars;
-        engine.RouteList = &plan->d.Routes;
-        engine.RequestList = &plan->d.Requests;
-        engine.SettingItems = &plan->settings;
-        engine.Distribution = &plan->d;
+        auto plan = drawnPlan(int(state.range(0)));
+        TEngine& engine = plan->engine;
         const std::size_t mallocBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
         state.ResumeTiming();
 
@@ -116,7 +84,7 @@ void BM_OptimalRoutes(benchmark::State& state)
         leftInUse = double(mallinfo2().uordblks + mallinfo2().hblkhd - mallocBefore);
         routes = plan->d.Routes.Count();
         open = plan->d.Requests.Count();
-        plan = std::make_unique<Plan>();
+        plan = drawnPlan(int(state.range(0)));
         TEngine picker;
         const std::vector<TRouteStop*> requests = plan->d.Requests.Items();
         PeakMeter pick;
@@ -143,7 +111,55 @@ void BM_OptimalRoutes(benchmark::State& state)
     state.counters["peak_ratio"] = pickPeak > 0 ? runPeak / pickPeak : 0;
     state.counters["malloc_left_bytes"] = leftInUse;
 }
-BENCHMARK(BM_OptimalRoutes)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_OptimalRoutes)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_KeyedListAppend(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::vector<std::unique_ptr<TRouteStop>> stops;
+    QStringList keys;
+    for (int i = 0; i < n; ++i) {
+        stops.push_back(std::make_unique<TRouteStop>());
+        stops.back()->id = i;
+        keys << QString::number(i);
+    }
+    double listSeconds = 0, vectorSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            TRouteStopList list;
+            for (int i = 0; i < n; ++i)
+                list.Append(stops[i].get(), keys[i]);
+            list.DeleteAll();
+            benchmark::DoNotOptimize(list.First());
+        }
+        listSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        t0 = std::chrono::steady_clock::now();
+        {
+            std::vector<std::pair<QString, TRouteStop*>> plain;
+            for (int i = 0; i < n; ++i)
+                plain.emplace_back(keys[i], stops[i].get());
+            plain.clear();
+            benchmark::DoNotOptimize(plain.data());
+        }
+        vectorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.ResumeTiming();
+    }
+    state.counters["time_ratio"] = vectorSeconds > 0 ? listSeconds / vectorSeconds : 0;
+}
+BENCHMARK(BM_KeyedListAppend)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "mapengine/mapview/active.h"
 #include "mapengine/mapview/frame.h"
 #include "platform/text/Cp1250.h"
+#include "platform/win/HelpWindow.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCheckBox>
@@ -434,10 +435,8 @@ QWidget* MapMakeSettingsSheet(HWND window, std::uint32_t pages, QWidget* parent)
         sheet->accept();
     });
     QObject::connect(cancel, &QPushButton::clicked, sheet, &QDialog::reject);
-    QObject::connect(help, &QPushButton::clicked, sheet, [sheet] {
-        messageBox(sheet, QString::fromUtf8("K nastavení mapy není nápověda k dispozici."),
-                   CaptionInformation, MB_OK | MB_ICONINFORMATION);
-    });
+    QObject::connect(help, &QPushButton::clicked, sheet,
+                     [] { vx::win::showHelp(QString::fromLatin1(MapSettingsHelpPage)); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -131,6 +131,8 @@ MAPVIEW_EXPORT std::optional<QColor> MapChooseColour(QWidget* parent, const QCol
 // The nearest level of the 216-colour palette for one colour part: (value + 25) / 51 × 51.
 MAPVIEW_EXPORT int MapPaletteLevel(int value);
 MAPVIEW_EXPORT QColor MapNearestPaletteColour(const QColor& colour);
+// The help page that the settings sheet's "Nápověda" opens in the application's help.
+inline constexpr const char* MapSettingsHelpPage = "mapa-rozvozu.html#nastaveni-mapy";
 // The settings sheet's dialog before it runs (for hosts and tests that drive it); null when no
 // page is left.
 MAPVIEW_EXPORT QWidget* MapMakeSettingsSheet(HWND window, std::uint32_t pages, QWidget* parent);

@@ -217,17 +217,21 @@ BOOL FitMapWindow(HWND window, const RECT* rectangle)
     MapWin* win = MapWinOf(window);
     if (!win || !rectangle)
         return 0;
+    // The rectangle may lie in a byte-packed record (an active-objects request): it is copied
+    // out byte for byte, never read through the pointer, which may be misaligned.
+    RECT r;
+    std::memcpy(&r, static_cast<const void*>(rectangle), sizeof r);
     const MapZoomModel m = MapZoomAt(*win, 0);
     std::int32_t zoom = 0;
     // A factor of 1 or below has no zoom steps to choose from; a surface without size none either.
     if (m.F > 1 && m.Width > 0 && m.Height > 0) {
-        double needed = std::max(double(std::int64_t(rectangle->bottom) - rectangle->top) / m.Height,
-                                 double(std::int64_t(rectangle->right) - rectangle->left) / m.Width);
+        double needed = std::max(double(std::int64_t(r.bottom) - r.top) / m.Height,
+                                 double(std::int64_t(r.right) - r.left) / m.Width);
         needed = std::clamp(needed, 1.0, m.F);
         zoom = std::int32_t(std::lround(std::log(needed) * 1000 / std::log(m.F)));
     }
-    const std::int32_t x = rectangle->left / 2 + rectangle->right / 2;
-    const std::int32_t y = rectangle->top / 2 + rectangle->bottom / 2;
+    const std::int32_t x = r.left / 2 + r.right / 2;
+    const std::int32_t y = r.top / 2 + r.bottom / 2;
     return SetMapWindow(window, 15 | MapRecompute, x, y, zoom) == 1 ? 0 : 1;
 }
 

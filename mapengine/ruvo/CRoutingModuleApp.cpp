@@ -5,6 +5,7 @@
 #include "mapengine/ruvo/CRoutePropertySheet.h"
 #include "mapengine/ruvo/RoutingStrings.h"
 #include "platform/text/Cp1250.h"
+#include "platform/win/HelpWindow.h"
 #include "platform/win/MessageBox.h"
 
 #include <algorithm>
@@ -260,6 +261,25 @@ void CRoutingModuleApp::ShowHelp(int context) const
 {
     if (m_HelpHook)
         m_HelpHook(context);
+    else
+        vx::win::showHelp(RoutingHelpPage(context));
+}
+
+const vx::win::HelpTopicTable& RoutingHelpTopics()
+{
+    static const vx::win::HelpTopicTable topics = {
+        {101, QStringLiteral("vypocet-tras.html#plan-trasy")},
+        {102, QStringLiteral("vypocet-tras.html#nalezene-trasy")},
+        {103, QStringLiteral("vypocet-tras.html#definice-automobilu")},
+        {104, QStringLiteral("vypocet-tras.html#nastaveni")},
+        {2031, QStringLiteral("vypocet-tras.html#pro-odborniky")},
+    };
+    return topics;
+}
+
+QString RoutingHelpPage(int context)
+{
+    return vx::win::helpTopicPage(RoutingHelpTopics(), context, QStringLiteral("vypocet-tras.html"));
 }
 
 int CRoutingModuleApp::MessageBox(int textID, int captionID, unsigned flags) const

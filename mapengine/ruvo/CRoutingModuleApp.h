@@ -9,6 +9,7 @@
 #include "mapengine/ruvo/CDescriptionTree.h"
 #include "mapengine/ruvo/RoutingState.h"
 #include "mapengine/ruvo/cartypes.h"
+#include "platform/win/HelpWindow.h"
 #include "platform/win/Library.h"
 #include "platform/win/Window.h"
 
@@ -122,7 +123,8 @@ public:
     // The route property sheet on page 0, its window made on first use (not shown); a new one
     // once the window was destroyed.
     CRoutePropertySheet* PropertySheet();
-    // Help of the module's windows by context; nothing happens while no hook is set.
+    // Help of the module's windows by context: the hook when one is set, else the application's
+    // help window at the context's page (RoutingHelpPage).
     void ShowHelp(int context) const;
     std::function<void(int context)> m_HelpHook;
 
@@ -190,3 +192,8 @@ private:
 
 // The one application object of the module.
 CRoutingModuleApp& RoutingApp();
+
+// The help pages of the module's help contexts (101-104 the sheet's pages, 102 also the print
+// setup, 2031 the road classes); the route page for any other context.
+const vx::win::HelpTopicTable& RoutingHelpTopics();
+QString RoutingHelpPage(int context);

@@ -163,6 +163,12 @@ QString findTableFile(const QString& path)
     return found.isEmpty() ? QString() : QFileInfo(found).absoluteFilePath();
 }
 
+bool IsPlainTableName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1String(".."));
+}
+
 namespace detail {
 
 // One database connection: the main file and the attached ones, each with its number of users.

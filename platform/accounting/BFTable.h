@@ -69,6 +69,10 @@ constexpr int SeekNotFound = 0;
 // "ADRESARF.DAT"). Empty when there is no such file.
 QString findTableFile(const QString& path);
 
+// Whether a table name may be joined to a data folder: not empty, no "\" or "/" and no "..",
+// so that the file stays in that folder.
+bool IsPlainTableName(const QString& name);
+
 // The kit's operations, for callers and their test doubles.
 class IBFTable {
 public:

@@ -1,5 +1,6 @@
 #include "platform/ado/Connection.h"
 
+#include "platform/ado/DialectSql.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/SqliteExtensions.h"
 
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <QVarLengthArray>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -327,9 +329,21 @@ QSqlQuery Connection::run(const TranslatedSql& t, const Params& params, bool for
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
     bool ok;
-    if (t.parameters.isEmpty()) {
-        ok = q.exec(t.sql);
+    if (dialect_ == Dialect::Postgres) {
+        // The server parses every text as one statement first; a schema statement cannot go
+        // through Qt's PREPARE, so a text without parameters then goes as it is.
+        parseOnServer(t.sql);
+        if (t.parameters.isEmpty()) {
+            ok = q.exec(t.sql);
+        } else {
+            ok = q.prepare(t.sql);
+            if (ok) {
+                bind(q, t.parameters, params);
+                ok = q.exec();
+            }
+        }
     } else {
+        // SQLite prepares the first statement of a text; Qt refuses a text with more.
         ok = q.prepare(t.sql);
         if (ok) {
             bind(q, t.parameters, params);
@@ -339,6 +353,33 @@ QSqlQuery Connection::run(const TranslatedSql& t, const Params& params, bool for
     if (!ok)
         fail(QStringLiteral("Chyba při provádění příkazu SQL:"), sqlErrorText(q.lastError()));
     return q;
+}
+
+void Connection::parseOnServer(const QString& sql) const
+{
+    const QVariant handle = database().driver()->handle();
+    // The driver hands its libpq connection over under the type's own name.
+    PGconn* connection =
+        qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0
+            ? *static_cast<PGconn* const*>(handle.constData())
+            : nullptr;
+    if (!connection)
+        fail(QStringLiteral("Spojení s databázovým serverem není otevřeno."), {});
+    // The ? marks as the server numbers its parameters.
+    QString text;
+    int number = 0;
+    for (const SqlToken& t : tokenizeDialectSql(sql, Dialect::Postgres))
+        text += t.kind == SqlTokenKind::Parameter && t.text == u'?' ? QStringLiteral("$%1").arg(++number)
+                                                                    : t.text;
+    // The extended protocol's Parse takes exactly one statement and runs nothing.
+    PGresult* result = PQprepare(connection, "", text.toUtf8().constData(), 0, nullptr);
+    const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
+    const QString why =
+        ok ? QString()
+           : QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection)).trimmed();
+    PQclear(result);
+    if (!ok)
+        fail(QStringLiteral("Chyba při provádění příkazu SQL:"), why);
 }
 
 const QVariant& Connection::parameterValue(const QString& name, const Params& params) const
@@ -497,6 +538,8 @@ std::shared_ptr<Connection::Statement> Connection::keptStatement(const QString& 
 {
     auto s = std::make_shared<Statement>(Statement{std::move(translated.parameters), QSqlQuery(database())});
     s->query.setForwardOnly(true);
+    if (dialect_ == Dialect::Postgres)
+        parseOnServer(translated.sql);
     if (!s->query.prepare(translated.sql))
         fail(QStringLiteral("Chyba při provádění příkazu SQL:"), sqlErrorText(s->query.lastError()));
     if (dialect_ == Dialect::Sqlite)
@@ -530,7 +573,7 @@ int Connection::execute(const QString& jetSql, const Params& params)
         forgetStatements();
     TranslatedSql plain;
     const std::shared_ptr<Statement> s = statement(jetSql, &plain);
-    // Statements without parameters are sent as text (PostgreSQL prepares no schema statement).
+    // Statements without parameters are not kept (PostgreSQL prepares no schema statement).
     if (!s)
         return run(plain, params, true).numRowsAffected();
     BindValues values;

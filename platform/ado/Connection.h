@@ -102,6 +102,8 @@ private:
     QSqlQuery run(const QString& jetSql, const Params& params, bool forwardOnly);
     QSqlQuery run(const TranslatedSql& translated, const Params& params, bool forwardOnly);
     void bind(QSqlQuery& q, const QStringList& parameters, const Params& params) const;
+    // Has the server parse the translated text as one statement; fails otherwise.
+    void parseOnServer(const QString& sql) const;
 
     const QVariant& parameterValue(const QString& name, const Params& params) const;
 

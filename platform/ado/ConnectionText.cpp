@@ -156,6 +156,19 @@ QString decodeUdl(const QByteArray& bytes)
 
 } // namespace
 
+QString firmConnectionText(const QString& path, bool readOnly)
+{
+    const QString end = path.right(4).toUpper();
+    if (end == QLatin1String(".UDL"))
+        return QStringLiteral("FILE NAME=") + path;
+    if (end == QLatin1String(".MDB"))
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
+               (readOnly ? QStringLiteral(";Mode=Read|Share Deny None")
+                         : QStringLiteral(";Mode=ReadWrite|Share Deny None")) +
+               QStringLiteral(";Persist Security Info=False");
+    return {};
+}
+
 QString maskPasswords(const QString& text)
 {
     const QList<Item> items = parseItems(text);

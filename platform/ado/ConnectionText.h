@@ -19,6 +19,10 @@ constexpr int ProviderJet = 1;
 constexpr int ProviderSqlServer = 2;
 constexpr int ProviderSybase = 3;
 
+// The connection text of a firm file: "FILE NAME=" + path for a data link (".udl"), the Jet
+// text for a firm file (".mdb"), to read and write or only to read; empty for another name.
+QString firmConnectionText(const QString& path, bool readOnly = false);
+
 // The text with the value of every password item (Password, Pwd) replaced by "***".
 QString maskPasswords(const QString& text);
 

@@ -158,6 +158,18 @@ QString quoteString(const QString& content)
     return u'\'' + s + u'\'';
 }
 
+// A text as the dialect reads it whatever the server's settings: on PostgreSQL a text with a
+// backslash is written E'...' with the backslash doubled, since a plain text there ends where it
+// ends only while standard_conforming_strings is on.
+QString quoteString(const QString& content, Dialect dialect)
+{
+    if (dialect != Dialect::Postgres || !content.contains(u'\\'))
+        return quoteString(content);
+    QString s = content;
+    s.replace(u'\\', QStringLiteral("\\\\"));
+    return u'E' + quoteString(s);
+}
+
 QString quoteName(const QString& name, Dialect dialect)
 {
     QString s = dialect == Dialect::Postgres ? name.toLower() : name;
@@ -273,7 +285,11 @@ private:
             out_ += tok.text;
             return i;
         case Kind::String:
-            out_ += quoteString(tok.text);
+            // A word written against a text would be read as its prefix (E'...' takes
+            // backslash escapes on PostgreSQL, X'...' is bytes on SQLite).
+            if (i > 0 && t_[i - 1].kind == Kind::Word)
+                out_ += u' ';
+            out_ += quoteString(tok.text, d_);
             return i;
         case Kind::Name:
             // A database is reached by its exact name, so its name keeps its letter case.

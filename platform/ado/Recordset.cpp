@@ -436,9 +436,8 @@ void Recordset::close()
     writer_.reset();
     baseTable_.clear();
     keyField_ = -1;
-    updateColumns_.clear();
+    updateShape_.clear();
     updateSql_.clear();
-    updateParams_.clear();
     insertColumns_.clear();
     insertSql_.clear();
     insertParams_.clear();
@@ -1253,6 +1252,20 @@ void Recordset::writeInsert(std::vector<QVariant>& values)
     }
 }
 
+const QString RowChangedMessage = QStringLiteral(
+    "Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn nebo odstraněn.");
+
+bool sameHeldValue(FieldType type, const QVariant& a, const QVariant& b)
+{
+    const bool nullA = !a.isValid() || a.isNull();
+    const bool nullB = !b.isValid() || b.isNull();
+    if (nullA || nullB)
+        return nullA == nullB;
+    if (valueKindOf(type) == ValueKind::Currency)
+        return a.value<Currency>() == b.value<Currency>();
+    return a == b;
+}
+
 void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
 {
     if (baseTable_.isEmpty() || keyField_ < 0)
@@ -1260,33 +1273,91 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     const QVariant key = keyOf(row.values);
     if (key.isNull() || !key.isValid())
         notUpdatable();
-    // Rows are mostly written with the same columns changed: their statement text is kept.
-    if (updateSql_.isEmpty() || updateColumns_ != changed_) {
+    // The changed columns are written only while they still hold what was read (optimistic
+    // check): a row that another user changed meanwhile is not overwritten. A column read as
+    // NULL is compared by IS NULL, so the statement depends on which columns changed and
+    // which of them were NULL; the text of the last such shape is kept.
+    const auto shapeOf = [&](size_t i) -> char {
+        if (!changed_[i])
+            return 0;
+        return row.values[i].isValid() && !row.values[i].isNull() ? 1 : 2;
+    };
+    qsizetype count = 1;
+    bool kept = !updateSql_.isEmpty() && updateShape_.size() == fields_.size();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const char c = shapeOf(i);
+        count += c == 0 ? 0 : c == 1 ? 2 : 1;
+        kept = kept && updateShape_[i] == c;
+    }
+    if (!kept) {
+        std::vector<char> shape(fields_.size(), 0);
+        for (size_t i = 0; i < fields_.size(); ++i)
+            shape[i] = shapeOf(i);
         QStringList sets;
-        std::vector<QString> names;
+        QStringList checks;
         for (size_t i = 0; i < fields_.size(); ++i) {
-            if (!changed_[i])
+            if (!shape[i])
                 continue;
-            names.push_back(QStringLiteral("p%1").arg(i));
-            sets << bracketName(fields_[i].name) + QStringLiteral("=:") + names.back();
+            const QString column = bracketName(fields_[i].name);
+            sets << column + QStringLiteral("=:p%1").arg(i);
+            // Texts are compared as stored, not by the firm's Czech collation: a change of letter
+            // case counts (and on SQLite no collation function runs).
+            const QString check = !isTextType(fields_[i].type) ? QString()
+                                  : writer_->dialect() == Dialect::Sqlite
+                                      ? QStringLiteral(" COLLATE BINARY")
+                                      : QStringLiteral(" COLLATE ucs_basic");
+            checks << (shape[i] == 2 ? column + QStringLiteral(" IS NULL")
+                                     : column + QStringLiteral("=:o%1").arg(i) + check);
         }
         if (sets.isEmpty())
             return;
         updateSql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
                          .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')),
                               bracketName(fields_[static_cast<size_t>(keyField_)].name));
-        updateParams_ = std::move(names);
-        updateColumns_ = changed_;
+        updateSql_ += QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "));
+        updateShape_ = std::move(shape);
     }
-    Params params;
-    auto name = updateParams_.cbegin();
+    // By position: the new values, the key, the values as read.
+    QVariantList bound;
+    bound.reserve(count);
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (changed_[i])
-            params.insert(*name++, databaseValue(fields_[i].type, values[i]));
-    params.insert(QStringLiteral("klic_"), key.toLongLong());
-    if (writer_->execute(updateSql_, params) == 0)
-        fail(QStringLiteral(
-            "Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn nebo odstraněn."));
+        if (updateShape_[i])
+            bound.push_back(databaseValue(fields_[i].type, values[i]));
+    bound.push_back(key.toLongLong());
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (updateShape_[i] == 1)
+            bound.push_back(databaseValue(fields_[i].type, row.values[i]));
+    if (writer_->executeBound(updateSql_, bound) != 0)
+        return;
+    // No row hit: gone, changed by someone else, or holding a value stored in another form
+    // than this layer writes (a date text of an older import). The last one is told apart by
+    // reading the row as a recordset reads it; only then is it written by its key alone.
+    QStringList names;
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (updateShape_[i])
+            names << bracketName(fields_[i].name);
+    const QString keyColumn = bracketName(fields_[static_cast<size_t>(keyField_)].name);
+    Recordset stored;
+    stored.setConnection(writer_);
+    stored.setCommandText(QStringLiteral("SELECT %1 FROM %2 WHERE %3=:klic_")
+                              .arg(names.join(QLatin1Char(',')), bracketName(baseTable_), keyColumn));
+    stored.setParameter(QStringLiteral("klic_"), key.toLongLong());
+    stored.open();
+    if (stored.isEmpty())
+        fail(RowChangedMessage);
+    int column = 0;
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (updateShape_[i] && !sameHeldValue(fields_[i].type, stored.value(column++), row.values[i]))
+            fail(RowChangedMessage);
+    bound.resize(names.size() + 1);
+    QStringList sets;
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (updateShape_[i])
+            sets << bracketName(fields_[i].name) + QStringLiteral("=:p%1").arg(i);
+    if (writer_->executeBound(QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
+                                  .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')), keyColumn),
+                              bound) == 0)
+        fail(RowChangedMessage);
 }
 
 void Recordset::writeDelete(const Row& row)

@@ -2,7 +2,9 @@
 // A client-side recordset: opens a command on a connection (or loads a recordset file), holds
 // every row in memory and offers a cursor, a filter, bookmarks and editing. Changes of rows that
 // came from a database table are written back to that table by its key column `klic` with bound
-// parameters; rows loaded from a file change in memory only (and are saved with saveToFile).
+// parameters, an edit only while the changed columns still hold the values read (else it fails
+// with RowChangedMessage); rows loaded from a file change in memory only (and are saved with
+// saveToFile).
 // Every failure throws Error and leaves the recordset as it was.
 
 #include "platform/ado/AdoFilter.h"
@@ -212,11 +214,10 @@ private:
     bool modified_ = false;
     Row* editRow_ = nullptr;
 
-    // The UPDATE text of the last set of changed columns, with its parameter names; emptied
-    // with the columns.
-    std::vector<bool> updateColumns_;
+    // The UPDATE text of the last shape of changes (per column: 0 unchanged, 1 changed,
+    // 2 changed and read as NULL); emptied with the columns.
+    std::vector<char> updateShape_;
     QString updateSql_;
-    std::vector<QString> updateParams_;
     // The same for the INSERT text.
     std::vector<bool> insertColumns_;
     QString insertSql_;
@@ -224,6 +225,12 @@ private:
     // Column numbers of the names asked for (-1 for none); emptied with the columns.
     mutable QHash<QString, int> fieldLookup_;
 };
+
+// The message of an update whose row is gone or was changed since it was read.
+extern const QString RowChangedMessage;
+// Whether two values as a recordset holds them (NULL as an invalid QVariant) are the same stored
+// value of a field of the type.
+bool sameHeldValue(FieldType type, const QVariant& a, const QVariant& b);
 
 // The rows of one SELECT on a SQLite database, read straight from its statement: the columns
 // described and each value given as a recordset opened on the same command holds it. Failures

@@ -1,8 +1,8 @@
 #include "platform/ado/RecordsetXml.h"
 
 #include "platform/ado/Error.h"
+#include "platform/text/BoundedFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
@@ -516,28 +516,18 @@ RecordsetData parseRecordsetXml(const QByteArray& bytes, const RecordsetXmlLimit
 
 RecordsetData readRecordsetXml(const QString& path, const RecordsetXmlLimits& limits)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.errorString()));
-    const qint64 size = file.size();
-    if (size > limits.maxFileBytes)
+    const vx::text::BoundedFile file = vx::text::readBoundedFile(path, limits.maxFileBytes);
+    switch (file.status) {
+    case vx::text::BoundedFile::Read:
+        break;
+    case vx::text::BoundedFile::CannotOpen:
+        throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.reason));
+    case vx::text::BoundedFile::TooLarge:
         badFile(QStringLiteral("soubor je příliš velký."));
-    // Read in pieces up to the limit: a single read of the limit would take that much memory
-    // for any file, and a file that is not a plain one (or grows meanwhile) has no size to trust.
-    QByteArray bytes;
-    bytes.reserve(size);
-    QByteArray piece(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(piece.data(), piece.size());
-        if (got < 0)
-            throw Error(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.errorString()));
-        if (got == 0)
-            break;
-        if (bytes.size() + got > limits.maxFileBytes)
-            badFile(QStringLiteral("soubor je příliš velký."));
-        bytes.append(piece.constData(), got);
+    case vx::text::BoundedFile::CannotRead:
+        throw Error(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.reason));
     }
-    return parseRecordsetXml(bytes, limits);
+    return parseRecordsetXml(file.bytes, limits);
 }
 
 QByteArray recordsetXmlBytes(const std::vector<Field>& fields,

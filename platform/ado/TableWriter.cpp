@@ -87,8 +87,7 @@ void TableWriter::update(qint64 key)
         return connection_->executeBound(updateSql_, values_);
     }();
     if (changed == 0)
-        throw Error(QStringLiteral(
-            "Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn nebo odstraněn."));
+        throw Error(RowChangedMessage);
 }
 
 } // namespace vx::ado

@@ -1,5 +1,6 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/text/BoundedFile.h"
 #include "platform/text/Cp1250.h"
 
 #include <QCoreApplication>
@@ -1056,14 +1057,12 @@ bool writeValue(Root root, const QString& key, const QString& name, const Value&
 
 bool readFileLimited(const QString& fileName, QByteArray& bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    vx::text::BoundedFile file = vx::text::readBoundedFile(fileName, kMaxImportBytes);
+    if (file.status == vx::text::BoundedFile::CannotOpen)
         return fail(QStringLiteral("Soubor %1 nelze otevřít.").arg(fileName));
-    if (file.size() > kMaxImportBytes)
-        return fail(QStringLiteral("Soubor %1 je příliš velký.").arg(fileName));
-    bytes = file.read(kMaxImportBytes + 1);
-    if (bytes.size() > kMaxImportBytes)
-        return fail(QStringLiteral("Soubor %1 je příliš velký.").arg(fileName));
+    if (!file.ok())
+        return fail(file.message);
+    bytes = std::move(file.bytes);
     return true;
 }
 

@@ -66,6 +66,7 @@ public:
     QString Expression() const { return TextProperty("Expression"); }
     void SetExpression(const QString& expression) { SetTextProperty("Expression", expression); }
     QString Mask() const { return TextProperty("Mask"); }
+    void SetMask(const QString& mask) { SetTextProperty("Mask", mask); }
     bool ResetAfterPrint() const { return BooleanProperty("ResetAfterPrint", false); }
     TComponent* Master() const { return Reference("Master"); }
 };

@@ -1,9 +1,9 @@
 #include "platform/report/Stream.h"
 
 #include "platform/report/Extended.h"
+#include "platform/text/BoundedFile.h"
 #include "platform/text/Cp1250.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -99,12 +99,11 @@ public:
         if (++m_items > MaxStreamItems)
             fail(StreamReadError);
     }
-    void enter()
+    // A level of nesting while it lives.
+    NestingLevel level()
     {
-        if (++m_depth > MaxNesting)
-            fail(StreamReadError);
+        return NestingLevel(m_depth, [] { fail(StreamReadError); });
     }
-    void leave() { --m_depth; }
 
 private:
     void need(qint64 n) const
@@ -117,17 +116,6 @@ private:
     qsizetype m_pos = 0;
     qint64 m_items = 0;
     int m_depth = 0;
-};
-
-class Nesting {
-public:
-    explicit Nesting(Reader& r) : m_r(r) { m_r.enter(); }
-    ~Nesting() { m_r.leave(); }
-    Nesting(const Nesting&) = delete;
-    Nesting& operator=(const Nesting&) = delete;
-
-private:
-    Reader& m_r;
 };
 
 Value readValue(Reader& r);
@@ -171,7 +159,7 @@ Value readValue(Reader& r)
         v.data = r.bytes(qint64(r.u32()) * 2);
         break;
     case ValueType::List: {
-        Nesting level(r);
+        const NestingLevel level = r.level();
         while (r.peek() != 0)
             v.items.push_back(readValue(r));
         r.byte();
@@ -190,7 +178,7 @@ Value readValue(Reader& r)
         }
         break;
     case ValueType::Collection: {
-        Nesting level(r);
+        const NestingLevel level = r.level();
         while (r.peek() != 0) {
             r.count();
             CollectionItem item;
@@ -214,7 +202,7 @@ Value readValue(Reader& r)
 
 ComponentRecord readComponent(Reader& r)
 {
-    Nesting level(r);
+    const NestingLevel level = r.level();
     r.count();
     ComponentRecord c;
     if ((r.peek() & 0xF0) == 0xF0) {
@@ -227,6 +215,9 @@ ComponentRecord readComponent(Reader& r)
     }
     c.className = r.shortString();
     c.name = r.shortString();
+    // A zero byte ends a name in the container's header and in the text form.
+    if (c.className.contains('\0') || c.name.contains('\0'))
+        fail(InvalidStreamFormat);
     c.properties = readProperties(r);
     while (r.peek() != 0)
         c.children.push_back(readComponent(r));
@@ -665,25 +656,14 @@ QString cannotCreateFileMessage(const QString& path)
 
 std::optional<ComponentRecord> readResourceFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const vx::text::BoundedFile file = vx::text::readBoundedFile(path, MaxLayoutFileSize);
+    if (!file.ok()) {
         if (error)
-            *error = cannotOpenFileMessage(path);
+            *error =
+                file.status == vx::text::BoundedFile::TooLarge ? file.message : cannotOpenFileMessage(path);
         return std::nullopt;
     }
-    // One read of at most the bound plus a byte tells an oversized file, whatever its kind.
-    const QByteArray bytes = file.read(MaxLayoutFileSize + 1);
-    if (bytes.size() > MaxLayoutFileSize) {
-        if (error)
-            *error = QStringLiteral("Soubor %1 je větší než 64 MiB, není to soubor sestavy.").arg(path);
-        return std::nullopt;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = cannotOpenFileMessage(path);
-        return std::nullopt;
-    }
-    return decodeResource(bytes, error);
+    return decodeResource(file.bytes, error);
 }
 
 bool writeResourceFile(const QString& path, const ComponentRecord& root, QString* error)

@@ -118,6 +118,25 @@ struct ComponentRecord {
 // Bounds for files from outside.
 constexpr qint64 MaxLayoutFileSize = 64ll * 1024 * 1024;
 constexpr int MaxNesting = 256;
+
+// The nesting rule of both forms of a stream: a component, a list and a collection each open a
+// level, the root component the first, and a reader refuses a level past MaxNesting. A level is
+// held for the guard's lifetime; refuse throws the reader's fault.
+class NestingLevel {
+public:
+    template <typename Refuse> NestingLevel(int& depth, Refuse&& refuse) : m_depth(depth)
+    {
+        if (m_depth >= MaxNesting)
+            refuse();
+        ++m_depth;
+    }
+    ~NestingLevel() { --m_depth; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+
+private:
+    int& m_depth;
+};
 // Components, properties and values together.
 constexpr qint64 MaxStreamItems = 2000000;
 

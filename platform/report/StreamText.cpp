@@ -223,7 +223,7 @@ public:
     ComponentRecord parseDocument()
     {
         skipBlanks();
-        ComponentRecord root = parseComponent(0);
+        ComponentRecord root = parseComponent();
         skipBlanks();
         if (m_pos < m_text.size())
             fault(QStringLiteral("za posledním \"end\" následuje další text"));
@@ -232,6 +232,10 @@ public:
 
 private:
     [[noreturn]] void fault(const QString& message) const { throw ParseFault{m_line, message}; }
+    NestingLevel level()
+    {
+        return NestingLevel(m_depth, [this] { fault(QStringLiteral("příliš hluboké vnoření")); });
+    }
 
     void skipBlanks()
     {
@@ -291,10 +295,9 @@ private:
         return *v.toInteger();
     }
 
-    ComponentRecord parseComponent(int depth)
+    ComponentRecord parseComponent()
     {
-        if (depth > MaxNesting)
-            fault(QStringLiteral("příliš hluboké vnoření"));
+        const NestingLevel nesting = level();
         ComponentRecord c;
         if (atWord("inherited"))
             c.flags |= 1;
@@ -321,34 +324,33 @@ private:
                 return c;
             }
             if (atWord("object") || atWord("inherited") || atWord("inline")) {
-                c.children.push_back(parseComponent(depth + 1));
+                c.children.push_back(parseComponent());
                 continue;
             }
-            c.properties.push_back(parseProperty(c.className, depth));
+            c.properties.push_back(parseProperty(c.className));
         }
     }
 
-    Property parseProperty(const QByteArray& className, int depth)
+    Property parseProperty(const QByteArray& className)
     {
         Property p;
         p.name = identifier();
         expect('=');
-        p.value = parseValue(className, p.name, depth + 1);
+        p.value = parseValue(className, p.name);
         return p;
     }
 
-    Value parseValue(const QByteArray& className, const QByteArray& property, int depth)
+    Value parseValue(const QByteArray& className, const QByteArray& property)
     {
-        if (depth > MaxNesting)
-            fault(QStringLiteral("příliš hluboké vnoření"));
         const char c = peek();
         if (c == '(') {
+            const NestingLevel nesting = level();
             ++m_pos;
             std::vector<Value> items;
             while (peek() != ')') {
                 if (m_pos >= m_text.size())
                     fault(QStringLiteral("seznam nemá konec"));
-                items.push_back(parseValue(className, property, depth + 1));
+                items.push_back(parseValue(className, property));
             }
             ++m_pos;
             return Value::list(std::move(items));
@@ -365,7 +367,7 @@ private:
             return Value::set(members);
         }
         if (c == '<')
-            return parseCollection(className, depth);
+            return parseCollection(className);
         if (c == '{')
             return parseBinary();
         if (c == '\'' || c == '#')
@@ -386,8 +388,9 @@ private:
         return Value::identifier(word);
     }
 
-    Value parseCollection(const QByteArray& className, int depth)
+    Value parseCollection(const QByteArray& className)
     {
+        const NestingLevel nesting = level();
         expect('<');
         Value v;
         v.type = ValueType::Collection;
@@ -401,7 +404,7 @@ private:
             while (!atWord("end")) {
                 if (m_pos >= m_text.size())
                     fault(QStringLiteral("položka nemá \"end\""));
-                item.properties.push_back(parseProperty(className, depth + 1));
+                item.properties.push_back(parseProperty(className));
             }
             identifier();
             v.collection.push_back(std::move(item));
@@ -597,6 +600,7 @@ private:
     const QByteArray& m_text;
     qsizetype m_pos = 0;
     int m_line = 1;
+    int m_depth = 0;
 };
 
 } // namespace

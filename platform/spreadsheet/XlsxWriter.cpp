@@ -3,20 +3,15 @@
 #include "platform/spreadsheet/Workbook.h"
 #include "platform/spreadsheet/FormulaResult.h"
 
+#include "platform/file/LockedTemporary.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
@@ -201,76 +196,6 @@ lxw_error fill(lxw_workbook* wb, const Workbook& book, const std::vector<const S
     return LXW_NO_ERROR;
 }
 
-// An open file descriptor, closed (and its lock released) when the guard goes.
-class LockedFile {
-public:
-    explicit LockedFile(int descriptor = -1) : fd_(descriptor) {}
-    LockedFile(LockedFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    LockedFile& operator=(LockedFile&&) = delete;
-    ~LockedFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool valid() const { return fd_ >= 0; }
-    int descriptor() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// ".NAME.xxxxxxxx.tmp" beside the target: the temporary files of its saves.
-QRegularExpression temporaryNamePattern(const QFileInfo& target)
-{
-    return QRegularExpression(
-        QStringLiteral("^\\.%1\\.[0-9a-f]{8}\\.tmp$").arg(QRegularExpression::escape(target.fileName())));
-}
-
-// Creates the temporary file of a save of the target and locks it; an invalid guard when it
-// cannot be made.
-LockedFile createLockedTemporary(const QFileInfo& target, QString* temp)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        *temp = target.absoluteDir().filePath(
-            QStringLiteral(".%1.%2.tmp")
-                .arg(target.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
-        const QByteArray name = QFile::encodeName(*temp);
-        LockedFile file(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!file.valid()) {
-            if (errno == EEXIST)
-                continue;
-            return LockedFile();
-        }
-        if (::flock(file.descriptor(), LOCK_EX | LOCK_NB) != 0)
-            continue;
-        // Another save's clean-up may have taken the file away before the lock.
-        struct stat held {
-        }, named{};
-        if (::fstat(file.descriptor(), &held) == 0 && ::stat(name.constData(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-            return file;
-    }
-    return LockedFile();
-}
-
-// Removes the temporary files that saves of the target left when they were cut short (the
-// program was killed): those that no running save holds locked.
-void removeLeftovers(const QFileInfo& target)
-{
-    const QDir folder = target.absoluteDir();
-    const QRegularExpression pattern = temporaryNamePattern(target);
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (!pattern.match(name).hasMatch())
-            continue;
-        const QByteArray path = QFile::encodeName(folder.filePath(name));
-        const LockedFile probe(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        if (probe.valid() && ::flock(probe.descriptor(), LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
-    }
-}
-
 } // namespace
 
 bool Workbook::save(const QString& path, QString* error) const
@@ -291,11 +216,16 @@ bool Workbook::save(const QString& path, QString* error) const
     // Written beside the target, then renamed over it, so the target is either the old file or
     // the whole new workbook. The temporary file stays locked while it is written, so that a
     // later save knows the leftovers of a save that was cut short from one that is running.
-    removeLeftovers(target);
-    QString temp;
-    const LockedFile locked = createLockedTemporary(target, &temp);
+    // ".NAME.xxxxxxxx.tmp" beside the target: the temporary files of its saves.
+    const QString folder = target.absolutePath();
+    const QString prefix = QLatin1Char('.') + target.fileName() + QLatin1Char('.');
+    vx::file::removeLeftovers(folder,
+                              QRegularExpression::escape(prefix) + QStringLiteral("[0-9a-f]{8}\\.tmp"));
+    const vx::file::LockedTemporary locked =
+        vx::file::LockedTemporary::create(folder, prefix, QStringLiteral(".tmp"));
     if (!locked.valid())
         return fail(QStringLiteral("nelze vytvořit soubor."));
+    const QString temp = locked.path();
     const QByteArray tempName = QFile::encodeName(temp);
     const QByteArray tempDir = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options options{};

@@ -3,6 +3,7 @@
 #include "platform/text/Cp1250.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -175,17 +176,63 @@ bool TXmlScanner::Feed()
                 return false;
             piece = std::exchange(Head, QByteArray());
         }
-        const QString text = Cp1250 ? fromCp1250(piece) : Decoder->decode(piece);
+        QString text = Cp1250 ? fromCp1250(piece) : Decoder->decode(piece);
         if (Decoder && Decoder->hasError()) {
             Fail(QStringLiteral("Dokument XML obsahuje bajty, které jeho kódování nezná."));
             return false;
         }
+        if (BareAmpersands)
+            text = EscapeBareAmpersands(text, InputDone);
         if (!text.isEmpty()) {
             Reader->addData(text);
             return true;
         }
     }
     return false;
+}
+
+QString TXmlScanner::EscapeBareAmpersands(const QString& piece, bool last)
+{
+    static const QRegularExpression reference(
+        QStringLiteral("^&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z_:][A-Za-z0-9_.:-]*);$"));
+    constexpr qsizetype LongestReference = 64;
+    const QString text = std::exchange(Held, QString()) + piece;
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u'&') {
+            out += text[i];
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && j - i < LongestReference && text[j] != u';' && text[j] != u'&' && text[j] != u'<' &&
+               !text[j].isSpace())
+            ++j;
+        if (j == n && !last && j - i < LongestReference) {
+            Held = text.mid(i);
+            break;
+        }
+        if (j < n && text[j] == u';' && reference.match(text.mid(i, j - i + 1)).hasMatch()) {
+            out += QStringView(text).mid(i, j - i + 1);
+            i = j;
+        } else {
+            out += QStringLiteral("&amp;");
+        }
+    }
+    return out;
+}
+
+bool IsUndeclaredEightBit(const QByteArray& document)
+{
+    for (const char* mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+        if (document.startsWith(mark))
+            return false;
+    if (!DeclaredXmlEncoding(document.left(HeadSize)).isEmpty())
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(document);
+    return utf8.hasError();
 }
 
 void TXmlScanner::FlushStart()

@@ -44,6 +44,9 @@ public:
     // Reads a document with neither byte-order mark nor declared encoding as windows-1250 rather
     // than UTF-8 (files of programs that never declared it); set before the first Scan().
     void SetUndeclaredCp1250(bool on) { UndeclaredCp1250 = on; }
+    // Reads an "&" that starts no entity or character reference ("&name;", "&#n;", "&#xh;") as
+    // the sign itself, as the program's older reader did; set before the first Scan().
+    void SetBareAmpersands(bool on) { BareAmpersands = on; }
 
     // The next part; false at the end of the document and at the first error (Error() tells it,
     // and no part is given after it).
@@ -76,6 +79,9 @@ private:
 
     void Pull();
     bool Feed();
+    // The decoded text with its bare "&" written as "&amp;"; a possible reference cut by the end
+    // of the piece is held for the next one unless last.
+    QString EscapeBareAmpersands(const QString& text, bool last);
     bool StartDecoding(const QByteArray& head);
     void Fail(const QString& text);
     void FlushStart();
@@ -89,6 +95,8 @@ private:
     bool Decided = false; // the encoding is known
     bool Cp1250 = false;
     bool UndeclaredCp1250 = false;
+    bool BareAmpersands = false;
+    QString Held; // the start of a possible reference at the end of the last piece
     std::unique_ptr<QStringDecoder> Decoder;
     QByteArray Head; // input held until the encoding can be told
     bool InputDone = false;
@@ -105,6 +113,9 @@ private:
 
 // The name the document's XML declaration gives its encoding ("" when it names none).
 QString DeclaredXmlEncoding(const QByteArray& head);
+// Whether a whole document has neither byte-order mark nor declared encoding and is not UTF-8:
+// 8-bit text of a program that never declared it (read as windows-1250).
+bool IsUndeclaredEightBit(const QByteArray& document);
 // The document as bytes of the encoding its declaration names: windows-1250 through the program's
 // codec, a character outside it written as a character reference; UTF-8 when it names none or
 // UTF-8. False when the named encoding cannot be written.

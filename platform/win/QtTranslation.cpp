@@ -7,8 +7,14 @@
 
 namespace vx::win {
 
+void useCzechLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+}
+
 bool installQtTranslation()
 {
+    useCzechLocale();
     QCoreApplication* app = QCoreApplication::instance();
     const QString name = QStringLiteral("vxQtTranslation");
     if (!app)

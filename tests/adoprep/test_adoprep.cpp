@@ -329,7 +329,12 @@ TEST_F(DbSupportPackage, BuiltProgramRunsTheShippedPackage)
         p.setWorkingDirectory(program.path());
         p.start(qEnvironmentVariable("VEXLOR_BIN_DIR") + QStringLiteral("/adoprep"), {});
         ASSERT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), present ? 0 : 1) << p.readAllStandardError().constData();
+        const QString said = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), present ? 0 : 1) << qPrintable(said);
+        // the end is told on the program's error output too, also when nothing was installed
+        if (present)
+            EXPECT_TRUE(said.contains(QStringLiteral("adoprep: Databázová podpora je nainstalována")))
+                << qPrintable(said);
         const QString log = QString::fromUtf8(readAll(program.filePath(QStringLiteral("adoprep.log"))));
         EXPECT_TRUE(log.contains(present
                                      ? QStringLiteral("Databázová podpora je nainstalována")

@@ -48,7 +48,8 @@ void answerModal(std::function<void(Dialog&)> step, ModalAnswerOptions options =
     };
     auto state = std::make_shared<State>();
     state->Clock.start();
-    auto* timer = new QTimer;
+    // The application owns the timer, so that one still waiting when the program ends is freed.
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, state, step, options] {
         const auto finish = [timer] {

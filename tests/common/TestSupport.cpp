@@ -15,8 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <exception>
+#include <fstream>
+#include <new>
+#include <string>
 
 namespace vx::test {
 
@@ -176,6 +183,88 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
     limit.rlim_cur = rlim_t(m_savedCurrent);
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_savedSignal);
+}
+
+bool addressLimitsWork()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
+namespace {
+
+// The address space the process holds now (VmSize), in bytes.
+rlim_t mappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return rlim_t(std::stoull(line.substr(7))) * 1024;
+    return 0;
+}
+
+} // namespace
+
+int runUnderAddressLimit(qint64 bound, const std::function<bool()>& read)
+{
+    constexpr rlim_t mebibyte = rlim_t(1) << 20;
+    const rlim_t mapped = mappedBytes();
+    const rlim_t most = std::min(rlim_t(128) * mebibyte, rlim_t(bound) - 4 * mebibyte);
+    const rlim_t room = std::clamp(std::max(rlim_t(300) * mebibyte, mapped) - mapped, 24 * mebibyte,
+                                   std::max(most, 24 * mebibyte));
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const rlimit space{mapped + room, mapped + room};
+        if (setrlimit(RLIMIT_AS, &space) != 0)
+            ::_exit(4);
+        try {
+            ::_exit(read() ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            ::_exit(2);
+        } catch (const std::exception&) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+bool writeSparseFile(const QString& path, const QByteArray& head, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(head) == head.size() && file.resize(size);
+}
+
+void expectReadWithinBound(const QString& path, qint64 bound, const QByteArray& head,
+                           const QString& overMessage, const std::function<QString()>& read)
+{
+    {
+        SCOPED_TRACE("a small file");
+        ASSERT_TRUE(writeSparseFile(path, head, head.size()));
+        const QString error = read();
+        EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+        if (addressLimitsWork()) {
+            EXPECT_EQ(runUnderAddressLimit(bound, [&] { return read().isEmpty(); }), 0)
+                << "a small file is read with little memory";
+        }
+    }
+    SCOPED_TRACE("a file one byte over the bound");
+    ASSERT_TRUE(writeSparseFile(path, head, bound + 1));
+    const QString error = read();
+    EXPECT_EQ(error.toStdString(), overMessage.arg(path).toStdString());
 }
 
 } // namespace vx::test

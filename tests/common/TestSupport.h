@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 class QWidget;
 
 namespace vx::test {
@@ -97,5 +99,25 @@ private:
     unsigned long long m_savedCurrent = 0;
     void (*m_savedSignal)(int) = nullptr;
 };
+
+// False under the address sanitizer, which reserves more address space than any limit allows.
+bool addressLimitsWork();
+
+// Runs read in a child process whose address space is limited: 300 MB, yet at least 24 MiB and
+// less than the reader's bound (at most 128 MiB) above what the process holds already, so that a
+// reader that takes a buffer of its bound before it reads a small file runs out of memory. The
+// child's end: 0 when read returned true, 1 when false, 2 out of memory (std::bad_alloc), 3
+// another exception, 4 the limit could not be set, -1 a crash.
+int runUnderAddressLimit(qint64 bound, const std::function<bool()>& read);
+
+// Writes head and then a hole up to size bytes in all (a sparse file that takes no disk).
+bool writeSparseFile(const QString& path, const QByteArray& head, qint64 size);
+
+// The cases of a reader of whole files bounded at bound bytes, on the file at path: head alone is
+// read, also under an address limit (runUnderAddressLimit); head followed by a hole up to one
+// byte over the bound is refused with overMessage (its %1 the path). read() gives the reader's
+// error text, empty when it read the file as it should.
+void expectReadWithinBound(const QString& path, qint64 bound, const QByteArray& head,
+                           const QString& overMessage, const std::function<QString()>& read);
 
 } // namespace vx::test

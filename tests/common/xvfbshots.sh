@@ -157,6 +157,23 @@ open_firm() {
   until_probe enabled ToolButton4
 }
 
+# choose_agenda AGENDA YEAR: in the invoicing wizard, the tool library's "Výběr agendy" answered
+# with its first agenda and first year, which must be AGENDA and YEAR; back in the wizard, its
+# "Rok" shows the year.
+choose_agenda() {
+  # shellcheck disable=SC2034
+  local choice
+  await choice "Výběr agendy"
+  press Agendas 40 10
+  until_probe text "$1"
+  press Years 40 10
+  until_probe text "$2"
+  press Ok
+  gone "Výběr agendy"
+  active "Průvodce fakturací"
+  until_probe shows Edit14 "$2/"
+}
+
 # focused NAME: waits until the program's focused widget is the one of object name NAME.
 focused() { until_probe focus "$1"; }
 

@@ -333,12 +333,46 @@ TEST_F(Editor, SaveReplacesTheExtensionAndAsksBeforeReplacingAFile)
     EXPECT_NE(read->FindComponent(QStringLiteral("NTS")), nullptr);
     EXPECT_EQ(Layout->FindComponent(QStringLiteral("NTS")), nullptr) << "the edited layout keeps no markers";
     EXPECT_FALSE(Form->Modified);
-    // A name without an extension gets one; a new file needs no question.
+    // "Uložit jako": a name without an extension gets one; a new file needs no question.
     Answers.clear();
-    vx::test::answerFileDialog(Program.filePath(QStringLiteral("druha")));
-    Form->SpeedButton6Click();
+    EXPECT_TRUE(Form->SpeedButton11->isEnabled());
+    EXPECT_EQ(Form->SpeedButton11->toolTip(), QStringLiteral("Uložit jako"));
+    QString title;
+    whenShown<QFileDialog>([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        dialog.selectFile(Program.filePath(QStringLiteral("druha")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    Form->SpeedButton11Click();
+    EXPECT_EQ(title, QStringLiteral("Uložit jako"));
     EXPECT_TRUE(Answers.calls().empty());
-    EXPECT_TRUE(QFile::exists(Program.filePath(QStringLiteral("druha.kpr"))));
+    const QString second = Program.filePath(QStringLiteral("druha.kpr"));
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_EQ(Form->CurrentFileName, second);
+
+    // The save icon then writes that file in place: no dialog, no question.
+    ASSERT_TRUE(QFile::remove(second));
+    Form->Modified = true;
+    bool asked = false;
+    whenShown<QFileDialog>([&](QFileDialog& dialog) {
+        asked = true;
+        dialog.reject();
+    });
+    Form->SpeedButton6Click();
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_TRUE(Answers.calls().empty());
+    EXPECT_FALSE(Form->Modified);
+    // An opened layout too; a new one asks for its name again.
+    ASSERT_TRUE(Form->OpenLayout(written));
+    ASSERT_TRUE(QFile::remove(written));
+    Form->SpeedButton6Click();
+    EXPECT_TRUE(QFile::exists(written));
+    EXPECT_TRUE(Answers.calls().empty());
+    EXPECT_FALSE(asked);
+    ASSERT_TRUE(Form->NewLayout(vx::test::AddressListType));
+    EXPECT_TRUE(Form->CurrentFileName.isEmpty());
+    Form->SpeedButton6Click();
+    EXPECT_TRUE(asked);
 }
 
 TEST_F(Editor, ExitAsksAndThenOffersToSaveChanges)
@@ -383,8 +417,20 @@ TEST_F(Editor, ExitWithChangesSavesWhenAskedTo)
     EXPECT_FALSE(Form->isVisible());
     EXPECT_TRUE(QFile::exists(name));
 
-    // A save dialog closed without a name keeps the program open.
+    // The layout saved once is saved there again, without a dialog.
     Form->show();
+    Form->Modified = true;
+    ASSERT_TRUE(QFile::remove(name));
+    Answers.clear();
+    Answers.push(IDYES);
+    Answers.push(IDYES);
+    Form->close();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(QFile::exists(name));
+
+    // A new layout's save dialog closed without a name keeps the program open.
+    Form->show();
+    ASSERT_TRUE(Form->NewLayout(vx::test::AddressListType));
     Form->Modified = true;
     Answers.clear();
     Answers.push(IDYES);
@@ -466,7 +512,9 @@ TEST_F(Editor, AnOpenedLayoutRegistersItsEditableElementsOnly)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
     int registered = 0;
     for (TComponent* c : layout->Components()) {
-        const bool editable = c->Kind() != ComponentKind::SysData && c->Kind() != ComponentKind::ADOTable;
+        // System data, expressions (the page numbers) and the table are shown, not edited.
+        const bool editable = c->Kind() != ComponentKind::SysData && c->Kind() != ComponentKind::Expr &&
+                              c->Kind() != ComponentKind::ADOTable;
         EXPECT_EQ(Form->Elements.WindowOf(c) != nullptr, editable) << c->Name().toStdString();
         registered += editable;
     }
@@ -541,7 +589,8 @@ TEST_F(Editor, DoubleClickOpensThePropertiesOfTheSevenClasses)
 
 TEST_F(Editor, PreviewAndSaveNeedALayout)
 {
-    // The preview shows the report's pages; its data objects stay closed.
+    // Without a firm opened by the program the preview shows the report's pages without data,
+    // and says why.
     auto* label = AddElement<TQRLabel>(Titul, QRect(10, 10, 120, 16));
     label->SetCaption(QStringLiteral("Adresy firem"));
     int pages = 0;
@@ -560,7 +609,9 @@ TEST_F(Editor, PreviewAndSaveNeedALayout)
     Form->SpeedButton7Click();
     EXPECT_TRUE(finished);
     EXPECT_EQ(pages, 1);
-    EXPECT_TRUE(Answers.calls().empty()) << BoxTexts().join(u'|').toStdString();
+    EXPECT_EQ(BoxTexts(), QStringList{"Náhled je bez dat: program Vexlor zatím neotevřel žádnou firmu."});
+    ASSERT_EQ(Answers.calls().size(), 1u);
+    EXPECT_EQ(Answers.calls()[0].caption, CaptionInformation);
     // The title's text is drawn: the page holds more than white paper.
     bool inked = false;
     for (int y = 0; y < picture.height() / 4 && !inked; ++y)

@@ -316,7 +316,7 @@ TEST_F(LayoutFiles, TheCatalogueGivesTheTypesValuesObjectsAndFields)
     auto* existing = form->Create<TADOTable>(nullptr, QStringLiteral("ADOTable1"));
     existing->SetTableName(QStringLiteral("stara"));
     auto* before = form->Create<TADOTable>(nullptr, QStringLiteral("Puvodni"));
-    State.CurrentDataTable = before;
+    State.CurrentDataSet = before;
 
     ASSERT_TRUE(ReadReportCatalogue(State, QStringLiteral("Seznam požadavků")));
     EXPECT_TRUE(Messages.empty());
@@ -343,7 +343,7 @@ TEST_F(LayoutFiles, TheCatalogueGivesTheTypesValuesObjectsAndFields)
     ASSERT_TRUE(second);
     EXPECT_EQ(second->TableName(), QStringLiteral("fa")) << "the previous object's table name";
     EXPECT_EQ(second->Parent(), nullptr);
-    EXPECT_EQ(State.CurrentDataTable, second);
+    EXPECT_EQ(State.CurrentDataSet, second);
 
     auto* early = dynamic_cast<TQRSubDetail*>(form->FindComponent(QStringLiteral("PredTabulkou")));
     auto* sub = dynamic_cast<TQRSubDetail*>(form->FindComponent(QStringLiteral("Pozadavky")));
@@ -405,6 +405,22 @@ TEST_F(LayoutFiles, CatalogueFaultsAndItsAbsence)
     EXPECT_FALSE(ReadReportCatalogue(State, QStringLiteral("A")));
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_TRUE(Messages[0].contains(QStringLiteral("není platný soubor XML"))) << qPrintable(Messages[0]);
+}
+
+TEST_F(LayoutFiles, TheCatalogueIsReadWithinItsBound)
+{
+    vx::test::expectReadWithinBound(
+        m_program.filePath(QStringLiteral("Layoutor.xml")), qint64(64) << 20,
+        vx::text::toCp1250(
+            QStringLiteral("<K><TISKOVASESTAVA><NazevTS>A</NazevTS><T3>7</T3></TISKOVASESTAVA></K>")),
+        QStringLiteral("Soubor %1 je větší než 64 MiB a nečte se."), [&] {
+            Messages.clear();
+            State.Record = VlastnostiSestavy();
+            const bool read = ReadReportCatalogue(State, QStringLiteral("A"));
+            if (read)
+                return Messages.empty() && State.Record.T3 == 7 ? QString() : QStringLiteral("jiný obsah");
+            return Messages.size() == 1 && State.Record.T3 == 0 ? Messages[0] : QStringLiteral("víc hlášení");
+        });
 }
 
 TEST_F(LayoutFiles, ALoadedLayoutGetsItsCataloguesFieldsAndObjects)
@@ -481,14 +497,25 @@ TEST_F(LayoutFiles, TheShippedCatalogueMatchesTheShippedLayouts)
             form->FindComponent(TADOTable::StaticClassName, QStringLiteral("ADOTable1")));
         EXPECT_EQ(markers.T3 == 1, shippedTable != nullptr) << qPrintable(name);
         ASSERT_EQ(shippedTable != nullptr, madeTable != nullptr) << qPrintable(name);
-        if (madeTable) {
+        if (madeTable)
             EXPECT_EQ(madeTable->TableName(), shippedTable->TableName()) << qPrintable(name);
-            EXPECT_EQ(made.CurrentDataTable, madeTable);
-            EXPECT_EQ(form->FindComponent(TQRSubDetail::StaticClassName, QStringLiteral("Radky"))
-                          ->Reference("DataSet"),
-                      madeTable)
-                << qPrintable(name) << ": the rows band is bound to the table";
-        }
+        // A query type's new layout gets its query object, as the shipped layout has it.
+        const TComponent* madeQuery =
+            form->FindComponent(TADODataSet::StaticClassName, QStringLiteral("ADODataSet1"));
+        EXPECT_EQ(markers.T3 != 1, madeQuery != nullptr) << qPrintable(name);
+        if (madeQuery)
+            EXPECT_TRUE(layout->FindComponent(TADODataSet::StaticClassName, QStringLiteral("ADODataSet1")))
+                << qPrintable(name);
+        const TComponent* data = madeTable ? static_cast<const TComponent*>(madeTable) : madeQuery;
+        ASSERT_TRUE(data) << qPrintable(name);
+        EXPECT_EQ(made.CurrentDataSet, data) << qPrintable(name);
+        EXPECT_EQ(
+            form->FindComponent(TQRSubDetail::StaticClassName, QStringLiteral("Radky"))->Reference("DataSet"),
+            data)
+            << qPrintable(name) << ": the rows band is bound to the data object";
+        // Every data-bound text of the shipped layout names its data object.
+        for (const TQRDBText* text : layout->ComponentsOfType<TQRDBText>())
+            EXPECT_TRUE(text->DataSet()) << qPrintable(name) << ": " << qPrintable(text->Name());
     }
     EXPECT_TRUE(Messages.empty());
 

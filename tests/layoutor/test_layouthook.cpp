@@ -47,7 +47,6 @@ protected:
     bool event(QEvent* e) override
     {
         const THookMessages& ids = HookMessages();
-        const auto* m = static_cast<THookMessage*>(e);
         const int type = e->type();
         const char* name = type == ids.MouseMove     ? "move"
                            : type == ids.MouseDown   ? "down"
@@ -57,6 +56,8 @@ protected:
                                                      : nullptr;
         if (type < QEvent::User || !name)
             return QWidget::event(e);
+        // Only the hook's messages are of its class.
+        const auto* m = static_cast<THookMessage*>(e);
         eventLog().push_back(QStringLiteral("%1 %2,%3").arg(QString::fromLatin1(name)).arg(m->X).arg(m->Y));
         return true;
     }

@@ -28,18 +28,53 @@ W = 'klic spz name druhvozidla cislo den mesic rok idcar startkm endkm uznano ro
 KIND_COLUMNS = {
     2: W,
     3: W,
+    4: W,
+    5: W,
+    6: W,
+    7: W,
     8: 'datum driver driver2 spz name druhvozidla addcarspz addcardruh addcartyp',
+    10: W,
+    11: W,
+    12: W,
+    13: 'datum datumdo mesic driver driver2 trasa ucel rozdil endkm startkm soukroma svozikem spz '
+        'carname druhvozidla prumers',
     14: 'sumofphml mesic spz znacka',
     15: 'datum popis km mth castka ucel spz carname druhvozidla prumers',
-    19: 'rozvoz.klic roztrasy.klic idrozvoz roztrasy.name car driver mistood mistodo roztrasy.g m idtrasa firma ulice '
-        'rozstop.name psc rozstop.g poradi',
-    25: 'rozvozklic jmenorozvozu roztrasyklic naz_trasy car mistood mistodo driver metru casnatrase casodjezdu gramy '
-        'carg objem zdrzeni rozstopklic idrozvoz idadf firma mesto ulice idtrasa fapolidrozvoz fapolidstop zbozi '
-        'mnozstvi hmotnostzbozi',
-    26: 'rozvoz.klic nazev roztrasy.klic name car mistood mistodo driver m time1 timeodjezdu g carg objem zdrzeni '
-        'idtrasa text1 mnozstvi grams',
-    36: 'klic iddoklad firma name psc ulice cislo datporizeni idtrasa text1 mn g nazev baleno baleno2',
-    37: 'klic iddoklad firma name psc ulice cislo datporizeni idtrasa text1 mn g nazev baleno baleno2',
+    16: 'datum popis km mth castka ucel spz carname druhvozidla prumers',
+    17: 'klic driver driver1 mistood mistodo spz druhpaliva prumers druhvozidla ulice obec name',
+    19: 'rozvoz.klic roztrasy.klic idrozvoz roztrasy.name car driver mistood mistodo roztrasy.g m '
+        'idtrasa firma ulice rozstop.name psc rozstop.g poradi',
+    20: 'datum nazev name car driver predpm skutm',
+    21: 'rozvoz.klic nazev idrozvoz trasanazev mistood mistodo g driver cars.klic spz externi',
+    22: 'rozvoz.klic nazev idrozvoz trasanazev mistood mistodo g driver cars.klic spz externi',
+    23: 'klic nazev ulice psc obec ulice2 psc2 obec2 tel mob fax email www dic ico registr',
+    24: 'klic driver driver1 mistood mistodo name firma',
+    25: 'rozvozklic jmenorozvozu roztrasyklic naz_trasy car mistood mistodo driver metru '
+        'casnatrase casodjezdu gramy carg objem zdrzeni rozstopklic idrozvoz idadf firma mesto '
+        'ulice idtrasa fapolidrozvoz fapolidstop zbozi mnozstvi hmotnostzbozi',
+    26: 'rozvoz.klic nazev roztrasy.klic name car mistood mistodo driver m time1 timeodjezdu g '
+        'carg objem zdrzeni idtrasa text1 mnozstvi grams',
+    27: 'RozvozKlic JmenoRozvozu datumrozvozu RozTrasyKlic Naz_Trasy RozStopKlic idrozvoz psc g '
+        'firma timedo Mesto ulice idtrasa pozn odesil_nazev odesil_ulice odesil_psc odesil_obec '
+        'podaci_psc podaci_obec',
+    28: 'RozvozKlic JmenoRozvozu datumrozvozu RozTrasyKlic Naz_Trasy RozStopKlic idrozvoz psc g '
+        'firma timedo Mesto ulice pozn pasmo idtrasa',
+    29: 'rozvozklic jmenorozvozu datumrozvozu roztrasyklic naz_trasy rozstopklic idrozvoz g firma '
+        'timedo mesto ulice idtrasa',
+    30: 'rozvoz.klic nazev roztrasy.klic name car mistood mistodo driver m time1 timeodjezdu g '
+        'carg objem zdrzeni idtrasa text1 mnozstvi grams',
+    31: 'rozvozklic jmenorozvozu roztrasyklic naz_trasy car mistood mistodo driver metru '
+        'casnatrase casodjezdu gramy carg objem zdrzeni rozstopklic facislo idrozvoz idadf firma '
+        'mesto ulice idtrasa kccelkem zplatby',
+    32: 'rozvoz.klic rozvoz.nazev roztrasy.klic name car mistood mistodo driver m time1 '
+        'timeodjezdu g carg objem zdrzeni idtrasa text1 mnozstvi grams zbozi.nazev baleno baleno2',
+    33: 'klic datum nazev idrozvoz name car driver predpm skutm',
+    34: 'klic datum nazev idrozvoz name car driver predpm skutm',
+    35: 'rozvoz.klic nazev roztrasy.klic roztrasy.g fa.klic cislo idtrasa text1 mn fapol.g',
+    36: 'klic iddoklad firma name psc ulice cislo datporizeni idtrasa text1 mn g nazev baleno '
+        'baleno2',
+    37: 'klic iddoklad firma name psc ulice cislo datporizeni idtrasa text1 mn g nazev baleno '
+        'baleno2',
     38: 'klic firma obec psc ulice cislo datporizeni idfa text1 mn g nazev baleno baleno2',
 }
 TABLE_COLUMNS = {

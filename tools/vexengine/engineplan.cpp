@@ -141,15 +141,11 @@ const std::map<QString, Setter<TCar>>& carFields()
 {
     using C = TCar;
     static const std::map<QString, Setter<C>> fields = {
-        {"name", text(&C::name)},
-        {"spz", text(&C::spz)},
-        {"iddriver", number(&C::iddriver)},
-        {"driver", text(&C::driver)},
-        {"nosnost", number(&C::nosnost)},
-        {"nosobjem", number(&C::nosobjem)},
-        {"prorozvoz", flag(&C::prorozvoz)},
-        {"externi", flag(&C::externi)},
-        {"codes", codes<C>()},
+        {"name", text(&C::name)},           {"spz", text(&C::spz)},
+        {"iddriver", number(&C::iddriver)}, {"driver", text(&C::driver)},
+        {"nosnost", number(&C::nosnost)},   {"nosobjem", number(&C::nosobjem)},
+        {"prorozvoz", flag(&C::prorozvoz)}, {"externi", flag(&C::externi)},
+        {"obecod", text(&C::obecod)},       {"codes", codes<C>()},
         {"klic", number(&C::klic)},
     };
     return fields;

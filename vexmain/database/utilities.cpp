@@ -297,6 +297,16 @@ QString GetYearSuffix(QString text)
     return at >= 0 ? text.mid(at) : text;
 }
 
+qsizetype YearFolderStart(const QString& path)
+{
+    const QLatin1String year("ROK.");
+    for (qsizetype at = path.lastIndexOf(year, -1, Qt::CaseInsensitive); at >= 0;
+         at = at > 0 ? path.lastIndexOf(year, at - 1, Qt::CaseInsensitive) : -1)
+        if (at == 0 || path[at - 1] == QLatin1Char('/') || path[at - 1] == QLatin1Char('\\'))
+            return at;
+    return -1;
+}
+
 void SetMapControlProbe(TMapControlProbe* probe)
 {
     mapControlProbe = probe;

@@ -40,6 +40,9 @@ QString EscapeSqlText(QString text);
 QString ReplaceAllText(QString text, QString searched, QString replacement);
 QString StripYearSuffix(QString text);
 QString GetYearSuffix(QString text);
+// Where the year folder of an accounting data folder begins: at the last path component ("/" or
+// "\" between them) that starts with "ROK." in any letter case; -1 when no component does.
+qsizetype YearFolderStart(const QString& path);
 
 // The map control check asks the probe that the map control registers; without one the control
 // counts as missing. The probe makes its own hidden owner window, tries to create the control

@@ -18,6 +18,7 @@ public:
     float nosobjem = 0;
     bool prorozvoz = true;
     bool externi = false;
+    QString obecod; // "Místo výjezdu": the place the vehicle's routes start and end at
     std::array<int, vx::engine::MaxCodes> codes{};
     int codecount = 0;
     int klic = -1;

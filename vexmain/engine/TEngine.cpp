@@ -1,5 +1,7 @@
 #include "vexmain/engine/TEngine.h"
 
+#include "vexmain/engine/vehicleplaces.h"
+
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/numberedname.h"
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -50,6 +54,52 @@ double distance(Point a, Point b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
+
+// The open requests in the order PickNextStop takes them, kept in step with the removals that
+// move the last request into the gap: the heaviest first, of equal weights the farther one
+// (once distances count), then the one at the lower index.
+class PickOrder {
+public:
+    explicit PickOrder(const std::vector<TRouteStop*>& open) : open_(open), distances_(open.size(), 0)
+    {
+        for (int i = 0; i < int(open.size()); ++i)
+            order_.insert(entry(i));
+    }
+
+    // Distances from the place count from now on.
+    void MeasureFrom(const QString& x, const QString& y)
+    {
+        order_.clear();
+        for (int i = 0; i < int(open_.size()); ++i) {
+            distances_[i] = TDistribution::StraightDistance(open_[i]->idx, open_[i]->idy, x, y);
+            order_.insert(entry(i));
+        }
+    }
+
+    int Next() const { return order_.empty() ? -1 : std::get<2>(*order_.begin()); }
+
+    // Follows the removal of the request at the index (the last one moved into its place); call
+    // it before the removal.
+    void Remove(int index)
+    {
+        const int last = int(open_.size()) - 1;
+        order_.erase(entry(index));
+        if (index != last) {
+            order_.erase(entry(last));
+            distances_[index] = distances_[last];
+            order_.insert({-open_[last]->g, -distances_[index], index});
+        }
+        distances_.pop_back();
+    }
+
+private:
+    using Entry = std::tuple<int, int, int>; // weight and distance negated, index
+    Entry entry(int i) const { return {-open_[i]->g, -distances_[i], i}; }
+
+    const std::vector<TRouteStop*>& open_;
+    std::vector<int> distances_;
+    std::set<Entry> order_;
+};
 
 } // namespace
 
@@ -171,15 +221,21 @@ void TEngine::BuildOptimalRoutes()
 
     const double limit = std::cos(VychoziVelikostUhlu * std::numbers::pi / 180.0);
     const int angleType = VychoziZpusobPouzivaniUhlu ? VychoziTypZarazovaniUhlu : 0;
+    // the picks of PickNextStop, without a scan of the open requests per pick
+    PickOrder picks(OpenRequests);
     while (!OpenRequests.empty()) {
         letMessagesRun();
-        const int pick = PickNextStop();
+        const int pick = picks.Next();
         const TRouteStop* request = OpenRequests[pick];
         const int chosen = ChooseRouteForStop(request, limit, angleType);
+        const bool firstRoute = NewRoutes.empty();
         TRoute* route = chosen >= 0 ? NewRoutes[chosen] : MakeNewRoute(request);
         if (!route)
             break;
+        picks.Remove(pick);
         PutIntoRoute(pick, route);
+        if (firstRoute)
+            picks.MeasureFrom(NewRoutes.front()->idxod, NewRoutes.front()->idyod);
     }
     OrderAndMeasure();
     ChainVehicleRoutes();
@@ -333,12 +389,15 @@ int TEngine::ReuseVehicle(const TRouteStop* request) const
     return chosen;
 }
 
-void TEngine::setPlaces(TRoute* route) const
+void TEngine::setPlaces(TRoute* route, const TCar& car) const
 {
-    const auto place = [this](bool forAll, const QString& label, QString* name, QString* x, QString* y) {
-        *name = forAll ? label : QString();
-        *x = forAll ? Distribution->FormatMunicipality(label, QString(), 2) : QString();
-        *y = forAll ? Distribution->FormatMunicipality(label, QString(), 3) : QString();
+    const auto place = [this, &car](bool forAll, const QString& shared, QString* name, QString* x,
+                                    QString* y) {
+        const QString label = vx::engine::routePlace(forAll, shared, car);
+        const bool known = !label.isEmpty();
+        *name = label;
+        *x = known ? Distribution->FormatMunicipality(label, QString(), 2) : QString();
+        *y = known ? Distribution->FormatMunicipality(label, QString(), 3) : QString();
     };
     place(MistoOdjezduProAll, MistoOdjezdu, &route->mistood, &route->idxod, &route->idyod);
     place(MistoDojezduProAll, MistoDojezdu, &route->mistodo, &route->idxdo, &route->idydo);
@@ -349,7 +408,7 @@ void TEngine::equip(TRoute* route, const TCar* car) const
     route->car = car->spz + QLatin1Char(' ') + car->name;
     route->carg = int(car->nosnost);
     route->caro = int(car->nosobjem);
-    setPlaces(route);
+    setPlaces(route, *car);
 }
 
 TRoute* TEngine::MakeNewRoute(const TRouteStop* request)
@@ -453,9 +512,10 @@ void TEngine::Publish()
     for (TRoute* route : NewRoutes)
         if (RouteList->FindById(route->id) != route)
             RouteList->Append(route, QString::number(route->id));
+    std::vector<int> assigned;
     for (TRoute* route : NewRoutes)
-        for (const TRouteStop* stop : route->stops->Items())
-            RequestList->Delete(stop->id);
+        route->stops->ForEachItem([&assigned](const TRouteStop* stop) { assigned.push_back(stop->id); });
+    RequestList->DeleteIds(assigned);
 }
 
 QString TEngine::FavouriteKey(const TRouteStop* request, int weekday)

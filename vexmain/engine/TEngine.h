@@ -121,7 +121,7 @@ public:
 private:
     bool usable(const TCar* car, const TRouteStop* request) const;
     int routesOf(const TCar* car) const;
-    void setPlaces(TRoute* route) const;
+    void setPlaces(TRoute* route, const TCar& car) const;
     void equip(TRoute* route, const TCar* car) const;
     TRoute* findRoute(const TRouteStop* request, const QString* key);
     TRoute* newListRoute(const QString& name);

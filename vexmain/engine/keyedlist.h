@@ -8,7 +8,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vx::engine {
@@ -34,6 +37,8 @@ public:
     {
         ++changes_;
         head_ = new Node{key, item, head_};
+        if (!tail_)
+            tail_ = head_;
     }
 
     // New node behind the last one; the cursor ends on the former last node.
@@ -44,11 +49,8 @@ public:
             Add(item, key);
             return;
         }
-        Node* last = head_;
-        while (last->next)
-            last = last->next;
-        last->next = new Node{key, item, nullptr};
-        cursor_ = last;
+        cursor_ = tail_;
+        tail_ = tail_->next = new Node{key, item, nullptr};
     }
 
     T* First()
@@ -114,22 +116,72 @@ public:
             release(n);
     }
 
+    // Delete of each id in turn, the chain walked once: each id takes out the first node of the
+    // id still in the chain. The cursor is unset unless ids is empty.
+    void DeleteIds(const std::vector<int>& ids)
+    {
+        if (ids.empty())
+            return;
+        ++changes_;
+        cursor_ = nullptr;
+        // the chain by position, with the neighbours' positions as nodes leave it
+        std::unordered_map<int, std::size_t> firstOf; // the next node of the id in byId
+        for (int id : ids)
+            firstOf.try_emplace(id, 0);
+        std::vector<Node*> chain;
+        std::vector<std::pair<int, std::size_t>> byId; // id and position, of the ids asked
+        for (Node* n = head_; n; n = n->next) {
+            if (n->item && firstOf.count(n->item->id))
+                byId.emplace_back(n->item->id, chain.size());
+            chain.push_back(n);
+        }
+        std::stable_sort(byId.begin(), byId.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = byId.size(); i-- > 0;)
+            firstOf[byId[i].first] = i;
+        const std::size_t none = chain.size();
+        std::vector<std::size_t> prev(chain.size()), next(chain.size());
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            prev[i] = i == 0 ? none : i - 1;
+            next[i] = i + 1;
+        }
+        for (int id : ids) {
+            std::size_t& at = firstOf[id];
+            if (at >= byId.size() || byId[at].first != id)
+                continue;
+            const std::size_t i = byId[at++].second;
+            Node* n = chain[i];
+            (prev[i] == none ? head_ : chain[prev[i]]->next) = n->next;
+            if (next[i] != none)
+                prev[next[i]] = prev[i];
+            if (prev[i] != none)
+                next[prev[i]] = next[i];
+            if (n == tail_)
+                tail_ = prev[i] == none ? nullptr : chain[prev[i]];
+            detached_.push_back(n);
+        }
+        releaseUnreachable();
+    }
+
     void DeleteAll()
     {
         ++changes_;
         cursor_ = nullptr;
-        while (Node* n = head_) {
-            head_ = n->next;
-            release(n);
-        }
+        for (Node* n = head_; n; n = n->next)
+            detached_.push_back(n);
+        head_ = tail_ = nullptr;
+        releaseUnreachable();
     }
 
     // New node keyed by the item's id, after the node of the id; no match: nothing. Returns 0.
     int InsertAfter(int id, T* item)
     {
         ++changes_;
-        if (FindById(id))
+        if (FindById(id)) {
             cursor_->next = new Node{QString::number(item->id), item, cursor_->next};
+            if (cursor_ == tail_)
+                tail_ = cursor_->next;
+        }
         return 0;
     }
 
@@ -211,6 +263,7 @@ protected:
     {
         ++changes_;
         head_ = nullptr;
+        tail_ = nodes.empty() ? nullptr : nodes.back();
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
             (*it)->next = head_;
             head_ = *it;
@@ -219,6 +272,7 @@ protected:
     }
 
     Node* head_ = nullptr;
+    Node* tail_ = nullptr; // the last node of the chain
     Node* cursor_ = nullptr;
     Node* saved_ = nullptr;
     // Counts the changes of the chain, for derived lists that keep something in step with it.
@@ -231,6 +285,8 @@ private:
         for (Node* n = head_; n; prev = n, n = n->next) {
             if (n->item && n->item->id == id) {
                 (prev ? prev->next : head_) = n->next;
+                if (n == tail_)
+                    tail_ = prev;
                 return n;
             }
         }
@@ -246,29 +302,21 @@ private:
     // Frees the nodes out of the chain that neither cursor can reach by following next links.
     void releaseUnreachable()
     {
-        std::vector<Node*> keep;
-        for (Node* start : {cursor_, saved_}) {
-            for (Node* n = start; n; n = n->next) {
-                bool isDetached = false;
-                for (Node* d : detached_)
-                    if (d == n) {
-                        isDetached = true;
-                        break;
-                    }
-                if (!isDetached)
-                    break; // a node of the chain links only nodes of the chain
-                keep.push_back(n);
-            }
+        if (!cursor_ && !saved_) {
+            for (Node* d : detached_)
+                delete d;
+            detached_.clear();
+            return;
         }
+        const std::unordered_set<Node*> out(detached_.begin(), detached_.end());
+        std::unordered_set<Node*> keep;
+        for (Node* start : {cursor_, saved_})
+            // a node of the chain links only nodes of the chain
+            for (Node* n = start; n && out.count(n) && keep.insert(n).second; n = n->next) {
+            }
         std::vector<Node*> stay;
         for (Node* d : detached_) {
-            bool reached = false;
-            for (Node* k : keep)
-                if (k == d) {
-                    reached = true;
-                    break;
-                }
-            if (reached)
+            if (keep.count(d))
                 stay.push_back(d);
             else
                 delete d;

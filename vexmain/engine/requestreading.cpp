@@ -84,6 +84,20 @@ TimeWindow chosenWindow(const QString& start, const QString& end)
     return {parseTimeText(start).value_or(0.0), parseTimeText(end).value_or(EndOfDay)};
 }
 
+QDate defaultReadingDay(const std::vector<QDate>& orderDays, const QDate& today)
+{
+    QDate earliest;
+    for (const QDate& day : orderDays)
+        if (day.isValid() && day >= today && (!earliest.isValid() || day < earliest))
+            earliest = day;
+    return earliest.isValid() ? earliest : today;
+}
+
+QString emptyReadingText(const QString& day)
+{
+    return QStringLiteral("Pro datum ") + day + QStringLiteral(" nebyly nalezeny žádné požadavky.");
+}
+
 QString normalisePostcode(const QString& postcode)
 {
     if (postcode.size() != 5)

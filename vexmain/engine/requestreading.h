@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class TDistribution;
 class TObec;
@@ -41,6 +42,13 @@ inline bool windowsMeet(const TimeWindow& document, const TimeWindow& chosen)
 {
     return chosen.Start <= document.End && chosen.End >= document.Start;
 }
+
+// The day a reading of the orders offers: the earliest delivery day of the orders that is not
+// before today (the open ones), else today.
+QDate defaultReadingDay(const std::vector<QDate>& orderDays, const QDate& today);
+
+// What a reading that found no document of its day says.
+QString emptyReadingText(const QString& day);
 
 // Five characters become "123 45"; any other text stays.
 QString normalisePostcode(const QString& postcode);

@@ -4,6 +4,7 @@
 #include "platform/win/MessageBox.h"
 
 #include <climits>
+#include <cmath>
 
 using vx::accounting::BFError;
 using vx::accounting::BFTable;
@@ -47,6 +48,27 @@ int Following(int number)
 }
 
 } // namespace
+
+TInvoiceAmounts InvoiceAmounts(double baseZero, double baseReduced, double baseStandard, double reducedRate,
+                               double standardRate)
+{
+    const auto hellers = [](double amount) { return std::llround(amount * 100.0); };
+    // On whole hellers, so that a half heller rounds away from zero whatever binary form it has.
+    const auto vat = [](long long base, double rate) {
+        return std::llround(static_cast<long double>(base) * rate / 100.0L);
+    };
+    const long long zero = hellers(baseZero), reduced = hellers(baseReduced),
+                    standard = hellers(baseStandard);
+    const long long vatReduced = vat(reduced, reducedRate), vatStandard = vat(standard, standardRate);
+    TInvoiceAmounts amounts;
+    amounts.baseZero = zero / 100.0;
+    amounts.baseReduced = reduced / 100.0;
+    amounts.baseStandard = standard / 100.0;
+    amounts.vatReduced = vatReduced / 100.0;
+    amounts.vatStandard = vatStandard / 100.0;
+    amounts.due = (zero + reduced + standard + vatReduced + vatStandard) / 100.0;
+    return amounts;
+}
 
 QString FormatDocumentNumber(const QString& series, bool zeros, const QString& digits, int number)
 {
@@ -281,11 +303,13 @@ void TCigFun::WriteInvoice(const QString& agendaFolder, const QString& yearFolde
         invoice.SetValue(QStringLiteral("SazbaDPH2"), standardRate);
         invoice.SetValue(QStringLiteral("KUhradeSDP"), amountDue);
         invoice.SetValue(QStringLiteral("Proplatit"), amountDue);
-        invoice.SetValue(QStringLiteral("Zaklad_0"), baseZero);
-        invoice.SetValue(QStringLiteral("Zaklad_1"), baseReduced);
-        invoice.SetValue(QStringLiteral("Zaklad_2"), baseStandard);
-        invoice.SetValue(QStringLiteral("DPH_1"), baseReduced * reducedRate / 100);
-        invoice.SetValue(QStringLiteral("DPH_2"), baseStandard * standardRate / 100);
+        const TInvoiceAmounts amounts =
+            InvoiceAmounts(baseZero, baseReduced, baseStandard, reducedRate, standardRate);
+        invoice.SetValue(QStringLiteral("Zaklad_0"), amounts.baseZero);
+        invoice.SetValue(QStringLiteral("Zaklad_1"), amounts.baseReduced);
+        invoice.SetValue(QStringLiteral("Zaklad_2"), amounts.baseStandard);
+        invoice.SetValue(QStringLiteral("DPH_1"), amounts.vatReduced);
+        invoice.SetValue(QStringLiteral("DPH_2"), amounts.vatStandard);
         invoice.SetValue(QStringLiteral("PriUhrZbyv"), amountDue);
         invoice.Update();
 

@@ -38,6 +38,17 @@ struct TCigFunOutcome {
 // when the number is as long or longer), then the number ("102", true, "5", 17 gives "10200017").
 QString FormatDocumentNumber(const QString& series, bool zeros, const QString& digits, int number);
 
+// An invoice's amounts to the heller: the bases rounded to hellers, the VAT of each rate computed
+// on its rounded base and rounded half away from zero, and the amount due as the bases plus their
+// VAT, so that base + VAT = due exactly.
+struct TInvoiceAmounts {
+    double baseZero = 0, baseReduced = 0, baseStandard = 0;
+    double vatReduced = 0, vatStandard = 0;
+    double due = 0;
+};
+TInvoiceAmounts InvoiceAmounts(double baseZero, double baseReduced, double baseStandard, double reducedRate,
+                               double standardRate);
+
 class TCigFun {
 public:
     TCigFun();
@@ -45,7 +56,9 @@ public:
     TCigFun(const TCigFun&) = delete;
     TCigFun& operator=(const TCigFun&) = delete;
 
-    // Dates are texts "d.m.yyyy". A second call on the same writer does nothing.
+    // Dates are texts "d.m.yyyy". The bases and their VAT are written as InvoiceAmounts gives them;
+    // the amount due as given (InvoiceAmounts(...).due for an invoice whose parts agree). A second
+    // call on the same writer does nothing.
     void WriteInvoice(const QString& agendaFolder, const QString& yearFolder, const QString& series,
                       const QString& customerIco, const QString& description, const QString& vatCode,
                       const QString& account, const QString& preAccountCode, double baseZero,

@@ -4,11 +4,13 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/engineuidata.h"
+#include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/busyscope.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include "platform/ado/ConnectionText.h"
 #include "platform/ado/Error.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Clock.h"
@@ -19,7 +21,6 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -147,10 +148,7 @@ QString TInExListForm::SwitchName(const QString& Prefix, int Key)
 
 QString TInExListForm::MaskedSource(const QString& Source)
 {
-    static const QRegularExpression password(QStringLiteral("(password\\s*=)[^;]*"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QString shown = Source;
-    return shown.replace(password, QStringLiteral("\\1*****"));
+    return vx::ado::maskPasswords(Source);
 }
 
 void TInExListForm::FillList()
@@ -187,6 +185,23 @@ void TInExListForm::FillList()
     ListView1->setUpdatesEnabled(true);
     SelectRow(ListView1->topLevelItem(0));
     ApplySelectionRules(CurrentRow());
+    TellTransferRefusals();
+}
+
+void TInExListForm::TellTransferRefusals()
+{
+    const QList<vx::exchange::TTransferRefusal> refused =
+        vx::exchange::TakeUntoldTransferRefusals(vx::exchange::QueueFirm());
+    if (refused.isEmpty())
+        return;
+    QStringList lines;
+    for (const vx::exchange::TTransferRefusal& r : refused)
+        lines << r.Reason;
+    messageBox(this,
+               QStringLiteral("Dokumenty fronty přenosů, které nebylo možné načíst (znovu se zkusí po dalším "
+                              "spuštění programu):\n") +
+                   lines.join(QLatin1Char('\n')),
+               CaptionError, MB_OK | MB_ICONWARNING);
 }
 
 void TInExListForm::ListView1SelectItem(TAgendaRow* Row)

@@ -30,6 +30,8 @@ public:
     static QString SwitchName(const QString& Prefix, int Key);
     // The source text as listed: a "Password=" value masked.
     static QString MaskedSource(const QString& Source);
+    // Tells, once, the queued documents that runs of this program run refused.
+    void TellTransferRefusals();
 
     // ---- Records ----
     void FillList() override;

@@ -9,6 +9,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/wizardlook.h"
 
+#include "platform/ado/ConnectionText.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -578,10 +578,5 @@ void TInExSetingDlg::SetConnectionText(const QString& text)
 
 QString TInExSetingDlg::MaskPassword(const QString& text)
 {
-    // An item's value runs to the next ";" (or, quoted, to its closing quote).
-    static const QRegularExpression password(QStringLiteral(R"((\bPassword\s*=\s*)("[^"]*"|'[^']*'|[^;]*))"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QString masked = text;
-    masked.replace(password, QStringLiteral("\\1*****"));
-    return masked;
+    return vx::ado::maskPasswords(text);
 }

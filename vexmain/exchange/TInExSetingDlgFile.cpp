@@ -107,18 +107,10 @@ void TInExSetingDlg::Button11Click()
     const QString path = ChooseFile(false, XmlFilter, QStringLiteral("xml"), QString());
     if (path.isEmpty())
         return;
-    const QString shown = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Error(this, QStringLiteral("Soubor %1 nelze otevřít.\n%2").arg(shown, file.errorString()));
-        return;
-    }
-    const QByteArray document = file.read(vx::exchange::MaxDefinitionFileSize + 1);
-    file.close();
     QList<TDefinitionTablePair> pairs;
     QString why;
-    if (!vx::exchange::ReadDefinitionDocument(document, pairs, why)) {
-        Error(this, QStringLiteral("Soubor %1 nelze načíst, nic nebylo uloženo.\n%2").arg(shown, why));
+    if (!vx::exchange::ReadDefinitionFile(path, pairs, why)) {
+        Error(this, why);
         return;
     }
     if (!pairs.isEmpty())

@@ -14,6 +14,7 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include "platform/accounting/MnTools.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
 
@@ -189,6 +190,12 @@ void TInExSetingDlg::ApplyMoneyPreset(int program)
         return;
     const QString agenda = SelectedAgenda();
     if (agenda == QLatin1String("fa")) {
+        // Documents match on their number, so that a periodic run adds only the new ones.
+        RadioButton3->setChecked(true);
+        RadioButton3Click();
+        CheckBox2->setChecked(true);
+        ComboBox2->setEditText(QStringLiteral("Doklad"));
+        ComboBox3->setEditText(QStringLiteral("cislo"));
         int kind = 1;
         bool replace = false;
         // Given up, the folder shown before comes back, so that "Nastavit" can be pressed again.
@@ -221,8 +228,14 @@ void TInExSetingDlg::ApplyPohodaPreset()
 {
     const QString before = ConnectionString;
     const QString path = ChooseFile(false, AccessFilter, QString(), QString());
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
+        // A real Access file would be stored and fail at the first run: told now, nothing kept.
+        if (const QString why = vx::ado::Connection::checkDatabaseFile(path); !why.isEmpty()) {
+            Message(this, why, vx::win::CaptionError, vx::win::MB_ICONERROR);
+            return;
+        }
         SetConnectionText(path);
+    }
     if (ConnectionString == before || SelectedAgenda() != QLatin1String("fa"))
         return;
     // The file becomes the definition's connection: a run opens it as the firm files are opened.

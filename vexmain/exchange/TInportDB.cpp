@@ -2,6 +2,8 @@
 // lookup. The run is in TInportDBRun.cpp.
 #include "vexmain/exchange/TInportDB.h"
 
+#include "vexmain/database/utilities.h"
+
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TObecList.h"
 #include "vexmain/exchange/exchangetext.h"
@@ -193,8 +195,6 @@ bool TInportDB::FindMunicipalityPosition(const QString& name, const QString& pos
 
 QString TInportDB::AgendaFolderOf(const QString& path)
 {
-    qsizetype at = path.indexOf(QLatin1String("ROK"));
-    if (at < 0)
-        at = path.indexOf(QLatin1String("rok"));
+    const qsizetype at = YearFolderStart(path);
     return at < 0 ? path : path.left(at);
 }

@@ -23,10 +23,10 @@
 
 class TObecList;
 
-// A free name for one queued document: "Prenos" + ddmmyyyy of today + ".xml" in the folder "Prenos"
-// of the program's folder, made when missing, with "(1)", "(2)" ... before ".xml" while the name is
-// taken. "" with the reason when the folder cannot be made.
-QString TransferFileName(QString* why = nullptr);
+// The name for the queued document of a row: "Prenos" + ddmmyyyy of today + "_" + the row's key +
+// ".xml" in the folder "Prenos" of the program's folder, made when missing; a file of that name is
+// replaced. "" with the reason when the folder cannot be made.
+QString TransferFileName(qint64 row, QString* why = nullptr);
 
 class TInportDB : public TExchangeRun {
 public:
@@ -54,7 +54,7 @@ public:
     // first entry of the postcode, replaced by every later one whose name agrees with the given
     // name over the shorter of the two lengths, letter case ignored. False when none has it.
     bool FindMunicipalityPosition(const QString& name, const QString& postcode, QString& x, QString& y);
-    // The text before the first "ROK", else before the first "rok", else the whole path.
+    // The text before the year folder (YearFolderStart), else the whole path.
     static QString AgendaFolderOf(const QString& path);
 
     // ---- The run ----
@@ -98,6 +98,11 @@ public:
     QString podminkafa;        // the condition on the target rows, the date macro replaced
     bool smazatfa = false;     // delete the definition's documents that the run did not write
     TObecList* Obce = nullptr; // the shared municipality list, not owned
+    // The documents (top-level rows of `fa`) the last run wrote; -1 when it wrote into no `fa`.
+    // A document that the pair gives no delivery address (no town, postcode or outside address
+    // key, where it writes one of them) is not written: it is no request (the carrier's own
+    // invoice read back from the accounting program, for one).
+    int DocumentsRead = -1;
 
 private:
     struct TRunState;

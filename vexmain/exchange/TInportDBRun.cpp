@@ -6,9 +6,11 @@
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TDataVexlor.h"
+#include "vexmain/database/TErrorClass.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/exchange/exchangetext.h"
+#include "vexmain/shell/TSetingManager.h"
 
 #include "platform/accounting/BFTable.h"
 #include "platform/ado/Error.h"
@@ -419,6 +421,7 @@ struct TInportDB::TRunState {
     QSet<QString> cleared;
     QStringList warnings;
     int warningCount = 0;
+    int documents = -1; // the documents written; -1 while no pair writes `fa`
 
     TPairPlan* PlanOf(const TTabulka* pair) const
     {
@@ -472,17 +475,64 @@ QString resolvedTarget(const QString& path)
     return folder.isEmpty() ? QString() : QDir(folder).filePath(info.fileName());
 }
 
-// Why a copy may not write there: the program's and the data folder hold the program's own files
-// and every firm database; the open firm's database may lie elsewhere.
-QString protectedTarget(const QString& target)
+// The folders into which a definition's file copies may write on this workstation: the
+// setting "SlozkyKopii" of "\ProgramSeting" (local machine), folders separated by ";", else the
+// data folder's "Prenos". Only folders that exist, with their links resolved.
+QStringList allowedCopyFolders()
+{
+    QString setting;
+    {
+        TSetingManager settings(QStringLiteral("\\ProgramSeting"), 1);
+        if (settings.ValueExists(QStringLiteral("SlozkyKopii")))
+            setting = settings.ReadString(QStringLiteral("SlozkyKopii"));
+    }
+    QStringList named = setting.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (setting.trimmed().isEmpty())
+        named = {QDir(GetDataDirectory()).filePath(QStringLiteral("Prenos"))};
+    QStringList folders;
+    for (const QString& folder : std::as_const(named))
+        if (const QString c = QFileInfo(folder.trimmed()).canonicalFilePath();
+            !c.isEmpty() && QFileInfo(c).isDir())
+            folders << c;
+    return folders;
+}
+
+// Whether a name of the path below the folder begins with a dot.
+bool hiddenBelow(const QString& folder, const QString& path)
+{
+    if (!inside(folder, path))
+        return false;
+    const QStringList names =
+        path.mid(QDir::cleanPath(folder).size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return std::any_of(names.begin(), names.end(), [](const QString& n) { return n.startsWith(u'.'); });
+}
+
+// Why a copy may not write there: only below the folders this workstation allows, never a link,
+// a hidden file or folder, nor the open firm's database; the program's and the data folder hold
+// the program's own files and every firm database.
+QString protectedTarget(const QString& target, const QString& given)
 {
     TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
     const QString firm = controller && !controller->FirmDatabasePath.isEmpty()
                              ? resolvedTarget(controller->FirmDatabasePath)
                              : QString();
-    if (inside(canonicalFolder(GetProgramDirectory()), target) ||
-        inside(canonicalFolder(GetDataDirectory()), target) || (!firm.isEmpty() && target == firm))
+    const QStringList allowed = allowedCopyFolders();
+    const auto folder = std::find_if(allowed.begin(), allowed.end(), [&target](const QString& f) {
+        return inside(f, target) && f != target;
+    });
+    if ((folder == allowed.end() && (inside(canonicalFolder(GetProgramDirectory()), target) ||
+                                     inside(canonicalFolder(GetDataDirectory()), target))) ||
+        (!firm.isEmpty() && target == firm))
         return QStringLiteral("Cíl leží ve složce programu nebo dat, nebo je databází firmy.");
+    if (folder == allowed.end())
+        return QStringLiteral("Cíl neleží ve složce, do které smějí kopie souborů na této stanici zapisovat "
+                              "(nastavení \"SlozkyKopii\"): %1")
+            .arg(allowed.isEmpty() ? QStringLiteral("žádná taková složka neexistuje")
+                                   : allowed.join(QStringLiteral("; ")));
+    if (hiddenBelow(*folder, target) || hiddenBelow(canonicalFolder(QDir::homePath()), target))
+        return QStringLiteral("Cíl je skrytý soubor nebo leží ve skryté složce.");
+    if (QFileInfo(given).isSymLink() || QFileInfo(target).isSymLink())
+        return QStringLiteral("Cíl je symbolický odkaz.");
     return {};
 }
 
@@ -492,7 +542,7 @@ QString copyFile(const QString& from, const QString& to)
     const QString target = resolvedTarget(to);
     if (target.isEmpty())
         return QStringLiteral("Cílová složka neexistuje.");
-    if (const QString why = protectedTarget(target); !why.isEmpty())
+    if (const QString why = protectedTarget(target, to); !why.isEmpty())
         return why;
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
@@ -535,6 +585,10 @@ void TInportDB::CopyExchangeFiles(int key)
             continue;
         }
         const QString why = copyFile(QFileInfo(from).canonicalFilePath(), to);
+        TErrorClass log;
+        log.AppendErrorLog(
+            why.isEmpty() ? QStringLiteral("TInportDB: soubor %1 zkopírován do %2").arg(from, to)
+                          : QStringLiteral("TInportDB: soubor %1 nezkopírován do %2: %3").arg(from, to, why));
         if (!why.isEmpty())
             errorBox(
                 QStringLiteral("Soubor nelze zkopírovat!\n Zdroj: %1\n Cíl: %2\n %3").arg(from, to, why));
@@ -579,6 +633,7 @@ void TInportDB::RunExchange(int key)
         }
     }
 
+    DocumentsRead = -1;
     Run = std::make_unique<TRunState>();
     Run->key = key;
     Run->source = source;
@@ -619,6 +674,11 @@ void TInportDB::RunExchange(int key)
                      .arg(Run->warningCount) +
                  shown.join(QLatin1Char('\n')));
     }
+    if (failure.isEmpty() && Run->documents >= 0) {
+        DocumentsRead = Run->documents;
+        if (TInOutManager* controller = MainManager->GetInOutManager())
+            controller->SetStatusText(0, QStringLiteral("Načteno %1 dokladů").arg(DocumentsRead));
+    }
     Run.reset();
 }
 
@@ -642,6 +702,8 @@ bool TInportDB::PlanPair(TTabulka* pair, const TPairPlan* parent, bool topLevel)
     // The source and its fields.
     QStringList sourceFields;
     if (typzdroje == 2) {
+        if (!pair->odtabulka.isEmpty() && !vx::accounting::IsPlainTableName(pair->odtabulka))
+            return refuse(QStringLiteral("název účetní tabulky nesmí obsahovat oddělovač složek ani \"..\""));
         QString path = zdroj2 + pair->odtabulka + QStringLiteral(".DAT");
         if (vx::accounting::findTableFile(path).isEmpty())
             path = AgendaFolderOf(zdroj2) + pair->odtabulka + QStringLiteral(".DAT");
@@ -802,6 +864,8 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
     const QString sourceHandle = QStringLiteral("Z") + QString::number(HandleCounter++);
     const QString targetHandle = QStringLiteral("D") + QString::number(HandleCounter++);
     const bool topLevel = parentKey == 0;
+    if (topLevel && plan->fa)
+        Run->documents = std::max(Run->documents, 0);
     const QString keyText = QString::number(key);
     const QString condition = podminkafa.trimmed().isEmpty()
                                   ? QString()
@@ -887,6 +951,22 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
     const int idinex = column(QStringLiteral("idinex"));
     const int idfa = plan->setIdfa ? column(QStringLiteral("idfa")) : -1;
     const int kesmazani = column(QStringLiteral("kesmazani"));
+    // A document's delivery address: its town, postcode or the outside key of its address; the
+    // rule holds only where the pair writes one of them.
+    std::vector<int> address;
+    for (const char* name : {"obec", "psc", "idexad"})
+        if (const int c = column(QString::fromLatin1(name));
+            c >= 0 && std::find(to.begin(), to.end(), c) != to.end())
+            address.push_back(c);
+    const auto withoutAddress = [&] {
+        if (address.empty())
+            return false;
+        for (int c : {column(QStringLiteral("obec")), column(QStringLiteral("psc")),
+                      column(QStringLiteral("idexad"))})
+            if (c >= 0 && !valueText(d->value(c)).trimmed().isEmpty())
+                return false;
+        return true;
+    };
     const bool match = topLevel && zpusob == 2;
     const int matchField = match ? column(plan->matchTarget) : -1;
     MatchIndex index;
@@ -979,6 +1059,11 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
                 write(column(QStringLiteral("y")), y);
             }
         }
+        const bool document = topLevel && plan->fa;
+        if (document && withoutAddress()) {
+            d->cancel();
+            continue;
+        }
         write(idinex, key);
         if (topLevel && smazatfa && plan->fa)
             write(kesmazani, 0);
@@ -991,6 +1076,8 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
             throw RunFailure{
                 QStringLiteral("Záznam tabulky %1 nelze zapsat: %2").arg(plan->target, e.message())};
         }
+        if (document)
+            ++Run->documents;
         const int rowKey = d->value(klic).toInt();
         if (rowKey == 0)
             throw RunFailure{

@@ -6,6 +6,7 @@
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/exchange/requestsxml.h"
+#include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/shell/periodicrun.h"
 
 #include "platform/ado/Error.h"
@@ -14,9 +15,12 @@
 #include "platform/win/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <functional>
@@ -119,9 +123,52 @@ QString readDocument(TInportDB& engine, int key, vx::text::TXmlScanner& scanner,
     return failure;
 }
 
+// Loads a requests document as the program's older reader read it: a bare "&" is the sign
+// itself, an undeclared document that is not UTF-8 is windows-1250. False, with the scanner's
+// error set, when the file cannot be read.
+bool loadRequests(vx::text::TXmlScanner& scanner, const QString& path, qint64 limit,
+                  QByteArray* read = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return scanner.LoadFromFile(path);
+    // One byte past the bound lets the scanner tell a document that is too long.
+    const QByteArray bytes = file.read(limit + 1);
+    scanner.SetBareAmpersands(true);
+    scanner.SetUndeclaredCp1250(vx::text::IsUndeclaredEightBit(bytes));
+    scanner.LoadFromBuffer(bytes);
+    if (read)
+        *read = bytes;
+    return true;
+}
+
+// Digests of requests files read in this program run that could not be moved away.
+QSet<QByteArray>& readDigests()
+{
+    static QSet<QByteArray> digests;
+    return digests;
+}
+
+// Moves a requests file that was read into "Prenos/Hotovo" of the program's folder, under a free
+// name; the reason when it cannot.
+QString moveReadFile(const QString& path)
+{
+    const QString folder = QDir(GetProgramDirectory()).filePath(QStringLiteral("Prenos/Hotovo"));
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(folder));
+    const QFileInfo info(path);
+    QString target = QDir(folder).filePath(info.fileName());
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target = QDir(folder).filePath(
+            QStringLiteral("%1(%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+    if (!QFile::rename(path, target))
+        return QStringLiteral("Soubor nelze přesunout do složky %1.").arg(QDir::toNativeSeparators(folder));
+    return {};
+}
+
 } // namespace
 
-QString TransferFileName(QString* why)
+QString TransferFileName(qint64 row, QString* why)
 {
     const QString folder = QDir(GetProgramDirectory()).filePath(QStringLiteral("Prenos"));
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
@@ -129,11 +176,8 @@ QString TransferFileName(QString* why)
             *why = QStringLiteral("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(folder));
         return {};
     }
-    const QString stem = folder + QStringLiteral("/Prenos") + today().toString(QStringLiteral("ddMMyyyy"));
-    QString name = stem + QStringLiteral(".xml");
-    for (int n = 1; QFileInfo::exists(name); ++n)
-        name = stem + QStringLiteral("(%1).xml").arg(n);
-    return name;
+    return folder + QStringLiteral("/Prenos") + today().toString(QStringLiteral("ddMMyyyy")) +
+           QStringLiteral("_%1.xml").arg(row);
 }
 
 bool TInportDB::WriteTransferFile(const QString& path, const QString& text, QString* why)
@@ -162,10 +206,24 @@ void TInportDB::ReadRequestsXml(int key, const QString& path)
     XmlReport report;
     vx::text::TXmlScanner scanner(XmlLimit);
     QString failure;
-    if (!scanner.LoadFromFile(path))
+    QByteArray bytes;
+    if (!loadRequests(scanner, path, XmlLimit, &bytes)) {
         failure = scanner.Error();
-    else
+    } else {
+        // A file read once is moved away; one that could not be is known by its digest.
+        const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        if (readDigests().contains(digest))
+            return;
         failure = readDocument(*this, key, scanner, *con, report);
+        if (failure.isEmpty()) {
+            if (const QString why = moveReadFile(path); !why.isEmpty()) {
+                readDigests().insert(digest);
+                report.warnings << QStringLiteral("%1: %2 Znovu se nenačte až do dalšího spuštění programu.")
+                                       .arg(QDir::toNativeSeparators(path), why);
+                ++report.warningCount;
+            }
+        }
+    }
     if (!failure.isEmpty())
         report.failures << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), failure);
     report.Tell();
@@ -187,7 +245,15 @@ void TInportDB::WorkTransferQueue(int key)
     } catch (const vx::ado::Error& e) {
         report.failures << e.message();
     }
+    // A refused row waits for the next program run, and is told once.
+    const QString firm = vx::exchange::QueueFirm();
+    const auto refuse = [&](qint64 row, const QString& file, const QString& reason) {
+        report.failures << reason;
+        vx::exchange::NoteTransferRefusal(firm, {row, file, reason}, !IsPeriodicRun());
+    };
     for (const qint64 row : waiting) {
+        if (vx::exchange::IsTransferRefused(firm, row))
+            continue;
         QCoreApplication::processEvents();
         const QString where = QStringLiteral("Záznam fronty %1").arg(row);
         QString text;
@@ -203,19 +269,19 @@ void TInportDB::WorkTransferQueue(int key)
             continue;
         }
         QString why;
-        const QString file = TransferFileName(&why);
+        const QString file = TransferFileName(row, &why);
         if (file.isEmpty()) {
             // The rows not yet read stay waiting.
             report.failures << QStringLiteral("Chyba: ") + why;
             break;
         }
         if (!WriteTransferFile(file, text, &why)) {
-            report.failures << where + QStringLiteral(": ") + why;
+            refuse(row, file, where + QStringLiteral(": ") + why);
             continue;
         }
         vx::text::TXmlScanner scanner(XmlLimit);
         QString failure;
-        if (!scanner.LoadFromFile(file)) {
+        if (!loadRequests(scanner, file, XmlLimit)) {
             failure = scanner.Error();
         } else {
             failure = readDocument(*this, key, scanner, *con, report, [&] {
@@ -225,7 +291,7 @@ void TInportDB::WorkTransferQueue(int key)
             });
         }
         if (!failure.isEmpty())
-            report.failures << QStringLiteral("%1 (%2): %3").arg(where, QFileInfo(file).fileName(), failure);
+            refuse(row, file, QStringLiteral("%1 (%2): %3").arg(where, QFileInfo(file).fileName(), failure));
     }
     report.Tell();
 }

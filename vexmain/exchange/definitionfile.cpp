@@ -1,8 +1,12 @@
 #include "vexmain/exchange/definitionfile.h"
 
+#include "platform/accounting/BFTable.h"
+#include "platform/text/BoundedFile.h"
 #include "platform/text/Cp1250.h"
 #include "platform/text/XmlEscape.h"
 #include "platform/text/XmlScanner.h"
+
+#include <QDir>
 
 namespace vx::exchange {
 
@@ -256,10 +260,39 @@ bool ReadDefinitionDocument(const QByteArray& document, QList<TDefinitionTablePa
         for (const QString* name : {&pair.Source, &pair.Target, &pair.Link})
             if (!IsAcceptableName(*name))
                 return refuse(*name);
+        // A source may be an accounting table file of the data folder.
+        if (!pair.Source.isEmpty() && !vx::accounting::IsPlainTableName(pair.Source)) {
+            error = QStringLiteral("Název zdrojové tabulky \"%1\" v souboru není přípustný: nesmí obsahovat "
+                                   "oddělovač složek (\"/\", \"\\\") ani \"..\".")
+                        .arg(pair.Source.left(60));
+            pairs.clear();
+            return false;
+        }
         for (const TDefinitionFieldPair& field : pair.Fields)
             for (const QString* name : {&field.Source, &field.Target, &field.Operation})
                 if (!IsAcceptableName(*name))
                     return refuse(*name);
+    }
+    return true;
+}
+
+bool ReadDefinitionFile(const QString& path, QList<TDefinitionTablePair>& pairs, QString& error)
+{
+    pairs.clear();
+    const QString shown = QDir::toNativeSeparators(path);
+    const vx::text::BoundedFile file = vx::text::readBoundedFile(path, MaxDefinitionFileSize);
+    if (file.status == vx::text::BoundedFile::TooLarge) {
+        error = file.message;
+        return false;
+    }
+    if (!file.ok()) {
+        error = QStringLiteral("Soubor %1 nelze otevřít.\n%2").arg(shown, file.reason);
+        return false;
+    }
+    QString why;
+    if (!ReadDefinitionDocument(file.bytes, pairs, why)) {
+        error = QStringLiteral("Soubor %1 nelze načíst, nic nebylo uloženo.\n%2").arg(shown, why);
+        return false;
     }
     return true;
 }

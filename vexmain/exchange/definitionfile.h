@@ -54,6 +54,10 @@ QByteArray WriteDefinitionDocument(const QList<TDefinitionTablePair>& pairs);
 // may bear (then no pair is given).
 bool ReadDefinitionDocument(const QByteArray& document, QList<TDefinitionTablePair>& pairs, QString& error);
 
+// The pairs of the document in the file at path; false with a message naming the file when it
+// cannot be read, is larger than MaxDefinitionFileSize or its document cannot be read.
+bool ReadDefinitionFile(const QString& path, QList<TDefinitionTablePair>& pairs, QString& error);
+
 // True when the name may be stored: at most 250 characters, no control characters, quotes, ";"
 // or "--".
 bool IsAcceptableName(const QString& name);

@@ -1,5 +1,7 @@
 #include "vexmain/exchange/exchangetext.h"
 
+#include "platform/ado/DialectSql.h"
+
 namespace vx::exchange {
 
 QString JetDateLiteral(const QDate& date)
@@ -23,46 +25,10 @@ QString ReplaceDateMacro(const QString& text, const QDate& date)
 
 bool IsSingleExpression(const QString& condition, QString* why)
 {
-    const auto refuse = [why](const QString& reason) {
-        if (why)
-            *why = reason;
-        return false;
-    };
-    int depth = 0;
-    const qsizetype n = condition.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = condition[i];
-        if (c == u'\'' || c == u'"' || c == u'[' || c == u'#') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            qsizetype j = i + 1;
-            for (;; ++j) {
-                if (j >= n)
-                    return refuse(QStringLiteral("neukončený text nebo název"));
-                if (condition[j] != close)
-                    continue;
-                // A doubled closing character stands for itself (not in dates).
-                if (c != u'#' && j + 1 < n && condition[j + 1] == close) {
-                    ++j;
-                    continue;
-                }
-                break;
-            }
-            i = j;
-            continue;
-        }
-        const QChar next = i + 1 < n ? condition[i + 1] : QChar();
-        if (c == u';')
-            return refuse(QStringLiteral("středník"));
-        if ((c == u'-' && next == u'-') || (c == u'/' && next == u'*') || (c == u'*' && next == u'/'))
-            return refuse(QStringLiteral("komentář"));
-        if (c == u'(')
-            ++depth;
-        else if (c == u')' && --depth < 0)
-            return refuse(QStringLiteral("nadbytečná pravá závorka"));
-    }
-    if (depth != 0)
-        return refuse(QStringLiteral("neuzavřená závorka"));
-    return true;
+    const QString problem = vx::ado::expressionProblem(condition);
+    if (why)
+        *why = problem;
+    return problem.isEmpty();
 }
 
 QString JetName(const QString& name)

@@ -14,7 +14,8 @@ QString ReplaceDateMacro(const QString& text, const QDate& date);
 
 // Whether a condition is one expression that a query may put between parentheses: literals
 // ('text', "text", [name], #date#) closed, parentheses balanced and never closed below zero, and
-// no ";" and no comment ("--", "/*", "*/") outside literals. Otherwise false with the reason.
+// no ";" and no comment ("--", "/*", "*/") outside literals, in the Jet text and in its
+// translation as each database reads it. Otherwise false with the reason.
 bool IsSingleExpression(const QString& condition, QString* why = nullptr);
 
 // A table or column name in brackets, "]" doubled.

@@ -314,7 +314,8 @@ void TChildPutovky::BuildTree()
         {"Smazatosobu1", &TChildPutovky::Smazatosobu1Click}};
     for (const auto& [name, handler] : registerItems) {
         QAction* a = item(name);
-        connect(a, &QAction::triggered, this, [this, a, handler] { (this->*handler)(a); });
+        // Through a copy: clang 14 cannot capture a structured binding.
+        connect(a, &QAction::triggered, this, [this, a, handler = handler] { (this->*handler)(a); });
     }
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {

@@ -15,6 +15,7 @@
 
 #include "vexmain/logbook/logbookrules.h"
 #include "vexmain/mainform/agendacommands.h"
+#include "vexmain/masterdata/lookupdataset.h"
 
 #include "platform/ado/Recordset.h"
 
@@ -122,8 +123,10 @@ public:
     // ---- Commands ----
     void SpeedButton8Click();  // close
     void SpeedButton45Click(); // "Obnovit"
-    // Asks the save questions for the flags that are set: Yes saves and clears, No clears,
-    // Cancel keeps the flag and gives false.
+    // Asks the save questions for the flags that are set: Yes saves (a successful save clears
+    // the flag), No clears, Cancel keeps the flag. False when a Cancel or a failed save keeps
+    // the edits: the command that leaves the record is then not done. Every command that leaves
+    // the record shown asks it first.
     bool AskToSaveChanges();
 
     // ---- What the main window calls ----
@@ -424,6 +427,11 @@ public:
     void SpeedButton44Click();
     // The departure places are there: the shown vehicle's place is selected among them.
     void DeparturePlacesFilled();
+    // Selects the loaded vehicle's departure place (none: the first); a stored place that the
+    // list lacks is shown as an extra item (marked by StoredPlaceRole), removed again with the
+    // next vehicle.
+    void ShowDeparturePlace();
+    static constexpr int StoredPlaceRole = Qt::UserRole;
     // The volume list: the vehicle's rows of carobjem appended; the list written back in place
     // of them (false when a write failed).
     void LoadCarVolumes(int Key);
@@ -586,4 +594,6 @@ private:
     int PendingTreeWidth = DesignedTreeWidth;
     // The departure place of the vehicle last loaded, selected again once the places are there.
     QString LoadedDeparturePlace;
+    // The vehicle's row as it was read.
+    TRecordAsRead CarAsRead;
 };

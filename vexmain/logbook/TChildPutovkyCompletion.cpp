@@ -119,8 +119,13 @@ void TChildPutovky::SpeedButton28Click(QObject*)
         if (rows.back().Day.isValid())
             args.DateTo = rows.back().Day;
     }
-    if (!io->ShowLogBookRebuildDialog(args) || rows.size() < 2)
+    if (!io->ShowLogBookRebuildDialog(args))
         return;
+    const QString nothingAdded = QStringLiteral("Doplnění km nepřidalo žádnou jízdu.");
+    if (rows.size() < 2) {
+        io->SetStatusText(0, nothingAdded);
+        return;
+    }
 
     TCompletionSettings settings;
     settings.From = args.DateFrom;
@@ -133,11 +138,14 @@ void TChildPutovky::SpeedButton28Click(QObject*)
         return int(QRandomGenerator::global()->bounded(Count));
     };
 
+    // the end is told in the status bar, also when nothing was added
+    QString said;
     const std::shared_ptr<vx::ado::Connection> connection = ADODataSet1->connection();
     try {
         TTemplateQuery templates(connection);
         const std::vector<TCompletionTrip> trips =
             CompleteLogBook(rows, settings, std::ref(templates), random);
+        said = trips.empty() ? nothingAdded : QStringLiteral("Doplněno jízd: %1").arg(trips.size());
         if (!trips.empty()) {
             // Every new trip or none: the rows go in one transaction.
             const int vehicle = SelectedInfo().Key;
@@ -171,7 +179,10 @@ void TChildPutovky::SpeedButton28Click(QObject*)
         }
     } catch (const vx::ado::Error& e) {
         vx::win::messageBox(this, e.message(), vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+        said.clear();
     }
     RequeryTrips();
     UpdateTripCommands();
+    if (!said.isEmpty())
+        io->SetStatusText(0, said);
 }

@@ -179,8 +179,10 @@ void TChildPutovky::ConnectCostCommands()
 
     for (auto [list, menu] : {std::pair{ListView1, PopupMenu3}, std::pair{ListView2, PopupMenu4}}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QWidget::customContextMenuRequested, this,
-                [list, menu](const QPoint& At) { menu->popup(list->viewport()->mapToGlobal(At)); });
+        // Through copies: clang 14 cannot capture a structured binding.
+        connect(
+            list, &QWidget::customContextMenuRequested, this,
+            [list = list, menu = menu](const QPoint& At) { menu->popup(list->viewport()->mapToGlobal(At)); });
     }
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Editovatzznam1Click(); });
     connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { Editovatzznam2Click(); });

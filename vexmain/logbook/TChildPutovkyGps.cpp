@@ -158,6 +158,9 @@ void TChildPutovky::SpeedButton40Click()
         } catch (const vx::ado::Error& e) {
             messageBox(this, e.message(), CaptionError, MB_OK | MB_ICONERROR);
         }
+        if (result.BadDistance)
+            messageBox(this, GpsDistanceMessage(result.Record, result.Error), CaptionError,
+                       MB_OK | MB_ICONERROR);
         if (result.BadTime)
             messageBox(this, QStringLiteral("„%1“ není platné datum a čas.").arg(result.Error), CaptionError,
                        MB_OK | MB_ICONERROR);

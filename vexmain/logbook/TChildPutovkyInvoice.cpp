@@ -6,6 +6,7 @@
 #include "vexmain/exchange/TCigFun.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/vatrates.h"
 
 #include "platform/ado/Recordset.h"
 #include "platform/text/CzechFormat.h"
@@ -20,14 +21,11 @@ using namespace vx::win;
 
 namespace {
 
-constexpr double ReducedRate = 5;
-constexpr double StandardRate = 22;
-constexpr int ItemVatRate = 22;
-
 const QString Done = QStringLiteral("Export faktury do Money S3 byl dokončen.");
+const QString NothingToInvoice = QStringLiteral("Vybrané jízdy nemají žádnou cenu k fakturaci.");
 
 // The wizard's values with the invoicing's defaults; the values the wizard does not show get
-// what the invoicing does: an item per trip at 22 %.
+// what the invoicing does: an item per trip at the standard rate.
 QVariantList DefaultInvoiceValues()
 {
     using namespace Invoicing;
@@ -90,10 +88,6 @@ void TChildPutovky::SpeedButton43Click(QObject*)
     TInOutManager* io = InOut();
     if (!io)
         return;
-    QVariantList values = DefaultInvoiceValues();
-    if (!io->ShowInvoicingWizard(values) || values.size() < Invoicing::Count)
-        return;
-    const auto text = [&values](Invoicing::Value Value) { return values[Value].toString(); };
 
     // The rows as the list shows them, in its order.
     const int count = TripCount();
@@ -101,23 +95,38 @@ void TChildPutovky::SpeedButton43Click(QObject*)
     if (count > 0)
         for (ADODataSet1->first(); !ADODataSet1->eof(); ADODataSet1->next())
             total += TripPrice(*ADODataSet1);
-    // The amount to pay in whole hellers; the bases stay as the rows give them.
-    const double due = std::round(total * (100 + StandardRate)) / 100;
+    if (std::abs(total) < 0.005) {
+        messageBox(this, NothingToInvoice, CaptionError, MB_OK | MB_ICONERROR);
+        return;
+    }
+    // All at the standard rate of the program settings, to the heller.
+    const TVatRates rates = ReadVatRates();
+    const TInvoiceAmounts amounts = InvoiceAmounts(0, 0, total, rates.Reduced, rates.Standard);
+
+    QVariantList values = DefaultInvoiceValues();
+    values[Invoicing::TotalText] = QStringLiteral("Bez DPH: %1 Kč\nDPH %2 %: %3 Kč\nCelkem k úhradě: %4 Kč")
+                                       .arg(vx::text::formatFixed(amounts.baseStandard, 2))
+                                       .arg(rates.Standard)
+                                       .arg(vx::text::formatFixed(amounts.vatStandard, 2))
+                                       .arg(vx::text::formatFixed(amounts.due, 2));
+    if (!io->ShowInvoicingWizard(values) || values.size() < Invoicing::Count)
+        return;
+    const auto text = [&values](Invoicing::Value Value) { return values[Value].toString(); };
 
     TCigFun writer;
     writer.WriteInvoice(text(Invoicing::AgendaFolder), text(Invoicing::YearFolder),
                         text(Invoicing::NumberSeries), text(Invoicing::CustomerIco),
                         text(Invoicing::Description), text(Invoicing::VatCode), text(Invoicing::Account),
-                        text(Invoicing::PreAccountCode), 0, 0, total, ReducedRate, StandardRate, due,
-                        text(Invoicing::IssueDate), text(Invoicing::DueDate));
+                        text(Invoicing::PreAccountCode), 0, 0, total, rates.Reduced, rates.Standard,
+                        amounts.due, text(Invoicing::IssueDate), text(Invoicing::DueDate));
     if (writer.Status() == TCigFunStatus::Written && count > 0) {
         const QTreeWidgetItem* node = SelectedNode();
         const QString nodeText = node ? node->text(0) : QString();
         for (ADODataSet1->first(); !ADODataSet1->eof(); ADODataSet1->next()) {
             const QVariant day = ADODataSet1->value(QStringLiteral("datum"));
             writer.WriteInvoiceItem(
-                InvoiceItemText(nodeText, day.isNull() ? QDate() : day.toDateTime().date()), 1.0, ItemVatRate,
-                TripPrice(*ADODataSet1), 1, 0);
+                InvoiceItemText(nodeText, day.isNull() ? QDate() : day.toDateTime().date()), 1.0,
+                rates.Standard, TripPrice(*ADODataSet1), 1, 0);
         }
     }
     if (count > 0) {

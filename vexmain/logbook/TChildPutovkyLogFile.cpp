@@ -9,6 +9,7 @@
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
+
+#include <optional>
 
 using namespace vx::logbook;
 using namespace vx::win;
@@ -124,7 +127,21 @@ void TChildPutovky::SpeedButton35Click(QObject*)
                        .arg(plan.Missing.join(QStringLiteral(", "))),
                    CaptionInformation, MB_OK | MB_ICONINFORMATION);
 
+    // Mode 1: the new vehicle and its trips go in together, or neither does (the tree then
+    // shows the vehicles the database holds).
+    std::optional<vx::engineui::TFirmTransaction> whole;
+    const auto dropWhole = [&] {
+        whole.reset();
+        RebuildTree();
+    };
     if (args.Mode == 1) {
+        if (!AskToSaveChanges())
+            return;
+        whole.emplace();
+        if (!whole->Started()) {
+            ShowError(this, whole->Error);
+            return;
+        }
         Vloitvozidlo1Click(nullptr);
         if (CheckBox9)
             CheckBox9->setChecked(args.LogBook);
@@ -133,8 +150,10 @@ void TChildPutovky::SpeedButton35Click(QObject*)
         ShowTab(TTab::Trips);
         // The register refused the vehicle: there is nothing to import into.
         const TNodeInfo info = SelectedInfo();
-        if (!info.HasKey || info.Key == 0 || info.Parent != TGroup::Vehicles)
+        if (!info.HasKey || info.Key == 0 || info.Parent != TGroup::Vehicles) {
+            dropWhole();
             return;
+        }
     }
 
     const int vehicle = SelectedInfo().Key;
@@ -161,8 +180,10 @@ void TChildPutovky::SpeedButton35Click(QObject*)
             .arg(columns.join(QStringLiteral(", ")), parameters.join(QStringLiteral(", ")));
 
     const std::shared_ptr<vx::ado::Connection> connection = ADODataSet1->connection();
+    bool written = false;
     try {
-        connection->beginTransaction();
+        if (!whole)
+            connection->beginTransaction();
         try {
             for (const QVariant& key : replaced)
                 connection->execute(QStringLiteral("DELETE FROM putovky WHERE klic = :klic"),
@@ -175,13 +196,21 @@ void TChildPutovky::SpeedButton35Click(QObject*)
                     bound.insert(QStringLiteral("c%1").arg(c), values[c]);
                 connection->execute(insert, bound);
             }
-            connection->commitTransaction();
+            if (!whole)
+                connection->commitTransaction();
+            written = true;
         } catch (...) {
-            connection->rollbackTransaction();
+            if (!whole)
+                connection->rollbackTransaction();
             throw;
         }
     } catch (const vx::ado::Error& e) {
         ShowError(this, e.message());
+    }
+    if (whole && (!written || !whole->Commit())) {
+        if (written)
+            ShowError(this, whole->Error);
+        dropWhole();
     }
     RequeryTrips();
     UpdateTripCommands();

@@ -2,6 +2,7 @@
 // commands that add, retire, restore and delete persons.
 
 #include "vexmain/logbook/TChildPutovky.h"
+#include "vexmain/shell/TInOutManager.h"
 
 #include "vexmain/logbook/registerdata.h"
 #include "vexmain/logbook/registerrules.h"
@@ -77,6 +78,9 @@ QDate Today()
 // A person command of the tree menu or the main window: the new person shown on its page.
 void NewPerson(TChildPutovky& Window, int Kind)
 {
+    // The new person's node is selected: the record shown is left.
+    if (!Window.AskToSaveChanges())
+        return;
     Window.AddPerson(NewPersonNickname, Kind);
     Window.ShowTab(TTab::Persons);
     Window.UpdatePages(false);
@@ -241,8 +245,11 @@ void TChildPutovky::Uloit3Click(QObject*)
     // Only the active person shown: the page shows nothing of a vehicle or a group.
     if (!node || !info.IsActivePerson() || PersonRowMissing)
         return;
-    if (SavePerson(info.Key, info.Caption))
-        node->setText(0, Edit13->text());
+    if (!SavePerson(info.Key, info.Caption))
+        return;
+    node->setText(0, Edit13->text());
+    if (TInOutManager* io = InOut())
+        io->SetStatusText(0, QStringLiteral("Osoba %1 byla uložena.").arg(Edit13->text()));
 }
 
 void TChildPutovky::SpeedButton25Click(QObject* Sender)

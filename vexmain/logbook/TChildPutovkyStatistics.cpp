@@ -121,6 +121,21 @@ double TChildPutovky::MonthServiceCost(int Key, int Month, bool Vehicle, int Yea
     return sum.toDouble();
 }
 
+namespace {
+
+// The vehicle's cost per km ("Náklady na jeden km"); 0 when it has none.
+double VehicleCostPerKm(int VehicleKey)
+{
+    double cost = 0.0;
+    TLookupDataSet car(QStringLiteral("Data11"),
+                       QStringLiteral("select nakladykm from cars where klic = :klic"),
+                       {{QStringLiteral("klic"), VehicleKey}});
+    car.FirstRow([&] { cost = car.Number(QStringLiteral("nakladykm")); });
+    return cost;
+}
+
+} // namespace
+
 double TChildPutovky::YearlyVehicleFees(int VehicleKey)
 {
     double fees = 0.0;
@@ -141,8 +156,10 @@ void TChildPutovky::ShowMonthSummary(int VehicleKey, int Column, const QString& 
         Statistics = std::make_unique<TStatistikaStruc>();
     Statistics->RowName[Column] = Label;
     const int year = StatisticsYear();
+    const double costPerKm = VehicleCostPerKm(VehicleKey);
     for (int month = 1; month <= 12; ++month) {
         TMonthTotals totals;
+        totals.CostPerKm = costPerKm;
         {
             TLookupDataSet trips(
                 QStringLiteral("Data1"),

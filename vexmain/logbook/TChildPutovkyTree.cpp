@@ -211,9 +211,9 @@ bool TChildPutovky::ConfirmSave(bool& Flag, const QString& Question, void (TChil
         return true;
     switch (messageBox(this, Question, CaptionQuestion, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
+        // The save clears the flag; a failed one (told already) keeps the edits and the record.
         (this->*Save)(this);
-        Flag = false;
-        return true;
+        return !Flag;
     case IDNO:
         Flag = false;
         return true;

@@ -98,7 +98,7 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
     const bool countKm = Ticked(CheckBox5), countHours = Ticked(CheckBox6), countVolume = Ticked(CheckBox7);
     const QString consumption = Edit8 ? Edit8->text() : QString();
     const QString priceSource = Ticked(CheckBox10) ? QStringLiteral("0") : QStringLiteral("1");
-    const bool privateVehicle = ComboBox1 && ComboBox1->currentText() == QLatin1String("Soukromé");
+    const bool privateVehicle = ComboBox1 && ComboBox1->currentText() == QStringLiteral("Soukromé");
     const int vehicleKind = VehicleKindFromText(ComboBox5 ? ComboBox5->currentText() : QString());
     const int fuelKind = FuelKindFromText(ComboBox4 ? ComboBox4->currentText() : QString());
 
@@ -159,6 +159,15 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
         v.Set(QStringLiteral("endkm"), QString::number(startOdometer));
     }
 
+    // The vehicle's price per km for a new trip, and for a log-book trip, whose dialog shows no
+    // prices.
+    if (newMode || copyMode || logBook)
+        TakeVehiclePricePerKm(v, Edit31 ? Edit31->text() : QString());
+    // A new trip opens with its km priced (a dropped route, a GPS trip): the waybill dialog
+    // shows the totals it is given.
+    if (newMode)
+        PriceTrip(v, v.Text(QStringLiteral("uznano")));
+
     for (;;) {
         // 5, 6. The dialog of the vehicle's kind; its values are written only on OK.
         if (ShowDialog != 0) {
@@ -188,6 +197,9 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
             }
         }
         v.Set(QStringLiteral("nahrada"), QStringLiteral("3,5"));
+        // The waybill dialog works its prices out; a log-book trip is priced by its km.
+        if (logBook || ShowDialog == 0)
+            PriceTrip(v, v.Text(logBook ? QStringLiteral("rozdil") : QStringLiteral("uznano")));
 
         // 7. The write.
         const bool insert = newMode || copyMode;
@@ -208,11 +220,21 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
             return true;
         } catch (const vx::ado::Error& e) {
             ADODataSet1->cancel();
+            if (!insert && e.message() == vx::ado::RowChangedMessage) {
+                // Another user changed or deleted the trip: the list is read anew, so that the
+                // values kept in the dialog go into the trip as stored now (none when it is gone).
+                const QVariant key = ADODataSet1->value(QStringLiteral("klic"));
+                RequeryTrips();
+                edited = TripCount() > 0 && ADODataSet1->value(QStringLiteral("klic")) == key
+                             ? ADODataSet1->bookmark()
+                             : vx::ado::Bookmark{};
+            }
             RefreshTripsGrid();
             messageBox(this, QStringLiteral("Jízdu nelze uložit: %1").arg(e.message()), CaptionError,
                        MB_OK | MB_ICONERROR);
-            // The user's input is not lost: the dialog opens again with it.
-            if (ShowDialog == 0)
+            // The user's input is not lost: the dialog opens again with it (not for a trip that
+            // is gone).
+            if (ShowDialog == 0 || (!insert && !edited.isValid()))
                 return false;
         }
     }

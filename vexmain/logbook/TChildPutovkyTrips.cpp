@@ -476,11 +476,32 @@ void TChildPutovky::SpeedButton30Click()
 {
     if (TripCount() == 0)
         return;
-    ADODataSet1->first();
-    while (!ADODataSet1->eof()) {
-        if (!WriteApproval(true))
-            break;
-        ADODataSet1->next();
+    // Every listed trip is approved, in one transaction: a failure (told) approves none.
+    const std::shared_ptr<vx::ado::Connection> connection = ADODataSet1->connection();
+    bool approved = true;
+    try {
+        connection->beginTransaction();
+    } catch (const vx::ado::Error& e) {
+        ShowDataError(this, e);
+        return;
+    }
+    for (ADODataSet1->first(); approved && !ADODataSet1->eof(); ADODataSet1->next())
+        approved = WriteApproval(true);
+    try {
+        if (approved)
+            connection->commitTransaction();
+        else
+            connection->rollbackTransaction();
+    } catch (const vx::ado::Error& e) {
+        ShowDataError(this, e);
+        if (connection->inTransaction())
+            connection->rollbackTransaction();
+        approved = false;
+    }
+    if (!approved) {
+        // The rows as the database holds them again.
+        RequeryTrips();
+        return;
     }
     ADODataSet1->first();
     RefreshTripsGrid();

@@ -328,8 +328,8 @@ void TChildPutovky::ClearVehiclePage()
     for (QLineEdit* e : {Edit5, Edit6, Edit7, Edit8, Edit9, Edit22, Edit23, Edit24, Edit25, Edit4, Edit10,
                          Edit26, Edit27, Edit28, Edit29, Edit30, Edit3, Edit31})
         e->setText(QStringLiteral("0"));
-    ComboBox6->setCurrentIndex(ComboBox6->count() > 0 ? 0 : -1);
     LoadedDeparturePlace.clear();
+    ShowDeparturePlace();
     for (QCheckBox* b : {CheckBox5, CheckBox6, CheckBox7, CheckBox8, CheckBox9, CheckBox12})
         b->setChecked(false);
     CheckBox10->setChecked(true);
@@ -348,8 +348,10 @@ void TChildPutovky::LoadCar(int Key, const QString&)
     {
         TLookupDataSet row(QStringLiteral("Data1"), VehicleQuery, {{QStringLiteral("klic"), Key}});
         ClearVehiclePage();
+        CarAsRead.Clear();
         if (row.Opened())
             row.FirstRow([&] {
+                CarAsRead.Keep(row.Name());
                 Edit1->setText(row.Text(QStringLiteral("spz")));
                 Edit2->setText(row.Text(QStringLiteral("name")));
                 ShowComboText(ComboBox7, row.Text(QStringLiteral("driver")));
@@ -375,7 +377,7 @@ void TChildPutovky::LoadCar(int Key, const QString&)
                 ShowComboText(ComboBox4, row.Text(QStringLiteral("druhpaliva")));
                 CheckBox10->setChecked(row.Flag(QStringLiteral("skutecnacenaphm")));
                 LoadedDeparturePlace = row.Text(QStringLiteral("obecod"));
-                SelectComboItem(ComboBox6, LoadedDeparturePlace);
+                ShowDeparturePlace();
                 DateTimePicker5->setDate(row.Field(QStringLiteral("stk")).toDateTime().date());
                 DateTimePicker6->setDate(row.Field(QStringLiteral("emise")).toDateTime().date());
                 LoadCarVolumes(row.Integer(QStringLiteral("klic")));
@@ -396,10 +398,25 @@ void TChildPutovky::SelectComboItem(QComboBox* Combo, const QString& Text)
 
 void TChildPutovky::DeparturePlacesFilled()
 {
-    if (ComboBox6->count() == 0)
+    ShowDeparturePlace();
+}
+
+void TChildPutovky::ShowDeparturePlace()
+{
+    for (int i = ComboBox6->count() - 1; i >= 0; --i)
+        if (ComboBox6->itemData(i, StoredPlaceRole).toBool())
+            ComboBox6->removeItem(i);
+    ComboBox6->setCurrentIndex(ComboBox6->count() > 0 ? 0 : -1);
+    if (LoadedDeparturePlace.isEmpty())
         return;
-    ComboBox6->setCurrentIndex(0);
     SelectComboItem(ComboBox6, LoadedDeparturePlace);
+    if (ComboBox6->currentText() == LoadedDeparturePlace)
+        return;
+    // A stored place the list does not hold (another atlas, or the list not filled yet) is
+    // kept as an item of its own, so that a save does not replace it.
+    ComboBox6->addItem(LoadedDeparturePlace);
+    ComboBox6->setItemData(ComboBox6->count() - 1, true, StoredPlaceRole);
+    ComboBox6->setCurrentIndex(ComboBox6->count() - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -462,6 +479,7 @@ int TChildPutovky::SaveCar(int Key, const QString&)
         return -1;
     }
     int newKey = 0;
+    TRecordAsRead written;
     {
         TLookupDataSet row(QStringLiteral("Data1"), VehicleQuery, {{QStringLiteral("klic"), Key}});
         const int rows = row.Opened() ? RowCount(row.Name()) : -1;
@@ -473,8 +491,22 @@ int TChildPutovky::SaveCar(int Key, const QString&)
         const bool started = Key == 0
                                  ? MainManager->Insert(row.Name()) == 1
                                  : MainManager->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1;
-        if (!started || !WriteRow(row.Name(), values))
+        if (!started)
             return -1;
+        // Another user's change since the vehicle was read is not written over; the edits
+        // stay on the page.
+        QStringList columns;
+        for (const auto& entry : values)
+            columns << entry.first;
+        // A second save then applies them to the row as stored now.
+        if (Key != 0 && !CarAsRead.Unchanged(row.Name(), columns)) {
+            CarAsRead.Keep(row.Name());
+            TRecordAsRead::ReportChanged(this);
+            return -1;
+        }
+        if (!WriteRow(row.Name(), values))
+            return -1;
+        written.Keep(row.Name());
         if (Key == 0) {
             newKey = InsertedKey(row.Name());
             if (newKey == 0)
@@ -487,6 +519,7 @@ int TChildPutovky::SaveCar(int Key, const QString&)
         ShowSaveError(this, transaction.Error);
         return -1;
     }
+    CarAsRead = written;
     return newKey;
 }
 
@@ -512,6 +545,8 @@ void TChildPutovky::Uloit1Click(QObject*)
                             vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
     TreeView1Change(node);
     VehicleChanged = false;
+    if (TInOutManager* io = InOut())
+        io->SetStatusText(0, QStringLiteral("Vozidlo %1 bylo uloženo.").arg(Edit1->text()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -519,12 +554,10 @@ void TChildPutovky::Uloit1Click(QObject*)
 
 void TChildPutovky::Vloitvozidlo1Click(QObject*)
 {
-    if (!VehiclesNode)
+    if (!VehiclesNode || !AskToSaveChanges())
         return;
     QTreeWidgetItem* node = NewNode(NewVehicleCaption, 5, 0);
     VehiclesNode->addChild(node);
-    // Unsaved edits of the vehicle shown are dropped without a question.
-    VehicleChanged = false;
     SelectNode(node);
     Edit1->setText(NewVehicleCaption);
     CheckBox8->setChecked(false);
@@ -580,6 +613,9 @@ void TChildPutovky::RegisterStep(TGroup Group, const QString& Question, void (TC
     const TNodeInfo node = SelectedInfo();
     // The templates hold no row to change.
     if (!node.HasKey || node.IsTemplates())
+        return;
+    // The tree is built anew: the record shown is left.
+    if (!AskToSaveChanges())
         return;
     if (!Question.isEmpty() && !Confirm(this, Question))
         return;

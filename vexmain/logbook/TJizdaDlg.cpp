@@ -81,6 +81,9 @@ TJizdaDlg::TJizdaDlg(QWidget* Owner) : TModalForm(Owner)
     Label20 = bold(label("Label20", QStringLiteral("0")));
     Label20->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label20->setMinimumWidth(90);
+    Label25 = label("Label25", QString());
+    Label25->setWordWrap(true);
+    Label25->setStyleSheet(QStringLiteral("color: #b00000"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
@@ -141,6 +144,7 @@ TJizdaDlg::TJizdaDlg(QWidget* Owner) : TModalForm(Owner)
     compensation->addSpacing(4);
     compensation->addWidget(bold(label("Label21", QStringLiteral("Kč"))));
     grid->addLayout(compensation, 0, 3, 1, 3);
+    grid->addWidget(Label25, 1, 2, 2, 4, Qt::AlignTop);
     grid->addWidget(label("Label3", QStringLiteral("Řidič")), 1, 0);
     grid->addWidget(ComboBox1, 1, 1);
     grid->addWidget(label("Label4", QStringLiteral("Vozidlo")), 2, 0);
@@ -274,6 +278,7 @@ bool TJizdaDlg::Execute(TTripArgs& Args)
     Edit1->setText(Args.PricePerLitre);
     Label22->setText(Args.Nahrada);
     Label20->setText(Args.Compensation);
+    StoredCompensation = Args.Compensation;
     Label23->setText(Args.Consumption);
     Label24->setText(Args.PriceSource);
     FuelKind = Args.FuelKind;
@@ -316,6 +321,7 @@ void TJizdaDlg::ComputeCompensation()
 {
     if (Filling)
         return;
+    Label25->clear();
     if (CheckBox2->isChecked() || !CompensationApplies) {
         Label20->setText(QStringLiteral("0"));
         return;
@@ -328,21 +334,40 @@ void TJizdaDlg::ComputeCompensation()
     }
     TInOutManager* controller = Controller();
     const QString day = TripDateText();
+    double consumption = 0;
+    ReadNumber(CommaText(Label23->text()), consumption);
     double price = 0;
     const QString source = CommaText(Label24->text());
     if (IsNumber(source) && source != QStringLiteral("0")) {
-        price = controller ? controller->GetFuelPrice(day, FuelKind) : 0;
+        const std::optional<double> listed =
+            controller ? controller->FindFuelPrice(day, FuelKind) : std::optional<double>();
+        // The price matters only where fuel is counted.
+        if (!listed && consumption != 0) {
+            KeepStoredCompensation(QStringLiteral("Pro datum jízdy není zadána cena PHM."));
+            return;
+        }
+        price = listed.value_or(0);
     } else {
         WriteText(Edit1, CommaText(Edit1->text()));
         ReadNumber(Edit1->text(), price);
     }
-    double consumption = 0;
-    ReadNumber(CommaText(Label23->text()), consumption);
-    const double rate = controller ? controller->GetMileageRate(day, VehicleKind) : 0;
+    const std::optional<double> rate =
+        controller ? controller->FindMileageRate(day, VehicleKind) : std::optional<double>();
+    if (!rate) {
+        KeepStoredCompensation(QStringLiteral("Pro datum jízdy není zadána sazba náhrady."));
+        return;
+    }
     if (CheckBox1->isChecked())
         WriteText(Edit7, CommaText(Edit7->text()));
     const double trailer = TrailerFactor(CheckBox1->isChecked(), Edit7->text());
-    Label20->setText(CompensationText(Compensation(km, rate, trailer, consumption, price)));
+    Label20->setText(CompensationText(Compensation(km, *rate, trailer, consumption, price)));
+}
+
+void TJizdaDlg::KeepStoredCompensation(const QString& Reason)
+{
+    // Without a rate or price the stored amount stays as it was; the note says why.
+    Label25->setText(Reason);
+    Label20->setText(StoredCompensation);
 }
 
 void TJizdaDlg::ReadingChanged(TReading Reading)

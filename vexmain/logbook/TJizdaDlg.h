@@ -59,6 +59,7 @@ public:
     QLabel* Label22 = nullptr;              // the nahrada value, hidden
     QLabel* Label23 = nullptr;              // the consumption, hidden
     QLabel* Label24 = nullptr;              // the price source, hidden
+    QLabel* Label25 = nullptr;              // why "Náhrada" keeps the stored amount
     QComboBox* ComboBox1 = nullptr;         // driver
     TDropDownComboBox* ComboBox2 = nullptr; // route
     QPushButton* Button3 = nullptr;
@@ -81,6 +82,7 @@ private:
     enum class TReading { StartChanged, EndChanged, EndLeft };
     void ReadingChanged(TReading Reading);
     QString TripDateText() const;
+    void KeepStoredCompensation(const QString& Reason);
 
     // While the route list is filled, its text changes are no choice of a route.
     bool FillingRoutes = false;
@@ -89,4 +91,6 @@ private:
     int VehicleKind = 1;
     bool CompensationApplies = false;
     int FuelKind = 0;
+    // The compensation handed in, kept while no rate or price applies to the trip's date.
+    QString StoredCompensation;
 };

@@ -145,8 +145,31 @@ QString SettlementCode(const QString& Answer)
     return blank < 0 ? QString() : Answer.left(blank);
 }
 
+bool GpsDistanceValid(double Distance)
+{
+    return std::isfinite(Distance) && Distance >= 0 && Distance <= MaxGpsDistance;
+}
+
+QString GpsDistanceText(const QVariant& Value)
+{
+    if (Value.typeId() == QMetaType::Double || Value.typeId() == QMetaType::Float)
+        return QString::number(Value.toDouble(), 'g', 15);
+    return Value.toString();
+}
+
+QString GpsDistanceMessage(int Record, const QString& Value)
+{
+    return QStringLiteral(
+               "Vzdálenost „%1“ v %2. záznamu stopy není číslo od 0 do %3. Nic nebylo importováno.")
+        .arg(Value)
+        .arg(Record)
+        .arg(qint64(MaxGpsDistance));
+}
+
 qint64 GpsTripKm(double Distance, double Previous)
 {
+    if (!GpsDistanceValid(Distance) || !GpsDistanceValid(Previous))
+        return 0;
     const double growth = Distance > Previous ? Distance - Previous : Distance;
     const qint64 whole = qint64(std::floor(growth));
     return whole / 10;
@@ -180,6 +203,19 @@ TGpsImportResult RunGpsImport(vx::ado::Recordset& Track, const TGpsColumns& Colu
     const int lonField = column(Columns.Longitude), latField = column(Columns.Latitude);
     const int timeField = column(Columns.Time), distField = column(Columns.Distance);
     const auto value = [&Track](int Field) { return Field < 0 ? QVariant() : Track.value(Field); };
+    if (distField >= 0 && n > 0 && !Track.eof()) {
+        const vx::ado::Bookmark start = Track.bookmark();
+        for (int i = 0; i < n && !Track.eof(); ++i, Track.next()) {
+            const QVariant distance = Track.value(distField);
+            if (!GpsDistanceValid(GpsValueNumber(distance))) {
+                result.BadDistance = true;
+                result.Record = i + 1;
+                result.Error = GpsDistanceText(distance);
+                return result;
+            }
+        }
+        Track.gotoBookmark(start);
+    }
     TGpsTripSplitter splitter;
     QString message;
     for (int i = 0; i < n && !Track.eof(); ++i) {

@@ -66,9 +66,18 @@ std::optional<QDateTime> GpsTime(const QVariant& Value);
 // empty when the answer has no blank.
 QString SettlementCode(const QString& Answer);
 
+// The largest distance a track may hold: ten million kilometres, beyond any vehicle's life.
+constexpr double MaxGpsDistance = 1e8;
+// True for a distance the import can use: a finite number from 0 to MaxGpsDistance.
+bool GpsDistanceValid(double Distance);
+// A distance value as the message of a bad one shows it ("1e+300", "inf", "nan", "-5000").
+QString GpsDistanceText(const QVariant& Value);
+// The message of a bad distance in the record of that number (from 1).
+QString GpsDistanceMessage(int Record, const QString& Value);
+
 // The kilometres of a trip: the whole part of the growth of the distance since the previous
 // change, or of the distance alone when it did not grow (the device's counter restarted),
-// divided by 10 in whole numbers.
+// divided by 10 in whole numbers; 0 when a distance is not valid (GpsDistanceValid).
 qint64 GpsTripKm(double Distance, double Previous);
 
 // One trip of the import: the text (route and note), its length and its date ("d.m.yyyy").
@@ -110,10 +119,13 @@ struct TGpsImportSteps {
 struct TGpsImportResult {
     int Records = 0; // records read
     int Trips = 0;
-    bool BadTime = false; // a time value that is no date and time stopped the run
-    QString Error;        // that value as text
+    bool BadTime = false;     // a time value that is no date and time stopped the run
+    bool BadDistance = false; // a distance that is not valid stopped the import before any trip
+    int Record = 0;           // the record of the bad distance (from 1)
+    QString Error;            // the bad value as text
 };
-// Reads the records from the current one on; a missing column gives empty values.
+// Reads the records from the current one on; a missing column gives empty values. Every
+// distance is checked first: a bad one stops the import before any record is read.
 TGpsImportResult RunGpsImport(vx::ado::Recordset& Track, const TGpsColumns& Columns,
                               const TGpsImportSteps& Steps);
 

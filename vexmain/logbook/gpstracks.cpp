@@ -4,6 +4,7 @@
 #include "vexmain/exchange/catalogtables.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/ado/Connection.h"
 #include "platform/win/MessageBox.h"
 
 #include <QFileDialog>
@@ -69,6 +70,12 @@ bool OpenDatabaseTrack(const TGpsDatabaseOpening& Opening, const QString& Path, 
     TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
     if (!io)
         return false;
+    // A real Access file is told before any table is asked for.
+    if (Path.right(4).compare(QLatin1String(".mdb"), Qt::CaseInsensitive) == 0)
+        if (const QString why = vx::ado::Connection::checkDatabaseFile(Path); !why.isEmpty()) {
+            vx::win::messageBox(why, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+            return false;
+        }
     const QString connection = GpsSourceConnectionString(Path);
     if (Opening.ConnectFirst && !Connect(Opening.Handle, connection))
         return false;

@@ -32,7 +32,8 @@ void StoreMonthFigures(TStatistikaStruc& Table, int Month, int Column, const TMo
     const int m = Month - 1;
     const bool driven = Totals.Driven != 0;
     const double fees = RoundUp(YearlyFees / 12.0, 2);
-    const double total = Totals.FuelCost + Service + fees;
+    const double kmCosts = std::round(Totals.Driven * Totals.CostPerKm * 100.0) / 100.0;
+    const double total = Totals.FuelCost + Service + fees + kmCosts;
     Table.RozdilSum[m][Column] = Totals.Driven;
     Table.UznanoSum[m][Column] = Totals.Accepted;
     auto& f = Table.Figures;

@@ -25,11 +25,14 @@ struct TMonthTotals {
     int Accepted = 0; // uznano
     double Litres = 0.0;
     double FuelCost = 0.0;
+    double CostPerKm = 0.0; // the vehicle's "Náklady na jeden km"
 };
 
 // Stores the month (1 to 12) of the column: the sums, litres per 100 km rounded up to a whole
 // number, fuel cost and total cost per km rounded up to hundredths (0 without km driven), the
-// service costs, a twelfth of the yearly fees rounded up to hundredths and the total.
+// service costs, a twelfth of the yearly fees rounded up to hundredths and the total, which
+// counts the km driven at the vehicle's cost per km (to the heller) besides fuel, service and
+// fees.
 void StoreMonthFigures(TStatistikaStruc& Table, int Month, int Column, const TMonthTotals& Totals,
                        double Service, double YearlyFees);
 

@@ -123,6 +123,25 @@ TTripValues DefaultTripValues(const QString& Plate, const QDate& Today)
     return v;
 }
 
+void TakeVehiclePricePerKm(TTripValues& Values, const QString& VehiclePricePerKm)
+{
+    const QString column = QStringLiteral("cenakm");
+    double price = 0, vehiclePrice = 0;
+    if ((!ReadNumber(Values.Text(column), price) || price == 0) &&
+        ReadNumber(VehiclePricePerKm, vehiclePrice) && vehiclePrice > 0)
+        Values.Set(column, CommaText(VehiclePricePerKm.trimmed()));
+}
+
+void PriceTrip(TTripValues& Values, const QString& Km)
+{
+    const QString kmPrice = ProductAmountText(Km, Values.Text(QStringLiteral("cenakm")));
+    Values.Set(QStringLiteral("cenacelkemkm"), kmPrice.isEmpty() ? QStringLiteral("0") : kmPrice);
+    QStringList prices;
+    for (const char* column : {"cenacelkemkm", "cenacelkemmh", "cenacelkemobjem", "cenacelkemhod"})
+        prices << Values.Text(QString::fromLatin1(column));
+    Values.Set(QStringLiteral("celkem"), SumAmountText(prices));
+}
+
 void ToWaybillArgs(const TTripValues& Values, TWaybillArgs& Args)
 {
     const auto& columns = WaybillColumns();

@@ -42,6 +42,12 @@ const QStringList& TripPlainColumns();
 // the compensation rate "3,5".
 TTripValues DefaultTripValues(const QString& Plate, const QDate& Today);
 
+// The vehicle's price per km ("Cena za jeden km") for a trip that carries no price per km yet.
+void TakeVehiclePricePerKm(TTripValues& Values, const QString& VehiclePricePerKm);
+// The prices of a trip that no waybill dialog worked out: the km price for the km given
+// (cenacelkemkm = km x cenakm, exact) and the total to invoice as the sum of the four prices.
+void PriceTrip(TTripValues& Values, const QString& Km);
+
 // The values into the waybill dialog's arguments and back (the dialog's 29 texts and its day).
 void ToWaybillArgs(const TTripValues& Values, TWaybillArgs& Args);
 void FromWaybillArgs(const TWaybillArgs& Args, TTripValues& Values);

@@ -124,14 +124,6 @@ QVariant TInfoBrowser::loadResource(int Type, const QUrl& Name)
 
 TInfoPanel::TInfoPanel(QWidget* parent) : QWidget(parent)
 {
-    using vx::shell::ProgramWebAddress;
-    using vx::shell::ProgramWebPage;
-    Addresses.Product = ProgramWebAddress(ProgramWebPage::Product);
-    Addresses.Maker = ProgramWebAddress(ProgramWebPage::Maker);
-    Addresses.Support = ProgramWebAddress(ProgramWebPage::Support);
-    Addresses.Download = ProgramWebAddress(ProgramWebPage::Download);
-    Addresses.RoadClosures = ProgramWebAddress(ProgramWebPage::RoadClosures);
-
     setObjectName(QStringLiteral("WWWProhlizec"));
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
@@ -187,6 +179,7 @@ TInfoPanel::TInfoPanel(QWidget* parent) : QWidget(parent)
     Edit1 = new QLineEdit(Panel5);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(52, 1, 400, 22);
+    ReadAddresses();
     Edit1->setText(Addresses.Product);
     Panel5->installEventFilter(this);
     Panel5->hide();
@@ -219,6 +212,29 @@ TInfoPanel::TInfoPanel(QWidget* parent) : QWidget(parent)
 
     // A new browser has no address yet: the start page.
     ShowStartPage();
+}
+
+void TInfoPanel::SetAddresses(const TWebAddresses& Web)
+{
+    Addresses = Web;
+    const auto door = [](QToolButton* button, const QString& address) {
+        button->setEnabled(!address.isEmpty());
+        button->setToolTip(address.isEmpty() ? vx::shell::MissingWebAddressTip() : button->text());
+    };
+    door(SpeedButton10, Addresses.Product);
+    door(SpeedButton13, Addresses.Support);
+    door(SpeedButton1, Addresses.Download);
+    door(SpeedButton16, Addresses.RoadClosures);
+    door(SpeedButton11, Addresses.Maker);
+}
+
+void TInfoPanel::ReadAddresses()
+{
+    using vx::shell::ProgramWebAddress;
+    using vx::shell::ProgramWebPage;
+    SetAddresses({ProgramWebAddress(ProgramWebPage::Product), ProgramWebAddress(ProgramWebPage::Maker),
+                  ProgramWebAddress(ProgramWebPage::Support), ProgramWebAddress(ProgramWebPage::Download),
+                  ProgramWebAddress(ProgramWebPage::RoadClosures)});
 }
 
 QToolButton* TInfoPanel::AddButton(const char* Name, const QString& Caption, const QIcon& Icon,

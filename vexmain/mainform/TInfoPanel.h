@@ -48,7 +48,8 @@ class TInfoPanel : public QWidget {
 public:
     explicit TInfoPanel(QWidget* parent = nullptr);
 
-    // Where the web buttons lead (default: the program's settings); empty: not in this version.
+    // Where the web buttons lead (the program's settings); a button without an address is
+    // disabled, its tooltip saying where to set it.
     struct TWebAddresses {
         QString Product;
         QString Maker;
@@ -57,6 +58,9 @@ public:
         QString RoadClosures;
     };
     TWebAddresses Addresses;
+    void SetAddresses(const TWebAddresses& Web);
+    // The addresses as the program's settings give them now.
+    void ReadAddresses();
 
     // The start page: "Pages/index.htm" of the program folder when it exists, else the home page.
     void ShowStartPage();

@@ -156,7 +156,7 @@ void TMainForm::HookController()
     InOut.AgendaHost = this;
     InOut.MainForm = this;
     InOut.TownView = TownWidgets.get();
-    InOut.CloseAllChildren = [this] { CloseAllChildren(); };
+    InOut.CloseAllChildren = [this] { return CloseAllChildren(); };
     InOut.EnableAgendaCommands = [this](bool enable) { EnableAgendaCommands(enable); };
     InOut.EnableChildAgendaLinks = [this](bool enable) { EnableChildAgendaLinks(enable); };
     InOut.SetStatusPanel1 = [this](const QString& text) { SetStatusText(text); };
@@ -431,7 +431,8 @@ bool TMainForm::CloseAllChildren()
 {
     const auto children = ChildOrder();
     for (auto it = children.crbegin(); it != children.crend(); ++it)
-        (*it)->close();
+        if (!(*it)->close())
+            return false;
     return true;
 }
 
@@ -579,7 +580,11 @@ void TMainForm::closeEvent(QCloseEvent* event)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(5);
         }
-    CloseAllChildren();
+    // A child that keeps its unsaved edits (Cancel) keeps the program running.
+    if (!CloseAllChildren()) {
+        event->ignore();
+        return;
+    }
     if (InOut.RunFlag) {
         if (!CurrentDialogs().ShowExitDialog()) {
             event->ignore();

@@ -76,6 +76,7 @@ public:
     QWidget* CreateAgendaWindow(TAgenda Agenda, const QString& Caption) override;
     void UpdateWindowList(bool Force) override;
 
+    // Closes the children, the newest first; false when one stays open (it answered Cancel).
     bool CloseAllChildren();
     void EnableChildAgendaLinks(bool Enable);
     void SetStatusText(const QString& Text);

@@ -3,10 +3,12 @@
 
 #include "vexmain/mainform/TMainForm.h"
 
+#include "vexmain/mainform/TInfoPanel.h"
 #include "vexmain/mainform/agendacommands.h"
 
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/shellservices.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -267,6 +269,11 @@ void TMainForm::BuildMenu()
     AddItem(help, "KorvanaSoftwarenawebu1", S("Korvana Software na webu"));
     sep(help);
     AddItem(help, "HelpAboutItem", S("O programu..."));
+    using vx::shell::ProgramWebPage;
+    vx::shell::KeepWebDoorsCurrent(support, {{Item(QStringLiteral("nawebu2")), ProgramWebPage::Support}});
+    vx::shell::KeepWebDoorsCurrent(help,
+                                   {{Item(QStringLiteral("Vexlornawebu1")), ProgramWebPage::Product},
+                                    {Item(QStringLiteral("KorvanaSoftwarenawebu1")), ProgramWebPage::Maker}});
 
     AgendyMenu = new QMenu(this);
     AgendyMenu->setObjectName(QStringLiteral("AgendyMenu"));
@@ -493,6 +500,9 @@ void TMainForm::BuildForwarding()
     on("FileExitItem", [this] { InOut.ExitProgram(); });
     on("Programu1", [this] {
         CurrentDialogs().ShowProgramSettings();
+        // The web addresses may have changed.
+        if (auto* panel = qobject_cast<TInfoPanel*>(WWWProhlizec))
+            panel->ReadAddresses();
         for (QMdiSubWindow* sub : ChildOrder())
             if (auto* d = dynamic_cast<TDistributionCommands*>(sub->widget()))
                 d->ApplyHotTrack();
@@ -596,7 +606,8 @@ void TMainForm::NewFirm()
 {
     if (RefusedWhileTransferRuns())
         return;
-    CloseAllChildren();
+    if (!CloseAllChildren())
+        return;
     const QString path = CurrentDialogs().CreateFirmDatabase();
     if (path.isEmpty())
         return;

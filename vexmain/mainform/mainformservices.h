@@ -104,6 +104,7 @@ public:
     void OpenMakerWebPage() override { Controller.OpenMakerWebPage(); }
     void ShowAboutBox(bool Modal) override { Controller.ShowAboutBox(Modal); }
     bool ShowExitDialog() override { return Controller.ShowExitDialog() == 1; }
+    void ShowHelp(int Context) override { Controller.ShowHelp(Context); }
 
 private:
     TInOutManager& Controller;

@@ -471,6 +471,7 @@ void TADFrm::FillList()
         });
     }
     ListView1->addTopLevelItems(rows);
+    ListSorted = false;
     ListView1->setEnabled(true);
     ListView1->setUpdatesEnabled(true);
 
@@ -491,10 +492,12 @@ void TADFrm::FillList()
 void TADFrm::LoadRecord(int Key)
 {
     bool found = false;
+    AsRead.Clear();
     if (Key != 0) {
         TLookupDataSet data(RecordDataSet, RecordQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
         data.FirstRow([&] {
             found = true;
+            AsRead.Keep(data.Name());
             for (const auto& [column, field] : TextFields)
                 field->setText(data.Text(column));
             DateTimePicker1->setTime(data.Field(QStringLiteral("zdrzeni")).toDateTime().time());
@@ -519,6 +522,17 @@ void TADFrm::WriteFields(const QString& DataSet)
     for (int day = 0; day < 7; ++day)
         MainManager->SetFieldValue(DataSet, QString::fromLatin1(WeekdayColumns[day]),
                                    WeekdayCombos[static_cast<size_t>(day)]->currentText());
+}
+
+QStringList TADFrm::WrittenColumns() const
+{
+    QStringList columns;
+    for (const auto& entry : TextFields)
+        columns << entry.first;
+    columns << QStringLiteral("zdrzeni") << QStringLiteral("pouzivatot");
+    for (const char* column : WeekdayColumns)
+        columns << QString::fromLatin1(column);
+    return columns;
 }
 
 TAgendaForm::TSaveResult TADFrm::SaveRecord(int Key)
@@ -548,11 +562,21 @@ TAgendaForm::TSaveResult TADFrm::SaveRecord(int Key)
         ReportSaveFailure();
         return TSaveResult::Failed;
     }
+    // Another user's change since the record was read is not written over: the user is told,
+    // the edits stay in the fields and the list shows the record as stored now; a second save
+    // then applies the edits to it.
+    if (!insert && !AsRead.Unchanged(handle, WrittenColumns())) {
+        AsRead.Keep(handle);
+        TRecordAsRead::ReportChanged(this);
+        RefreshRow(Key);
+        return TSaveResult::Failed;
+    }
     WriteFields(handle);
     if (MainManager->Post(handle) != 1) {
         ReportSaveFailure();
         return TSaveResult::Failed;
     }
+    AsRead.Keep(handle);
     Changed = false;
     return insert ? TSaveResult::Inserted : TSaveResult::Updated;
 }
@@ -660,6 +684,7 @@ void TADFrm::ListView1ColumnClick(int Column)
     else
         SortState.Column = Column;
     ListView1->SortByColumn(SortState.Column, SortState.Descending);
+    ListSorted = true;
 }
 
 void TADFrm::EnableAgendaLinks(bool Enabled)
@@ -693,7 +718,18 @@ void TADFrm::Tisk1Click(QObject* Sender)
         return;
     const TAgendaRow* row = CurrentRow();
     const QString filter = row ? QStringLiteral("klic=") + QString::number(row->Key()) : QString();
-    io->ShowPrintDialog(QStringLiteral("Adresar"), filter, QString(), QString(), QString());
+    io->ShowPrintDialog(QStringLiteral("Adresar"), filter, QString(), QString(), QString(), PrintOrder());
+}
+
+TPrintListOrder TADFrm::PrintOrder() const
+{
+    // The list's columns are these fields of adf.
+    static const std::array<const char*, 4> fields{"firma", "ulice", "obec", "psc"};
+    TPrintListOrder order{QStringLiteral("adf"), QString()};
+    if (ListSorted && SortState.Column >= 0 && SortState.Column < int(fields.size()))
+        order.Fields = QString::fromLatin1(fields[size_t(SortState.Column)]) +
+                       (SortState.Descending ? QStringLiteral(" DESC") : QString());
+    return order;
 }
 
 bool TADFrm::IsMailAddress(const QString& Text)
@@ -960,9 +996,19 @@ void TADFrm::EnsureMunicipalityList()
 bool TADFrm::FindPositionByPostcode(TObecList* List, const QString& Town, const QString& Code, QString& X,
                                     QString& Y)
 {
+    const TObec* taken = FindMunicipalityByPostcode(List, Town, Code);
+    if (!taken)
+        return false;
+    X = taken->X;
+    Y = taken->Y;
+    return true;
+}
+
+const TObec* TADFrm::FindMunicipalityByPostcode(TObecList* List, const QString& Town, const QString& Code)
+{
     const QString code = Code.size() == 5 ? Code.left(3) + u' ' + Code.right(2) : Code;
     if (!List || code.isEmpty())
-        return false;
+        return nullptr;
     const QString town = Town.toUpper();
     const TObec* taken = nullptr;
     List->ForEachWithPostcode(code, [&](const TObec* entry) {
@@ -975,26 +1021,21 @@ bool TADFrm::FindPositionByPostcode(TObecList* List, const QString& Town, const 
         if (QStringView(name).left(n) == QStringView(town).left(n))
             taken = entry;
     });
-    if (!taken)
-        return false;
-    X = taken->X;
-    Y = taken->Y;
-    return true;
-}
-
-bool TADFrm::FindPositionByPostcode(const QString& Town, const QString& Code, QString& X, QString& Y)
-{
-    EnsureMunicipalityList();
-    return FindPositionByPostcode(Municipalities, Town, Code, X, Y);
+    return taken;
 }
 
 void TADFrm::Button1Click()
 {
     if (!CurrentRow())
         return;
-    QString x, y;
-    if (FindPositionByPostcode(Edit6->text(), Edit5->text(), x, y))
-        SetPosition(x, y);
+    EnsureMunicipalityList();
+    const TObec* town = FindMunicipalityByPostcode(Municipalities, Edit6->text(), Edit5->text());
+    if (!town)
+        return;
+    SetPosition(town->X, town->Y);
+    // an empty town takes the code's municipality
+    if (Edit6->text().trimmed().isEmpty())
+        Edit6->setText(town->Nazev);
 }
 
 void TADFrm::SpeedButton2Click()

@@ -9,6 +9,8 @@
 
 #include "vexmain/mainform/agendacommands.h"
 #include "vexmain/masterdata/TAgendaForm.h"
+#include "vexmain/masterdata/lookupdataset.h"
+#include "vexmain/shell/TDialogFactory.h"
 
 #include <array>
 #include <memory>
@@ -17,6 +19,7 @@
 
 class QCheckBox;
 class TKartoviControl;
+class TObec;
 class TObecList;
 class QComboBox;
 class QGroupBox;
@@ -69,12 +72,13 @@ public:
     void KartoviControl1GetBubbleHelpText(const QString& X, const QString& Y);
     void ObecList1DblClick(); // a municipality taken in the picker
     void ShowAddressSymbol(const QString& X, const QString& Y, short Code, const QString& Label);
-    bool FindPositionByPostcode(const QString& Town, const QString& Code, QString& X, QString& Y);
     // The rule over a list: the code of 5 characters as "123 45"; of the entries of that postal
     // code the last whose name agrees with the town (upper case, the shorter length), else the
     // first.
     static bool FindPositionByPostcode(TObecList* List, const QString& Town, const QString& Code, QString& X,
                                        QString& Y);
+    // The municipality of that rule; null when the code has none.
+    static const TObec* FindMunicipalityByPostcode(TObecList* List, const QString& Town, const QString& Code);
     void ShowMunicipalityPicker();
     void EnsureMunicipalityList();
     // The map set up on first use: whole map, the open atlas's data version and code.
@@ -97,6 +101,10 @@ public:
     QString Filter;
     // The sorted column and direction, kept for the run of the program.
     static TListSortState SortState;
+    // The list stands in SortState's order: sorted by a column click since it was filled.
+    bool ListSorted = false;
+    // The order the list shows adf in, for printing it.
+    TPrintListOrder PrintOrder() const;
 
     // ---- Components ----
     QTabWidget* PageControl1 = nullptr;
@@ -160,6 +168,8 @@ private:
     void RestoreColumnWidths();
     // Writes the controls into the current row of the dataset.
     void WriteFields(const QString& DataSet);
+    // The columns WriteFields writes.
+    QStringList WrittenColumns() const;
     void ReportSaveFailure();
     void MarkChanged();
     void BuildMap();
@@ -170,6 +180,8 @@ private:
 
     // Text columns with their fields, in table order.
     std::vector<std::pair<QString, QLineEdit*>> TextFields;
+    // The record shown, as it was read.
+    TRecordAsRead AsRead;
     // While the controls are filled by the window itself, their changes are no edits.
     bool Filling = false;
 };

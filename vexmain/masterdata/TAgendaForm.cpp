@@ -4,6 +4,8 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
+#include "vexmain/shell/shellservices.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -191,11 +193,16 @@ void TAgendaForm::BuildMenu()
         if (TInOutManager* controller = InOut())
             controller->ShowMailDialog(2);
     });
-    AddItem(support, "nawebu2", QStringLiteral("na webu"), io(&TInOutManager::OpenSupportWebPage));
-    AddItem(Npovda1, "Vexlornawebu1", QStringLiteral("Vexlor na webu"),
-            io(&TInOutManager::OpenProductWebPage));
-    AddItem(Npovda1, "KorvanaSoftwarenawebu1", QStringLiteral("Korvana Software na webu"),
-            io(&TInOutManager::OpenMakerWebPage));
+    QAction* supportWeb =
+        AddItem(support, "nawebu2", QStringLiteral("na webu"), io(&TInOutManager::OpenSupportWebPage));
+    QAction* productWeb = AddItem(Npovda1, "Vexlornawebu1", QStringLiteral("Vexlor na webu"),
+                                  io(&TInOutManager::OpenProductWebPage));
+    QAction* makerWeb = AddItem(Npovda1, "KorvanaSoftwarenawebu1", QStringLiteral("Korvana Software na webu"),
+                                io(&TInOutManager::OpenMakerWebPage));
+    using vx::shell::ProgramWebPage;
+    vx::shell::KeepWebDoorsCurrent(support, {{supportWeb, ProgramWebPage::Support}});
+    vx::shell::KeepWebDoorsCurrent(
+        Npovda1, {{productWeb, ProgramWebPage::Product}, {makerWeb, ProgramWebPage::Maker}});
     Npovda1->addSeparator();
     AddItem(Npovda1, "Oprogramu1", QStringLiteral("O programu..."), [this] {
         if (TInOutManager* controller = InOut())
@@ -407,7 +414,7 @@ void TAgendaForm::ShowHelp(int Context)
     if (TMainForm* form = TMainForm::Application())
         form->ShowHelp(Context);
     else
-        ShowNotAvailable();
+        ShowHelpTopic(Context);
 }
 
 // ---------------------------------------------------------------------------------------------

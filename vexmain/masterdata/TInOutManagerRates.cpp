@@ -1,6 +1,8 @@
 // Mileage rates and fuel prices by date from the recordset files beside the program.
 
 #include "platform/ado/RecordsetField.h"
+#include "vexmain/database/TADODataSetsList.h"
+#include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -8,41 +10,48 @@
 #include <QFileInfo>
 
 #include <array>
+#include <optional>
 
 namespace {
 
-// The value of the kind's column in the row valid on the day: the latest `datum` strictly
-// before the day and strictly after the base date, the first row of such a date in the file.
-double valueOnDay(const QString& fileName, const QDate& baseDate, const QString& day, int kind,
-                  const std::array<const char*, 9>& columns, int columnCount)
+// The value of the kind's column in the row valid on the day: the latest `datum` on or before
+// the day and after the base date, the first row of such a date in the file. The dates are
+// compared as days, so a row applies from its own day on.
+std::optional<double> valueOnDay(const QString& fileName, const QDate& baseDate, const QString& day, int kind,
+                                 const std::array<const char*, 9>& columns, int columnCount)
 {
     const QString path = QDir(GetProgramDirectory()).filePath(fileName);
     if (!QFileInfo(path).isFile())
-        return 0;
+        return std::nullopt;
     const QString handle = QStringLiteral("Sazby");
     if (MainManager->CreateDataSet(handle) != 1)
-        return 0;
-    double result = 0;
+        return std::nullopt;
+    std::optional<double> result;
     // Failures to read the file are reported by the data layer.
     if (MainManager->LoadDataSetFromFile(handle, path) == 1) {
         const int count = MainManager->RecordCount(handle).toInt();
-        const QDateTime date = vx::ado::parseDateTimeText(day);
+        const QDate date = vx::ado::parseDateTimeText(day).date();
         if (count > 0 && !date.isValid()) {
             MainManager->DataVexlor->ReportError(QStringLiteral("Datum nelze přečíst: ") + day);
         } else if (count > 0) {
-            QDateTime base(baseDate, QTime(0, 0));
+            QDate base = baseDate;
             const bool hasColumn = kind >= 0 && kind < columnCount;
             MainManager->First(handle);
             for (int i = 0; i < count; ++i) {
-                const QDateTime rowDate =
-                    MainManager->GetFieldValue(handle, QStringLiteral("datum")).toDateTime();
-                if (rowDate.isValid() && rowDate < date && rowDate > base) {
+                const QDate rowDate =
+                    MainManager->GetFieldValue(handle, QStringLiteral("datum")).toDateTime().date();
+                if (rowDate.isValid() && rowDate <= date && rowDate > base) {
                     base = rowDate;
-                    if (hasColumn)
-                        result = MainManager
-                                     ->GetFieldValue(handle,
-                                                     QString::fromLatin1(columns[static_cast<size_t>(kind)]))
-                                     .toDouble();
+                    result.reset();
+                    if (hasColumn) {
+                        // An empty cell is no figure; the variant access would give 0 for it.
+                        const QString column = QString::fromLatin1(columns[static_cast<size_t>(kind)]);
+                        const TADODataSet* rows = MainManager->DataVexlor->DataSetsList->GetDataSet(handle);
+                        const int field = rows ? rows->fieldIndex(column) : -1;
+                        const QVariant value = MainManager->GetFieldValue(handle, column);
+                        if (field < 0 || !rows->value(field).isNull())
+                            result = value.toDouble();
+                    }
                 }
                 MainManager->Next(handle);
             }
@@ -52,18 +61,28 @@ double valueOnDay(const QString& fileName, const QDate& baseDate, const QString&
     return result;
 }
 
+constexpr std::array<const char*, 9> RateColumns = {"motocykl", "auto", "nakladni", "ostatni", "prives"};
+constexpr std::array<const char*, 9> FuelColumns = {"na91", "na95",    "sp91",   "su96", "na98",
+                                                    "naf",  "nafplus", "nafbio", "jine"};
+
 } // namespace
+
+std::optional<double> TInOutManager::FindMileageRate(const QString& day, int vehicleKind)
+{
+    return valueOnDay(QStringLiteral("Sazby.xml"), QDate(1990, 1, 1), day, vehicleKind, RateColumns, 5);
+}
+
+std::optional<double> TInOutManager::FindFuelPrice(const QString& day, int fuelKind)
+{
+    return valueOnDay(QStringLiteral("PHM.xml"), QDate(1900, 1, 1), day, fuelKind, FuelColumns, 9);
+}
 
 double TInOutManager::GetMileageRate(const QString& day, int vehicleKind)
 {
-    static constexpr std::array<const char*, 9> columns = {"motocykl", "auto", "nakladni", "ostatni",
-                                                           "prives"};
-    return valueOnDay(QStringLiteral("Sazby.xml"), QDate(1990, 1, 1), day, vehicleKind, columns, 5);
+    return FindMileageRate(day, vehicleKind).value_or(0);
 }
 
 double TInOutManager::GetFuelPrice(const QString& day, int fuelKind)
 {
-    static constexpr std::array<const char*, 9> columns = {"na91", "na95",    "sp91",   "su96", "na98",
-                                                           "naf",  "nafplus", "nafbio", "jine"};
-    return valueOnDay(QStringLiteral("PHM.xml"), QDate(1900, 1, 1), day, fuelKind, columns, 9);
+    return FindFuelPrice(day, fuelKind).value_or(0);
 }

@@ -447,7 +447,10 @@ void TZboziForm::Tisk1Click(QObject* Sender)
         return;
     const TAgendaRow* row = CurrentRow();
     const QString filter = row ? QStringLiteral("klic=") + QString::number(row->Key()) : QString();
-    io->ShowPrintDialog(QStringLiteral("Zbozi"), filter, QString(), QString(), QString());
+    // The list of the goods comes in the window's order: by name once sorted, else as read.
+    io->ShowPrintDialog(
+        QStringLiteral("Zbozi"), filter, QString(), QString(), QString(),
+        TPrintListOrder{QStringLiteral("zbozi"), SortedByName ? QStringLiteral("nazev") : QString()});
 }
 
 void TZboziForm::SpeedButton11Click()

@@ -4,8 +4,11 @@
 // bound parameters), walked, closed and deleted; a connection of its own for one call.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
+class QWidget;
 
 class TLookupDataSet {
 public:
@@ -53,6 +56,23 @@ private:
 
     QString Handle;
     bool Created = false;
+};
+
+// The values of a record as a window read it, so that its save can tell whether another user
+// has changed the record meanwhile (the fields are then not written over the other user's values).
+class TRecordAsRead {
+public:
+    // Keeps the current row of the dataset (every column); nothing when it has none.
+    void Keep(const QString& handle);
+    void Clear() { Values.clear(); }
+    // Whether the current row of the dataset still holds the kept values of the columns; true
+    // when nothing is kept (a new record) and for columns that were not read.
+    bool Unchanged(const QString& handle, const QStringList& columns) const;
+    // Shows the data layer's message of a record changed meanwhile.
+    static void ReportChanged(QWidget* parent);
+
+private:
+    QVariantMap Values; // by lower-case column name
 };
 
 // A connection under a handle to a SQLite file opened read-only, for one call; a connection of

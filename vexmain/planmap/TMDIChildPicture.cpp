@@ -148,7 +148,9 @@ void TMDIChild::Tisk1Click(QObject*)
     }
     SaveMapPicture(QString(), false, false, 100);
     if (OpenPlanId != 0) {
-        if (Ask(this,
+        // an unchanged plan is printed as it is stored
+        if (DiffersFromSavedPlan() &&
+            Ask(this,
                 QStringLiteral("Před tiskem je vhodné uložit změny. \r\nPřejete si uložit aktuální rozvoz?")))
             SaveDistribution(OpenPlanId);
     } else if (Ask(this,

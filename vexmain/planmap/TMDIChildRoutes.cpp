@@ -7,6 +7,8 @@
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/planmap/itinerarytext.h"
 
+#include "platform/win/MessageBox.h"
+
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -43,7 +45,7 @@ TRoute* TMDIChild::CurrentRoute() const
     return Distribution->Routes.FindById(RowId(row));
 }
 
-void TMDIChild::MeasureAndHighlightRoute(TRoute* Route)
+bool TMDIChild::MeasureAndHighlightRoute(TRoute* Route)
 {
     ClearWaitingTimes(Route->id);
     const int handle = Distribution->RouteOnMap(Route->id, true);
@@ -51,7 +53,8 @@ void TMDIChild::MeasureAndHighlightRoute(TRoute* Route)
         Route->maproute = 0;
         Route->m = Distribution->AddRouteWaypoints(Route->id, true);
         Route->time1 = 0;
-        return;
+        Route->itinerar.clear();
+        return !KartoviControl1 || !Distribution->HasRoadLegs(Route);
     }
     Route->maproute = handle;
     Route->m = KartoviControl1->RoutingGetLength(handle);
@@ -64,19 +67,33 @@ void TMDIChild::MeasureAndHighlightRoute(TRoute* Route)
     }
     KartoviControl1->RoutingHighlightRoute(handle);
     Distribution->ComputeStopArrivalTimes(Route);
+    return true;
+}
+
+void TMDIChild::ReportUnmeasuredRoutes(const QStringList& Names)
+{
+    if (Names.isEmpty())
+        return;
+    vx::win::messageBox(this,
+                        QStringLiteral("Délku a čas těchto tras se nepodařilo vypočítat:\n") +
+                            Names.join(QLatin1Char('\n')),
+                        vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONWARNING);
 }
 
 void TMDIChild::MeasureChangedRoutes(const QList<int>& RouteIds)
 {
     if (!Distribution)
         return;
+    // A route that cannot be routed whole is told, not stored with a time of 0 in silence.
+    QStringList unmeasured;
     for (int id : RouteIds) {
         TRoute* route = Distribution->Routes.FindById(id);
         if (!route)
             continue;
         ForgetMapRoute(route);
         if (route->StopCount() > 0) {
-            MeasureAndHighlightRoute(route);
+            if (!MeasureAndHighlightRoute(route) && !unmeasured.contains(route->name))
+                unmeasured << route->name;
         } else {
             route->m = 0;
             route->time1 = 0;
@@ -84,6 +101,7 @@ void TMDIChild::MeasureChangedRoutes(const QList<int>& RouteIds)
         }
         RefreshRouteRow(id);
     }
+    ReportUnmeasuredRoutes(unmeasured);
 }
 
 void TMDIChild::Aktuln1Click(QObject*)

@@ -22,7 +22,20 @@ bool TDropFilter::eventFilter(QObject*, QEvent* Event)
         if (Press)
             Press();
         return false;
-    case QEvent::DragEnter:
+    case QEvent::DragEnter: {
+        // A widget that refuses the enter gets no moves: a drag of this program that comes in
+        // over a place where it may not drop could then never drop on the place where it may.
+        // Its moves decide, the first one right after the enter; another program's drag is
+        // refused here already.
+        auto* drag = static_cast<QDragEnterEvent*>(Event);
+        if (drag->source() || Over(drag->source(), drag->position().toPoint())) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(Event);
         if (Over(drag->source(), drag->position().toPoint())) {

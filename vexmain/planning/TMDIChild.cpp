@@ -236,6 +236,11 @@ bool TMDIChild::HasUnsavedChanges() const
     return HasPlanData() && vx::planning::PlanFingerprint(*Distribution) != SavedPlan;
 }
 
+bool TMDIChild::DiffersFromSavedPlan() const
+{
+    return !Distribution || SavedPlan.isEmpty() || vx::planning::PlanFingerprint(*Distribution) != SavedPlan;
+}
+
 void TMDIChild::MarkPlanSaved()
 {
     SavedPlan = Distribution ? vx::planning::PlanFingerprint(*Distribution) : QByteArray();

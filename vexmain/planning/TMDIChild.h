@@ -103,6 +103,8 @@ public:
     // Plan data that differs from what was last saved, loaded or started afresh: what the save
     // question is asked for.
     bool HasUnsavedChanges() const;
+    // The plan differs from the one last saved or opened (a plan never saved always does).
+    bool DiffersFromSavedPlan() const;
     // The plan as it is now counts as saved.
     void MarkPlanSaved();
 
@@ -638,10 +640,16 @@ public:
     void ClearWaitingTimes(int RouteId);
     // Measuring steps 3 to 6 of one route: waits cleared, routed, length, time, itinerary,
     // highlight and arrivals; an unroutable route gets its leg-by-leg length and 0:00:00.
-    void MeasureAndHighlightRoute(TRoute* Route);
+    // False when the route has road legs but could not be routed as a whole: its length is then
+    // the sum of the legs that could, its driving time 0 and its itinerary, which was of other
+    // stops, empty.
+    bool MeasureAndHighlightRoute(TRoute* Route);
+    // "Délku a čas těchto tras se nepodařilo vypočítat:" with the names; nothing without names.
+    void ReportUnmeasuredRoutes(const QStringList& Names);
     // The routes whose stops a drop or a map click changed, measured again as "Výpočet délky"
     // measures them (a route left without stops gets 0 m, 0:00:00 and no itinerary), their
-    // rows refreshed: no length, time or itinerary outlives the stops it was measured for.
+    // rows refreshed: no length, time or itinerary outlives the stops it was measured for. The
+    // routes that could not be routed whole are named in a box.
     void MeasureChangedRoutes(const QList<int>& RouteIds);
     // The route of the first selected route row; null when there is none.
     TRoute* CurrentRoute() const;

@@ -259,6 +259,7 @@ void TMDIChild::LoadCars(TCarList* Cars, std::vector<std::unique_ptr<TCar>>* Own
         car->klic = field("klic").toInt();
         car->nosobjem = field("nosobjem").toFloat();
         car->driver = field("driver").toString();
+        car->obecod = field("obecod").toString();
         car->iddriver = io ? io->GetDriverKeyByAbbreviation(car->driver) : 0;
         LoadVehicleRestrictions(car);
         Cars->Add(car, QString::number(car->id));
@@ -395,11 +396,7 @@ void TMDIChild::CalculateItineraries(bool All, bool Draw)
     }
     if (KartoviControl1)
         KartoviControl1->SetZoom(1000);
-    if (!unmeasured.isEmpty())
-        vx::win::messageBox(this,
-                            QStringLiteral("Délku a čas těchto tras se nepodařilo vypočítat:\n") +
-                                unmeasured.join(QLatin1Char('\n')),
-                            vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONWARNING);
+    ReportUnmeasuredRoutes(unmeasured);
 }
 
 bool TMDIChild::MeasureRoute(TRoute* Route)

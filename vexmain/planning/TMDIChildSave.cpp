@@ -5,6 +5,7 @@
 // is written through one kept insert and one kept update of all its columns.
 
 #include "vexmain/planning/TMDIChild.h"
+#include "vexmain/planning/plandelivery.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Error.h"
@@ -162,7 +163,9 @@ void TMDIChild::Uloit1Click(QObject*)
 void TMDIChild::UlozdoDB1Click(QObject*)
 {
     TInOutManager* io = InOut();
-    OpenPlanId = io ? io->ShowSaveDistributionDialog() : 0;
+    OpenPlanId = io ? io->ShowSaveDistributionDialog(
+                          Distribution ? vx::planning::PlanDeliveryDay(*Distribution) : QDate())
+                    : 0;
     if (OpenPlanId != 0)
         SaveDistribution(OpenPlanId);
     else

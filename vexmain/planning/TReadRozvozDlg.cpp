@@ -371,6 +371,11 @@ void TReadRozvozDlg::showEvent(QShowEvent* Event)
     QDialog::showEvent(Event);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // the only plan to open needs no choosing
+    if (!SaveMode && Rows->rowCount() == 1 && SelectedRow() < 0) {
+        SelectRow(0);
+        UpdateButtons();
+    }
 }
 
 bool TReadRozvozDlg::eventFilter(QObject* Watched, QEvent* Event)
@@ -409,6 +414,12 @@ void TReadRozvozDlg::SetSaveMode()
     NoOverwrite = OverwriteBarred();
     Views->setEnabled(!NoOverwrite);
     ComboBox1->setCurrentIndex(0);
+}
+
+void TReadRozvozDlg::SetSaveDay(const QDate& Day)
+{
+    if (SaveMode && Day.isValid())
+        Edit1->setText(vx::text::formatDate(Day));
 }
 
 void TReadRozvozDlg::SetMonth(int Month)

@@ -36,6 +36,7 @@ public:
     // IReadRozvozDlg
     void SetOpenMode() override;
     void SetSaveMode() override;
+    void SetSaveDay(const QDate& Day) override;
     void SetMonth(int Month) override;
     // Month filters 1 to 12 on the plan's date and on its last change; 0 = no filter.
     void FillList(int Month, int ChangeMonth) override;

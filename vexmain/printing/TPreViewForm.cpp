@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -113,6 +114,13 @@ TPreViewForm::TPreViewForm(QWidget* Owner)
                            QStringLiteral("Načte tiskovou sestavu ze souboru..."), PreviewPicture::Open);
     SpeedButton14 = Button(Panel1, "SpeedButton14", QString(),
                            QStringLiteral("Odešle tiskovou sestavu emailem..."), PreviewPicture::Mail);
+    // Without a window manager the window has no title bar to close it by: a button and Escape.
+    Panel1->addSeparator();
+    SpeedButtonZavrit =
+        Button(Panel1, "SpeedButtonZavrit", QStringLiteral("Zavřít"), QStringLiteral("Zavře náhled (Esc)"));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("ShortcutZavrit"));
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
 
     QRPreview1 = new vx::report::PreviewControl(this);
     QRPreview1->setObjectName(QStringLiteral("QRPreview1"));
@@ -140,6 +148,7 @@ TPreViewForm::TPreViewForm(QWidget* Owner)
     connect(SpeedButton12, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
     connect(SpeedButton13, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
     connect(SpeedButton14, &QToolButton::clicked, this, [this] { SpeedButton14Click(); });
+    connect(SpeedButtonZavrit, &QToolButton::clicked, this, [this] { close(); });
     connect(ComboBox1, &QComboBox::editTextChanged, this,
             [this](const QString& text) { ComboBox1Change(text); });
     // A value chosen from the list, or Enter: the box then shows the zoom the control took.

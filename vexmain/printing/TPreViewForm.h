@@ -84,6 +84,7 @@ public:
     QToolButton* SpeedButton12 = nullptr;
     QToolButton* SpeedButton13 = nullptr;
     QToolButton* SpeedButton14 = nullptr;
+    QToolButton* SpeedButtonZavrit = nullptr; // closes the window, as Escape does
     vx::report::PreviewControl* QRPreview1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 

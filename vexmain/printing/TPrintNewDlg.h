@@ -62,6 +62,8 @@ public:
     // layout could not be added: the dialog is then not to be shown.
     bool Prepare(const QString& Agenda, const QString& Restriction, const QString& RouteKey,
                  const QString& UnassignedKey, const QString& AssignedKey) override;
+    // The order of the calling list window: a layout that lists that whole table prints it so.
+    void SetListOrder(const TPrintListOrder& Order) override { ListOrder = Order; }
     int Exec() override { return exec(); }
 
     void ShowFilterControls();
@@ -109,6 +111,8 @@ public:
 
     // The five texts of the caller, as passed.
     QString AgendaName, Restriction, RouteKey, UnassignedKey, AssignedKey;
+    // The caller's list order; none: the layouts' own.
+    std::optional<TPrintListOrder> ListOrder;
 
     vx::printing::TReportCatalogue Catalogue; // the loaded catalogue
 

@@ -20,6 +20,7 @@
 #include "platform/report/engine/CompositeReport.h"
 #include "platform/report/engine/ReportData.h"
 #include "platform/report/engine/ReportRunner.h"
+#include "platform/text/CzechText.h"
 #include "platform/win/MessageBox.h"
 
 #include <QComboBox>
@@ -242,6 +243,23 @@ bool TPrintNewDlg::PrintLayout(const TCatalogueEntry& Entry, bool Preview)
     values.To = inputs.To;
     FillPlaceholders(*form, values);
 
+    // Data texts of no data object print empty: said once, before the pages.
+    const QStringList unbound = UnboundDataTexts(*form);
+    if (!unbound.isEmpty())
+        messageBox(BoxParent(), UnboundDataTextsWarning(Entry.File, unbound), CaptionMessage,
+                   MB_OK | MB_ICONWARNING);
+    const QString unboundTail = QStringLiteral(": nemá datový objekt");
+    const ErrorSink runSink = setErrorSink([this, unbound, unboundTail, file = Entry.File](const QString& m) {
+        for (const QString& name : unbound)
+            if (m == QStringLiteral("Sestava %1, prvek %2").arg(file, name) + unboundTail)
+                return;
+        ShowError(m, MB_ICONERROR);
+    });
+    const struct RestoreSink {
+        ErrorSink Saved;
+        ~RestoreSink() { setErrorSink(std::move(Saved)); }
+    } restoreSink{runSink};
+
     for (TQRImage* image : form->ComponentsOfType<TQRImage>()) {
         if (image->Name() != QLatin1String("Mapa"))
             continue;
@@ -271,11 +289,15 @@ bool TPrintNewDlg::PrintLayout(const TCatalogueEntry& Entry, bool Preview)
         ds.SetFilter(QString());
         ds.SetFiltered(true);
         if (auto* table = dynamic_cast<TADOTable*>(&component)) {
-            if (Entry.T3 == 1) {
+            if (Entry.T3 == 1 && Entry.T6 != WholeTableList) {
                 ds.SetFiltered(false);
                 ds.SetFilter(TableFilter(*restriction, table->TableName()));
                 ds.SetFiltered(true);
             }
+            // A list of the caller's table comes in the order the window shows.
+            if (Entry.T3 == 1 && Entry.T6 == WholeTableList && ListOrder &&
+                vx::text::equalsNoCase(table->TableName(), ListOrder->Table))
+                table->SetTextProperty("IndexFieldNames", ListOrder->Fields);
             if (!ds.Open())
                 return false;
             continue;

@@ -60,12 +60,11 @@ QString RozvZbozi1Query(const QString& restriction, const QString& routeKey)
                "rozstop.firma, rozstop.name AS mesto, rozstop.ulice, rozstop.idtrasa, fapol.idrozvoz AS "
                "fapolidrozvoz, fapol.idstop AS fapolidstop, "
                "fapol.text1 AS zbozi, fapol.mn AS mnozstvi, fapol.g AS hmotnostzbozi FROM rozvoz, roztrasy, "
-               "rozstop, fapol WHERE (rozvoz.") +
+               "rozstop LEFT JOIN fapol ON (fapol.idstop = rozstop.klic) WHERE (rozvoz.") +
            restriction + QStringLiteral(") ") +
            QStringLiteral("AND (roztrasy.idrozvoz = rozvoz.klic) AND (roztrasy.klic = ") + routeKey +
-           QStringLiteral(
-               ") AND (roztrasy.klic = rozstop.idtrasa) AND (fapol.idstop = rozstop.klic) ORDER BY "
-               "roztrasy.klic, rozstop.poradi");
+           QStringLiteral(") AND (roztrasy.klic = rozstop.idtrasa) ORDER BY "
+                          "roztrasy.klic, rozstop.poradi");
 }
 
 QString RozvZbozi2Query(const QString& restriction, const QString& routeKey)
@@ -75,10 +74,9 @@ QString RozvZbozi2Query(const QString& restriction, const QString& routeKey)
                "roztrasy.mistood, roztrasy.mistodo,roztrasy.driver,roztrasy.m,  roztrasy.time1, "
                "roztrasy.timeodjezdu, roztrasy.g, roztrasy.carg, roztrasy.objem, roztrasy.zdrzeni, "
                "fapol.idtrasa,fapol.text1, SUM(fapol.mn) AS mnozstvi, SUM(fapol.g) AS grams FROM "
-               "rozvoz, roztrasy, fapol WHERE (rozvoz.") +
+               "rozvoz, roztrasy LEFT JOIN fapol ON (fapol.idtrasa = roztrasy.klic) WHERE (rozvoz.") +
            restriction + QStringLiteral(") AND (roztrasy.idrozvoz = rozvoz.klic) ") +
-           QStringLiteral("AND (fapol.idtrasa = roztrasy.klic) AND (roztrasy.klic = ") + routeKey +
-           QStringLiteral(") ") +
+           QStringLiteral("AND (roztrasy.klic = ") + routeKey + QStringLiteral(") ") +
            QStringLiteral("GROUP BY rozvoz.klic, rozvoz.nazev,roztrasy.klic, roztrasy.name, roztrasy.car, "
                           "roztrasy.mistood, roztrasy.mistodo, roztrasy.driver, roztrasy.m, roztrasy.time1, "
                           "roztrasy.timeodjezdu,roztrasy.g, roztrasy.carg, roztrasy.objem, roztrasy.zdrzeni, "

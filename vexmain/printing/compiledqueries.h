@@ -31,6 +31,8 @@ std::optional<TCompiledInputs> CheckCompiledInputs(int key, const QString& restr
 // The distribution key: what follows the first "=" of the restriction (all of it without one).
 QString DistributionKeyText(const QString& restriction);
 
+// The driver's sheet of one route: its goods are joined left, so a route and its stops without
+// goods lines (orders typed by hand with a weight only) still print.
 QString RozvZbozi1Query(const QString& restriction, const QString& routeKey);
 QString RozvZbozi2Query(const QString& restriction, const QString& routeKey);
 QString RozpisNakladkyAQuery(const QString& restriction);

@@ -76,20 +76,22 @@ public:
         Place(*label, at, style);
         return label;
     }
-    void Field(TQRCustomBand* band, const QString& name, const QString& field, const QRect& at,
-               const Style& style = {})
+    TQRDBText* Field(TQRCustomBand* band, const QString& name, const QString& field, const QRect& at,
+                     const Style& style = {})
     {
         auto* text = Form.Create<TQRDBText>(band, name);
         text->SetDataSet(&Data);
         text->SetDataField(field);
         Place(*text, at, style);
+        return text;
     }
-    void Expr(TQRCustomBand* band, const QString& name, const QString& expression, const QRect& at,
-              const Style& style = {})
+    TQRExpr* Expr(TQRCustomBand* band, const QString& name, const QString& expression, const QRect& at,
+                  const Style& style = {})
     {
         auto* expr = Form.Create<TQRExpr>(band, name);
         expr->SetExpression(expression);
         Place(*expr, at, style);
+        return expr;
     }
     void Shape(TQRCustomBand* band, const QString& name, TShapeType shape, const QRect& at, int width = 1,
                TColor color = clBlack)
@@ -220,7 +222,7 @@ TRozvZbozi1Rpt::TRozvZbozi1Rpt() : TCompiledReportForm(QStringLiteral("RozvZbozi
     TQRCustomBand* stopFooter =
         b.Band(QStringLiteral("PataStop"), rbGroupFooter, 4, Framed(true, false, false, false));
     TQRGroup* route =
-        b.Group(QStringLiteral("HlavTrasy"), QStringLiteral("RozTrasyKlic"), 88, true, routeFooter);
+        b.Group(QStringLiteral("HlavTrasy"), QStringLiteral("RozTrasyKlic"), 107, true, routeFooter);
     b.Label(route, QStringLiteral("QRLabelFirma"), QString(), QRect(0, 0, 350, 18), Bold);
     b.Label(route, QStringLiteral("QRLabelNadpis"), QStringLiteral("Plán rozvozu se zbožím - podrobný"),
             QRect(BodyWidth - 350, 0, 350, 18), BoldRight);
@@ -240,6 +242,25 @@ TRozvZbozi1Rpt::TRozvZbozi1Rpt() : TCompiledReportForm(QStringLiteral("RozvZbozi
     }
     b.Field(route, QStringLiteral("QRDBTextRozvoz"), QStringLiteral("JmenoRozvozu"),
             QRect(BodyWidth - 200, 49, 200, 17), BoldRight);
+    // The route's length and times, for the driver.
+    const int top = 28 + 3 * 19;
+    b.Shape(route, QStringLiteral("QRShapeBox4"), qrsRectangle, QRect(0, top, 500, 20));
+    b.Label(route, QStringLiteral("QRLabelDelka"), QStringLiteral("Délka:"), QRect(6, top + 2, 60, 17), Bold);
+    b.Expr(route, QStringLiteral("QRExprDelka"), QStringLiteral("metru / 1000"), QRect(70, top + 2, 60, 17),
+           BoldRight)
+        ->SetMask(QStringLiteral("#,##0.0"));
+    b.Label(route, QStringLiteral("QRLabelKm"), QStringLiteral("km"), QRect(134, top + 2, 30, 17), Bold);
+    b.Label(route, QStringLiteral("QRLabelOdjezd"), QStringLiteral("Odjezd:"), QRect(180, top + 2, 60, 17),
+            Bold);
+    b.Field(route, QStringLiteral("QRDBTextOdjezd"), QStringLiteral("casodjezdu"),
+            QRect(244, top + 2, 70, 17), Bold)
+        ->SetMask(QStringLiteral("h:nn"));
+    b.Label(route, QStringLiteral("QRLabelNaTrase"), QStringLiteral("Na trase:"), QRect(330, top + 2, 80, 17),
+            Bold);
+    // The time on the road is a duration: its whole days count.
+    b.Field(route, QStringLiteral("QRDBTextNaTrase"), QStringLiteral("casnatrase"),
+            QRect(414, top + 2, 80, 17), Bold)
+        ->SetMask(QStringLiteral("[h]:nn"));
     TQRGroup* stop = b.Group(QStringLiteral("HlavStop"), QStringLiteral("Firma"), 20, false, stopFooter,
                              Framed(true, false, true, true));
     b.StopLine(stop, QStringLiteral("facislo"), QStringLiteral("mesto"));

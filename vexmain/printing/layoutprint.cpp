@@ -84,6 +84,22 @@ void FillPlaceholders(LayoutForm& form, const TPlaceholderValues& v)
     }
 }
 
+QStringList UnboundDataTexts(const LayoutForm& form)
+{
+    QStringList names;
+    for (const vx::report::TQRDBText* text : form.ComponentsOfType<vx::report::TQRDBText>())
+        if (!text->DataSet())
+            names << (text->Name().isEmpty() ? QString::fromLatin1(text->ClassName()) : text->Name());
+    return names;
+}
+
+QString UnboundDataTextsWarning(const QString& layoutName, const QStringList& names)
+{
+    return QStringLiteral("Sestava %1: datové texty %2 nemají datový objekt a vytisknou se prázdné. "
+                          "V editoru sestav jim zvolte datový objekt sestavy.")
+        .arg(layoutName, names.join(QStringLiteral(", ")));
+}
+
 QRect FitMapPicture(const QRect& image, const QSize& picture)
 {
     if (picture.width() <= 0 || picture.height() <= 0)

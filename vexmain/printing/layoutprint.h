@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,6 +34,12 @@ struct TPlaceholderValues {
 QString PlaceholderDate(const QDate& date);
 // Labels whose whole caption is a placeholder get its value; other captions stay.
 void FillPlaceholders(vx::report::LayoutForm& form, const TPlaceholderValues& values);
+
+// The names of the data-bound texts that name no data object (they would print empty), in the
+// form's order.
+QStringList UnboundDataTexts(const vx::report::LayoutForm& form);
+// The one warning about them, before the layout prints.
+QString UnboundDataTextsWarning(const QString& layoutName, const QStringList& names);
 
 // The bounds of a picture element fitted to a picture's proportions: the height shrunk when the
 // width rules, otherwise the width shrunk and the element moved right by half the difference

@@ -73,6 +73,10 @@ struct TLayoutMarkers {
 std::optional<TLayoutMarkers> ReadLayoutMarkers(const QString& path);
 
 // One catalogue row as the dialog reads it; an empty or missing integer column reads as 0.
+// `t6` of a layout of report kind 1 that lists its whole tables: the caller's record
+// restriction does not filter them (the address book's and the goods' lists beside their cards).
+constexpr int WholeTableList = 1;
+
 struct TCatalogueEntry {
     int Key = 0;
     QString Name; // nazev

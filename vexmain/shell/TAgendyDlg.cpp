@@ -6,6 +6,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/firmfiles.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QApplication>
@@ -289,6 +290,8 @@ void TAgendyDlg::keyPressEvent(QKeyEvent* event)
         reject();
         return;
     }
+    if (HandleHelpKey(event, HelpContext))
+        return;
     QDialog::keyPressEvent(event);
 }
 
@@ -309,12 +312,8 @@ void TAgendyDlg::Button3Click()
         QString year = vx::clock::now().toString(QStringLiteral("yyyy"));
         if (ShowNewYearDialog && ShowNewYearDialog(newPath, year) && !newPath.isEmpty() &&
             QFileInfo(newPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
-            if (CopyDatabaseFile(path, newPath))
-                PrepareNewYearDatabase(newPath);
-            else
-                vx::win::messageBox(this,
-                                    QStringLiteral("Soubor ") + newPath + QStringLiteral(" nelze vytvořit."),
-                                    vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+            // A failure has been told and leaves no new firm in the list.
+            MakeNewYearDatabase(path, newPath);
         }
     }
     FillFirmList(QString());

@@ -17,6 +17,8 @@ class TInOutManager;
 
 class TAgendyDlg : public QDialog {
 public:
+    // The help topic of the dialog (the firm list page).
+    static constexpr int HelpContext = 2;
     explicit TAgendyDlg(TInOutManager* inOut, QWidget* parent = nullptr);
 
     void FillFirmList(QString fileName);
@@ -57,6 +59,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
 
 protected:
+    // Esc closes; F1 opens the help at the dialog's topic.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -153,6 +153,8 @@ public:
     virtual ~IReadRozvozDlg() = default;
     virtual void SetOpenMode() = 0;
     virtual void SetSaveMode() = 0;
+    // The day the name of a new plan suggests in save mode (an invalid day: today).
+    virtual void SetSaveDay(const QDate&) {}
     virtual void SetMonth(int month) = 0; // its month list ComboBox1
     virtual void FillList(int month, int other) = 0;
     virtual int Exec() = 0;
@@ -174,12 +176,22 @@ public:
     virtual void Execute() = 0;
 };
 
+// The order a list window shows its table in: the table's name and its fields as a table
+// object's IndexFieldNames ("firma DESC"); no fields: the order the database gives.
+struct TPrintListOrder {
+    QString Table;
+    QString Fields;
+};
+
 // False from Prepare: there is nothing to print and the dialog is not shown.
 class IPrintNewDlg {
 public:
     virtual ~IPrintNewDlg() = default;
     virtual bool Prepare(const QString& kind, const QString& t1, const QString& t2, const QString& t3,
                          const QString& t4) = 0;
+    // The calling window's order, for the layouts that list its whole table; a dialog that
+    // prints no such layouts keeps none.
+    virtual void SetListOrder(const TPrintListOrder& order) { (void)order; }
     virtual int Exec() = 0;
 };
 
@@ -333,6 +345,7 @@ enum Value {
     YearFolder,   // "Rok"
     NumberSeries, // "Číselná řada"
     CustomerIco,  // "IČO" of "Komu je faktura určena?"
+    TotalText,    // the invoice's amounts, shown on the last page; not written back
     Count
 };
 } // namespace Invoicing

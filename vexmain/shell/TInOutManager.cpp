@@ -9,6 +9,7 @@
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include "platform/ado/ConnectionText.h"
 #include "platform/ado/Error.h"
 #include "platform/text/Clock.h"
 #include "platform/text/CzechFormat.h"
@@ -112,13 +113,7 @@ QString GetDataDirectory()
 
 QString TInOutManager::BuildConnectionString(QString path)
 {
-    const QString end = path.right(4).toUpper();
-    if (end == QLatin1String(".UDL"))
-        return QStringLiteral("FILE NAME=") + path;
-    if (end == QLatin1String(".MDB"))
-        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
-               QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
-    return {};
+    return vx::ado::firmConnectionText(path);
 }
 
 bool TInOutManager::IsMdbFile(QString path)
@@ -136,7 +131,9 @@ bool TInOutManager::IsNewerVersion(QString stored, QString program)
 
 void TInOutManager::OpenFirmDatabase(bool clearWhenNone, QString path)
 {
-    CloseAllAgendaWindows();
+    // A window that keeps unsaved edits (its user cancelled) keeps the open firm too.
+    if (!CloseAllAgendaWindows())
+        return;
     CloseAboutBox();
     QString chosen, chosenName;
     if (path.isEmpty()) {
@@ -188,10 +185,9 @@ void TInOutManager::OpenFirmDatabase(bool clearWhenNone, QString path)
         EnableAgendaCommands(true);
 }
 
-void TInOutManager::CloseAllAgendaWindows()
+bool TInOutManager::CloseAllAgendaWindows()
 {
-    if (CloseAllChildren)
-        CloseAllChildren();
+    return !CloseAllChildren || CloseAllChildren();
 }
 
 bool TInOutManager::CheckDatabaseVersion(QString path)

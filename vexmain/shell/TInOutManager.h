@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QListWidget;
@@ -116,7 +117,8 @@ public:
     static bool IsNewerVersion(QString stored, QString program);
 
     void OpenFirmDatabase(bool clearWhenNone, QString path);
-    void CloseAllAgendaWindows();
+    // False when a window stays open (its user cancelled closing it).
+    bool CloseAllAgendaWindows();
     bool CheckDatabaseVersion(QString path);
     QString ReadDatabaseVersion(QString path);
     void WriteDatabaseVersion(QString connectionText, QString version);
@@ -167,7 +169,8 @@ public:
     // The firm list: fills itself for the path (empty: the user chooses), sets the chosen path
     // and firm name; an empty chosen path means no choice.
     std::function<void(const QString& path, QString& chosenPath, QString& chosenName)> ChooseFirm;
-    std::function<void()> CloseAllChildren;
+    // Closes the agenda windows; false when one stays open (its unsaved edits kept).
+    std::function<bool()> CloseAllChildren;
     std::function<void(bool)> EnableAgendaCommands;
     std::function<void(bool)> EnableChildAgendaLinks;
     // Status panel 1 (the firm's name).
@@ -267,11 +270,13 @@ public:
                                 QString& r1, QString& r2);
     void ShowWebUpdateDialog();
     int ShowOpenDistributionDialog();
-    int ShowSaveDistributionDialog();
+    // Day: the plan's delivery day, which the name of a new plan suggests (invalid: today).
+    int ShowSaveDistributionDialog(const QDate& day = QDate());
     void ShowMapLayerSettings();
     void ShowProgramSettings();
+    // A list window passes the order it shows its table in (TDialogFactory.h).
     void ShowPrintDialog(const QString& kind, const QString& t1, const QString& t2, const QString& t3,
-                         const QString& t4);
+                         const QString& t4, const std::optional<TPrintListOrder>& listOrder = std::nullopt);
     // The program has a print dialog (its factory makes one).
     bool IsPrintDialogAvailable();
     void ShowTablePropertiesDialog(int a, const QString& t1, const QString& t2, int b, const QString& t3,
@@ -296,6 +301,8 @@ public:
     int ShowDistanceCalculationDialog(QString& description, const QString& from, const QString& to);
     bool ShowDateChangeDialog(const QString& caption, const QString& prompt, QDate& date);
     void ShowTipOfTheDay();
+    // The help window at the page of a help context (0: the contents).
+    void ShowHelp(int context);
     void ShowGettingStarted();
     bool ShowWaybillFilterDialog(QString& t1, QString& t2, QString& t3);
     bool ShowInvoicingWizard(QVariantList& values);
@@ -435,10 +442,14 @@ public:
     QString GetPostalZone(QString code);        // a six-character code loses its fourth character
 
     // ---- Rates "Sazby.xml" and fuel prices "PHM.xml" beside the program ----
-    // The value of the kind's column in the row with the latest `datum` strictly before the day
-    // ("d.m.yyyy") and after the base date (1.1.1990, 1.1.1900); the first such row in the file
-    // among equal dates; 0 when there is none or the kind has no column. An unreadable file or
-    // a day that is no date is reported once through the data layer and gives 0.
+    // The value of the kind's column in the row with the latest `datum` on or before the day
+    // ("d.m.yyyy"; dates compared as days) and after the base date (1.1.1990, 1.1.1900); the
+    // first such row in the file among equal dates. None when no row applies, the row leaves the
+    // kind's cell empty or the kind has no column. An unreadable file or a day that is no date is
+    // reported once through the data layer and gives none.
+    std::optional<double> FindMileageRate(const QString& day, int vehicleKind);
+    std::optional<double> FindFuelPrice(const QString& day, int fuelKind);
+    // The same, 0 for none.
     double GetMileageRate(const QString& day, int vehicleKind);
     double GetFuelPrice(const QString& day, int fuelKind);
 

@@ -8,6 +8,7 @@
 #include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/UsersFile.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/atlasreload.h"
 #include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/toolwindows.h"
@@ -196,12 +197,13 @@ int TInOutManager::ShowOpenDistributionDialog()
     return dialog->Result();
 }
 
-int TInOutManager::ShowSaveDistributionDialog()
+int TInOutManager::ShowSaveDistributionDialog(const QDate& day)
 {
     auto dialog = DialogFactory().CreateReadRozvozDlg();
     if (!dialog)
         return 0;
     dialog->SetSaveMode();
+    dialog->SetSaveDay(day);
     dialog->FillList(0, 0);
     dialog->Exec();
     return dialog->Result();
@@ -228,13 +230,16 @@ void TInOutManager::ShowProgramSettings()
 }
 
 void TInOutManager::ShowPrintDialog(const QString& kind, const QString& t1, const QString& t2,
-                                    const QString& t3, const QString& t4)
+                                    const QString& t3, const QString& t4,
+                                    const std::optional<TPrintListOrder>& listOrder)
 {
     auto dialog = DialogFactory().CreatePrintNewDlg();
     if (!dialog) {
         vx::shell::ShowNotAvailable();
         return;
     }
+    if (listOrder)
+        dialog->SetListOrder(*listOrder);
     if (dialog->Prepare(kind, t1, t2, t3, t4))
         dialog->Exec();
 }
@@ -360,6 +365,11 @@ void TInOutManager::ShowTipOfTheDay()
 }
 
 void TInOutManager::ShowGettingStarted() {}
+
+void TInOutManager::ShowHelp(int context)
+{
+    ShowHelpTopic(context);
+}
 
 bool TInOutManager::ShowWaybillFilterDialog(QString& t1, QString& t2, QString& t3)
 {

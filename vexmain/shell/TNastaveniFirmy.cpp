@@ -3,6 +3,7 @@
 #include "vexmain/database/FirmSchema.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QGridLayout>
@@ -173,4 +174,10 @@ void TNastaveniFirmy::Button2Click()
 void TNastaveniFirmy::Button1Click()
 {
     reject();
+}
+
+void TNastaveniFirmy::keyPressEvent(QKeyEvent* event)
+{
+    if (!HandleHelpKey(event, HelpContext))
+        QDialog::keyPressEvent(event);
 }

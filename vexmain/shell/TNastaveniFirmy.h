@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -13,6 +14,8 @@ class TInOutManager;
 class TNastaveniFirmy : public QDialog {
 public:
     explicit TNastaveniFirmy(TInOutManager* inOut, QWidget* parent = nullptr);
+    // The help topic of the dialog (the own-firm page); F1 opens it.
+    static constexpr int HelpContext = 3;
 
     // The column of table "firma" behind each edit, Edit1 to Edit15 in order.
     static const char* const Columns[15];
@@ -29,6 +32,9 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button1 = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();

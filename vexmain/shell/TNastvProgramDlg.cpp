@@ -5,8 +5,12 @@
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/TWWWUpDown.h"
 #include "vexmain/shell/listrowcolours.h"
+#include "vexmain/shell/vatrates.h"
+#include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/wizardlook.h"
 
+#include "platform/accounting/MnTools.h"
+#include "platform/accounting/ToolsSettings.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/RecordsetXml.h"
 #include "platform/registry/Registry.h"
@@ -18,6 +22,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -28,6 +33,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -37,6 +43,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -85,8 +92,10 @@ QTableWidget* MakeGrid(const QString& name, const GridColumn (&columns)[N], QWid
         titles << QString::fromUtf8(column.Title);
     grid->setHorizontalHeaderLabels(titles);
     grid->setColumnHidden(0, true); // the key
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     return grid;
 }
@@ -109,41 +118,125 @@ QString CellText(const vx::ado::Field& field, const QVariant& value)
     }
 }
 
-// The rows of the recordset file in the grid's columns; a column the file lacks stays empty. A
-// missing file leaves the grid empty; a file that cannot be read is told.
-template <size_t N> void LoadGrid(QTableWidget* grid, const GridColumn (&columns)[N], const QString& path)
+// The file's column of a grid column (any letter case); -1 when the file has none.
+int FieldIndex(const std::vector<vx::ado::Field>& fields, const char* name)
 {
+    for (size_t f = 0; f < fields.size(); ++f)
+        if (fields[f].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return int(f);
+    return -1;
+}
+
+// The rows of the recordset file in the grid's columns; a column the file lacks stays empty and
+// is added to the file when it is saved. A missing file leaves the grid empty; a file that cannot
+// be read is told and is never overwritten. Each row's first cell holds the row's place in the
+// file (-1 for a row added here).
+template <size_t N> void LoadGrid(TRateGrid& rates, const GridColumn (&columns)[N], const QString& path)
+{
+    QTableWidget* grid = rates.Grid;
+    const QSignalBlocker quiet(grid);
     grid->setRowCount(0);
-    if (!QFileInfo::exists(path))
-        return;
-    vx::ado::RecordsetData data;
-    try {
-        data = vx::ado::readRecordsetXml(path);
-    } catch (const vx::ado::Error& error) {
-        vx::win::messageBox(grid->window(), error.message(), vx::win::CaptionError,
-                            vx::win::MB_OK | vx::win::MB_ICONERROR);
-        return;
+    rates.Path = path;
+    rates.Changed = false;
+    rates.Readable = true;
+    rates.Data = vx::ado::RecordsetData();
+    const auto buttons = grid->parentWidget()->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons)
+        button->setEnabled(true);
+    if (QFileInfo::exists(path)) {
+        try {
+            rates.Data = vx::ado::readRecordsetXml(path);
+        } catch (const vx::ado::Error& error) {
+            rates.Readable = false;
+            for (QPushButton* button : buttons)
+                button->setEnabled(false);
+            vx::win::messageBox(grid->window(), error.message(), vx::win::CaptionError,
+                                vx::win::MB_OK | vx::win::MB_ICONERROR);
+            return;
+        }
     }
-    int fieldOf[N];
-    for (size_t c = 0; c < N; ++c) {
-        fieldOf[c] = -1;
-        for (size_t f = 0; f < data.fields.size(); ++f)
-            if (data.fields[f].name.compare(QLatin1String(columns[c].Field), Qt::CaseInsensitive) == 0) {
-                fieldOf[c] = int(f);
-                break;
-            }
-    }
-    grid->setRowCount(int(data.rows.size()));
-    for (size_t r = 0; r < data.rows.size(); ++r)
+    auto& fields = rates.Data.fields;
+    for (size_t c = 0; c < N; ++c)
+        if (FieldIndex(fields, columns[c].Field) < 0) {
+            const vx::ado::FieldType type = c == 0   ? vx::ado::FieldType::Integer
+                                            : c == 1 ? vx::ado::FieldType::DateTime
+                                                     : vx::ado::FieldType::Float;
+            fields.push_back({QString::fromLatin1(columns[c].Field).toLower(), type});
+            for (auto& row : rates.Data.rows)
+                row.resize(fields.size());
+        }
+    grid->setRowCount(int(rates.Data.rows.size()));
+    for (size_t r = 0; r < rates.Data.rows.size(); ++r)
         for (size_t c = 0; c < N; ++c) {
-            const int f = fieldOf[c];
-            const QString text = f < 0 || size_t(f) >= data.rows[r].size()
-                                     ? QString()
-                                     : CellText(data.fields[size_t(f)], data.rows[r][size_t(f)]);
+            const size_t f = size_t(FieldIndex(fields, columns[c].Field));
+            const auto& row = rates.Data.rows[r];
+            const QString text = f < row.size() ? CellText(fields[f], row[f]) : QString();
             auto* item = new QTableWidgetItem(text);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (c == 0)
+                item->setData(Qt::UserRole, int(r));
             grid->setItem(int(r), int(c), item);
         }
+}
+
+// The grid's rows as the file's rows, in the grid's order: a row of the file keeps its other
+// columns, an added row gets the next key. The first cell that cannot be read is told (page
+// caption, row, text) and selected; nothing is changed then.
+template <size_t N>
+bool GridRows(const TRateGrid& rates, const GridColumn (&columns)[N], const QString& caption,
+              std::vector<std::vector<QVariant>>& rows)
+{
+    QTableWidget* grid = rates.Grid;
+    const auto& fields = rates.Data.fields;
+    int nextKey = 0;
+    const size_t keyField = size_t(FieldIndex(fields, columns[0].Field));
+    for (const auto& row : rates.Data.rows)
+        if (keyField < row.size())
+            nextKey = std::max(nextKey, row[keyField].toInt());
+    rows.clear();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QTableWidgetItem* first = grid->item(r, 0);
+        const int source = first ? first->data(Qt::UserRole).toInt() : -1;
+        std::vector<QVariant> row = source >= 0 && size_t(source) < rates.Data.rows.size()
+                                        ? rates.Data.rows[size_t(source)]
+                                        : std::vector<QVariant>(fields.size());
+        row.resize(fields.size());
+        if (source < 0)
+            row[keyField] = ++nextKey;
+        for (size_t c = 1; c < N; ++c) {
+            const QTableWidgetItem* item = grid->item(r, int(c));
+            const QString text = item ? item->text().trimmed() : QString();
+            QVariant value;
+            QString problem;
+            if (c == 1) {
+                const QDateTime day = vx::ado::parseDateTimeText(text);
+                if (day.isValid())
+                    value = day;
+                else
+                    problem = text.isEmpty() ? QStringLiteral("datum musí být vyplněno")
+                                             : QStringLiteral("„%1“ není platné datum").arg(text);
+            } else if (!text.isEmpty()) {
+                bool ok = false;
+                const double number = vx::text::parseNumber(text, &ok);
+                if (ok && number >= 0)
+                    value = number;
+                else
+                    problem = QStringLiteral("„%1“ není platná částka").arg(text);
+            }
+            if (!problem.isEmpty()) {
+                grid->setCurrentCell(r, int(c));
+                vx::win::messageBox(grid->window(),
+                                    QStringLiteral("%1, řádek %2, sloupec %3: %4.")
+                                        .arg(caption)
+                                        .arg(r + 1)
+                                        .arg(grid->horizontalHeaderItem(int(c))->text(), problem),
+                                    vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+                return false;
+            }
+            row[size_t(FieldIndex(fields, columns[c].Field))] = value;
+        }
+        rows.push_back(std::move(row));
+    }
+    return true;
 }
 
 // The preview pictures: a plain drawing of the region per picture.
@@ -189,17 +282,25 @@ QPushButton* DisabledButton(const QString& name, const QString& text, QWidget* p
     return button;
 }
 
+QPushButton* GridButton(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
 QWidget* GridPage(const QString& name, QTableWidget* grid, int firstButton, QTabWidget* pages)
 {
     auto* page = new QWidget(pages);
     page->setObjectName(name);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(
-        DisabledButton(QStringLiteral("Button%1").arg(firstButton), QStringLiteral("Přidat"), page));
+        GridButton(QStringLiteral("Button%1").arg(firstButton), QStringLiteral("Přidat"), page));
     buttons->addWidget(
-        DisabledButton(QStringLiteral("Button%1").arg(firstButton + 1), QStringLiteral("Editovat"), page));
+        GridButton(QStringLiteral("Button%1").arg(firstButton + 1), QStringLiteral("Editovat"), page));
     buttons->addWidget(
-        DisabledButton(QStringLiteral("Button%1").arg(firstButton + 2), QStringLiteral("Smazat"), page));
+        GridButton(QStringLiteral("Button%1").arg(firstButton + 2), QStringLiteral("Smazat"), page));
     buttons->addStretch(1);
     grid->setParent(page);
     auto* layout = new QVBoxLayout(page);
@@ -267,6 +368,20 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
     DBGrid2 = MakeGrid(QStringLiteral("DBGrid2"), FuelColumns, this);
     PageControl1->addTab(GridPage(QStringLiteral("TabSheet3"), DBGrid2, 11, PageControl1),
                          QStringLiteral("PHM"));
+    Rates.Grid = DBGrid1;
+    Fuel.Grid = DBGrid2;
+    for (TRateGrid* rates : {&Rates, &Fuel}) {
+        QTableWidget* grid = rates->Grid;
+        QWidget* page = grid->parentWidget();
+        const int first = rates == &Rates ? 8 : 11;
+        const auto button = [page](int number) {
+            return page->findChild<QPushButton*>(QStringLiteral("Button%1").arg(number));
+        };
+        connect(button(first), &QPushButton::clicked, this, [this, rates] { AddGridRow(*rates); });
+        connect(button(first + 1), &QPushButton::clicked, this, [this, rates] { EditGridRow(*rates); });
+        connect(button(first + 2), &QPushButton::clicked, this, [this, rates] { DeleteGridRow(*rates); });
+        connect(grid, &QTableWidget::itemChanged, this, [rates] { rates->Changed = true; });
+    }
 
     // 4 "Zdroj dat"
     {
@@ -410,6 +525,97 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
         PageControl1->addTab(page, QStringLiteral("Zobrazení"));
     }
 
+    // 9 "Fakturace"
+    {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet9"));
+        auto* vat = new QGroupBox(QStringLiteral(" Sazby DPH vystavených faktur "), page);
+        vat->setObjectName(QStringLiteral("GroupBox3"));
+        const auto rate = [vat](const char* name) {
+            auto* spin = new QSpinBox(vat);
+            spin->setObjectName(QString::fromLatin1(name));
+            spin->setRange(0, 99);
+            spin->setSuffix(QStringLiteral(" %"));
+            return spin;
+        };
+        SpinEdit1 = rate("SpinEdit1");
+        SpinEdit2 = rate("SpinEdit2");
+        auto* form = new QFormLayout(vat);
+        form->addRow(QStringLiteral("Snížená sazba"), SpinEdit1);
+        form->addRow(QStringLiteral("Základní sazba"), SpinEdit2);
+        auto* link = new QGroupBox(QStringLiteral(" Propojení s účetním programem "), page);
+        link->setObjectName(QStringLiteral("GroupBox4"));
+        ComboBox4 = new QComboBox(link);
+        ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
+        ComboBox4->addItem(QStringLiteral("Money S3"), vx::accounting::KindMoneyS3);
+        ComboBox4->addItem(QStringLiteral("Money 2000SE"), vx::accounting::KindMoney2000);
+        Edit7 = new QLineEdit(link);
+        Edit7->setObjectName(QStringLiteral("Edit7"));
+        Button14 = new QPushButton(QStringLiteral("..."), link);
+        Button14->setObjectName(QStringLiteral("Button14"));
+        Button14->setAutoDefault(false);
+        Button14->setFixedWidth(32);
+        Label17 = new QLabel(link);
+        Label17->setObjectName(QStringLiteral("Label17"));
+        Label17->setWordWrap(true);
+        Edit8 = new QLineEdit(link);
+        Edit8->setObjectName(QStringLiteral("Edit8"));
+        Edit9 = new QLineEdit(link);
+        Edit9->setObjectName(QStringLiteral("Edit9"));
+        Edit9->setEchoMode(QLineEdit::Password);
+        auto* root = new QHBoxLayout;
+        root->addWidget(Edit7, 1);
+        root->addWidget(Button14);
+        auto* linkForm = new QFormLayout(link);
+        linkForm->addRow(QStringLiteral("Program"), ComboBox4);
+        linkForm->addRow(QStringLiteral("Adresář s agendami"), root);
+        linkForm->addRow(QStringLiteral("Uživatelé"), Label17);
+        linkForm->addRow(QStringLiteral("Uživatel"), Edit8);
+        linkForm->addRow(QStringLiteral("Heslo"), Edit9);
+        linkForm->addRow(WrappedLabel(QStringLiteral("Label18"),
+                                      QStringLiteral("Zadaný uživatel se přidá, nebo se mu změní heslo; bez "
+                                                     "uživatelů se do účetního programu nepřihlašuje."),
+                                      link));
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(vat);
+        layout->addWidget(link);
+        layout->addStretch(1);
+        PageControl1->addTab(page, QStringLiteral("Fakturace"));
+        ChooseFolder = [this](const QString& start) {
+            return QFileDialog::getExistingDirectory(this, QStringLiteral("Adresář s agendami"), start,
+                                                     QFileDialog::DontUseNativeDialog |
+                                                         QFileDialog::ShowDirsOnly);
+        };
+        connect(ComboBox4, &QComboBox::currentIndexChanged, this, [this] { ShowAccountingKind(); });
+        connect(Button14, &QPushButton::clicked, this, [this] {
+            const QString chosen = ChooseFolder(Edit7->text());
+            if (!chosen.isEmpty())
+                Edit7->setText(QDir::toNativeSeparators(chosen));
+        });
+    }
+
+    // 10 "Webové adresy"
+    {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet10"));
+        auto* form = new QFormLayout;
+        for (size_t i = 0; i < WebPages.size(); ++i) {
+            WebEdits[i] = new QLineEdit(page);
+            WebEdits[i]->setObjectName(QStringLiteral("WebEdit%1").arg(i + 1));
+            WebEdits[i]->setPlaceholderText(QStringLiteral("https://"));
+            form->addRow(QString::fromUtf8(WebPages[i].Caption), WebEdits[i]);
+        }
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(WrappedLabel(QStringLiteral("Label19"),
+                                       QStringLiteral("Adresy webových stránek, které otevírají tlačítka "
+                                                      "infoplochy a nabídka Nápověda. Prázdná adresa "
+                                                      "tlačítko i položku nabídky vypne."),
+                                       page));
+        layout->addLayout(form);
+        layout->addStretch(1);
+        PageControl1->addTab(page, QStringLiteral("Webové adresy"));
+    }
+
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedWidth(120);
@@ -489,7 +695,16 @@ void TNastvProgramDlg::Load()
     LoadProgramSection();
     LoadMainSection();
     LoadRateFiles();
+    const TVatRates vat = ReadVatRates();
+    SpinEdit1->setValue(vat.Reduced);
+    SpinEdit2->setValue(vat.Standard);
+    for (int kind : {vx::accounting::KindMoney2000, vx::accounting::KindMoneyS3})
+        AccountingRoots[kind] = vx::accounting::ToolsDataDir(kind);
+    ShownKind = 0;
+    ShowAccountingKind();
     UpdateDataDirField();
+    for (size_t i = 0; i < WebPages.size(); ++i)
+        WebEdits[i]->setText(vx::shell::ProgramWebAddress(WebPages[i].Page));
 }
 
 void TNastvProgramDlg::LoadProgramSection()
@@ -584,6 +799,9 @@ void TNastvProgramDlg::Save()
         settings.WriteString(QStringLiteral("MobilKodZeme"), Edit6->text());
         settings.WriteString(QStringLiteral("IntImp"),
                              DateTimePicker1->time().toString(QStringLiteral("hh:mm:ss")));
+        WriteVatRates({SpinEdit1->value(), SpinEdit2->value()});
+        for (size_t i = 0; i < WebPages.size(); ++i)
+            vx::shell::SetProgramWebAddress(WebPages[i].Page, WebEdits[i]->text());
     } catch (const vx::registry::Error&) {
         // A refused write ends this section silently.
     }
@@ -659,8 +877,87 @@ void TNastvProgramDlg::ComboBox3Change()
 void TNastvProgramDlg::LoadRateFiles()
 {
     const QDir program(GetProgramDirectory());
-    LoadGrid(DBGrid1, RateColumns, program.filePath(QStringLiteral("Sazby.xml")));
-    LoadGrid(DBGrid2, FuelColumns, program.filePath(QStringLiteral("PHM.xml")));
+    LoadGrid(Rates, RateColumns, program.filePath(QStringLiteral("Sazby.xml")));
+    LoadGrid(Fuel, FuelColumns, program.filePath(QStringLiteral("PHM.xml")));
+}
+
+bool TNastvProgramDlg::SaveRateFiles()
+{
+    std::vector<std::vector<QVariant>> rateRows, fuelRows;
+    const auto check = [this](TRateGrid& rates, bool read) {
+        if (!read)
+            PageControl1->setCurrentWidget(rates.Grid->parentWidget());
+        return read;
+    };
+    if (Rates.Changed &&
+        !check(Rates, GridRows(Rates, RateColumns, QStringLiteral("Sazby náhrad"), rateRows)))
+        return false;
+    if (Fuel.Changed && !check(Fuel, GridRows(Fuel, FuelColumns, QStringLiteral("PHM"), fuelRows)))
+        return false;
+    for (auto [rates, rows] : {std::pair{&Rates, &rateRows}, std::pair{&Fuel, &fuelRows}}) {
+        if (!rates->Changed || !rates->Readable)
+            continue;
+        std::vector<const std::vector<QVariant>*> pointers;
+        for (const auto& row : *rows)
+            pointers.push_back(&row);
+        try {
+            // Through a temporary file renamed over the old one.
+            vx::ado::writeRecordsetXml(rates->Path, rates->Data.fields, pointers);
+            rates->Changed = false;
+        } catch (const vx::ado::Error& error) {
+            vx::win::messageBox(this, error.message(), vx::win::CaptionError,
+                                vx::win::MB_OK | vx::win::MB_ICONERROR);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TNastvProgramDlg::AddGridRow(TRateGrid& Rates)
+{
+    QTableWidget* grid = Rates.Grid;
+    if (!Rates.Readable)
+        return;
+    const int row = grid->rowCount();
+    {
+        const QSignalBlocker quiet(grid);
+        grid->insertRow(row);
+        for (int c = 0; c < grid->columnCount(); ++c)
+            grid->setItem(row, c, new QTableWidgetItem());
+        grid->item(row, 0)->setData(Qt::UserRole, -1);
+        grid->item(row, 1)->setText(vx::text::formatDate(QDate::currentDate()));
+    }
+    Rates.Changed = true;
+    grid->setCurrentCell(row, 1);
+    grid->editItem(grid->item(row, 1));
+}
+
+void TNastvProgramDlg::EditGridRow(TRateGrid& Rates)
+{
+    QTableWidget* grid = Rates.Grid;
+    if (grid->rowCount() == 0 || !Rates.Readable)
+        return;
+    if (grid->currentRow() < 0)
+        grid->setCurrentCell(0, 1);
+    QTableWidgetItem* item = grid->currentItem();
+    if (!item || item->column() == 0)
+        item = grid->item(grid->currentRow(), 1);
+    grid->setCurrentItem(item);
+    grid->editItem(item);
+}
+
+void TNastvProgramDlg::DeleteGridRow(TRateGrid& Rates)
+{
+    QTableWidget* grid = Rates.Grid;
+    const int row = grid->currentRow();
+    if (row < 0 || !Rates.Readable)
+        return;
+    if (vx::win::messageBox(this, QStringLiteral("Opravdu si přejete smazat aktuální záznam?"),
+                            vx::win::CaptionQuestion,
+                            vx::win::MB_YESNO | vx::win::MB_ICONQUESTION) != vx::win::IDYES)
+        return;
+    grid->removeRow(row);
+    Rates.Changed = true;
 }
 
 void TNastvProgramDlg::UpdateProxyFields()
@@ -680,8 +977,94 @@ void TNastvProgramDlg::ListView1CustomDrawItem()
         PaintListRow(ListView1->topLevelItem(row), row);
 }
 
+void TNastvProgramDlg::ShowAccountingKind()
+{
+    if (ShownKind != 0)
+        AccountingRoots[ShownKind] = Edit7->text().trimmed();
+    ShownKind = ComboBox4->currentData().toInt();
+    Edit7->setText(AccountingRoots[ShownKind]);
+    const QStringList users = vx::accounting::ToolsUsers(ShownKind);
+    Label17->setText(users.isEmpty() ? QStringLiteral("(žádní)") : users.join(QStringLiteral(", ")));
+    // A name and password typed belong to the program they were typed for.
+    Edit8->clear();
+    Edit9->clear();
+}
+
+bool TNastvProgramDlg::RefuseAccountingLink(const QString& Text, QWidget* Field)
+{
+    PageControl1->setCurrentWidget(Field->parentWidget()->parentWidget());
+    Field->setFocus();
+    vx::win::messageBox(this, Text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+    return false;
+}
+
+bool TNastvProgramDlg::CheckAccountingLink()
+{
+    using namespace vx::accounting;
+    AccountingRoots[ShownKind] = Edit7->text().trimmed();
+    for (int kind : {KindMoney2000, KindMoneyS3}) {
+        const QString root = AccountingRoots[kind];
+        if (root == ToolsDataDir(kind))
+            continue;
+        if (root.isEmpty() || !QFileInfo(root).isDir()) {
+            ComboBox4->setCurrentIndex(ComboBox4->findData(kind));
+            return RefuseAccountingLink(root.isEmpty()
+                                            ? QStringLiteral("Zadejte adresář s agendami účetního programu.")
+                                            : QStringLiteral("Adresář %1 neexistuje.").arg(root),
+                                        Edit7);
+        }
+    }
+    const QString user = Edit8->text().trimmed();
+    if (user.isEmpty() != Edit9->text().isEmpty())
+        return user.isEmpty()
+                   ? RefuseAccountingLink(QStringLiteral("Zadejte jméno uživatele."), Edit8)
+                   : RefuseAccountingLink(QStringLiteral("Zadejte heslo uživatele %1.").arg(user), Edit9);
+    return true;
+}
+
+bool TNastvProgramDlg::SaveAccountingLink()
+{
+    using namespace vx::accounting;
+    if (!CheckAccountingLink())
+        return false;
+    for (int kind : {KindMoney2000, KindMoneyS3})
+        if (AccountingRoots[kind] != ToolsDataDir(kind) &&
+            !SetToolsDataDir(kind, QDir::cleanPath(AccountingRoots[kind])))
+            return RefuseAccountingLink(QStringLiteral("Nastavení propojení nelze uložit."), Edit7);
+    const QString user = Edit8->text().trimmed();
+    if (!user.isEmpty()) {
+        bool stored = false;
+        try {
+            stored = SetToolsUser(ShownKind, user, Edit9->text());
+        } catch (const std::runtime_error&) {
+            // Hashing failed: nothing was stored.
+        }
+        if (!stored)
+            return RefuseAccountingLink(QStringLiteral("Uživatele %1 nelze uložit.").arg(user), Edit8);
+        Edit9->clear();
+    }
+    return true;
+}
+
 void TNastvProgramDlg::Button2Click()
 {
+    // The rate files and the accounting link first, each checked before either is written: a
+    // value that cannot be stored keeps the dialog open.
+    if (!CheckAccountingLink() || !SaveRateFiles() || !SaveAccountingLink())
+        return;
+    for (QLineEdit* edit : WebEdits) {
+        const QString text = edit->text().trimmed();
+        if (text.isEmpty() || vx::shell::ClassifyShellTarget(text) == vx::shell::ShellTarget::WebAddress)
+            continue;
+        PageControl1->setCurrentWidget(edit->parentWidget());
+        edit->setFocus();
+        vx::win::messageBox(this,
+                            QStringLiteral("„%1“ není webová adresa. Zadejte adresu začínající http:// nebo "
+                                           "https://, nebo pole nechte prázdné.")
+                                .arg(text),
+                            vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+        return;
+    }
     OkFlag = true;
     close();
 }

@@ -4,6 +4,7 @@
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/firmfiles.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QApplication>
@@ -159,4 +160,10 @@ void TNewFirma::Button2Click()
 void TNewFirma::Button1Click()
 {
     reject();
+}
+
+void TNewFirma::keyPressEvent(QKeyEvent* event)
+{
+    if (!HandleHelpKey(event, HelpContext))
+        QDialog::keyPressEvent(event);
 }

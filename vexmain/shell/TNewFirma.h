@@ -7,6 +7,7 @@
 #include <QString>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +16,8 @@ class TInOutManager;
 class TNewFirma : public QDialog {
 public:
     explicit TNewFirma(TInOutManager* inOut, QWidget* parent = nullptr);
+    // The help topic of the dialog (the new-firm page); F1 opens it.
+    static constexpr int HelpContext = 13;
 
     // Fills the page from the arguments (an empty path proposes "Firma01.mdb" of the data
     // folder) and runs the wizard. On "Ok": serverChosen, and database (server) or path (file);
@@ -37,6 +40,9 @@ public:
     QLabel* Label6 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button1 = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();

@@ -4,6 +4,11 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 void TTownLoaderWidgets::SetReadLabel(const QString& text)
 {
@@ -46,6 +51,26 @@ void InsertInCzechOrder(QComboBox* combo, const QString& text)
             high = mid;
     }
     combo->insertItem(low, text);
+}
+
+void SortInCzechOrder(QComboBox* combo)
+{
+    std::vector<std::pair<QCollatorSortKey, QString>> items;
+    items.reserve(size_t(combo->count()));
+    for (int i = 0; i < combo->count(); ++i)
+        items.emplace_back(vx::text::czechSortKey(combo->itemText(i)), combo->itemText(i));
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QStringList texts;
+    for (const auto& item : items)
+        texts << item.second;
+    const QString shown = combo->currentText();
+    combo->clear();
+    combo->addItems(texts);
+    if (combo->isEditable())
+        combo->setEditText(shown);
+    else
+        combo->setCurrentIndex(combo->findText(shown));
 }
 
 void TTownLoaderWidgets::AddComboItem(const QString& text)

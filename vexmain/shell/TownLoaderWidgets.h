@@ -11,6 +11,8 @@ class QString;
 
 // Inserts the text before the first item that sorts after it in Czech order.
 void InsertInCzechOrder(QComboBox* combo, const QString& text);
+// The combo's items put in Czech alphabetical order; its text stays.
+void SortInCzechOrder(QComboBox* combo);
 
 class TTownLoaderWidgets : public TTownLoaderView {
 public:

@@ -1,8 +1,8 @@
 #include "vexmain/shell/firmfiles.h"
 
 #include "platform/ado/Connection.h"
-#include "platform/ado/Error.h"
 #include "platform/ado/SqliteExtensions.h"
+#include "platform/file/LockedTemporary.h"
 #include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/database/utilities.h"
@@ -14,9 +14,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QSqlError>
+#include <QUrl>
 #include <QUuid>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 QString MakeNewFileName(QString sourcePath, QString year)
 {
@@ -66,26 +70,42 @@ bool isSqliteFile(const QString& path)
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-// A consistent snapshot of the open-or-not SQLite file; the source is opened read-only.
-bool snapshotSqlite(const QString& source, const QString& target)
+// Runs the work on a connection of its own to an existing SQLite file (never made here), with the
+// firm schema's collation czech_ci that its text columns name; the work gets the query to run
+// statements on. False when the file cannot be opened; why tells the reason.
+template <typename Work> bool onSqliteFile(const QString& path, bool readOnly, QString* why, Work work)
 {
-    const QString name = QStringLiteral("Zaloha_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString name = QStringLiteral("Kopie_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(source);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        // The firm schema's text columns name the collation czech_ci, which VACUUM needs.
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         if (db.open() && vx::ado::installSqliteExtensions(db)) {
             QSqlQuery query(db);
-            QString quoted = target;
-            quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-            ok = query.exec(QStringLiteral("VACUUM INTO '") + quoted + QLatin1Char('\''));
-            db.close();
+            ok = work(db, query);
+            if (!ok && why)
+                *why = query.lastError().text();
+        } else if (why) {
+            *why = db.lastError().text();
         }
+        db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+// A consistent snapshot of the open-or-not SQLite file into the empty target; the source is
+// only read.
+bool snapshotSqlite(const QString& source, const QString& target)
+{
+    return onSqliteFile(source, true, nullptr, [&](QSqlDatabase&, QSqlQuery& query) {
+        QString quoted = target;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return query.exec(QStringLiteral("VACUUM INTO '") + quoted + QLatin1Char('\''));
+    });
 }
 
 } // namespace
@@ -104,60 +124,166 @@ int BackupDatabase(QString path)
     return CopyDatabaseFile(path, target) ? 1 : 0;
 }
 
+namespace {
+
+// The endings of the files SQLite keeps beside a database.
+const QStringList DatabaseCompanions{QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                     QStringLiteral("-shm")};
+
+void removeDatabaseFiles(const QString& path)
+{
+    for (const QString& ending : DatabaseCompanions)
+        QFile::remove(path + ending);
+    QFile::remove(path);
+}
+
+bool copyBytes(const QString& source, int descriptor)
+{
+    QFile in(source);
+    QFile out;
+    if (!in.open(QIODevice::ReadOnly) ||
+        !out.open(descriptor, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        if (block.isEmpty() || out.write(block) != block.size())
+            return false;
+    }
+    return out.flush();
+}
+
+// A copy of source in the folder under a temporary name, held locked; invalid (and nothing
+// left) when it cannot be made. The leftovers of copies cut short go first.
+vx::file::LockedTemporary copyToTemporary(const QString& source, const QString& folder)
+{
+    // Older copies were named with six letters or digits.
+    vx::file::removeLeftovers(folder, QStringLiteral("Kopie_[0-9A-Za-z]{6,8}\\.tmp"), DatabaseCompanions);
+    vx::file::LockedTemporary temp =
+        vx::file::LockedTemporary::create(folder, QStringLiteral("Kopie_"), QStringLiteral(".tmp"));
+    if (!temp.valid())
+        return {};
+    // VACUUM INTO writes into an empty file.
+    const bool ok =
+        isSqliteFile(source) ? snapshotSqlite(source, temp.path()) : copyBytes(source, temp.descriptor());
+    if (!ok || ::fsync(temp.descriptor()) != 0) {
+        removeDatabaseFiles(temp.path());
+        return {};
+    }
+    return temp;
+}
+
+// Gives the temporary copy its final name; removes it when that fails.
+bool renameCopy(const vx::file::LockedTemporary& temp, const QString& target)
+{
+    if (std::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    removeDatabaseFiles(temp.path());
+    return false;
+}
+
+const char* const NewYearStatements[NewYearDeletions] = {
+    "delete from carservis where not ((servis = 0) and (stav = 0))",
+    "delete from fa",
+    "delete from fapol",
+    "delete from putovky",
+    "delete from rozstop",
+    "delete from roztrasy",
+    "delete from rozvoz",
+};
+
+// PrepareNewYearDatabase on a SQLite file of any name (Named: one the user may open); stepDone
+// after each deletion and after the commit.
+void cannotPrepare(const QString& why)
+{
+    vx::win::messageBox(QStringLiteral("Databázi nového roku nelze připravit.\n") + why,
+                        vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+}
+
+int prepareNewYear(const QString& path, bool named, const std::function<void()>& stepDone)
+{
+    QString why = QStringLiteral("Soubor ") + path + QStringLiteral(" nelze najít.");
+    // A file of another kind (a real Jet file) is named as such.
+    if (named && QFileInfo(path).isFile())
+        if (const QString kind = vx::ado::Connection::checkDatabaseFile(path); !kind.isEmpty()) {
+            cannotPrepare(kind);
+            return 0;
+        }
+    const bool done = named && QFileInfo(path).isFile() &&
+                      onSqliteFile(path, false, &why, [&](QSqlDatabase& db, QSqlQuery& query) {
+                          if (!db.transaction())
+                              return false;
+                          for (const char* statement : NewYearStatements) {
+                              if (!query.exec(QLatin1String(statement))) {
+                                  why = query.lastError().text();
+                                  db.rollback();
+                                  return false;
+                              }
+                              stepDone();
+                          }
+                          if (!db.commit())
+                              return false;
+                          stepDone();
+                          return true;
+                      });
+    if (done)
+        return 1;
+    cannotPrepare(why);
+    return 0;
+}
+
+void cannotCreate(const QString& path)
+{
+    vx::win::messageBox(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze vytvořit."),
+                        vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+}
+
+} // namespace
+
 bool CopyDatabaseFile(QString source, QString target)
 {
     if (!QFileInfo(source).isFile())
         return false;
-    // The copy is made under a temporary name first, so that a failure leaves the old target.
-    QString temp;
-    {
-        QTemporaryFile reserve(QFileInfo(target).absolutePath() + QStringLiteral("/Kopie_XXXXXX.tmp"));
-        if (!reserve.open())
-            return false;
-        temp = reserve.fileName();
-    } // removed here: VACUUM INTO needs a target that does not exist
-    bool ok = isSqliteFile(source) ? snapshotSqlite(source, temp) : QFile::copy(source, temp);
-    if (ok)
-        ok = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
-    if (!ok)
-        QFile::remove(temp);
-    return ok;
+    const vx::file::LockedTemporary temp = copyToTemporary(source, QFileInfo(target).absolutePath());
+    return temp.valid() && renameCopy(temp, target);
 }
 
 int PrepareNewYearDatabase(QString path)
 {
-    static const char* const statements[] = {
-        "delete from carservis where not ((servis = 0) and (stav = 0))",
-        "delete from fa",
-        "delete from fapol",
-        "delete from putovky",
-        "delete from rozstop",
-        "delete from roztrasy",
-        "delete from rozvoz",
+    return prepareNewYear(path, TInOutManager::IsMdbFile(path), [] {});
+}
+
+bool MakeNewYearDatabase(QString source, QString target, const std::function<void(int Step)>& stepDone)
+{
+    int step = 0;
+    const auto done = [&] {
+        ++step;
+        if (stepDone)
+            stepDone(step);
     };
-    try {
-        if (!TInOutManager::IsMdbFile(path) || !QFileInfo(path).isFile())
-            throw vx::ado::Error(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze najít."));
-        auto connection = std::make_shared<vx::ado::Connection>();
-        connection->setConnectionString(TInOutManager::BuildConnectionString(path));
-        connection->open();
-        connection->beginTransaction();
-        try {
-            for (const char* statement : statements)
-                connection->execute(QLatin1String(statement));
-            connection->commitTransaction();
-        } catch (...) {
-            connection->rollbackTransaction();
-            throw;
+    // The source is checked before the copy, so that the message names it.
+    if (QFileInfo(source).isFile())
+        if (const QString kind = vx::ado::Connection::checkDatabaseFile(source); !kind.isEmpty()) {
+            cannotPrepare(kind);
+            return false;
         }
-        connection->close();
-        return 1;
-    } catch (const std::exception& error) {
-        vx::win::messageBox(QStringLiteral("Databázi nového roku nelze připravit.\n") +
-                                QString::fromUtf8(error.what()),
-                            vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
-        return 0;
+    const vx::file::LockedTemporary temp = QFileInfo(source).isFile()
+                                               ? copyToTemporary(source, QFileInfo(target).absolutePath())
+                                               : vx::file::LockedTemporary();
+    if (!temp.valid()) {
+        cannotCreate(target);
+        return false;
     }
+    done();
+    if (prepareNewYear(temp.path(), true, done) != 1) {
+        removeDatabaseFiles(temp.path());
+        return false;
+    }
+    if (!renameCopy(temp, target)) {
+        cannotCreate(target);
+        return false;
+    }
+    done();
+    return true;
 }
 
 QString DefaultSqlLinkPath()

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <stdexcept>
 
 // Raised when a folder the operation needs cannot be made; the text is for the user.
@@ -31,8 +33,20 @@ QString BackupTargetPath(QString path);
 int BackupDatabase(QString path);
 
 // Copies a firm file to target (an existing target is replaced only once the copy is whole).
-// A SQLite file is copied as one consistent snapshot, other files byte for byte.
+// A SQLite file is copied as one consistent snapshot, other files byte for byte. The copy is
+// made as "Kopie_xxxxxxxx.tmp" beside the target, held locked meanwhile; the ones that copies
+// cut short left there (no running copy holds them) are removed first.
 bool CopyDatabaseFile(QString source, QString target);
+
+// The steps of a new year, each reported when done: the copy made, each deletion of the old
+// year (NewYearDeletions, in one transaction), the commit, the rename to the new name.
+constexpr int NewYearDeletions = 7;
+constexpr int NewYearSteps = NewYearDeletions + 3;
+// Makes target the next year's firm of source: a copy under a temporary name beside target, the
+// old year's rows removed in it (PrepareNewYearDatabase), and only then renamed to target. A
+// failure, or the program killed at any step, leaves no new firm (killed, only a temporary
+// copy that the next copy removes), a success the whole one. False after a message.
+bool MakeNewYearDatabase(QString source, QString target, const std::function<void(int Step)>& stepDone = {});
 
 // In the copy at path (an existing ".mdb"), removes the old year's documents, trips, stored
 // distributions and the service records that are not open planned actions, in one

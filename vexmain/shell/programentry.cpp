@@ -7,6 +7,7 @@
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/makeraddress.h"
 
+#include "platform/win/HelpWindow.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/QtTranslation.h"
 
@@ -41,19 +42,25 @@ QString MapControlMissingText()
            u' ' + maker.City;
 }
 
+// The database support is the Qt SQL drivers; adoprep, delivered beside the program, installs
+// them with the package command named here (its dbsupport-install runs it).
 QString DataAccessMissingText()
 {
+    const QString installer =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("adoprep"));
     return QStringLiteral("Není nainstalována podpora ADO! Program nelze spustit.\n"
-                          "1. MDAC minimálně verze 2.6 \n"
-                          "2. JET 4\n"
-                          "Instalaci MDAC provedete spuštěním DBSetup/mdac_typ_cs.exe na instalačním disku.\n"
-                          "Podmínkou pro instalaci MDAC je MS IE 5.0, je součástí CD\n"
-                          "Instalaci JET 4 spusťte z DBSetup/Jet40Sp3_Comp.exe.\n");
+                          "Chybí databázové ovladače Qt 6 pro SQLite (soubory firem) a PostgreSQL "
+                          "(firmy na serveru).\n"
+                          "Nainstalujete je programem adoprep, který je uložen vedle programu:\n") +
+           QDir::toNativeSeparators(installer) +
+           QStringLiteral("\nSpusťte jej jako správce (root); spustí příkaz\n"
+                          "apt-get install --no-install-recommends libqt6sql6-sqlite libqt6sql6-psql\n"
+                          "Bez práv správce jej zadejte sami se sudo na začátku.\n");
 }
 
 QString ApplicationHelpFile()
 {
-    return QDir(GetProgramDirectory()).filePath(QStringLiteral("Vexmain.hlp"));
+    return QDir(GetProgramDirectory()).filePath(QStringLiteral("Help"));
 }
 
 bool InstallQtTranslation()
@@ -64,6 +71,7 @@ bool InstallQtTranslation()
 int RunProgram(const TProgramEntry& entry)
 {
     try {
+        vx::win::setApplicationHelpFile(ApplicationHelpFile());
         QCoreApplication::setApplicationName(ApplicationTitle);
         if (!InstallQtTranslation())
             std::fprintf(stderr, "Vexlor: Qt's Czech translation (qtbase_cs.qm) is not installed\n");

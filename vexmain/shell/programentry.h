@@ -24,8 +24,8 @@ inline const QString ApplicationTitle = QStringLiteral("Vexlor 3");
 // The box texts of the failed prerequisite checks.
 QString MapControlMissingText();
 QString DataAccessMissingText();
-// The program's help file: "Vexmain.hlp" in the program folder, found there whatever the
-// working folder.
+// The program's help: the folder "Help" of HTML pages in the program folder, found there whatever
+// the working folder.
 QString ApplicationHelpFile();
 
 // Qt's own texts (file, colour and font dialogs, standard buttons) in Czech: Qt's translation

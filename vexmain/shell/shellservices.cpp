@@ -1,10 +1,14 @@
 #include "vexmain/shell/shellservices.h"
 
 #include "vexmain/shell/TDataLinkDlg.h"
+#include "vexmain/shell/TSetingManager.h"
 
 #include "platform/win/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,7 +184,87 @@ void OpenProgramWebPage(const QString& Address)
         ShellOpen(Address);
 }
 
+QString WebAddressSettingName(ProgramWebPage Page)
+{
+    switch (Page) {
+    case ProgramWebPage::Maker:
+        return QStringLiteral("WebVyrobce");
+    case ProgramWebPage::Product:
+        return QStringLiteral("WebProgram");
+    case ProgramWebPage::Support:
+        return QStringLiteral("WebPodpora");
+    case ProgramWebPage::Download:
+        return QStringLiteral("WebAktualizace");
+    case ProgramWebPage::RoadClosures:
+        return QStringLiteral("WebUzavirky");
+    }
+    return {};
+}
+
 QString ProgramWebAddress(ProgramWebPage Page)
+{
+    try {
+        TSetingManager settings(QStringLiteral("\\ProgramSeting"), 1);
+        const QString name = WebAddressSettingName(Page);
+        if (settings.ValueExists(name))
+            return settings.ReadString(name).trimmed();
+    } catch (const std::exception&) {
+        // A store that cannot be read leaves the build's address.
+    }
+    return BuildWebAddress(Page);
+}
+
+void SetProgramWebAddress(ProgramWebPage Page, const QString& Address)
+{
+    TSetingManager settings(QStringLiteral("\\ProgramSeting"), 1);
+    settings.WriteString(WebAddressSettingName(Page), Address.trimmed());
+}
+
+QString MissingWebAddressTip()
+{
+    return QStringLiteral("Webová adresa není nastavena. Nastavíte ji v nabídce Nastavení › Programu... na "
+                          "záložce Webové adresy.");
+}
+
+namespace {
+
+template <typename Door> void updateDoor(Door* door, ProgramWebPage Page, const QString& Tip)
+{
+    if (!door)
+        return;
+    const bool set = !ProgramWebAddress(Page).isEmpty();
+    door->setEnabled(set);
+    door->setToolTip(set ? Tip : MissingWebAddressTip());
+    door->setStatusTip(set ? Tip : MissingWebAddressTip());
+}
+
+} // namespace
+
+void UpdateWebDoor(QAction* Door, ProgramWebPage Page, const QString& Tip)
+{
+    updateDoor(Door, Page, Tip);
+}
+
+void UpdateWebDoor(QAbstractButton* Door, ProgramWebPage Page, const QString& Tip)
+{
+    updateDoor(Door, Page, Tip);
+}
+
+void KeepWebDoorsCurrent(QMenu* Menu, const QList<QPair<QAction*, ProgramWebPage>>& Doors)
+{
+    if (!Menu)
+        return;
+    Menu->setToolTipsVisible(true);
+    const auto update = [Doors] {
+        for (const auto& [door, page] : Doors)
+            if (door)
+                UpdateWebDoor(door, page, door->text());
+    };
+    update();
+    QObject::connect(Menu, &QMenu::aboutToShow, Menu, update);
+}
+
+QString BuildWebAddress(ProgramWebPage Page)
 {
     // Pages named relative to a site: empty when the build names no site.
     const auto onSite = [](const char* site, const char* page) {

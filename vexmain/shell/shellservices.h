@@ -6,10 +6,15 @@
 // own data-link editor. Anything else is refused with an error box, so no text taken from data
 // reaches a generic opener.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
 
+class QAbstractButton;
+class QAction;
+class QMenu;
 class QUrl;
 
 namespace vx::shell {
@@ -45,11 +50,26 @@ void ShowNotAvailable();
 // Opens a web page of the program, or tells that this version names none.
 void OpenProgramWebPage(const QString& Address);
 
-// The program's web pages as the build names them: the maker's and the product's home pages,
-// "podpora.asp" and "download.asp" on the product's site, and the road-closure page on the
-// authority's site. Empty when this version names none.
+// The program's web pages: the maker's and the product's home pages, the product's support and
+// download pages, and the road-closure page. Each is a program setting ("\ProgramSeting" of the
+// local machine, WebAddressSettingName) set in the program settings dialog; without the value
+// it is the build's address (BuildWebAddress). Empty: the page has no address.
 enum class ProgramWebPage { Maker, Product, Support, Download, RoadClosures };
 QString ProgramWebAddress(ProgramWebPage Page);
+void SetProgramWebAddress(ProgramWebPage Page, const QString& Address);
+QString WebAddressSettingName(ProgramWebPage Page);
+// As the build names them: "podpora.asp" and "download.asp" on the product's site, the
+// road-closure path on the authority's site; empty when the build names no site.
+QString BuildWebAddress(ProgramWebPage Page);
+// The tooltip of a web door whose address is empty: where to set it.
+QString MissingWebAddressTip();
+// Enables a command or button that opens Page when its address is set; disabled, its tooltip
+// says where to set it. Tip is its tooltip otherwise.
+void UpdateWebDoor(QAction* Door, ProgramWebPage Page, const QString& Tip);
+void UpdateWebDoor(QAbstractButton* Door, ProgramWebPage Page, const QString& Tip);
+// The doors of a menu (the help menu's "… na webu" items), made current now and whenever the
+// menu is about to show.
+void KeepWebDoorsCurrent(QMenu* Menu, const QList<QPair<QAction*, ProgramWebPage>>& Doors);
 
 // Deletes "TiskMapy.bmp" in the program's folder when it is there; errors are ignored.
 void DeleteMapPrintFile(const QString& ProgramDir);

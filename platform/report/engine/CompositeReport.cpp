@@ -34,6 +34,7 @@ void CompositeReport::Generate(ReportJob& job)
     for (std::size_t i = 0; i < reports_.size(); ++i) {
         auto generator = std::make_unique<ReportGenerator>(*reports_[i].Report, reports_[i].Data, composer);
         generator->SetFollowed(i + 1 < reports_.size());
+        generator->SetBefore(generators.empty() ? nullptr : generators.back().get());
         generator->Run();
         if (generator->LeftPageOpen())
             pageOwner = generator.get();

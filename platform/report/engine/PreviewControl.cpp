@@ -94,10 +94,13 @@ void PreviewControl::SetJob(ReportJob* job)
 {
     disconnect(added_);
     disconnect(reset_);
+    disconnect(finished_);
     job_ = job;
     if (job) {
         added_ = connect(job, &ReportJob::PageAdded, this, &PreviewControl::JobPageAdded);
         reset_ = connect(job, &ReportJob::PagesReset, this, &PreviewControl::JobPagesReset);
+        // The finished job has its page count in place.
+        finished_ = connect(job, &ReportJob::Finished, sheet_, [this] { sheet_->update(); });
     }
     pageNumber_ = 1;
     Relayout();

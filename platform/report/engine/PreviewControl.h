@@ -58,7 +58,7 @@ private:
     void Relayout();
 
     QPointer<ReportJob> job_;
-    QMetaObject::Connection added_, reset_;
+    QMetaObject::Connection added_, reset_, finished_;
     Sheet* sheet_ = nullptr;
     int pageNumber_ = 1;
     int zoom_ = 100;

@@ -1,8 +1,9 @@
 #include "platform/report/engine/ReportBackup.h"
 
+#include "platform/text/BoundedFile.h"
+
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QImageReader>
 #include <QSaveFile>
 #include <QtEndian>
@@ -338,26 +339,11 @@ bool SavePrintBackup(const ReportJob& job, const QString& path, QString* error)
 
 bool LoadPrintBackup(ReportJob& job, const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = loadMessage(path, file.errorString());
-        return false;
-    }
-    if (file.size() > MaximumBackupFile) {
-        if (error)
-            *error = loadMessage(path, QStringLiteral("soubor je příliš velký"));
-        return false;
-    }
-    const QByteArray bytes = file.read(MaximumBackupFile + 1);
-    QString reason;
-    if (file.error() != QFileDevice::NoError)
-        reason = file.errorString();
-    else if (bytes.size() > MaximumBackupFile)
-        reason = QStringLiteral("soubor je příliš velký");
+    const vx::text::BoundedFile file = vx::text::readBoundedFile(path, MaximumBackupFile);
+    QString reason = file.reason;
     std::optional<std::vector<ReportPage>> pages;
-    if (reason.isEmpty())
-        pages = DecodePrintBackup(bytes, &reason);
+    if (file.ok())
+        pages = DecodePrintBackup(file.bytes, &reason);
     if (!pages) {
         if (error)
             *error = loadMessage(path, reason);

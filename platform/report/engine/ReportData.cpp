@@ -2,6 +2,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionText.h"
+#include "platform/ado/DialectSql.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/JetSql.h"
 #include "platform/report/DataObjects.h"
@@ -58,6 +59,21 @@ QString withReadMode(QString text)
     return text + QStringLiteral(";Mode=Read");
 }
 
+// Why significant tokens are not one SELECT that only reads.
+QString selectProblem(const std::vector<JetToken>& words)
+{
+    if (words.empty() || !isWord(words.front(), "select"))
+        return QStringLiteral("příkaz není dotaz SELECT");
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (isSymbol(words[i], ";") && i + 1 < words.size())
+            return QStringLiteral("text obsahuje více než jeden příkaz");
+        // SELECT ... INTO makes a table.
+        if (isWord(words[i], "into"))
+            return QStringLiteral("dotaz SELECT ... INTO zapisuje do databáze");
+    }
+    return QString();
+}
+
 } // namespace
 
 QString CheckReportQuery(const QString& jetSql)
@@ -76,15 +92,27 @@ QString CheckReportQuery(const QString& jetSql)
             (isSymbol(a, "*") && isSymbol(b, "/")))
             return QStringLiteral("příkaz obsahuje komentář");
     }
-    const std::vector<JetToken> words = significant(tokens);
-    if (words.empty() || !isWord(words.front(), "select"))
-        return QStringLiteral("příkaz není dotaz SELECT");
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (isSymbol(words[i], ";") && i + 1 < words.size())
-            return QStringLiteral("text obsahuje více než jeden příkaz");
-        // SELECT ... INTO makes a table.
-        if (isWord(words[i], "into"))
-            return QStringLiteral("dotaz SELECT ... INTO zapisuje do databáze");
+    if (const QString why = selectProblem(significant(tokens)); !why.isEmpty())
+        return why;
+    // The same on the translation as each database reads it.
+    for (const vx::ado::Dialect dialect : {vx::ado::Dialect::Sqlite, vx::ado::Dialect::Postgres}) {
+        std::vector<JetToken> words;
+        try {
+            for (const vx::ado::SqlToken& t : vx::ado::translatedTokens(jetSql, dialect)) {
+                if (t.kind == vx::ado::SqlTokenKind::Comment)
+                    return QStringLiteral("příkaz obsahuje komentář");
+                if (t.kind == vx::ado::SqlTokenKind::Word)
+                    words.push_back({JetTokenKind::Word, t.text, {}});
+                else if (t.kind == vx::ado::SqlTokenKind::Symbol)
+                    words.push_back({JetTokenKind::Symbol, t.text, {}});
+                else if (t.kind != vx::ado::SqlTokenKind::Space)
+                    words.push_back({JetTokenKind::String, t.text, {}});
+            }
+        } catch (const vx::ado::Error& e) {
+            return e.message();
+        }
+        if (const QString why = selectProblem(words); !why.isEmpty())
+            return why;
     }
     return QString();
 }
@@ -283,6 +311,13 @@ bool ReportDataSet::Open()
         recordset_.setLockType(vx::ado::LockType::ReadOnly);
         recordset_.setFilter(filter_);
         recordset_.setFiltered(filtered_);
+        // A table of no master is ordered by its index fields, as a table object is.
+        QStringList order;
+        if (!master_ && component_->Kind() == ComponentKind::ADOTable)
+            for (const QString& n : component_->TextProperty("IndexFieldNames").split(QLatin1Char(';')))
+                if (!n.trimmed().isEmpty())
+                    order << n.trimmed();
+        recordset_.setSort(order.join(QStringLiteral(", ")));
         recordset_.open();
         connection_ = std::move(connection);
     } catch (const vx::ado::Error& e) {

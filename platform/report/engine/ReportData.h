@@ -70,6 +70,8 @@ public:
     void SetFiltered(bool on);
     bool Filtered() const { return filtered_; }
 
+    // A table object without a master comes in the order of its IndexFieldNames (field names
+    // separated by ';'); a name of no field is a fault of the open.
     // False, with the fault reported through the error sink (naming the layout and the data
     // object), when the command is refused or the database fails; the object stays closed.
     bool Open();

@@ -1,5 +1,7 @@
 #include "platform/report/engine/ReportExpr.h"
 
+#include "platform/report/engine/ReportPage.h"
+
 #include "platform/ado/Currency.h"
 #include "platform/report/engine/ReportMasks.h"
 
@@ -16,7 +18,7 @@ constexpr int MaximumDepth = 256;
 
 enum class Op { None, Add, Sub, Mul, Div, Eq, Ne, Lt, Gt, Le, Ge, And, Or, Not, Neg };
 
-enum class Kind { Literal, Field, Unary, Binary, Call, PageNumber, Date, Time, Aggregate };
+enum class Kind { Literal, Field, Unary, Binary, Call, PageNumber, PageCount, Date, Time, Aggregate };
 
 enum class Function { None, If, Str, Upper, Lower, Copy };
 
@@ -404,8 +406,10 @@ private:
             n->value = upper == QLatin1String("TRUE");
             return n;
         }
-        static const std::pair<const char*, Kind> variables[] = {
-            {"PAGENUMBER", Kind::PageNumber}, {"DATE", Kind::Date}, {"TIME", Kind::Time}};
+        static const std::pair<const char*, Kind> variables[] = {{"PAGENUMBER", Kind::PageNumber},
+                                                                 {"PAGECOUNT", Kind::PageCount},
+                                                                 {"DATE", Kind::Date},
+                                                                 {"TIME", Kind::Time}};
         for (const auto& [word, kind] : variables)
             if (upper == QLatin1String(word)) {
                 if (!want(0))
@@ -471,6 +475,9 @@ public:
         }
         case Kind::PageNumber:
             return QVariant(double(env_.PageNumber()));
+        case Kind::PageCount:
+            // Known once the job is done, which puts it in place of the mark.
+            return QVariant(QString(PageCountMark));
         case Kind::Date:
             return QVariant(QDate::currentDate().startOfDay());
         case Kind::Time:

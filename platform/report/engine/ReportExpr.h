@@ -5,7 +5,8 @@
 // fields by name ("cislo", "roztrasy.klic", "ADODataSet1.spz"); + (sum, or the joined texts when
 // either side is a text), - * /, = <> < > <= >=, AND OR NOT, parentheses; functions IF(c, a, b),
 // STR(x), UPPER(s), LOWER(s), COPY(s, from, count) with from counted from 1, and PAGENUMBER,
-// DATE, TIME, written with or without "()"; the aggregates SUM(x), COUNT, MAX(x), MIN(x) and
+// PAGECOUNT (the job's pages, filled in when the job is done), DATE, TIME, written with or
+// without "()"; the aggregates SUM(x), COUNT, MAX(x), MIN(x) and
 // AVERAGE(x), which gather a value at every row of their master and give what they gathered.
 // Names of functions are read without letter case and win over fields of the same name.
 // Nesting is bounded; a division by zero, a type clash or a field that cannot be read is a

@@ -251,14 +251,17 @@ bool ReportGenerator::Step()
         break;
     }
     case Phase::Title:
-        for (const TQRCustomBand* band : titles_)
-            PrintBand(*band);
-        for (const TQRCustomBand* band : columnHeaders_)
-            PrintBand(*band);
-        // A band forcing a new page does not leave the title alone on its page; on a page that
-        // the report before in a composite filled, it starts a new one.
-        if (!continued_)
+        if (continued_) {
+            // On the page that the report before left open the title waits for the first band.
+            leadPending_ = !titles_.empty() || !columnHeaders_.empty();
+        } else {
+            for (const TQRCustomBand* band : titles_)
+                PrintBand(*band);
+            for (const TQRCustomBand* band : columnHeaders_)
+                PrintBand(*band);
+            // A band forcing a new page does not leave the title alone on its page.
             rowsOnPage_ = false;
+        }
         phase_ = Phase::Detail;
         break;
     case Phase::Detail: {
@@ -296,6 +299,8 @@ bool ReportGenerator::Step()
         phase_ = Phase::Finish;
         break;
     case Phase::Finish:
+        if (leadPending_)
+            PrintLead(nullptr);
         if (followed_) {
             composer_.SetNextTop(y_);
             leftOpen_ = true;
@@ -323,15 +328,59 @@ void ReportGenerator::Run()
     }
 }
 
+void ReportGenerator::SetBefore(ReportGenerator* before)
+{
+    footerSource_ = before && !HasFooterTexts() ? before->footerSource_ : this;
+}
+
+bool ReportGenerator::HasFooterTexts() const
+{
+    for (const TQRCustomBand* band : pageFooters_)
+        for (const TComponent* child : band->Children())
+            if (const auto* element = dynamic_cast<const TReportControl*>(child);
+                element && printable(*element))
+                return true;
+    return false;
+}
+
 double ReportGenerator::FooterHeight() const
 {
     double h = 0;
-    for (const TQRCustomBand* band : pageFooters_)
+    for (const TQRCustomBand* band : footerSource_->pageFooters_)
         h += std::clamp(band->Bounds().height(), 0.0, MaximumPage);
     return h;
 }
 
-void ReportGenerator::StartPage(bool first)
+void ReportGenerator::PlaceFooters(double y)
+{
+    for (const TQRCustomBand* band : pageFooters_)
+        PlaceFixedBand(*band, y);
+}
+
+void ReportGenerator::PrintLead(const TQRCustomBand* next)
+{
+    leadPending_ = false;
+    double lead = 0;
+    for (const auto* bands : {&titles_, &columnHeaders_})
+        for (const TQRCustomBand* band : *bands)
+            lead += LayoutBand(*band).Height;
+    const double bodyBottom = page_.Size.height() - page_.Bottom - FooterHeight();
+    const bool breaks =
+        next && ((next->ForceNewPage() && rowsOnPage_) || y_ + lead + LayoutBand(*next).Height > bodyBottom);
+    if (breaks) {
+        EndPage(false);
+        StartPage(false, false);
+    }
+    for (const TQRCustomBand* band : titles_)
+        PrintBand(*band);
+    for (const TQRCustomBand* band : columnHeaders_)
+        PrintBand(*band);
+    // The band that forced the new page does not force another one.
+    if (breaks)
+        rowsOnPage_ = false;
+}
+
+void ReportGenerator::StartPage(bool first, bool columnHeaders)
 {
     composer_.BeginPage(page_.Size);
     y_ = page_.Top;
@@ -341,18 +390,15 @@ void ReportGenerator::StartPage(bool first)
     if (!first || firstPageHeader_)
         for (const TQRCustomBand* band : pageHeaders_)
             PlaceFixedBand(*band, y_);
-    if (!first)
+    if (!first && columnHeaders)
         for (const TQRCustomBand* band : columnHeaders_)
             PlaceFixedBand(*band, y_);
 }
 
 void ReportGenerator::EndPage(bool last)
 {
-    if (!last || lastPageFooter_) {
-        double y = page_.Size.height() - page_.Bottom - FooterHeight();
-        for (const TQRCustomBand* band : pageFooters_)
-            PlaceFixedBand(*band, y);
-    }
+    if (!last || footerSource_->lastPageFooter_)
+        footerSource_->PlaceFooters(page_.Size.height() - page_.Bottom - FooterHeight());
     // The report's frame goes round the page within its margins.
     frameItems(
         QRectF(page_.Left, page_.Top, page_.BodyWidth(), page_.Size.height() - page_.Top - page_.Bottom),
@@ -390,6 +436,8 @@ void ReportGenerator::PrintBand(const TQRCustomBand& band)
 
 void ReportGenerator::PrintOneBand(const TQRCustomBand& band)
 {
+    if (leadPending_)
+        PrintLead(&band);
     if (band.ForceNewPage() && rowsOnPage_)
         NewPage();
     BandLayout layout = LayoutBand(band);

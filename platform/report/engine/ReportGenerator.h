@@ -24,8 +24,11 @@
 // when ResetAfterPrint holds.
 //
 // Reports of a composite print into one composer one after the other: each continues on the
-// page where the one before ended (its page header and footer not on that page), and the page
-// numbers run on; there a band that forces a new page starts one also right after the title.
+// page where the one before ended (its page header not on that page), and the page numbers run
+// on. The page footer of a page is that of the report that ends it; a report without footer
+// texts prints the footer of the report before it. A report that goes on on an open page keeps
+// its title and column headers with its first band: when that band starts a new page (forced,
+// or for want of room), they go on the new page with it.
 //
 // The run goes in steps (the start, a band, a row, the end), so that it can run on the event
 // loop while a preview shows the pages already made. Faults of the layout (an unknown field, a
@@ -108,6 +111,8 @@ public:
     // Another report of a composite follows: the last page is left open for it (the composer
     // knows where it goes on), to be closed by ClosePage when nothing more comes onto it.
     void SetFollowed(bool followed) { followed_ = followed; }
+    // The report before in a composite; its footer serves this report when it has none.
+    void SetBefore(ReportGenerator* before);
     bool LeftPageOpen() const { return leftOpen_; }
     void ClosePage();
 
@@ -128,7 +133,7 @@ private:
     struct Group;
     struct Level;
 
-    void StartPage(bool first);
+    void StartPage(bool first, bool columnHeaders = true);
     void EndPage(bool last);
     void NewPage();
     // The band, then its child bands.
@@ -153,6 +158,10 @@ private:
     void PlaceFixedBand(const TQRCustomBand& band, double& y);
     void PlaceBand(BandLayout&& layout, double y);
     double FooterHeight() const;
+    bool HasFooterTexts() const;
+    void PlaceFooters(double y);
+    // The title and column headers held back on an open page, printed before the next band.
+    void PrintLead(const TQRCustomBand* next);
     const BandPlan& PlanOf(const TQRCustomBand& band);
     void PlanField(const TQRDBText& text, ElementPlan& e);
     void PlanShape(const TQRShape& shape, ElementPlan& e);
@@ -192,6 +201,9 @@ private:
     bool firstRow_ = true;
     bool followed_ = false;
     bool leftOpen_ = false;
+    bool leadPending_ = false;
+    // Whose page footer goes on this report's pages.
+    ReportGenerator* footerSource_ = this;
 };
 
 } // namespace vx::report

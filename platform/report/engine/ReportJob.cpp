@@ -22,6 +22,12 @@ void ReportJob::Finish()
     if (finished_)
         return;
     finished_ = true;
+    // The page count where an expression asked for it.
+    const QString count = QString::number(pages_.size());
+    for (ReportPage& page : pages_)
+        for (PageItem& item : page.Items)
+            if (item.Kind == PageItemKind::Text)
+                item.Text.replace(PageCountMark, count);
     emit Finished();
 }
 

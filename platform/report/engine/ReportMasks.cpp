@@ -414,6 +414,14 @@ QString FormatDateTimeMask(const QDateTime& value, const QString& mask)
             i = end < 0 ? mask.size() : end + 1;
             continue;
         }
+        // "[h]": the whole hours since the zero date 30.12.1899, for durations of more than a day.
+        if (c == u'[' && mask.mid(i, 3).toLower() == QLatin1String("[h]")) {
+            const qint64 days = QDate(1899, 12, 30).daysTo(date);
+            out += QString::number(days * 24 + time.hour());
+            afterHour = true;
+            i += 3;
+            continue;
+        }
         const QChar l = c.toLower();
         qsizetype run = 1;
         while (i + run < mask.size() && mask[i + run].toLower() == l)

@@ -8,7 +8,8 @@
 // half away from zero on their decimal digits.
 //
 // Date masks: d dd (day), m mm (month; minutes after h or hh), yy yyyy (year), h hh (hour, 0-23),
-// n nn (minutes), s ss (seconds), "/" the date separator "." and ":" the time separator; texts in
+// n nn (minutes), s ss (seconds), [h] (the whole hours from the zero date 30.12.1899, for
+// durations of more than a day), "/" the date separator "." and ":" the time separator; texts in
 // apostrophes or quotes as they stand.
 
 #include "platform/ado/Currency.h"

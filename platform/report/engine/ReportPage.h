@@ -62,6 +62,9 @@ struct PageItem {
     bool operator==(const PageItem&) const = default;
 };
 
+// Stands in a page's texts for the page count until the job is finished.
+inline constexpr QChar PageCountMark{0xE000};
+
 struct ReportPage {
     QSizeF Size{2100, 2970}; // tenths of a millimetre
     std::vector<PageItem> Items;

@@ -4,12 +4,15 @@
 #include "platform/report/engine/ReportText.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 #include <QTransform>
 
 namespace vx::report {
@@ -97,6 +100,80 @@ QImage decodePicture(const QByteArray& bytes)
     return reader.read();
 }
 
+// Where a line of that width starts in its box.
+double lineLeft(const QRectF& box, double width, int align)
+{
+    return align == Qt::AlignRight     ? box.right() - width
+           : align == Qt::AlignHCenter ? box.center().x() - width / 2
+                                       : box.left();
+}
+
+struct VisibleText {
+    QString Text;
+    QRectF Box;
+    int Align = Qt::AlignLeft;
+    // Too little of the line's height shows to read it: its strokes are drawn as shapes.
+    bool Outline = false;
+};
+
+// The characters of a line that reach into the clip, and where they stand: what is clipped
+// away is not written, so that the document holds only the text that shows. A line cut at the
+// top or bottom of the clip stays text while the middle of its small letters shows; with less
+// of it showing the document holds its visible strokes but no text.
+VisibleText VisiblePart(const QPainter& painter, const QString& text, const QRectF& box, const QRectF& clip,
+                        int align)
+{
+    const bool rowShows = clip.top() < box.bottom() && clip.bottom() > box.top() && clip.width() > 0;
+    if (!rowShows || text.isEmpty())
+        return {};
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double middle = box.top() + metrics.ascent() - metrics.xHeight() / 2;
+    if (middle < clip.top() || middle >= clip.bottom())
+        return {text, box, align, true};
+    // A short text in a box inside the clip shows whole: no need to measure it.
+    if (clip.left() <= box.left() && box.right() <= clip.right() &&
+        double(text.size()) * metrics.maxWidth() <= box.width())
+        return {text, box, align};
+    const double width = metrics.horizontalAdvance(text);
+    const double left = lineLeft(box, width, align);
+    if (left >= clip.left() && left + width <= clip.right())
+        return {text, box, align};
+    // Each character's span from the start of the line, by grapheme clusters.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = -1, to = -1;
+    double fromX = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = graphemes.toNextBoundary();
+        const qsizetype stop = end < 0 ? text.size() : end;
+        const double x0 = left + metrics.horizontalAdvance(text.left(start));
+        const double x1 = left + metrics.horizontalAdvance(text.left(stop));
+        if (x1 > clip.left() && x0 < clip.right()) {
+            if (from < 0) {
+                from = start;
+                fromX = x0;
+            }
+            to = stop;
+        }
+        start = stop;
+    }
+    if (from < 0)
+        return {};
+    return {text.mid(from, to - from), QRectF(fromX, box.top(), box.right() + width - fromX, box.height()),
+            Qt::AlignLeft};
+}
+
+// The line's glyphs filled as shapes where drawText would put them.
+void drawOutline(QPainter& painter, const VisibleText& shown, const QColor& color)
+{
+    const QFont font(painter.font(), painter.device());
+    const QFontMetricsF metrics(font, painter.device());
+    QPainterPath path;
+    path.addText(QPointF(lineLeft(shown.Box, metrics.horizontalAdvance(shown.Text), shown.Align),
+                         shown.Box.top() + metrics.ascent()),
+                 font, shown.Text);
+    painter.fillPath(path, color);
+}
+
 } // namespace
 
 QPageLayout PaperLayout(const QSizeF& size)
@@ -134,8 +211,14 @@ void PaintPage(QPainter& painter, const ReportPage& page, const QRectF& target)
             const int align = item.Alignment == taRightJustify ? Qt::AlignRight
                               : item.Alignment == taCenter     ? Qt::AlignHCenter
                                                                : Qt::AlignLeft;
-            painter.drawText(mapRect(item.Rect), align | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                             item.Text);
+            const QRectF box = mapRect(item.Rect);
+            const VisibleText shown = VisiblePart(painter, item.Text, box, mapRect(item.Clip), align);
+            if (shown.Outline)
+                drawOutline(painter, shown, item.Color);
+            else if (!shown.Text.isEmpty())
+                painter.drawText(shown.Box,
+                                 shown.Align | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                                 shown.Text);
             painter.restore();
             break;
         }

@@ -8,6 +8,7 @@
 #include "mapengine/mapview/sheet.h"
 #include "platform/text/Cp1250.h"
 #include "platform/registry/Registry.h"
+#include "platform/win/HelpWindow.h"
 #include "platform/win/MessageBox.h"
 #include "tests/common/TestSupport.h"
 #include "tests/mapengine/mapview/MapViewFixtures.h"
@@ -24,6 +25,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -106,9 +109,18 @@ TEST_F(SheetTest, PagesOfTheFlagsAndTheirRecords)
     EXPECT_EQ(sheet->windowTitle(), QString::fromUtf8("Nastavení"));
     EXPECT_FALSE(sheet->windowFlags() & Qt::WindowContextHelpButtonHint);
     {
+        // The help button opens the application's help at the map settings' page, without a box.
         vx::win::ScriptedAnswerer answers;
+        QTemporaryDir help;
+        vx::win::setApplicationHelpFile(help.path());
         sheet->findChild<QPushButton*>(QStringLiteral("9"))->click();
-        ASSERT_EQ(answers.calls().size(), 1u); // the help button says there is no help
+        EXPECT_TRUE(answers.calls().empty());
+        ASSERT_NE(vx::win::currentHelpWindow(), nullptr);
+        EXPECT_EQ(vx::win::currentHelpWindow()->folder(), help.path());
+        EXPECT_TRUE(vx::win::currentHelpWindow()->browser()->toPlainText().contains(
+            QString::fromLatin1(MapSettingsHelpPage).section(u'#', 0, 0)));
+        delete vx::win::currentHelpWindow();
+        vx::win::setApplicationHelpFile(QString());
     }
 
     MapPropPage record;

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace mapviewtest;
 
 TEST(MapView, MulDivRoundsHalvesAwayFromZero)
@@ -140,6 +142,14 @@ TEST(MapView, FitMapWindow)
     const RECT tiny{40000, 20000, 40100, 20050};
     EXPECT_TRUE(FitMapWindow(f.window, &tiny));
     EXPECT_EQ(vxtest::packed(f.win().Gf.Zoom), 0);
+    // A rectangle at an odd address, as one in a byte-packed record (an active-objects request)
+    // may lie, is read as well.
+    alignas(8) unsigned char bytes[sizeof(RECT) + 1] = {};
+    std::memcpy(bytes + 1, &r, sizeof r);
+    EXPECT_TRUE(FitMapWindow(f.window, reinterpret_cast<const RECT*>(bytes + 1)));
+    EXPECT_EQ(vxtest::packed(f.win().Gf.Zoom), 500);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.CenterX), 45000);
+    EXPECT_EQ(vxtest::packed(f.win().Gf.CenterY), 22500);
 
     // F = 1 (1000 units on 1000 pixels) and a surface without size give zoom 0.
     MapWindowFixture one(1000, 1000);

@@ -327,6 +327,118 @@ TEST_P(RecordsetOnDatabase, StateRulesAndWriteFailures)
     EXPECT_THROW(none.open(), Error);
 }
 
+// Two users edit one row over two connections: the later save of a column that the earlier one
+// changed is refused with the layer's message and keeps its values; columns the other user did
+// not touch are still written.
+TEST_P(RecordsetOnDatabase, TheLaterOfTwoEditsOfOneRowIsRefused)
+{
+    struct Case {
+        const char* column;
+        QVariant first;
+        QVariant second;
+        const char* stored; // the first user's value as the database then holds it
+    };
+    const Case cases[] = {
+        {"nazev", QStringLiteral("Alfa A"), QStringLiteral("Alfa B"), "Alfa A"},
+        // Only the letter case changed: a change all the same.
+        {"nazev", QStringLiteral("ALFA B"), QStringLiteral("Alfa C"), "ALFA B"},
+        {"poznamka", QString::fromUtf8("dlouhá A"), QString::fromUtf8("dlouhá B"), "dlouhá A"},
+        {"datum", QStringLiteral("2.2.2026 7:00:00"), QStringLiteral("3.3.2026"), "2026-02-02 07:00:00"},
+        {"cena", QStringLiteral("7,25"), QStringLiteral("8"), "7.25"},
+        {"x", 3.5, 4.5, "3.5"},
+        {"pocet", 11, 12, "11"},
+        // Read as NULL in row 2.
+        {"pocet", 5, 6, "5"},
+    };
+    const std::shared_ptr<Connection> other = backend_->open();
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        const QString column = QString::fromLatin1(c.column);
+        const int key = n + 1 == std::size(cases) ? 2 : 1;
+        SCOPED_TRACE(c.column);
+        Recordset first, second;
+        open(first);
+        second.setConnection(other);
+        second.setCommandText(QStringLiteral("select * from adf order by klic"));
+        second.open();
+        locate(first, key);
+        locate(second, key);
+
+        first.edit();
+        first.setValue(column, c.first);
+        first.post();
+        second.edit();
+        second.setValue(column, c.second);
+        try {
+            second.post();
+            ADD_FAILURE() << "the second save went through";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Řádek pro aktualizaci nebyl nalezen. Od posledního "
+                                                     "čtení mohl být změněn nebo odstraněn."));
+        }
+        EXPECT_EQ(second.state(), RecordsetState::Edit);
+        EXPECT_EQ(second.value(column),
+                  convertToFieldType(second.field(second.requireField(column)).type, c.second));
+        QString read = scalarText(QStringLiteral("select %1 from adf where klic=%2").arg(column).arg(key));
+        if (column == QLatin1String("cena") || column == QLatin1String("x"))
+            read = QString::number(read.toDouble());
+        EXPECT_EQ(read, QString::fromUtf8(c.stored));
+
+        // Read again, the same values go in.
+        second.cancel();
+        second.close();
+        second.open();
+        locate(second, key);
+        second.edit();
+        second.setValue(column, c.second);
+        EXPECT_NO_THROW(second.post());
+        EXPECT_NE(scalarText(QStringLiteral("select %1 from adf where klic=%2").arg(column).arg(key)),
+                  QString::fromUtf8(c.stored));
+    }
+
+    // Changes of other columns are no conflict and stay.
+    Recordset first, second;
+    open(first);
+    second.setConnection(other);
+    second.setCommandText(QStringLiteral("select * from adf order by klic"));
+    second.open();
+    locate(first, 3);
+    locate(second, 3);
+    first.edit();
+    first.setValue(QStringLiteral("nazev"), QStringLiteral("Gama A"));
+    first.post();
+    second.edit();
+    second.setValue(QStringLiteral("pocet"), 70);
+    second.post();
+    EXPECT_EQ(scalarText(QStringLiteral("select nazev from adf where klic=3")), QStringLiteral("Gama A"));
+    EXPECT_EQ(scalarText(QStringLiteral("select pocet from adf where klic=3")), QStringLiteral("70"));
+}
+
+// A value stored in another form than the layer writes (a date text without its time, a
+// number written as text) is no conflict: the row is written.
+TEST(RecordsetOnSqlite, ValuesStoredInAnotherFormAreNoConflict)
+{
+    vx::test::AdoBackend backend(Dialect::Sqlite);
+    const std::shared_ptr<Connection> conn = backend.open();
+    conn->execute(QStringLiteral("CREATE TABLE t (klic integer IDENTITY(1, 1) NOT NULL, datum Date NULL, "
+                                 "x Double NULL)"));
+    QSqlQuery raw(conn->database());
+    ASSERT_TRUE(raw.exec(QStringLiteral("INSERT INTO t (datum, x) VALUES ('2026-01-05T10:00', '2.5')")));
+    Recordset rs;
+    rs.setConnection(conn);
+    rs.setCommandText(QStringLiteral("select * from t"));
+    rs.open();
+    ASSERT_EQ(rs.value(1).toDateTime(), QDateTime(QDate(2026, 1, 5), QTime(10, 0)));
+    rs.edit();
+    rs.setValue(1, QDateTime(QDate(2026, 1, 6), QTime(11, 0)));
+    rs.setValue(2, 3.0);
+    EXPECT_NO_THROW(rs.post());
+    QSqlQuery q = conn->select(QStringLiteral("select datum, x from t"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("2026-01-06 11:00:00"));
+    EXPECT_EQ(q.value(1).toDouble(), 3.0);
+}
+
 TEST_P(RecordsetOnDatabase, FilterChangesKeepStateOnError)
 {
     Recordset rs;

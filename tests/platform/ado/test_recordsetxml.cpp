@@ -8,11 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <fstream>
 #include <string>
 
 using namespace vx::ado;
@@ -237,24 +232,6 @@ TEST(RecordsetXml, LimitsAreEnforced)
     EXPECT_THROW(parseRecordsetXml(bytes, small), Error);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VX_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VX_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-// The address space the process holds now (VmSize), in bytes.
-rlim_t mappedBytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            return rlim_t(std::stoull(line.substr(7))) * 1024;
-    return 0;
-}
-
 TEST(RecordsetXml, ASmallFileReadsWithLittleMemory)
 {
     const QString path = fixture("Sazby.xml");
@@ -264,29 +241,11 @@ TEST(RecordsetXml, ASmallFileReadsWithLittleMemory)
     EXPECT_EQ(readRecordsetXml(path, small).rows.size(), 5u);
     small.maxFileBytes -= 1;
     EXPECT_THROW(readRecordsetXml(path, small), Error);
-#ifdef VX_ADDRESS_SANITIZER
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
-#else
-    // A 300 MB address space, kept between 64 and 128 MB above what the process holds already:
-    // less room than one buffer of the largest file that is read would take.
-    const rlim_t mapped = mappedBytes();
-    const rlim_t limit =
-        std::clamp(rlim_t(300) << 20, mapped + (rlim_t(64) << 20), mapped + (rlim_t(128) << 20));
-    ASSERT_LT(limit - mapped, rlim_t(RecordsetXmlLimits{}.maxFileBytes));
-    const auto readUnderTheLimit = [&] {
-        const rlimit space{limit, limit};
-        if (setrlimit(RLIMIT_AS, &space) != 0)
-            ::_exit(3);
-        try {
-            ::_exit(readRecordsetXml(path).rows.size() == 5 ? 0 : 4);
-        } catch (const std::bad_alloc&) {
-            ::_exit(5);
-        } catch (const Error&) {
-            ::_exit(6);
-        }
-    };
-    EXPECT_EXIT(readUnderTheLimit(), ::testing::ExitedWithCode(0), "");
-#endif
+    if (!vx::test::addressLimitsWork())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+    EXPECT_EQ(vx::test::runUnderAddressLimit(RecordsetXmlLimits{}.maxFileBytes,
+                                             [&] { return readRecordsetXml(path).rows.size() == 5; }),
+              0);
 }
 
 TEST(RecordsetXml, SaveIsAtomicAndReportsFailure)

@@ -471,6 +471,23 @@ TEST_F(Registry, FaultyImportChangesNothing)
     EXPECT_FALSE(QFile::exists(storeFile(Root::LocalMachine)));
 }
 
+TEST_F(Registry, ImportsAreReadWithinTheirBound)
+{
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("mala.reg"));
+    vx::test::expectReadWithinBound(
+        path, qint64(64) << 20, "REGEDIT4\n[HKEY_CURRENT_USER\\Mala]\n\"A\"=dword:00000007\n",
+        QStringLiteral("Soubor %1 je větší než 64 MiB a nečte se."), [&] {
+            const QByteArray before = vx::test::readFileBytes(storeFile(Root::CurrentUser));
+            if (!importRegFile(path))
+                return vx::test::readFileBytes(storeFile(Root::CurrentUser)) == before
+                           ? lastError()
+                           : QStringLiteral("změněno");
+            const std::optional<Value> value = readValue(Root::CurrentUser, "Mala", "A");
+            return value && value->number == 7 ? QString() : QStringLiteral("jiná hodnota");
+        });
+}
+
 TEST_F(Registry, OtherEncodingsImport)
 {
     QTemporaryDir files;

@@ -245,6 +245,23 @@ TEST_F(PrintBackupTest, DamagedFilesLeaveTheJobAsItWas)
     EXPECT_EQ(job.Pages(), before);
 }
 
+TEST(PrintBackup, BackupsAreReadWithinTheirBound)
+{
+    QTemporaryDir dir;
+    const std::vector<ReportPage> pages{everyKindPage()};
+    const QString path = dir.filePath(QStringLiteral("mala.tzv"));
+    vx::test::expectReadWithinBound(
+        path, MaximumBackupFile, EncodePrintBackup(pages),
+        QStringLiteral("Tiskovou zálohu nelze načíst: %1 (soubor je větší než 256 MiB)"), [&] {
+            ReportJob job;
+            job.AddPage(ReportPage());
+            QString error;
+            if (LoadPrintBackup(job, path, &error))
+                return job.Pages() == pages ? QString() : QStringLiteral("jiné stránky");
+            return job.Pages().size() == 1 ? error : error + QStringLiteral(" (stránky změněny)");
+        });
+}
+
 TEST_F(PrintBackupTest, AFailedWriteKeepsTheOldFile)
 {
     ReportJob small;

@@ -118,6 +118,38 @@ TEST(ReportQueryCheck, OneSelectOnly)
         EXPECT_NE(CheckReportQuery(QString::fromUtf8(sql)), QString()) << sql;
 }
 
+// Layout queries that hide a second statement or a comment from one reader: E'...' and $$...$$
+// on PostgreSQL, `...` on SQLite, nested quotes.
+const char* const craftedQueries[] = {
+    "select cislo from fa where cislo = E'\\'' ; drop table fa; select '",
+    "select cislo from fa where cislo = E'\\''; set session characteristics as transaction read write; "
+    "drop table fa; select '",
+    "select $$'$$; drop table fa; select $$'$$",
+    "select $x$'$x$ from fa -- '",
+    "select cislo from fa where cislo = `'`; drop table fa; select '",
+    "select `'` from fa -- '",
+    "select 'it''s'; drop table fa; select ''''",
+    "select \"a\"\"b\"; drop table fa",
+};
+
+TEST(ReportQueryCheck, CraftedQueriesAreRefused)
+{
+    for (const char* sql : craftedQueries) {
+        // E'...' is set apart from its word by the translation: the database refuses it then.
+        if (!QByteArray(sql).contains("E'"))
+            EXPECT_NE(CheckReportQuery(QString::fromUtf8(sql)), QString()) << sql;
+    }
+}
+
+TEST_F(ReportDataTest, CraftedQueriesLeaveTheDatabaseUnchanged)
+{
+    for (const char* sql : craftedQueries) {
+        vx::test::ReportErrorRecorder errors;
+        EXPECT_FALSE(Query(QString::fromUtf8(sql)).Open()) << sql;
+    }
+    EXPECT_EQ(firm.count(QStringLiteral("fa")), 5);
+}
+
 TEST_F(ReportDataTest, RefusedCommandsLeaveTheDatabaseUnchanged)
 {
     const char* commands[] = {
@@ -165,6 +197,27 @@ TEST_F(ReportDataTest, ParametersAreBound)
     d.SetParameters({});
     vx::test::ReportErrorRecorder errors;
     EXPECT_FALSE(d.Open());
+    EXPECT_EQ(errors.messages.size(), 1);
+}
+
+// A table without a master in the order of its index fields; a field it lacks is a fault.
+TEST_F(ReportDataTest, ATableComesInTheOrderOfItsIndexFields)
+{
+    auto* table = form.Create<TADOTable>(nullptr, QStringLiteral("Doklady"));
+    table->SetTableName(QStringLiteral("fa"));
+    table->SetTextProperty("IndexFieldNames", QStringLiteral("kccelkem DESC"));
+    ReportData data(form, QStringLiteral("tabulka.kpr"));
+    ReportDataSet* d = data.Find(table);
+    ASSERT_TRUE(d);
+    data.SetConnectionText(firm.connectionText());
+    ASSERT_TRUE(data.OpenAll());
+    QStringList numbers;
+    for (d->First(); !d->Eof(); d->Next())
+        numbers << d->Value(d->FieldIndex(QStringLiteral("cislo"))).toString();
+    EXPECT_EQ(numbers, QStringList({"F0005", "F0004", "F0003", "F0002", "F0001"}));
+    table->SetTextProperty("IndexFieldNames", QStringLiteral("nepole"));
+    vx::test::ReportErrorRecorder errors;
+    EXPECT_FALSE(d->Open());
     EXPECT_EQ(errors.messages.size(), 1);
 }
 
@@ -233,17 +286,21 @@ TEST(ReportConnectionText, ReadOnlyForms)
               QStringLiteral("/data/G.mdb"));
 }
 
+// Two documents in a fresh server database.
+void fillServerFirm(const vx::test::PgTestDatabase& db)
+{
+    vx::ado::Connection c;
+    c.setConnectionString(db.initString());
+    c.open();
+    c.execute(QStringLiteral("CREATE TABLE fa (klic integer, cislo TEXT (50))"));
+    c.execute(QStringLiteral("INSERT INTO fa (klic, cislo) VALUES (1, 'F0001')"));
+    c.execute(QStringLiteral("INSERT INTO fa (klic, cislo) VALUES (2, 'F0002')"));
+}
+
 TEST(ReportDataServer, QueriesRunInReadOnlyTransactions)
 {
     vx::test::PgTestDatabase db;
-    {
-        vx::ado::Connection c;
-        c.setConnectionString(db.initString());
-        c.open();
-        c.execute(QStringLiteral("CREATE TABLE fa (klic integer, cislo TEXT (50))"));
-        c.execute(QStringLiteral("INSERT INTO fa (klic, cislo) VALUES (1, 'F0001')"));
-        c.execute(QStringLiteral("INSERT INTO fa (klic, cislo) VALUES (2, 'F0002')"));
-    }
+    fillServerFirm(db);
     LayoutForm form;
     auto* query = form.Create<TADODataSet>(nullptr, QStringLiteral("Dotaz"));
     query->SetCommandText(QStringLiteral("select cislo from fa where klic >= :od order by klic"));
@@ -261,6 +318,29 @@ TEST(ReportDataServer, QueriesRunInReadOnlyTransactions)
     QSqlQuery q = check.select(QStringLiteral("SELECT count(*) FROM fa"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+TEST(ReportDataServer, CraftedQueriesLeaveTheDatabaseUnchanged)
+{
+    vx::test::PgTestDatabase db;
+    fillServerFirm(db);
+    vx::ado::Connection c;
+    c.setConnectionString(db.initString());
+    c.open();
+    LayoutForm form;
+    int n = 0;
+    for (const char* sql : craftedQueries) {
+        auto* query = form.Create<TADODataSet>(nullptr, QStringLiteral("Dotaz%1").arg(++n));
+        ASSERT_TRUE(query);
+        query->SetCommandText(QString::fromUtf8(sql));
+        ReportDataSet d(*query, QStringLiteral("server.kpr"));
+        d.SetConnectionText(db.initString());
+        vx::test::ReportErrorRecorder errors;
+        EXPECT_FALSE(d.Open()) << sql;
+        QSqlQuery q = c.select(QStringLiteral("SELECT count(*) FROM fa"));
+        ASSERT_TRUE(q.next()) << sql;
+        EXPECT_EQ(q.value(0).toInt(), 2) << sql;
+    }
 }
 
 } // namespace

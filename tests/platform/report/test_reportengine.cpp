@@ -1,7 +1,7 @@
 // Report runs on the planning fixture firm: golden page dumps of layouts in their text form
 // (tests/data/report), the header and footer options, empty and closed data, page counts from
 // band heights, faults of a layout reported once per run, generation on the event loop with the
-// preview hook, and the PDF, printer and dialog paths.
+// preview hook, the PDF, printer and dialog paths, and texts clipped at their box in the PDF.
 #include "ReportFirm.h"
 
 #include "platform/report/Bands.h"
@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -52,6 +53,15 @@ QString pdfInfo(const QString& path)
     p.start(QStringLiteral("pdfinfo"), {path});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The run's report exported to the PDF file, and the text pdftotext reads from it.
+QString ExportedText(LayoutRun& run, const QString& pdf)
+{
+    EXPECT_TRUE(ReportRunner(*run.report, run.data.get()).ExportPdf(pdf));
+    const auto text = vx::test::runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_EQ(text.code, 0) << qPrintable(text.err);
+    return QString::fromUtf8(text.out);
 }
 
 class ReportEngineTest : public ::testing::Test {
@@ -346,6 +356,135 @@ TEST_F(ReportEngineTest, PdfAndPrinter)
         EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << qPrintable(info);
         EXPECT_TRUE(info.contains(QStringLiteral("Title:           Seznam dokladů"))) << qPrintable(info);
     }
+}
+
+// A text wider than its box: the PDF holds the characters that show, not the whole string.
+TEST_F(ReportEngineTest, TextClippedAtItsBoxIsClippedInThePdf)
+{
+    if (!havePoppler())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed; scripts/setup installs it";
+    LayoutRun run(QStringLiteral("seznam"), firm);
+    ASSERT_TRUE(run.report);
+    const struct {
+        const char* Element;
+        TAlignment Align;
+        const char* Shown;
+        const char* Hidden;
+    } cases[] = {
+        {"Nadpis", taLeftJustify, "Začátek", "konec"},
+        {"Konec", taRightJustify, "konec", "Začátek"},
+    };
+    for (const auto& c : cases) {
+        auto* label = dynamic_cast<TQRLabel*>(run.form->FindComponent(QString::fromLatin1(c.Element)));
+        ASSERT_TRUE(label) << c.Element;
+        label->SetCaption(QStringLiteral("Začátek dlouhého textu, který se do rámečku nevejde, a konec"));
+        label->SetAutoSize(false);
+        label->SetWordWrap(false);
+        label->SetAlignment(c.Align);
+        label->SetPixelBounds(QRect(label->Left(), label->Top(), 70, label->Height()));
+    }
+    QTemporaryDir dir;
+    const QString printed = ExportedText(run, dir.filePath(QStringLiteral("orez.pdf")));
+    EXPECT_FALSE(printed.contains(QStringLiteral("rámečku"))) << qPrintable(printed);
+    // The left-aligned title shows its start, the right-aligned footer its end.
+    const QStringList lines = printed.split(u'\n');
+    for (const auto& c : cases) {
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(c.Shown))) << c.Element << qPrintable(printed);
+        for (const QString& line : lines)
+            if (line.contains(QString::fromUtf8(c.Shown)))
+                EXPECT_FALSE(line.contains(QString::fromUtf8(c.Hidden))) << qPrintable(line);
+    }
+}
+
+// "Strana n z m": the page count stands in the texts once the job is done.
+TEST_F(ReportEngineTest, ThePageCountIsFilledInWhenTheJobIsDone)
+{
+    firm.insertDocuments(120);
+    LayoutRun run(QStringLiteral("seznam"), firm);
+    ASSERT_TRUE(run.report);
+    auto* footer = dynamic_cast<TQRCustomBand*>(run.form->FindComponent(QStringLiteral("Pata")));
+    ASSERT_TRUE(footer);
+    auto* number = run.form->Create<TQRExpr>(footer, QStringLiteral("StranaZ"));
+    ASSERT_TRUE(number);
+    number->SetExpression(QStringLiteral("'Strana ' + STR(PAGENUMBER) + ' z ' + PAGECOUNT"));
+    number->SetAutoSize(false);
+    number->SetPixelBounds(QRect(500, 0, 200, 17));
+    vx::test::ReportErrorRecorder errors;
+    const auto job = run.Prepare();
+    ASSERT_TRUE(job->IsFinished());
+    ASSERT_GE(job->PageCount(), 2);
+    for (int i = 0; i < job->PageCount(); ++i)
+        EXPECT_TRUE(pageHas(job->Page(i), QStringLiteral("Strana %1 z %2").arg(i + 1).arg(job->PageCount())))
+            << i;
+    EXPECT_TRUE(errors.messages.isEmpty()) << qPrintable(errors.messages.join(u'\n'));
+}
+
+// A line cut at the bottom of its box: text while the middle of its small letters shows; a line
+// of which only the tops show is no text of the PDF, yet its strokes are on the page; a line
+// below the box is not written at all.
+TEST_F(ReportEngineTest, TextCutAtTheBottomOfItsBoxIsTextOnlyWhereItCanBeRead)
+{
+    if (!havePoppler())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed; scripts/setup installs it";
+    LayoutRun run(QStringLiteral("seznam"), firm);
+    ASSERT_TRUE(run.report);
+    auto* title = dynamic_cast<TQRLabel*>(run.form->FindComponent(QStringLiteral("Nadpis")));
+    auto* footer = dynamic_cast<TQRLabel*>(run.form->FindComponent(QStringLiteral("Konec")));
+    ASSERT_TRUE(title && footer);
+    footer->SetFont(title->Font());
+    const double line = TextLineHeight(ToItemFont(title->Font())) * 96.0 / 254.0; // pixels
+    const struct {
+        TQRLabel* Label;
+        const char* Caption;
+        double Lines; // the box's height in lines
+    } cases[] = {
+        {title, "Horní řádek\nDolní řádek\nSkrytý řádek", 1.35},
+        {footer, "Přečtený řádek", 0.8},
+    };
+    for (const auto& c : cases) {
+        c.Label->SetCaption(QString::fromUtf8(c.Caption));
+        c.Label->SetAutoSize(false);
+        c.Label->SetWordWrap(true);
+        c.Label->SetBooleanProperty("AutoStretch", false);
+        c.Label->SetPixelBounds(
+            QRect(c.Label->Left(), c.Label->Top(), 300, int(std::lround(line * c.Lines))));
+    }
+    const auto job = run.Prepare();
+    ASSERT_GE(job->PageCount(), 1);
+    QRectF firstLine;
+    for (const PageItem& item : job->Page(0).Items)
+        if (item.Kind == PageItemKind::Text && item.Text == QStringLiteral("Horní řádek"))
+            firstLine = item.Rect;
+    ASSERT_FALSE(firstLine.isEmpty());
+    EXPECT_FALSE(pageHas(job->Page(0), QStringLiteral("Skrytý řádek")));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("rez.pdf"));
+    const QString printed = ExportedText(run, pdf);
+    for (const char* shown : {"Horní řádek", "Přečtený řádek"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << qPrintable(printed);
+    for (const char* hidden : {"Dolní", "Skrytý"})
+        EXPECT_FALSE(printed.contains(QString::fromUtf8(hidden))) << hidden << qPrintable(printed);
+
+    // At 254 dots per inch a pixel is a tenth of a millimetre, as the page's items measure.
+    const QString picture = dir.filePath(QStringLiteral("rez"));
+    const auto drawn = vx::test::runProgram(
+        QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-f"),
+                                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, picture});
+    ASSERT_EQ(drawn.code, 0) << qPrintable(drawn.err);
+    const QImage page(picture + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    const QRect tops =
+        QRectF(firstLine.left(), firstLine.bottom(), firstLine.width(), firstLine.height() * 0.35)
+            .toAlignedRect()
+            .adjusted(0, 1, 0, -1);
+    int inked = 0;
+    for (int y = tops.top(); y <= tops.bottom(); ++y)
+        for (int x = tops.left(); x <= tops.right(); ++x)
+            if (qGray(page.pixel(x, y)) < 160)
+                ++inked;
+    EXPECT_GT(inked, 10) << "the tops of the second line are not on the page";
 }
 
 } // namespace

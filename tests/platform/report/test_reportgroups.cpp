@@ -360,7 +360,7 @@ TEST_F(CompositeTest, TheSecondReportGoesOnBelowTheFirst)
     EXPECT_EQ(none.Prepare()->PageCount(), 0);
 }
 
-TEST_F(CompositeTest, AGroupForcingANewPageAfterTheTitleStartsOneOnTheOpenPage)
+TEST_F(CompositeTest, AGroupForcingANewPageAfterTheTitleTakesTheTitleAlong)
 {
     ASSERT_TRUE(first->report && second->report);
     auto* group = second->form->Create<TQRGroup>(second->report, QStringLiteral("Zahlavi"));
@@ -375,14 +375,64 @@ TEST_F(CompositeTest, AGroupForcingANewPageAfterTheTitleStartsOneOnTheOpenPage)
     const auto alone = second->Prepare();
     ASSERT_EQ(alone->PageCount(), 1);
     EXPECT_TRUE(has(alone->Page(0), QStringLiteral("Doklady od nové strany")));
-    // After the goods list the title goes on below route B, the group and the rows on a new page.
+    // After the goods list the group starts a new page, and the title goes there with it, above.
     const auto job = composite.Prepare();
     ASSERT_EQ(job->PageCount(), 3);
-    EXPECT_TRUE(has(job->Page(1), QStringLiteral("Seznam dokladů")));
+    EXPECT_FALSE(has(job->Page(1), QStringLiteral("Seznam dokladů")));
     EXPECT_FALSE(has(job->Page(1), QStringLiteral("Doklady od nové strany")));
-    EXPECT_TRUE(has(job->Page(2), QStringLiteral("Doklady od nové strany")));
-    EXPECT_TRUE(has(job->Page(2), QStringLiteral("F0003")));
-    EXPECT_TRUE(has(job->Page(2), QStringLiteral("List 3")));
+    EXPECT_TRUE(has(job->Page(1), QStringLiteral("Zastavek: 3")));
+    const ReportPage& last = job->Page(2);
+    ASSERT_TRUE(has(last, QStringLiteral("Seznam dokladů")));
+    EXPECT_LT(topOf(last, QStringLiteral("Seznam dokladů")),
+              topOf(last, QStringLiteral("Doklady od nové strany")));
+    EXPECT_LT(topOf(last, QStringLiteral("Doklady od nové strany")), topOf(last, QStringLiteral("F0001")));
+    EXPECT_TRUE(has(last, QStringLiteral("F0003")));
+    EXPECT_TRUE(has(last, QStringLiteral("List 3")));
+    EXPECT_TRUE(has(job->Page(1), QStringLiteral("List 2")));
+
+    // A title with room for itself but not for the band after it goes with that band too.
+    group->SetBooleanProperty("ForceNewPage", false);
+    auto* title = second->report->Bands().front();
+    ASSERT_EQ(title->BandType(), rbTitle);
+    TReportControl* heading = nullptr;
+    for (TComponent* child : title->Children())
+        if (auto* label = dynamic_cast<TQRLabel*>(child); label && label->Caption() == "Seznam dokladů")
+            heading = label;
+    ASSERT_TRUE(heading);
+    heading->SetLeftTop(heading->Left(), 0);
+    const auto fits = composite.Prepare();
+    ASSERT_EQ(fits->PageCount(), 2);
+    // From the title's top to the page footer's (its number stands at the footer's top).
+    const double room = topOf(fits->Page(1), QStringLiteral("List 2")) -
+                        topOf(fits->Page(1), QStringLiteral("Seznam dokladů"));
+    const QRect bounds = title->PixelBounds();
+    title->SetPixelBounds(QRect(bounds.left(), bounds.top(), bounds.width(), int((room - 25) * 96 / 254)));
+    const auto tight = composite.Prepare();
+    ASSERT_EQ(tight->PageCount(), 3);
+    EXPECT_FALSE(has(tight->Page(1), QStringLiteral("Seznam dokladů")));
+    EXPECT_TRUE(has(tight->Page(2), QStringLiteral("Seznam dokladů")));
+    EXPECT_TRUE(has(tight->Page(2), QStringLiteral("Doklady od nové strany")));
+}
+
+// A report whose page footer has no texts prints the footer of the report before it: on the
+// page they share and on its own pages.
+TEST_F(CompositeTest, AReportWithoutFooterTextsPrintsTheFooterOfTheOneBefore)
+{
+    ASSERT_TRUE(first->report && second->report);
+    for (const char* name : {"CisloListu", "Konec"}) {
+        TComponent* element = second->form->FindComponent(QString::fromLatin1(name));
+        ASSERT_TRUE(element) << name;
+        element->SetBooleanProperty("Visible", false);
+    }
+    firm.insertDocuments(120);
+    second->data->OpenAll();
+    const auto job = composite.Prepare();
+    ASSERT_GE(job->PageCount(), 4);
+    for (int i = 0; i < job->PageCount(); ++i) {
+        EXPECT_TRUE(has(job->Page(i), QStringLiteral("Strana%1").arg(i + 1))) << i;
+        EXPECT_FALSE(has(job->Page(i), QStringLiteral("Pata stránky"))) << i;
+    }
+    EXPECT_TRUE(has(job->Page(1), QStringLiteral("Seznam dokladů")));
 }
 
 TEST_F(CompositeTest, StandardPreviewGeneratesAgainForThePrinter)

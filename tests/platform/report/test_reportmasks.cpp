@@ -66,6 +66,16 @@ TEST(ReportMasks, DateMasks)
     };
     for (const auto& [mask, expected] : cases)
         EXPECT_EQ(FormatDateTimeMask(t, QString::fromUtf8(mask)), QString::fromUtf8(expected)) << mask;
+    // Durations keep their whole days: "[h]" counts the hours from the zero date.
+    const QDate zero(1899, 12, 30);
+    const std::pair<QDateTime, const char*> durations[] = {
+        {QDateTime(zero, QTime(2, 15)), "2:15"},
+        {QDateTime(zero.addDays(1), QTime(1, 5)), "25:05"},
+        {QDateTime(zero.addDays(3), QTime(0, 0)), "72:00"},
+    };
+    for (const auto& [value, expected] : durations)
+        EXPECT_EQ(FormatDateTimeMask(value, QStringLiteral("[h]:nn")), QString::fromUtf8(expected))
+            << expected;
 }
 
 TEST(ReportMasks, PlainDisplay)

@@ -7,6 +7,8 @@
 
 #include "reportfixtures.h"
 
+#include "common/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -242,6 +244,91 @@ TEST(LayoutStream, DamagedStreamsGiveTheirError)
     EXPECT_EQ(error, QStringLiteral("Stream read error"));
 }
 
+// A tree of the given levels (the root the first) of nested components, lists or collections.
+ComponentRecord nestedTree(const char* kind, int levels)
+{
+    ComponentRecord root;
+    root.className = "TSestava";
+    root.name = "Sestava";
+    if (qstrcmp(kind, "components") == 0) {
+        ComponentRecord* parent = &root;
+        for (int i = 1; i < levels; ++i) {
+            parent->children.push_back(ComponentRecord{});
+            parent = &parent->children.back();
+            parent->className = "TQRBand";
+            parent->name = "Pas" + QByteArray::number(i);
+        }
+        return root;
+    }
+    Value value = Value::integer(1);
+    for (int i = 1; i < levels; ++i) {
+        if (qstrcmp(kind, "lists") == 0) {
+            value = Value::list({value});
+        } else {
+            Value collection;
+            collection.type = ValueType::Collection;
+            collection.collection.push_back(CollectionItem{{}, {Property{"P", value}}});
+            value = collection;
+        }
+    }
+    root.properties.push_back(Property{"P", value});
+    return root;
+}
+
+TEST(LayoutStream, BothFormsReadAndWrite256LevelsAndRefuse257)
+{
+    for (const char* kind : {"components", "lists", "collections"}) {
+        SCOPED_TRACE(kind);
+        const ComponentRecord deepest = nestedTree(kind, MaxNesting);
+        QString error;
+        EXPECT_EQ(decodeResource(encodeResource(deepest), &error), deepest) << qPrintable(error);
+        EXPECT_EQ(streamFromText(streamToText(deepest), &error), deepest) << qPrintable(error);
+
+        const ComponentRecord tooDeep = nestedTree(kind, MaxNesting + 1);
+        EXPECT_FALSE(decodeResource(encodeResource(tooDeep), &error).has_value());
+        EXPECT_EQ(error, QString::fromLatin1(StreamReadError));
+        EXPECT_FALSE(streamFromText(streamToText(tooDeep), &error).has_value());
+        EXPECT_TRUE(error.contains(QStringLiteral("příliš hluboké vnoření"))) << qPrintable(error);
+    }
+}
+
+TEST(LayoutStream, AZeroByteInAClassOrComponentNameIsRefused)
+{
+    ComponentRecord child;
+    child.className = "TQRBand";
+    child.name = "Pas";
+    const struct {
+        const char* what;
+        QByteArray rootClass, child;
+    } cases[] = {
+        {"in the root's class", QByteArray("TSe\0stava", 9), {}},
+        {"at the end of the root's class", QByteArray("TSestava\0", 9), {}},
+        {"in a child's class", "TSestava", QByteArray("TQR\0Band", 8)},
+        {"in a child's name", "TSestava", QByteArray("Pas\0", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComponentRecord root;
+        root.className = c.rootClass;
+        root.name = "Sestava";
+        if (!c.child.isEmpty()) {
+            ComponentRecord odd = child;
+            (qstrcmp(c.what, "in a child's name") == 0 ? odd.name : odd.className) = c.child;
+            root.children.push_back(odd);
+        }
+        QString error;
+        EXPECT_FALSE(decodeStream(encodeStream(root), &error).has_value());
+        EXPECT_EQ(error, QString::fromLatin1(InvalidStreamFormat));
+        EXPECT_FALSE(decodeResource(encodeResource(root), &error).has_value());
+    }
+    // The same names without the zero byte are read.
+    ComponentRecord root;
+    root.className = "TSestava";
+    root.name = "Sestava";
+    root.children.push_back(child);
+    EXPECT_EQ(decode(encodeResource(root)), root);
+}
+
 TEST(LayoutStream, EveryTruncationOfEveryFixtureIsAnError)
 {
     for (const QString& name : vx::test::layoutFixtureNames()) {
@@ -316,24 +403,29 @@ TEST(LayoutStream, MutatedFixturesNeverCrashOrHang)
     }
 }
 
-TEST(LayoutStream, FilesAreBoundedAndWrittenWhole)
+TEST(LayoutStream, FilesAreReadWithinTheirBound)
 {
     QTemporaryDir dir;
+    const ComponentRecord root = vx::test::layoutFixtureRecord("sestava");
+    const QString path = dir.filePath("sestava.kpr");
+    vx::test::expectReadWithinBound(path, MaxLayoutFileSize, vx::test::layoutFixtureBytes("sestava"),
+                                    QStringLiteral("Soubor %1 je větší než 64 MiB a nečte se."), [&] {
+                                        QString error;
+                                        const std::optional<ComponentRecord> read =
+                                            readResourceFile(path, &error);
+                                        if (!read)
+                                            return error;
+                                        return *read == root ? QString() : QStringLiteral("jiný obsah");
+                                    });
     QString error;
     EXPECT_FALSE(readResourceFile(dir.filePath("chybi.kpr"), &error).has_value());
     EXPECT_EQ(error, QStringLiteral("Cannot open file %1").arg(dir.filePath("chybi.kpr")));
+}
 
-    // A sparse file just past 64 MiB is refused before anything is decoded.
-    const QString big = dir.filePath("velky.kpr");
-    {
-        QFile f(big);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(vx::test::layoutFixtureBytes("sestava"));
-        ASSERT_TRUE(f.resize(MaxLayoutFileSize + 1));
-    }
-    EXPECT_FALSE(readResourceFile(big, &error).has_value());
-    EXPECT_TRUE(error.contains(QStringLiteral("64 MiB"))) << qPrintable(error);
-
+TEST(LayoutStream, FilesAreWrittenWhole)
+{
+    QTemporaryDir dir;
+    QString error;
     const ComponentRecord root = vx::test::layoutFixtureRecord("sestava");
     const QString path = dir.filePath("sestava.kpr");
     ASSERT_TRUE(writeResourceFile(path, root, &error)) << qPrintable(error);
@@ -341,7 +433,7 @@ TEST(LayoutStream, FilesAreBoundedAndWrittenWhole)
     const QString inMissingFolder = dir.filePath("chybi/sestava.kpr");
     EXPECT_FALSE(writeResourceFile(inMissingFolder, root, &error));
     EXPECT_EQ(error, QStringLiteral("Cannot create file %1").arg(inMissingFolder));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
 }
 
 TEST(LayoutStream, ExtendedValuesReadAsDoublesAndKeepTheirTenBytes)

@@ -168,3 +168,56 @@ TEST(XmlScannerTest, EncodesADocumentAsItsDeclarationSays)
     EXPECT_FALSE(vx::text::EncodeXmlDocument(
         QStringLiteral("<?xml version=\"1.0\" encoding=\"x-nothing\"?><A/>"), bytes));
 }
+
+TEST(XmlScannerTest, BareAmpersandsAreTheSignItselfWhenAsked)
+{
+    const struct {
+        const char* text;
+        const char* read; // "!" when refused
+    } cases[] = {
+        {"A & B", "A & B"}, {"A&B &c", "A&B &c"}, {"&amp; &lt;&#268;&#x10C;", "& <ČČ"},
+        {"&", "&"},         {"a &nbsp; b", "!"}, // a reference the scanner does not know stays refused
+    };
+    for (const auto& c : cases) {
+        TXmlScanner scanner;
+        scanner.SetBareAmpersands(true);
+        scanner.LoadFromBuffer(QByteArray("<A x=\"1 & 2\">") + c.text + "</A>");
+        const QStringList parts = partsOf(scanner);
+        if (QByteArray(c.read) == "!") {
+            EXPECT_TRUE(scanner.Failed()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(parts, (QStringList{"<A", QString::fromUtf8("'%1'").arg(QString::fromUtf8(c.read)), "A>"}))
+            << c.text;
+    }
+    // Without it, a bare "&" is a fault of the document.
+    EXPECT_TRUE(partsOf(QByteArray("<A>A & B</A>")).last().startsWith(u'!'));
+
+    // References and bare signs across every piece boundary of a file.
+    QString body;
+    for (int i = 0; i < 20000; ++i)
+        body += QStringLiteral("<B>%1&amp;&#x10C; & %1</B>").arg(i);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((QStringLiteral("<A>") + body + QStringLiteral("</A>")).toUtf8());
+    file.close();
+    TXmlScanner scanner;
+    scanner.SetBareAmpersands(true);
+    ASSERT_TRUE(scanner.LoadFromFile(path));
+    const QStringList parts = partsOf(scanner);
+    ASSERT_EQ(parts.size(), 20000 * 3 + 2);
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_EQ(parts[i * 3 + 2], QString::fromUtf8("'%1&Č & %1'").arg(i)) << i;
+}
+
+TEST(XmlScannerTest, UndeclaredEightBitText)
+{
+    const QByteArray czech = vx::text::toCp1250(QString::fromUtf8("<A>Žďár</A>"));
+    EXPECT_TRUE(vx::text::IsUndeclaredEightBit(czech));
+    EXPECT_FALSE(vx::text::IsUndeclaredEightBit(QString::fromUtf8("<A>Žďár</A>").toUtf8()));
+    EXPECT_FALSE(vx::text::IsUndeclaredEightBit("<?xml version=\"1.0\" encoding=\"windows-1250\"?>" + czech));
+    EXPECT_FALSE(vx::text::IsUndeclaredEightBit("\xEF\xBB\xBF<A>\xC5\xBD</A>"));
+    EXPECT_FALSE(vx::text::IsUndeclaredEightBit("<A>plain</A>"));
+}

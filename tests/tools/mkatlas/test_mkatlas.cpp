@@ -109,10 +109,13 @@ TEST(DemoAtlas, GeneratorRebuildsDataByteForByte)
     const ToolRun r = python("demo.py", {dir.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     // The generator's part of data/: the files at its top and the atlas; other folders there
-    // (the information panel's pages, ...) and the layout editor's catalogue are kept by hand.
+    // (the information panel's pages, ...), the layout editor's catalogue and the rate files with
+    // their README are kept by hand.
+    static const QStringList byHand = {QStringLiteral("Layoutor.xml"), QStringLiteral("Sazby.xml"),
+                                       QStringLiteral("PHM.xml"), QStringLiteral("README.md")};
     QStringList kept = filesUnder(dataDir());
     kept.removeIf([](const QString& file) {
-        return (file.contains(QLatin1Char('/')) && !file.startsWith(u"atlas/")) || file == u"Layoutor.xml";
+        return (file.contains(QLatin1Char('/')) && !file.startsWith(u"atlas/")) || byHand.contains(file);
     });
     const QStringList written = filesUnder(dir.path());
     ASSERT_EQ(written, kept);

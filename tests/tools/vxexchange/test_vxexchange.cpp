@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -188,7 +190,19 @@ TEST_F(VxExchange, XmlReadsOneRequestsDocument)
                             {QStringLiteral("zpusob"), 0}});
     Firm.insert(QStringLiteral("fa"), {{"cislo", "stary"}, {"idinex", key}});
     const QString tool = vx::test::buildProgram(QStringLiteral("vxexchange"));
-    const QString document = vx::test::testDataPath(QStringLiteral("exchange/pozadavky-basic.xml"));
+    // A file read is moved into "Prenos/Hotovo" of the program's folder: the tool reads a copy,
+    // with the firm's folder as its program folder.
+    const QString shipped = vx::test::testDataPath(QStringLiteral("exchange/pozadavky-basic.xml"));
+    const QString document = Firm.folder() + QStringLiteral("/pozadavky-basic.xml");
+    ASSERT_TRUE(QFile::copy(shipped, document));
+    const QByteArray programDir = qgetenv("VEXLOR_PROGRAM_DIR");
+    qputenv("VEXLOR_PROGRAM_DIR", Firm.folder().toLocal8Bit());
+    const auto restore = qScopeGuard([&programDir] {
+        if (programDir.isNull())
+            qunsetenv("VEXLOR_PROGRAM_DIR");
+        else
+            qputenv("VEXLOR_PROGRAM_DIR", programDir);
+    });
     const ToolRun r = start(tool,
                             {QStringLiteral("xml"), QStringLiteral("--db"), Firm.path(),
                              QStringLiteral("--def"), QString::number(key), QStringLiteral("--towns"),
@@ -212,6 +226,8 @@ TEST_F(VxExchange, XmlReadsOneRequestsDocument)
         text += QStringLiteral("-- %1\n").arg(QString::fromLatin1(query)) + QString::fromUtf8(q.out);
     }
     vx::test::expectGoldenText(text, QStringLiteral("exchange/golden/pozadavky-basic.txt"));
+    EXPECT_FALSE(QFileInfo::exists(document));
+    EXPECT_TRUE(QFileInfo::exists(Firm.folder() + QStringLiteral("/Prenos/Hotovo/pozadavky-basic.xml")));
 
     // A document that is not well formed changes nothing and is told.
     const QString bad = Firm.folder() + QStringLiteral("/spatny.xml");
@@ -230,7 +246,7 @@ TEST_F(VxExchange, XmlReadsOneRequestsDocument)
 
     const ToolRun undefined = start(tool,
                                     {QStringLiteral("xml"), QStringLiteral("--db"), Firm.path(),
-                                     QStringLiteral("--def"), QString::number(key + 50), document},
+                                     QStringLiteral("--def"), QString::number(key + 50), shipped},
                                     Firm.folder());
     EXPECT_EQ(undefined.code, 2);
     EXPECT_EQ(undefined.err, QStringLiteral("Definice přenosu %1 neexistuje.\n").arg(key + 50));

@@ -157,6 +157,63 @@ TEST(Engine, Scenarios)
     }
 }
 
+// A route starts and ends at the place for all vehicles, or without one at its vehicle's own
+// "Místo výjezdu"; a vehicle without a place gives a route without one.
+TEST(Engine, RoutesStartAndEndAtTheirVehiclesPlaces)
+{
+    const char* towns = R"j([{"Nazev": "Depo", "Okres": "Praha", "PSC": "10000", "X": "0", "Y": "0"},
+                             {"Nazev": "Sklad", "Okres": "Brno", "PSC": "60200", "X": "5000", "Y": "0"}])j";
+    const char* cars =
+        R"j([{"spz": "1A1", "name": "Depo", "nosnost": 1000000, "obecod": "Depo  (Praha) (10000)", "klic": 1},
+                            {"spz": "2B2", "name": "Sklad", "nosnost": 1000000, "obecod": "Sklad  (Brno) (60200)", "klic": 2},
+                            {"spz": "3C3", "name": "Bez", "nosnost": 1000000, "klic": 3}])j";
+    const struct {
+        const char* name;
+        const char* settings;
+        const char* expected; // per route: vehicle, departure, its x, arrival, its x
+    } cases[] = {
+        {"each vehicle's own place", R"j(, {"name": "MistoOdjezduProAll", "value": "ne"},
+             {"name": "MistoDojezduProAll", "value": "ne"})j",
+         "1A1 Depo; Depo  (Praha) (10000); 0; Depo  (Praha) (10000); 0|3C3 Bez; ; ; ; |"
+         "2B2 Sklad; Sklad  (Brno) (60200); 5000; Sklad  (Brno) (60200); 5000"},
+        {"one departure for all, arrivals of their own",
+         R"j(, {"name": "MistoOdjezdu", "value": "Sklad  (Brno) (60200)"},
+             {"name": "MistoOdjezduProAll", "value": "ano"}, {"name": "MistoDojezduProAll", "value": "ne"})j",
+         "1A1 Depo; Sklad  (Brno) (60200); 5000; Depo  (Praha) (10000); 0|"
+         "3C3 Bez; Sklad  (Brno) (60200); 5000; ; |"
+         "2B2 Sklad; Sklad  (Brno) (60200); 5000; Sklad  (Brno) (60200); 5000"},
+        {"both for all", R"j(, {"name": "MistoOdjezdu", "value": "Depo  (Praha) (10000)"},
+             {"name": "MistoOdjezduProAll", "value": "ano"}, {"name": "MistoDojezdu", "value": "Sklad  (Brno) (60200)"},
+             {"name": "MistoDojezduProAll", "value": "ano"})j",
+         "1A1 Depo; Depo  (Praha) (10000); 0; Sklad  (Brno) (60200); 5000|"
+         "3C3 Bez; Depo  (Praha) (10000); 0; Sklad  (Brno) (60200); 5000|"
+         "2B2 Sklad; Depo  (Praha) (10000); 0; Sklad  (Brno) (60200); 5000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnginePlan plan;
+        QString error;
+        const QByteArray settings = QByteArray(R"j([{"name": "VychoziNazev", "value": "Nová trasa"},
+            {"name": "MaxZastavek", "value": "1"})j") +
+                                    c.settings + "]";
+        ASSERT_TRUE(plan.ReadRequests(
+            R"j([{"g": 900000, "idx": "1000", "idy": "0"}, {"g": 800000, "idx": "2000", "idy": "0"},
+                                           {"g": 700000, "idx": "3000", "idy": "0"}])j",
+            "requests", &error))
+            << error.toStdString();
+        ASSERT_TRUE(plan.ReadCars(cars, "cars", &error)) << error.toStdString();
+        ASSERT_TRUE(plan.ReadSettings(settings, "settings", &error)) << error.toStdString();
+        ASSERT_TRUE(plan.ReadTowns(towns, "towns", &error)) << error.toStdString();
+        FakeKartovi map;
+        plan.Run(Mode::Optimal, 0, &map);
+        QStringList routes;
+        for (const TRoute* r : plan.Distribution.Routes.Items())
+            routes << QStringList{r->car, r->mistood, r->idxod, r->mistodo, r->idxdo}.join(
+                QStringLiteral("; "));
+        EXPECT_EQ(routes.join('|').toStdString(), c.expected);
+    }
+}
+
 TEST(Engine, ReadersRefuseBadDocuments)
 {
     struct Case {

@@ -169,6 +169,87 @@ TEST(RouteStopList, SavedCursorOnDeletedNodeStaysUsable)
     EXPECT_EQ(f.list.Next(), f.stops[2].get());
 }
 
+// Append after every change that can take or give the last node: the new node ends the chain.
+TEST(RouteStopList, AppendFollowsTheLastNode)
+{
+    Fixture f(3);
+    TRouteStop a, b, c, d, e;
+    a.id = 10;
+    b.id = 11;
+    c.id = 12;
+    d.id = 13;
+    e.id = 14;
+    f.list.Delete(2); // the last node taken out
+    f.list.Append(&a, "10");
+    EXPECT_EQ(f.ids(), (std::vector<int>{0, 1, 10}));
+    f.list.InsertAfter(10, &b); // a new last node
+    f.list.Append(&c, "12");
+    EXPECT_EQ(f.ids(), (std::vector<int>{0, 1, 10, 11, 12}));
+    f.list.First();
+    for (int i = 0; i < 4; ++i)
+        f.list.Next();
+    f.list.Remove(12); // during a walk
+    f.list.Append(&d, "13");
+    EXPECT_EQ(f.ids(), (std::vector<int>{0, 1, 10, 11, 13}));
+    f.list.SortBy("kg", false); // relinked: all weights equal, nothing moves
+    f.list.MoveTo(0, 5);        // position past the end: refused
+    f.list.MoveTo(13, 0);
+    f.list.Append(&e, "14");
+    EXPECT_EQ(f.ids(), (std::vector<int>{13, 0, 1, 10, 11, 14}));
+    f.list.DeleteAll();
+    f.list.Append(&a, "10");
+    f.list.Append(&b, "11");
+    EXPECT_EQ(f.ids(), (std::vector<int>{10, 11}));
+    EXPECT_EQ(f.list.Count(), 2);
+}
+
+// DeleteIds leaves the chain, the cursors and the walk from the saved cursor as Delete of each id
+// in turn does, duplicate ids and ids of no node included.
+TEST(RouteStopList, DeleteIdsAsDeletesInTurn)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        const int n = int(random() % 12);
+        std::vector<std::unique_ptr<TRouteStop>> stops;
+        TRouteStopList one, batch;
+        for (int i = 0; i < n; ++i) {
+            stops.push_back(std::make_unique<TRouteStop>());
+            stops.back()->id = int(random() % 6); // ids repeat
+            one.Append(stops.back().get(), "");
+            batch.Append(stops.back().get(), "");
+        }
+        std::vector<int> ids(random() % 8);
+        for (int& id : ids)
+            id = int(random() % 7);
+        const int savedAt = int(random() % (n + 1)) - 1; // -1: no saved cursor
+        for (TRouteStopList* list : {&one, &batch}) {
+            list->ItemAt(savedAt);
+            list->SaveCursor();
+            if (savedAt >= 0 && round % 2) // a node taken out before, the cursor left on it
+                list->Remove(list->IdAt(savedAt));
+        }
+        for (int id : ids)
+            one.Delete(id);
+        batch.DeleteIds(ids);
+        std::vector<int> left, leftBatch;
+        for (TRouteStop* s : one.Items())
+            left.push_back(s->id);
+        for (TRouteStop* s : batch.Items())
+            leftBatch.push_back(s->id);
+        ASSERT_EQ(leftBatch, left) << "round " << round;
+        EXPECT_EQ(batch.Next(), one.Next());
+        one.RestoreCursor();
+        batch.RestoreCursor();
+        for (TRouteStop* s = one.Next(); s; s = one.Next())
+            ASSERT_EQ(batch.Next(), s) << "round " << round;
+        EXPECT_EQ(batch.Next(), nullptr);
+        TRouteStop tail;
+        one.Append(&tail, "");
+        batch.Append(&tail, "");
+        EXPECT_EQ(batch.Items(), one.Items());
+    }
+}
+
 struct SortCase {
     const char* caption;
     bool ascending;

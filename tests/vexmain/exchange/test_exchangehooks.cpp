@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -303,7 +304,10 @@ TEST_F(ExchangeHooksTest, TheReadingDialogReadsAQueuedRequestsDocument)
     // the day's document with its items, marked for delivery
     EXPECT_EQ(requests, QStringList{QString::fromUtf8("Pekařství|2|0")});
     EXPECT_EQ(Firm.rows(QStringLiteral("select zpracovano from prenos")), QStringList{"1"});
-    EXPECT_TRUE(QFileInfo::exists(program.filePath(QStringLiteral("Prenos/Prenos05032003.xml"))));
+    EXPECT_EQ(QDir(program.filePath(QStringLiteral("Prenos")))
+                  .entryList({QStringLiteral("Prenos05032003_*.xml")})
+                  .size(),
+              1);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/exchange/TInportDB.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TSetingManager.h"
+#include "platform/accounting/BFTable.h"
 
 #include "common/TestSupport.h"
 
@@ -272,6 +274,37 @@ TEST_F(ExchangeRunTest, AppendCopiesDocumentsWithTheirItems)
         EXPECT_FALSE(Program->hasDataSet(QString::fromLatin1(handle)));
 }
 
+// A document without a delivery address (no town, no postcode) is no request: it is not written,
+// nor its items; the run counts the documents it wrote.
+TEST_F(ExchangeRunTest, DocumentsWithoutADeliveryAddressAreSkippedAndTheRestCounted)
+{
+    ASSERT_TRUE(vx::test::RunSqliteScript(
+        SourcePath,
+        QStringLiteral("insert into doklady values (4, 'Dopravce Vexlor', '', '', #3/5/2003#, 'nový');\n"
+                       "insert into doklady values (5, 'Bez obce', NULL, NULL, #3/5/2003#, 'nový');\n"
+                       "insert into doklady values (6, 'Jen PSČ', '', '60200', #3/5/2003#, 'nový');\n"
+                       "insert into doklady values (7, 'Jen obec', 'Zlín', '', #3/5/2003#, 'nový');\n"
+                       "insert into polozky values (4, 'Přeprava', 1);\n")));
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        Firm.execute(QStringLiteral("DELETE FROM fa"));
+        Firm.execute(QStringLiteral("DELETE FROM fapol"));
+        const int key = define(mode, {{QStringLiteral("nove"), 1},
+                                      {QStringLiteral("synpoleod"), QStringLiteral("cislo")},
+                                      {QStringLiteral("synpoledo"), QStringLiteral("cislo")}});
+        addDocuments(key);
+        TInportDB engine;
+        engine.LoadExchangeDefinition(key, RunDay);
+        engine.RunExchange(key);
+        EXPECT_EQ(Firm.rows(QStringLiteral("select cislo from fa order by klic")),
+                  (QStringList{"1", "2", "3", "6", "7"}));
+        EXPECT_EQ(Firm.rows(QStringLiteral("select count(*) from fapol where text1 = 'Přeprava'")),
+                  QStringList{"0"});
+        EXPECT_EQ(engine.DocumentsRead, 5);
+    }
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
 TEST_F(ExchangeRunTest, RefillClearsEveryTargetOnceBeforeItsFirstPair)
 {
     const int key = define(0);
@@ -371,12 +404,26 @@ TEST_F(ExchangeRunTest, UnknownNamesRefuseTheirPairOnly)
     EXPECT_EQ(Firm.rows(QStringLiteral("select * from imex")).size(), imexBefore);
 }
 
+// Also conditions that hide a parenthesis, a comment or a second statement from one of the
+// readers (Jet's text, SQLite's `name`, PostgreSQL's $$text$$ and E'text'): no row is swept.
 TEST_F(ExchangeRunTest, ConditionsThatAreNotOneExpressionStopTheRun)
 {
-    for (const auto& [column, condition] :
-         {std::pair{"podminka", "cislo=1; delete from doklady"}, std::pair{"podminkafa", "1=1) or (1=1"},
-          std::pair{"podminkafa", "1=1 -- "}}) {
-        const int key = define(2, {{QString::fromLatin1(column), QString::fromUtf8(condition)},
+    const struct {
+        const char* column;
+        const char* condition;
+        bool refusedByCheck; // false: the translation makes it harmless, the database refuses it
+    } cases[] = {
+        {"podminka", "cislo=1; delete from doklady", true},
+        {"podminkafa", "1=1) or (1=1", true},
+        {"podminkafa", "1=1 -- ", true},
+        {"podminkafa", "1=0 or cislo in (select 1 as `'`)) or 1=1 or (cislo in (select 1 as `'`)", true},
+        {"podminkafa", "cislo=`'` or 1=1) or (1=1 -- '", true},
+        {"podminkafa", "cislo = $$'$$) or 1=1 or ($$'$$ = ''", true},
+        {"podminkafa", "cislo = $$'$$; delete from fa; select $$'$$", true},
+        {"podminkafa", "cislo = E'\\'' or 1=1) or (''='", false},
+    };
+    for (const auto& c : cases) {
+        const int key = define(2, {{QString::fromLatin1(c.column), QString::fromUtf8(c.condition)},
                                    {QStringLiteral("synpoleod"), QStringLiteral("cislo")},
                                    {QStringLiteral("synpoledo"), QStringLiteral("cislo")},
                                    {QStringLiteral("nove"), 1},
@@ -385,9 +432,10 @@ TEST_F(ExchangeRunTest, ConditionsThatAreNotOneExpressionStopTheRun)
         Firm.insert(QStringLiteral("fa"), {{"cislo", "X"}, {"idinex", key + 100}, {"kesmazani", 1}});
         run(key);
         const QStringList boxes = Program->takeBoxes();
-        ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].contains(QStringLiteral("není jeden výraz"))) << boxes[0].toStdString();
-        EXPECT_EQ(documents().size(), 1) << condition;
+        ASSERT_EQ(boxes.size(), 1) << c.condition;
+        EXPECT_EQ(boxes[0].contains(QStringLiteral("není jeden výraz")), c.refusedByCheck)
+            << boxes[0].toStdString();
+        EXPECT_EQ(documents().size(), 1) << c.condition;
         Firm.execute(QStringLiteral("delete from fa"));
     }
     EXPECT_EQ(vx::test::QueryRows(SourcePath, QStringLiteral("select count(*) from doklady")),
@@ -585,6 +633,33 @@ TEST_F(AccountingSourceTest, InvoicesWithTheirItemsWithoutDeletedOnes)
     EXPECT_FALSE(Program->hasConnection(QStringLiteral("Pr1")));
 }
 
+// The ready Money definition matches documents on their number: run again, as a periodic run does,
+// it adds each invoice and its items once.
+TEST_F(AccountingSourceTest, TheReadyDefinitionAddsEachInvoiceOnce)
+{
+    const int key = Firm.addDefinition({{QStringLiteral("typzdroje"), 2},
+                                        {QStringLiteral("od"), QStringLiteral("Money S3")},
+                                        {QStringLiteral("zdroj2"), Year},
+                                        {QStringLiteral("do"), Here},
+                                        {QStringLiteral("zpusob"), 2},
+                                        {QStringLiteral("nove"), 1},
+                                        {QStringLiteral("synpoleod"), QStringLiteral("Doklad")},
+                                        {QStringLiteral("synpoledo"), QStringLiteral("cislo")},
+                                        {QStringLiteral("smazatfa"), 0}});
+    addInvoices(key, QStringLiteral("VFaktury"));
+    const QString k = QString::number(key);
+    for (int minute = 0; minute < 3; ++minute) {
+        run(key);
+        EXPECT_EQ(documents(), (QStringList{"2030001|Alfa s.r.o.|Brno|60200|" + k + "|NULL",
+                                            "2030003|Beta a.s.|Zlín|760 01|" + k + "|NULL"}))
+            << minute;
+        EXPECT_EQ(items(), (QStringList{"2030001|Chléb|10|" + k + "|0", "2030001|Rohlíky|2.5|" + k + "|0",
+                                        "2030003|Mléko ÇR|6|" + k + "|0"}))
+            << minute;
+    }
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
 TEST_F(AccountingSourceTest, SharedTablesLieOneLevelAbove)
 {
     const int key = defineFiles();
@@ -616,15 +691,35 @@ TEST_F(AccountingSourceTest, AFileThatCannotBeOpenedIsTold)
     EXPECT_EQ(documents().size(), 2);
 }
 
+// A table name from the firm database stays in the agenda's folders, whatever file lies there.
+TEST_F(AccountingSourceTest, TableNamesWithFoldersAreRefused)
+{
+    ASSERT_TRUE(QFile::copy(vx::accounting::findTableFile(Year + QStringLiteral("VFaktury")),
+                            Dir.filePath(QStringLiteral("VFaktury.DAT"))));
+    const int key = defineFiles();
+    for (const char* table : {"../../VFaktury", "..\\..\\VFaktury", "/etc/passwd", "..VFaktury"})
+        Firm.addField(Firm.addPair(key, 0, QString::fromLatin1(table), QStringLiteral("fa")),
+                      QStringLiteral("Doklad"), QStringLiteral("cislo"));
+    run(key);
+    const QStringList boxes = Program->takeBoxes();
+    ASSERT_EQ(boxes.size(), 4) << boxes.join(u'\n').toStdString();
+    for (const QString& box : boxes)
+        EXPECT_TRUE(box.contains(QStringLiteral("oddělovač složek"))) << box.toStdString();
+    EXPECT_TRUE(documents().isEmpty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // File copies
 
 TEST_F(ExchangeRunTest, FileCopiesReplaceTheirTargetAndTheRunGoesOn)
 {
     vx::test::ScopedProgramFolder program;
+    vx::test::ScopedSettingsFolder settings;
     const int key = define(1);
     addDocuments(key);
     QDir(Dir.path()).mkdir(QStringLiteral("out"));
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+        .WriteString(QStringLiteral("SlozkyKopii"), Dir.filePath(QStringLiteral("out")));
     const QString from = Dir.filePath(QStringLiteral("export.txt"));
     const QString to = Dir.filePath(QStringLiteral("out/export.txt"));
     for (const auto& [path, text] : {std::pair{from, "nový"}, std::pair{to, "starý obsah"}}) {
@@ -658,6 +753,84 @@ TEST_F(ExchangeRunTest, FileCopiesReplaceTheirTargetAndTheRunGoesOn)
     EXPECT_FALSE(QFileInfo::exists(intoData));
     // the firm database is whole and has the run's rows
     EXPECT_EQ(documents().size(), 3);
+}
+
+// Copies write only below the folders this workstation allows (by default the data folder's
+// "Prenos"), never over a link, into a hidden file or folder, or through a folder link out of
+// them; each copy and each refusal is noted in the error log.
+TEST_F(ExchangeRunTest, FileCopiesWriteOnlyBelowTheWorkstationsFolders)
+{
+    vx::test::ScopedProgramFolder program;
+    vx::test::ScopedSettingsFolder settings;
+    const QString from = Dir.filePath(QStringLiteral("export.txt"));
+    {
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nový");
+    }
+    const QString prenos = program.data(QStringLiteral("Prenos"));
+    const QString home = QDir::homePath();
+    const QString elsewhere = Dir.filePath(QStringLiteral("jinam"));
+    for (const QString& folder :
+         {prenos + QStringLiteral("/.skryta"), elsewhere, home + QStringLiteral("/.config/autostart")})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(elsewhere, prenos + QStringLiteral("/ven")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/cil.txt"), prenos + QStringLiteral("/odkaz.txt")));
+    const struct {
+        bool homeAllowed; // the setting names the home folder; else there is no setting
+        QString target;
+        const char* why; // null: copied
+    } cases[] = {
+        {false, prenos + QStringLiteral("/export.txt"), nullptr},
+        {false, elsewhere + QStringLiteral("/export.txt"), "neleží ve složce"},
+        {false, prenos + QStringLiteral("/ven/export.txt"), "neleží ve složce"},
+        {false, prenos + QStringLiteral("/odkaz.txt"), "symbolický odkaz"},
+        {false, prenos + QStringLiteral("/.skryta/export.txt"), "skrytý"},
+        {false, prenos + QStringLiteral("/.bashrc"), "skrytý"},
+        {true, home + QStringLiteral("/export.txt"), nullptr},
+        {true, home + QStringLiteral("/.bashrc"), "skrytý"},
+        {true, home + QStringLiteral("/.config/autostart/vexlor.desktop"), "skrytý"},
+        {true, prenos + QStringLiteral("/jiny.txt"), "složce programu nebo dat"},
+    };
+    const auto logged = [] {
+        return vx::test::readFileBytes(QDir::current().filePath(QStringLiteral("error.log")))
+            .count("TInportDB: soubor");
+    };
+    const qsizetype loggedBefore = logged();
+    for (const bool homeAllowed : {false, true}) {
+        if (homeAllowed)
+            TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+                .WriteString(QStringLiteral("SlozkyKopii"), home);
+        const int key = define(1);
+        addDocuments(key);
+        for (const auto& c : cases)
+            if (c.homeAllowed == homeAllowed)
+                Firm.insert(QStringLiteral("imexcopy"),
+                            {{"idie", key}, {"odfile", from}, {"dofile", c.target}});
+        Program->InOut->ExchangeRunFactory = [] { return new TInportDB; };
+        Program->InOut->RunExchangeDefinition(key, RunDay);
+        const QStringList boxes = Program->takeBoxes();
+        for (const auto& c : cases) {
+            if (c.homeAllowed != homeAllowed)
+                continue;
+            const auto box = std::find_if(boxes.begin(), boxes.end(), [&c](const QString& b) {
+                return b.contains(QStringLiteral("Cíl: ") + c.target + QLatin1Char('\n'));
+            });
+            if (!c.why) {
+                EXPECT_EQ(box, boxes.end()) << c.target.toStdString();
+                EXPECT_EQ(vx::test::readFileBytes(c.target), QByteArray("nový"));
+                continue;
+            }
+            ASSERT_NE(box, boxes.end()) << c.target.toStdString();
+            EXPECT_TRUE(box->contains(QString::fromUtf8(c.why))) << box->toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/export.txt")));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/cil.txt")));
+    EXPECT_FALSE(QFileInfo::exists(prenos + QStringLiteral("/.bashrc")));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.bashrc")));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.config/autostart/vexlor.desktop")));
+    EXPECT_EQ(logged() - loggedBefore, std::size(cases));
 }
 
 } // namespace

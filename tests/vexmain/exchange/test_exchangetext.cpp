@@ -97,8 +97,13 @@ TEST(ExchangeText, AgendaFolderIsTheTextBeforeTheYearFolder)
     } cases[] = {
         {"/data/Money/Agenda/ROK.2003/", "/data/Money/Agenda/"},
         {"C:\\Money\\Data\\Firma\\rok.2003\\", "C:\\Money\\Data\\Firma\\"},
-        {"/a/rok/b/ROK.2003/", "/a/rok/b/"}, // "ROK" is sought first
-        {"/a/Rok.2003/", "/a/Rok.2003/"},    // other letter cases do not count
+        {"/a/rok/b/ROK.2003/", "/a/rok/b/"},
+        {"/a/Rok.2003/", "/a/"}, // any letter case
+        // "rok" inside a folder's name, or a folder that only starts with "rok", is no year folder
+        {"/home/jarok.novak/money/Firma/ROK.2003/", "/home/jarok.novak/money/Firma/"},
+        {"/data/rok.firmy/Firma/rok.2003/", "/data/rok.firmy/Firma/"},
+        {"/home/jarok.novak/money/", "/home/jarok.novak/money/"},
+        {"ROK.2003/", ""},
         {"", ""},
     };
     for (const auto& c : cases)

@@ -3,6 +3,7 @@
 // delete with everything that belongs to a definition, and a run under the progress window.
 
 #include "vexmain/app/TProgramDialogFactory.h"
+#include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/exchange/TInExListForm.h"
 #include "vexmain/exchange/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
@@ -191,15 +192,32 @@ TEST_F(ExchangeWindow, AnEmptyTableListsTheFiveCreateEntriesWithOnlyInsertAndPro
     }
 }
 
+// Queued documents that runs of this program run refused are told once, with their reasons.
+TEST_F(ExchangeWindow, RefusedQueueDocumentsAreToldOnce)
+{
+    vx::exchange::NoteTransferRefusal(vx::exchange::QueueFirm(),
+                                      {7, QStringLiteral("Prenos05032003_7.xml"),
+                                       QStringLiteral("Záznam fronty 7 (Prenos05032003_7.xml): neúplný")},
+                                      false);
+    TInExListForm* window = Open();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_TRUE(
+        answers.calls()[0].text.contains(QStringLiteral("Záznam fronty 7 (Prenos05032003_7.xml): neúplný")))
+        << answers.calls()[0].text.toStdString();
+    window->SpeedButton10->trigger();
+    EXPECT_EQ(answers.calls().size(), 1u);
+}
+
 TEST_F(ExchangeWindow, DefinitionsFollowTheEntriesWithTheFirmPathAndNoPassword)
 {
-    AddDefinition(12, "Money", "Provider=x;Password=tajne;User ID=u", "[:Aktualni databaze:]");
+    AddDefinition(12, "Money", "Provider=x;Password=\"taj;ne\";Pwd=tajne;User ID=u", "[:Aktualni databaze:]");
     AddDefinition(13, "Jinam", "C:\\data\\zdroj.mdb", "D:\\cil.mdb");
     TInExListForm* window = Open();
     ASSERT_TRUE(window);
     ASSERT_EQ(window->ListView1->topLevelItemCount(), 7);
     EXPECT_EQ(vx::test::Texts(window->ListView1->Row(5)),
-              QStringList({"Money", "Provider=x;Password=*****;User ID=u", firm.path(), "popis 12"}));
+              QStringList({"Money", "Provider=x;Password=***;Pwd=***;User ID=u", firm.path(), "popis 12"}));
     EXPECT_EQ(vx::test::Texts(window->ListView1->Row(6)),
               QStringList({"Jinam", "C:\\data\\zdroj.mdb", "D:\\cil.mdb", "popis 13"}));
     program->Form->findChild<QMdiArea*>()->subWindowList().first()->showMaximized();

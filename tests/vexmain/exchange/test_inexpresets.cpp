@@ -14,6 +14,8 @@
 #include "platform/accounting/ui/toollibrary.h"
 #include "platform/text/Cp1250.h"
 
+#include "common/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -176,23 +178,23 @@ TEST_F(Presets, ThePresetKeysStoreTheirDefinitionWithoutTheWizard)
         QStringList Pairs;
         const char* Message;
     } cases[] = {
-        {-1, 1, 1, "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|0|1|", InvoicePairs, ""},
+        {-1, 1, 1, "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|0|2|", InvoicePairs, ""},
         {-1,
          3,
          2,
-         "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|1|1|",
+         "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|1|2|",
          {"0|ObSezObj|fa|", "  1|Doklad|cislo|", "  1|Adresa|idexad|", "  1|A_Nazev|firma|",
           "  1|A_Ulice|ulice|", "  1|A_Mesto|obec|", "  1|A_Psc|psc|", "  1|Vystaveno|datum|"},
          ""},
         {-1,
          2,
          1,
-         "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|0|1|",
+         "Nové napojení k Money S3|Money S3|2|/money/Firma1/ROK.2003/|0|1|0|2|",
          {"0|Pfaktury|fa|", "1|PFaktPol|fapol|Cislo=Cislo", "  1|Doklad|cislo|", "  1|Dodavatel|idexad|",
           "  1|D_Nazev|firma|", "  1|D_Ulice|ulice|", "  1|D_Mesto|obec|", "  1|D_Psc|psc|",
           "  1|Vystaveno|datum|", "  2|Popis|text1|", "  2|PocetMJ|mn|"},
          ""},
-        {-2, 1, 1, "Nové napojení k Money 2000|Money 2000SE|2|/money/Firma1/ROK.2003/|0|1|0|1|", InvoicePairs,
+        {-2, 1, 1, "Nové napojení k Money 2000|Money 2000SE|2|/money/Firma1/ROK.2003/|0|1|0|2|", InvoicePairs,
          ""},
         {-4,
          0,
@@ -223,6 +225,11 @@ TEST_F(Presets, ThePresetKeysStoreTheirDefinitionWithoutTheWizard)
         const int key = lastDefinition();
         ASSERT_GT(key, before);
         EXPECT_EQ(imex(key), QString::fromUtf8(c.Imex));
+        // Documents match on their number and only new ones are added.
+        if (c.Kind)
+            EXPECT_EQ(
+                rows(QStringLiteral("select nove, synpoleod, synpoledo from imex where klic=%1").arg(key)),
+                QStringList{"1|Doklad|cislo"});
         EXPECT_EQ(pairs(key), c.Pairs);
         EXPECT_EQ(boxTexts(), c.Message[0] ? QStringList{QString::fromUtf8(c.Message)} : QStringList{});
         // Only the documents ask for the kind, all four offered, invoices and delivery preselected.
@@ -258,7 +265,9 @@ TEST_F(Presets, ThePresetKeysStoreTheirDefinitionWithoutTheWizard)
         TInExSetingDlg wizard;
         wizard.Prepare(-4);
     }
-    EXPECT_EQ(boxTexts(), QStringList{"Knihovny k Money S3 nenalezeny"});
+    EXPECT_EQ(boxTexts(),
+              QStringList{"Knihovny k Money S3 nenalezeny\n\nPropojení s účetním programem (adresář s "
+                          "agendami a uživatele) nastavíte v Nastavení programu na stránce „Fakturace“."});
     EXPECT_EQ(lastDefinition(), before);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from imextab")).value(0),
               rows(QStringLiteral("select count(*) from imextab where idie<=%1").arg(before)).value(0));
@@ -354,7 +363,9 @@ TEST_F(Presets, TheSameFolderAddsNothingAndAChangedOneReplacesThePairsWhenAsked)
     tools.Missing = true;
     boxes.clear();
     wizard.Button9Click();
-    EXPECT_EQ(boxTexts(), QStringList{"Knihovny k Money S3 nenalezeny"});
+    EXPECT_EQ(boxTexts(),
+              QStringList{"Knihovny k Money S3 nenalezeny\n\nPropojení s účetním programem (adresář s "
+                          "agendami a uživatele) nastavíte v Nastavení programu na stránce „Fakturace“."});
     EXPECT_EQ(wizard.Label16->text(), QStringLiteral("/money/Firma3/ROK.2003/"));
     EXPECT_EQ(pairs(key).size(), 8);
     wizard.CreatedHere = false;
@@ -417,6 +428,46 @@ TEST_F(Presets, PohodaTakesTheAccessFileAndTheConditionOfTheKind)
         EXPECT_EQ(link.Calls.size(), 1u);
         wizard.CreatedHere = false;
     }
+}
+
+TEST_F(Presets, PohodaRefusesAnAccessFileBeforeAnythingIsStored)
+{
+    const QString folder = program.filePath(QStringLiteral("Připojení"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The header of a Jet 4 file, and a file that is no database at all.
+    const QString jet = folder + QStringLiteral("/pohoda.mdb"), other = folder + QStringLiteral("/text.mdb");
+    {
+        QFile f(jet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0'));
+        QFile g(other);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write("pokladna");
+    }
+    link.Calls.clear();
+    TInExSetingDlg wizard;
+    wizard.Prepare(0);
+    selectAgenda(wizard, 1);
+    const QString before = wizard.ConnectionText();
+    const std::pair<QString, QString> cases[] = {{jet, QStringLiteral("Microsoft Access (Jet)")},
+                                                 {other, QStringLiteral("není databáze SQLite 3")}};
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        boxes.clear();
+        wizard.ComboBox1->setEditText(QStringLiteral("Pohoda 2002"));
+        {
+            vx::test::FileAnswers files({file});
+            wizard.Button9Click();
+        }
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].caption, QStringLiteral("Chyba"));
+        EXPECT_TRUE(boxes.calls()[0].text.contains(file));
+        EXPECT_TRUE(boxes.calls()[0].text.contains(reason)) << boxes.calls()[0].text.toStdString();
+        EXPECT_TRUE(link.Calls.empty());
+        EXPECT_EQ(wizard.DefinitionKey, 0);
+        EXPECT_EQ(wizard.ConnectionText(), before);
+    }
+    wizard.CreatedHere = false;
 }
 
 TEST_F(Presets, TheXmlSourcesOnlyNameTheirSource)
@@ -677,6 +728,31 @@ TEST(DefinitionDocument, LegacyFilesReadAsAChainWithEarlierTextsKept)
                                   "1|Číslo|fapol|"}));
 }
 
+TEST(DefinitionDocument, FilesAreReadWithinTheirBound)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("maly.xml"));
+    vx::test::expectReadWithinBound(
+        path, vx::exchange::MaxDefinitionFileSize,
+        "<NastaveniImportu><Tabulka><OdTabulka>A</OdTabulka><DoTabulka>fa</DoTabulka><Pole></Pole></Tabulka>"
+        "</NastaveniImportu>",
+        QStringLiteral("Soubor %1 je větší než 16 MiB a nečte se."), [&] {
+            QList<vx::exchange::TDefinitionTablePair> read;
+            QString error;
+            if (!vx::exchange::ReadDefinitionFile(path, read, error))
+                return read.isEmpty() ? error : error + QStringLiteral(" (dvojice dány)");
+            return read.size() == 1 && read[0].Target == QStringLiteral("fa")
+                       ? QString()
+                       : QStringLiteral("jiné dvojice");
+        });
+    QList<vx::exchange::TDefinitionTablePair> read;
+    QString error;
+    const QString missing = dir.filePath(QStringLiteral("chybi.xml"));
+    EXPECT_FALSE(vx::exchange::ReadDefinitionFile(missing, read, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Soubor %1 nelze otevřít.\n").arg(missing)))
+        << error.toStdString();
+}
+
 TEST(DefinitionDocument, AFileWithoutDeclarationIsWindows1250AndADeclaredUtf8OneIsUtf8)
 {
     for (const QByteArray& document :
@@ -713,6 +789,12 @@ TEST(DefinitionDocument, BadNamesAndUnsafeOrBrokenDocumentsAreRefused)
         {document(QStringLiteral("a'b")), false, "není přípustný"},
         {document(QStringLiteral("a&quot;b")), false, "není přípustný"},
         {document(QStringLiteral("a&#1;b")), false, ""},
+        // a source may be an accounting table file: it stays in its data folder
+        {document(QStringLiteral("../../Jina/Adresar")), false, "oddělovač složek"},
+        {document(QStringLiteral("..\\Adresar")), false, "oddělovač složek"},
+        {document(QStringLiteral("/etc/passwd")), false, "oddělovač složek"},
+        {document(QStringLiteral("..")), false, "oddělovač složek"},
+        {document(QStringLiteral("dbo.fa")), true, ""},
         {"<!DOCTYPE NastaveniImportu [<!ENTITY e "
          "\"fa\">]><NastaveniImportu><Tabulka><OdTabulka>&e;</OdTabulka>"
          "<Pole></Pole></Tabulka></NastaveniImportu>",

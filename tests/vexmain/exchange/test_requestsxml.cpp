@@ -9,6 +9,7 @@
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TObecList.h"
 #include "vexmain/exchange/TInportDB.h"
+#include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/periodicrun.h"
 
@@ -234,11 +235,11 @@ TEST_F(RequestsXmlTest, TheFileRoadNeedsAnXmlFileOfAnyCase)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky>");
     file.close();
+    ASSERT_TRUE(QFile::copy(upper, Dir.filePath(QStringLiteral("poz.txt"))));
     const int key = define(upper);
     run(key);
     EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K"), key),
               QStringList{QStringLiteral("1")});
-    ASSERT_TRUE(QFile::copy(upper, Dir.filePath(QStringLiteral("poz.txt"))));
     const int text = define(Dir.filePath(QStringLiteral("poz.txt")));
     run(text);
     EXPECT_TRUE(rows(QStringLiteral("select cislo from fa where idinex=K"), text).isEmpty());
@@ -255,13 +256,13 @@ TEST_F(RequestsXmlTest, TheQueueWritesTransferFilesAndMarksItsRows)
     const int other = queue(key + 100, QStringLiteral("<Pozadavky/>"));
     run(key);
 
-    const QString folder = ProgramDir.filePath(QStringLiteral("Prenos"));
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Prenos05032003.xml")));
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Prenos05032003(1).xml")));
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Prenos05032003(2).xml")));
+    // Each transfer file is named after its row.
+    const QDir folder(ProgramDir.filePath(QStringLiteral("Prenos")));
+    const auto fileOf = [](int row) { return QStringLiteral("Prenos05032003_%1.xml").arg(row); };
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
+              (QStringList{fileOf(first), fileOf(second), fileOf(bad)}));
     // The transfer file keeps the document's own encoding.
-    EXPECT_EQ(vx::test::readFileBytes(folder + QStringLiteral("/Prenos05032003.xml")),
-              vx::text::toCp1250(basic));
+    EXPECT_EQ(vx::test::readFileBytes(folder.filePath(fileOf(first))), vx::text::toCp1250(basic));
     EXPECT_EQ(Firm.rows(QStringLiteral("select klic, zpracovano, zpracovanotime from prenos order by klic")),
               (QStringList{QStringLiteral("%1|1|%2").arg(first).arg(Day),
                            QStringLiteral("%1|1|%2").arg(second).arg(Day),
@@ -272,11 +273,109 @@ TEST_F(RequestsXmlTest, TheQueueWritesTransferFilesAndMarksItsRows)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("Záznam fronty %1").arg(bad))) << boxes[0].toStdString();
 
-    // A row once done is never read again; the bad one is tried again.
+    // A row once done is never read again; the bad one is tried once per program run, and the
+    // user, told in the box, is not told again.
     run(key);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from fa where idinex=K"), key),
               QStringList{QStringLiteral("3")});
-    EXPECT_EQ(Program->takeBoxes().size(), 1);
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(vx::exchange::IsTransferRefused(vx::exchange::QueueFirm(), bad));
+    EXPECT_TRUE(vx::exchange::TakeUntoldTransferRefusals(vx::exchange::QueueFirm()).isEmpty());
+}
+
+// A file read is moved into "Prenos/Hotovo", so that periodic runs do not add its requests again;
+// one that cannot be moved is not read again in this program run.
+TEST_F(RequestsXmlTest, AFileReadOnceIsNotReadAgain)
+{
+    const QString path = Dir.filePath(QStringLiteral("poz.xml"));
+    const auto write = [&path](const char* number) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<Pozadavky><Zastavka><Cislo>") + number + "</Cislo></Zastavka></Pozadavky>");
+    };
+    write("1");
+    const int key = define(path);
+    for (int minute = 0; minute < 2; ++minute) {
+        const TPeriodicRunScope periodic;
+        run(key);
+    }
+    write("2");
+    run(key);
+    const QDir done(ProgramDir.filePath(QStringLiteral("Prenos/Hotovo")));
+    EXPECT_EQ(done.entryList(QDir::Files, QDir::Name), (QStringList{"poz(1).xml", "poz.xml"}));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K order by klic"), key),
+              (QStringList{"1", "2"}));
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+
+    // A file where the folder should be: the file stays, told once, and is not read again.
+    ASSERT_TRUE(QDir(ProgramDir.filePath(QStringLiteral("Prenos"))).removeRecursively());
+    QFile blocker(ProgramDir.filePath(QStringLiteral("Prenos")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    write("3");
+    run(key);
+    run(key);
+    const QStringList boxes = Program->takeBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Znovu se nenačte"))) << boxes[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K order by klic"), key),
+              (QStringList{"1", "2", "3"}));
+}
+
+// A periodic run logs a refused document once and leaves its reason for the exchange window.
+TEST_F(RequestsXmlTest, ARefusedDocumentIsTriedOncePerProgramRun)
+{
+    const int key = define(Queue);
+    const int bad = queue(key, QStringLiteral("<Pozadavky><Zastavka>"));
+    for (int minute = 0; minute < 3; ++minute) {
+        const TPeriodicRunScope periodic;
+        if (minute == 0)
+            EXPECT_THROW(run(key), std::runtime_error);
+        else
+            EXPECT_NO_THROW(run(key));
+    }
+    EXPECT_EQ(QDir(ProgramDir.filePath(QStringLiteral("Prenos"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("Prenos05032003_%1.xml").arg(bad)});
+    EXPECT_EQ(Firm.rows(QStringLiteral("select zpracovano from prenos")), QStringList{QStringLiteral("0")});
+    const QList<vx::exchange::TTransferRefusal> refused =
+        vx::exchange::TakeUntoldTransferRefusals(vx::exchange::QueueFirm());
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused[0].Row, bad);
+    EXPECT_TRUE(refused[0].Reason.contains(QStringLiteral("Záznam fronty %1").arg(bad)))
+        << refused[0].Reason.toStdString();
+    EXPECT_TRUE(vx::exchange::TakeUntoldTransferRefusals(vx::exchange::QueueFirm()).isEmpty());
+}
+
+// Documents of programs that write a bare "&" or 8-bit text without declaring it are read, on
+// both roads; a declared or UTF-8 document is read as before.
+TEST_F(RequestsXmlTest, BareAmpersandsAndUndeclaredEightBitTextAreRead)
+{
+    const QByteArray eightBit =
+        vx::text::toCp1250(QString::fromUtf8("<Pozadavky><Zastavka><Cislo>1</Cislo><Firma>Žďár & syn</Firma>"
+                                             "</Zastavka></Pozadavky>"));
+    const QByteArray utf8 = QString::fromUtf8("<Pozadavky><Zastavka><Cislo>2</Cislo><Firma>Řeka &amp; "
+                                              "&#268;R &lt;</Firma></Zastavka></Pozadavky>")
+                                .toUtf8();
+    int n = 0;
+    for (const QByteArray& bytes : {eightBit, utf8}) {
+        const QString path = Dir.filePath(QStringLiteral("d%1.xml").arg(++n));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        run(define(path));
+    }
+    const int key = define(Queue);
+    queue(key, QString::fromUtf8("<Pozadavky><Zastavka><Cislo>3</Cislo><Firma>A & B &c</Firma></Zastavka>"
+                                 "</Pozadavky>"));
+    run(key);
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    EXPECT_EQ(Firm.rows(QStringLiteral("select cislo, firma from fa order by cislo")),
+              (QStringList{QString::fromUtf8("1|Žďár & syn"), QString::fromUtf8("2|Řeka & ČR <"),
+                           QStringLiteral("3|A & B &c")}));
 }
 
 TEST_F(RequestsXmlTest, AFolderThatCannotBeMadeEndsTheRun)

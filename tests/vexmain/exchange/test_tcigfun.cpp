@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <map>
 #include <memory>
 
@@ -30,11 +32,12 @@ struct Invoice {
 
 void writeInvoice(TCigFun& writer, const QString& root, const Invoice& invoice = {})
 {
-    writer.WriteInvoice(root + QStringLiteral("/Agenda/"), QStringLiteral("ROK.2003\\"), invoice.series,
-                        invoice.ico, QStringLiteral("Přeprava – leden 2003"), QStringLiteral("19Ř01,02"),
-                        QStringLiteral("311000"), QStringLiteral("3FV"), invoice.baseZero,
-                        invoice.baseReduced, invoice.baseStandard, 5, 22, invoice.baseStandard * 1.22,
-                        QStringLiteral("31.1.2003"), QStringLiteral("14.2.2003"));
+    writer.WriteInvoice(
+        root + QStringLiteral("/Agenda/"), QStringLiteral("ROK.2003\\"), invoice.series, invoice.ico,
+        QStringLiteral("Přeprava – leden 2003"), QStringLiteral("19Ř01,02"), QStringLiteral("311000"),
+        QStringLiteral("3FV"), invoice.baseZero, invoice.baseReduced, invoice.baseStandard, 5, 22,
+        InvoiceAmounts(invoice.baseZero, invoice.baseReduced, invoice.baseStandard, 5, 22).due,
+        QStringLiteral("31.1.2003"), QStringLiteral("14.2.2003"));
 }
 
 // The record of the table whose field has the value (the first in table order), as field → value.
@@ -243,6 +246,58 @@ TEST_F(AccountingWriter, CopiesTheFoundCustomerAndFillsTheInvoice)
     };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(invoice.at(field), value) << field.toStdString();
+}
+
+TEST(InvoiceAmounts, VatPerRateToTheHellerAndBasePlusVatIsDue)
+{
+    const struct {
+        double zero, reduced, standard;
+        double reducedRate, standardRate;
+        double vatReduced, vatStandard, due;
+    } cases[] = {
+        {0, 0, 123.45, 5, 22, 0, 27.16, 150.61},           // 27,159 rounded
+        {0, 0, 123.45, 12, 21, 0, 25.92, 149.37},          // 25,9245
+        {0, 0.5, 0.5, 21, 21, 0.11, 0.11, 1.22},           // half a heller rounds up: 0,105
+        {0, 0.05, 0.1, 10, 5, 0.01, 0.01, 0.17},           // 0,005 each
+        {10, 99.99, 1000.01, 12, 21, 12.0, 210.0, 1332.0}, // 11,9988 and 210,0021
+        {0, 350.5, 350.5, 12, 21, 42.06, 73.61, 816.67},
+        {0, 0.1 + 0.2, 0, 12, 21, 0.04, 0, 0.34},    // a base with binary noise: 0,30
+        {0, -100.05, 0, 12, 21, -12.01, 0, -112.06}, // a credit rounds away from zero: -12,006
+        {0, 0, 0, 12, 21, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const TInvoiceAmounts a =
+            InvoiceAmounts(c.zero, c.reduced, c.standard, c.reducedRate, c.standardRate);
+        EXPECT_DOUBLE_EQ(a.vatReduced, c.vatReduced) << c.reduced << " at " << c.reducedRate;
+        EXPECT_DOUBLE_EQ(a.vatStandard, c.vatStandard) << c.standard << " at " << c.standardRate;
+        EXPECT_DOUBLE_EQ(a.due, c.due) << c.reduced << " " << c.standard;
+        // base + VAT = due in whole hellers
+        EXPECT_EQ(
+            std::llround((a.baseZero + a.baseReduced + a.baseStandard + a.vatReduced + a.vatStandard) * 100),
+            std::llround(a.due * 100));
+    }
+}
+
+TEST_F(AccountingWriter, WritesTheVatOfEachRateToTheHeller)
+{
+    const QString root = copy();
+    const TInvoiceAmounts amounts = InvoiceAmounts(0, 99.99, 123.45, 12, 21);
+    {
+        TCigFun writer;
+        writer.WriteInvoice(root + QStringLiteral("/Agenda/"), QStringLiteral("ROK.2003\\"),
+                            QStringLiteral("102"), QStringLiteral("25596641"), QStringLiteral("Přeprava"),
+                            QStringLiteral("19Ř01,02"), QStringLiteral("311000"), QStringLiteral("3FV"), 0,
+                            99.99, 123.45, 12, 21, amounts.due, QStringLiteral("31.1.2003"),
+                            QStringLiteral("14.2.2003"));
+        ASSERT_EQ(writer.Finish().status, TCigFunStatus::Written);
+    }
+    auto invoice = record(year(root, "VFaktury.DAT"), QStringLiteral("Cislo"), 13);
+    ASSERT_FALSE(invoice.empty());
+    EXPECT_EQ(invoice.at(QStringLiteral("SazbaDPH1")), 12.0);
+    EXPECT_EQ(invoice.at(QStringLiteral("SazbaDPH2")), 21.0);
+    EXPECT_EQ(invoice.at(QStringLiteral("DPH_1")), 12.0);  // 11,9988
+    EXPECT_EQ(invoice.at(QStringLiteral("DPH_2")), 25.92); // 25,9245
+    EXPECT_EQ(invoice.at(QStringLiteral("KUhradeSDP")), 261.36);
 }
 
 TEST_F(AccountingWriter, UnknownIcoGetsThePlaceholderAddressAndSaysSo)

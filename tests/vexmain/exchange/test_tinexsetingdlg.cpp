@@ -318,9 +318,9 @@ TEST_F(InExSeting, TheRowIsStoredAndReadBackBySourceType)
                 "Fronta|Popis fronty|XML soubor|[:Aktualni databaze:]|0|0|1|2|%1|1|0|0|||datum>=[:DATUM:]|1|"
                 "stav=0")
                 .arg(xml)},
-        {3,
-         QStringLiteral("Řetězec|Popis řetězce|Provider=SQLOLEDB.1;User ID=sa;Password=tajne;Data Source=s|"
-                        "[:Aktualni databaze:]|0|1|0|3||2|1|0|Kod|kod||0|")},
+        {3, QStringLiteral("Řetězec|Popis řetězce|Provider=SQLOLEDB.1;User ID=sa;"
+                           "Password=tajne;Pwd='ta;jne';Data Source=s|"
+                           "[:Aktualni databaze:]|0|1|0|3||2|1|0|Kod|kod||0|")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Type);
@@ -357,10 +357,11 @@ TEST_F(InExSeting, TheRowIsStoredAndReadBackBySourceType)
                 wizard.ListView1->setCurrentItem(wizard.ListView1->topLevelItem(2));
                 wizard.RadioButton7->setChecked(true);
                 wizard.RadioButton7Click();
-                wizard.SetConnectionText(
-                    QStringLiteral("Provider=SQLOLEDB.1;User ID=sa;Password=tajne;Data Source=s"));
-                EXPECT_EQ(wizard.Edit6->text(),
-                          QStringLiteral("Provider=SQLOLEDB.1;User ID=sa;Password=*****;Data Source=s"));
+                wizard.SetConnectionText(QStringLiteral(
+                    "Provider=SQLOLEDB.1;User ID=sa;Password=tajne;Pwd='ta;jne';Data Source=s"));
+                EXPECT_EQ(
+                    wizard.Edit6->text(),
+                    QStringLiteral("Provider=SQLOLEDB.1;User ID=sa;Password=***;Pwd=***;Data Source=s"));
                 wizard.RadioButton3->click();
                 wizard.CheckBox2->setChecked(true);
                 wizard.ComboBox2->setEditText(QStringLiteral("Kod"));
@@ -408,7 +409,7 @@ TEST_F(InExSeting, TheRowIsStoredAndReadBackBySourceType)
             EXPECT_FALSE(wizard.Edit6->isEnabled());
             EXPECT_TRUE(wizard.Edit4->isEnabled());
             EXPECT_EQ(wizard.Edit6->text(),
-                      QStringLiteral("Provider=SQLOLEDB.1;User ID=sa;Password=*****;Data Source=s"));
+                      QStringLiteral("Provider=SQLOLEDB.1;User ID=sa;Password=***;Pwd=***;Data Source=s"));
             EXPECT_TRUE(wizard.RadioButton3->isChecked());
             EXPECT_TRUE(wizard.CheckBox2->isEnabled());
             EXPECT_TRUE(wizard.CheckBox2->isChecked());

@@ -51,15 +51,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   focused Edit15
   typein "25596641"
   press Button4
-  await choice "Výběr agendy"
-  press Agendas 40 10
-  until_probe text "Doprava"
-  press Years 40 10
-  until_probe text "ROK.2024"
-  press Ok
-  gone "Výběr agendy"
-  active "Průvodce fakturací"
-  until_probe shows Edit14 ROK.2024/
+  choose_agenda "Doprava" "ROK.2024"
   shot wizard
   next "Faktura a její náležitosti..."
   next "Dokončení fakturace..."
@@ -73,8 +65,8 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
 ' "$src" "$build" "$artifacts" "$work"
 dump=$(python3 "$acc" dump "$work/money/Doprava/ROK.2024/VFaktury.DAT")
 items=$(python3 "$acc" dump "$work/money/Doprava/ROK.2024/VFaktPol.DAT")
-echo "$dump" | grep -q ",427.61,427.61," || { echo "no invoice of 427.61:"; echo "$dump"; exit 1; }
-echo "$items" | grep -q "Přeprava vozidlem 1A1 0007 ( 2.4.2003),1.0,22,250.5,1,0" ||
+echo "$dump" | grep -q ",424.11,424.11," || { echo "no invoice of 424.11 (350,50 + 21 %):"; echo "$dump"; exit 1; }
+echo "$items" | grep -q "Přeprava vozidlem 1A1 0007 ( 2.4.2003),1.0,21,250.5,1,0" ||
   { echo "the items are not the trips:"; echo "$items"; exit 1; }
 [ "$(echo "$items" | wc -l)" = 4 ] || { echo "not three items:"; echo "$items"; exit 1; }
 test -s "$artifacts/invoicing-done.png"

@@ -62,8 +62,18 @@ public:
     void FillServiceLists(int Key, bool Vehicle) override;
     void EnableDoneListCommands(bool Enable) override;
     void EnablePendingListCommands(bool Enable) override;
-    void Uloit1Click(QObject*) override { Log << QStringLiteral("SaveVehicle"); }
-    void Uloit3Click(QObject*) override { Log << QStringLiteral("SavePerson"); }
+    // The saves succeed (their page is no longer edited) unless they are to fail.
+    void Uloit1Click(QObject*) override
+    {
+        Log << QStringLiteral("SaveVehicle");
+        VehicleChanged = VehicleChanged && SavesFail;
+    }
+    void Uloit3Click(QObject*) override
+    {
+        Log << QStringLiteral("SavePerson");
+        PersonChanged = PersonChanged && SavesFail;
+    }
+    bool SavesFail = false;
 
     // The calls of one kind ("SetTripFilter"), in order, without their name.
     QStringList Calls(const QString& Kind) const;

@@ -92,6 +92,24 @@ TEST(StatisticsRules, MonthFigures)
     EXPECT_EQ(table->Figures[TStatistikaStruc::TotalCostPerKm][0][0], 0.0);
     EXPECT_EQ(table->Figures[TStatistikaStruc::TotalCost][0][0], 300.0);
     EXPECT_EQ(table->RozdilSum[2][5], 400);
+
+    // The km at the vehicle's cost per km count in the total and its cost per km.
+    const struct {
+        int km;
+        double costPerKm;
+        double total;
+        double perKm;
+    } kmCosts[] = {
+        {100, 15.0, 1500.0, 15.0},
+        {3, 4.333, 13.0, 4.34},
+        {0, 15.0, 0.0, 0.0},
+        {250, 0.0, 0.0, 0.0},
+    };
+    for (const auto& c : kmCosts) {
+        StoreMonthFigures(*table, 4, 1, {c.km, c.km, 0.0, 0.0, c.costPerKm}, 0.0, 0.0);
+        EXPECT_DOUBLE_EQ(table->Figures[TStatistikaStruc::TotalCost][3][1], c.total) << c.km;
+        EXPECT_DOUBLE_EQ(table->Figures[TStatistikaStruc::TotalCostPerKm][3][1], c.perKm) << c.km;
+    }
 }
 
 TEST(StatisticsRules, TextsAndKeys)

@@ -26,7 +26,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <limits>
 
 using namespace vx::logbook;
 
@@ -45,6 +48,57 @@ TEST(GpsRules, KilometresAreWholeTenthsOfTheGrowthOrOfTheDistanceAfterARestart)
                  {80, 500, 8}, {80, 80, 8},  {260, 120, 14}, {19.3578, 0, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(GpsTripKm(c.distance, c.previous), c.km) << c.distance << " after " << c.previous;
+}
+
+TEST(GpsRules, ADistanceThatIsNoSaneNumberStopsTheImportBeforeAnyTrip)
+{
+    using vx::ado::Field;
+    using vx::ado::FieldType;
+    const QVariant time(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
+    const struct {
+        QVariant distance;
+        const char* shown;
+    } cases[] = {
+        {1e300, "1e+300"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {-5000.0, "-5000"},
+        {QStringLiteral("inf"), "inf"},
+        {MaxGpsDistance + 1, "100000001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        vx::ado::Recordset track;
+        track.openWith(
+            {{QStringLiteral("VZDALENOST"), FieldType::Variant}, {QStringLiteral("CAS"), FieldType::Variant}},
+            {{0.0, time}, {50.0, time}, {c.distance, time}, {200.0, time}});
+        track.first();
+        int lookups = 0, written = 0;
+        TGpsImportSteps steps;
+        steps.NearestTown = [&](const QString&, const QString&) {
+            ++lookups;
+            return QStringLiteral("L%1 0 0").arg(lookups);
+        };
+        steps.MunicipalityName = [](const QString& Code) { return Code; };
+        steps.WriteTrip = [&](const TGpsTrip&) { ++written; };
+        TGpsColumns columns;
+        columns.Distance = QStringLiteral("VZDALENOST");
+        columns.Time = QStringLiteral("CAS");
+        const TGpsImportResult result = RunGpsImport(track, columns, steps);
+        EXPECT_TRUE(result.BadDistance);
+        EXPECT_EQ(result.Record, 3);
+        EXPECT_EQ(result.Error, QString::fromUtf8(c.shown));
+        EXPECT_EQ(result.Records, 0);
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(lookups, 0) << "checked before the map is asked";
+    }
+    // The bound itself and a distance of 0 are distances.
+    EXPECT_TRUE(GpsDistanceValid(MaxGpsDistance));
+    EXPECT_TRUE(GpsDistanceValid(0));
+    EXPECT_EQ(GpsTripKm(MaxGpsDistance, 0), qint64(MaxGpsDistance) / 10);
+    EXPECT_EQ(GpsDistanceMessage(3, QStringLiteral("-5000")),
+              QStringLiteral("Vzdálenost „-5000“ v 3. záznamu stopy není číslo od 0 do 100000000. "
+                             "Nic nebylo importováno."));
 }
 
 TEST(GpsRules, TheTripsOfATrackFollowTheChangesOfSettlement)
@@ -261,6 +315,29 @@ TEST_F(GpsImportTest, ABadTimeStopsTheRunAndKeepsTheTripsBeforeIt)
     EXPECT_TRUE(shown[0].contains(QStringLiteral("není platné datum a čas"))) << shown[0].toStdString();
 }
 
+TEST_F(GpsImportTest, ABadDistanceStopsTheImportWithNoTripWritten)
+{
+    const struct {
+        QJsonValue distance;
+        const char* shown;
+    } cases[] = {
+        {1e300, "1e+300"}, {QStringLiteral("inf"), "inf"}, {QStringLiteral("nan"), "nan"}, {-5000, "-5000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        QJsonArray points{TrackPoint(town('A'), 0, day(8)), TrackPoint(town('A'), 50, day(9)),
+                          TrackPoint(town('B'), 0, day(10)), TrackPoint(town('C'), 200, day(11))};
+        QJsonObject bad = points[2].toObject();
+        bad[QStringLiteral("dist")] = c.distance;
+        points[2] = bad;
+        const QString path = program.filePath(QStringLiteral("GPS/vzdalenost.xml"));
+        QDir().mkpath(program.filePath(QStringLiteral("GPS")));
+        ASSERT_TRUE(WriteTrack(path, points));
+        import(path);
+        EXPECT_TRUE(imported().isEmpty());
+        EXPECT_EQ(boxes(), QStringList{GpsDistanceMessage(3, QString::fromUtf8(c.shown))});
+    }
+}
+
 TEST_F(GpsImportTest, StopEndsTheRunAfterTheCurrentRecordAndAClickedNodeChangesNothing)
 {
     const QString path = track(QStringLiteral("stop.xml"), {{'A', 0, day(8)},
@@ -378,6 +455,35 @@ TEST_F(GpsDatabaseTest, ATableNameWithQuotesIsReadAsANameNotRun)
     import(path);
     EXPECT_EQ(imported().size(), 3);
     EXPECT_EQ(FindCatalogTableIndex(GpsSourceConnectionString(path), QStringLiteral("jizdy")), 0);
+}
+
+TEST_F(GpsDatabaseTest, AnAccessFileIsRefusedBeforeAnyTableIsAskedFor)
+{
+    QDir().mkpath(program.filePath(QStringLiteral("GPS")));
+    const QString path = program.filePath(QStringLiteral("GPS/access.mdb"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0'));
+    }
+    // Were the table dialog shown, it would be closed here and counted.
+    bool asked = false;
+    QTimer guard;
+    guard.setInterval(50);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<TVyberTabulkyDlg*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    guard.start();
+    import(path);
+    guard.stop();
+    EXPECT_FALSE(asked);
+    const QStringList told = boxes();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Microsoft Access (Jet)"))) << told[0].toStdString();
+    EXPECT_TRUE(imported().isEmpty());
 }
 
 TEST(TableDialog, SystemTablesAreListedButNotPreselected)

@@ -1,12 +1,16 @@
 #include "logbookdialogsupport.h"
 
+#include "vexmain/shell/TNastvProgramDlg.h"
+
 #include "platform/ado/RecordsetXml.h"
+#include "platform/win/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 
 using vx::test::pressKey;
 using vx::test::tabOn;
@@ -21,14 +25,14 @@ QDateTime day(int d, int m, int y)
 }
 
 // A dated file of the program folder as the landed recordset writer makes it: a row of 1.1.1989,
-// one before the trip date (15.3.2025) and one on it.
+// one before the trip date (15.3.2025) and one after it.
 void writeDatedFile(const QString& path, const QStringList& columns,
                     const std::vector<std::vector<double>>& values)
 {
     std::vector<vx::ado::Field> fields{{QStringLiteral("datum"), vx::ado::FieldType::DateTime}};
     for (const QString& column : columns)
         fields.push_back({column, vx::ado::FieldType::Float});
-    const QDateTime dates[] = {day(1, 1, 1989), day(1, 3, 2025), day(15, 3, 2025)};
+    const QDateTime dates[] = {day(1, 1, 1989), day(1, 3, 2025), day(16, 3, 2025)};
     std::vector<std::vector<QVariant>> rows;
     for (size_t r = 0; r < values.size(); ++r) {
         rows.push_back({dates[r]});
@@ -299,6 +303,86 @@ TEST_F(Trip, CancelLeavesEveryArgumentAlone)
         EXPECT_EQ(args.WithTrailer, before.WithTrailer);
         EXPECT_EQ(args.Date, before.Date);
     }
+}
+
+TEST_F(Trip, ARowAppliesFromItsDayAndNoRowKeepsTheStoredAmount)
+{
+    const struct {
+        QDateTime date;
+        bool fuelFile;
+        QString priceSource;
+        QString shown;
+        QString note;
+    } cases[] = {
+        // 100 x 4,20 x 1,15 + 100 x 7 x 30 / 100: the rows of 1.3.2025 on their own day
+        {day(1, 3, 2025), true, "1", "693,00", ""},
+        {day(16, 3, 2025), true, "1", "1613,00", ""}, // 100 x 8 x 1,15 + 100 x 7 x 99 / 100
+        // Before every rate (the row of 1989 never applies): the stored amount stays.
+        {day(1, 6, 2020), true, "1", "5,00", "Pro datum jízdy není zadána sazba náhrady."},
+        {day(1, 3, 2025), false, "1", "5,00", "Pro datum jízdy není zadána cena PHM."},
+        // The typed price needs no price list: 483 + 100 x 7 x 32 / 100
+        {day(1, 3, 2025), false, "0", "707,00", ""},
+    };
+    for (const auto& c : cases) {
+        if (!c.fuelFile)
+            QFile::remove(program.filePath("PHM.xml"));
+        args.Date = args.DateTo = c.date;
+        args.PriceSource = c.priceSource;
+        args.PricePerLitre = "32";
+        args.Compensation = "5,00";
+        QString shown, note;
+        EXPECT_TRUE(run([&](TJizdaDlg& d) {
+            shown = d.Label20->text();
+            note = d.Label25->text();
+            if (!c.note.isEmpty())
+                vx::test::saveScreenshot(&d, QStringLiteral("trip-dialog-no-rate"));
+            d.Button2->click();
+        }));
+        EXPECT_EQ(shown, c.shown) << c.date.toString().toStdString();
+        EXPECT_EQ(note, c.note) << c.date.toString().toStdString();
+        EXPECT_EQ(args.Compensation, c.shown);
+    }
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(Trip, RatesEditedInTheProgramSettingsAreWhatTheTripTakes)
+{
+    {
+        TNastvProgramDlg settings(&io);
+        settings.Load();
+        QTableWidget* grid = settings.DBGrid1;
+        ASSERT_EQ(grid->rowCount(), 3);
+        // A new row of 10.3.2025 for cars, the row after the trip deleted.
+        settings.findChild<QPushButton*>("Button8")->click();
+        ASSERT_EQ(grid->rowCount(), 4);
+        grid->item(3, 1)->setText("10.3.2025");
+        grid->item(3, 3)->setText("6,1");
+        grid->setCurrentCell(2, 1);
+        boxes.push(vx::win::IDYES);
+        settings.findChild<QPushButton*>("Button10")->click();
+        ASSERT_EQ(grid->rowCount(), 3);
+        // A price that is no number keeps the dialog open and writes nothing.
+        grid->item(1, 2)->setText("abc");
+        const QByteArray before = vx::test::readFileBytes(program.filePath("Sazby.xml"));
+        settings.Button2Click();
+        EXPECT_EQ(vx::test::readFileBytes(program.filePath("Sazby.xml")), before);
+        ASSERT_EQ(boxes.calls().size(), 2u);
+        EXPECT_EQ(boxes.calls()[1].text,
+                  "Sazby náhrad, řádek 2, sloupec Motocykl: „abc“ není platná částka.");
+        grid->item(1, 2)->setText("4,4");
+        settings.Button2Click();
+        EXPECT_EQ(boxes.calls().size(), 2u);
+    }
+    // 100 x 6,10 x 1,15 + 100 x 7 x 30 / 100
+    QString shown;
+    EXPECT_TRUE(run([&](TJizdaDlg& d) {
+        shown = d.Label20->text();
+        d.Button2->click();
+    }));
+    EXPECT_EQ(shown, "911,50");
+    EXPECT_EQ(io.FindMileageRate("9.3.2025", 0), 4.4); // the other columns of the row kept
+    EXPECT_EQ(io.FindMileageRate("20.3.2025", 1), 6.1);
+    EXPECT_EQ(io.FindMileageRate("1.1.2020", 1), std::nullopt);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "vexmain/logbook/TChildPutovky.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/mainform/TStatusBar.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/maildialogs.h"
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 
@@ -244,6 +246,8 @@ TEST_F(FillTest, TheCompletionTableOnTwoMondays)
         EXPECT_EQ(trips->TripCount(), expected.size()) << c.name;
         EXPECT_TRUE(trips->DBGrid1->isEnabled());
         EXPECT_TRUE(boxes().isEmpty()) << c.name;
+        EXPECT_EQ(form->StatusBar->PanelText(0), QStringLiteral("Doplněno jízd: %1").arg(c.added.size()))
+            << c.name;
     }
     // The wizard was given the list's first and last rows and the defaults.
     ASSERT_FALSE(doubles.Given.empty());
@@ -316,10 +320,14 @@ TEST_F(FillTest, NothingIsAddedWhenTheWizardIsCancelledOrTheRangeExcludesTheHole
     EXPECT_EQ(vehicleTrips(2), before);
     EXPECT_TRUE(trips->DBGrid1->isEnabled());
     // The first allowed day after the earlier trip lies before "od": the hole is skipped.
+    const QString nothing = QStringLiteral("Doplnění km nepřidalo žádnou jízdu.");
+    EXPECT_NE(form->StatusBar->PanelText(0), nothing); // a cancel says nothing
     finish([](TLogBookRebuildArgs& Args) { Args.DateFrom = QDate(2024, 3, 6); });
     trips->SpeedButton28->trigger();
     settle();
     EXPECT_EQ(vehicleTrips(2), before);
+    EXPECT_EQ(form->StatusBar->PanelText(0), nothing);
+    form->SetStatusPanelText(0, QString());
 
     // One trip in the list: the wizard opens on the defaults, and finishing it adds nothing.
     exec(QStringLiteral("DELETE FROM putovky WHERE startkm = 1600"));
@@ -332,6 +340,7 @@ TEST_F(FillTest, NothingIsAddedWhenTheWizardIsCancelledOrTheRangeExcludesTheHole
     EXPECT_EQ(given.KmTo, QStringLiteral("0"));
     EXPECT_EQ(given.DateFrom, QDate::currentDate());
     EXPECT_EQ(vehicleTrips(2).size(), 1);
+    EXPECT_EQ(form->StatusBar->PanelText(0), nothing);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -416,6 +425,19 @@ TEST_F(FillTest, ImportedTripsGoToTheSelectedVehicleByMode)
     EXPECT_EQ(trips->SelectedInfo().Key, key.toInt());
     EXPECT_EQ(trips->ActiveTab(), TTab::Trips);
     boxes();
+
+    // Mode 1 whose trips cannot be written: no new vehicle either.
+    const QString vehicles = value(QStringLiteral("SELECT COUNT(*) FROM cars"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON putovky BEGIN SELECT RAISE(ABORT, 'zamítnuto'); "
+        "END"));
+    importFrom(file, 1, false, QStringLiteral("8Y8 8888"), true);
+    EXPECT_EQ(boxes().size(), 2) << "the vehicle's consumption warning, then why the trips failed";
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM cars")), vehicles);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM cars WHERE spz = '8Y8 8888'")), QStringLiteral("0"));
+    for (QTreeWidgetItemIterator it(trips->TreeView1); *it; ++it)
+        EXPECT_NE((*it)->text(0), QStringLiteral("8Y8 8888")) << "the tree shows the vehicles stored";
+    exec(QStringLiteral("DROP TRIGGER refuse"));
 }
 
 TEST_F(FillTest, AFileThatCannotBeReadChangesNothing)

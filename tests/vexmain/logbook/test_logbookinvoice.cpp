@@ -7,6 +7,7 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/vatrates.h"
 
 #include "AccountingFixture.h"
 #include "platform/text/CzechFormat.h"
@@ -164,6 +165,7 @@ const QString Done = QStringLiteral("Export faktury do Money S3 byl dokončen.")
 
 TEST_F(InvoiceTest, TheWizardGetsTheDefaults)
 {
+    threeTrips();
     doubles.Answer = {};
     invoice();
     ASSERT_EQ(doubles.Given.size(), 1);
@@ -181,6 +183,8 @@ TEST_F(InvoiceTest, TheWizardGetsTheDefaults)
         {Invoicing::VatCode, QStringLiteral("U-ZDANPLN")},
         {Invoicing::Account, QStringLiteral("BÚ")},
         {Invoicing::CustomerIco, QString()},
+        {Invoicing::TotalText,
+         QStringLiteral("Bez DPH: 350,50 Kč\nDPH 21 %: 73,61 Kč\nCelkem k úhradě: 424,11 Kč")},
     };
     for (const auto& [value, text] : expected) {
         EXPECT_EQ(v[value].metaType().id(), QMetaType::QString) << int(value);
@@ -213,10 +217,13 @@ TEST_F(InvoiceTest, TheListedTripsGiveOneInvoiceAndAnItemEach)
     EXPECT_EQ(header.at(0, "Zaklad_0"), QStringLiteral("0.0"));
     EXPECT_EQ(header.at(0, "Zaklad_1"), QStringLiteral("0.0"));
     EXPECT_EQ(header.at(0, "Zaklad_2"), QStringLiteral("350.5"));
-    EXPECT_EQ(header.at(0, "SazbaDPH1"), QStringLiteral("5.0"));
-    EXPECT_EQ(header.at(0, "SazbaDPH2"), QStringLiteral("22.0"));
-    EXPECT_EQ(header.at(0, "KUhradeSDP"), QStringLiteral("427.61"));
-    EXPECT_EQ(header.at(0, "Proplatit"), QStringLiteral("427.61"));
+    // Today's rates by default; 350,50 x 21 % = 73,605.
+    EXPECT_EQ(header.at(0, "SazbaDPH1"), QStringLiteral("12.0"));
+    EXPECT_EQ(header.at(0, "SazbaDPH2"), QStringLiteral("21.0"));
+    EXPECT_EQ(header.at(0, "DPH_1"), QStringLiteral("0.0"));
+    EXPECT_EQ(header.at(0, "DPH_2"), QStringLiteral("73.61"));
+    EXPECT_EQ(header.at(0, "KUhradeSDP"), QStringLiteral("424.11"));
+    EXPECT_EQ(header.at(0, "Proplatit"), QStringLiteral("424.11"));
     EXPECT_EQ(header.at(0, "Rada"), QStringLiteral("102"));
     EXPECT_EQ(header.at(0, "O_ICO"), QStringLiteral("25596641"));
     EXPECT_EQ(header.at(0, "Popis"), QStringLiteral("Fakturujeme Vám za dopravu zboží"));
@@ -228,24 +235,46 @@ TEST_F(InvoiceTest, TheListedTripsGiveOneInvoiceAndAnItemEach)
                            QStringLiteral("Přeprava vozidlem 1A2 3456 ( 20.4.2003)")}));
     EXPECT_EQ(lines.column("Cena"), (QStringList{"100.0", "250.5", "0.0"}));
     EXPECT_EQ(lines.column("PocetMJ"), (QStringList{"1.0", "1.0", "1.0"}));
-    EXPECT_EQ(lines.column("SazbaDPH"), (QStringList{"22", "22", "22"}));
+    EXPECT_EQ(lines.column("SazbaDPH"), (QStringList{"21", "21", "21"}));
     EXPECT_EQ(lines.column("Poradi"), (QStringList{"1", "1", "1"}));
     EXPECT_EQ(lines.column("CenaTyp"), (QStringList{"0", "0", "0"}));
     // The list stands on its last row.
     EXPECT_EQ(trips->TripRowNumber(), 3);
 }
 
-TEST_F(InvoiceTest, AnEmptyListGivesAHeaderOfNothing)
+TEST_F(InvoiceTest, AnInvoiceOfNothingIsRefusedBeforeTheWizard)
 {
-    invoice();
-    const auto calls = shown();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text, Done);
-    const Dump header = invoices();
-    ASSERT_EQ(header.Rows.size(), 1);
-    EXPECT_EQ(header.at(0, "Zaklad_2"), QStringLiteral("0.0"));
-    EXPECT_EQ(header.at(0, "Proplatit"), QStringLiteral("0.0"));
-    EXPECT_TRUE(items().Rows.isEmpty());
+    const auto before = snapshotTree(agenda.path());
+    for (int trips = 0; trips < 2; ++trips) {
+        if (trips == 1)
+            trip(300, QStringLiteral("2003-04-20")); // a trip without a price
+        invoice();
+        const auto calls = shown();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].text, QStringLiteral("Vybrané jízdy nemají žádnou cenu k fakturaci."));
+        EXPECT_EQ(calls[0].caption, QStringLiteral("Chyba"));
+    }
+    EXPECT_TRUE(doubles.Given.isEmpty());
+    EXPECT_EQ(snapshotTree(agenda.path()), before);
+}
+
+TEST_F(InvoiceTest, ALogBookTripIsInvoicedAtTheVehiclesPricePerKm)
+{
+    exec(QStringLiteral("INSERT INTO cars (klic, name, spz, vyrazeno, knihajizd, fakturacekm) VALUES "
+                        "(21, 'Octavia', '2B2 0021', 0, -1, 15)"));
+    openTrips();
+    click(item(TGroup::Vehicles, QStringLiteral("2B2 0021")));
+    trips->NewTripMode = true;
+    ASSERT_TRUE(trips->WriteTrip(QStringLiteral("100"), QString(), QString(), QString(), 0,
+                                 QStringLiteral("10.3.2025")));
+    trips->NewTripMode = false;
+    trips->SpeedButton43->trigger();
+    ASSERT_EQ(shown().size(), 1u);
+    ASSERT_EQ(doubles.Given.size(), 1);
+    EXPECT_TRUE(doubles.Given[0][Invoicing::TotalText].toString().startsWith(
+        QStringLiteral("Bez DPH: 1500,00 Kč\n")));
+    EXPECT_EQ(items().column("Cena"), QStringList{"1500.0"});
+    EXPECT_EQ(invoices().at(0, "Zaklad_2"), QStringLiteral("1500.0"));
 }
 
 TEST_F(InvoiceTest, AMonthFilterInvoicesThatMonthOnly)
@@ -261,6 +290,21 @@ TEST_F(InvoiceTest, AMonthFilterInvoicesThatMonthOnly)
     trips->SpeedButton43->trigger();
     EXPECT_EQ(invoices().at(0, "Zaklad_2"), QStringLiteral("250.5"));
     EXPECT_EQ(items().column("Cena"), (QStringList{"250.5", "0.0"}));
+}
+
+TEST_F(InvoiceTest, TheRatesOfTheProgramSettingsAreWritten)
+{
+    WriteVatRates({10, 15});
+    threeTrips();
+    invoice();
+    ASSERT_EQ(shown().size(), 1u);
+    const Dump header = invoices();
+    ASSERT_EQ(header.Rows.size(), 1);
+    EXPECT_EQ(header.at(0, "SazbaDPH1"), QStringLiteral("10.0"));
+    EXPECT_EQ(header.at(0, "SazbaDPH2"), QStringLiteral("15.0"));
+    EXPECT_EQ(header.at(0, "DPH_2"), QStringLiteral("52.58")); // 52,575
+    EXPECT_EQ(header.at(0, "Proplatit"), QStringLiteral("403.08"));
+    EXPECT_EQ(items().column("SazbaDPH"), (QStringList{"15", "15", "15"}));
 }
 
 TEST_F(InvoiceTest, AMissingSeriesWritesNoInvoiceAndNoItem)

@@ -212,6 +212,62 @@ TEST_F(TripsTest, NewTripOpensAtTheLastOdometerWithTheDefaultsAndIsStoredApprove
     EXPECT_EQ(panel0(), QStringLiteral("3/3"));
 }
 
+TEST_F(TripsTest, ATripTakesTheVehiclesPricePerKmAndIsPricedByItsKm)
+{
+    exec(QStringLiteral("UPDATE cars SET fakturacekm = 15 WHERE klic IN (7, 12)"));
+    trip(7, 100, 110, QStringLiteral("2024-03-01"), QStringLiteral("cenakm"), QStringLiteral("12.5"));
+    select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+    // A new trip through the trip dialog, which shows no prices: 55 km x 15.
+    doubles.OnTrip = [](TTripArgs& Args) {
+        Args.EndKm = QStringLiteral("165");
+        Args.DifferenceKm = QStringLiteral("55");
+        return true;
+    };
+    trips->SpeedButton2->trigger();
+    // An edit of the older trip keeps its own price and is priced by its new km.
+    trips->GoToTrip(1);
+    doubles.OnTrip = [](TTripArgs& Args) {
+        Args.DifferenceKm = QStringLiteral("12");
+        return true;
+    };
+    trips->SpeedButton4->trigger();
+    EXPECT_EQ(rows(QStringLiteral("SELECT rozdil, cenakm, cenacelkemkm, celkem FROM putovky WHERE idcar = 7 "
+                                  "ORDER BY startkm")),
+              (QStringList{QStringLiteral("12|12.5|150|150"), QStringLiteral("55|15|825|825")}));
+
+    // A new waybill opens with the vehicle's price, which its dialog works with.
+    select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
+    doubles.OnWaybill = nullptr;
+    trips->SpeedButton2->trigger();
+    ASSERT_EQ(doubles.Waybills.size(), 1u);
+    EXPECT_EQ(doubles.Waybills[0].Texts[waybill::PriceKm], QStringLiteral("15"));
+    // A new waybill of a given length (a dropped route) opens with its km priced: 12 x 15.
+    doubles.OnWaybill = [](TWaybillArgs&) { return false; };
+    trips->NewTripMode = true;
+    trips->WriteTrip(QStringLiteral("12"), QString(), QString(), QString(), 1, QString());
+    trips->NewTripMode = false;
+    ASSERT_EQ(doubles.Waybills.size(), 2u);
+    EXPECT_EQ(doubles.Waybills[1].Texts[waybill::AcceptedKm], QStringLiteral("12"));
+    EXPECT_EQ(doubles.Waybills[1].Texts[waybill::TotalKm], QStringLiteral("180,00"));
+    EXPECT_EQ(doubles.Waybills[1].Texts[waybill::GrandTotal], QStringLiteral("180,00"));
+}
+
+TEST_F(TripsTest, OnlyAPrivateVehiclesTripGetsTheCompensation)
+{
+    for (int owner : {1, 0}) {
+        exec(QStringLiteral("UPDATE cars SET vlastnik = %1 WHERE klic = 7").arg(owner));
+        select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
+        select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+        ASSERT_EQ(trips->ComboBox1->currentText(),
+                  owner == 1 ? QStringLiteral("Soukromé") : QStringLiteral("Firemní"));
+        doubles.OnTrip = [](TTripArgs&) { return false; };
+        doubles.Trips.clear();
+        trips->SpeedButton2->trigger();
+        ASSERT_EQ(doubles.Trips.size(), 1u);
+        EXPECT_EQ(doubles.Trips[0].CompensationApplies, owner == 1) << owner;
+    }
+}
+
 TEST_F(TripsTest, CopyStartsWhereTheVehiclesLastTripEndedWhateverTheListShows)
 {
     trip(12, 200, 260, QStringLiteral("2024-03-04"), QStringLiteral("cislo, trasa, driver, cenakm"),
@@ -314,6 +370,35 @@ TEST_F(TripsTest, TheVehicleSettingChoosesTheDialogAndTheTemplatesAreRegularTrip
     EXPECT_TRUE(doubles.Trips[1].TemplateMode);
     EXPECT_EQ(rows(QStringLiteral("SELECT idcar, spz FROM putovky WHERE idcar = 0")),
               QStringList{QStringLiteral("0|Pravidelné jízdy")});
+}
+
+// A trip another planner saved meanwhile: the message, the dialog again with the typed values,
+// which then go into the trip as stored now.
+TEST_F(TripsTest, ATripChangedMeanwhileIsToldAndTheKeptValuesGoInAgain)
+{
+    trip(7, 100, 150, QStringLiteral("2024-03-04"), QStringLiteral("trasa"), QStringLiteral("'Brno'"));
+    select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+    exec(QStringLiteral("UPDATE putovky SET trasa = 'Zlín' WHERE startkm = 100"));
+    QStringList shown;
+    doubles.OnTrip = [&](TTripArgs& Args) {
+        shown << Args.Route;
+        Args.Route = shown.size() == 1 ? QStringLiteral("Brno - Jihlava") : Args.Route;
+        return shown.size() <= 2;
+    };
+    trips->SpeedButton4->trigger();
+    EXPECT_EQ(shown, (QStringList{"Brno", "Brno - Jihlava"})) << "the dialog again with the typed route";
+    EXPECT_EQ(boxes(), QStringList{"Jízdu nelze uložit: Řádek pro aktualizaci nebyl nalezen. Od posledního "
+                                   "čtení mohl být změněn nebo odstraněn."});
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa FROM putovky")), QStringList{"Brno - Jihlava"});
+    EXPECT_EQ(trips->GetTripFieldText(QStringLiteral("trasa")), QStringLiteral("Brno - Jihlava"));
+
+    // A trip deleted meanwhile: told, and nothing more is written.
+    exec(QStringLiteral("DELETE FROM putovky"));
+    shown.clear();
+    trips->SpeedButton4->trigger();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT trasa FROM putovky")).isEmpty());
 }
 
 TEST_F(TripsTest, ARefusedWriteIsToldAndTheDialogOpensAgainWithTheValues)
@@ -489,9 +574,23 @@ TEST_F(TripsTest, ApprovalMarksTheCurrentOrEveryRowAndPurgesTheUnapprovedOnes)
     EXPECT_EQ(trips->TripCount(), 1);
 
     trip(7, 140, 150, QStringLiteral("2024-03-05"), QStringLiteral("odsouhlasena"), QStringLiteral("0"));
+    trip(7, 150, 160, QStringLiteral("2024-03-06"), QStringLiteral("odsouhlasena"), QStringLiteral("0"));
     trips->RequeryTrips();
+    boxes();
+    // "Odsouhlasit vše" approves all or, when a write fails, none.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON putovky WHEN NEW.startkm = 150 BEGIN "
+                        "SELECT RAISE(ABORT, 'zamítnuto'); END"));
     trips->SpeedButton30->trigger();
-    EXPECT_EQ(flags(), QStringLiteral("1 1"));
+    EXPECT_EQ(boxes(), QStringList{QString::fromUtf8("Chyba při provádění příkazu SQL: zamítnuto")});
+    EXPECT_EQ(flags(), QStringLiteral("1 0 0"));
+    const int flag = trips->ADODataSet1->requireField(QStringLiteral("odsouhlasena"));
+    for (trips->ADODataSet1->first(); !trips->ADODataSet1->eof(); trips->ADODataSet1->next())
+        EXPECT_EQ(trips->ADODataSet1->value(flag).toInt() != 0,
+                  trips->ADODataSet1->value(QStringLiteral("startkm")).toInt() == 120)
+            << "the window shows what the database holds";
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    trips->SpeedButton30->trigger();
+    EXPECT_EQ(flags(), QStringLiteral("1 1 1"));
 }
 
 TEST_F(TripsTest, ThePositionIsShownAndTheRowCommandsNeedRowsOfAVehicle)

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace vx::logbook;
 using namespace vx::win;
@@ -211,6 +212,108 @@ TEST_F(LogBookVetoTest, ClosingAndRefreshingAsk)
     EXPECT_TRUE(log.contains(QStringLiteral("SavePerson")));
     EXPECT_TRUE(form->ChildOrder().isEmpty());
     window = nullptr;
+}
+
+// Program exit and a firm change close the window only as its own closing does: a Cancel keeps
+// the program, the firm, the window and its edits.
+TEST_F(LogBookVetoTest, ExitAndFirmChangeStopAtACancel)
+{
+    window->Edit1->setText(QStringLiteral("1A1 0008"));
+    const QString firm = io->FirmDatabasePath;
+    int chosen = 0;
+    io->ChooseFirm = [&](const QString&, QString&, QString&) { ++chosen; };
+    answers.push(IDCANCEL);
+    form->close();
+    settle();
+    answers.push(IDCANCEL);
+    form->Item(QStringLiteral("Otevtagendu1"))->trigger();
+    settle();
+    EXPECT_EQ(boxes(), (QStringList{VehicleQuestion, VehicleQuestion}));
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(form->ChildOrder().size(), 1);
+    EXPECT_TRUE(window->VehicleChanged);
+    EXPECT_EQ(window->Edit1->text(), QStringLiteral("1A1 0008"));
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(io->FirmDatabasePath, firm);
+
+    // No lets the window go and the firm choice comes.
+    answers.push(IDNO);
+    form->Item(QStringLiteral("Otevtagendu1"))->trigger();
+    settle();
+    EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+    EXPECT_TRUE(form->ChildOrder().isEmpty());
+    EXPECT_EQ(chosen, 1);
+    window = nullptr;
+}
+
+// Every command that leaves the record shown asks first: Cancel, and a Yes whose save fails,
+// keep the record and its edits and do nothing more; No drops the edits and the command runs.
+TEST_F(LogBookVetoTest, EveryCommandThatLeavesTheRecordAsksFirst)
+{
+    const auto nodes = [this] {
+        int n = 0;
+        for (QTreeWidgetItemIterator it(window->TreeView1); *it; ++it)
+            ++n;
+        return n;
+    };
+    const std::pair<const char*, void (TChildPutovky::*)(QObject*)> commands[] = {
+        {"Vložit vozidlo", &TChildPutovky::Vloitvozidlo1Click},
+        {"Vložit řidiče", &TChildPutovky::Vloitidie1Click},
+        {"Vložit závozníka", &TChildPutovky::Vloitzvoznka1Click},
+        {"Vložit mechanika", &TChildPutovky::Vloitmechanika1Click},
+        {"Vložit zákazníka", &TChildPutovky::Vloitzkaznka1Click},
+        {"Vložit osobu", &TChildPutovky::Vloitosobu1Click},
+        {"Smazat vozidlo", &TChildPutovky::Smazatvozidlo1Click},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        click(vehicle);
+        boxes();
+        const int before = nodes();
+        const QString edited = window->Edit1->text() + QLatin1Char('8');
+        window->Edit1->setText(edited);
+        answers.push(IDCANCEL);
+        (window->*command)(nullptr);
+        settle();
+        EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+        EXPECT_EQ(window->SelectedNode(), vehicle);
+        EXPECT_TRUE(window->VehicleChanged);
+        EXPECT_EQ(window->Edit1->text(), edited);
+        EXPECT_EQ(nodes(), before);
+
+        window->SavesFail = true;
+        answers.push(IDYES);
+        log.clear();
+        (window->*command)(nullptr);
+        settle();
+        window->SavesFail = false;
+        EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+        EXPECT_EQ(log.first(), QStringLiteral("SaveVehicle"));
+        EXPECT_EQ(window->SelectedNode(), vehicle);
+        EXPECT_TRUE(window->VehicleChanged);
+        EXPECT_EQ(nodes(), before);
+        window->VehicleChanged = false;
+    }
+
+    // No: the command runs.
+    window->Edit1->setText(window->Edit1->text() + QLatin1Char('8'));
+    answers.push(IDNO);
+    window->Vloitvozidlo1Click(nullptr);
+    EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+    EXPECT_NE(window->SelectedNode(), vehicle);
+}
+
+// A Yes to the tree's question whose save fails keeps the node.
+TEST_F(LogBookVetoTest, AFailedSaveKeepsTheNode)
+{
+    editBoth();
+    window->SavesFail = true;
+    answers.push(IDYES);
+    answers.push(IDNO);
+    click(person);
+    EXPECT_EQ(boxes(), (QStringList{VehicleQuestion, PersonQuestion}));
+    EXPECT_EQ(window->SelectedNode(), vehicle);
+    EXPECT_TRUE(window->VehicleChanged);
 }
 
 // The settings pages' controls mark their page as edited; the program's loading does not stay

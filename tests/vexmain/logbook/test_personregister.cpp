@@ -5,6 +5,7 @@
 #include "registersupport.h"
 
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/mainform/TStatusBar.h"
 
 #include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
@@ -119,6 +120,7 @@ TEST_F(PersonRegisterTest, LoadAndSave)
     trips->SpeedButton25->trigger();
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_FALSE(trips->PersonChanged);
+    EXPECT_EQ(form->StatusBar->PanelText(0), QStringLiteral("Osoba Mach K. byla uložena."));
     // Renamed at once, this node only; the groups follow at the next rebuild.
     EXPECT_EQ(trips->SelectedNode()->text(0), QStringLiteral("Mach K."));
     EXPECT_NE(item(TGroup::Mechanics, QStringLiteral("Mach")), nullptr);
@@ -132,7 +134,9 @@ TEST_F(PersonRegisterTest, LoadAndSave)
     click(item(TGroup::Drivers, QStringLiteral("Novák")));
     clickTab(TTab::Persons);
     trips->Edit19->setText(QString(51, QLatin1Char('e')));
+    form->SetStatusPanelText(0, QString());
     mainItem("Uloitosobu1")->trigger();
+    EXPECT_EQ(form->StatusBar->PanelText(0), QString());
     EXPECT_EQ(boxes(),
               QStringList{"Text v poli „email“ je delší než 50 znaků (má jich 51). Záznam nebyl uložen."});
     EXPECT_EQ(value(QStringLiteral("select email from drivers where klic=1")), QString());

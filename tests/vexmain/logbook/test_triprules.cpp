@@ -31,6 +31,37 @@ TEST(TripRules, KmTextsAreDecimalsRoundedHalfUp)
     EXPECT_FALSE(TripDate(QStringLiteral("31.2.2004")).isValid());
 }
 
+TEST(TripRules, ATripIsPricedByItsKmAtItsOwnOrTheVehiclesPrice)
+{
+    const struct {
+        const char* ownPrice;
+        const char* vehiclePrice;
+        const char* km;
+        const char* hoursPrice;
+        const char* price;
+        const char* kmTotal;
+        const char* total;
+    } cases[] = {
+        {"0", "15", "100", "0", "15", "1500,00", "1500,00"},   // none of its own: the vehicle's
+        {"", "15,50", "3", "0", "15,50", "46,50", "46,50"},    // an empty price counts as none
+        {"12.5", "15", "12", "0", "12.5", "150,00", "150,00"}, // its own price stays
+        {"0", "", "100", "40", "0", "0,00", "40,00"},          // no price anywhere: only the rest
+        {"0", "abc", "100", "0", "0", "0,00", "0,00"},         // a vehicle price that is no number
+        {"7", "15", "x", "10,25", "7", "0", "10,25"},          // km that are no number
+        {"0,333", "15", "3", "0", "0,333", "1,00", "1,00"},    // hundredths rounded up
+    };
+    for (const auto& c : cases) {
+        TTripValues v;
+        v.Set("cenakm", c.ownPrice);
+        v.Set("cenacelkemhod", c.hoursPrice);
+        TakeVehiclePricePerKm(v, QString::fromUtf8(c.vehiclePrice));
+        PriceTrip(v, c.km);
+        EXPECT_EQ(v.Text("cenakm"), c.price) << c.ownPrice << " " << c.vehiclePrice;
+        EXPECT_EQ(v.Text("cenacelkemkm"), c.kmTotal) << c.ownPrice << " " << c.km;
+        EXPECT_EQ(v.Text("celkem"), c.total) << c.ownPrice << " " << c.km;
+    }
+}
+
 QString Shown(bool Km, bool Hours, bool Volume, bool LogBook)
 {
     const auto shown = TripColumnsShown(Km, Hours, Volume, LogBook);

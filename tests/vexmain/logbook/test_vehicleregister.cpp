@@ -9,6 +9,7 @@
 #include "vexmain/engine/TCarList.h"
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/mainform/TStatusBar.h"
 #include "vexmain/planning/TMDIChild.h"
 
 #include "platform/win/MessageBox.h"
@@ -83,6 +84,7 @@ TEST_F(VehicleRegisterTest, NewVehicleFromTheMenuSavedTwice)
     EXPECT_TRUE(trips->SpeedButton44->isEnabled());
     EXPECT_EQ(rows(QStringLiteral("select idcar,typo,objem from carobjem")),
               QStringList{QStringLiteral("%1|m3|2.5").arg(key)});
+    EXPECT_EQ(form->StatusBar->PanelText(0), QStringLiteral("Vozidlo 1A2 3456 bylo uloženo."));
 
     // A second save edits the same row.
     trips->Edit8->setText(QStringLiteral("6.5"));
@@ -372,7 +374,9 @@ TEST_F(VehicleRegisterTest, SavesThatWriteNothing)
     // A text longer than its column.
     trips->SelectNode(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
     trips->Edit2->setText(QString(51, QLatin1Char('A')));
+    form->SetStatusPanelText(0, QString());
     trips->Uloit1Click(nullptr);
+    EXPECT_EQ(form->StatusBar->PanelText(0), QString()); // nothing saved, nothing said there
     EXPECT_EQ(boxes(),
               QStringList{"Text v poli „Tov. značka“ je delší než 50 znaků (má jich 51). Záznam nebyl "
                           "uložen."});
@@ -389,6 +393,93 @@ TEST_F(VehicleRegisterTest, SavesThatWriteNothing)
     EXPECT_EQ(value(QStringLiteral("select count(*) from carobjem")), QStringLiteral("0"));
 }
 
+// A vehicle another planner saved meanwhile is not written over; read again, the edit goes in.
+TEST_F(VehicleRegisterTest, AVehicleChangedMeanwhileIsNotWrittenOver)
+{
+    openTrips();
+    click(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
+    trips->Edit2->setText(QStringLiteral("Tatra"));
+    exec(QStringLiteral("UPDATE cars SET name='Liaz' WHERE klic=7"));
+    trips->Uloit1Click(nullptr);
+    EXPECT_EQ(boxes(), QStringList{"Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn "
+                                   "nebo odstraněn."});
+    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Liaz"));
+    EXPECT_TRUE(trips->VehicleChanged);
+    EXPECT_EQ(trips->Edit2->text(), QStringLiteral("Tatra"));
+    // Told, the user saves again: the edits go in.
+    trips->Uloit1Click(nullptr);
+    boxes();
+    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Tatra"));
+
+    exec(QStringLiteral("UPDATE cars SET name='Liaz' WHERE klic=7"));
+    trips->LoadCar(7, {});
+    EXPECT_EQ(trips->Edit2->text(), QStringLiteral("Liaz"));
+    trips->Edit2->setText(QStringLiteral("Tatra"));
+    trips->Uloit1Click(nullptr);
+    boxes();
+    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Tatra"));
+    trips->Edit2->setText(QStringLiteral("Tatra 2"));
+    trips->Uloit1Click(nullptr);
+    boxes();
+    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Tatra 2"));
+}
+
+// Leaving a vehicle with a Yes whose save fails (a text too long) keeps the vehicle and its edits.
+TEST_F(VehicleRegisterTest, AFailedSaveOnLeavingKeepsTheVehicle)
+{
+    openTrips();
+    QTreeWidgetItem* avia = item(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+    click(avia);
+    trips->Edit2->setText(QString(51, QLatin1Char('A')));
+    answers.push(IDYES);
+    click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
+    EXPECT_EQ(boxes(),
+              (QStringList{VehicleQuestion, "Text v poli „Tov. značka“ je delší než 50 znaků (má jich "
+                                            "51). Záznam nebyl uložen."}));
+    EXPECT_EQ(trips->SelectedNode(), avia);
+    EXPECT_TRUE(trips->VehicleChanged);
+    EXPECT_EQ(trips->Edit2->text(), QString(51, QLatin1Char('A')));
+}
+
+// A stored departure place that the list lacks is shown as an extra item and survives saves
+// and a new filling of the list, until the user picks another; another vehicle does not show it.
+TEST_F(VehicleRegisterTest, AStoredDeparturePlaceOutsideTheListSurvivesASave)
+{
+    exec(QStringLiteral("UPDATE cars SET obecod='Neznámá' WHERE klic=7"));
+    exec(QStringLiteral("UPDATE cars SET obecod='Praha' WHERE klic=12"));
+    openTrips();
+    // As the window fills the list: no edit of the page.
+    const auto fill = [this](const QStringList& places) {
+        const bool changed = trips->VehicleChanged;
+        trips->ComboBox6->clear();
+        trips->ComboBox6->addItems(places);
+        trips->DeparturePlacesFilled();
+        trips->VehicleChanged = changed;
+    };
+    fill({QStringLiteral("Brno"), QStringLiteral("Praha")});
+    click(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
+    EXPECT_EQ(trips->ComboBox6->currentText(), QStringLiteral("Neznámá"));
+    trips->Edit2->setText(QStringLiteral("Tatra"));
+    trips->Uloit1Click(nullptr);
+    boxes();
+    EXPECT_EQ(value(QStringLiteral("select name, obecod from cars where klic=7")),
+              QStringLiteral("Tatra|Neznámá"));
+
+    fill({QStringLiteral("Brno"), QStringLiteral("Praha"), QStringLiteral("Zlín")});
+    EXPECT_EQ(trips->ComboBox6->currentText(), QStringLiteral("Neznámá"));
+    EXPECT_EQ(trips->ComboBox6->count(), 4);
+
+    click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
+    EXPECT_EQ(trips->ComboBox6->currentText(), QStringLiteral("Praha"));
+    EXPECT_EQ(trips->ComboBox6->count(), 3);
+
+    click(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
+    trips->ComboBox6->setCurrentIndex(trips->ComboBox6->findText(QStringLiteral("Zlín")));
+    trips->Uloit1Click(nullptr);
+    boxes();
+    EXPECT_EQ(value(QStringLiteral("select obecod from cars where klic=7")), QStringLiteral("Zlín"));
+}
+
 TEST_F(VehicleRegisterTest, PersonListsAndDates)
 {
     exec(QStringLiteral("UPDATE cars SET driver='Nikdo', stk='2026-05-31 00:00:00', obecod='Neznámá' WHERE "
@@ -397,9 +488,10 @@ TEST_F(VehicleRegisterTest, PersonListsAndDates)
     trips->ComboBox6->clear();
     trips->ComboBox6->addItems({QStringLiteral("Brno"), QStringLiteral("Praha")});
     trips->SelectNode(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
-    // A stored name shows before the list is opened; a place not in the list shows the first.
+    // A stored name shows before the list is opened; a place not in the list is kept as an
+    // extra item.
     EXPECT_EQ(trips->ComboBox7->currentText(), QStringLiteral("Nikdo"));
-    EXPECT_EQ(trips->ComboBox6->currentText(), QStringLiteral("Brno"));
+    EXPECT_EQ(trips->ComboBox6->currentText(), QStringLiteral("Neznámá"));
     EXPECT_EQ(trips->DateTimePicker5->date(), QDate(2026, 5, 31));
 
     const auto items = [](QComboBox* c) {

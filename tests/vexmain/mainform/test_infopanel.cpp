@@ -282,26 +282,50 @@ TEST_F(InfoPanelTest, LinksStayInsideThePagesFolder)
                     .contains(QStringLiteral("Stránku nelze zobrazit")));
 }
 
-// The web buttons open their addresses in the system browser; an address this version does not
-// name says so.
+// The web buttons open their addresses in the system browser; a button without an address is
+// disabled and its tooltip says where to set one.
 TEST_F(InfoPanelTest, WebButtons)
 {
     makePanel();
-    panel->Addresses = {QStringLiteral("http://vexlor.example.cz/"),
-                        QStringLiteral("http://korvana.example.cz/"),
-                        QStringLiteral("http://vexlor.example.cz/podpora.asp"), QString(),
-                        QStringLiteral("https://silnice.example.cz/doprava/uzavirky/uzavirka.html")};
+    panel->SetAddresses({QStringLiteral("http://vexlor.example.cz/"),
+                         QStringLiteral("http://korvana.example.cz/"),
+                         QStringLiteral("http://vexlor.example.cz/podpora.asp"), QString(),
+                         QStringLiteral("https://silnice.example.cz/doprava/uzavirky/uzavirka.html")});
     panel->SpeedButton10->click();
     panel->SpeedButton13->click();
     panel->SpeedButton16->click();
     EXPECT_EQ(opened, (QStringList{"http://vexlor.example.cz/", "http://vexlor.example.cz/podpora.asp",
                                    "https://silnice.example.cz/doprava/uzavirky/uzavirka.html"}));
     EXPECT_TRUE(answers.calls().empty());
-    panel->SpeedButton1->click();
-    ASSERT_EQ(answers.calls().size(), 1u);
-    EXPECT_EQ(answers.calls()[0].text,
-              QStringLiteral("Webová adresa není v této verzi programu k dispozici."));
+    EXPECT_FALSE(panel->SpeedButton1->isEnabled());
+    EXPECT_EQ(panel->SpeedButton1->toolTip(), vx::shell::MissingWebAddressTip());
+    EXPECT_TRUE(panel->SpeedButton1->toolTip().contains(QStringLiteral("Nastavení › Programu...")));
+    EXPECT_EQ(panel->SpeedButton10->toolTip(), QStringLiteral("Vexlor"));
     EXPECT_EQ(panel->CurrentAddress(), TInfoBrowser::HomePage);
+}
+
+// The addresses are program settings: empty ones disable their buttons, a set one opens.
+TEST_F(InfoPanelTest, WebButtonsFollowTheProgramSettings)
+{
+    using vx::shell::ProgramWebPage;
+    for (ProgramWebPage page : {ProgramWebPage::Product, ProgramWebPage::Maker, ProgramWebPage::Support,
+                                ProgramWebPage::Download, ProgramWebPage::RoadClosures})
+        vx::shell::SetProgramWebAddress(page, QString());
+    makePanel();
+    for (QToolButton* button :
+         {panel->SpeedButton10, panel->SpeedButton13, panel->SpeedButton1, panel->SpeedButton16}) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), vx::shell::MissingWebAddressTip());
+    }
+    vx::shell::SetProgramWebAddress(ProgramWebPage::Download,
+                                    QStringLiteral(" https://vexlor.example.cz/stahni "));
+    panel->ReadAddresses();
+    ASSERT_TRUE(panel->SpeedButton1->isEnabled());
+    EXPECT_FALSE(panel->SpeedButton10->isEnabled());
+    panel->SpeedButton1->click();
+    EXPECT_EQ(opened, QStringList{"https://vexlor.example.cz/stahni"});
+    EXPECT_TRUE(answers.calls().empty());
 }
 
 // The shipped pages: every picture loads and every local link leads to a shipped page.

@@ -602,6 +602,50 @@ TEST_F(MainFormTest, CloseSequence)
     EXPECT_FALSE(next.ToolBar2->isVisible());
 }
 
+// A child that keeps its unsaved edits (its user answered Cancel) keeps the program, the firm
+// and itself as they were: no exit question, no firm choice, no new firm.
+TEST_F(MainFormTest, AChildAnsweringCancelStopsTheExitAndTheFirmChange)
+{
+    struct Refuse : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::Close)
+                return false;
+            event->ignore();
+            return true;
+        }
+    } refuse;
+    open(Agendas[0]);
+    QWidget* refusing = open(Agendas[1]);
+    refusing->installEventFilter(&refuse);
+    int chosen = 0;
+    io->ChooseFirm = [&](const QString&, QString&, QString&) { ++chosen; };
+    const auto stillOpen = [&] {
+        for (QMdiSubWindow* sub : form->ChildOrder())
+            if (sub->widget() == refusing)
+                return true;
+        return false;
+    };
+
+    form->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(stillOpen());
+    item("Otevtagendu1")->trigger();
+    item("Vytvoitnovoufirmu1")->trigger();
+    io->OpenFirmDatabase(false, QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen, 0);
+    EXPECT_TRUE(stillOpen());
+    EXPECT_TRUE(dialogs.Log.isEmpty()) << dialogs.Log.join(QLatin1Char(',')).toStdString();
+
+    // Once the child lets go, the program closes.
+    refusing->removeEventFilter(&refuse);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(dialogs.Log, QStringList{"exit dialog"});
+}
+
 TEST_F(MainFormTest, CloseWaitsForADistributionWindowBeingSetUp)
 {
     io->CreatingDistributionWindow = true;

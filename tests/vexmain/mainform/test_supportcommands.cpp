@@ -7,6 +7,7 @@
 #include "platform/win/MessageBox.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QDir>
 #include <QTimer>
 #include <QUrl>
@@ -49,16 +50,26 @@ public:
     std::unique_ptr<ISMSDlg> CreateSMSDlg() override { return std::make_unique<Sms>(log); }
 };
 
+// What the desktop was asked to open while the object lives.
+struct OpenedTargets {
+    OpenedTargets()
+    {
+        vx::shell::CurrentShellHandlers().OpenUrl = [this](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+    }
+    ~OpenedTargets() { vx::shell::CurrentShellHandlers() = saved; }
+    const vx::shell::ShellHandlers saved = vx::shell::CurrentShellHandlers();
+    QList<QUrl> opened;
+};
+
 TEST(SupportCommands, OpenTheirDialogsAndTheLetter)
 {
     vx::test::ScopedSettingsFolder settings;
     vx::win::ScriptedAnswerer answers;
-    const vx::shell::ShellHandlers saved = vx::shell::CurrentShellHandlers();
-    QList<QUrl> opened;
-    vx::shell::CurrentShellHandlers().OpenUrl = [&opened](const QUrl& url) {
-        opened << url;
-        return true;
-    };
+    OpenedTargets targets;
+    QList<QUrl>& opened = targets.opened;
     TInOutManager io;
     Dialogs dialogs;
     io.Dialogs = &dialogs;
@@ -73,9 +84,46 @@ TEST(SupportCommands, OpenTheirDialogsAndTheLetter)
             item->trigger();
         }
     }
-    vx::shell::CurrentShellHandlers() = saved;
     EXPECT_EQ(dialogs.log, (QStringList{"mail mode 2", "mail exec", "sms '' '' 1"}));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath("TechHelp.txt"))});
+    EXPECT_TRUE(answers.calls().empty());
+}
+
+// The help menu's web items: disabled with a tooltip saying where to set the address while the
+// settings give none; once one is set, its item opens it.
+TEST(SupportCommands, WebItemsFollowTheProgramSettings)
+{
+    vx::test::ScopedSettingsFolder settings;
+    vx::win::ScriptedAnswerer answers;
+    OpenedTargets targets;
+    QList<QUrl>& opened = targets.opened;
+    using vx::shell::ProgramWebPage;
+    for (ProgramWebPage page : {ProgramWebPage::Product, ProgramWebPage::Maker, ProgramWebPage::Support})
+        vx::shell::SetProgramWebAddress(page, QString());
+    TInOutManager io;
+    {
+        TMainForm form(io);
+        form.Timer1->stop();
+        form.Timer2->stop();
+        for (const char* name : {"nawebu2", "Vexlornawebu1", "KorvanaSoftwarenawebu1"}) {
+            SCOPED_TRACE(name);
+            QAction* item = form.Item(QString::fromLatin1(name));
+            ASSERT_NE(item, nullptr);
+            EXPECT_FALSE(item->isEnabled());
+            EXPECT_EQ(item->toolTip(), vx::shell::MissingWebAddressTip());
+        }
+        vx::shell::SetProgramWebAddress(ProgramWebPage::Product,
+                                        QStringLiteral("https://vexlor.example.cz/"));
+        auto* help = form.findChild<QMenu*>(QStringLiteral("Npovda1"));
+        ASSERT_NE(help, nullptr);
+        emit help->aboutToShow();
+        QAction* product = form.Item(QStringLiteral("Vexlornawebu1"));
+        ASSERT_TRUE(product->isEnabled());
+        EXPECT_EQ(product->toolTip(), QStringLiteral("Vexlor na webu"));
+        EXPECT_FALSE(form.Item(QStringLiteral("KorvanaSoftwarenawebu1"))->isEnabled());
+        product->trigger();
+    }
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://vexlor.example.cz/"))});
     EXPECT_TRUE(answers.calls().empty());
 }
 

@@ -217,6 +217,30 @@ TEST_F(AddressMap, PositionFromThePostcodeAndTheBubble)
               QStringLiteral("Obec: Ábel, PSČ: 555 55"));
 }
 
+// "PSČ" gives the position, and an empty "Obec" the code's municipality; a town typed stays.
+TEST_F(AddressMap, ThePostcodeFillsAnEmptyTown)
+{
+    TADFrm* window = open();
+    ASSERT_NE(window, nullptr);
+    const struct {
+        const char *town, *code, *shownTown, *position;
+    } cases[] = {
+        {"", "12345", "Dolní Ves", "20 21"},
+        {"  ", "55555", "Ábel", "1 1"},
+        {"Horní", "12345", "Horní", "10 11"},
+        {"", "99999", "", "10 11"}, // no such code: nothing changes
+    };
+    for (const auto& c : cases) {
+        window->Edit6->setText(QString::fromUtf8(c.town));
+        window->Edit5->setText(QString::fromUtf8(c.code));
+        window->SpeedButton2->click();
+        EXPECT_EQ(window->Edit6->text().trimmed(), QString::fromUtf8(c.shownTown)) << c.code;
+        EXPECT_EQ(window->Edit7->text() + u' ' + window->Edit8->text(), QString::fromUtf8(c.position))
+            << c.code;
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 TEST_F(AddressMap, MunicipalityPickerOverTheRow)
 {
     TADFrm* window = open();

@@ -7,6 +7,7 @@
 #include "vexmain/mainform/agendacommands.h"
 #include "vexmain/masterdata/TAgendaForm.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/shellservices.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -422,6 +423,17 @@ TEST_F(AgendaFrame, MenuBarItemsShortcutsAndHelp)
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->text(), QString::fromUtf8(i.caption));
         EXPECT_EQ(item->shortcut(), i.key);
+        // The web items are enabled only with an address; without one the tooltip says where to set it.
+        using vx::shell::ProgramWebPage;
+        const std::map<QByteArray, ProgramWebPage> web = {{"nawebu2", ProgramWebPage::Support},
+                                                          {"Vexlornawebu1", ProgramWebPage::Product},
+                                                          {"KorvanaSoftwarenawebu1", ProgramWebPage::Maker}};
+        if (const auto door = web.find(QByteArray(i.name)); door != web.end()) {
+            const bool set = !vx::shell::ProgramWebAddress(door->second).isEmpty();
+            EXPECT_EQ(item->isEnabled(), set);
+            EXPECT_EQ(item->toolTip() == vx::shell::MissingWebAddressTip(), !set);
+            continue;
+        }
         EXPECT_EQ(item->isEnabled(), QByteArray(i.name) != "Adres1") << "only the own agenda is disabled";
     }
 

@@ -424,6 +424,48 @@ TEST_F(AddressBook, ARecordDeletedMeanwhileIsOfferedAsANewOne)
     EXPECT_NE(selectedKey(window), 7);
 }
 
+TEST_F(AddressBook, ARecordChangedMeanwhileIsNotWrittenOver)
+{
+    TADFrm* window = open();
+    click(window, 7);
+    window->Edit4->setText(QStringLiteral("Polní 8"));
+    // Another planner saves the record meanwhile.
+    execute({"UPDATE adf SET ulice='Lesní 1' WHERE klic=7"});
+
+    window->SpeedButton5->trigger();
+    EXPECT_EQ(boxes(),
+              QStringList{QStringLiteral("Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl "
+                                         "být změněn nebo odstraněn.")});
+    answers.clear();
+    EXPECT_EQ(value("select ulice from adf where klic=7").toString(), QStringLiteral("Lesní 1"));
+    EXPECT_TRUE(window->Changed) << "the edits stay";
+    EXPECT_EQ(window->Edit4->text(), QStringLiteral("Polní 8"));
+    EXPECT_EQ(rowOf(window, 7)->text(1), QStringLiteral("Lesní 1")) << "the list shows the stored record";
+    // Told, the user saves again: the edits go in.
+    window->SpeedButton5->trigger();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(value("select ulice from adf where klic=7").toString(), QStringLiteral("Polní 8"));
+
+    // Read again, the edit goes in; a change of a column the window does not write is none.
+    execute({"UPDATE adf SET ulice='Lesní 1' WHERE klic=7"});
+    window->Edit4->setText(QStringLiteral("Polní 7"));
+    answers.push(IDNO);
+    click(window, 1);
+    click(window, 7);
+    EXPECT_EQ(boxes(), QStringList{SaveQuestion});
+    EXPECT_EQ(window->Edit4->text(), QStringLiteral("Lesní 1"));
+    window->Edit4->setText(QStringLiteral("Polní 8"));
+    execute({"UPDATE adf SET idinex=5 WHERE klic=7"});
+    window->SpeedButton5->trigger();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(value("select ulice from adf where klic=7").toString(), QStringLiteral("Polní 8"));
+    // The saved values are the ones read for the next save.
+    window->Edit4->setText(QStringLiteral("Polní 9"));
+    window->SpeedButton5->trigger();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(value("select ulice from adf where klic=7").toString(), QStringLiteral("Polní 9"));
+}
+
 TEST_F(AddressBook, AFailedPostKeepsTheEditsAndSaysSo)
 {
     TADFrm* window = open();

@@ -31,9 +31,36 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("minimal"));
         AtlasWindowTest::SetUp();
     }
+    // A route of the stops at the places (map x, y), 1000 g each, named after the route.
+    TRoute* routeAt(const QString& name, std::vector<std::pair<const char*, const char*>> places)
+    {
+        TRoute* route = d->CreateRoute();
+        route->name = name;
+        d->Routes.Append(route, QString::number(route->id));
+        for (const auto& [x, y] : places) {
+            TRouteStop* s = d->CreateStop();
+            s->firma = QStringLiteral("%1 %2").arg(name).arg(route->stops->Count() + 1);
+            s->g = 1000;
+            s->idx = QString::fromLatin1(x);
+            s->idy = QString::fromLatin1(y);
+            route->stops->Append(s, QString::number(s->id));
+            TDistribution::AddSums(route, s);
+        }
+        return route;
+    }
+    // The lists filled, the route selected and shown.
+    void show(const TRoute* route)
+    {
+        w->FillRequestList(0);
+        w->FillRouteList(0, 0, 0);
+        vx::test::SelectRows(w->ListView2, {route->id});
+        w->ShowRoute(vx::test::RowOf(w->ListView2, route->id), 0);
+    }
     // Presses on the list's row, moves the pointer far enough to start the list's drag, and
     // within the drag moves it onto the map's point and lets go.
-    void drag(QTreeWidget* list, QTreeWidgetItem* row, QPoint onMap)
+    void drag(QTreeWidget* list, QTreeWidgetItem* row, QPoint onMap) { drag(list, row, surface, onMap); }
+    // The same onto the point of another widget (a list's viewport).
+    void drag(QTreeWidget* list, QTreeWidgetItem* row, QWidget* target, QPoint onMap)
     {
         list->scrollToItem(row);
         const QPoint from = list->visualItemRect(row).center();
@@ -43,10 +70,10 @@ protected:
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
         QTest::mouseMove(list->viewport(), from + QPoint(2, 0));
         const auto dropped = std::make_shared<bool>(false);
-        QTimer::singleShot(0, surface, [this, onMap, dropped] {
-            QTest::mouseMove(surface, onMap - QPoint(3, 3));
-            QTest::mouseMove(surface, onMap);
-            QTest::mouseRelease(surface, Qt::LeftButton, {}, onMap);
+        QTimer::singleShot(0, target, [target, onMap, dropped] {
+            QTest::mouseMove(target, onMap - QPoint(3, 3));
+            QTest::mouseMove(target, onMap);
+            QTest::mouseRelease(target, Qt::LeftButton, {}, onMap);
             *dropped = true;
         });
         // Returns when the drag ends.
@@ -58,23 +85,9 @@ protected:
 
 TEST_F(MapDragOnTheAtlas, StopsDraggedOntoTheMapReturnToTheRequests)
 {
-    TRoute* route = d->CreateRoute();
-    route->name = QStringLiteral("Trasa 1");
-    d->Routes.Append(route, QString::number(route->id));
-    const char* const places[][2] = {{"-10149", "-14345"}, {"-7369", "-15826"}, {"-5617", "-14554"}};
-    for (const auto& place : places) {
-        TRouteStop* s = d->CreateStop();
-        s->firma = QStringLiteral("Zastávka %1").arg(route->stops->Count() + 1);
-        s->g = 1000;
-        s->idx = QString::fromLatin1(place[0]);
-        s->idy = QString::fromLatin1(place[1]);
-        route->stops->Append(s, QString::number(s->id));
-        TDistribution::AddSums(route, s);
-    }
-    w->FillRequestList(0);
-    w->FillRouteList(0, 0, 0);
-    vx::test::SelectRows(w->ListView2, {route->id});
-    w->ShowRoute(vx::test::RowOf(w->ListView2, route->id), 0);
+    TRoute* route =
+        routeAt(QStringLiteral("Trasa 1"), {{"-10149", "-14345"}, {"-7369", "-15826"}, {"-5617", "-14554"}});
+    show(route);
     const TRouteStop* second = route->stops->Items()[1];
     const QPoint onMap(surface->width() / 2, surface->height() / 2);
 
@@ -96,6 +109,44 @@ TEST_F(MapDragOnTheAtlas, StopsDraggedOntoTheMapReturnToTheRequests)
     EXPECT_EQ(d->Requests.Items().front(), second);
     EXPECT_EQ(w->ListView3->topLevelItemCount(), 2);
     EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+}
+
+// A stop dragged from the stop list onto another route's row: both routes are measured for
+// their new stops, as measuring every route measures them.
+TEST_F(MapDragOnTheAtlas, AStopDraggedOntoAnotherRouteLeavesBothMeasured)
+{
+    TRoute* routes[2] = {
+        routeAt(QStringLiteral("A"), {{"-10149", "-14345"}, {"-7369", "-15826"}, {"-5617", "-14554"}}),
+        routeAt(QStringLiteral("B"), {{"-8009", "-15625"}, {"-8322", "-13712"}})};
+    show(routes[0]);
+    w->Vechnytrasy1Click(nullptr);
+    const int before[2] = {routes[0]->m, routes[1]->m};
+    const QString itineraryBefore = routes[1]->itinerar;
+    ASSERT_GT(before[1], 0);
+
+    QTreeWidgetItem* target = vx::test::RowOf(w->ListView2, routes[1]->id);
+    drag(w->ListView3, vx::test::RowOf(w->ListView3, routes[0]->stops->Items()[1]->id),
+         w->ListView2->viewport(), w->ListView2->visualItemRect(target).center());
+    ASSERT_EQ(routes[0]->StopCount(), 2);
+    ASSERT_EQ(routes[1]->StopCount(), 3);
+    struct Figures {
+        int m;
+        double time;
+        QString itinerary;
+    };
+    const Figures dropped[2] = {{routes[0]->m, routes[0]->time1, routes[0]->itinerar},
+                                {routes[1]->m, routes[1]->time1, routes[1]->itinerar}};
+    EXPECT_NE(dropped[1].itinerary, itineraryBefore);
+    w->Vechnytrasy1Click(nullptr);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(routes[i]->name.toStdString());
+        EXPECT_NE(dropped[i].m, before[i]);
+        EXPECT_GT(dropped[i].time, 0);
+        EXPECT_EQ(dropped[i].m, routes[i]->m);
+        EXPECT_DOUBLE_EQ(dropped[i].time, routes[i]->time1);
+        EXPECT_EQ(dropped[i].itinerary, routes[i]->itinerar);
+    }
+    EXPECT_TRUE(answers.calls().empty());
 }
 
 } // namespace

@@ -382,6 +382,38 @@ TEST_F(MapExports, PrintPassesThePlanAndTheStoredKeysOfTheSelection)
     EXPECT_EQ(dialogs.Prints, QStringList{QStringLiteral("Rozvoz|klic=7|40|63|-1")});
 }
 
+// A stored plan unchanged since it was saved or opened prints without the save question.
+TEST_F(MapExports, AnUnchangedStoredPlanPrintsWithoutTheSaveQuestion)
+{
+    const struct {
+        const char* name;
+        bool marked;  // saved or opened as it is
+        bool changed; // a request added afterwards
+        bool asked;
+    } cases[] = {
+        {"never saved", false, false, true},
+        {"unchanged since saved", true, false, false},
+        {"changed since saved", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        dialogs.Prints.clear();
+        window->OpenPlanId = 7;
+        if (c.marked)
+            window->MarkPlanSaved();
+        if (c.changed) {
+            TRouteStop* request = d->CreateStop();
+            d->Requests.Append(request, QString::number(request->id));
+        }
+        if (c.asked)
+            answers.push(vx::win::IDNO);
+        window->Tisk1Click(nullptr);
+        EXPECT_EQ(answers.calls().size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(dialogs.Prints.size(), 1);
+    }
+}
+
 TEST_F(MapExports, AnUnsavedPlanIsNotPrintedButThePrintPictureIsWritten)
 {
     answers.push(vx::win::IDNO);

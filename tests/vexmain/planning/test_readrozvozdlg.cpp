@@ -524,6 +524,33 @@ TEST_F(PlansDialog, LaunchersThroughTheProgramFactoryReturnTheChosenKey)
     EXPECT_GT(saved, 4);
     EXPECT_TRUE(answers.calls().empty());
 
+    // "Co otevřít?" with the only plan of the month shows it chosen; the save's name
+    // suggests the plan's delivery day.
+    firm.execute(QStringLiteral("DELETE FROM rozvoz WHERE klic<>2"));
+    int chosen = -2;
+    bool enabled = false;
+    WhenShown([&](TReadRozvozDlg& d) {
+        chosen = d.SelectedRow() >= 0 ? d.RowKey(d.SelectedRow()) : -1;
+        enabled = d.Button2->isEnabled();
+        d.Button2->click();
+    });
+    EXPECT_EQ(program->InOut->ShowOpenDistributionDialog(), 2);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_TRUE(enabled);
+    const struct {
+        QDate day;
+        const char* suggested;
+    } days[] = {{QDate(2026, 3, 17), "17.3.2026"}, {QDate(), "15.3.2026"}};
+    for (const auto& c : days) {
+        QString suggested;
+        WhenShown([&](TReadRozvozDlg& d) {
+            suggested = d.Edit1->text();
+            d.Button1->click();
+        });
+        EXPECT_EQ(program->InOut->ShowSaveDistributionDialog(c.day), 0);
+        EXPECT_EQ(suggested, QString::fromLatin1(c.suggested));
+    }
+
     // Escape closes with nothing chosen, also after a row was selected.
     WhenShown([](TReadRozvozDlg& d) {
         d.SelectRow(0);

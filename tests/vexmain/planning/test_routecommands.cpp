@@ -82,6 +82,19 @@ protected:
         }
         return r;
     }
+    // The routes' stops in order at the x of the list on the line y 5000, the lists filled and
+    // every route measured.
+    void measuredOnALine(std::initializer_list<TRoute*> routes, std::vector<int> xs)
+    {
+        size_t n = 0;
+        for (TRoute* r : routes)
+            for (TRouteStop* s : r->stops->Items()) {
+                s->idx = QString::number(xs.at(n++));
+                s->idy = QStringLiteral("5000");
+            }
+        fill();
+        window->Vechnytrasy1Click(nullptr);
+    }
     void fill()
     {
         window->FillRequestList(0);
@@ -600,15 +613,7 @@ TEST_F(Commands, StopsMovedToAnotherRouteLeaveBothRoutesMeasuredForTheirNewStops
 {
     TRoute* a = route("A", 0, 0, {"a1", "a2", "a3"});
     TRoute* b = route("B", 0, 0, {"b1"});
-    const int xs[4] = {10000, 60000, 20000, 90000};
-    int n = 0;
-    for (TRoute* r : {a, b})
-        for (TRouteStop* s : r->stops->Items()) {
-            s->idx = QString::number(xs[n++]);
-            s->idy = QStringLiteral("5000");
-        }
-    fill(); // A selected
-    window->Vechnytrasy1Click(nullptr);
+    measuredOnALine({a, b}, {10000, 60000, 20000, 90000}); // A selected
     const int aBefore = a->m;
     const int bBefore = b->m;
     ASSERT_GT(aBefore, 0);
@@ -653,6 +658,32 @@ TEST_F(Commands, StopsMovedToAnotherRouteLeaveBothRoutesMeasuredForTheirNewStops
     window->Vechnytrasy1Click(nullptr);
     EXPECT_EQ(firm.count(QStringLiteral("select m from roztrasy where idrozvoz=5 and name='B'")), b->m);
     EXPECT_TRUE(answers.calls().empty());
+}
+
+// A target that cannot be routed whole with the dropped stop (its leg fails): its length is
+// the legs that could be routed, no stale itinerary stays, and the planner is told.
+TEST_F(Commands, ARouteThatCannotBeRoutedAfterTheDropIsNamed)
+{
+    TRoute* a = route("A", 0, 0, {"a1", "a2", "a3"});
+    TRoute* b = route("B", 0, 0, {"b1", "b2"});
+    measuredOnALine({a, b}, {10000, 60000, 20000, 90000, 95000}); // A selected
+    ASSERT_FALSE(b->itinerar.isEmpty());
+    const int bBefore = b->m;
+    // a2 cannot be reached from or left for b1
+    map.FailLeg(QStringLiteral("60000"), QStringLiteral("5000"), QStringLiteral("90000"),
+                QStringLiteral("5000"));
+
+    select(window->ListView3, {a->stops->Items()[1]->id});
+    drop(window->ListView3, window->ListView2, row(window->ListView2, b->id));
+    ASSERT_EQ(firms(b->stops->Items()), QStringList({"a2", "b1", "b2"}));
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Délku a čas těchto tras se nepodařilo vypočítat:\nB"));
+    EXPECT_EQ(b->m, bBefore); // only the leg b1 to b2 could be routed
+    EXPECT_EQ(b->time1, 0.0);
+    EXPECT_TRUE(b->itinerar.isEmpty());
+    EXPECT_EQ(b->maproute, 0);
+    EXPECT_GT(a->time1, 0.0); // the source was routed whole
+    EXPECT_FALSE(a->itinerar.isEmpty());
 }
 
 TEST_F(Commands, RoutesMergeIntoTheTargetRoute)

@@ -16,6 +16,7 @@
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/TMDIChild.h"
+#include "vexmain/planning/plandelivery.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
@@ -290,6 +291,41 @@ QString Expected()
     QFile file(vx::test::testDataPath(QStringLiteral("planning/save.expected")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return QString::fromUtf8(file.readAll());
+}
+
+// The name a new save suggests: the plan's read day, else its earliest delivery day.
+TEST(PlanDeliveryDay, ReadDayElseTheEarliestStop)
+{
+    const double day = QDate(1899, 12, 30).daysTo(QDate(2026, 12, 18));
+    const struct {
+        const char* name;
+        const char* importDate;
+        std::vector<double> stops, requests; // delivery days as day counts
+        QDate expected;
+    } cases[] = {
+        {"the read day", "17.12.2026", {day + 3}, {day}, QDate(2026, 12, 17)},
+        {"the earliest stop or request", "", {day + 2, day + 1.5}, {day + 4}, QDate(2026, 12, 19)},
+        {"a request only", "", {}, {day}, QDate(2026, 12, 18)},
+        {"the default day counts as none", "", {vx::engine::Date2000}, {}, QDate()},
+        {"nothing", "", {}, {}, QDate()},
+    };
+    for (const auto& c : cases) {
+        TDistribution d;
+        d.ImportDate = QString::fromLatin1(c.importDate);
+        TRoute* route = d.CreateRoute();
+        d.Routes.Append(route, QString::number(route->id));
+        for (double value : c.stops) {
+            TRouteStop* stop = d.CreateStop();
+            stop->datrozvozu = value;
+            route->stops->Append(stop, QString::number(stop->id));
+        }
+        for (double value : c.requests) {
+            TRouteStop* request = d.CreateStop();
+            request->datrozvozu = value;
+            d.Requests.Append(request, QString::number(request->id));
+        }
+        EXPECT_EQ(vx::planning::PlanDeliveryDay(d), c.expected) << c.name;
+    }
 }
 
 TEST_F(Save, FirstSaveWritesThePlanAndASecondSaveRewritesTheSameRows)

@@ -41,15 +41,16 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   gone "Načtení rozvozu"
   active "Vexlor 3 - [Rozvoz]"
   shot plan
-  # "Soubor > Tisk...", the changes not saved
+  # "Soubor > Tisk...": the plan as loaded, so no save question
   click "$agenda" 47 8
   menu
   click "$agenda" 67 255
-  await question "Dotaz"
-  click "$question" 241 62
   await dialog "Tisk"
-  # "Seznam požadavků - všech", then "Tisk": the reports always show in the standard preview
-  click "$dialog" 320 186
+  # "Seznam požadavků - všech", the third report from the end of the list (the first one
+  # clicked, then End and Up twice), then "Tisk": the reports always show in the standard preview
+  click "$dialog" 320 60
+  until_probe text "Trasy a zastávky rozvozu"
+  xdotool key End Up Up
   until_probe text "Seznam požadavků - všech"
   shot dialog
   press Button2

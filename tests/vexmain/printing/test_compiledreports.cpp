@@ -188,23 +188,23 @@ TEST_F(CompiledReportsTest, QueryTextsOfEveryKey)
         "fapolidrozvoz, "
         "fapol.idstop AS fapolidstop, "
         "fapol.text1 AS zbozi, fapol.mn AS mnozstvi, fapol.g AS hmotnostzbozi FROM rozvoz, roztrasy, "
-        "rozstop, "
-        "fapol WHERE (rozvoz."
+        "rozstop LEFT JOIN "
+        "fapol ON (fapol.idstop = rozstop.klic) WHERE (rozvoz."
         "klic=7"
         ") "
         "AND (roztrasy.idrozvoz = rozvoz.klic) AND (roztrasy.klic = "
         "70"
-        ") AND (roztrasy.klic = rozstop.idtrasa) AND (fapol.idstop = rozstop.klic) ORDER BY "
+        ") AND (roztrasy.klic = rozstop.idtrasa) ORDER BY "
         "roztrasy.klic, rozstop.poradi");
     const QString r2 = QStringLiteral(
         "select  rozvoz.klic, rozvoz.nazev, roztrasy.klic, roztrasy.name, roztrasy.car, "
         "roztrasy.mistood, roztrasy.mistodo,roztrasy.driver,roztrasy.m,  roztrasy.time1, "
         "roztrasy.timeodjezdu, roztrasy.g, roztrasy.carg, roztrasy.objem, roztrasy.zdrzeni, "
         "fapol.idtrasa,fapol.text1, SUM(fapol.mn) AS mnozstvi, SUM(fapol.g) AS grams FROM "
-        "rozvoz, roztrasy, fapol WHERE (rozvoz."
+        "rozvoz, roztrasy LEFT JOIN fapol ON (fapol.idtrasa = roztrasy.klic) WHERE (rozvoz."
         "klic=7"
         ") AND (roztrasy.idrozvoz = rozvoz.klic) "
-        "AND (fapol.idtrasa = roztrasy.klic) AND (roztrasy.klic = "
+        "AND (roztrasy.klic = "
         "70"
         ") "
         "GROUP BY rozvoz.klic, rozvoz.nazev,roztrasy.klic, roztrasy.name, roztrasy.car, roztrasy.mistood, "
@@ -420,6 +420,26 @@ TEST_F(CompiledReportsTest, PagesAndNumbersRunOnAcrossTheReports)
     EXPECT_TRUE(
         Has(list.Pages[list.Pages.size() - 2], QStringLiteral("Strana%1").arg(list.Pages.size() - 1)));
     EXPECT_TRUE(Has(last, QStringLiteral("Mouka")));
+}
+
+// Orders typed by hand carry a weight but no goods lines: the driver's sheet still shows the
+// route's vehicle, driver, length and times, its stops in order and the signature line.
+TEST_F(CompiledReportsTest, DriversSheetOfARouteWithoutGoodsLines)
+{
+    firm.execute(QStringLiteral("DELETE FROM fapol WHERE idtrasa = 70"));
+    firm.execute(QStringLiteral("UPDATE roztrasy SET m = 12345, timeodjezdu = #12/30/1899 7:30:00#, "
+                                "time1 = #12/31/1899 2:15:00# WHERE klic = 70"));
+    Generated g;
+    ASSERT_TRUE(Run(9900, g));
+    ASSERT_EQ(g.Pages.size(), 2u);
+    for (const char* text : {"Trasa Sever", "JN", "1B2 3456 Avia", "Délka:", "12,3", "km", "Odjezd:", "7:30",
+                             "Na trase:", "26:15", "OBJ-900", "Pekárna U Mlýna", "OBJ-901",
+                             "Květinářství Lilie", "Hmotnost:", "25", "Strana1"})
+        EXPECT_TRUE(Has(g.Pages[0], QString::fromUtf8(text))) << text;
+    EXPECT_LT(g.Text.indexOf(QStringLiteral("OBJ-900")), g.Text.indexOf(QStringLiteral("OBJ-901")));
+    EXPECT_TRUE(Has(g.Pages[1], QStringLiteral("Celkem:")));
+    EXPECT_TRUE(Has(g.Pages[1], QStringLiteral("podpis řidiče")));
+    EXPECT_TRUE(Boxes().isEmpty()) << qPrintable(Boxes().join(u'\n'));
 }
 
 TEST_F(CompiledReportsTest, CatalogueKey41CombinesTheLayoutWithTheGoodsTotals)

@@ -1,7 +1,8 @@
 // The preview window: its page buttons and label over a job of one page and a growing job, the
 // zoom commands and the zoom box, backup names through the real save dialog, a failed save, save
 // and load with the loaded pages printed, damaged backups, mailing the backup, and the preview
-// hook that returns only once the window has closed (with a screenshot at page 2).
+// hook that returns only once the window has closed (with a screenshot at page 2), by its close
+// button or by Escape.
 #include "ReportFirm.h"
 #include "vexmain/planning/planningsupport.h"
 
@@ -491,6 +492,53 @@ TEST(PreviewHook, ReturnsOnlyOnceTheWindowHasClosed)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), nullptr);
     EXPECT_FALSE(runner.IsGenerating());
+}
+
+// Without a window manager there is no title bar: the window's own button and Escape close it,
+// and the hook returns.
+TEST(PreviewHook, TheCloseButtonAndEscapeCloseTheWindow)
+{
+    vx::test::ReportFirm firm;
+    firm.insertDocuments(3);
+    vx::test::LayoutRun run(QStringLiteral("seznam"), firm);
+    ASSERT_NE(run.report, nullptr);
+    for (const bool escape : {false, true}) {
+        ReportRunner runner(*run.report, run.data.get());
+        TPrintNewDlg owner;
+        runner.SetPreviewHook([&](ReportJob& job) { owner.ShowLayoutPreview(job); });
+        bool asked = false, closedByIt = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TPreViewForm* form = nullptr;
+            for (QWidget* w : owner.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (auto* f = dynamic_cast<TPreViewForm*>(w))
+                    form = f;
+            if (!form || !form->isVisible() || asked)
+                return;
+            asked = true;
+            poll.stop();
+            ASSERT_TRUE(form->SpeedButtonZavrit);
+            EXPECT_EQ(form->SpeedButtonZavrit->text(), QStringLiteral("Zavřít"));
+            if (escape) {
+                form->activateWindow();
+                QApplication::setActiveWindow(form);
+                QTest::keyClick(form->QRPreview1, Qt::Key_Escape);
+            } else {
+                form->SpeedButtonZavrit->click();
+            }
+            closedByIt = !form->isVisible();
+            // Not closed: the test ends the wait.
+            if (form->isVisible())
+                form->close();
+        });
+        poll.start(10);
+        vx::win::ScriptedAnswerer answers;
+        ASSERT_TRUE(runner.Preview()) << escape;
+        EXPECT_TRUE(asked) << escape;
+        EXPECT_TRUE(closedByIt) << escape;
+        EXPECT_TRUE(answers.calls().empty());
+        runner.SetPreviewHook({});
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "vexmain/app/TProgramDialogFactory.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/masterdata/TAgendaForm.h"
 #include "vexmain/masterdata/TAgendaListView.h"
 #include "vexmain/planning/TMDIChild.h"
@@ -14,15 +15,20 @@
 #include "vexmain/printing/TPrintNewDlg.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "common/TestSupport.h"
+#include "platform/report/engine/ReportRunner.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -157,7 +163,9 @@ TEST_F(PrintProgram, TheAddressBookAndTheGoodsWindowPrintTheirLists)
     const QString address = SelectLastRow();
     const Shown addresses = Print("TiskAdresar");
     EXPECT_EQ(addresses.Texts, QStringLiteral("Adresar|") + address + QStringLiteral("|||"));
-    EXPECT_EQ(addresses.Tree, QStringList({"Adresář firem/0", "  Adresář firem#1/1"}));
+    // The list of all addresses, the firm's own card and the card of the current address.
+    EXPECT_EQ(addresses.Tree, QStringList({"Adresář firem/0", "  Adresář firem#1/1", "  Karta firmy#37/1",
+                                           "  Karta adresy#38/1"}));
     // The five filter lists come from the firm.
     EXPECT_EQ(addresses.Vehicles, QStringList({"1B2 3456 Avia", "2C3 4567 Iveco"}));
     EXPECT_EQ(addresses.Drivers, QStringList({"JN", "PS"}));
@@ -170,7 +178,85 @@ TEST_F(PrintProgram, TheAddressBookAndTheGoodsWindowPrintTheirLists)
     const QString item = SelectLastRow();
     const Shown goods = Print("TiskZbozi");
     EXPECT_EQ(goods.Texts, QStringLiteral("Zbozi|") + item + QStringLiteral("|||"));
-    EXPECT_EQ(goods.Tree, QStringList({"Zboží/0", "  Seznam zboží#2/6"}));
+    EXPECT_EQ(goods.Tree, QStringList({"Zboží/0", "  Seznam zboží#2/6", "  Karta zboží#39/1"}));
+    EXPECT_TRUE(answers.calls().empty()) << qPrintable(answers.calls()[0].text);
+}
+
+// "Tisk..." prints the address and the goods lists in the order their window shows: as read
+// before a header click, then by the clicked column in the direction shown.
+TEST_F(PrintProgram, TheListsPrintInTheOrderTheWindowShows)
+{
+    firm.execute("UPDATE adf SET obec = 'Vyškov' WHERE klic = 13");
+    firm.execute("INSERT INTO adf (klic, firma, obec) VALUES (14, 'Autodoprava Řezáč', 'Zlín')");
+    firm.execute("INSERT INTO adf (klic, firma, obec) VALUES (15, 'Čistírna Dana', 'Adamov')");
+    firm.execute("INSERT INTO zbozi (klic, kod, nazev) VALUES (21, 'CH-01', 'Chléb')");
+    firm.execute("INSERT INTO zbozi (klic, kod, nazev) VALUES (22, 'BA-01', 'Banány')");
+    TADFrm::SortState = {};
+    struct Case {
+        const char* open;
+        const char* print;
+        int key;                 // the list layout
+        std::vector<int> clicks; // header sections clicked before printing
+        QStringList shown;       // the window's rows, top down
+    };
+    const Case cases[] = {
+        {"Adres1",
+         "TiskAdresar",
+         1,
+         {},
+         {"Pekárna U Mlýna", "Květinářství Lilie", "Autodoprava Řezáč", "Čistírna Dana"}},
+        // "Obec" ascending.
+        {"Adres1",
+         "TiskAdresar",
+         1,
+         {2},
+         {"Čistírna Dana", "Pekárna U Mlýna", "Květinářství Lilie", "Autodoprava Řezáč"}},
+        // "Firma": ascending, then turned.
+        {"Adres1",
+         "TiskAdresar",
+         1,
+         {0, 0},
+         {"Pekárna U Mlýna", "Květinářství Lilie", "Čistírna Dana", "Autodoprava Řezáč"}},
+        {"Zbo1", "TiskZbozi", 2, {}, {"Mražené pečivo", "Chléb", "Banány"}},
+        {"Zbo1", "TiskZbozi", 2, {1}, {"Banány", "Chléb", "Mražené pečivo"}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        Open(c.open);
+        auto* frame = qobject_cast<TAgendaForm*>(program->Form->ActiveAgendaWindow());
+        ASSERT_NE(frame, nullptr) << c.open;
+        QHeaderView* header = frame->ListView1->header();
+        for (int section : c.clicks)
+            QTest::mouseClick(
+                header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                       header->height() / 2));
+        QStringList rows;
+        for (int i = 0; i < frame->ListView1->topLevelItemCount(); ++i)
+            rows << frame->ListView1->topLevelItem(i)->text(0);
+        ASSERT_EQ(rows, c.shown) << c.open << " " << c.clicks.size();
+        const QString pdf = folder.filePath(QStringLiteral("seznam-%1.pdf").arg(++run));
+        Print(c.print, [&](TPrintNewDlg& dialog) {
+            QTreeWidgetItem* top = dialog.TreeView1->topLevelItem(0);
+            for (int i = 0; top && i < top->childCount(); ++i)
+                if (top->child(i)->data(0, Qt::UserRole).toInt() == c.key)
+                    dialog.TreeView1->setCurrentItem(top->child(i));
+            ASSERT_EQ(dialog.SelectedKey(), std::optional<int>(c.key));
+            dialog.PrintLayoutReport = [pdf](vx::report::ReportRunner& runner) {
+                return runner.ExportPdf(pdf);
+            };
+            EXPECT_TRUE(dialog.PrintReport(false));
+        });
+        const auto text = vx::test::runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_EQ(text.code, 0) << qPrintable(text.err);
+        const QString printed = QString::fromUtf8(text.out);
+        qsizetype at = -1;
+        for (const QString& name : c.shown) {
+            const qsizetype next = printed.indexOf(name);
+            EXPECT_GT(next, at) << run << ": " << qPrintable(name) << "\n" << qPrintable(printed);
+            at = next;
+        }
+    }
     EXPECT_TRUE(answers.calls().empty()) << qPrintable(answers.calls()[0].text);
 }
 
@@ -202,13 +288,26 @@ TEST_F(PrintProgram, TheDistributionWindowAsksWritesTheMapPictureAndPrintsThePla
               QStringLiteral("Před tiskem je vhodné uložit změny. \r\nPřejete si uložit aktuální rozvoz?"));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("TiskMapy.bmp"))));
     EXPECT_EQ(plan.Texts, QStringLiteral("Rozvoz|klic=7|0|-1|-1"));
-    EXPECT_EQ(
-        plan.Tree,
-        QStringList({"Rozvoz/0", "  Trasy a zastávky rozvozu#10/4", "  Zastávky se zbožím a mapou#11/4",
-                     "  Nezařazený požadavek#12/1", "  Zařazený požadavek#13/1",
-                     "  Souhrn zboží po trasách#41/3", "  Plán rozvozu zboží - podrobně#9900/1",
-                     "  Rozpis nakládky#9901/1", "  Seznam požadavků - všech#9902/2",
-                     "  Seznam požadavků - nezařazených#9903/2", "  Seznam požadavků - zařazených#9904/2"}));
+    EXPECT_EQ(plan.Tree, QStringList({"Rozvoz/0",
+                                      "  Trasy a zastávky rozvozu#10/4",
+                                      "  Zastávky se zbožím a mapou#11/4",
+                                      "  Nezařazený požadavek#12/1",
+                                      "  Zařazený požadavek#13/1",
+                                      "  Rozpis trasy#25/4",
+                                      "  Zastávky trasy#26/4",
+                                      "  Trasy rozvozu s plánovanými a skutečnými km#27/4",
+                                      "  Trasy vlastních vozidel#28/4",
+                                      "  Trasy cizích vozidel#29/4",
+                                      "  Zboží trasy#33/3",
+                                      "  Nezaplacené zastávky#34/4",
+                                      "  Zboží s balením po trasách#35/3",
+                                      "  Zboží rozvozu s doklady#36/3",
+                                      "  Souhrn zboží po trasách#41/3",
+                                      "  Plán rozvozu zboží - podrobně#9900/1",
+                                      "  Rozpis nakládky#9901/1",
+                                      "  Seznam požadavků - všech#9902/2",
+                                      "  Seznam požadavků - nezařazených#9903/2",
+                                      "  Seznam požadavků - zařazených#9904/2"}));
 }
 
 } // namespace

@@ -10,9 +10,18 @@
 #include "vexmain/printing/TPrintNewDlg.h"
 #include "vexmain/printing/layoutprint.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TSetingManager.h"
+
+#include "layoutor/THlavniForm.h"
+#include "layoutor/TSestava.h"
+#include "layoutor/TVlLabelDlg.h"
+#include "layoutor/designsurface.h"
+#include "layoutor/layoutfiles.h"
+#include "tests/layoutor/dialogsupport.h"
 
 #include "common/TestSupport.h"
 #include "platform/ado/RecordsetXml.h"
+#include "platform/report/Bands.h"
 #include "platform/report/DataObjects.h"
 #include "platform/report/Elements.h"
 #include "platform/report/LayoutForm.h"
@@ -20,6 +29,7 @@
 #include "platform/report/engine/CompositeReport.h"
 #include "platform/report/engine/ReportData.h"
 #include "platform/report/engine/ReportJob.h"
+#include "platform/report/engine/ReportMasks.h"
 #include "platform/report/engine/ReportRunner.h"
 #include "platform/win/MessageBox.h"
 
@@ -30,6 +40,8 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -283,6 +295,35 @@ TEST_F(PrintReportTest, EveryReportOfTheLayoutRunsInTurn)
     EXPECT_EQ(shown.size(), 2u);
 }
 
+// Data texts that name no data object print empty: one warning says which, before the pages;
+// the engine's own fault for each of them is not shown again.
+TEST_F(PrintReportTest, DataTextsWithoutADataObjectAreToldOnce)
+{
+    PutLayout(QStringLiteral("zkouska.kpr"), [](LayoutForm& form) {
+        OneReport(form);
+        for (const char* band : {"Titul", "Zastavky"}) {
+            auto* parent = dynamic_cast<TQRCustomBand*>(form.FindComponent(QString::fromLatin1(band)));
+            ASSERT_TRUE(parent) << band;
+            auto* text = form.Create<TQRDBText>(parent, QStringLiteral("Bez") + QString::fromLatin1(band));
+            ASSERT_TRUE(text);
+            text->SetDataField(QStringLiteral("firma"));
+        }
+    });
+    WriteCatalogue(Tisk() + QStringLiteral("/Tisk.xml"),
+                   {{50, QStringLiteral("Zkušební"), QStringLiteral("zkouska.kpr"), 4, 19}});
+    EXPECT_TRUE(Print(50, true));
+    EXPECT_EQ(Boxes(), QStringList{"Zpráva|Sestava zkouska.kpr: datové texty BezTitul, BezZastavky nemají "
+                                   "datový objekt a vytisknou se prázdné. V editoru sestav jim zvolte datový "
+                                   "objekt sestavy."});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(Joined(shown[0]).contains(QStringLiteral("Pekárna U Mlýna")));
+    // A layout whose texts all have their data object prints without a word.
+    answers.clear();
+    PutLayout(QStringLiteral("zkouska.kpr"), OneReport);
+    EXPECT_TRUE(Print(50, true));
+    EXPECT_TRUE(Boxes().isEmpty()) << qPrintable(Boxes().join(QLatin1Char('\n')));
+}
+
 TEST_F(PrintReportTest, KindOneFiltersTheTablesAndLeavesTheQueriesClosed)
 {
     PutLayout(QStringLiteral("adresy.kpr"), OneReport);
@@ -409,9 +450,23 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         const char* restriction;
         const char* route;
         QStringList present, absent;
+        const char* customer = "";
+        const char* vehicle = "";
+        const char* driver = "";
+        QStringList ordered; // texts that stand in this order
     };
     const Case cases[] = {
-        {1, "Adresar", "klic=12", "", {"Pekárna U Mlýna"}, {"Květinářství Lilie"}},
+        // The address book's and the goods' lists print their whole tables.
+        {1,
+         "Adresar",
+         "klic=12",
+         "",
+         {"Pekárna U Mlýna", "Květinářství Lilie"},
+         {},
+         "",
+         "",
+         "",
+         {"Květinářství Lilie", "Pekárna U Mlýna"}},
         {2, "Zbozi", "klic=20", "", {"Mražené pečivo", "MR-01"}, {}},
         {3, "Import", "klic=5", "", {"Přenos objednávek", "Objednávky z e-shopu"}, {}},
         {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo"}, {"Chléb"}},
@@ -434,9 +489,95 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         {11, "Rozvoz", "klic=7", "70", {"Středa", "Chléb", "Mlýnská 5"}, {}},
         {12, "Rozvoz", "klic=7", "70", {"OBJ-903", "Vyškov"}, {"OBJ-900"}},
         {13, "Rozvoz", "klic=7", "70", {"OBJ-900", "Mlýnská 5"}, {"OBJ-903"}},
+        // The log book of one vehicle, all vehicles, one driver and the persons.
+        {14,
+         "PutovkyVA",
+         "(putovky.idcar=1)",
+         "",
+         {"1B2 3456", "Avia", "Brno - Zlín", "Nákup", "JN", "5.3.2003", "200", "Celkem:"},
+         {"Brno - Praha"}},
+        {15, "PutovkyVA", "(putovky.idcar=1)", "", {"P-0001", "P-0002", "1 120", "200"}, {"P-0003"}},
+        {16,
+         "PutovkyVA",
+         "(putovky.idcar=1)",
+         "",
+         {"P-0001", "120"},
+         {"P-0002", "P-0003"},
+         "Pekárna U Mlýna"},
+        {17, "PutovkyVA", "(putovky.idcar=1)", "", {"P-0001", "P-0002"}, {"P-0003", "P-0004"}},
+        {18,
+         "PutovkyVA",
+         "(putovky.idcar=12)",
+         "",
+         {"Kontrola brzd", "800,00", "3T4 5678"},
+         {"Výměna oleje"}},
+        {19, "PutovkyV", "", "", {"P-0001", "P-0002", "P-0003", "P-0004", "700"}, {}},
+        {20, "PutovkyV", "", "", {"P-0001", "P-0002", "200"}, {"P-0003", "P-0004"}},
+        {21, "PutovkyV", "", "", {"P-0002", "80"}, {"P-0001", "P-0003"}, "Květinářství Lilie"},
+        {22,
+         "PutovkyV",
+         "",
+         "",
+         {"Trasa Sever", "Středa", "12,0", "12,5"},
+         {"Trasa Jih", "Trasa Čtvrtek"},
+         "",
+         "1B2 3456 Avia"},
+        {23,
+         "PutovkyRR",
+         "(putovky.driver LIKE 'JN')",
+         "",
+         {"P-0001", "120"},
+         {"P-0002", "P-0003"},
+         "Pekárna U Mlýna"},
+        {24, "PutovkyR", "", "", {"Trasa Jih", "30,0", "31,0"}, {"Trasa Sever"}, "", "", "PS"},
+        // The distribution window.
+        {25, "Rozvoz", "klic=7", "70", {"Rozpis trasy", "JN", "1B2 3456", "Brno", "Výjezd z:"}, {"Blansko"}},
+        {26, "Rozvoz", "klic=7", "70", {"Pekárna U Mlýna", "Květinářství Lilie", "Brno"}, {"Blansko"}},
+        {27,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Trasa Sever", "Trasa Jih", "12,0", "30,0", "42,0", "43,5", "Středa"},
+         {"Trasa Čtvrtek"}},
+        {28, "Rozvoz", "klic=7", "70", {"Trasa Sever", "1B2 3456", "25,0"}, {"Trasa Jih"}},
+        {29, "Rozvoz", "klic=7", "70", {"Trasa Jih", "3T4 5678", "5,0"}, {"Trasa Sever"}},
+        {30,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Poštovní podací arch", "Nádražní 1", "Brno 3", "603 00", "Mlýnská 5", "Dlouhá 8", "Zadní vchod",
+          "30,0"},
+         {"Polní 3"}},
+        {31, "Rozvoz", "klic=7", "70", {"Květná 2", "678 01", "Blansko"}, {"Vyškov"}},
+        {32, "Rozvoz", "klic=7", "70", {"Květná 2", "Dlouhá 8", "30,0"}, {"Polní 3"}},
+        {33,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Trasa Sever", "Chléb", "Mražené pečivo", "20,0", "25,0"},
+         {"Trasa Jih"}},
+        {34, "Rozvoz", "klic=7", "70", {"OBJ-900", "OBJ-902", "2 200,00"}, {"OBJ-901", "OBJ-903"}},
+        {35, "Rozvoz", "klic=7", "70", {"Mražené pečivo", "12", "48", "Trasa Sever", "Trasa Jih"}, {"Chléb"}},
+        {36,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"OBJ-900", "OBJ-902", "Chléb", "Mražené pečivo", "30,0"},
+         {"OBJ-903"}},
+        // The cards.
+        {37,
+         "Adresar",
+         "klic=12",
+         "",
+         {"Karta firmy", "Nádražní 1", "+420 500 600 700", "info@vexlor.test"},
+         {}},
+        {38, "Adresar", "klic=12", "", {"Karta adresy", "Pekárna U Mlýna"}, {"Květinářství Lilie"}},
+        {39, "Zbozi", "klic=20", "", {"Karta zboží", "Mražené pečivo", "MR-01", "48"}, {}},
     };
     const QString out = folder.filePath(QStringLiteral("pdf"));
     ASSERT_TRUE(QDir().mkpath(out));
+    // The postal lists are offered in post mode.
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteInteger(QStringLiteral("Posta"), 1);
     for (const Case& c : cases) {
         Caller caller;
         caller.Agenda = QString::fromUtf8(c.agenda);
@@ -446,19 +587,37 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         answers.clear();
         EXPECT_TRUE(Print(c.key, false, caller, [&](TPrintNewDlg& d) {
             d.DateTimePicker1->setDate(QDate(2003, 3, 1));
+            d.ComboBox1->setEditText(QString::fromUtf8(c.customer));
+            d.ComboBox2->setEditText(QString::fromUtf8(c.vehicle));
+            d.ComboBox3->setEditText(QString::fromUtf8(c.driver));
             d.PrintLayoutReport = [pdf](ReportRunner& runner) { return runner.ExportPdf(pdf); };
         })) << c.key;
         EXPECT_TRUE(Boxes().isEmpty()) << c.key << qPrintable(Boxes().join(QLatin1Char('\n')));
+        // Kept beside the screenshots for a look.
+        if (const QString artifacts = qEnvironmentVariable("VEXLOR_SCREENSHOT_DIR");
+            !artifacts.isEmpty() && QDir().mkpath(artifacts)) {
+            const QString kept = QDir(artifacts).filePath(QStringLiteral("layout-%1.pdf").arg(c.key));
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
+        }
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         ASSERT_TRUE(text.waitForFinished(60000)) << c.key;
         const QString printedText = QString::fromUtf8(text.readAllStandardOutput());
         EXPECT_TRUE(printedText.contains(QStringLiteral("Dopravní firma Vexlor"))) << c.key;
+        EXPECT_FALSE(printedText.contains(QStringLiteral("#chyba"))) << c.key;
+        // The layouts made here number their pages "Strana n z m" above the program's line.
+        if (c.key >= 14)
+            for (const char* s : {"Strana 1 z 1", "Vytištěno programem Vexlor 3"})
+                EXPECT_TRUE(printedText.contains(QString::fromUtf8(s))) << c.key << ": " << s;
         for (const QString& s : c.present)
             EXPECT_TRUE(printedText.contains(s)) << c.key << ": " << qPrintable(s) << "\n"
                                                  << qPrintable(printedText);
         for (const QString& s : c.absent)
             EXPECT_FALSE(printedText.contains(s)) << c.key << ": " << qPrintable(s);
+        for (qsizetype i = 1; i < c.ordered.size(); ++i)
+            EXPECT_LT(printedText.indexOf(c.ordered[i - 1]), printedText.indexOf(c.ordered[i]))
+                << c.key << ": " << qPrintable(c.ordered[i - 1]) << " before " << qPrintable(c.ordered[i]);
     }
     // The goods sums (kind 26) go to the composite report with the layout's query opened; its
     // report printed from there shows the sums.
@@ -477,6 +636,119 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
             EXPECT_TRUE(sums.contains(QStringLiteral("Chléb"))) << qPrintable(sums);
         };
     }));
+}
+
+// A new layout of each query type of the shipped editor catalogue, with one data text added in
+// the editor's rows band and saved there, printed by the main program: the field's value of the
+// first row is on the page.
+TEST_F(PrintReportTest, EachQueryTypeOfTheEditorPrintsItsDataText)
+{
+    const QString shipped = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data/Layoutor.xml");
+    ASSERT_TRUE(QFile::copy(shipped, folder.filePath(QStringLiteral("Layoutor.xml"))));
+    // The callers of each agenda on the fixture.
+    const std::map<int, Caller> callers = {
+        {1, {QStringLiteral("Adresar"), QStringLiteral("klic=12")}},
+        {2, {QStringLiteral("Objednávky"), QStringLiteral("900")}},
+        {4, {}},
+        {31, {QStringLiteral("PutovkyR"), QString(), QString()}},
+        {32, {QStringLiteral("PutovkyRR"), QStringLiteral("(putovky.driver LIKE 'JN')"), QString()}},
+        {33, {QStringLiteral("PutovkyV"), QString(), QString()}},
+        {34, {QStringLiteral("PutovkyVA"), QStringLiteral("(putovky.idcar=1)"), QStringLiteral("101")}},
+    };
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteInteger(QStringLiteral("Posta"), 1);
+    int tried = 0;
+    for (const QString& type : ReadReportTypeNames()) {
+        THlavniForm editor;
+        editor.show();
+        ASSERT_TRUE(editor.NewLayout(type)) << qPrintable(type);
+        const VlastnostiSestavy record = editor.State.Record;
+        if (record.T3 == 1 || record.DataFields.empty())
+            continue; // a table type
+        ++tried;
+        LayoutForm* layout = editor.State.CurrentLayout;
+        auto* rows = dynamic_cast<TReportControl*>(layout->FindComponent(QStringLiteral("Radky")));
+        ASSERT_TRUE(rows) << qPrintable(type);
+        TSestava* window = editor.CurrentLayoutWindow();
+        ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window)) << qPrintable(type);
+        window->SyncWidgets();
+        // The rows' field: a text column of the type where there is one.
+        QString field = record.DataFields.front().DB;
+        for (const TSlovo& f : record.DataFields)
+            if (QStringList{"firma", "spz", "naz_trasy", "Naz_Trasy", "trasanazev", "text1", "popis", "cislo",
+                            "nazev", "trasa", "name"}
+                    .contains(f.DB)) {
+                field = f.DB;
+                break;
+            }
+        // "Databázové pole", pressed in the rows band; its dialog gets the field.
+        editor.SpeedButton5->click();
+        vx::test::whenShown<TVlLabelDlg>([&](TVlLabelDlg& dialog) {
+            dialog.Edit12->setText(field);
+            dialog.Button2->click();
+        });
+        QWidget* band = window->FindWidget(rows);
+        ASSERT_TRUE(band) << qPrintable(type);
+        const QPoint at = band->mapToGlobal(QPoint(300, 5));
+        editor.MouseMoveAt(at.x(), at.y());
+        editor.MouseDownAt(at.x(), at.y());
+        const auto texts = layout->ComponentsOfType<TQRDBText>();
+        ASSERT_EQ(texts.size(), 1u) << qPrintable(type);
+        EXPECT_EQ(texts.front()->DataField(), field);
+        // Made wide enough for the value, as the user drags it.
+        const QRect made = texts.front()->PixelBounds();
+        texts.front()->SetPixelBounds(QRect(made.left(), made.top(), 400, made.height()));
+        EXPECT_EQ(texts.front()->DataSet(), layout->FindComponent(QStringLiteral("ADODataSet1")))
+            << qPrintable(type);
+        const QString file = QStringLiteral("nova.kpr");
+        QFile::remove(QDir(Tisk()).filePath(file));
+        ASSERT_TRUE(editor.SaveLayout(QDir(Tisk()).filePath(file))) << qPrintable(type);
+        editor.Modified = false;
+
+        // Kind 14 sums the catalogue entry's column of the waybills.
+        WriteCatalogue(Tisk() + QStringLiteral("/Tisk.xml"),
+                       {{60,
+                         type,
+                         file,
+                         record.Agenda,
+                         record.T3,
+                         {},
+                         record.T3 == 14 ? QStringLiteral("rozdil") : QString()}});
+        const auto caller = callers.find(record.Agenda);
+        ASSERT_NE(caller, callers.end()) << qPrintable(type);
+        shown.clear();
+        answers.clear();
+        QString expected;
+        TPrintNewDlg::LayoutPreviewWindow = [&](QWidget*, ReportJob& job) {
+            shown.push_back(Record(job));
+            // The first row's value as the print shows a field without a mask.
+            if (auto* runner = dynamic_cast<ReportRunner*>(job.Source()); runner && runner->Data())
+                if (ReportDataSet* data = runner->Data()->FindByName(QStringLiteral("ADODataSet1"));
+                    data && data->IsOpen() && data->RecordCount() > 0) {
+                    data->First();
+                    expected = DisplayText(data->Value(data->FieldIndex(field)));
+                }
+        };
+        if (record.T3 == 26) {
+            // The goods sums go to the composite report, which takes the layout for key 41 only.
+            continue;
+        }
+        Caller from = caller->second;
+        // The service records are vehicle 12's.
+        if (record.T3 == 15 || record.T3 == 16)
+            from.Restriction = QStringLiteral("(putovky.idcar=12)");
+        EXPECT_TRUE(Print(60, true, from, [](TPrintNewDlg& d) {
+            d.DateTimePicker1->setDate(QDate(2003, 3, 1));
+            d.ComboBox1->setEditText(QStringLiteral("Pekárna U Mlýna"));
+            d.ComboBox2->setEditText(QStringLiteral("1B2 3456 Avia"));
+            d.ComboBox3->setEditText(QStringLiteral("JN"));
+        })) << qPrintable(type);
+        EXPECT_TRUE(Boxes().isEmpty()) << qPrintable(type) << ": " << qPrintable(Boxes().join(u'\n'));
+        ASSERT_EQ(shown.size(), 1u) << qPrintable(type);
+        ASSERT_FALSE(expected.isEmpty()) << qPrintable(type) << ": no value of " << qPrintable(field);
+        EXPECT_TRUE(Joined(shown[0]).split(u'|').contains(expected))
+            << qPrintable(type) << ": " << qPrintable(expected) << " not in " << qPrintable(Joined(shown[0]));
+    }
+    EXPECT_GE(tried, 30);
 }
 
 } // namespace

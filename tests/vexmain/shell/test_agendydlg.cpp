@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -360,4 +361,22 @@ TEST_F(FirmList, NewYearCopiesAndEmptiesTheCopy)
     }
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("newyear-check"));
+}
+
+TEST_F(FirmList, AFailedNewYearIsToldAndListsNoNewFirm)
+{
+    makeFixture();
+    open(QStringLiteral("Hotel.mdb"));
+    ScriptedAnswerer answerer;
+    dialog->ShowNewYearDialog = [&](QString& path, QString&) {
+        path = data(QStringLiteral("Hotel_2027.mdb"));
+        return true;
+    };
+    dialog->Button3->click();
+    ASSERT_EQ(own(answerer).size(), 1u);
+    EXPECT_TRUE(own(answerer)[0].text.startsWith(QStringLiteral("Databázi nového roku nelze připravit.")));
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("Hotel_2027.mdb"))));
+    for (const QString& row : rows())
+        EXPECT_FALSE(row.contains(QStringLiteral("2027"))) << row.toStdString();
+    EXPECT_TRUE(QDir(data(QString())).entryList({QStringLiteral("Kopie_*")}, QDir::Files).isEmpty());
 }

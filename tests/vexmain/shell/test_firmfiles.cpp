@@ -3,12 +3,15 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include "common/TestSupport.h"
+#include "platform/file/LockedTemporary.h"
 #include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -286,4 +289,108 @@ TEST_F(FirmFiles, NewYearFailureChangesNothingAndTellsSo)
     EXPECT_EQ(PrepareNewYearDatabase(data(QStringLiteral("Chybi.mdb"))), 0);
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("Chybi.mdb"))));
     EXPECT_FALSE(CopyDatabaseFile(data(QStringLiteral("Chybi.mdb")), data(QStringLiteral("Kopie.mdb"))));
+}
+
+namespace {
+
+// The files of temporary copies in a folder (with the journals, unless only the copies are asked).
+QStringList copies(const QString& folder, const QString& pattern = QStringLiteral("Kopie_*"))
+{
+    return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// The program killed after each step of a new year: before the rename no new firm, after it the
+// whole one; the temporary copy left behind goes with the next copy into the folder.
+TEST_F(FirmFiles, ANewYearKilledAtAnyStepLeavesNoFirmOrTheWholeOne)
+{
+    const QString source = data(QStringLiteral("Firma1_2026.mdb"));
+    makeYearFixture(source);
+    const QString target = data(QStringLiteral("Firma1_2027.mdb"));
+    for (int step = 1; step <= NewYearSteps; ++step) {
+        SCOPED_TRACE(step);
+        QProcess helper;
+        helper.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vx_newyearkill"),
+                     {source, target, QString::number(step)});
+        ASSERT_TRUE(helper.waitForFinished(60000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit) << helper.readAllStandardError().toStdString();
+        if (step < NewYearSteps) {
+            EXPECT_FALSE(QFileInfo::exists(target));
+            EXPECT_EQ(copies(dir.path() + QStringLiteral("/Data"), QStringLiteral("Kopie_*.tmp")).size(), 1);
+        } else {
+            EXPECT_TRUE(copies(dir.path() + QStringLiteral("/Data")).isEmpty());
+            EXPECT_EQ(ids(target, QStringLiteral("fa")), QStringList());
+            EXPECT_EQ(ids(target, QStringLiteral("carservis")), (QStringList{"1", "5", "6", "7"}));
+            EXPECT_EQ(inspect(target).second, QStringLiteral("ok"));
+        }
+        // The next copy into the folder removes what the killed one left.
+        const QString other = data(QStringLiteral("Jina.mdb"));
+        ASSERT_TRUE(CopyDatabaseFile(source, other));
+        EXPECT_TRUE(copies(dir.path() + QStringLiteral("/Data")).isEmpty());
+        QFile::remove(other);
+        QFile::remove(target);
+    }
+    EXPECT_EQ(ids(source, QStringLiteral("fa")), (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(FirmFiles, AFailedNewYearLeavesNoFirmAndTellsSo)
+{
+    vx::win::ScriptedAnswerer answerer;
+    const QString source = data(QStringLiteral("Firma1_2026.mdb"));
+    makeYearFixture(source, false);
+    const QString target = data(QStringLiteral("Firma1_2027.mdb"));
+    EXPECT_FALSE(MakeNewYearDatabase(source, target));
+    ASSERT_EQ(answerer.calls().size(), 1u);
+    EXPECT_TRUE(answerer.calls()[0].text.startsWith(QStringLiteral("Databázi nového roku nelze připravit.")));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(copies(dir.path() + QStringLiteral("/Data")).isEmpty());
+
+    answerer.clear();
+    EXPECT_FALSE(MakeNewYearDatabase(data(QStringLiteral("Chybi.mdb")), target));
+    ASSERT_EQ(answerer.calls().size(), 1u);
+    EXPECT_EQ(answerer.calls()[0].text,
+              QStringLiteral("Soubor ") + target + QStringLiteral(" nelze vytvořit."));
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    // A real Jet file is named as such, and nothing is copied.
+    answerer.clear();
+    {
+        QFile jet(data(QStringLiteral("Stara.mdb")));
+        ASSERT_TRUE(jet.open(QIODevice::WriteOnly));
+        jet.write(QByteArray(4, '\0') + "Standard Jet DB" + QByteArray(100, '\0'));
+    }
+    EXPECT_FALSE(MakeNewYearDatabase(data(QStringLiteral("Stara.mdb")), target));
+    ASSERT_EQ(answerer.calls().size(), 1u);
+    EXPECT_TRUE(answerer.calls()[0].text.contains(QStringLiteral("databáze Microsoft Access (Jet)")));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(copies(dir.path() + QStringLiteral("/Data")).isEmpty());
+
+    answerer.clear();
+    makeYearFixture(data(QStringLiteral("Hotel.mdb")));
+    EXPECT_TRUE(MakeNewYearDatabase(data(QStringLiteral("Hotel.mdb")), target));
+    EXPECT_TRUE(answerer.calls().empty());
+    EXPECT_EQ(ids(target, QStringLiteral("putovky")), QStringList());
+}
+
+// Copies and backups remove the temporary copies that copies cut short left (with their
+// journals), not the one of a copy still running, nor other files.
+TEST_F(FirmFiles, StaleCopiesAreRemovedAndALiveOneIsKept)
+{
+    const QString folder = dir.path() + QStringLiteral("/Zaloha");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"Kopie_0a1b2c3d.tmp", "Kopie_0a1b2c3d.tmp-journal", "Kopie_Ab12Cd.tmp",
+                             "Kopie_x.mdb", "Kopie_0a1b2c3d.txt"})
+        touch(folder + QLatin1Char('/') + QLatin1String(name));
+    const vx::file::LockedTemporary live =
+        vx::file::LockedTemporary::create(folder, QStringLiteral("Kopie_"), QStringLiteral(".tmp"));
+    ASSERT_TRUE(live.valid());
+    const QString source = data(QStringLiteral("Firma1_2026.mdb"));
+    SqliteFile(source).insert(2);
+    EXPECT_EQ(BackupDatabase(source), 1);
+    QStringList kept{"Kopie_0a1b2c3d.txt", QFileInfo(live.path()).fileName(), "Kopie_x.mdb"};
+    QStringList left = copies(folder);
+    kept.sort();
+    left.sort();
+    EXPECT_EQ(left, kept);
 }

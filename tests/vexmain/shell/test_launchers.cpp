@@ -765,6 +765,7 @@ protected:
         io->CloseAllChildren = [this] {
             ++childrenClosed;
             EXPECT_TRUE(host.window.isEnabled()); // closed before the window is disabled
+            return true;
         };
         qApp->installEventFilter(&watch);
     }

@@ -3,8 +3,10 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/firmfiles.h"
+#include "vexmain/shell/vatrates.h"
 
 #include "common/TestSupport.h"
+#include "platform/ado/RecordsetXml.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/MessageBox.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -79,6 +82,14 @@ protected:
         EXPECT_TRUE(acted);
         EXPECT_FALSE(dialog.isVisible());
     }
+    // The fixture file copied into the program folder, writable; its bytes.
+    QByteArray writableFixture(const char* name)
+    {
+        const QString path = program.filePath(name);
+        EXPECT_TRUE(QFile::copy(vx::test::testDataPath(QStringLiteral("recordsetxml/") + name), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return vx::test::readFileBytes(path);
+    }
     void storeMachine(const char* name, const QString& text)
     {
         ASSERT_TRUE(writeString(Root::LocalMachine, kSection, QString::fromLatin1(name), text));
@@ -129,7 +140,14 @@ TEST_F(ProgramSettingsDialog, EmptyStoreGivesTheDefaultsAndOkWritesAllValues)
         "\"MobilPortCom\"=\"0\"\n"
         "\"Proxy\"=dword:00000000\n"
         "\"ProxyAdresa\"=\"\"\n"
-        "\"ProxyPort\"=\"\"\n\n"
+        "\"ProxyPort\"=\"\"\n"
+        "\"SazbaDPH1\"=\"12\"\n"
+        "\"SazbaDPH2\"=\"21\"\n"
+        "\"WebAktualizace\"=\"\"\n"
+        "\"WebPodpora\"=\"\"\n"
+        "\"WebProgram\"=\"\"\n"
+        "\"WebUzavirky\"=\"\"\n"
+        "\"WebVyrobce\"=\"\"\n\n"
         "Windows Registry Editor Version 5.00\n\n"
         "[HKEY_CURRENT_USER\\Software\\Korvana Software\\Vexlor\\MainSeting]\n"
         "\"ColorList\"=dword:00000001\n"
@@ -365,13 +383,102 @@ TEST_F(ProgramSettingsDialog, RateAndFuelGridsOfTheProgramFolder)
     for (int r = 0; r < dialog.DBGrid1->rowCount(); ++r)
         filled = filled || !dialog.DBGrid1->item(r, 3)->text().isEmpty();
     EXPECT_TRUE(filled);
-    EXPECT_TRUE(dialog.DBGrid1->editTriggers() == QAbstractItemView::NoEditTriggers);
+    EXPECT_TRUE(dialog.DBGrid1->editTriggers() & QAbstractItemView::DoubleClicked);
     for (const char* name : {"Button8", "Button9", "Button10", "Button11", "Button12", "Button13"}) {
         auto* button = dialog.findChild<QPushButton*>(name);
         ASSERT_NE(button, nullptr) << name;
-        EXPECT_FALSE(button->isEnabled()) << name;
+        EXPECT_TRUE(button->isEnabled()) << name;
     }
     EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(ProgramSettingsDialog, RateGridsAreWrittenOnlyByOk)
+{
+    const QString fuel = program.filePath("PHM.xml");
+    const QByteArray original = writableFixture("PHM.xml");
+    {
+        // "Storno" keeps the file.
+        TNastvProgramDlg dialog(&io);
+        run(dialog, [](TNastvProgramDlg& d) {
+            d.DBGrid2->item(0, 3)->setText("40");
+            d.Button1->click();
+        });
+        EXPECT_EQ(vx::test::readFileBytes(fuel), original);
+    }
+    {
+        TNastvProgramDlg dialog(&io);
+        run(dialog, [](TNastvProgramDlg& d) {
+            d.DBGrid2->item(0, 3)->setText("40,5");
+            d.Button2->click();
+        });
+    }
+    const vx::ado::RecordsetData saved = vx::ado::readRecordsetXml(fuel);
+    const vx::ado::RecordsetData before = vx::ado::parseRecordsetXml(original);
+    ASSERT_EQ(saved.fields.size(), before.fields.size());
+    ASSERT_EQ(saved.rows.size(), before.rows.size());
+    EXPECT_EQ(saved.rows[0][0].toInt(), before.rows[0][0].toInt()); // the key kept
+    EXPECT_DOUBLE_EQ(saved.rows[0][3].toDouble(), 40.5);            // na95
+    EXPECT_EQ(saved.rows[1], before.rows[1]);
+
+    // A file that cannot be read is told, cannot be edited and is never written over.
+    const QString rates = program.filePath("Sazby.xml");
+    {
+        QFile f(rates);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<xml><rs:data>");
+    }
+    TNastvProgramDlg dialog(&io);
+    dialog.Load();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("Button8")->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("Button11")->isEnabled());
+    EXPECT_TRUE(dialog.SaveRateFiles());
+    EXPECT_EQ(vx::test::readFileBytes(rates), QByteArray("<xml><rs:data>"));
+}
+
+TEST_F(ProgramSettingsDialog, ARefusedAccountingLinkWritesNoRateFile)
+{
+    const QString fuel = program.filePath("PHM.xml");
+    const QByteArray original = writableFixture("PHM.xml");
+    TNastvProgramDlg dialog(&io);
+    dialog.Load();
+    dialog.DBGrid2->item(0, 3)->setText("40,5");
+    dialog.Edit7->setText(program.filePath("chybí"));
+    dialog.Button2Click();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Adresář " + program.filePath("chybí") + " neexistuje.");
+    EXPECT_EQ(dialog.PageControl1->currentWidget()->objectName(), "TabSheet9");
+    EXPECT_EQ(vx::test::readFileBytes(fuel), original);
+}
+
+TEST_F(ProgramSettingsDialog, VatRatesOfTodayByDefaultAndStoredByOk)
+{
+    {
+        TNastvProgramDlg dialog(&io);
+        run(dialog, [](TNastvProgramDlg& d) {
+            EXPECT_EQ(d.SpinEdit1->value(), 12);
+            EXPECT_EQ(d.SpinEdit2->value(), 21);
+            d.SpinEdit1->setValue(10);
+            d.SpinEdit2->setValue(23);
+            d.Button1->click();
+        });
+    }
+    EXPECT_EQ(ReadVatRates().Reduced, 12); // "Storno" stores nothing
+    {
+        TNastvProgramDlg dialog(&io);
+        run(dialog, [](TNastvProgramDlg& d) {
+            d.SpinEdit1->setValue(10);
+            d.SpinEdit2->setValue(23);
+            d.Button2->click();
+        });
+    }
+    EXPECT_EQ(ReadVatRates().Reduced, 10);
+    EXPECT_EQ(ReadVatRates().Standard, 23);
+    // A stored value that is no rate gives the default.
+    storeMachine("SazbaDPH2", "dvacet");
+    EXPECT_EQ(ReadVatRates().Standard, 21);
+    storeMachine("SazbaDPH2", "100");
+    EXPECT_EQ(ReadVatRates().Standard, 21);
 }
 
 TEST_F(ProgramSettingsDialog, DisplayPageColoursAndSqlLink)
@@ -421,6 +528,35 @@ TEST_F(ProgramSettingsDialog, DisplayPageColoursAndSqlLink)
     EXPECT_TRUE(QFile::exists(DefaultSqlLinkPath()));
 }
 
+// The web pages' addresses: the stored ones come back, "Ok" stores them as edited (an empty one
+// too), and an address that is not a web address keeps the dialog open with a box.
+TEST_F(ProgramSettingsDialog, WebAddressesPage)
+{
+    storeMachine("WebProgram", "https://vexlor.example.cz/");
+    storeMachine("WebPodpora", "https://vexlor.example.cz/podpora.asp");
+    TNastvProgramDlg dialog(&io);
+    run(dialog, [this](TNastvProgramDlg& d) {
+        ASSERT_EQ(d.WebEdits.size(), d.WebPages.size());
+        EXPECT_EQ(d.WebEdits[0]->text(), "https://vexlor.example.cz/");
+        EXPECT_EQ(d.WebEdits[1]->text(), "https://vexlor.example.cz/podpora.asp");
+        EXPECT_EQ(d.WebEdits[2]->text(), vx::shell::BuildWebAddress(vx::shell::ProgramWebPage::Download));
+        d.WebEdits[1]->clear();
+        d.WebEdits[3]->setText("korvana.example.cz");
+        d.Button2->click();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_TRUE(boxes.calls()[0].text.contains("„korvana.example.cz“ není webová adresa"));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.PageControl1->tabText(d.PageControl1->currentIndex()), "Webové adresy");
+        d.WebEdits[3]->setText("http://korvana.example.cz/");
+        d.Button2->click();
+    });
+    using vx::shell::ProgramWebAddress;
+    using vx::shell::ProgramWebPage;
+    EXPECT_EQ(ProgramWebAddress(ProgramWebPage::Product), "https://vexlor.example.cz/");
+    EXPECT_EQ(ProgramWebAddress(ProgramWebPage::Support), "");
+    EXPECT_EQ(ProgramWebAddress(ProgramWebPage::Maker), "http://korvana.example.cz/");
+}
+
 TEST_F(ProgramSettingsDialog, Screenshots)
 {
     ASSERT_TRUE(QFile::copy(vx::test::testDataPath("recordsetxml/Sazby.xml"), program.filePath("Sazby.xml")));
@@ -431,10 +567,11 @@ TEST_F(ProgramSettingsDialog, Screenshots)
     TNastvProgramDlg dialog(&io);
     run(dialog, [](TNastvProgramDlg& d) {
         EXPECT_EQ(d.windowTitle(), "Nastavení programu");
-        ASSERT_EQ(d.PageControl1->count(), 8);
+        ASSERT_EQ(d.PageControl1->count(), 10);
         const QStringList captions{"Nastavení připojení", "Sazby náhrad", "PHM",  "Zdroj dat",
-                                   "SQL Server",          "GSM",          "Mapy", "Zobrazení"};
-        for (int page = 0; page < 8; ++page) {
+                                   "SQL Server",          "GSM",          "Mapy", "Zobrazení",
+                                   "Fakturace",           "Webové adresy"};
+        for (int page = 0; page < 10; ++page) {
             EXPECT_EQ(d.PageControl1->tabText(page), captions[page]);
             d.PageControl1->setCurrentIndex(page);
             QApplication::processEvents();

@@ -13,6 +13,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLocale>
+#include <QToolButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -20,6 +24,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -159,10 +164,14 @@ TEST_F(ProgramEntry, BothChecksFailingShowTwoBoxesInOrderAndEndWithoutLoginOrFir
     EXPECT_EQ(
         answers.calls()[1].text,
         QStringLiteral("Není nainstalována podpora ADO! Program nelze spustit.\n"
-                       "1. MDAC minimálně verze 2.6 \n2. JET 4\n"
-                       "Instalaci MDAC provedete spuštěním DBSetup/mdac_typ_cs.exe na instalačním disku.\n"
-                       "Podmínkou pro instalaci MDAC je MS IE 5.0, je součástí CD\n"
-                       "Instalaci JET 4 spusťte z DBSetup/Jet40Sp3_Comp.exe.\n"));
+                       "Chybí databázové ovladače Qt 6 pro SQLite (soubory firem) a PostgreSQL (firmy na "
+                       "serveru).\n"
+                       "Nainstalujete je programem adoprep, který je uložen vedle programu:\n") +
+            QCoreApplication::applicationDirPath() +
+            QStringLiteral("/adoprep\nSpusťte jej jako správce (root); spustí příkaz\n"
+                           "apt-get install --no-install-recommends libqt6sql6-sqlite libqt6sql6-psql\n"
+                           "Bez práv správce jej zadejte sami se sudo na začátku.\n"));
+    EXPECT_FALSE(answers.calls()[1].text.contains(QStringLiteral(".exe")));
     for (const MessageBoxCall& c : answers.calls()) {
         EXPECT_EQ(c.caption, QStringLiteral("Chyba"));
         EXPECT_EQ(c.flags, 16u);
@@ -267,8 +276,21 @@ TEST_F(ProgramEntry, HelpFileLiesInTheProgramFolderWhateverTheWorkingFolder)
     QTemporaryDir elsewhere;
     const QString saved = QDir::currentPath();
     QDir::setCurrent(elsewhere.path());
-    EXPECT_EQ(ApplicationHelpFile(), QDir(program.path()).filePath("Vexmain.hlp"));
+    EXPECT_EQ(ApplicationHelpFile(), QDir(program.path()).filePath("Help"));
     QDir::setCurrent(saved);
+}
+
+// The box names the packages that the installer beside the program really installs.
+TEST(DataAccessMissing, NamesTheInstallersPackages)
+{
+    QFile script(QDir(qEnvironmentVariable("VEXLOR_SOURCE_DIR")).filePath("adoprep/dbsupport-install"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << script.fileName().toStdString();
+    const QString text = QString::fromUtf8(script.readAll());
+    const QRegularExpressionMatch line = QRegularExpression("\npackages=\"([^\"]+)\"").match(text);
+    ASSERT_TRUE(line.hasMatch());
+    EXPECT_TRUE(DataAccessMissingText().contains("apt-get install --no-install-recommends " +
+                                                 line.captured(1) + "\n"))
+        << DataAccessMissingText().toStdString();
 }
 
 TEST(AboutBox, ClosingTwiceDoesNothingTheSecondTime)
@@ -307,4 +329,29 @@ TEST(QtTranslation, QtsOwnDialogsSpeakCzech)
     for (QAbstractButton* button : buttons->buttons())
         texts << button->text();
     EXPECT_EQ(texts.join('|'), QStringLiteral("Hledat v:|&Uložit|Zrušit"));
+}
+
+// Whatever locale the environment gives, the date pop-ups name months in Czech and start on Monday.
+TEST(QtTranslation, DatePopupsAreCzechWhateverTheEnvironment)
+{
+    const struct {
+        QLocale environment;
+    } cases[] = {{QLocale::c()},
+                 {QLocale(QLocale::English, QLocale::UnitedStates)},
+                 {QLocale(QLocale::German, QLocale::Germany)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment.name().toStdString());
+        QLocale::setDefault(c.environment);
+        InstallQtTranslation();
+        QDateEdit edit;
+        edit.setCalendarPopup(true);
+        edit.setDate(QDate(2026, 12, 17));
+        QCalendarWidget* calendar = edit.calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        calendar->setSelectedDate(edit.date());
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text(), QStringLiteral("prosinec"));
+        EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+    }
 }

@@ -400,7 +400,10 @@ TEST_F(FirmOpening, GivingUpTheChoice)
     std::vector<bool> commands;
     io.EnableAgendaCommands = [&](bool on) { commands.push_back(on); };
     int closed = 0;
-    io.CloseAllChildren = [&] { ++closed; };
+    io.CloseAllChildren = [&] {
+        ++closed;
+        return true;
+    };
     QString offered = "x";
     io.ChooseFirm = [&](const QString& path, QString& chosen, QString& name) {
         offered = path;

@@ -27,6 +27,7 @@
 #include "platform/text/Clock.h"
 #include "platform/text/CzechFormat.h"
 #include "platform/text/CzechText.h"
+#include "platform/win/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -635,12 +636,19 @@ int DeliveryMark(TInOutManager& controller, int source, const QString& day)
 }
 
 int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice, TRouteStopList* requests,
-                         int counter, TRouteList* routes, TDistribution* distribution, bool withProgress)
+                         int counter, TRouteList* routes, TDistribution* distribution, bool withProgress,
+                         int* documentsRead)
 {
+    int taken = 0;
+    const auto done = [&](int next) {
+        if (documentsRead)
+            *documentsRead = taken;
+        return next;
+    };
     // The run and the marking load an exchange engine, and only one may live at a time.
     if (choice.Source >= 0 && TExchangeGuard::Busy()) {
         TExchangeGuard::ShowBusy();
-        return counter;
+        return done(counter);
     }
     const TReadingOptions& options = choice.Options;
     const std::optional<QString> condition =
@@ -665,7 +673,7 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
         progress.Window->ProgressBar1->show();
     }
     if (!condition || !distribution)
-        return counter;
+        return done(counter);
     const int roz = DeliveryMark(controller, choice.Source, choice.Day);
 
     const QVariantMap source = {{QStringLiteral("idinex"), choice.Source}};
@@ -690,6 +698,7 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
         const vx::engine::TimeWindow window =
             vx::engine::documentWindow(dayValue(document("timeod")), dayValue(document("timedo")));
         if (!options.TimeWindow || vx::engine::windowsMeet(window, chosen)) {
+            ++taken;
             const int key = document("klic").toInt();
             TRouteStop* holder = options.OnlyMissing ? holders.Of(key) : nullptr;
             if (holder) {
@@ -723,7 +732,18 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
         }
         MainManager->Next(Documents);
     }
-    return counter;
+    return done(counter);
+}
+
+// The delivery days of the orders typed in the orders window.
+std::vector<QDate> OrderDays()
+{
+    std::vector<QDate> days;
+    if (!MainManager)
+        return days;
+    TLookupDataSet orders(QStringLiteral("Open"), QStringLiteral("select datum from fa where idinex = -1"));
+    orders.ForEachRow([&] { days.push_back(orders.Field(QStringLiteral("datum")).toDateTime().date()); });
+    return days;
 }
 
 int TInOutManager::ImportRequests(TRouteStopList* requests, int counter, bool& simplifiedImport,
@@ -731,7 +751,8 @@ int TInOutManager::ImportRequests(TRouteStopList* requests, int counter, bool& s
                                   TDistribution* distribution)
 {
     TReadNeedsDlg dialog(MainForm ? MainForm->Window() : nullptr);
-    dialog.FillSources(vx::text::formatDate(vx::clock::now().date()));
+    dialog.FillSources(
+        vx::text::formatDate(vx::engine::defaultReadingDay(OrderDays(), vx::clock::now().date())));
     TReadingChoice choice;
     choice.Options = TReadingOptions::Load();
     choice.Source = choice.Options.LastSource;
@@ -749,16 +770,21 @@ int TInOutManager::ImportRequests(TRouteStopList* requests, int counter, bool& s
         setMainWindowEnabled(*this, true);
         return counter;
     }
-    if (distribution) {
+    cancelled = false;
+    o.LastSource = choice.Source;
+    o.Save();
+    int read = 0;
+    counter = ReadRequestDocuments(*this, choice, requests, counter, routes, distribution, true, &read);
+    setMainWindowEnabled(*this, true);
+    // an empty reading keeps the day unused, so that the next reading is not questioned
+    if (read == 0) {
+        vx::win::messageBox(MainForm ? MainForm->Window() : nullptr, vx::engine::emptyReadingText(choice.Day),
+                            vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+    } else if (distribution) {
         distribution->ImportDate = choice.Day;
         distribution->ImportOperator = choice.Operator;
         distribution->ImportField = choice.Field;
     }
-    cancelled = false;
-    o.LastSource = choice.Source;
-    o.Save();
-    counter = ReadRequestDocuments(*this, choice, requests, counter, routes, distribution, true);
-    setMainWindowEnabled(*this, true);
     return counter;
 }
 

@@ -474,7 +474,7 @@ void TObjednavkyForm::ClearRecord()
 {
     for (QLineEdit* field : {Edit1, Edit4, Edit5, Edit6})
         field->clear();
-    Edit9->setEditText(QString());
+    Edit9->setEditText(FirstSeriesNumber());
     Edit7->setText(QStringLiteral("0"));
     Edit8->setText(QStringLiteral("0"));
     ComboBox2->setCurrentIndex(-1);
@@ -626,6 +626,20 @@ bool TObjednavkyForm::AdvanceNumberSeries(int SeriesKey, const QString& Number)
                 {QStringLiteral("old"), current}}) == 1;
 }
 
+QString TObjednavkyForm::FirstSeriesNumber()
+{
+    if (!Opened)
+        return {};
+    try {
+        QSqlQuery rows = Connection->select(QStringLiteral("select pred, cislo from cisrady"));
+        if (rows.next())
+            return rows.value(0).toString() + rows.value(1).toString();
+    } catch (const vx::ado::Error& e) {
+        ShowError(e.message());
+    }
+    return {};
+}
+
 void TObjednavkyForm::FillNumberCombo()
 {
     const QString text = Edit9->currentText();
@@ -671,7 +685,9 @@ void TObjednavkyForm::FillCustomer(const QString& Firm)
         Edit6->setText(row.value(3).toString());
         const QDateTime delay =
             vx::ado::convertToFieldType(vx::ado::FieldType::DateTime, row.value(4)).toDateTime();
-        DateTimePicker1->setTime(delay.isValid() ? delay.time() : QTime(0, 0));
+        // a customer without a service time of its own keeps the order's
+        if (delay.isValid() && delay.time() != QTime(0, 0))
+            DateTimePicker1->setTime(delay.time());
     } catch (const vx::ado::Error& e) {
         ShowError(e.message());
         return;

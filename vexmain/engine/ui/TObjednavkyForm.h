@@ -50,6 +50,8 @@ public:
     int FindNumberSeries(const QString& Number);
     bool AdvanceNumberSeries(int SeriesKey, const QString& Number);
     void FillNumberCombo();
+    // The next number of the first number series, which a new order takes; empty without one.
+    QString FirstSeriesNumber();
     // The address-book key of the first address whose firm equals the text; 0 when none.
     int FindAddress(const QString& Firm);
     void FillCustomer(const QString& Firm);

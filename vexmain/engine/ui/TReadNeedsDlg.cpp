@@ -7,6 +7,7 @@
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/text/CzechFormat.h"
+#include "platform/win/DateEdit.h"
 #include "platform/win/MessageBox.h"
 
 #include <QBoxLayout>
@@ -95,7 +96,7 @@ TReadNeedsDlg::TReadNeedsDlg(QWidget* Owner) : QDialog(Owner)
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral("<="),
                          QStringLiteral(">="), QStringLiteral("<>")});
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = new vx::win::DateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     DateTimePicker1->setCalendarPopup(true);

@@ -4,6 +4,7 @@
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/TObecList.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
+#include "vexmain/shell/TownLoaderWidgets.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include "platform/win/MessageBox.h"
@@ -144,7 +145,7 @@ void TVypVzdalenostiDlg::FillOnDropDown(TDropDownComboBox* Combo)
         if (Combo->count() == 0)
             if (TInOutManager* io = Controller()) {
                 io->FillMunicipalityCombo(Combo);
-                Combo->model()->sort(0);
+                SortInCzechOrder(Combo);
             }
     };
 }

@@ -1,5 +1,7 @@
 #include "vexmain/engine/ui/TVypocetTrasDlg.h"
 
+#include "vexmain/engine/vehicleplaces.h"
+
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TCarList.h"
 #include "vexmain/engine/TNastaveniEngineItemList.h"
@@ -451,6 +453,26 @@ void TVypocetTrasDlg::LoadCars(TCarList* Cars)
         ListView3->resizeColumnToContents(c);
     Label14->setText(QStringLiteral("%1 / %2").arg(ticked).arg(unticked));
     Label15->setText(QStringLiteral("%1 kg").arg(capacity / 1000));
+    // Places not set yet start as the vehicles' own "Místo výjezdu".
+    std::vector<const TCar*> all;
+    if (Cars)
+        for (const TCar* car : Cars->Items())
+            all.push_back(car);
+    const QString place = vx::engine::vehiclesPlace(all);
+    for (QComboBox* combo : {ComboBox1, ComboBox2})
+        if (combo->currentText().trimmed().isEmpty() && !place.isEmpty())
+            combo->setEditText(place);
+}
+
+std::vector<const TCar*> TVypocetTrasDlg::TickedCars() const
+{
+    std::vector<const TCar*> out;
+    for (int i = 0; i < ListView3->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = ListView3->topLevelItem(i);
+        if (const TCar* car = RowCar(row); car && row->checkState(0) == Qt::Checked)
+            out.push_back(car);
+    }
+    return out;
 }
 
 void TVypocetTrasDlg::ShowRequestStats(TRouteStopList* Requests)
@@ -525,7 +547,9 @@ void TVypocetTrasDlg::ApplyVehicleChecks()
 
 void TVypocetTrasDlg::Button2Click()
 {
-    if (ActivePage() == GeneralPage && ComboBox1->currentText().trimmed().isEmpty()) {
+    // Without one place for all, each vehicle for distribution may start at its own.
+    const bool ownPlaces = !CheckBox1->isChecked() && vx::engine::everyVehicleHasAPlace(TickedCars());
+    if (ActivePage() == GeneralPage && ComboBox1->currentText().trimmed().isEmpty() && !ownPlaces) {
         vx::win::messageBox(this, QStringLiteral("Pro automatický výpočet je nezbytné zadat místo odjezdu!"),
                             vx::win::CaptionError, vx::win::MB_ICONWARNING);
         return;

@@ -12,7 +12,10 @@
 #include <QDialog>
 #include <QString>
 
+#include <vector>
+
 class QCheckBox;
+class TCar;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -112,6 +115,9 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The vehicles whose rows are ticked.
+    std::vector<const TCar*> TickedCars() const;
+
     void BuildSettings();
     void ShowPage(int Index);
     void TickMethodRow(QTreeWidgetItem* Row);

@@ -80,6 +80,11 @@ TFirmTransaction::TFirmTransaction()
         Error = QStringLiteral("Firma není otevřena.");
         return;
     }
+    if (connection->inTransaction()) {
+        Connection = connection;
+        Joined = true;
+        return;
+    }
     try {
         connection->beginTransaction();
         Connection = connection;
@@ -90,7 +95,7 @@ TFirmTransaction::TFirmTransaction()
 
 TFirmTransaction::~TFirmTransaction()
 {
-    if (!Connection || Committed)
+    if (!Connection || Committed || Joined)
         return;
     try {
         Connection->rollbackTransaction();
@@ -103,6 +108,8 @@ bool TFirmTransaction::Commit()
 {
     if (!Connection)
         return false;
+    if (Joined)
+        return true;
     try {
         Connection->commitTransaction();
         Committed = true;

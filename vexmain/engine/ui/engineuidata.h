@@ -41,7 +41,9 @@ private:
     bool Open = false;
 };
 
-// A transaction on "Con"; without the connection nothing is started and Commit fails.
+// A transaction on "Con"; without the connection nothing is started and Commit fails. Made while
+// another one runs on "Con", it is part of that one: its Commit commits nothing and its end rolls
+// nothing back, which the outer transaction's owner does.
 class TFirmTransaction {
 public:
     TFirmTransaction();
@@ -57,6 +59,7 @@ public:
 private:
     vx::ado::Connection* Connection = nullptr;
     bool Committed = false;
+    bool Joined = false;
 };
 
 } // namespace vx::engineui

@@ -37,9 +37,10 @@ struct TReadingChoice {
 // requests at the head of the request list, or, with only missing requests, fresh goods lines of
 // the request or stop that holds a document. The next counter value. A day that is no date or an
 // operator outside the six reads nothing and sends no statement. WithProgress: the progress
-// windows and the disabled main window.
+// windows and the disabled main window. DocumentsRead, when given: the documents of the day taken.
 int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice, TRouteStopList* requests,
-                         int counter, TRouteList* routes, TDistribution* distribution, bool withProgress);
+                         int counter, TRouteList* routes, TDistribution* distribution, bool withProgress,
+                         int* documentsRead = nullptr);
 
 // The delivery-or-collection mark of a source: -1 for the orders window, else the definition's
 // `rozvoz` for the day (0 when it is gone).

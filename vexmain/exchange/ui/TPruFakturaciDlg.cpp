@@ -1,5 +1,6 @@
 #include "vexmain/exchange/ui/TPruFakturaciDlg.h"
 
+#include "vexmain/database/utilities.h"
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/exchange/ui/moneydatafolder.h"
 #include "vexmain/shell/wizardlook.h"
@@ -94,7 +95,7 @@ QDate ReadDate(const QString& text)
 
 void SplitMoneyDataFolder(const QString& Folder, QString& AgendaFolder, QString& YearFolder)
 {
-    const qsizetype at = Folder.indexOf(QLatin1String("ROK."), 0, Qt::CaseInsensitive);
+    const qsizetype at = YearFolderStart(Folder);
     if (at < 0) {
         AgendaFolder = Folder;
         YearFolder = Folder;
@@ -231,6 +232,13 @@ TPruFakturaciDlg::TPruFakturaciDlg(QWidget* Owner) : QDialog(Owner)
         CheckBox4 = Hidden(new QCheckBox(QStringLiteral("Už obsahuje DPH"), page), "CheckBox4");
         CheckBox5 = Hidden(new QCheckBox(QStringLiteral("Už obsahuje DPH"), page), "CheckBox5");
         RadioButton2->setChecked(true);
+        Label3 = Named(new QLabel(page), "Label3");
+        Label3->setWordWrap(true);
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 8, 0, 0);
+        layout->addWidget(Heading("Fakturovaná částka", page));
+        layout->addWidget(Label3);
+        layout->addStretch(1);
     }
 
     connect(Button1, &QPushButton::clicked, this, &TPruFakturaciDlg::Button1Click);
@@ -331,6 +339,7 @@ bool TPruFakturaciDlg::Execute(QVariantList& Values)
         included[i]->setChecked(Values[DistanceVatIncluded + 2 * i].toBool());
     }
     CheckBox1->setChecked(Values[VatPayer].toBool());
+    Label3->setText(Values[TotalText].toString());
     RadioButton2->setChecked(true);
     if (Values[ItemMode].toInt() == 1)
         RadioButton3->setChecked(true);

@@ -20,8 +20,9 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
-// The agenda folder (before the first "ROK.", letter case ignored) and the year folder (from it
-// on) of a data folder; a folder without "ROK." gives itself twice.
+// The agenda folder (before the last path component that starts with "ROK.", letter case
+// ignored) and the year folder (from it on) of a data folder; a folder without such a component
+// gives itself twice.
 void SplitMoneyDataFolder(const QString& Folder, QString& AgendaFolder, QString& YearFolder);
 
 class TPruFakturaciDlg : public QDialog, public IPruFakturaciDlg {
@@ -92,6 +93,7 @@ public:
     QCheckBox* CheckBox3 = nullptr;
     QCheckBox* CheckBox4 = nullptr;
     QCheckBox* CheckBox5 = nullptr;
+    QLabel* Label3 = nullptr; // the invoice's amounts
     // The buttons.
     QPushButton* Button3 = nullptr; // "< Zpět"
     QPushButton* Button2 = nullptr; // "Další >" / "Dokončit"

@@ -10,6 +10,10 @@ using namespace vx::accounting;
 
 namespace {
 
+// Where the link is set up.
+const QString SetUpHint = QStringLiteral("\n\nPropojení s účetním programem (adresář s agendami a uživatele) "
+                                         "nastavíte v Nastavení programu na stránce „Fakturace“.");
+
 void ShowError(const QString& text)
 {
     vx::win::messageBox(text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
@@ -36,8 +40,9 @@ QString GetMoneyDataFolder(int kind)
             throw ToolsError(QString());
         registr->InitServerData();
     } catch (const ToolsError&) {
-        ShowError(s3 ? QStringLiteral("Knihovny k Money S3 nenalezeny")
-                     : QStringLiteral("Knihovny k Money 2000 SE nenalezeny"));
+        ShowError((s3 ? QStringLiteral("Knihovny k Money S3 nenalezeny")
+                      : QStringLiteral("Knihovny k Money 2000 SE nenalezeny")) +
+                  SetUpHint);
         return {};
     }
 

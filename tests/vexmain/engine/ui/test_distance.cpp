@@ -65,6 +65,23 @@ protected:
     std::unique_ptr<TVypVzdalenostiDlg> dialog;
 };
 
+// The town lists in Czech order (ch after h, č after c, ř after r), whatever the locale.
+TEST_F(DistanceDialog, TownListsAreInCzechOrder)
+{
+    for (const char* town : {"Cheb", "Hodonín", "Chrudim", "Řevnice", "Rakovník", "Čáslav", "Cvikov", "Zlín"})
+        towns->AddComboItem(QString::fromUtf8(town));
+    for (TDropDownComboBox* combo : {dialog->ComboBox1, dialog->ComboBox2, dialog->ComboBox3}) {
+        combo->showPopup();
+        combo->hidePopup();
+        QStringList names;
+        for (int i = 0; i < combo->count(); ++i)
+            if (!combo->itemText(i).contains(QLatin1Char('(')))
+                names << combo->itemText(i);
+        EXPECT_EQ(names, (QStringList{"Cvikov", "Čáslav", "Hodonín", "Cheb", "Chrudim", "Rakovník", "Řevnice",
+                                      "Zlín"}));
+    }
+}
+
 TEST_F(DistanceDialog, ActivationShowsTheWholeMapWithBordersAndRoadsOnly)
 {
     QString description = "stará";

@@ -18,6 +18,7 @@
 
 #include "common/TestSupport.h"
 #include "platform/text/Clock.h"
+#include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -141,10 +143,40 @@ protected:
         c.Field = QStringLiteral("datum");
         return c;
     }
-    int read(const TReadingChoice& c, int counter = 10)
+    int read(const TReadingChoice& c, int counter = 10, int* taken = nullptr)
     {
         return ReadRequestDocuments(*Program->InOut, c, &Distribution().Requests, counter,
-                                    &Distribution().Routes, &Distribution(), false);
+                                    &Distribution().Routes, &Distribution(), false, taken);
+    }
+    // A reading through the dialog at the moment given: the day it offers, then the typed day
+    // (none: the offered one) confirmed with Enter.
+    struct DialogReading {
+        QString Offered;
+        bool Cancelled = true;
+    };
+    DialogReading readThroughDialog(const QDateTime& now, const char* typed)
+    {
+        vx::clock::setFixedNow(now);
+        TSetingManager(QStringLiteral("\\ProgramSeting"), 0).WriteInteger(QStringLiteral("PosledniIE"), -1);
+        DialogReading reading;
+        bool simplified = true, dropZero = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TReadNeedsDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            reading.Offered = vx::text::formatDate(dialog->DateTimePicker1->date());
+            if (typed) {
+                dialog->DateTimePicker1->setFocus();
+                dialog->DateTimePicker1->selectAll();
+                QTest::keyClicks(dialog->DateTimePicker1, QString::fromUtf8(typed));
+            }
+            QTest::keyClick(dialog->DateTimePicker1, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->Button1->click();
+        });
+        Program->InOut->ImportRequests(&Distribution().Requests, 5, simplified, reading.Cancelled,
+                                       &Distribution().Routes, dropZero, &Distribution());
+        vx::clock::setFixedNow(QDateTime());
+        return reading;
     }
     TDistribution& Distribution() { return Towns.Distribution; }
     std::set<int> documents()
@@ -281,8 +313,10 @@ TEST_F(ImportRequestsTest, DaysOperatorsAndSources)
         marks = 0;
         day = QDate::fromString(QString::fromUtf8(c.day), QStringLiteral("d.M.yyyy"));
         Exchanges.clear();
-        const int next = read(r);
+        int taken = -1;
+        const int next = read(r, 10, &taken);
         EXPECT_EQ(documents(), c.expected) << c.source << " " << c.day << " " << c.comparison;
+        EXPECT_EQ(taken, int(c.expected.size()));
         EXPECT_EQ(next, 10 + int(c.expected.size()));
         const bool valid = !QString::fromUtf8(c.day).isEmpty() && QString::fromUtf8(c.comparison).size() <= 2;
         // the exchange runs for definitions only, and nothing at all runs without a valid condition
@@ -396,6 +430,51 @@ TEST_F(ImportRequestsTest, OrdersSourceThroughTheDialog)
     EXPECT_EQ(
         count(QStringLiteral("select count(*) from adf where firma = 'Objednávka Zlín' and x = '1001'")), 1);
     expectGolden(dump(Distribution().Requests), QStringLiteral("orders.expected"));
+}
+
+// The dialog offers the earliest open order's day, takes a typed day, and a reading that finds
+// nothing says so and leaves the distribution unread. The orders are of 2.3.2003.
+TEST_F(ImportRequestsTest, OfferedAndTypedDaysAndTheEmptyReading)
+{
+    const QString none = QStringLiteral("Pro datum 5.3.2003 nebyly nalezeny žádné požadavky.");
+    const struct {
+        const char* name;
+        QDate today;
+        const char* typed;
+        const char* offered;
+        int requests;
+        const char* stored; // the distribution's day afterwards
+        QString box;
+    } cases[] = {
+        {"the orders' day ahead", QDate(2003, 2, 27), nullptr, "2.3.2003", 2, "2.3.2003", {}},
+        {"the orders' day today", QDate(2003, 3, 2), nullptr, "2.3.2003", 2, "2.3.2003", {}},
+        {"no open order: today", QDate(2003, 3, 5), nullptr, "5.3.2003", 0, "", none},
+        {"a typed day", QDate(2003, 3, 5), "2.3.2003", "5.3.2003", 2, "2.3.2003", {}},
+        {"a typed day without orders", QDate(2003, 2, 27), "05.03.2003", "2.3.2003", 0, "", none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Distribution().Requests.DeleteAll();
+        Distribution().ImportDate.clear();
+        Distribution().ImportOperator.clear();
+        Distribution().ImportField.clear();
+        Boxes.clear();
+        const DialogReading reading = readThroughDialog(QDateTime(c.today, QTime(9, 0)), c.typed);
+        EXPECT_FALSE(reading.Cancelled);
+        EXPECT_EQ(reading.Offered, QString::fromUtf8(c.offered));
+        EXPECT_EQ(Distribution().Requests.Count(), c.requests);
+        EXPECT_EQ(Distribution().ImportDate, QString::fromUtf8(c.stored));
+        QStringList texts;
+        for (const auto& call : Boxes.calls())
+            texts << call.text;
+        EXPECT_EQ(texts.join(QLatin1Char('|')), c.box);
+    }
+    // after the empty reading, the right day is read without the question of another day
+    Distribution().Requests.DeleteAll();
+    Boxes.clear();
+    readThroughDialog(QDateTime(QDate(2003, 3, 5), QTime(9, 0)), "2.3.2003");
+    EXPECT_TRUE(Boxes.calls().empty());
+    EXPECT_EQ(Distribution().Requests.Count(), 2);
 }
 
 TEST_F(ImportRequestsTest, CancelledDialogWritesNothing)

@@ -188,6 +188,64 @@ TEST_F(Orders, ANumberOfASeriesAdvancesItOnceAndOnlyTheLaterOfTwoEqualSeries)
     EXPECT_EQ(TObjednavkyForm::NextSeriesNumber("A1"), "");
 }
 
+// A new order takes the next number of the first series, and saving it draws the number.
+TEST_F(Orders, NewOrdersAreNumberedFromTheFirstSeries)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<QString, QString>> series;
+        QStringList numbers; // of three new orders saved untouched
+        QString left;        // the first series' next number afterwards
+    } cases[] = {
+        {"no series", {}, {"", "", ""}, ""},
+        {"one series", {{"OBJ", "0099"}}, {"OBJ0099", "OBJ0100", "OBJ0101"}, "0102"},
+        {"the first of two", {{"A", "7"}, {"B", "1"}}, {"A7", "A8", "A9"}, "10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        orders.reset();
+        firm.execute("DELETE FROM fa");
+        firm.execute("DELETE FROM cisrady");
+        for (const auto& [prefix, number] : c.series)
+            addSeries(prefix, number);
+        orders = open();
+        QStringList shown;
+        for (int i = 0; i < 3; ++i) {
+            orders->SpeedButton1->click();
+            shown << orders->Edit9->currentText();
+            ASSERT_TRUE(orders->SaveOrder());
+        }
+        EXPECT_EQ(shown, c.numbers);
+        EXPECT_EQ(column("cislo"), c.numbers);
+        if (!c.series.empty())
+            EXPECT_EQ(single("select cislo from cisrady order by klic").toString(), c.left);
+    }
+}
+
+// Choosing a customer takes its service time; one without its own keeps the order's.
+TEST_F(Orders, AChosenCustomerKeepsTheServiceTimeWithoutOneOfItsOwn)
+{
+    const struct {
+        const char* stored; // adf.zdrzeni; nullptr: NULL
+        QTime expected;
+    } cases[] = {
+        {"1899-12-30 00:30:00", QTime(0, 30)},
+        {"1899-12-30 00:00:00", QTime(0, 20)},
+        {nullptr, QTime(0, 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "NULL");
+        firm.execute(c.stored ? QStringLiteral("UPDATE adf SET zdrzeni='%1' WHERE klic=12").arg(c.stored)
+                              : QStringLiteral("UPDATE adf SET zdrzeni=NULL WHERE klic=12"));
+        orders = open();
+        orders->SpeedButton1->click();
+        orders->DateTimePicker1->setTime(QTime(0, 20));
+        orders->ComboBox1->setEditText("Pekárna U Mlýna");
+        EXPECT_EQ(orders->Edit1->text(), "Pekárna U Mlýna");
+        EXPECT_EQ(orders->DateTimePicker1->time(), c.expected);
+    }
+}
+
 TEST_F(Orders, AFailedPostBurnsNoNumber)
 {
     addSeries("OBJ", "0099");
@@ -206,6 +264,29 @@ TEST_F(Orders, AFailedPostBurnsNoNumber)
     EXPECT_TRUE(orders->SaveOrder());
     EXPECT_EQ(single("select cislo from cisrady").toString(), "0100");
     EXPECT_EQ(column("firma"), QStringList{"Pekárna"});
+}
+
+// An order another planner saved meanwhile is not written over: the message, the typed values
+// stay in the panel, the list is read anew, and a second save applies them.
+TEST_F(Orders, AnOrderChangedMeanwhileIsNotWrittenOver)
+{
+    orders = open();
+    orders->SpeedButton1->click();
+    orders->Edit1->setText("Pekárna");
+    ASSERT_TRUE(orders->SaveOrder());
+    firm.execute("UPDATE fa SET firma='Cukrárna' WHERE firma='Pekárna'");
+    orders->Edit1->setText("Pekárna Nová");
+    answers.clear();
+    EXPECT_FALSE(orders->SaveOrder());
+    ASSERT_FALSE(answers.calls().empty());
+    EXPECT_EQ(
+        answers.calls().back().text,
+        "Objednávku se nepodařilo uložit.\nŘádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl "
+        "být změněn nebo odstraněn.");
+    EXPECT_EQ(column("firma"), QStringList{"Cukrárna"});
+    EXPECT_EQ(orders->Edit1->text(), "Pekárna Nová");
+    EXPECT_TRUE(orders->SaveOrder());
+    EXPECT_EQ(column("firma"), QStringList{"Pekárna Nová"});
 }
 
 TEST_F(Orders, TheSearchFillsTheCustomerOnAnExactNameAndTheOrderKeepsItsAddress)

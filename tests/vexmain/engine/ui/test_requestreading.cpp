@@ -46,6 +46,31 @@ TEST(ReadingCondition, DayLiteralAndOperators)
     }
 }
 
+// The reading offers the earliest open order's day: orders of past days are not open.
+TEST(ReadingCondition, DefaultDayOfTheOpenOrders)
+{
+    const QDate today(2026, 12, 17);
+    struct Case {
+        const char* name;
+        std::vector<QDate> orders;
+        QDate expected;
+    } const cases[] = {
+        {"no orders", {}, today},
+        {"only past orders", {QDate(2026, 12, 1), QDate(2026, 12, 16)}, today},
+        {"one for tomorrow", {QDate(2026, 12, 18)}, QDate(2026, 12, 18)},
+        {"earliest of several",
+         {QDate(2026, 12, 22), QDate(2026, 12, 19), QDate(2027, 1, 4)},
+         QDate(2026, 12, 19)},
+        {"today's among later ones", {QDate(2026, 12, 20), today}, today},
+        {"past ones skipped", {QDate(2026, 11, 30), QDate(2026, 12, 21)}, QDate(2026, 12, 21)},
+        {"an order without a day", {QDate(), QDate(2026, 12, 24)}, QDate(2026, 12, 24)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(defaultReadingDay(c.orders, today), c.expected) << c.name;
+    EXPECT_EQ(emptyReadingText(QStringLiteral("18.12.2026")),
+              QStringLiteral("Pro datum 18.12.2026 nebyly nalezeny žádné požadavky."));
+}
+
 TEST(ReadingCondition, TimeWindows)
 {
     // an empty end, or one of 0:00:00, lasts to 23:59:59; an unreadable start begins the day

@@ -137,6 +137,81 @@ TEST_F(Wizard, AnEmptyDeparturePlaceKeepsPageFour)
     }
 }
 
+// Page 4 starts from the vehicles' own "Místo výjezdu" where no place is set; with the departure
+// cleared and "pro všechna vozidla" unticked it goes on when every ticked vehicle has its own.
+TEST_F(Wizard, PlacesStartFromTheVehicles)
+{
+    const QString depot = label(0), store = label(1), set = label(2);
+    const struct {
+        const char* name;
+        QString departure; // the setting
+        bool forAll;
+        std::vector<std::pair<QString, bool>> vehicles; // place, ticked for distribution
+        QString shownFrom, shownTo;
+        bool cleared; // the planner empties "Začátek trasy"
+        bool goesOn;
+    } cases[] = {
+        {"the first ticked vehicle's place",
+         {},
+         true,
+         {{{}, true}, {store, false}, {depot, true}},
+         depot,
+         depot,
+         false,
+         true},
+        {"an unticked vehicle's when no other has one",
+         {},
+         true,
+         {{store, false}, {{}, true}},
+         store,
+         store,
+         false,
+         true},
+        {"a set place stays", set, true, {{depot, true}}, set, depot, false, true},
+        {"no vehicle has a place", {}, true, {{{}, true}}, {}, {}, false, false},
+        {"cleared, every ticked vehicle has its own",
+         {},
+         false,
+         {{{}, false}, {store, true}, {depot, true}},
+         store,
+         store,
+         true,
+         true},
+        {"cleared, a ticked vehicle has none",
+         {},
+         false,
+         {{{}, true}, {store, true}},
+         store,
+         store,
+         true,
+         false},
+        {"cleared, one place for all", {}, true, {{store, true}}, store, store, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        cars.DeleteAll();
+        carStore.clear();
+        for (const auto& [place, ticked] : c.vehicles)
+            car("1A1", "Avia", 1000000, ticked)->obecod = place;
+        SettingsList list({{"MistoOdjezdu", c.departure},
+                           {"MistoDojezdu", QString()},
+                           {"MistoOdjezduProAll", c.forAll ? QStringLiteral("ano") : QStringLiteral("ne")}});
+        TVypocetTrasDlg d;
+        d.LoadSettings(list.get());
+        d.LoadCars(&cars);
+        EXPECT_EQ(d.ComboBox1->currentText(), c.shownFrom);
+        EXPECT_EQ(d.ComboBox2->currentText(), c.shownTo);
+        if (c.cleared)
+            d.ComboBox1->setEditText(QString());
+        d.SetMethod(3);
+        for (int i = 0; i < 4; ++i)
+            d.Button2->click();
+        EXPECT_EQ(d.ActivePage(), c.goesOn ? 5 : 4);
+        EXPECT_EQ(answers.calls().size(), c.goesOn ? 0u : 1u);
+    }
+}
+
 TEST_F(Wizard, SettingsShownAndStoredBackOnFinish)
 {
     const struct {

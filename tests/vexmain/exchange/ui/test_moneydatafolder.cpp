@@ -5,10 +5,15 @@
 #include "platform/accounting/ui/AgendaDialog.h"
 #include "platform/accounting/ui/LoginDialog.h"
 #include "vexmain/exchange/ui/moneydatafolder.h"
+#include "vexmain/shell/TNastvProgramDlg.h"
 
 #include "platform/registry/Registry.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -70,7 +75,10 @@ std::function<void()> logIn(const char* password, bool confirm = true)
 TEST_F(MoneyDataFolder, EachRefusalHasItsMessageAndNoToolObjectOutlivesTheCall)
 {
     enum Setup { Nothing, MissingRoot, Root, RootAndUser };
-    const QString s3Libraries = "Knihovny k Money S3 nenalezeny";
+    // The message names the place where the link is set up.
+    const QString setUp = "\n\nPropojení s účetním programem (adresář s agendami a uživatele) nastavíte v "
+                          "Nastavení programu na stránce „Fakturace“.";
+    const QString s3Libraries = "Knihovny k Money S3 nenalezeny" + setUp;
     const QString notLogged = "Uživatel nebyl přihlášen.";
     const struct Row {
         const char* what;
@@ -85,7 +93,14 @@ TEST_F(MoneyDataFolder, EachRefusalHasItsMessageAndNoToolObjectOutlivesTheCall)
         {"kind 0", 0, Root, {}, {}, "", "", 0},
         {"kind 3", 3, Root, {}, {}, "", "", 0},
         {"no configuration, Money S3", 2, Nothing, {}, {}, "", s3Libraries, 1},
-        {"no configuration, Money 2000SE", 1, Nothing, {}, {}, "", "Knihovny k Money 2000 SE nenalezeny", 1},
+        {"no configuration, Money 2000SE",
+         1,
+         Nothing,
+         {},
+         {},
+         "",
+         "Knihovny k Money 2000 SE nenalezeny" + setUp,
+         1},
         {"tool class missing",
          2,
          Root,
@@ -193,6 +208,69 @@ TEST_F(MoneyDataFolder, TheToolObjectIsSetUpFirstAndTheLoginReadBack)
     EXPECT_EQ(library.calls, QStringList({"InitServerData", "Registr.InitServerData", "isMoneyDetectOK",
                                           "NeedLogin", "showLogin", "GetKeyVal", "showAgends",
                                           "strMONDATADIR", "LastAgend", "LastYear"}));
+}
+
+TEST_F(MoneyDataFolder, TheLinkIsSetUpInTheProgramSettings)
+{
+    // Not set up: the message says where to set it up.
+    EXPECT_EQ(GetMoneyDataFolder(2), QString());
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_TRUE(answers.calls()[0].text.contains("na stránce „Fakturace“"));
+    answers.clear();
+    {
+        TNastvProgramDlg settings(&io);
+        settings.Load();
+        EXPECT_EQ(settings.ComboBox4->currentText(), "Money S3");
+        EXPECT_EQ(settings.Label17->text(), "(žádní)");
+        EXPECT_EQ(settings.Edit9->echoMode(), QLineEdit::Password);
+        const struct {
+            QString root, user, password, box;
+        } refusals[] = {
+            {root.filePath("chybí"), "", "", "Adresář " + root.filePath("chybí") + " neexistuje."},
+            {root.path(), "účetní", "", "Zadejte heslo uživatele účetní."},
+            {root.path(), "", "tajné", "Zadejte jméno uživatele."},
+        };
+        for (const auto& r : refusals) {
+            answers.clear();
+            settings.Edit7->setText(r.root);
+            settings.Edit8->setText(r.user);
+            settings.Edit9->setText(r.password);
+            settings.Button2Click();
+            ASSERT_EQ(answers.calls().size(), 1u) << r.box.toStdString();
+            EXPECT_EQ(answers.calls()[0].text, r.box);
+            EXPECT_FALSE(HasToolsConfiguration(2));
+        }
+        answers.clear();
+        settings.ChooseFolder = [this](const QString&) { return root.path(); };
+        settings.Button14->click();
+        settings.Edit8->setText("účetní");
+        settings.Edit9->setText("tajné");
+        settings.Button2Click();
+        EXPECT_TRUE(answers.calls().empty());
+    }
+    EXPECT_EQ(QDir::cleanPath(ToolsDataDir(2)), QDir::cleanPath(root.path()));
+    EXPECT_FALSE(HasToolsConfiguration(1));
+    EXPECT_EQ(ToolsUsers(2), QStringList{"účetní"});
+    EXPECT_TRUE(CheckToolsUser(2, "účetní", "tajné"));
+    // Only the salted hash is kept.
+    QDirIterator files(qEnvironmentVariable("VEXLOR_REGISTRY_DIR"), QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains(QString("tajné").toUtf8())) << file.fileName().toStdString();
+    }
+    {
+        TNastvProgramDlg settings(&io);
+        settings.Load();
+        EXPECT_EQ(settings.Label17->text(), "účetní");
+    }
+
+    // The library logs the user in and finds the agendas under that root.
+    logIn("tajné")();
+    chooseFirma1();
+    EXPECT_EQ(GetMoneyDataFolder(2), QDir::cleanPath(root.path()) + "/Firma1/ROK.2003/");
+    EXPECT_TRUE(answers.calls().empty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The invoicing wizard through its launcher: the 35 values there and back, the pages and their
+// The invoicing wizard through its launcher: the 36 values there and back, the pages and their
 // buttons, the agenda page's test, the data folder split into agenda and year, and the invoice
 // that the accounting writer makes of the wizard's values.
 #include "exchangeuisupport.h"
@@ -44,6 +44,7 @@ QVariantList given()
     v << true << 2;
     v << 1 << false << 2 << true << 0 << true << 2 << false;
     v << QString() << QString() << QString("102") << QString();
+    v << QString("Bez DPH: 100,00 Kč");
     return v;
 }
 
@@ -88,7 +89,10 @@ TEST(InvoicingFolderSplit, AtTheFirstRokWithoutCase)
     } rows[] = {
         {"/d/Firma1/ROK.2003/", "/d/Firma1/", "ROK.2003/"},
         {"C:\\d\\Firma1\\rok.2003\\", "C:\\d\\Firma1\\", "rok.2003\\"},
-        {"/d/Rok.firma/ROK.2003/", "/d/", "Rok.firma/ROK.2003/"},
+        {"/d/Rok.firma/ROK.2003/", "/d/Rok.firma/", "ROK.2003/"}, // the last year folder
+        {"/home/jarok.novak/money/Firma1/ROK.2003/", "/home/jarok.novak/money/Firma1/", "ROK.2003/"},
+        {"/home/jarok.novak/money/Firma1/", "/home/jarok.novak/money/Firma1/",
+         "/home/jarok.novak/money/Firma1/"},
         {"/d/Firma1/2003/", "/d/Firma1/2003/", "/d/Firma1/2003/"},
         {"", "", ""},
     };
@@ -162,6 +166,24 @@ TEST_F(InvoicingWizard, FinishedWritesBackEveryValueAndKeepsTheHiddenOnes)
         EXPECT_EQ(values[v], expected[v]) << "value " << v + 1;
         EXPECT_EQ(values[v].typeId(), expected[v].typeId()) << "value " << v + 1;
     }
+}
+
+TEST_F(InvoicingWizard, TheLastPageShowsTheAmounts)
+{
+    QVariantList values = given();
+    values[AgendaFolder] = QString("/d/Firma1/");
+    values[YearFolder] = QString("ROK.2003/");
+    QString shown;
+    bool visible = false;
+    ASSERT_TRUE(run(values, [&](TPruFakturaciDlg& d) {
+        forwardTo(d, 3);
+        shown = d.Label3->text();
+        visible = d.Label3->isVisible();
+        d.Button2->click();
+    }));
+    EXPECT_EQ(shown, "Bez DPH: 100,00 Kč");
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(values[TotalText], given()[TotalText]);
 }
 
 TEST_F(InvoicingWizard, TheItemModeAndVatSelectorsCarryEachChoice)

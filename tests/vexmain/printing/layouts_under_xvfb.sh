@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# layouts_under_xvfb.sh SOURCE BUILD: the shipped layouts offered where a dispatcher prints. The
+# main program through scripts/run on a virtual display over the planning fixture firm with the
+# printing rows, driven with xdotool: in "Rozvoz" the plan "Středa", "Tisk..." and "Trasy rozvozu
+# s plánovanými a skutečnými km"; in "Jízdy" the vehicle 1B2 3456, "Tisk..." and "Kniha jízd
+# vozidla za období"; in "Adresář" "Tisk..." and "Karta adresy"; each printed with "Tisk" through
+# "Tisk do souboru (PDF)". Checked: pdftotext finds each report's rows, sums and "Strana 1 z 1";
+# the first page of each PDF goes to build/artifacts/layouts-*-page.png (pdftoppm) beside the
+# walk's pictures layouts-*.png.
+set -euo pipefail
+src=$1 build=$2
+for tool in xvfb-run xdotool sqlite3 pdftotext pdftoppm; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
+done
+. "$src/tests/common/runhome.sh"
+firm="$work/home/program/Data/Ukazka_2026.mdb"
+"$build/bin/vxdbtool" create "$firm" >/dev/null
+# The scripts write dates as Jet literals (#month/day/year time#); the file keeps them as text.
+for script in planning/firm.sql planning/plans.sql printing/print.sql; do
+  perl -pe 's/#(\d+)\/(\d+)\/(\d+)(?: (\d+):(\d+):(\d+))?#/sprintf("\x27%04d-%02d-%02d %02d:%02d:%02d\x27",$3,$1,$2,$4,$5,$6)/ge' \
+    "$src/tests/data/$script" | sqlite3 "$firm"
+done
+# The plan dated today, so that the open dialog lists it in its month; the waybills of vehicle 1
+# in this month, so that the print dialog's period (this month) holds them.
+sqlite3 "$firm" "UPDATE rozvoz SET datvyt = strftime('%Y-%m-%d 10:00:00', 'now', 'localtime') WHERE klic = 7;"
+sqlite3 "$firm" "UPDATE putovky SET datum = strftime('%Y-%m-01 00:00:00', 'now', 'localtime') WHERE idcar = 1;"
+
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  set -u
+  src=$0 build=$1 artifacts=$2 work=$3 log=$3/run.log
+  shotprefix=layouts
+  . "$src/tests/common/xvfbshots.sh"
+  at() { xdotool mousemove "$1" "$2" click 1; }
+  # print_to FILE: the printer dialog over the print dialog "Tisk" writes FILE.
+  print_to() {
+    another printer "Tisk" "$dialog"
+    click "$printer" 235 118
+    focused filename
+    xdotool key ctrl+a
+    typein "$1"
+    xdotool key Return
+    until_pdf "$1"
+  }
+  # choose FIRST DOWNS NAME: in the print dialog the first report clicked, then DOWNS times Down.
+  choose() {
+    click "$dialog" 320 60
+    until_probe text "$1"
+    local i
+    for ((i = 0; i < $2; i++)); do xdotool key Down; done
+    until_probe text "$3"
+  }
+
+  start
+  open_firm
+  xdotool windowsize --sync "$main" 1400 900
+
+  # "Agendy > Rozvoz", the plan of this month
+  click "$main" 89 8
+  menu
+  xdotool key Down Down Down Down Return
+  await agenda "Vexlor 3 - [Rozvoz]"
+  click "$agenda" 325 116
+  await open "Načtení rozvozu"
+  click "$open" 219 81
+  until_probe text "Středa"
+  press Button2
+  gone "Načtení rozvozu"
+  active "Vexlor 3 - [Rozvoz]"
+  # "Tisk...": the plan as loaded, so no save question
+  press SpeedButton15
+  await dialog "Tisk"
+  choose "Trasy a zastávky rozvozu" 6 "Trasy rozvozu s plánovanými a skutečnými km"
+  shot rozvoz
+  press Button2
+  print_to "$work/rozvoz.pdf"
+  gone "Tisk"
+
+  # "Jízdy" (Ctrl+J): the first vehicle under "Vozidla"
+  xdotool key ctrl+j
+  await logbook "Vexlor 3 - [Jízdy]"
+  at 159 139
+  until_probe text "Vozidla"
+  xdotool key Down
+  until_probe text "1B2 3456"
+  press SpeedButton33
+  await dialog "Tisk"
+  choose "Záznam o jízdě" 2 "Kniha jízd vozidla za období"
+  shot kniha
+  press Button2
+  print_to "$work/kniha.pdf"
+  gone "Tisk"
+
+  # "Agendy > Adresář": "Tisk..." and the card of the current address
+  click "$main" 89 8
+  menu
+  xdotool key Down Return
+  await agenda "Vexlor 3 - [Adresář]"
+  # "Soubor > Tisk..." of the address book
+  click "$agenda" 123 108
+  menu
+  click "$agenda" 144 175
+  await dialog "Tisk"
+  choose "Adresář firem" 2 "Karta adresy"
+  shot adresar
+  press Button2
+  print_to "$work/adresar.pdf"
+  finish
+  exit 0
+' "$src" "$build" "$artifacts" "$work"
+
+check() {
+  local pdf=$1 name=$2 text
+  shift 2
+  text=$(pdftotext -layout "$pdf" -)
+  for want in "$@" "Strana 1 z 1" "Vytištěno programem Vexlor 3"; do
+    grep -q -- "$want" <<<"$text" || { echo "$name.pdf does not show $want:"; echo "$text"; exit 1; }
+  done
+  pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$pdf" "$artifacts/layouts-$name-page"
+}
+check "$work/rozvoz.pdf" rozvoz "Trasy rozvozu s plánovanými a skutečnými km" "Trasa Sever" "Trasa Jih" "42,0" "43,5"
+check "$work/kniha.pdf" kniha "Kniha jízd vozidla za období" "1B2 3456" "Brno - Zlín" "Nákup" "200"
+check "$work/adresar.pdf" adresar "Karta adresy" "Firma:"
+echo "saved $artifacts/layouts-*.png"
