@@ -5,6 +5,7 @@
 # from a finished run.
 
 set(VX_TEST_TIME_e2e_exchange_road 75)
+set(VX_TEST_TIME_e2e_day_road 60)
 set(VX_TEST_TIME_test_vexmain_logbook 60)
 set(VX_TEST_TIME_test_vexmain_planning 50)
 set(VX_TEST_TIME_test_vexmain_logbook_gps 43)

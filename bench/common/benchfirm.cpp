@@ -21,6 +21,30 @@ int traceStatement(unsigned, void* counter, void*, void*)
 
 } // namespace
 
+ProgramFirmFixture::ProgramFirmFixture() : answers(std::make_unique<vx::win::ScriptedAnswerer>())
+{
+    qputenv("VEXLOR_REGISTRY_DIR", dir.filePath(QStringLiteral("registry")).toUtf8());
+    qputenv("VEXLOR_PROGRAM_DIR", dir.filePath(QStringLiteral("program")).toUtf8());
+}
+
+ProgramFirmFixture::~ProgramFirmFixture() = default;
+
+void ProgramFirmFixture::CreateFirm()
+{
+    firm = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
+    CreateFirmFile(firm);
+}
+
+std::unique_ptr<TMainManager> OpenProgram(const QString& firm)
+{
+    auto manager = std::make_unique<TMainManager>();
+    MainManager = manager.get();
+    InstallInOutManager(*manager);
+    OpenFirmConnection(*manager, firm);
+    manager->GetInOutManager()->FirmDatabasePath = firm;
+    return manager;
+}
+
 void CreateFirmFile(const QString& path)
 {
     TADOConnection c;

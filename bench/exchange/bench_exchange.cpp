@@ -40,14 +40,9 @@ constexpr int Invoices = 20000;
 constexpr int ItemsPerInvoice = 10;
 constexpr int InvoiceSlice = 20;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<vx::win::ScriptedAnswerer> answers;
-    std::unique_ptr<TMainManager> manager;
-    QString firm;
+struct Fixture : vx::bench::ProgramFirmFixture {
     int match = 0, matchSlice = 0, invoices = 0, invoiceSlice = 0;
     bool ok = false;
-    QString error;
 };
 
 std::unique_ptr<vx::ado::Connection> open(const QString& path)
@@ -124,13 +119,9 @@ Fixture& fixture()
 {
     static Fixture* f = [] {
         auto* x = new Fixture;
-        qputenv("VEXLOR_REGISTRY_DIR", x->dir.filePath(QStringLiteral("registry")).toUtf8());
-        qputenv("VEXLOR_PROGRAM_DIR", x->dir.filePath(QStringLiteral("program")).toUtf8());
-        x->answers = std::make_unique<vx::win::ScriptedAnswerer>();
         try {
             std::fprintf(stderr, "writing the firm, the source and the agendas ...\n");
-            x->firm = x->dir.filePath(QStringLiteral("Firma1_2026.mdb"));
-            vx::bench::CreateFirmFile(x->firm);
+            x->CreateFirm();
             const QString source = x->dir.filePath(QStringLiteral("zdroj.mdb"));
             vx::ado::Connection::createSqliteDatabase(source);
             {
@@ -192,11 +183,7 @@ Fixture& fixture()
             x->error = QString::fromUtf8(e.what());
             return x;
         }
-        x->manager = std::make_unique<TMainManager>();
-        MainManager = x->manager.get();
-        InstallInOutManager(*x->manager);
-        vx::bench::OpenFirmConnection(*x->manager, x->firm);
-        x->manager->GetInOutManager()->FirmDatabasePath = x->firm;
+        x->manager = vx::bench::OpenProgram(x->firm);
         x->ok = true;
         return x;
     }();

@@ -83,14 +83,10 @@ QString documentOf(int stops)
     return text + QStringLiteral("</Pozadavky>\n");
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<vx::win::ScriptedAnswerer> answers;
-    std::unique_ptr<TMainManager> manager;
-    QString firm, document;
+struct Fixture : vx::bench::ProgramFirmFixture {
+    QString document;
     int key = 0;
     bool ok = false;
-    QString error;
 };
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -103,12 +99,8 @@ Fixture& fixture()
 {
     static Fixture* f = [] {
         auto* x = new Fixture;
-        qputenv("VEXLOR_REGISTRY_DIR", x->dir.filePath(QStringLiteral("registry")).toUtf8());
-        qputenv("VEXLOR_PROGRAM_DIR", x->dir.filePath(QStringLiteral("program")).toUtf8());
-        x->answers = std::make_unique<vx::win::ScriptedAnswerer>();
         try {
-            x->firm = x->dir.filePath(QStringLiteral("Firma1_2026.mdb"));
-            vx::bench::CreateFirmFile(x->firm);
+            x->CreateFirm();
             x->document = x->dir.filePath(QStringLiteral("pozadavky.xml"));
             if (!writeFile(x->document, vx::text::toCp1250(documentOf(Stops)))) {
                 x->error = QStringLiteral("the document cannot be written");
@@ -118,11 +110,7 @@ Fixture& fixture()
             x->error = QString::fromUtf8(e.what());
             return x;
         }
-        x->manager = std::make_unique<TMainManager>();
-        MainManager = x->manager.get();
-        InstallInOutManager(*x->manager);
-        vx::bench::OpenFirmConnection(*x->manager, x->firm);
-        x->manager->GetInOutManager()->FirmDatabasePath = x->firm;
+        x->manager = vx::bench::OpenProgram(x->firm);
         vx::ado::Connection& c =
             *x->manager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"));
         c.execute(QStringLiteral("insert into imex (typzdroje, od, zdroj2, do, zpusob) values "

@@ -1,10 +1,13 @@
-// The log book's statistics of 100 vehicles × 12 months over 1,000,000 trips, beside a reference
-// in the same run: the window's computation (per vehicle and month one trip query, one service
-// query and one fee query, as the statistics page runs them) against one query per table (the
-// trips grouped by vehicle and month in SQL, the service records and the fees read once) that
-// fills the same figures; the reference checks that its table equals the window's.
+// The log book's statistics of 100 vehicles × 12 months over 100,000 and 1,000,000 trips (four
+// fifths of them in the year computed), beside a reference in the same run: the window's
+// computation of all the vehicles against one query per table (the trips grouped by vehicle and
+// month in SQL, the service records and the vehicles' rows read once) that fills the same
+// figures. The medians of five rounds of each and their ratio are the counters; the run fails
+// when the reference's table differs from the window's.
 
 #include "benchfirm.h"
+
+#include "bench/common/MedianRatio.h"
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/TStatistikaStruc.h"
@@ -32,20 +35,21 @@
 namespace {
 
 constexpr int kVehicles = 100;
-constexpr int kTrips = 1000000;
-constexpr int kServiceRecords = 20000;
 
 struct Fixture : vx::bench::FirmFixture {
-    Fixture()
+    explicit Fixture(int Trips) : trips(Trips)
     {
         year = TChildPutovky::StatisticsYear();
-        vx::bench::FillFirmFile(path, [year = year](QSqlQuery& q) {
-            q.prepare(QStringLiteral("insert into cars (klic, name, spz, vyrazeno, sida, dazn, zapo, hapo) "
-                                     "values (?, 'Dodávka', ?, 0, ?, 1500, 4200, 9000)"));
+        const int kTrips = Trips;
+        const int kServiceRecords = Trips / 50;
+        vx::bench::FillFirmFile(path, [year = year, kTrips, kServiceRecords](QSqlQuery& q) {
+            q.prepare(QStringLiteral("insert into cars (klic, name, spz, vyrazeno, sida, dazn, zapo, hapo, "
+                                     "nakladykm) values (?, 'Dodávka', ?, 0, ?, 1500, 4200, 9000, ?)"));
             for (int v = 1; v <= kVehicles; ++v) {
                 q.addBindValue(v);
                 q.addBindValue(QStringLiteral("%1A%2 %3").arg(v % 9).arg(v % 7).arg(1000 + v));
                 q.addBindValue(1000 + 37 * v);
+                q.addBindValue(v % 3 == 0 ? 0.0 : 2.5 + v / 100.0);
                 q.exec();
             }
             // Trips of this year and the last, spread over the vehicles and months.
@@ -81,27 +85,28 @@ struct Fixture : vx::bench::FirmFixture {
     }
 
     std::unique_ptr<TChildPutovky> window;
+    int trips = 0;
     int year = 0;
 };
 
-Fixture& fixture()
+// The fixture of the size; one at a time, as the firm's manager is the program's one.
+Fixture& fixture(int Trips)
 {
-    return vx::bench::SharedFixture<Fixture>();
+    static std::unique_ptr<Fixture> current;
+    if (!current)
+        qAddPostRoutine([] { current.reset(); });
+    if (!current || current->trips != Trips) {
+        current.reset();
+        current = std::make_unique<Fixture>(Trips);
+    }
+    return *current;
 }
-
-void BM_PerMonthQueries(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    for (auto _ : state)
-        for (int v = 1; v <= kVehicles; ++v)
-            f.window->ShowMonthSummary(v, v - 1, QString::number(v));
-}
-BENCHMARK(BM_PerMonthQueries)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One query per table; the figures stored by the same rules.
 void FillGrouped(TStatistikaStruc& Table, int Year)
 {
     QHash<int, double> fees;
+    QHash<int, double> costPerKm;
     {
         TLookupDataSet cars(QStringLiteral("Data11"), QStringLiteral("select * from cars"));
         cars.ForEachRow([&] {
@@ -109,6 +114,7 @@ void FillGrouped(TStatistikaStruc& Table, int Year)
             for (const char* column : {"sida", "dazn", "zapo", "hapo"})
                 sum += cars.Number(QString::fromLatin1(column));
             fees.insert(cars.Integer(QStringLiteral("klic")), sum);
+            costPerKm.insert(cars.Integer(QStringLiteral("klic")), cars.Number(QStringLiteral("nakladykm")));
         });
     }
     QHash<int, vx::ado::Currency> service; // vehicle * 16 + month
@@ -140,30 +146,41 @@ void FillGrouped(TStatistikaStruc& Table, int Year)
     }
     for (int v = 1; v <= kVehicles; ++v) {
         Table.RowName[v - 1] = QString::number(v);
-        for (int m = 1; m <= 12; ++m)
-            vx::logbook::StoreMonthFigures(Table, m, v - 1, trips.value(v * 16 + m),
-                                           service.value(v * 16 + m).toDouble(), fees.value(v));
+        for (int m = 1; m <= 12; ++m) {
+            vx::logbook::TMonthTotals totals = trips.value(v * 16 + m);
+            totals.CostPerKm = costPerKm.value(v);
+            vx::logbook::StoreMonthFigures(Table, m, v - 1, totals, service.value(v * 16 + m).toDouble(),
+                                           fees.value(v));
+        }
     }
 }
 
-void BM_OneQueryPerTableReference(benchmark::State& state)
+// The window's statistics of every vehicle against the grouped reference (state.range(0) trips).
+void BM_StatisticsAgainstGrouped(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    Fixture& f = fixture(int(state.range(0)));
+    QList<QPair<int, QString>> vehicles;
+    for (int v = 1; v <= kVehicles; ++v)
+        vehicles.append({v, QString::number(v)});
     auto table = std::make_unique<TStatistikaStruc>();
-    for (auto _ : state)
-        FillGrouped(*table, f.year);
-    // The same figures as the window's, when it has computed them in this run.
-    if (const TStatistikaStruc* window = f.window->Statistics.get()) {
-        bool same = std::memcmp(window->RozdilSum, table->RozdilSum, sizeof table->RozdilSum) == 0 &&
-                    std::memcmp(window->UznanoSum, table->UznanoSum, sizeof table->UznanoSum) == 0;
-        for (int k = 0; k < TStatistikaStruc::FigureCount && same; ++k)
-            for (int m = 0; m < 12 && same; ++m)
-                for (int v = 0; v < kVehicles && same; ++v)
-                    same = std::abs(window->Figures[k][m][v] - table->Figures[k][m][v]) < 1e-6;
-        if (!same)
-            state.SkipWithError("the figures differ from the window's");
-    }
+    vx::bench::MedianRatio(
+        state, [&] { f.window->ShowMonthSummaries(vehicles); }, [&] { FillGrouped(*table, f.year); });
+    const TStatistikaStruc* computed = f.window->Statistics.get();
+    bool same = computed &&
+                std::memcmp(computed->RozdilSum, table->RozdilSum, sizeof table->RozdilSum) == 0 &&
+                std::memcmp(computed->UznanoSum, table->UznanoSum, sizeof table->UznanoSum) == 0;
+    for (int k = 0; k < TStatistikaStruc::FigureCount && same; ++k)
+        for (int m = 0; m < 12 && same; ++m)
+            for (int v = 0; v < kVehicles && same; ++v)
+                same = std::abs(computed->Figures[k][m][v] - table->Figures[k][m][v]) < 1e-6;
+    if (!same)
+        state.SkipWithError("the figures differ from the window's");
 }
-BENCHMARK(BM_OneQueryPerTableReference)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StatisticsAgainstGrouped)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("trips")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

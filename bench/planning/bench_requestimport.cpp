@@ -1,6 +1,10 @@
 // The request import of the distribution window on SQLite: completing 2,000 requests of five
-// goods lines each against as many plain bound goods SELECTs, and the vanished-document check of
-// 1,000 requests with 50 vanished in one pass against a walk that restarts after each removal.
+// goods lines each against as many plain bound goods SELECTs (also as a pair at 200 and 2,000
+// requests: the medians of five rounds and their ratio as counters), and the vanished-document
+// check of 1,000 requests with 50 vanished in one pass against a walk that restarts after each
+// removal.
+
+#include "bench/common/MedianRatio.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/win/MessageBox.h"
@@ -165,6 +169,39 @@ void BM_ImportCompletion(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRequests * kLines);
 }
 BENCHMARK(BM_ImportCompletion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The completion of the first state.range(0) requests against the plain SELECTs of their lines.
+void BM_CompletionAgainstPlainSelects(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.check(false);
+    const auto count = static_cast<std::ptrdiff_t>(state.range(0));
+    f.window->Given.assign(f.completed.begin(), f.completed.begin() + count);
+    f.window->Simplified = false;
+    QSqlQuery q(f.reference.database());
+    q.prepare(QStringLiteral("select * from zbozi where kod=?"));
+    int found = 0;
+    vx::bench::MedianRatio(
+        state, [&] { f.window->Nast1Click(nullptr); },
+        [&] {
+            for (TRouteStop* r : f.window->Given)
+                for (TPolozkaDokladu* l : r->lines->Items()) {
+                    q.addBindValue(l->idkod);
+                    q.exec();
+                    found += q.next();
+                }
+        });
+    benchmark::DoNotOptimize(found);
+    for (TRouteStop* r : f.window->Given)
+        if (r->g != kLines * 500)
+            state.SkipWithError("a request was not completed");
+}
+BENCHMARK(BM_CompletionAgainstPlainSelects)
+    ->Arg(200)
+    ->Arg(kRequests)
+    ->ArgName("requests")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The walk that starts again from the head after each removal.
 void BM_RestartWalk(benchmark::State& state)

@@ -117,10 +117,17 @@ QString singleTableOf(const QString& sql)
     }
     if (std::find(words.begin(), from, QStringLiteral("distinct")) != from)
         return {};
-    // The name as written in the statement (letter case kept).
-    const qsizetype at = sql.indexOf(
-        QRegularExpression(QStringLiteral("\\b%1\\b").arg(table), QRegularExpression::CaseInsensitiveOption));
-    return at < 0 ? table : sql.mid(at, table.size());
+    // The name as written in the statement (letter case kept): its first mention as a whole word.
+    const auto wordChar = [](QChar c) {
+        return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+    };
+    for (qsizetype at = sql.indexOf(table, 0, Qt::CaseInsensitive); at >= 0;
+         at = sql.indexOf(table, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + table.size();
+        if ((at == 0 || !wordChar(sql[at - 1])) && (end == sql.size() || !wordChar(sql[end])))
+            return sql.mid(at, table.size());
+    }
+    return table;
 }
 
 FieldType typeFromMeta(const QMetaType& type)

@@ -4,6 +4,8 @@
 #include "platform/text/CzechFormat.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 
 namespace vx::ado {
@@ -234,6 +236,19 @@ QString textOf(const QVariant& value)
     return value.toString();
 }
 
+} // namespace
+
+void keepLocalZoneLoaded()
+{
+    if (std::getenv("TZ") != nullptr)
+        return;
+    ::setenv("TZ", ":/etc/localtime", 0);
+    ::tzset();
+}
+
+namespace {
+// Before main, while no other thread reads the environment.
+[[maybe_unused]] const bool localZoneKept = (keepLocalZoneLoaded(), true);
 } // namespace
 
 QDateTime parseDateTimeText(const QString& input)

@@ -63,6 +63,12 @@ QVariant databaseValue(FieldType type, const QVariant& value);
 // fraction, date alone), or the Czech form d.M.yyyy [H:mm[:ss]]. Invalid when it is none.
 QDateTime parseDateTimeText(const QString& text);
 
+// Names the system zone file in TZ when TZ is unset (":/etc/localtime", the file glibc reads
+// then). Unset, glibc checks the file again with a stat call on every local date-time
+// conversion; named, it keeps the zone it read. The zone and every instant stay the same.
+// Runs before main in every program that links the field conversions.
+void keepLocalZoneLoaded();
+
 // Day count since 30.12.1899 with the time as the fraction, as date values are numbered.
 QDateTime dateTimeFromSerial(double serial);
 

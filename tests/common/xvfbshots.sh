@@ -174,6 +174,32 @@ choose_agenda() {
   until_probe shows Edit14 "$2/"
 }
 
+# wizard_next HEADING: "Další >" of the active wizard; waits until its heading shows HEADING.
+wizard_next() {
+  press Button2
+  until_probe shows Label1 "$1"
+}
+
+# invoice_buyer ICO: the invoicing wizard ("Fakturace") on to "Jak fakturu vystavit?", the
+# buyer's ICO typed into "IČO", "..." pressed: what asks for the agenda comes next.
+invoice_buyer() {
+  # shellcheck disable=SC2034
+  local wizard
+  await wizard "Průvodce fakturací"
+  wizard_next "Jak fakturu vystavit?"
+  press Edit15
+  focused Edit15
+  typein "$1"
+  press Button4
+}
+
+# invoice_last_page: the invoicing wizard, back from the agenda choice, on to its last page.
+invoice_last_page() {
+  wizard_next "Faktura a její náležitosti..."
+  wizard_next "Dokončení fakturace..."
+  until_probe shows Button2 "Dokončit"
+}
+
 # focused NAME: waits until the program's focused widget is the one of object name NAME.
 focused() { until_probe focus "$1"; }
 

@@ -11,6 +11,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/exchange/exchangetext.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/periodicrun.h"
 
 #include "platform/accounting/BFTable.h"
 #include "platform/ado/Error.h"
@@ -18,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -48,8 +51,14 @@ struct FieldFailure {
     QString message;
 };
 
+// In a periodic run the text goes to the error log, as the XML roads write theirs.
 void errorBox(const QString& text)
 {
+    if (IsPeriodicRun()) {
+        TErrorClass log;
+        log.AppendErrorLog(QStringLiteral("TInportDB: ") + text);
+        return;
+    }
     vx::win::messageBox(text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
 }
 
@@ -422,6 +431,36 @@ struct TInportDB::TRunState {
     QStringList warnings;
     int warningCount = 0;
     int documents = -1; // the documents written; -1 while no pair writes `fa`
+    // A periodic run commits its documents in batches, so that the firm's other writers wait
+    // for one batch at the most; it pumps the event queue only between batches, when it holds
+    // no lock. A batch lasts fifteen times as long as the last commit took, so that commits cost
+    // little of the run, within 200 to 800 ms, so that a writer waits under a second.
+    bool batches = false;
+    int committed = 0; // batches committed
+    QElapsedTimer batch;
+    qint64 batchMilliseconds = 200;
+
+    // The event queue is pumped, unless the run works in batches.
+    void Pump() const
+    {
+        if (!batches)
+            QCoreApplication::processEvents();
+    }
+    // After a whole top-level row with its children: the batch is committed and a new one begun
+    // once it has taken long enough; the event queue is pumped then.
+    void DocumentDone()
+    {
+        if (!batches || batch.elapsed() < batchMilliseconds)
+            return;
+        QElapsedTimer commit;
+        commit.start();
+        target->commitTransaction();
+        batchMilliseconds = std::clamp<qint64>(15 * commit.elapsed(), 200, 800);
+        ++committed;
+        QCoreApplication::processEvents();
+        target->beginTransaction();
+        batch.restart();
+    }
 
     TPairPlan* PlanOf(const TTabulka* pair) const
     {
@@ -589,7 +628,7 @@ void TInportDB::CopyExchangeFiles(int key)
         log.AppendErrorLog(
             why.isEmpty() ? QStringLiteral("TInportDB: soubor %1 zkopírován do %2").arg(from, to)
                           : QStringLiteral("TInportDB: soubor %1 nezkopírován do %2: %3").arg(from, to, why));
-        if (!why.isEmpty())
+        if (!why.isEmpty() && !IsPeriodicRun())
             errorBox(
                 QStringLiteral("Soubor nelze zkopírovat!\n Zdroj: %1\n Cíl: %2\n %3").arg(from, to, why));
     }
@@ -638,11 +677,13 @@ void TInportDB::RunExchange(int key)
     Run->key = key;
     Run->source = source;
     Run->target = target;
+    Run->batches = IsPeriodicRun();
     PlanPairs(Tabulky.get(), nullptr, true);
 
     QString failure;
     try {
         target->beginTransaction();
+        Run->batch.start();
         try {
             for (TTabulka* pair = Tabulky->First(); pair; pair = Tabulky->Next()) {
                 if (!Run->PlanOf(pair))
@@ -663,6 +704,17 @@ void TInportDB::RunExchange(int key)
             target->rollbackTransaction();
     } catch (const vx::ado::Error& e) {
         failure = e.message();
+    }
+    if (!failure.isEmpty() && IsPeriodicRun()) {
+        const int committed = Run->committed;
+        Run.reset();
+        throw std::runtime_error(
+            (committed > 0
+                 ? QStringLiteral("Přenos dat byl přerušen chybou, uloženy zůstaly dokumenty zapsané "
+                                  "před ní:\n")
+                 : QStringLiteral("Přenos dat byl přerušen chybou, žádné změny nebyly uloženy:\n"))
+                .append(failure)
+                .toStdString());
     }
     if (!failure.isEmpty()) {
         errorBox(QStringLiteral("Přenos dat byl přerušen chybou, žádné změny nebyly uloženy:\n") + failure);
@@ -860,7 +912,7 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
     TPairPlan* plan = Run->PlanOf(pair);
     if (!plan)
         return;
-    QCoreApplication::processEvents();
+    Run->Pump();
     const QString sourceHandle = QStringLiteral("Z") + QString::number(HandleCounter++);
     const QString targetHandle = QStringLiteral("D") + QString::number(HandleCounter++);
     const bool topLevel = parentKey == 0;
@@ -994,7 +1046,7 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
 
     const int count = rows->Count();
     for (int n = 0; n < count; ++n, rows->Next()) {
-        QCoreApplication::processEvents();
+        Run->Pump();
         bool skip = false;
         try {
             skip = rows->Skip();
@@ -1099,6 +1151,8 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
                 continue;
             CopyExchangeTable(child, rowKey, key, pair->odtabulka, valueText(value), updated);
         }
+        if (topLevel)
+            Run->DocumentDone();
     }
     rows.reset();
     sourceSet.reset();

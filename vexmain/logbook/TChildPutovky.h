@@ -19,6 +19,8 @@
 
 #include "platform/ado/Recordset.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QWidget>
 
@@ -288,12 +290,9 @@ public:
     // ---- "Statistika": monthly figures of a year from trips, service records and fees ----
     // The year of the main window's header date (today's without a main window).
     static int StatisticsYear();
-    // Computes the twelve months of the vehicle into the column (0 to 99) under the label.
-    void ShowMonthSummary(int VehicleKey, int Column, const QString& Label);
-    // The done records' prices of the key in the month of the year; Vehicle: car -1, else 0.
-    double MonthServiceCost(int Key, int Month, bool Vehicle, int Year);
-    // sida + dazn + zapo + hapo of the vehicle; 0 when it is not there.
-    double YearlyVehicleFees(int VehicleKey);
+    // Computes the twelve months of the vehicles (key and label) into the columns from 0 (up to
+    // 100): the trips, the done service records and the vehicles' rows each read once.
+    void ShowMonthSummaries(const QList<QPair<int, QString>>& Vehicles);
     // The selected node's vehicle into column 0, the list filled, the costs charted.
     void ComputeVehicleStatistics();
     void FillStatisticsList(int Column);

@@ -30,6 +30,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -105,78 +106,118 @@ int TChildPutovky::StatisticsYear()
     return form && form->DateTimePicker1 ? form->DateTimePicker1->date().year() : QDate::currentDate().year();
 }
 
-double TChildPutovky::MonthServiceCost(int Key, int Month, bool Vehicle, int Year)
-{
-    vx::ado::Currency sum;
-    TLookupDataSet records(QStringLiteral("Servis1"),
-                           QStringLiteral("select * from carservis where idklic = :idklic and car = :car"),
-                           {{QStringLiteral("idklic"), Key}, {QStringLiteral("car"), Vehicle ? -1 : 0}});
-    records.ForEachRow([&] {
-        const QDate date = records.Field(QStringLiteral("datum")).toDateTime().date();
-        if (records.Flag(QStringLiteral("servis")) && date.month() == Month && date.year() == Year)
-            sum.scaled += vx::ado::toCurrency(records.Field(QStringLiteral("castka")))
-                              .value_or(vx::ado::Currency{})
-                              .scaled;
-    });
-    return sum.toDouble();
-}
-
 namespace {
 
-// The vehicle's cost per km ("Náklady na jeden km"); 0 when it has none.
-double VehicleCostPerKm(int VehicleKey)
+// A vehicle's month (1 to 12) as a key of the run's sums.
+qint64 MonthKey(int VehicleKey, int Month)
 {
-    double cost = 0.0;
-    TLookupDataSet car(QStringLiteral("Data11"),
-                       QStringLiteral("select nakladykm from cars where klic = :klic"),
-                       {{QStringLiteral("klic"), VehicleKey}});
-    car.FirstRow([&] { cost = car.Number(QStringLiteral("nakladykm")); });
-    return cost;
+    return qint64(VehicleKey) * 16 + Month;
+}
+
+// The vehicle keys as the list of an IN clause (whole numbers only).
+QString KeyList(const QList<int>& Keys)
+{
+    QStringList texts;
+    for (int key : Keys)
+        texts << QString::number(key);
+    return texts.join(QLatin1Char(','));
+}
+
+// What the vehicles' rows in "cars" give the statistics.
+struct TVehicleCosts {
+    double CostPerKm = 0.0;  // "Náklady na jeden km"
+    double YearlyFees = 0.0; // sida + dazn + zapo + hapo
+};
+
+// The cost per km and the yearly fees of the vehicles; a vehicle not there has none.
+QHash<int, TVehicleCosts> VehicleCosts(const QString& Keys)
+{
+    QHash<int, TVehicleCosts> costs;
+    TLookupDataSet cars(
+        QStringLiteral("Data11"),
+        QStringLiteral("select klic, nakladykm, sida, dazn, zapo, hapo from cars where klic in (%1)")
+            .arg(Keys));
+    cars.ForEachRow([&] {
+        const int key = cars.Integer(QStringLiteral("klic"));
+        if (costs.contains(key))
+            return;
+        TVehicleCosts& vehicle = costs[key];
+        vehicle.CostPerKm = cars.Number(QStringLiteral("nakladykm"));
+        for (const char* column : {"sida", "dazn", "zapo", "hapo"})
+            vehicle.YearlyFees += cars.Number(QString::fromLatin1(column));
+    });
+    return costs;
+}
+
+// The done service records' prices of the vehicles by month of the year.
+QHash<qint64, vx::ado::Currency> MonthServiceCosts(const QString& Keys, int Year)
+{
+    QHash<qint64, vx::ado::Currency> sums;
+    TLookupDataSet records(
+        QStringLiteral("Servis1"),
+        QStringLiteral(
+            "select idklic, servis, datum, castka from carservis where car = -1 and idklic in (%1)")
+            .arg(Keys));
+    records.ForEachRow([&] {
+        const QDate date = records.Field(QStringLiteral("datum")).toDateTime().date();
+        if (!records.Flag(QStringLiteral("servis")) || date.year() != Year || !date.isValid())
+            return;
+        sums[MonthKey(records.Integer(QStringLiteral("idklic")), date.month())].scaled +=
+            vx::ado::toCurrency(records.Field(QStringLiteral("castka"))).value_or(vx::ado::Currency{}).scaled;
+    });
+    return sums;
+}
+
+// The vehicles' trips of the year summed by month, each month's rows in the order they are
+// stored.
+QHash<qint64, TMonthTotals> MonthTripTotals(const QString& Keys, int Year)
+{
+    QHash<qint64, TMonthTotals> sums;
+    TLookupDataSet trips(QStringLiteral("Data1"),
+                         QStringLiteral("select idcar, mesic, rozdil, uznano, phml, phmkc from putovky "
+                                        "where rok = :rok and idcar in (%1)")
+                             .arg(Keys),
+                         {{QStringLiteral("rok"), Year}});
+    trips.ForEachRow([&] {
+        const int month = trips.Integer(QStringLiteral("mesic"));
+        if (month < 1 || month > 12)
+            return;
+        TMonthTotals& totals = sums[MonthKey(trips.Integer(QStringLiteral("idcar")), month)];
+        totals.Driven += trips.Integer(QStringLiteral("rozdil"));
+        totals.Accepted += trips.Integer(QStringLiteral("uznano"));
+        totals.Litres += trips.Number(QStringLiteral("phml"));
+        totals.FuelCost += trips.Number(QStringLiteral("phmkc"));
+    });
+    return sums;
 }
 
 } // namespace
 
-double TChildPutovky::YearlyVehicleFees(int VehicleKey)
+void TChildPutovky::ShowMonthSummaries(const QList<QPair<int, QString>>& Vehicles)
 {
-    double fees = 0.0;
-    TLookupDataSet car(QStringLiteral("Data11"), QStringLiteral("select * from cars where klic = :klic"),
-                       {{QStringLiteral("klic"), VehicleKey}});
-    car.FirstRow([&] {
-        for (const char* column : {"sida", "dazn", "zapo", "hapo"})
-            fees += car.Number(QString::fromLatin1(column));
-    });
-    return fees;
-}
-
-void TChildPutovky::ShowMonthSummary(int VehicleKey, int Column, const QString& Label)
-{
-    if (Column < 0 || Column >= MaxStatisticsVehicles)
+    if (Vehicles.isEmpty())
         return;
     if (!Statistics)
         Statistics = std::make_unique<TStatistikaStruc>();
-    Statistics->RowName[Column] = Label;
+    QList<int> chosen;
+    for (const auto& vehicle : Vehicles)
+        chosen << vehicle.first;
+    const QString keys = KeyList(chosen);
     const int year = StatisticsYear();
-    const double costPerKm = VehicleCostPerKm(VehicleKey);
-    for (int month = 1; month <= 12; ++month) {
-        TMonthTotals totals;
-        totals.CostPerKm = costPerKm;
-        {
-            TLookupDataSet trips(
-                QStringLiteral("Data1"),
-                QStringLiteral(
-                    "select * from putovky where idcar = :idcar and mesic = :mesic and rok = :rok"),
-                {{QStringLiteral("idcar"), VehicleKey},
-                 {QStringLiteral("mesic"), month},
-                 {QStringLiteral("rok"), year}});
-            trips.ForEachRow([&] {
-                totals.Driven += trips.Integer(QStringLiteral("rozdil"));
-                totals.Accepted += trips.Integer(QStringLiteral("uznano"));
-                totals.Litres += trips.Number(QStringLiteral("phml"));
-                totals.FuelCost += trips.Number(QStringLiteral("phmkc"));
-            });
+    const QHash<int, TVehicleCosts> costs = VehicleCosts(keys);
+    const QHash<qint64, vx::ado::Currency> service = MonthServiceCosts(keys, year);
+    const QHash<qint64, TMonthTotals> trips = MonthTripTotals(keys, year);
+    const int count = std::min(int(Vehicles.size()), MaxStatisticsVehicles);
+    for (int column = 0; column < count; ++column) {
+        const int key = Vehicles[column].first;
+        Statistics->RowName[column] = Vehicles[column].second;
+        const TVehicleCosts vehicle = costs.value(key);
+        for (int month = 1; month <= 12; ++month) {
+            TMonthTotals totals = trips.value(MonthKey(key, month));
+            totals.CostPerKm = vehicle.CostPerKm;
+            StoreMonthFigures(*Statistics, month, column, totals,
+                              service.value(MonthKey(key, month)).toDouble(), vehicle.YearlyFees);
         }
-        StoreMonthFigures(*Statistics, month, Column, totals, MonthServiceCost(VehicleKey, month, true, year),
-                          YearlyVehicleFees(VehicleKey));
     }
 }
 
@@ -185,7 +226,7 @@ void TChildPutovky::ComputeVehicleStatistics()
     const QTreeWidgetItem* node = SelectedNode();
     if (!node)
         return;
-    ShowMonthSummary(NodeInfo(node).Key, 0, node->text(0));
+    ShowMonthSummaries({{NodeInfo(node).Key, node->text(0)}});
     StatisticsColumns = 1;
     FillStatisticsList(0);
     ShowStatisticsChart(1, QStringLiteral("sumcelkem"));
@@ -315,12 +356,14 @@ void TChildPutovky::SpeedButton27Click()
                             vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
         return;
     }
-    int count = 0;
+    QList<QPair<int, QString>> vehicles;
     {
         TWaitCursor wait;
         for (int key : chosen)
-            ShowMonthSummary(key, count++, io->GetCarPlate(key));
+            vehicles.append({key, io->GetCarPlate(key)});
+        ShowMonthSummaries(vehicles);
     }
+    const int count = int(vehicles.size());
     StatisticsColumns = count;
     ShowStatisticsChart(count, QStringLiteral("sumcelkem"));
     SpeedButton26->setChecked(true);

@@ -1,11 +1,16 @@
 #include "vexmain/masterdata/lookupdataset.h"
 
+#include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 
 #include "platform/ado/Recordset.h"
 #include "platform/win/MessageBox.h"
+
+#include <QSqlQuery>
+
+#include <memory>
 
 TLookupDataSet::TLookupDataSet(const QString& handle, const QString& sql, const QVariantMap& parameters,
                                const QString& connection)
@@ -27,6 +32,26 @@ TLookupDataSet::~TLookupDataSet()
         return;
     MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("0"));
     MainManager->DeleteDataSet(Handle);
+}
+
+bool ForEachKeptRow(const QString& handle, const QString& sql, const QVariantMap& parameters,
+                    const std::function<bool(const QSqlQuery&)>& visit, const QString& connection)
+{
+    if (!MainManager || MainManager->DataSetExists(handle))
+        return false;
+    TADOConnection* con = MainManager->DataVexlor->ConnectionsList->GetConnection(connection);
+    if (!con || !con->isOpen())
+        return false;
+    std::shared_ptr<QSqlQuery> q;
+    try {
+        q = con->selectKept(sql, parameters);
+    } catch (const std::exception&) {
+        return false;
+    }
+    while (q->next() && visit(*q)) {
+    }
+    q->finish();
+    return true;
 }
 
 void TLookupDataSet::SetFilter(const QString& filter)

@@ -8,6 +8,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+
+class QSqlQuery;
 class QWidget;
 
 class TLookupDataSet {
@@ -57,6 +60,15 @@ private:
     QString Handle;
     bool Created = false;
 };
+
+// Runs the query of a lookup on the connection through a statement the connection keeps prepared
+// for the run (not a dataset per call) and gives visit each row, the query on it, until visit
+// returns false. The values are the driver's. False, with no row visited, where the data layer
+// has to run the lookup instead: the handle is in use, the connection is not open or the query
+// fails (the data layer then reports that as ever).
+bool ForEachKeptRow(const QString& handle, const QString& sql, const QVariantMap& parameters,
+                    const std::function<bool(const QSqlQuery&)>& visit,
+                    const QString& connection = QStringLiteral("Con"));
 
 // The values of a record as a window read it, so that its save can tell whether another user
 // has changed the record meanwhile (the fields are then not written over the other user's values).

@@ -12,6 +12,7 @@
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/planmap/goodsunits.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVariant>
@@ -164,25 +166,15 @@ bool TMDIChild::LookUpGoods(TPolozkaDokladu* Line, bool ByName)
     const QString compared = ByName ? QStringLiteral("nazev") : QStringLiteral("kod");
     const QString wanted = (ByName ? Line->text1 : value).toUpper();
 
-    MainManager->CreateDataSet(GoodsHandle);
-    MainManager->SetDataSetConnection(GoodsHandle, QStringLiteral("Con"), 1);
-    MainManager->SetDataSetProperty(GoodsHandle, QStringLiteral("CommandText"),
-                                    QStringLiteral("select * from zbozi where %1=:hodnota").arg(column));
-    if (TADODataSet* rows = MainManager->DataVexlor->DataSetsList->GetDataSet(GoodsHandle))
-        rows->setParameters({{QStringLiteral("hodnota"), value}});
-    MainManager->SetDataSetProperty(GoodsHandle, QStringLiteral("Active"), QStringLiteral("1"));
-    MainManager->First(GoodsHandle);
-    // A failed query counts -1 rows: nothing is found.
-    const int n = MainManager->RecordCount(GoodsHandle).toInt();
+    const QString sql = QStringLiteral("select * from zbozi where %1=:hodnota").arg(column);
+    const QVariantMap parameters{{QStringLiteral("hodnota"), value}};
     bool found = false;
     int goodsKey = 0;
-    for (int i = 0; i < n && !found; ++i, MainManager->Next(GoodsHandle)) {
-        const auto field = [](const char* Name) {
-            return MainManager->GetFieldValue(GoodsHandle, QString::fromLatin1(Name));
-        };
+    // A row of the goods: the line takes its data when it is the goods wanted.
+    const auto take = [&](const auto& field) {
         const QString own = field(compared == QLatin1String("nazev") ? "nazev" : "kod").toString().toUpper();
         if (own.isEmpty() || own != wanted)
-            continue;
+            return;
         found = true;
         Line->gjednotka = field("g").toFloat();
         Line->mj = field("mj").toString();
@@ -195,8 +187,27 @@ bool TMDIChild::LookUpGoods(TPolozkaDokladu* Line, bool ByName)
         const QString name = field("nazev").toString();
         if (name != Line->text1)
             Line->text1 = name;
+    };
+    const bool kept = ForEachKeptRow(GoodsHandle, sql, parameters, [&](const QSqlQuery& row) {
+        take([&row](const char* Name) { return row.value(QString::fromLatin1(Name)); });
+        return !found;
+    });
+    if (!kept) {
+        MainManager->CreateDataSet(GoodsHandle);
+        MainManager->SetDataSetConnection(GoodsHandle, QStringLiteral("Con"), 1);
+        MainManager->SetDataSetProperty(GoodsHandle, QStringLiteral("CommandText"), sql);
+        if (TADODataSet* rows = MainManager->DataVexlor->DataSetsList->GetDataSet(GoodsHandle))
+            rows->setParameters(parameters);
+        MainManager->SetDataSetProperty(GoodsHandle, QStringLiteral("Active"), QStringLiteral("1"));
+        MainManager->First(GoodsHandle);
+        // A failed query counts -1 rows: nothing is found.
+        const int n = MainManager->RecordCount(GoodsHandle).toInt();
+        for (int i = 0; i < n && !found; ++i, MainManager->Next(GoodsHandle))
+            take([](const char* Name) {
+                return MainManager->GetFieldValue(GoodsHandle, QString::fromLatin1(Name));
+            });
+        MainManager->DeleteDataSet(GoodsHandle);
     }
-    MainManager->DeleteDataSet(GoodsHandle);
     if (found)
         LoadItemRestrictions(Line, goodsKey);
     return found;

@@ -13,6 +13,7 @@
 #include "vexmain/engine/TPolozkaDokladu.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
+#include "vexmain/masterdata/lookupdataset.h"
 
 #include <QSqlQuery>
 
@@ -24,6 +25,8 @@ namespace {
 
 const QString ReaderHandle = QStringLiteral("Omez");
 const QString FirmConnection = QStringLiteral("Con");
+const QString LinkQuery =
+    QStringLiteral("select * from propojeniomezeni where idkliczdroj=:zdroj and idtypzdroje=:typ");
 
 } // namespace
 
@@ -31,9 +34,7 @@ void TMDIChild::OpenLinkDataSet(const QString& Handle, int SourceKey, int Source
 {
     MainManager->CreateDataSet(Handle);
     MainManager->SetDataSetConnection(Handle, FirmConnection, 1);
-    MainManager->SetDataSetProperty(
-        Handle, QStringLiteral("CommandText"),
-        QStringLiteral("select * from propojeniomezeni where idkliczdroj=:zdroj and idtypzdroje=:typ"));
+    MainManager->SetDataSetProperty(Handle, QStringLiteral("CommandText"), LinkQuery);
     if (TADODataSet* links = MainManager->DataVexlor->DataSetsList->GetDataSet(Handle))
         links->setParameters({{QStringLiteral("zdroj"), SourceKey}, {QStringLiteral("typ"), SourceType}});
     MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
@@ -89,6 +90,20 @@ void TMDIChild::ReadRestrictionCodes(int SourceKey, int SourceType, int* Codes, 
         }
         return;
     }
+    // Through the statement kept for the run; the data layer's dataset when that cannot be.
+    const bool kept = ForEachKeptRow(
+        ReaderHandle, LinkQuery, {{QStringLiteral("zdroj"), SourceKey}, {QStringLiteral("typ"), SourceType}},
+        [&](const QSqlQuery& row) {
+            if (Count == MaxCodes) {
+                ReportCodeLimit();
+                return false;
+            }
+            Codes[Count++] = row.value(QStringLiteral("idklicomezeni")).toInt();
+            return true;
+        },
+        FirmConnection);
+    if (kept)
+        return;
     OpenLinkDataSet(ReaderHandle, SourceKey, SourceType);
     MainManager->First(ReaderHandle);
     // A query that failed counts -1 rows: the target keeps no codes.

@@ -674,3 +674,32 @@ TEST(RecordsetOnSqlite, ValuesComeAsTheDriverGivesThem)
     EXPECT_EQ(rows, int(std::size(stored)));
     EXPECT_TRUE(rs.eof());
 }
+
+// The table a fetch writes back to, spelt as the statement first names it as a whole word: in
+// the select list or a literal, after a word that holds it, in any letter case; none for a join.
+TEST(RecordsetOnSqlite, BaseTableAsTheStatementSpellsIt)
+{
+    vx::test::AdoBackend backend(Dialect::Sqlite);
+    auto conn = backend.open();
+    conn->execute(
+        QStringLiteral("CREATE TABLE Jizdy (klic integer IDENTITY(1, 1) NOT NULL, km integer NULL)"));
+    conn->execute(QStringLiteral("CREATE TABLE jizdyauta (klic integer IDENTITY(1, 1) NOT NULL)"));
+    const struct {
+        const char* sql;
+        const char* table;
+    } cases[] = {
+        {"select * from JIZDY", "JIZDY"},
+        {"SELECT Jizdy.klic, km FROM jizdy WHERE km > 0", "Jizdy"},
+        {"select klic as jizdyklic, km as x_jizdy, klic as jizdy2 from JiZdY order by klic", "JiZdY"},
+        {"select * from jizdyauta", "jizdyauta"},
+        {"select 'jizdy' as t, klic from [Jizdy]", "jizdy"},
+        {"select * from jizdy, jizdyauta", ""},
+    };
+    for (const auto& c : cases) {
+        Recordset rs;
+        rs.setConnection(conn);
+        rs.setCommandText(QString::fromLatin1(c.sql));
+        rs.open();
+        EXPECT_EQ(rs.baseTable(), QString::fromLatin1(c.table)) << c.sql;
+    }
+}

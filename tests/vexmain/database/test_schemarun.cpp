@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -733,6 +734,50 @@ QString sqliteCatalog(Connection& c)
                             columns.value(5).toString());
     }
     return out;
+}
+
+// The indexes of the plans' and the log book's joins: an older file without them gets them from
+// the next schema run, and a file that cannot take them (opened for reading) still opens, passes
+// the run and reads its rows.
+TEST(SchemaOnSqlite, JoinIndexesComeWithTheUpgradeAndAreNoCondition)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Firma3_2026.mdb");
+    const QStringList joins = {"fapol_idrozvoz", "putovky_idcar", "rozstop_idrozvoz", "roztrasy_idrozvoz"};
+    const auto indexes = [&](Connection& c) {
+        QSqlQuery q(c.database());
+        EXPECT_TRUE(q.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite%' "
+                           "ORDER BY name"));
+        QStringList names;
+        while (q.next())
+            if (joins.contains(q.value(0).toString()))
+                names.append(q.value(0).toString());
+        return names;
+    };
+    const auto dropJoins = [&](Connection& c) {
+        for (const QString& index : joins)
+            c.execute("DROP INDEX " + index);
+    };
+    {
+        Connection c;
+        c.setConnectionString(vx::test::jetConnectionText(path));
+        TDBStructure s(0);
+        ASSERT_EQ(s.CreateDatabase(&c, path), 1);
+        EXPECT_EQ(indexes(c), joins);
+        dropJoins(c);
+        c.execute("INSERT INTO putovky (idcar, rozdil) VALUES (4, 120)");
+        ASSERT_EQ(s.UpgradeSchema(&c), 1);
+        EXPECT_EQ(indexes(c), joins);
+        dropJoins(c);
+    }
+    Connection reading;
+    reading.setConnectionString(vx::ado::firmConnectionText(path, true));
+    TDBStructure s(0);
+    ASSERT_EQ(s.UpgradeSchema(&reading), 1);
+    EXPECT_TRUE(indexes(reading).isEmpty());
+    QSqlQuery q = reading.select("select rozdil from putovky where idcar = :car", {{"car", 4}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 120);
 }
 
 TEST(SchemaOnSqlite, NewAndPartlyMissingFilesGetTheCatalogOfTheGolden)

@@ -13,6 +13,7 @@
 #include "vexmain/exchange/TInportDB.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/periodicrun.h"
 #include "platform/accounting/BFTable.h"
 
 #include "common/TestSupport.h"
@@ -20,6 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -706,6 +711,118 @@ TEST_F(AccountingSourceTest, TableNamesWithFoldersAreRefused)
     for (const QString& box : boxes)
         EXPECT_TRUE(box.contains(QStringLiteral("oddělovač složek"))) << box.toStdString();
     EXPECT_TRUE(documents().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Periodic runs
+
+class PeriodicRunTest : public ExchangeRunTest {
+protected:
+    // The source's documents 4 to last, after its three.
+    void addSourceDocuments(int last)
+    {
+        const QString name = QStringLiteral("zdroj-doklady");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(SourcePath);
+            ASSERT_TRUE(db.open());
+            ASSERT_TRUE(db.transaction());
+            QSqlQuery q(db);
+            ASSERT_TRUE(
+                q.prepare(QStringLiteral("insert into doklady (cislo, firma, obec, psc) values (?, ?, "
+                                         "'Brno', '60200')")));
+            for (int n = 4; n <= last; ++n) {
+                q.addBindValue(n);
+                q.addBindValue(QStringLiteral("Firma %1").arg(n));
+                ASSERT_TRUE(q.exec());
+            }
+            ASSERT_TRUE(db.commit());
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    int count(const QString& table) const
+    {
+        return Firm.rows(QStringLiteral("select count(*) from ") + table).value(0).toInt();
+    }
+};
+
+// Another user of the firm, who waits 100 ms at the most for its lock, saves whenever the
+// program's event queue is pumped during a periodic run of 20,000 documents: each save succeeds.
+TEST_F(PeriodicRunTest, ASaveDuringALongRunSucceeds)
+{
+    addSourceDocuments(20000);
+    const int key = define(1);
+    addDocuments(key);
+    const QString name = QStringLiteral("jiny-uzivatel");
+    int saves = 0;
+    QString failed;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(Firm.path());
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+        ASSERT_TRUE(other.open());
+        QTimer saving;
+        saving.setInterval(0);
+        QObject::connect(&saving, &QTimer::timeout, [&] {
+            if (!failed.isEmpty())
+                return;
+            QSqlQuery q(other);
+            if (q.exec(QStringLiteral("insert into adf (firma) values ('Uloženo')")))
+                ++saves;
+            else
+                failed = q.lastError().text();
+        });
+        saving.start();
+        {
+            const TPeriodicRunScope periodic;
+            EXPECT_NO_THROW(run(key));
+        }
+        saving.stop();
+    }
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_EQ(failed, QString());
+    EXPECT_GT(saves, 0);
+    EXPECT_EQ(count(QStringLiteral("adf where firma = 'Uloženo'")), saves);
+    EXPECT_EQ(count(QStringLiteral("fa")), 20000);
+    EXPECT_EQ(count(QStringLiteral("fapol")), 4); // document 9 has its item now
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
+// A periodic table run shows no box: a refused condition goes to the error log, a failure is
+// thrown for the log and the status text, the batches written before it kept whole.
+TEST_F(PeriodicRunTest, FailuresAreLoggedAndThrownInsteadOfShown)
+{
+    const auto logged = [] {
+        return vx::test::readFileBytes(QDir::current().filePath(QStringLiteral("error.log")));
+    };
+    const qsizetype before = logged().size();
+    const int refused = define(2, {{QStringLiteral("podminkafa"), QStringLiteral("1=1) or (1=1")}});
+    addDocuments(refused);
+    {
+        const TPeriodicRunScope periodic;
+        EXPECT_NO_THROW(run(refused));
+    }
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    EXPECT_TRUE(logged().mid(before).contains("podminkafa"));
+
+    addSourceDocuments(5000);
+    ASSERT_TRUE(
+        Firm.execute(QStringLiteral("create trigger zkouska before insert on fa when new.cislo = '5000' "
+                                    "begin select raise(abort, 'zkušební chyba'); end")));
+    const int key = define(1);
+    addDocuments(key);
+    try {
+        const TPeriodicRunScope periodic;
+        run(key);
+        ADD_FAILURE() << "the failure is not thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("zkušební chyba"))) << e.what();
+    }
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    // The first documents came in their batch with their items.
+    EXPECT_EQ(count(QStringLiteral("fapol")), 4);
+    EXPECT_GT(count(QStringLiteral("fa")), 0);
+    EXPECT_LT(count(QStringLiteral("fa")), 4999);
 }
 
 // ---------------------------------------------------------------------------------------------

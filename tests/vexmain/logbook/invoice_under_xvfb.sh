@@ -42,20 +42,11 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   at 187 158
   until_probe text "1A1 0007"
   press SpeedButton43
-  await wizard "Průvodce fakturací"
-  # "Další >" on to each page, its heading shown before the next step
-  next() { press Button2; until_probe shows Label1 "$1"; }
-  next "Jak fakturu vystavit?"
   # "IČO", then "..." and the agenda and its year (the first row of each list), "Ok"
-  press Edit15
-  focused Edit15
-  typein "25596641"
-  press Button4
+  invoice_buyer "25596641"
   choose_agenda "Doprava" "ROK.2024"
   shot wizard
-  next "Faktura a její náležitosti..."
-  next "Dokončení fakturace..."
-  until_probe shows Button2 "Dokončit"
+  invoice_last_page
   press Button2
   await info "Informace"
   shot done

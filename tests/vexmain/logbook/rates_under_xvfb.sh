@@ -60,8 +60,8 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   until_firm "SELECT date(datum), rozdil, nahradacelkem, cenakm, cenacelkemkm, celkem FROM putovky" \
     "2025-03-10|100|794.8|15|1500|1500"
   shot trips-list
-  # "Nastavení > Programu...", the page "Fakturace" (the last but one: Ctrl+Shift+Tab twice
-  # from the first)
+  # "Nastavení > Programu...", the page "Fakturace" (the one before the last, "Webové adresy":
+  # Ctrl+Shift+Tab twice from the first)
   click "$main" 173 8
   menu
   at 201 97
@@ -86,13 +86,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
 
   # "Fakturace" of the listed trip: the wizard, the login and the agenda of the tool library
   press SpeedButton43
-  await wizard "Průvodce fakturací"
-  next() { press Button2; until_probe shows Label1 "$1"; }
-  next "Jak fakturu vystavit?"
-  press Edit15
-  focused Edit15
-  typein "25596641"
-  press Button4
+  invoice_buyer "25596641"
   await login "Přihlášení"
   press UserName
   focused UserName
@@ -102,8 +96,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   typein "tajné"
   press Ok
   choose_agenda "Doprava" "ROK.2024"
-  next "Faktura a její náležitosti..."
-  next "Dokončení fakturace..."
+  invoice_last_page
   # the amounts on the last page (three lines: a picture shows them)
   until_probe enabled Label3
   shot wizard-total

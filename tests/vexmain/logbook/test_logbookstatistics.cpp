@@ -5,8 +5,12 @@
 #include "costsupport.h"
 
 #include "vexmain/database/TStatistikaStruc.h"
+#include "vexmain/logbook/statisticsrules.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/shellservices.h"
+
+#include "platform/ado/Currency.h"
 
 #include "common/XlsxTestSupport.h"
 
@@ -21,9 +25,16 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStackedBarSeries>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <bit>
+#include <cstring>
+#include <memory>
 
 using namespace vx::logbook;
 
@@ -296,6 +307,127 @@ TEST_F(LogBookStatisticsPage, ExportReadBack)
     EXPECT_EQ(text("K7").toDouble(), 1483.34);
     EXPECT_EQ(text("L7").toDouble(), 3.71);
     EXPECT_TRUE(xlsxCell(book, sheet, QStringLiteral("B17")).isEmpty());
+}
+
+// The figures as the page computed them before it read each table once: per vehicle and month
+// one trips query, the vehicle's service records and its row in "cars".
+void PerMonthFigures(TStatistikaStruc& Table, const QList<QPair<int, QString>>& Vehicles, int Year)
+{
+    for (int column = 0; column < int(Vehicles.size()); ++column) {
+        const int key = Vehicles[column].first;
+        Table.RowName[column] = Vehicles[column].second;
+        double costPerKm = 0.0;
+        {
+            TLookupDataSet car(QStringLiteral("Data11"),
+                               QStringLiteral("select nakladykm from cars where klic = :klic"),
+                               {{QStringLiteral("klic"), key}});
+            car.FirstRow([&] { costPerKm = car.Number(QStringLiteral("nakladykm")); });
+        }
+        for (int month = 1; month <= 12; ++month) {
+            TMonthTotals totals;
+            totals.CostPerKm = costPerKm;
+            TLookupDataSet trips(
+                QStringLiteral("Data1"),
+                QStringLiteral(
+                    "select * from putovky where idcar = :idcar and mesic = :mesic and rok = :rok"),
+                {{QStringLiteral("idcar"), key},
+                 {QStringLiteral("mesic"), month},
+                 {QStringLiteral("rok"), Year}});
+            trips.ForEachRow([&] {
+                totals.Driven += trips.Integer(QStringLiteral("rozdil"));
+                totals.Accepted += trips.Integer(QStringLiteral("uznano"));
+                totals.Litres += trips.Number(QStringLiteral("phml"));
+                totals.FuelCost += trips.Number(QStringLiteral("phmkc"));
+            });
+            vx::ado::Currency service;
+            TLookupDataSet records(
+                QStringLiteral("Servis1"),
+                QStringLiteral("select * from carservis where idklic = :idklic and car = :car"),
+                {{QStringLiteral("idklic"), key}, {QStringLiteral("car"), -1}});
+            records.ForEachRow([&] {
+                const QDate date = records.Field(QStringLiteral("datum")).toDateTime().date();
+                if (records.Flag(QStringLiteral("servis")) && date.month() == month && date.year() == Year)
+                    service.scaled += vx::ado::toCurrency(records.Field(QStringLiteral("castka")))
+                                          .value_or(vx::ado::Currency{})
+                                          .scaled;
+            });
+            double fees = 0.0;
+            TLookupDataSet cars(QStringLiteral("Data11"),
+                                QStringLiteral("select * from cars where klic = :klic"),
+                                {{QStringLiteral("klic"), key}});
+            cars.FirstRow([&] {
+                for (const char* column : {"sida", "dazn", "zapo", "hapo"})
+                    fees += cars.Number(QString::fromLatin1(column));
+            });
+            StoreMonthFigures(Table, month, column, totals, service.toDouble(), fees);
+        }
+    }
+}
+
+// Each table read once gives the per-month queries' figures to the last digit: vehicles with
+// trips of odd litres and prices in many months of this year and the last, done, planned and
+// personal service records, fees and a cost per km; a vehicle without a row in "cars".
+TEST_F(LogBookStatisticsPage, FiguresOfOneReadEqualThePerMonthQueries)
+{
+    con()->execute(QStringLiteral("update cars set nakladykm = 3.37 where klic = 20"));
+    con()->execute(QStringLiteral("update cars set nakladykm = 1.1, sida = 0.1, dazn = 0.2 where klic = 12"));
+    QSqlDatabase db = con()->database();
+    ASSERT_TRUE(db.transaction());
+    QSqlQuery q(db);
+    QRandomGenerator random(119);
+    const int keys[] = {7, 12, 15, 20, 31};
+    q.prepare(QStringLiteral("insert into putovky (idcar, mesic, rok, rozdil, uznano, phml, phmkc) "
+                             "values (?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < 600; ++i) {
+        const int km = 1 + int(random.bounded(300));
+        q.addBindValue(keys[random.bounded(int(std::size(keys)))]);
+        q.addBindValue(1 + int(random.bounded(12)));
+        q.addBindValue(i % 4 == 0 ? 2022 : 2023);
+        q.addBindValue(km);
+        q.addBindValue(km - int(random.bounded(3)));
+        q.addBindValue(km * 0.0731 + random.bounded(1.0));
+        q.addBindValue(km * 2.917 + random.bounded(10.0));
+        ASSERT_TRUE(q.exec());
+    }
+    q.prepare(QStringLiteral("insert into carservis (idklic, car, servis, stav, datum, castka) "
+                             "values (?, ?, ?, 0, ?, ?)"));
+    for (int i = 0; i < 120; ++i) {
+        q.addBindValue(keys[random.bounded(int(std::size(keys)))]);
+        q.addBindValue(i % 7 == 0 ? 0 : -1);
+        q.addBindValue(i % 3 == 0 ? 0 : -1);
+        q.addBindValue(
+            QDate(2022 + int(random.bounded(2)), 1 + int(random.bounded(12)), 1 + int(random.bounded(28)))
+                .toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+        q.addBindValue(int(random.bounded(100000)) / 100.0);
+        ASSERT_TRUE(q.exec());
+    }
+    ASSERT_TRUE(db.commit());
+
+    const QList<QPair<int, QString>> vehicles = {
+        {20, QStringLiteral("2B3 4567")},    {7, QStringLiteral("1A1 0007")},
+        {31, QStringLiteral("bez vozidla")}, {12, QStringLiteral("3C3 0012")},
+        {15, QStringLiteral("15")},          {20, QStringLiteral("znovu")},
+    };
+    for (const int year : {2023, 2022}) {
+        form->DateTimePicker1->setDate(QDate(year, 6, 15));
+        auto reference = std::make_unique<TStatistikaStruc>();
+        PerMonthFigures(*reference, vehicles, year);
+        w->Statistics.reset();
+        w->ShowMonthSummaries(vehicles);
+        const TStatistikaStruc& table = *w->Statistics;
+        EXPECT_EQ(std::memcmp(table.RozdilSum, reference->RozdilSum, sizeof table.RozdilSum), 0) << year;
+        EXPECT_EQ(std::memcmp(table.UznanoSum, reference->UznanoSum, sizeof table.UznanoSum), 0) << year;
+        for (int k = 0; k < TStatistikaStruc::FigureCount; ++k)
+            for (int m = 0; m < 12; ++m)
+                for (int c = 0; c < int(vehicles.size()); ++c)
+                    ASSERT_EQ(std::bit_cast<quint64>(table.Figures[k][m][c]),
+                              std::bit_cast<quint64>(reference->Figures[k][m][c]))
+                        << year << " figure " << k << " month " << m + 1 << " column " << c << ": "
+                        << table.Figures[k][m][c] << " " << reference->Figures[k][m][c];
+        for (int c = 0; c < int(vehicles.size()); ++c)
+            EXPECT_EQ(table.RowName[c], vehicles[c].second);
+        EXPECT_GT(reference->RozdilSum[2][0], 400) << year; // the fixture's trips are counted
+    }
 }
 
 } // namespace

@@ -31,9 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
 using vx::win::ScriptedAnswerer;
 
@@ -315,6 +317,76 @@ TEST_F(Import, GoodsLookupTable)
     ASSERT_EQ(l.codecount, 2);
     EXPECT_EQ(l.codes[0], 7);
     EXPECT_EQ(l.codes[1], 8);
+}
+
+// The lookups through the statements kept for the run take what the data layer's datasets took
+// (their handles held, the lookups run through them as before): goods by code and by name with
+// odd and missing values, their restriction codes up to the limit and past it, a firm's codes.
+TEST_F(Import, KeptLookupsReadWhatTheDataSetsRead)
+{
+    firm.execute(QStringLiteral("INSERT INTO zbozi (klic, kod, nazev, g, mj, objem, mjo, idtypo) VALUES "
+                                "(40, 'MK-7', 'Mléko', 1030.25, 'l', 1.5, NULL, 2)"));
+    firm.execute(QStringLiteral("INSERT INTO zbozi (klic, kod, nazev) VALUES (41, 'Sůl', 'Sůl')"));
+    firm.execute(QStringLiteral("INSERT INTO zbozi (klic, kod, nazev, g) VALUES (42, 'mk-7', 'Mléko 2', 7)"));
+    for (int code = 1; code <= vx::engine::MaxCodes + 1; ++code)
+        firm.execute(QStringLiteral("INSERT INTO propojeniomezeni (idkliczdroj, idtypzdroje, idklicomezeni) "
+                                    "VALUES (40, %1, %2)")
+                         .arg(int(GoodsSource))
+                         .arg(100 + code));
+    firm.execute(QStringLiteral("INSERT INTO propojeniomezeni (idkliczdroj, idtypzdroje, idklicomezeni) "
+                                "VALUES (41, %1, 9), (41, %2, 5), (41, %1, 3)")
+                     .arg(int(GoodsSource))
+                     .arg(int(FirmSource)));
+    struct Case {
+        const char* name;
+        const char* docName;
+        const char* code;
+        bool byName;
+    } cases[] = {
+        {"x", "", "MK-7", false},  {"x", "", "mk-7", false},  {"Mléko 2", "mk-7", "", true},
+        {"Sůl", "", "", true},     {"x", "sůl", "", false},   {"Chléb", "", "CH-1", false},
+        {"Jiné", "Sůl", "", true}, {"x", "", "MR-01", false}, {"x", "", "X-9", false},
+    };
+    const auto lookUp = [&](const Case& c, bool throughDataSets) {
+        TPolozkaDokladu l;
+        l.text1 = QString::fromUtf8(c.name);
+        l.nazev = QString::fromUtf8(c.docName);
+        l.idkod = QString::fromUtf8(c.code);
+        l.mn = 3;
+        if (throughDataSets) {
+            EXPECT_EQ(MainManager->CreateDataSet(QStringLiteral("ZB")), 1);
+            EXPECT_EQ(MainManager->CreateDataSet(QStringLiteral("Omez")), 1);
+        }
+        const bool found = window->LookUpGoods(&l, c.byName);
+        if (throughDataSets) {
+            EXPECT_FALSE(MainManager->DataSetExists(QStringLiteral("ZB")));
+            MainManager->DeleteDataSet(QStringLiteral("Omez"));
+        }
+        return std::make_tuple(found, l.idzbozi, l.gjednotka, l.g, l.mj, l.objem, l.mjo, l.idtypo,
+                               l.objemcelkem, l.text1, l.codecount, l.codes);
+    };
+    // The code limit's reports (a held handle is reported besides).
+    const auto limitReports = [&] {
+        return std::count_if(answers.calls().begin(), answers.calls().end(), [](const auto& call) {
+            return call.text.contains(QStringLiteral("Záznam může mít nejvýše"));
+        });
+    };
+    for (const Case& c : cases) {
+        const auto before = limitReports();
+        const auto kept = lookUp(c, false);
+        const auto keptReports = limitReports() - before;
+        const auto viaDataSets = lookUp(c, true);
+        EXPECT_EQ(kept, viaDataSets) << c.name << "/" << c.docName << "/" << c.code;
+        EXPECT_EQ(keptReports, limitReports() - before - keptReports) << c.code;
+    }
+    const auto before = limitReports();
+    EXPECT_EQ(std::get<10>(lookUp(cases[0], false)), vx::engine::MaxCodes);
+    EXPECT_EQ(limitReports() - before, 1);
+
+    TRouteStop stop;
+    window->LoadStopRestrictions(&stop, 41);
+    ASSERT_EQ(stop.codecount, 1);
+    EXPECT_EQ(stop.codes[0], 5);
 }
 
 TEST_F(Import, VanishedDocumentsAreDroppedOnlyWhenAskedAndLowerTheRouteSums)

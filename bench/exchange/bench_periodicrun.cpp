@@ -1,0 +1,150 @@
+// A periodic table run of 20,000 documents with two items each, committed in batches, against the
+// same run as one transaction (a run the user starts), one of each in turn: plain_ratio is the
+// batched run's time against the single transaction's; it is meant to stay at 1.2 at the most.
+// Both refill the definition's rows (mode 0), so that each call does the same work; before timing,
+// both must leave every document and item.
+
+#include "AlternateRatio.h"
+#include "benchfirm.h"
+
+#include "vexmain/database/TMainManager.h"
+#include "vexmain/exchange/TInportDB.h"
+#include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/periodicrun.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/win/MessageBox.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int Documents = 20000;
+constexpr int ItemsPerDocument = 2;
+
+struct Fixture : vx::bench::ProgramFirmFixture {
+    int key = 0;
+};
+
+// Runs the statements with their values on a connection to the SQLite file.
+void fill(const QString& path, const std::function<void(vx::ado::Connection&)>& statements)
+{
+    vx::ado::Connection c;
+    c.setConnectionString(TInOutManager::BuildConnectionString(path));
+    c.open();
+    c.beginTransaction();
+    statements(c);
+    c.commitTransaction();
+}
+
+int lastKey(vx::ado::Connection& c, const char* table)
+{
+    QSqlQuery q = c.select(QStringLiteral("select max(klic) from ") + QLatin1String(table));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+Fixture& fixture()
+{
+    static Fixture* f = [] {
+        auto* x = new Fixture;
+        try {
+            x->CreateFirm();
+            const QString source = x->dir.filePath(QStringLiteral("zdroj.mdb"));
+            vx::ado::Connection::createSqliteDatabase(source);
+            fill(source, [](vx::ado::Connection& s) {
+                s.execute(
+                    QStringLiteral("create table doklady (cislo integer, firma text (50), obec text (50))"));
+                s.execute(
+                    QStringLiteral("create table polozky (doklad integer, nazev text (100), pocet double)"));
+                for (int n = 1; n <= Documents; ++n) {
+                    s.executeBound(QStringLiteral("insert into doklady values (:n, :f, 'Brno')"),
+                                   {n, QStringLiteral("Firma %1").arg(n)});
+                    for (int i = 0; i < ItemsPerDocument; ++i)
+                        s.executeBound(QStringLiteral("insert into polozky values (:n, :t, :p)"),
+                                       {n, QStringLiteral("Zboží %1").arg(i), 1 + i});
+                }
+            });
+            fill(x->firm, [&](vx::ado::Connection& c) {
+                c.execute(
+                    QStringLiteral("insert into imex (typzdroje, od, do, zpusob, rozvoz) values (3, :s, "
+                                   "'[:Aktualni databaze:]', 0, 1)"),
+                    {{"s", source}});
+                x->key = lastKey(c, "imex");
+                const auto pair = [&](int parent, const char* from, const char* to, const char* link,
+                                      std::initializer_list<std::pair<const char*, const char*>> fields) {
+                    c.executeBound(QStringLiteral("insert into imextab (idie, idklic, odtabulka, dotabulka, "
+                                                  "propojeni) values (:k, :p, :f, :t, :l)"),
+                                   {x->key, parent, QString::fromLatin1(from), QString::fromLatin1(to),
+                                    QString::fromLatin1(link)});
+                    const int key = lastKey(c, "imextab");
+                    for (const auto& [a, b] : fields)
+                        c.executeBound(QStringLiteral("insert into imexpole (idtab, odpole, dopole) values "
+                                                      "(:t, :a, :b)"),
+                                       {key, QString::fromLatin1(a), QString::fromLatin1(b)});
+                    return key;
+                };
+                const int documents =
+                    pair(0, "doklady", "fa", "", {{"cislo", "cislo"}, {"firma", "firma"}, {"obec", "obec"}});
+                pair(documents, "polozky", "fapol", "cislo=doklad", {{"nazev", "text1"}, {"pocet", "mn"}});
+            });
+        } catch (const std::exception& e) {
+            x->error = QString::fromUtf8(e.what());
+            return x;
+        }
+        x->manager = vx::bench::OpenProgram(x->firm);
+        return x;
+    }();
+    return *f;
+}
+
+void runDefinition(bool periodic)
+{
+    const std::unique_ptr<TPeriodicRunScope> scope =
+        periodic ? std::make_unique<TPeriodicRunScope>() : nullptr;
+    TInportDB engine;
+    engine.LoadExchangeDefinition(fixture().key, QDate(2003, 3, 5));
+    engine.RunExchange(fixture().key);
+}
+
+// Why a run did not leave every document and item; empty when it did.
+QString checked(bool periodic)
+{
+    try {
+        runDefinition(periodic);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    vx::ado::Connection c;
+    c.setConnectionString(TInOutManager::BuildConnectionString(fixture().firm));
+    c.open();
+    QSqlQuery q = c.select(QStringLiteral("select (select count(*) from fa), (select count(*) from fapol)"));
+    if (!q.next() || q.value(0).toInt() != Documents || q.value(1).toInt() != Documents * ItemsPerDocument)
+        return QStringLiteral("the run did not leave every document and item");
+    if (!fixture().answers->calls().empty())
+        return fixture().answers->calls().front().text;
+    return {};
+}
+
+void BM_PeriodicRunInBatches(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    QString why = f.error;
+    for (const bool periodic : {true, false})
+        if (why.isEmpty())
+            why = checked(periodic);
+    if (!why.isEmpty()) {
+        state.SkipWithError(why.toStdString().c_str());
+        return;
+    }
+    vx::bench::AlternateRatio(
+        state, [] { runDefinition(true); }, [] { runDefinition(false); }, Documents);
+}
+
+BENCHMARK(BM_PeriodicRunInBatches)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
