@@ -4,6 +4,7 @@
 // that was cut short (a killed program) are told apart from the files of work still running.
 
 #include <QString>
+#include <QStringList>
 
 namespace vx::file {
 

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <exception>
 

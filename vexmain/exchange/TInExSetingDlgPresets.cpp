@@ -18,6 +18,7 @@
 #include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
