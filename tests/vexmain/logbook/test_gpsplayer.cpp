@@ -19,6 +19,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/RecordsetXml.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 
 #include <functional>
