@@ -1,7 +1,6 @@
 #include "platform/ado/RecordsetXml.h"
 
 #include "platform/ado/Error.h"
-#include "platform/text/BoundedFile.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -19,6 +18,8 @@ const QString NsSchema = QStringLiteral("uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C148
 const QString NsDataType = QStringLiteral("uuid:C2F41010-65B3-11d1-A29F-00AA00C14882");
 const QString NsRowset = QStringLiteral("urn:schemas-microsoft-com:rowset");
 const QString NsRow = QStringLiteral("#RowsetSchema");
+// The bytes of a file read at a time.
+constexpr qint64 PieceBytes = 256 * 1024;
 
 bool isNs(QStringView uri, const QString& ns)
 {
@@ -125,11 +126,18 @@ QVariant parseValue(const Column& c, const QString& text)
                 .arg(text.left(60), c.field.name));
 }
 
+// Adds the next piece of the file to the reader; false when there is no more.
+using Feed = std::function<bool(QXmlStreamReader& xml)>;
+
 class Reader {
 public:
-    Reader(const QByteArray& bytes, const RecordsetXmlLimits& limits) : xml_(bytes), limits_(limits) {}
+    Reader(const QByteArray& bytes, const RecordsetXmlLimits& limits, const RecordsetXmlSink& sink,
+           Feed more = {})
+        : xml_(bytes), limits_(limits), sink_(sink), more_(std::move(more))
+    {
+    }
 
-    RecordsetData read()
+    void read()
     {
         if (!nextElement())
             badFile(QStringLiteral("soubor je prázdný."));
@@ -143,6 +151,7 @@ public:
             } else if (isNs(xml_.namespaceUri(), NsRowset) && xml_.name() == QLatin1String("data")) {
                 if (!haveSchema)
                     badFile(QStringLiteral("data stojí před popisem sloupců."));
+                giveColumns();
                 readData();
             } else {
                 skip();
@@ -151,11 +160,7 @@ public:
         finish();
         if (!haveSchema)
             badFile(QStringLiteral("chybí popis sloupců (s:Schema)."));
-        RecordsetData out;
-        for (Column& c : columns_)
-            out.fields.push_back(std::move(c.field));
-        out.rows = std::move(rows_);
-        return out;
+        giveColumns();
     }
 
 private:
@@ -168,7 +173,10 @@ private:
     // Reads one token; a DTD, an entity reference or elements nested too deep make the file bad.
     QXmlStreamReader::TokenType readToken()
     {
-        const auto token = xml_.readNext();
+        auto token = xml_.readNext();
+        while (token == QXmlStreamReader::Invalid &&
+               xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && more_ && more_(xml_))
+            token = xml_.readNext();
         if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
             badFile(QStringLiteral("soubor obsahuje DTD nebo entity."));
         if (token == QXmlStreamReader::StartElement && ++depth_ > limits_.maxDepth)
@@ -226,8 +234,25 @@ private:
         checkError();
     }
 
+    // The columns go to the sink once, before the first row; a description after them would give
+    // the rows read before it fewer values than columns.
+    void giveColumns()
+    {
+        if (columnsGiven_)
+            return;
+        columnsGiven_ = true;
+        std::vector<Field> fields;
+        fields.reserve(columns_.size());
+        for (const Column& c : columns_)
+            fields.push_back(c.field);
+        if (sink_.columns)
+            sink_.columns(fields);
+    }
+
     void readSchema()
     {
+        if (columnsGiven_)
+            badFile(QStringLiteral("popis sloupců stojí za daty."));
         while (nextChild()) {
             if (isNs(xml_.namespaceUri(), NsSchema) && xml_.name() == QLatin1String("ElementType")) {
                 while (nextChild()) {
@@ -315,9 +340,10 @@ private:
 
     void addRow(std::vector<QVariant> values)
     {
-        if (static_cast<qint64>(rows_.size()) >= limits_.maxRows)
+        if (rowCount_ >= limits_.maxRows)
             badFile(QStringLiteral("příliš mnoho řádků."));
-        rows_.push_back(std::move(values));
+        ++rowCount_;
+        sink_.row(values);
     }
 
     std::vector<QVariant> emptyRow() const { return std::vector<QVariant>(columns_.size()); }
@@ -380,10 +406,13 @@ private:
 
     QXmlStreamReader xml_;
     const RecordsetXmlLimits& limits_;
+    const RecordsetXmlSink& sink_;
+    Feed more_;
     int depth_ = 0; // of the elements open
     std::vector<Column> columns_;
     QHash<QString, int> byAttribute_;
-    std::vector<std::vector<QVariant>> rows_;
+    bool columnsGiven_ = false;
+    qint64 rowCount_ = 0;
 };
 
 bool isXmlName(const QString& name)
@@ -506,28 +535,64 @@ void writeDatatype(QXmlStreamWriter& w, const Field& f)
 
 } // namespace
 
-RecordsetData parseRecordsetXml(const QByteArray& bytes, const RecordsetXmlLimits& limits)
+void parseRecordsetXmlRows(const QByteArray& bytes, const RecordsetXmlSink& sink,
+                           const RecordsetXmlLimits& limits)
 {
     if (bytes.size() > limits.maxFileBytes)
         badFile(QStringLiteral("soubor je příliš velký."));
-    Reader reader(bytes, limits);
-    return reader.read();
+    Reader(bytes, limits, sink).read();
+}
+
+void readRecordsetXmlRows(const QString& path, const RecordsetXmlSink& sink, const RecordsetXmlLimits& limits)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.errorString()));
+    if (file.size() > limits.maxFileBytes)
+        badFile(QStringLiteral("soubor je příliš velký."));
+    // The file is read in pieces as the reader needs them, so neither it nor its text is held
+    // whole; a file that grows meanwhile (or a pipe) is bound all the same.
+    qint64 total = 0;
+    QByteArray piece;
+    const Feed more = [&](QXmlStreamReader& xml) {
+        piece.resize(PieceBytes);
+        const qint64 got = file.read(piece.data(), piece.size());
+        if (got < 0)
+            throw Error(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.errorString()));
+        if (got == 0)
+            return false;
+        total += got;
+        if (total > limits.maxFileBytes)
+            badFile(QStringLiteral("soubor je příliš velký."));
+        piece.truncate(qsizetype(got));
+        xml.addData(piece);
+        return true;
+    };
+    Reader(QByteArray(), limits, sink, more).read();
+}
+
+namespace {
+
+RecordsetXmlSink collecting(RecordsetData& data)
+{
+    return {[&data](const std::vector<Field>& fields) { data.fields = fields; },
+            [&data](std::vector<QVariant>& values) { data.rows.push_back(std::move(values)); }};
+}
+
+} // namespace
+
+RecordsetData parseRecordsetXml(const QByteArray& bytes, const RecordsetXmlLimits& limits)
+{
+    RecordsetData data;
+    parseRecordsetXmlRows(bytes, collecting(data), limits);
+    return data;
 }
 
 RecordsetData readRecordsetXml(const QString& path, const RecordsetXmlLimits& limits)
 {
-    const vx::text::BoundedFile file = vx::text::readBoundedFile(path, limits.maxFileBytes);
-    switch (file.status) {
-    case vx::text::BoundedFile::Read:
-        break;
-    case vx::text::BoundedFile::CannotOpen:
-        throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.reason));
-    case vx::text::BoundedFile::TooLarge:
-        badFile(QStringLiteral("soubor je příliš velký."));
-    case vx::text::BoundedFile::CannotRead:
-        throw Error(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.reason));
-    }
-    return parseRecordsetXml(file.bytes, limits);
+    RecordsetData data;
+    readRecordsetXmlRows(path, collecting(data), limits);
+    return data;
 }
 
 QByteArray recordsetXmlBytes(const std::vector<Field>& fields,

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace vx::ado {
@@ -31,6 +32,19 @@ struct RecordsetXmlLimits {
 // is malformed or is beyond the limits.
 RecordsetData readRecordsetXml(const QString& path, const RecordsetXmlLimits& limits = {});
 RecordsetData parseRecordsetXml(const QByteArray& bytes, const RecordsetXmlLimits& limits = {});
+
+// The same reading with each row handed on as it is read, none kept: columns once, before the
+// first row (or at the end when there is none), then row for each row in the order
+// readRecordsetXml keeps them, its values as there (it may take them). A failure throws after the
+// rows before it were handed on.
+struct RecordsetXmlSink {
+    std::function<void(const std::vector<Field>& fields)> columns;
+    std::function<void(std::vector<QVariant>& values)> row;
+};
+void readRecordsetXmlRows(const QString& path, const RecordsetXmlSink& sink,
+                          const RecordsetXmlLimits& limits = {});
+void parseRecordsetXmlRows(const QByteArray& bytes, const RecordsetXmlSink& sink,
+                           const RecordsetXmlLimits& limits = {});
 
 // The file text of the columns and rows.
 QByteArray recordsetXmlBytes(const std::vector<Field>& fields,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace vx::ado;
@@ -339,4 +340,128 @@ TEST(RecordsetXml, MoneyBeyondTheRangeAndDeepNestingAreRefused)
         EXPECT_THROW(rs.loadFromFile(fixture(name)), Error) << name;
         EXPECT_EQ(rs.recordCount(), rows) << name;
     }
+}
+
+namespace {
+
+// The rows of a file as they are handed on one by one, with what came before the first.
+struct HandedRows {
+    std::vector<Field> fields;
+    std::vector<std::vector<QVariant>> rows;
+    int columnsBeforeFirstRow = 0, columnCalls = 0;
+};
+
+HandedRows handedRows(const QString& path, const RecordsetXmlLimits& limits = {})
+{
+    HandedRows handed;
+    RecordsetXmlSink sink;
+    sink.columns = [&](const std::vector<Field>& fields) {
+        handed.fields = fields;
+        ++handed.columnCalls;
+        if (handed.rows.empty())
+            ++handed.columnsBeforeFirstRow;
+    };
+    sink.row = [&](std::vector<QVariant>& values) { handed.rows.push_back(std::move(values)); };
+    readRecordsetXmlRows(path, sink, limits);
+    return handed;
+}
+
+QString errorOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+} // namespace
+
+// A file read in pieces row by row gives the rows that reading its bytes whole gives, in the same
+// order, whatever falls across the pieces (multi-byte letters, attributes, rows).
+TEST(RecordsetXml, RowsHandedOnOneByOneAreTheRowsOfTheWholeFile)
+{
+    QTemporaryDir dir;
+    QByteArray many = Head + "<rs:data>";
+    for (int i = 0; i < 40000; ++i)
+        many += "<z:row klic='" + QByteArray::number(i) + "' t='Žluťoučký kůň č. " + QByteArray::number(i) +
+                "'/>\n";
+    many += "</rs:data></xml>";
+    const QString manyPath = dir.filePath(QStringLiteral("many.xml"));
+    writeFile(manyPath, many);
+    ASSERT_GT(many.size(), 4 * 256 * 1024);
+    for (const QString& path : {fixture("pending_changes.xml"), fixture("User.xml"), manyPath}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const RecordsetData whole = parseRecordsetXml(f.readAll());
+        const HandedRows handed = handedRows(path);
+        EXPECT_EQ(handed.columnCalls, 1);
+        EXPECT_EQ(handed.columnsBeforeFirstRow, 1);
+        ASSERT_EQ(handed.fields.size(), whole.fields.size());
+        for (size_t i = 0; i < whole.fields.size(); ++i) {
+            EXPECT_EQ(handed.fields[i].name, whole.fields[i].name);
+            EXPECT_EQ(handed.fields[i].type, whole.fields[i].type);
+        }
+        EXPECT_EQ(handed.rows, whole.rows);
+        EXPECT_EQ(readRecordsetXml(path).rows, whole.rows);
+    }
+    EXPECT_EQ(handedRows(manyPath).rows[39999][1].toString(), QStringLiteral("Žluťoučký kůň č. 39999"));
+}
+
+// Read in pieces, a bad file fails as its bytes read whole fail, also past the first piece; a
+// description of columns after the rows (which left the rows before it short of values) is one.
+// Bytes that are not UTF-8 are told with the line the reading has reached in their piece (read
+// whole, the text was decoded before the first line and the message named line 1).
+TEST(RecordsetXml, AFileReadInPiecesFailsAsItsWholeBytes)
+{
+    QByteArray rows;
+    for (int i = 0; i < 30000; ++i)
+        rows += "<z:row klic='" + QByteArray::number(i) + "' t='řádek'/>\n";
+    const QByteArray lateSchema = "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+                                  "<s:AttributeType name='u'><s:datatype dt:type='int'/></s:AttributeType>"
+                                  "</s:ElementType></s:Schema>";
+    const struct {
+        QByteArray bytes;
+        bool sameLine;
+    } cases[] = {
+        {"", true},
+        {"not xml at all", true},
+        {Head + "<rs:data>" + rows, true},                                       // cut after many pieces
+        {Head + "<rs:data>" + rows + "<z:row klic='x'/></rs:data></xml>", true}, // a bad value late
+        {Head + "<rs:data>" + rows + "</rs:data>" + lateSchema + "</xml>", true},
+        {Head + "<rs:data><z:row klic='1' t='a'/></rs:data>" + lateSchema + "</xml>", true},
+        {"<!DOCTYPE xml [<!ENTITY a 'aaaaaaaaaa'>]>" + Head + "<rs:data>" + rows + "</rs:data></xml>", true},
+        {Head + "<rs:data>" + rows + "<z:row klic='1' t='\xC5'/></rs:data></xml>", false},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.xml"));
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(i++);
+        writeFile(path, c.bytes);
+        const auto shown = [&c](const QString& Message) {
+            return (c.sameLine ? Message : Message.left(Message.indexOf(QStringLiteral(" (řádek "))))
+                .toStdString();
+        };
+        const QString whole = errorOf([&] { parseRecordsetXml(c.bytes); });
+        EXPECT_NE(whole, QStringLiteral("(no error)"));
+        EXPECT_EQ(shown(errorOf([&] { readRecordsetXml(path); })), shown(whole));
+        EXPECT_EQ(shown(errorOf([&] { handedRows(path); })), shown(whole));
+    }
+    // The limits hold as before: the size before anything is read, then the rows.
+    writeFile(path, Head + "<rs:data>" + rows + "</rs:data></xml>");
+    RecordsetXmlLimits small;
+    small.maxFileBytes = QFile(path).size() - 1;
+    EXPECT_EQ(errorOf([&] { handedRows(path, small); }),
+              QStringLiteral("Soubor není platný soubor sady záznamů: soubor je příliš velký."));
+    small = {};
+    small.maxRows = 29999;
+    EXPECT_EQ(errorOf([&] { handedRows(path, small); }),
+              QStringLiteral("Soubor není platný soubor sady záznamů: příliš mnoho řádků."));
+    EXPECT_TRUE(
+        errorOf([&] { handedRows(dir.filePath(QStringLiteral("none.xml"))); })
+            .startsWith(
+                QStringLiteral("Soubor %1 nelze otevřít: ").arg(dir.filePath(QStringLiteral("none.xml")))));
 }
