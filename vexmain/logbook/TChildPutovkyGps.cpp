@@ -96,9 +96,11 @@ void TChildPutovky::SpeedButton40Click()
         return;
 
     TGpsColumns columns = TGpsColumns::XmlTrack();
+    // An XML track is read straight into the points; a database track through the dataset.
+    std::optional<TGpsTrack> points;
     bool opened = true;
     if (IsXmlTrack(path))
-        OpenXmlTrack(TrackHandle, path);
+        points = ReadXmlTrack(TrackHandle, path, columns);
     else
         opened = OpenDatabaseTrack({TrackHandle, QStringLiteral("SELECT  * FROM "), true}, path, columns);
 
@@ -120,11 +122,11 @@ void TChildPutovky::SpeedButton40Click()
     progress.show();
     QApplication::processEvents();
 
-    TADODataSet* track = opened && MainManager->DataSetExists(TrackHandle)
+    TADODataSet* track = !points && opened && MainManager->DataSetExists(TrackHandle)
                              ? MainManager->DataVexlor->DataSetsList->GetDataSet(TrackHandle)
                              : nullptr;
     TGpsImportResult result;
-    if (track && track->active()) {
+    if (points || (track && track->active())) {
         QElapsedTimer pump;
         pump.start();
         TGpsImportSteps steps;
@@ -152,9 +154,12 @@ void TChildPutovky::SpeedButton40Click()
             }
             return cancel.load() != 0;
         };
-        track->first();
         try {
-            result = RunGpsImport(*track, columns, steps);
+            if (!points) {
+                track->first();
+                points = TGpsTrack::FromRecordset(*track, columns);
+            }
+            result = RunGpsImport(*points, steps);
         } catch (const vx::ado::Error& e) {
             messageBox(this, e.message(), CaptionError, MB_OK | MB_ICONERROR);
         }

@@ -4,12 +4,14 @@
 
 #include "platform/ado/Recordset.h"
 #include "platform/ado/RecordsetField.h"
+#include "platform/ado/RecordsetXml.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace vx::logbook {
 
@@ -192,41 +194,147 @@ std::optional<TGpsTrip> TGpsTripSplitter::Next(const QString& Settlement, double
     return trip;
 }
 
-TGpsImportResult RunGpsImport(vx::ado::Recordset& Track, const TGpsColumns& Columns,
-                              const TGpsImportSteps& Steps)
+bool TGpsTrack::Place(const QVariant& Value, qint32& Whole)
+{
+    // The texts GpsValueText gives for these are those of the whole number.
+    bool ok = false;
+    qint64 n = 0;
+    switch (Value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        n = Value.toLongLong(&ok);
+        break;
+    case QMetaType::Double: {
+        const double d = Value.toDouble();
+        ok = std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15;
+        n = ok ? qint64(d) : 0;
+        break;
+    }
+    default:
+        break;
+    }
+    if (ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max()) {
+        Whole = qint32(n);
+        return false;
+    }
+    Whole = qint32(Odd.size());
+    Odd.push_back(Value);
+    return true;
+}
+
+QString TGpsTrack::Text(qint32 Whole, bool IsOdd) const
+{
+    return IsOdd ? GpsValueText(Odd[size_t(Whole)]) : QString::number(Whole);
+}
+
+QString TGpsTrack::LongitudeText(int I) const
+{
+    const TPoint& p = Points[size_t(I)];
+    return Text(p.Longitude, p.OddLongitude);
+}
+
+QString TGpsTrack::LatitudeText(int I) const
+{
+    const TPoint& p = Points[size_t(I)];
+    return Text(p.Latitude, p.OddLatitude);
+}
+
+QVariant TGpsTrack::Time(int I) const
+{
+    const TPoint& p = Points[size_t(I)];
+    return p.OddTime >= 0 ? Odd[size_t(p.OddTime)] : QVariant(p.Time);
+}
+
+void TGpsTrack::Add(const std::vector<QVariant>& Row)
+{
+    static const QVariant none;
+    const auto value = [&Row](int Field) -> const QVariant& {
+        return Field >= 0 && size_t(Field) < Row.size() ? Row[size_t(Field)] : none;
+    };
+    TPoint p;
+    p.OddLongitude = Place(value(FieldsAt[0]), p.Longitude);
+    p.OddLatitude = Place(value(FieldsAt[1]), p.Latitude);
+    const QVariant& distance = value(FieldsAt[2]);
+    p.Distance = GpsValueNumber(distance);
+    if (FieldsAt[2] >= 0 && BadRecord == 0 && !GpsDistanceValid(p.Distance)) {
+        BadRecord = Count() + 1;
+        BadText = GpsDistanceText(distance);
+    }
+    const QVariant& time = value(FieldsAt[3]);
+    if (time.typeId() == QMetaType::QDateTime && time.toDateTime().isValid()) {
+        p.Time = time.toDateTime();
+    } else {
+        p.OddTime = qint32(Odd.size());
+        Odd.push_back(time);
+    }
+    Points.push_back(std::move(p));
+}
+
+namespace {
+
+// The field numbers of the import's columns (longitude, latitude, distance, time) among the
+// names, as a recordset finds them: the first equal name in any letter case; -1 for none.
+std::array<int, 4> ImportFields(const TGpsColumns& Columns, const std::function<int(const QString&)>& Find)
+{
+    const auto field = [&Find](const QString& Name) { return Name.isEmpty() ? -1 : Find(Name); };
+    return {field(Columns.Longitude), field(Columns.Latitude), field(Columns.Distance), field(Columns.Time)};
+}
+
+} // namespace
+
+TGpsTrack TGpsTrack::FromRecordset(vx::ado::Recordset& Track, const TGpsColumns& Columns)
+{
+    TGpsTrack track;
+    track.SetFields(ImportFields(Columns, [&Track](const QString& Name) { return Track.fieldIndex(Name); }));
+    const int n = Track.recordCount();
+    std::vector<QVariant> row(size_t(Track.fieldCount()));
+    for (int i = 0; i < n && !Track.eof(); ++i, Track.next()) {
+        for (const int field : track.FieldsAt)
+            if (field >= 0)
+                row[size_t(field)] = Track.value(field);
+        track.Add(row);
+    }
+    return track;
+}
+
+TGpsTrack TGpsTrack::FromXmlFile(const QString& Path, const TGpsColumns& Columns)
+{
+    TGpsTrack track;
+    vx::ado::RecordsetXmlSink sink;
+    sink.columns = [&](const std::vector<vx::ado::Field>& Fields) {
+        track.SetFields(ImportFields(Columns, [&Fields](const QString& Name) {
+            for (size_t i = 0; i < Fields.size(); ++i)
+                if (Fields[i].name.compare(Name, Qt::CaseInsensitive) == 0)
+                    return int(i);
+            return -1;
+        }));
+    };
+    sink.row = [&track](std::vector<QVariant>& Values) { track.Add(Values); };
+    vx::ado::readRecordsetXmlRows(Path, sink);
+    return track;
+}
+
+TGpsImportResult RunGpsImport(const TGpsTrack& Track, const TGpsImportSteps& Steps)
 {
     TGpsImportResult result;
-    const int n = Track.recordCount();
-    const auto column = [&Track](const QString& Name) {
-        return Name.isEmpty() ? -1 : Track.fieldIndex(Name);
-    };
-    const int lonField = column(Columns.Longitude), latField = column(Columns.Latitude);
-    const int timeField = column(Columns.Time), distField = column(Columns.Distance);
-    const auto value = [&Track](int Field) { return Field < 0 ? QVariant() : Track.value(Field); };
-    if (distField >= 0 && n > 0 && !Track.eof()) {
-        const vx::ado::Bookmark start = Track.bookmark();
-        for (int i = 0; i < n && !Track.eof(); ++i, Track.next()) {
-            const QVariant distance = Track.value(distField);
-            if (!GpsDistanceValid(GpsValueNumber(distance))) {
-                result.BadDistance = true;
-                result.Record = i + 1;
-                result.Error = GpsDistanceText(distance);
-                return result;
-            }
-        }
-        Track.gotoBookmark(start);
+    if (Track.BadDistanceRecord() > 0) {
+        result.BadDistance = true;
+        result.Record = Track.BadDistanceRecord();
+        result.Error = Track.BadDistanceText();
+        return result;
     }
+    const int n = Track.Count();
     TGpsTripSplitter splitter;
     QString message;
-    for (int i = 0; i < n && !Track.eof(); ++i) {
-        const QString lat = FormatDegMinSec(GpsValueText(value(latField)));
-        const QString lon = FormatDegMinSec(GpsValueText(value(lonField)));
-        const double dist = GpsValueNumber(value(distField));
+    for (int i = 0; i < n; ++i) {
+        const QString lat = FormatDegMinSec(Track.LatitudeText(i));
+        const QString lon = FormatDegMinSec(Track.LongitudeText(i));
+        const double dist = Track.Distance(i);
         const QString code = SettlementCode(Steps.NearestTown(lat, lon));
         const QString name = Steps.MunicipalityName(code);
         ++result.Records;
         try {
-            if (const std::optional<TGpsTrip> trip = splitter.Next(name, dist, value(timeField))) {
+            if (const std::optional<TGpsTrip> trip = splitter.Next(name, dist, Track.Time(i))) {
                 Steps.WriteTrip(*trip);
                 ++result.Trips;
                 message = trip->Text;
@@ -236,11 +344,16 @@ TGpsImportResult RunGpsImport(vx::ado::Recordset& Track, const TGpsColumns& Colu
             result.Error = e.Text;
             return result;
         }
-        Track.next();
         if (Steps.Progress && Steps.Progress(int(double(i) / n * 100), message))
             break;
     }
     return result;
+}
+
+TGpsImportResult RunGpsImport(vx::ado::Recordset& Track, const TGpsColumns& Columns,
+                              const TGpsImportSteps& Steps)
+{
+    return RunGpsImport(TGpsTrack::FromRecordset(Track, Columns), Steps);
 }
 
 TGpsStep GpsStepForward(int RecNo, int Count, int Step, bool Repeat)

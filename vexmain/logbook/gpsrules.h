@@ -12,8 +12,10 @@
 #include <QVariant>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vx::ado {
 class Recordset;
@@ -116,6 +118,52 @@ struct TGpsImportSteps {
     // when the run is to end.
     std::function<bool(int Percent, const QString& Message)> Progress;
 };
+// A track as the import reads it: for each point only what the import takes of it (longitude,
+// latitude, distance and time), in the order read; the first distance that is not valid is kept
+// aside (GpsDistanceValid).
+class TGpsTrack {
+public:
+    // The records of a recordset from the current one on; a missing column gives empty values.
+    static TGpsTrack FromRecordset(vx::ado::Recordset& Track, const TGpsColumns& Columns);
+    // An XML track file read row by row (no row kept but these); throws vx::ado::Error as
+    // readRecordsetXml does.
+    static TGpsTrack FromXmlFile(const QString& Path, const TGpsColumns& Columns);
+
+    int Count() const { return int(Points.size()); }
+    // The values of point I as GpsValueText gives them, the distance as GpsValueNumber and the
+    // time as it was read.
+    QString LongitudeText(int I) const;
+    QString LatitudeText(int I) const;
+    double Distance(int I) const { return Points[size_t(I)].Distance; }
+    QVariant Time(int I) const;
+    // The record (from 1) of the first distance that is not valid, 0 when all are; its value as
+    // GpsDistanceText gives it.
+    int BadDistanceRecord() const { return BadRecord; }
+    QString BadDistanceText() const { return BadText; }
+
+private:
+    // A whole number of up to 32 bits in place, anything else among the odd values.
+    struct TPoint {
+        qint32 Longitude = 0, Latitude = 0;
+        qint32 OddTime = -1; // index of the time among the odd values; -1: Time holds it
+        bool OddLongitude = false, OddLatitude = false;
+        double Distance = 0;
+        QDateTime Time;
+    };
+    // Field numbers in the order longitude, latitude, distance, time; -1 for none.
+    void SetFields(const std::array<int, 4>& Fields) { FieldsAt = Fields; }
+    void Add(const std::vector<QVariant>& Row);
+    bool Place(const QVariant& Value, qint32& Whole);
+    QString Text(qint32 Whole, bool Odd) const;
+
+    std::array<int, 4> FieldsAt{-1, -1, -1, -1};
+    // In blocks, so that growing never holds the points twice.
+    std::deque<TPoint> Points;
+    std::vector<QVariant> Odd;
+    int BadRecord = 0;
+    QString BadText;
+};
+
 struct TGpsImportResult {
     int Records = 0; // records read
     int Trips = 0;
@@ -124,8 +172,10 @@ struct TGpsImportResult {
     int Record = 0;           // the record of the bad distance (from 1)
     QString Error;            // the bad value as text
 };
-// Reads the records from the current one on; a missing column gives empty values. Every
-// distance is checked first: a bad one stops the import before any record is read.
+// Walks the points in order. Every distance is checked first: a bad one stops the import before
+// any point is asked for.
+TGpsImportResult RunGpsImport(const TGpsTrack& Track, const TGpsImportSteps& Steps);
+// The same over the records of a recordset from the current one on (TGpsTrack::FromRecordset).
 TGpsImportResult RunGpsImport(vx::ado::Recordset& Track, const TGpsColumns& Columns,
                               const TGpsImportSteps& Steps);
 

@@ -5,6 +5,7 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
 
 #include <QFileDialog>
@@ -63,6 +64,17 @@ void OpenXmlTrack(const QString& Handle, const QString& Path)
     RenewDataSet(Handle);
     MainManager->LoadDataSetFromFile(Handle, Path);
     MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
+}
+
+std::optional<TGpsTrack> ReadXmlTrack(const QString& Handle, const QString& Path, const TGpsColumns& Columns)
+{
+    RenewDataSet(Handle);
+    try {
+        return TGpsTrack::FromXmlFile(Path, Columns);
+    } catch (const vx::ado::Error&) {
+        OpenXmlTrack(Handle, Path);
+        return std::nullopt;
+    }
 }
 
 bool OpenDatabaseTrack(const TGpsDatabaseOpening& Opening, const QString& Path, TGpsColumns& Columns)

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace vx::logbook {
@@ -20,6 +22,10 @@ QString ChooseGpsTrackFile(QWidget* Parent, const QString& Folder, const QString
 bool IsXmlTrack(const QString& Path);
 // The XML track into the dataset of the handle, made afresh.
 void OpenXmlTrack(const QString& Handle, const QString& Path);
+// The XML track as the import reads it (TGpsTrack::FromXmlFile), the dataset of the handle made
+// afresh without rows. A file that cannot be read goes into that dataset by OpenXmlTrack, which
+// tells why as it always has, and none is returned.
+std::optional<TGpsTrack> ReadXmlTrack(const QString& Handle, const QString& Path, const TGpsColumns& Columns);
 
 // A track database read into the dataset of the handle, on the connection of the same handle.
 struct TGpsDatabaseOpening {

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <limits>
 
 using namespace vx::logbook;
@@ -200,6 +202,237 @@ TEST(CatalogTables, TablesAreFoundByNameInAnyLetterCase)
                                     QStringLiteral("jizdy")),
               -1);
     EXPECT_EQ(FindCatalogTableIndex(QString(), QStringLiteral("jizdy")), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The import reading a track file row by row against the reading it replaced: the whole file
+// loaded into a recordset and the walk over its records, kept here as it was.
+
+TGpsImportResult WalkAsBefore(vx::ado::Recordset& Track, const TGpsColumns& Columns,
+                              const TGpsImportSteps& Steps)
+{
+    TGpsImportResult result;
+    const int n = Track.recordCount();
+    const auto column = [&Track](const QString& Name) {
+        return Name.isEmpty() ? -1 : Track.fieldIndex(Name);
+    };
+    const int lonField = column(Columns.Longitude), latField = column(Columns.Latitude);
+    const int timeField = column(Columns.Time), distField = column(Columns.Distance);
+    const auto value = [&Track](int Field) { return Field < 0 ? QVariant() : Track.value(Field); };
+    if (distField >= 0 && n > 0 && !Track.eof()) {
+        const vx::ado::Bookmark start = Track.bookmark();
+        for (int i = 0; i < n && !Track.eof(); ++i, Track.next()) {
+            const QVariant distance = Track.value(distField);
+            if (!GpsDistanceValid(GpsValueNumber(distance))) {
+                result.BadDistance = true;
+                result.Record = i + 1;
+                result.Error = GpsDistanceText(distance);
+                return result;
+            }
+        }
+        Track.gotoBookmark(start);
+    }
+    TGpsTripSplitter splitter;
+    QString message;
+    for (int i = 0; i < n && !Track.eof(); ++i) {
+        const QString lat = FormatDegMinSec(GpsValueText(value(latField)));
+        const QString lon = FormatDegMinSec(GpsValueText(value(lonField)));
+        const double dist = GpsValueNumber(value(distField));
+        const QString code = SettlementCode(Steps.NearestTown(lat, lon));
+        const QString name = Steps.MunicipalityName(code);
+        ++result.Records;
+        try {
+            if (const std::optional<TGpsTrip> trip = splitter.Next(name, dist, value(timeField))) {
+                Steps.WriteTrip(*trip);
+                ++result.Trips;
+                message = trip->Text;
+            }
+        } catch (const TGpsTimeError& e) {
+            result.BadTime = true;
+            result.Error = e.Text;
+            return result;
+        }
+        Track.next();
+        if (Steps.Progress && Steps.Progress(int(double(i) / n * 100), message))
+            break;
+    }
+    return result;
+}
+
+// Everything an import run shows: the questions and the progress (their number and a digest of
+// them in order), the trips and the result.
+struct ImportSeen {
+    int Questions = 0, Progress = 0;
+    QByteArray Digest;
+    QStringList Trips;
+    QString Result;
+    bool operator==(const ImportSeen&) const = default;
+};
+
+// Runs an import with the answers of the lookup (a map code for the latitude and longitude
+// texts); the run is stopped after record StopAt (from 1) when it is given.
+ImportSeen SeenOf(const std::function<TGpsImportResult(const TGpsImportSteps&)>& Run,
+                  const std::function<QString(const QString&, const QString&)>& Lookup, int StopAt = 0)
+{
+    ImportSeen seen;
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    const auto add = [&digest](char Kind, const QString& A, const QString& B) {
+        digest.addData(QByteArrayView(&Kind, 1));
+        digest.addData(QByteArrayView(reinterpret_cast<const char*>(A.constData()), A.size() * 2));
+        digest.addData(QByteArrayView("|", 1));
+        digest.addData(QByteArrayView(reinterpret_cast<const char*>(B.constData()), B.size() * 2));
+    };
+    TGpsImportSteps steps;
+    steps.NearestTown = [&](const QString& Latitude, const QString& Longitude) {
+        ++seen.Questions;
+        add('q', Latitude, Longitude);
+        return Lookup(Latitude, Longitude);
+    };
+    steps.MunicipalityName = [](const QString& Code) {
+        return Code.isEmpty() ? QString() : QStringLiteral("Obec ") + Code;
+    };
+    steps.WriteTrip = [&](const TGpsTrip& Trip) {
+        seen.Trips << QStringLiteral("%1|%2|%3").arg(Trip.Text).arg(Trip.Km).arg(Trip.Date);
+    };
+    steps.Progress = [&](int Percent, const QString& Message) {
+        ++seen.Progress;
+        add('p', QString::number(Percent), Message);
+        return StopAt > 0 && seen.Progress >= StopAt;
+    };
+    const TGpsImportResult r = Run(steps);
+    seen.Digest = digest.result();
+    seen.Result = QStringLiteral("records %1 trips %2 time %3 distance %4 at %5 «%6»")
+                      .arg(r.Records)
+                      .arg(r.Trips)
+                      .arg(r.BadTime)
+                      .arg(r.BadDistance)
+                      .arg(r.Record)
+                      .arg(r.Error);
+    return seen;
+}
+
+// The import of the file against the reading it replaced, and against the walk over the
+// records of the loaded recordset (a database track's way); what the former reading showed.
+ImportSeen ExpectTheImportOfBefore(const QString& Path,
+                                   const std::function<QString(const QString&, const QString&)>& Lookup,
+                                   int StopAt = 0)
+{
+    const TGpsColumns columns = TGpsColumns::XmlTrack();
+    vx::ado::Recordset loaded;
+    loaded.loadFromFile(Path);
+    loaded.first();
+    const ImportSeen before = SeenOf(
+        [&](const TGpsImportSteps& Steps) { return WalkAsBefore(loaded, columns, Steps); }, Lookup, StopAt);
+    const ImportSeen now = SeenOf(
+        [&](const TGpsImportSteps& Steps) {
+            return RunGpsImport(TGpsTrack::FromXmlFile(Path, columns), Steps);
+        },
+        Lookup, StopAt);
+    loaded.first();
+    const ImportSeen overRecords = SeenOf(
+        [&](const TGpsImportSteps& Steps) { return RunGpsImport(loaded, columns, Steps); }, Lookup, StopAt);
+    EXPECT_EQ(now.Result, before.Result);
+    EXPECT_EQ(now.Trips, before.Trips);
+    EXPECT_EQ(now.Questions, before.Questions);
+    EXPECT_TRUE(now == before) << "the questions or the progress differ";
+    EXPECT_TRUE(overRecords == before) << "the walk over the records differs";
+    return before;
+}
+
+TEST(GpsTrackReading, TheSharedNmeaTrackMakesTheTripsOfTheFormerReading)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bt451.xml"));
+    RunGpsTrackTool({QStringLiteral("nmea"), testDataPath(QStringLiteral("gps/bt451.nmea")), path});
+    ASSERT_TRUE(QFileInfo::exists(path));
+    // Two settlements at the log's two captures.
+    GpsMap map({{QStringLiteral("Stojí"), QStringLiteral("LT1"), 55.7970, 23.5690},
+                {QStringLiteral("Jede"), QStringLiteral("LT2"), 55.7803, 23.5786}});
+    const ImportSeen seen =
+        ExpectTheImportOfBefore(path, [&](const QString& Latitude, const QString& Longitude) {
+            return map.FindNearestObject(QStringLiteral("sidla"), Latitude, Longitude, QString());
+        });
+    EXPECT_EQ(seen.Trips.size(), 2);
+    EXPECT_EQ(seen.Questions, 13);
+}
+
+// A generated track of the program's own layout, or of text columns, written as the program writes
+// recordset files.
+QString WriteGeneratedTrack(const QString& Path, int Fixes, bool Texts, int BadDistanceAt = 0)
+{
+    using vx::ado::Field;
+    using vx::ado::FieldType;
+    const FieldType whole = Texts ? FieldType::String : FieldType::Integer;
+    const std::vector<Field> fields{
+        {QStringLiteral("ZEM_DELKA"), whole},
+        {QStringLiteral("ZEM_SIRKA"), Texts ? FieldType::String : FieldType::LargeInt},
+        {QStringLiteral("RYCHLOST"), FieldType::Float},
+        {QStringLiteral("CAS"), Texts ? FieldType::String : FieldType::DateTime},
+        {QStringLiteral("VZDALENOST"), Texts ? FieldType::String : FieldType::Float}};
+    const QDateTime start(QDate(2024, 5, 1), QTime(20, 0));
+    std::vector<std::vector<QVariant>> rows;
+    rows.reserve(size_t(Fixes));
+    for (int i = 0; i < Fixes; ++i) {
+        // Northwards 3 m a second, the device's counter restarted every 70,000 fixes.
+        const qint64 lat = 176400000 + qint64(i) * 97;
+        const double dist = (i % 70000) * 0.03;
+        const QDateTime at = start.addSecs(2 * i);
+        std::vector<QVariant> row;
+        if (!Texts) {
+            row = {QVariant(50400000 + i % 11), QVariant(i % 9973 == 5000 ? qint64(5000000000) : lat),
+                   QVariant(50.0), QVariant(at), QVariant(dist)};
+            if (i % 7919 == 100)
+                row[1] = QVariant(); // no latitude: no settlement
+        } else {
+            // Whole numbers with blanks or fractions, dates in the Czech form, a bad one that makes
+            // no trip and, late, one that does; distances with a decimal comma.
+            const QString lon = i % 13 == 0   ? QStringLiteral(" %1").arg(50400000 + i % 11)
+                                : i % 17 == 0 ? QStringLiteral("%1.5").arg(50400000)
+                                              : QString::number(50400000 + i % 11);
+            QString time = at.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+            if (i == 1001)
+                time = QStringLiteral("zítra");
+            if (i >= Fixes - 1500 && i < Fixes - 1000)
+                time = QStringLiteral("32.13.2024");
+            row = {QVariant(lon), QVariant(QString::number(lat)), QVariant(50.0), QVariant(time),
+                   QVariant(QString::number(dist, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')))};
+        }
+        if (BadDistanceAt > 0 && i + 1 == BadDistanceAt)
+            row[4] = Texts ? QVariant(QStringLiteral("-1")) : QVariant(-1.0);
+        rows.push_back(std::move(row));
+    }
+    std::vector<const std::vector<QVariant>*> refs;
+    for (const auto& row : rows)
+        refs.push_back(&row);
+    vx::ado::writeRecordsetXml(Path, fields, refs);
+    return Path;
+}
+
+TEST(GpsTrackReading, AGeneratedTrackOf200000FixesMakesTheTripsOfTheFormerReading)
+{
+    QTemporaryDir dir;
+    // A settlement for every 20 seconds of latitude, seven names in turn.
+    const auto band = [](const QString& Latitude, const QString&) {
+        const std::optional<double> degrees = DegreesOfDms(Latitude);
+        return degrees ? QStringLiteral("B%1 0 0").arg(qint64(*degrees * 180) % 7) : QString();
+    };
+    const ImportSeen big = ExpectTheImportOfBefore(
+        WriteGeneratedTrack(dir.filePath(QStringLiteral("big.xml")), 200000, false), band);
+    EXPECT_EQ(big.Questions, 200000);
+    EXPECT_GT(big.Trips.size(), 1000);
+    // Texts of every kind, a bad time that ends the run late; the same stopped in the middle.
+    const QString texts = WriteGeneratedTrack(dir.filePath(QStringLiteral("texts.xml")), 20000, true);
+    const ImportSeen texted = ExpectTheImportOfBefore(texts, band);
+    EXPECT_TRUE(texted.Result.contains(QStringLiteral("time 1 distance 0"))) << texted.Result.toStdString();
+    EXPECT_EQ(ExpectTheImportOfBefore(texts, band, 12345).Progress, 12345);
+    // A bad distance late in the file: nothing is asked.
+    for (const bool asTexts : {false, true}) {
+        const ImportSeen bad = ExpectTheImportOfBefore(
+            WriteGeneratedTrack(dir.filePath(QStringLiteral("bad.xml")), 20000, asTexts, 19000), band);
+        EXPECT_TRUE(bad.Result.contains(QStringLiteral("distance 1 at 19000 «-1»")))
+            << bad.Result.toStdString();
+        EXPECT_EQ(bad.Questions, 0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -375,6 +608,56 @@ TEST_F(GpsImportTest, StopEndsTheRunAfterTheCurrentRecordAndAClickedNodeChangesN
     EXPECT_EQ(map->Questions.size(), 3);
     EXPECT_EQ(trips->SelectedNode(), item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Opravdu si přejete ukončit výpočet?")});
+}
+
+// The file is read to its end before anything is asked or written, and a fault anywhere in it is
+// told as the data layer tells it.
+TEST_F(GpsImportTest, ATrackFileThatCannotBeReadIsToldAndNothingIsImported)
+{
+    const QString good = track(QStringLiteral("good.xml"), {{'A', 0, day(8)}, {'B', 100, day(9)}});
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype end = bytes.indexOf("</rs:data>"), row = bytes.indexOf("<z:row");
+    ASSERT_GT(row, 0);
+    ASSERT_GT(end, row);
+    // Rows enough to fill several pieces of the reading before the bad one.
+    const QByteArray rows = bytes.mid(row, bytes.indexOf("/>", row) + 2 - row).repeated(5000);
+    const QString load = QStringLiteral("ADODataSetsList: Čtení DataSetu ze souboru selhalo., Soubor není "
+                                        "platný soubor sady záznamů: ");
+    const QString open = QStringLiteral(
+        "ADODataSetsList: Chyba při nastavování property: , Chybí text příkazu (CommandText).");
+    const struct {
+        const char* name;
+        QByteArray content;
+        QStringList told;
+    } cases[] = {
+        {"cut.xml",
+         bytes.left(end),
+         {load +
+              QStringLiteral("Premature end of document. (řádek %1).").arg(bytes.left(end).count('\n') + 1),
+          open}},
+        {"latebad.xml",
+         bytes.left(end) + rows + "<z:row ZEM_DELKA='x'/>" + bytes.mid(end),
+         {load + QStringLiteral("hodnota „x“ pole „ZEM_DELKA“ neodpovídá jeho typu."), open}},
+        {"nothing.xml",
+         QByteArray("not xml"),
+         {load + QStringLiteral("Start tag expected. (řádek 1)."), open}},
+        {"missing.xml", QByteArray(), {open}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = program.filePath(QStringLiteral("GPS/") + QString::fromLatin1(c.name));
+        if (!c.content.isEmpty()) {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.content);
+        }
+        import(path);
+        EXPECT_TRUE(imported().isEmpty());
+        EXPECT_TRUE(map->Questions.isEmpty());
+        EXPECT_EQ(boxes(), c.told);
+    }
 }
 
 TEST_F(GpsImportTest, CancellingTheFileDialogChangesNothing)
