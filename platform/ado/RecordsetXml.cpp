@@ -64,7 +64,7 @@ FieldType typeOfXml(const QString& xmlType, const QString& dbType, bool isLong, 
     return isLong ? FieldType::Memo : FieldType::String;
 }
 
-QVariant parseValue(const Column& c, const QString& text)
+QVariant parseValue(const Column& c, QStringView text)
 {
     const FieldType type = c.field.type;
     switch (valueKindOf(type)) {
@@ -77,7 +77,7 @@ QVariant parseValue(const Column& c, const QString& text)
         return valueKindOf(type) == ValueKind::Integer ? QVariant(static_cast<int>(v)) : QVariant(v);
     }
     case ValueKind::Boolean: {
-        const QString t = text.trimmed();
+        const QStringView t = text.trimmed();
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1") ||
             t == QLatin1String("-1"))
             return QVariant(true);
@@ -93,20 +93,20 @@ QVariant parseValue(const Column& c, const QString& text)
         return QVariant(d);
     }
     case ValueKind::Currency: {
-        const std::optional<Currency> cur = Currency::fromText(text);
+        const std::optional<Currency> cur = Currency::fromText(text.toString());
         if (!cur || text.contains(QLatin1Char(',')))
             break;
         return QVariant::fromValue(*cur);
     }
     case ValueKind::DateTime: {
-        const QString t = text.trimmed();
+        const QStringView t = text.trimmed();
         QDateTime dt;
         if (c.xmlType.compare(QLatin1String("time"), Qt::CaseInsensitive) == 0) {
-            const QTime time = QTime::fromString(t.left(8), QStringLiteral("HH:mm:ss"));
+            const QTime time = QTime::fromString(t.left(8).toString(), QStringLiteral("HH:mm:ss"));
             if (time.isValid())
                 dt = QDateTime(QDate(1899, 12, 30), time);
         } else if (t.size() >= 10 && t[4] == QLatin1Char('-')) {
-            dt = parseDateTimeText(t);
+            dt = parseDateTimeText(t.toString());
         }
         if (!dt.isValid())
             break;
@@ -120,10 +120,10 @@ QVariant parseValue(const Column& c, const QString& text)
     }
     case ValueKind::Text:
     case ValueKind::Other:
-        return QVariant(text);
+        return QVariant(text.toString());
     }
     badFile(QStringLiteral("hodnota \u201E%1\u201C pole \u201E%2\u201C neodpovídá jeho typu.")
-                .arg(text.left(60), c.field.name));
+                .arg(text.left(60).toString(), c.field.name));
 }
 
 // Adds the next piece of the file to the reader; false when there is no more.
@@ -323,17 +323,30 @@ private:
     bool isRow() const { return isNs(xml_.namespaceUri(), NsRow) && xml_.name() == QLatin1String("row"); }
 
     // Reads the attributes of the current z:row over the given values.
+    // The column of an attribute: rows name their columns in the same order as a rule, so the
+    // column of the same place in the row before is tried first.
+    int columnOf(QStringView name, size_t place)
+    {
+        if (place < lastOrder_.size() && columns_[static_cast<size_t>(lastOrder_[place])].attribute == name)
+            return lastOrder_[place];
+        const auto it = byAttribute_.constFind(name.toString());
+        if (it == byAttribute_.constEnd())
+            badFile(QStringLiteral("řádek obsahuje neznámé pole \u201E%1\u201C.").arg(name.toString()));
+        if (place >= lastOrder_.size())
+            lastOrder_.resize(place + 1, *it);
+        lastOrder_[place] = *it;
+        return *it;
+    }
+
     void readRowInto(std::vector<QVariant>& values)
     {
+        size_t place = 0;
         for (const QXmlStreamAttribute& a : xml_.attributes()) {
             if (!a.namespaceUri().isEmpty())
                 continue;
-            const auto it = byAttribute_.constFind(a.name().toString());
-            if (it == byAttribute_.constEnd())
-                badFile(
-                    QStringLiteral("řádek obsahuje neznámé pole \u201E%1\u201C.").arg(a.name().toString()));
-            values[static_cast<size_t>(*it)] =
-                parseValue(columns_[static_cast<size_t>(*it)], a.value().toString());
+            const int column = columnOf(a.name(), place++);
+            values[static_cast<size_t>(column)] =
+                parseValue(columns_[static_cast<size_t>(column)], a.value());
         }
         skip();
     }
@@ -411,6 +424,7 @@ private:
     int depth_ = 0; // of the elements open
     std::vector<Column> columns_;
     QHash<QString, int> byAttribute_;
+    std::vector<int> lastOrder_; // the columns of the attributes of the row before, by place
     bool columnsGiven_ = false;
     qint64 rowCount_ = 0;
 };

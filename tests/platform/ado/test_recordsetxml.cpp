@@ -384,9 +384,13 @@ TEST(RecordsetXml, RowsHandedOnOneByOneAreTheRowsOfTheWholeFile)
 {
     QTemporaryDir dir;
     QByteArray many = Head + "<rs:data>";
+    // Now and then a row names its columns in the other order, or leaves one out.
     for (int i = 0; i < 40000; ++i)
-        many += "<z:row klic='" + QByteArray::number(i) + "' t='Žluťoučký kůň č. " + QByteArray::number(i) +
-                "'/>\n";
+        many += i % 7 == 3 ? "<z:row t='Žluťoučký kůň č. " + QByteArray::number(i) + "' klic='" +
+                                 QByteArray::number(i) + "'/>\n"
+                : i % 11 == 5 ? "<z:row t='bez klíče'/>\n"
+                              : "<z:row klic='" + QByteArray::number(i) + "' t='Žluťoučký kůň č. " +
+                                    QByteArray::number(i) + "'/>\n";
     many += "</rs:data></xml>";
     const QString manyPath = dir.filePath(QStringLiteral("many.xml"));
     writeFile(manyPath, many);
@@ -407,7 +411,10 @@ TEST(RecordsetXml, RowsHandedOnOneByOneAreTheRowsOfTheWholeFile)
         EXPECT_EQ(handed.rows, whole.rows);
         EXPECT_EQ(readRecordsetXml(path).rows, whole.rows);
     }
-    EXPECT_EQ(handedRows(manyPath).rows[39999][1].toString(), QStringLiteral("Žluťoučký kůň č. 39999"));
+    const HandedRows handed = handedRows(manyPath);
+    EXPECT_EQ(handed.rows[39999][1].toString(), QStringLiteral("Žluťoučký kůň č. 39999"));
+    EXPECT_EQ(handed.rows[3], (std::vector<QVariant>{3, QStringLiteral("Žluťoučký kůň č. 3")}));
+    EXPECT_EQ(handed.rows[5], (std::vector<QVariant>{QVariant(), QStringLiteral("bez klíče")}));
 }
 
 // Read in pieces, a bad file fails as its bytes read whole fail, also past the first piece; a
