@@ -194,7 +194,7 @@ std::optional<TGpsTrip> TGpsTripSplitter::Next(const QString& Settlement, double
     return trip;
 }
 
-bool TGpsTrack::Place(const QVariant& Value, qint32& Whole)
+bool TGpsTrack::Keep(const QVariant& Value, qint32& Whole)
 {
     // The texts GpsValueText gives for these are those of the whole number.
     bool ok = false;
@@ -252,8 +252,8 @@ void TGpsTrack::Add(const std::vector<QVariant>& Row)
         return Field >= 0 && size_t(Field) < Row.size() ? Row[size_t(Field)] : none;
     };
     TPoint p;
-    p.OddLongitude = Place(value(FieldsAt[0]), p.Longitude);
-    p.OddLatitude = Place(value(FieldsAt[1]), p.Latitude);
+    p.OddLongitude = Keep(value(FieldsAt[0]), p.Longitude);
+    p.OddLatitude = Keep(value(FieldsAt[1]), p.Latitude);
     const QVariant& distance = value(FieldsAt[2]);
     p.Distance = GpsValueNumber(distance);
     if (FieldsAt[2] >= 0 && BadRecord == 0 && !GpsDistanceValid(p.Distance)) {

@@ -107,7 +107,7 @@ struct TGpsTimeError {
     QString Text;
 };
 
-// The run of one import over a dataset standing before its first record.
+// What one import run asks and tells.
 struct TGpsImportSteps {
     // "code x y" of the settlement nearest to the point (latitude text as X, longitude as Y).
     std::function<QString(const QString& Latitude, const QString& Longitude)> NearestTown;
@@ -118,6 +118,7 @@ struct TGpsImportSteps {
     // when the run is to end.
     std::function<bool(int Percent, const QString& Message)> Progress;
 };
+
 // A track as the import reads it: for each point only what the import takes of it (longitude,
 // latitude, distance and time), in the order read; the first distance that is not valid is kept
 // aside (GpsDistanceValid).
@@ -142,7 +143,8 @@ public:
     QString BadDistanceText() const { return BadText; }
 
 private:
-    // A whole number of up to 32 bits in place, anything else among the odd values.
+    // Longitude and latitude: a whole number of up to 32 bits in place, anything else as an index
+    // among the odd values.
     struct TPoint {
         qint32 Longitude = 0, Latitude = 0;
         qint32 OddTime = -1; // index of the time among the odd values; -1: Time holds it
@@ -153,7 +155,8 @@ private:
     // Field numbers in the order longitude, latitude, distance, time; -1 for none.
     void SetFields(const std::array<int, 4>& Fields) { FieldsAt = Fields; }
     void Add(const std::vector<QVariant>& Row);
-    bool Place(const QVariant& Value, qint32& Whole);
+    // Keeps a longitude or latitude value in Whole; true when it went among the odd values.
+    bool Keep(const QVariant& Value, qint32& Whole);
     QString Text(qint32 Whole, bool Odd) const;
 
     std::array<int, 4> FieldsAt{-1, -1, -1, -1};
