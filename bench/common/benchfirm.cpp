@@ -5,6 +5,8 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/ado/Connection.h"
+
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -85,6 +87,53 @@ void FillFirmFile(const QString& path, const std::function<void(QSqlQuery&)>& fi
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+void FillDatabase(const QString& path, const std::function<void(vx::ado::Connection&)>& statements)
+{
+    vx::ado::Connection c;
+    c.setConnectionString(TInOutManager::BuildConnectionString(path));
+    c.open();
+    c.beginTransaction();
+    statements(c);
+    c.commitTransaction();
+}
+
+void MakeDocumentSource(const QString& path, int documents, int itemsPerDocument)
+{
+    vx::ado::Connection::createSqliteDatabase(path);
+    FillDatabase(path, [&](vx::ado::Connection& c) {
+        c.execute(QStringLiteral(
+            "create table doklady (cislo integer, firma text (50), obec text (50), psc text (6))"));
+        c.execute(QStringLiteral("create table polozky (doklad integer, nazev text (100), pocet double)"));
+        for (int n = 1; n <= documents; ++n) {
+            c.executeBound(QStringLiteral("insert into doklady values (:n, :f, 'Brno', '60200')"),
+                           {n, QStringLiteral("Firma %1").arg(n)});
+            for (int i = 0; i < itemsPerDocument; ++i)
+                c.executeBound(QStringLiteral("insert into polozky values (:n, :t, :p)"),
+                               {n, QStringLiteral("Zboží %1").arg(i), 1 + i});
+        }
+    });
+}
+
+int LastKey(vx::ado::Connection& c, const char* table)
+{
+    QSqlQuery q = c.select(QStringLiteral("select max(klic) from ") + QLatin1String(table));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+int AddTablePair(vx::ado::Connection& c, int definition, int parent, const char* from, const char* to,
+                 const char* link, std::initializer_list<std::pair<const char*, const char*>> fields)
+{
+    c.executeBound(
+        QStringLiteral("insert into imextab (idie, idklic, odtabulka, dotabulka, propojeni) values "
+                       "(:k, :p, :f, :t, :l)"),
+        {definition, parent, QString::fromLatin1(from), QString::fromLatin1(to), QString::fromLatin1(link)});
+    const int pair = LastKey(c, "imextab");
+    for (const auto& [a, b] : fields)
+        c.executeBound(QStringLiteral("insert into imexpole (idtab, odpole, dopole) values (:t, :a, :b)"),
+                       {pair, QString::fromLatin1(a), QString::fromLatin1(b)});
+    return pair;
 }
 
 PlainConnection::PlainConnection(const QString& path)

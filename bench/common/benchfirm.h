@@ -12,7 +12,13 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
+
+namespace vx::ado {
+class Connection;
+}
 
 namespace vx::bench {
 
@@ -57,6 +63,18 @@ struct FirmFixture {
     QString path;
     TMainManager manager;
 };
+
+// Runs the statements on a connection of the data layer to the SQLite file, in one transaction.
+void FillDatabase(const QString& path, const std::function<void(vx::ado::Connection&)>& statements);
+// A new source database of an exchange run: the documents "doklady" (cislo 1 to documents, firma,
+// obec "Brno", psc "60200") with their items "polozky" (doklad, nazev, pocet), so many each.
+void MakeDocumentSource(const QString& path, int documents, int itemsPerDocument);
+// The largest key klic of the table; 0 when it has no rows.
+int LastKey(vx::ado::Connection& c, const char* table);
+// A table pair of the exchange definition below the parent pair (0 for the top level), with its
+// field pairs (source field, target field) in list order; the pair's key.
+int AddTablePair(vx::ado::Connection& c, int definition, int parent, const char* from, const char* to,
+                 const char* link, std::initializer_list<std::pair<const char*, const char*>> fields);
 
 // A plain Qt connection "plain" to a firm file, for a benchmark's reference.
 class PlainConnection {

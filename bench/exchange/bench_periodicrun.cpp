@@ -31,22 +31,9 @@ struct Fixture : vx::bench::ProgramFirmFixture {
     int key = 0;
 };
 
-// Runs the statements with their values on a connection to the SQLite file.
-void fill(const QString& path, const std::function<void(vx::ado::Connection&)>& statements)
-{
-    vx::ado::Connection c;
-    c.setConnectionString(TInOutManager::BuildConnectionString(path));
-    c.open();
-    c.beginTransaction();
-    statements(c);
-    c.commitTransaction();
-}
-
-int lastKey(vx::ado::Connection& c, const char* table)
-{
-    QSqlQuery q = c.select(QStringLiteral("select max(klic) from ") + QLatin1String(table));
-    return q.next() ? q.value(0).toInt() : 0;
-}
+using vx::bench::AddTablePair;
+using vx::bench::FillDatabase;
+using vx::bench::LastKey;
 
 Fixture& fixture()
 {
@@ -55,42 +42,18 @@ Fixture& fixture()
         try {
             x->CreateFirm();
             const QString source = x->dir.filePath(QStringLiteral("zdroj.mdb"));
-            vx::ado::Connection::createSqliteDatabase(source);
-            fill(source, [](vx::ado::Connection& s) {
-                s.execute(
-                    QStringLiteral("create table doklady (cislo integer, firma text (50), obec text (50))"));
-                s.execute(
-                    QStringLiteral("create table polozky (doklad integer, nazev text (100), pocet double)"));
-                for (int n = 1; n <= Documents; ++n) {
-                    s.executeBound(QStringLiteral("insert into doklady values (:n, :f, 'Brno')"),
-                                   {n, QStringLiteral("Firma %1").arg(n)});
-                    for (int i = 0; i < ItemsPerDocument; ++i)
-                        s.executeBound(QStringLiteral("insert into polozky values (:n, :t, :p)"),
-                                       {n, QStringLiteral("Zboží %1").arg(i), 1 + i});
-                }
-            });
-            fill(x->firm, [&](vx::ado::Connection& c) {
+            vx::bench::MakeDocumentSource(source, Documents, ItemsPerDocument);
+            FillDatabase(x->firm, [&](vx::ado::Connection& c) {
                 c.execute(
                     QStringLiteral("insert into imex (typzdroje, od, do, zpusob, rozvoz) values (3, :s, "
                                    "'[:Aktualni databaze:]', 0, 1)"),
                     {{"s", source}});
-                x->key = lastKey(c, "imex");
-                const auto pair = [&](int parent, const char* from, const char* to, const char* link,
-                                      std::initializer_list<std::pair<const char*, const char*>> fields) {
-                    c.executeBound(QStringLiteral("insert into imextab (idie, idklic, odtabulka, dotabulka, "
-                                                  "propojeni) values (:k, :p, :f, :t, :l)"),
-                                   {x->key, parent, QString::fromLatin1(from), QString::fromLatin1(to),
-                                    QString::fromLatin1(link)});
-                    const int key = lastKey(c, "imextab");
-                    for (const auto& [a, b] : fields)
-                        c.executeBound(QStringLiteral("insert into imexpole (idtab, odpole, dopole) values "
-                                                      "(:t, :a, :b)"),
-                                       {key, QString::fromLatin1(a), QString::fromLatin1(b)});
-                    return key;
-                };
+                x->key = LastKey(c, "imex");
                 const int documents =
-                    pair(0, "doklady", "fa", "", {{"cislo", "cislo"}, {"firma", "firma"}, {"obec", "obec"}});
-                pair(documents, "polozky", "fapol", "cislo=doklad", {{"nazev", "text1"}, {"pocet", "mn"}});
+                    AddTablePair(c, x->key, 0, "doklady", "fa", "",
+                                 {{"cislo", "cislo"}, {"firma", "firma"}, {"obec", "obec"}});
+                AddTablePair(c, x->key, documents, "polozky", "fapol", "cislo=doklad",
+                             {{"nazev", "text1"}, {"pocet", "mn"}});
             });
         } catch (const std::exception& e) {
             x->error = QString::fromUtf8(e.what());
