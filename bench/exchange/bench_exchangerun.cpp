@@ -136,7 +136,7 @@ void copyPlainly(const QString& sourcePath, bool withItems)
         for (const auto& [text, amount] : items.value(q.value(0).toInt()))
             firm->executeBound(QStringLiteral("insert into fapol (text1, mn, idfa, idinex, kesmazani) "
                                               "values (:t, :m, :d, :k, 0)"),
-                               {text, amount, document, f.referenceKey, 0});
+                               {text, amount, document, f.referenceKey});
     }
     firm->commitTransaction();
 }
