@@ -133,15 +133,34 @@ qint64 sqliteLastInsertRowid(const QSqlDatabase& db)
     return handle ? sqlite3_last_insert_rowid(handle) : -1;
 }
 
-QString sqliteColumnCollation(const QSqlDatabase& db, const QString& table, const QString& column)
+namespace {
+
+// The declared type and the collation of a column; false when SQLite does not know it.
+bool columnMetadata(const QSqlDatabase& db, const QString& table, const QString& column, const char** type,
+                    const char** collation)
 {
     sqlite3* handle = databaseHandle(db);
+    return handle && sqlite3_table_column_metadata(handle, "main", table.toUtf8().constData(),
+                                                   column.toUtf8().constData(), type, collation, nullptr,
+                                                   nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace
+
+QString sqliteColumnCollation(const QSqlDatabase& db, const QString& table, const QString& column)
+{
     const char* collation = nullptr;
-    if (!handle ||
-        sqlite3_table_column_metadata(handle, "main", table.toUtf8().constData(), column.toUtf8().constData(),
-                                      nullptr, &collation, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!columnMetadata(db, table, column, nullptr, &collation))
         return {};
     return collation ? QString::fromUtf8(collation) : QString();
+}
+
+QString sqliteColumnDeclaredType(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    const char* type = nullptr;
+    if (!columnMetadata(db, table, column, &type, nullptr))
+        return {};
+    return type && *type ? QString::fromUtf8(type) : QStringLiteral("");
 }
 
 sqlite3_stmt* sqliteStatement(const QSqlQuery& query)

@@ -18,6 +18,9 @@ bool installSqliteExtensions(QSqlDatabase& db);
 // The collation a column of a table of the SQLite database compares by ("BINARY" when it names
 // none); "" for another driver, an unknown column, or a build of SQLite without column metadata.
 QString sqliteColumnCollation(const QSqlDatabase& db, const QString& table, const QString& column);
+// The type a column of a table of the SQLite database is declared with ("" when none); a null
+// text where sqliteColumnCollation gives "".
+QString sqliteColumnDeclaredType(const QSqlDatabase& db, const QString& table, const QString& column);
 
 // Whether a column of a table of the SQLite database is declared AUTOINCREMENT, and so is the
 // table's rowid; false for another driver or an unknown column.

@@ -78,9 +78,12 @@ public:
     static bool WriteTransferFile(const QString& path, const QString& text, QString* why = nullptr);
     qint64 XmlLimit = qint64(64) * 1024 * 1024; // bytes of one document
 
-    // How rows are looked up: by an index (the target's match field, made once per table copy; a
-    // child pair's accounting table by its link field, read once per run), or by the filter and
-    // the walk per row, kept as the reference of the benchmark and the tests.
+    // How rows are found and written. Indexed: the target's match field by an index made once
+    // per table copy; a child pair's source rows read once per run, by their link field (an
+    // accounting table always, a SQLite table where the database's equality of the link with
+    // the parent's text is followed); rows that are only added written through statements kept
+    // for the run. PerRow: the filter, the walk or a query of the child rows for every parent,
+    // and the recordsets' own writes, kept as the reference of the benchmark and the tests.
     enum class TLookups { Indexed, PerRow };
     TLookups Lookups = TLookups::Indexed;
 

@@ -15,6 +15,9 @@
 
 #include "platform/accounting/BFTable.h"
 #include "platform/ado/Error.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/SqliteExtensions.h"
+#include "platform/ado/TableWriter.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCoreApplication>
@@ -27,6 +30,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -207,17 +212,73 @@ private:
     QString parentValue_;
 };
 
-// An accounting table read once for all parents: the fields a copy needs, by the link field's text,
-// in table order; deleted invoices are left out, as the walk leaves them out.
-class FileIndex {
+// SQLite's storage classes of a value.
+constexpr int StoredInteger = 1;
+constexpr int StoredText = 3;
+constexpr int StoredNull = 5;
+
+// The number a text stands for where SQLite compares it with a column of numeric affinity: a
+// decimal literal (sign, digits with an optional fraction and exponent) between blanks; none
+// for any other text, which equals no number.
+std::optional<double> sqliteNumber(QStringView text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    qsizetype from = 0, to = text.size();
+    while (from < to && blank(text[from]))
+        ++from;
+    while (to > from && blank(text[to - 1]))
+        --to;
+    const QStringView t = text.sliced(from, to - from);
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+        return i - start;
+    };
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    qsizetype mantissa = digits();
+    if (i < t.size() && t[i] == u'.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return std::nullopt;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    bool ok = false;
+    const double value = t.toString().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value == 0 ? 0.0 : value;
+}
+
+QString numberKey(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+// The source rows of a child pair, read once for all its parents: the values a copy reads of
+// each row, in table order, and the rows by their link value. The link value is an accounting
+// file's field as text, or a database column compared as the database compares it with the
+// parent's value as text.
+class LinkIndex {
 public:
-    // A row whose flag or link field cannot be read is left out and told through warn.
+    // An accounting table: deleted invoices are left out, as the walk leaves them out; a row
+    // whose flag or link field cannot be read is left out and told through warn.
     void Build(vx::accounting::IBFTable& table, const QStringList& fields, bool deletionFlag,
                const QString& filterField, const std::function<void(const QString&)>& warn)
     {
-        for (int i = 0; i < fields.size(); ++i)
-            columns_.insert(fields[i].toUpper(), i);
-        width_ = std::max<int>(1, int(fields.size()));
+        keys_ = Keys::File;
+        SetColumns(fields);
         try {
             table.Top();
             const int n = table.RecCount();
@@ -231,7 +292,7 @@ public:
                     warn(f.message);
                     continue;
                 }
-                byKey_[key].push_back(int(values_.size() / std::size_t(width_)));
+                byKey_[key].push_back(AddRow());
                 for (int c = 0; c < width_; ++c) {
                     QVariant value;
                     QString failure;
@@ -242,16 +303,87 @@ public:
                             failure = e.message();
                         }
                     }
-                    values_.push_back(std::move(value));
-                    failed_.push_back(std::move(failure));
+                    AddValue(std::move(value), std::move(failure));
                 }
             }
         } catch (const vx::accounting::BFError& e) {
             throw RunFailure{e.message()};
         }
     }
-    const std::vector<int>* Rows(const QString& key) const
+
+    // A table of a SQLite database by its link column. False where the database's equality of
+    // that column with a text is not plainly followed here: it is followed for a column of
+    // numeric affinity holding whole numbers only and for one of text affinity compared as
+    // stored holding texts only. Throws vx::ado::Error.
+    bool Build(vx::ado::Connection& connection, const QString& table, const QString& linkField)
     {
+        if (connection.dialect() != vx::ado::Dialect::Sqlite)
+            return false;
+        const QSqlDatabase db = connection.database();
+        const QString declared = vx::ado::sqliteColumnDeclaredType(db, table, linkField).toUpper();
+        if (declared.isNull())
+            return false;
+        const auto has = [&](const char* part) { return declared.contains(QLatin1String(part)); };
+        const bool text = !has("INT") && (has("CHAR") || has("CLOB") || has("TEXT"));
+        const bool none = !has("INT") && !text && (has("BLOB") || declared.isEmpty());
+        if (text && sameName(vx::ado::sqliteColumnCollation(db, table, linkField), QStringLiteral("BINARY")))
+            keys_ = Keys::Text;
+        else if (!text && !none)
+            keys_ = Keys::Number;
+        else
+            return false;
+        vx::ado::SqliteRows rows(connection, QStringLiteral("select * from ") + JetName(table));
+        QStringList fields;
+        int link = -1;
+        for (const vx::ado::Field& f : rows.fields()) {
+            if (link < 0 && sameName(f.name, linkField))
+                link = int(fields.size());
+            fields << f.name;
+        }
+        if (link < 0)
+            return false;
+        SetColumns(fields);
+        while (rows.next()) {
+            const int stored = rows.storedType(link);
+            if (stored == StoredNull)
+                continue; // equals no value
+            QString key;
+            if (keys_ == Keys::Number) {
+                if (stored != StoredInteger || std::abs(rows.real(link)) >= 9007199254740992.0)
+                    return false;
+                key = numberKey(rows.real(link));
+            } else {
+                if (stored != StoredText)
+                    return false;
+                key = rows.text(link);
+            }
+            byKey_[key].push_back(AddRow());
+            for (int c = 0; c < width_; ++c)
+                AddValue(c < fields.size() ? rows.value(c) : QVariant(), QString());
+        }
+        return true;
+    }
+
+    // The rows of the parent value, in table order; null for none.
+    const std::vector<int>* Rows(const QString& parentValue) const
+    {
+        QString key = parentValue;
+        switch (keys_) {
+        case Keys::File:
+            break;
+        case Keys::Text:
+            if (parentValue.isNull())
+                return nullptr; // a NULL parameter
+            break;
+        case Keys::Number:
+            if (parentValue.isNull())
+                return nullptr;
+            if (const std::optional<double> number = sqliteNumber(parentValue))
+                key = numberKey(*number);
+            else
+                return nullptr;
+            break;
+        }
         const auto it = byKey_.constFind(key);
         return it == byKey_.constEnd() ? nullptr : &*it;
     }
@@ -267,6 +399,24 @@ public:
     }
 
 private:
+    // How the link value is compared: an accounting field's text, a database column of text
+    // compared as stored or of numbers.
+    enum class Keys { File, Text, Number };
+
+    void SetColumns(const QStringList& fields)
+    {
+        for (int i = 0; i < fields.size(); ++i)
+            columns_.insert(fields[i].toUpper(), i);
+        width_ = std::max<int>(1, int(fields.size()));
+    }
+    int AddRow() const { return int(values_.size() / std::size_t(width_)); }
+    void AddValue(QVariant value, QString failure)
+    {
+        values_.push_back(std::move(value));
+        failed_.push_back(std::move(failure));
+    }
+
+    Keys keys_ = Keys::File;
     QHash<QString, int> columns_;
     int width_ = 1;
     std::vector<QVariant> values_;
@@ -276,19 +426,102 @@ private:
 
 class IndexedRows : public SourceRows {
 public:
-    IndexedRows(const FileIndex& index, const QString& parentValue) : index_(index)
+    IndexedRows(const LinkIndex& index, const QString& parentValue) : index_(index)
     {
         if (const std::vector<int>* rows = index.Rows(parentValue))
-            rows_ = *rows;
+            rows_ = rows;
     }
-    int Count() override { return int(rows_.size()); }
-    QVariant Value(const QString& field) override { return index_.Value(rows_[at_], field); }
+    int Count() override { return rows_ ? int(rows_->size()) : 0; }
+    QVariant Value(const QString& field) override { return index_.Value((*rows_)[at_], field); }
     void Next() override { ++at_; }
 
 private:
-    const FileIndex& index_;
-    std::vector<int> rows_;
+    const LinkIndex& index_;
+    const std::vector<int>* rows_ = nullptr;
     std::size_t at_ = 0;
+};
+
+// ---- New rows of the target ----
+
+// The rows a table copy adds to its target, held and written as a recordset of the table holds
+// and inserts them (the values converted to the columns' types, only the columns set written,
+// the key the database gave), through statements that the connection keeps: one for each set
+// of columns, made at its first row.
+class NewRows {
+public:
+    // Throws vx::ado::Error as the recordset's open does.
+    NewRows(std::shared_ptr<vx::ado::Connection> connection, const QString& table)
+        : connection_(std::move(connection))
+    {
+        vx::ado::Recordset rows;
+        rows.setConnection(connection_);
+        rows.setCommandText(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
+        rows.open();
+        fields_ = rows.fields();
+        table_ = rows.baseTable();
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (sameName(fields_[i].name, QStringLiteral("klic")) && vx::ado::isIntegerType(fields_[i].type))
+                keyed_ = true;
+    }
+    // Whether the recordset could write its rows (a table with a whole-number key klic).
+    bool Writable() const { return keyed_ && !table_.isEmpty(); }
+
+    int Column(const QString& name) const
+    {
+        auto it = columns_.constFind(name);
+        if (it == columns_.constEnd()) {
+            int found = -1;
+            for (std::size_t i = 0; i < fields_.size() && found < 0; ++i)
+                if (sameName(fields_[i].name, name))
+                    found = int(i);
+            it = columns_.insert(name, found);
+        }
+        return *it;
+    }
+    QString Name(int column) const { return fields_[std::size_t(column)].name; }
+    // A new row, every column NULL and unset.
+    void Begin()
+    {
+        values_.assign(fields_.size(), QVariant());
+        set_.assign(fields_.size(), false);
+    }
+    // Throws vx::ado::Error when the value does not fit the column.
+    void Set(int column, const QVariant& value)
+    {
+        if (column < 0 || std::size_t(column) >= fields_.size())
+            throw vx::ado::Error(QStringLiteral("Pole číslo %1 v záznamu není.").arg(column));
+        values_[std::size_t(column)] = vx::ado::fieldValue(fields_[std::size_t(column)], value);
+        set_[std::size_t(column)] = true;
+    }
+    QVariant Value(int column) const { return values_[std::size_t(column)]; }
+    // Inserts the row; the key the database gave it.
+    qint64 Insert()
+    {
+        auto it = writers_.find(set_);
+        if (it == writers_.end()) {
+            QStringList columns;
+            for (std::size_t i = 0; i < fields_.size(); ++i)
+                if (set_[i])
+                    columns << fields_[i].name;
+            it = writers_.emplace(set_, std::make_unique<vx::ado::TableWriter>(connection_, table_, columns))
+                     .first;
+        }
+        int at = 0;
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (set_[i])
+                it->second->set(at++, values_[i]);
+        return it->second->insert();
+    }
+
+private:
+    std::shared_ptr<vx::ado::Connection> connection_;
+    std::vector<vx::ado::Field> fields_;
+    mutable QHash<QString, int> columns_; // the names asked for
+    QString table_;
+    bool keyed_ = false;
+    std::vector<QVariant> values_;
+    std::vector<bool> set_;
+    std::map<std::vector<bool>, std::unique_ptr<vx::ado::TableWriter>> writers_;
 };
 
 // ---- The match of mode 2 ----
@@ -418,8 +651,13 @@ struct TInportDB::TPairPlan {
     bool exactFapol = false;                       // the target is spelled "fapol"
     std::unique_ptr<vx::accounting::BFTable> file; // type 2: the open table
     QStringList neededFields;                      // type 2: the fields copies read of a row
-    std::unique_ptr<FileIndex> index;              // type 2, below the top level: read once
-    bool openFailed = false;                       // a copy could not open the source (told once)
+    // Below the top level: the source rows read once for all parents (type 2 by the link field;
+    // a database source where its equality can be followed, else null after the first try).
+    std::unique_ptr<LinkIndex> index;
+    bool indexTried = false;
+    std::unique_ptr<NewRows> newRows; // the target's new rows, from the pair's first copy
+    bool writesKey = false;           // a field pair writes klic
+    bool openFailed = false;          // a copy could not open the source (told once)
 };
 
 struct TInportDB::TRunState {
@@ -799,6 +1037,7 @@ bool TInportDB::PlanPair(TTabulka* pair, const TPairPlan* parent, bool topLevel)
             return refuse(QStringLiteral("zdroj nemá pole \"%1\"").arg(item->odpole));
         if (!targetField(item->dopole, f.to))
             return refuse(QStringLiteral("cílová tabulka nemá sloupec \"%1\"").arg(item->dopole));
+        plan->writesKey = plan->writesKey || sameName(f.to, QStringLiteral("klic"));
         f.k2l = item->operace == QLatin1String("K2L") && typzdroje != 2;
         plan->fields.push_back(f);
     }
@@ -929,7 +1168,7 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
     if (typzdroje == 2) {
         if (!topLevel && Lookups == TLookups::Indexed && !plan->filterField.isEmpty()) {
             if (!plan->index) {
-                plan->index = std::make_unique<FileIndex>();
+                plan->index = std::make_unique<LinkIndex>();
                 plan->index->Build(*plan->file, plan->neededFields, plan->deletionFlag, plan->filterField,
                                    [&](const QString& message) {
                                        Run->Warn(
@@ -954,6 +1193,20 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
                                               plan->linked ? plan->filterField : QString(), parentValue);
         }
     } else {
+        if (!topLevel && plan->linked && Lookups == TLookups::Indexed && !plan->indexTried) {
+            plan->indexTried = true;
+            auto index = std::make_unique<LinkIndex>();
+            try {
+                if (index->Build(*Run->source, plan->source, plan->filterField))
+                    plan->index = std::move(index);
+            } catch (const vx::ado::Error&) {
+                // the rows are asked for each parent, which tells the failure
+            }
+        }
+        if (!topLevel && plan->index && Lookups == TLookups::Indexed)
+            rows = std::make_unique<IndexedRows>(*plan->index, parentValue);
+    }
+    if (!rows) {
         sourceSet = std::make_unique<NamedDataSet>(sourceHandle, Source);
         QString sql = QStringLiteral("select * from ") + JetName(plan->source);
         vx::ado::Params params;
@@ -979,13 +1232,33 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
     if (topLevel && smazatfa && plan->fa)
         Run->target->execute(QStringLiteral("update ") + table + QStringLiteral(" set kesmazani=1 where ") +
                              condition + QStringLiteral("idinex=") + keyText);
-    NamedDataSet targetSet(targetHandle, Target);
+    // Rows that are only added go through the pair's kept statements (NewRows), made at its
+    // first copy; the top level still opens the definition's rows, which checks the condition.
+    const bool match = topLevel && zpusob == 2;
+    const bool kept = !match && Lookups == TLookups::Indexed && !plan->writesKey &&
+                      (!plan->newRows || plan->newRows->Writable());
+    std::unique_ptr<NamedDataSet> targetSet;
     TADODataSet* d = nullptr;
+    NewRows* added = nullptr;
     try {
-        d = &targetSet.Open(
-            topLevel ? QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition +
-                           QStringLiteral("idinex=") + keyText + QStringLiteral(" order by klic")
-                     : QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
+        if (topLevel || !kept) {
+            targetSet = std::make_unique<NamedDataSet>(targetHandle, Target);
+            d = &targetSet->Open(
+                topLevel
+                    ? QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition +
+                          QStringLiteral("idinex=") + keyText +
+                          (kept ? QStringLiteral(" and 1=0") : QString()) + QStringLiteral(" order by klic")
+                    : QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
+        }
+        if (kept) {
+            if (!plan->newRows)
+                plan->newRows = std::make_unique<NewRows>(Run->target->shared_from_this(), table);
+            if (plan->newRows->Writable())
+                added = plan->newRows.get();
+            else if (!d)
+                d = &(targetSet = std::make_unique<NamedDataSet>(targetHandle, Target))
+                         ->Open(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
+        }
     } catch (const vx::ado::Error& e) {
         throw RunFailure{
             QStringLiteral("Cílovou tabulku %1 nelze otevřít: %2").arg(plan->target, e.message())};
@@ -994,8 +1267,11 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
         Run->target->execute(QStringLiteral("delete from ") + table + QStringLiteral(" where idfa=") +
                              QString::number(parentKey) + QStringLiteral(" and (idrozvoz is null)"));
 
-    // Column numbers of the target.
-    const auto column = [d](const QString& name) { return d->fieldIndex(name); };
+    // Column numbers of the target, and the values of the row being written.
+    const auto column = [&](const QString& name) {
+        return added ? added->Column(name) : d->fieldIndex(name);
+    };
+    const auto valueOf = [&](int field) { return added ? added->Value(field) : d->value(field); };
     std::vector<int> to;
     for (const TPairPlan::FieldPair& f : plan->fields)
         to.push_back(column(f.to));
@@ -1015,11 +1291,10 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
             return false;
         for (int c : {column(QStringLiteral("obec")), column(QStringLiteral("psc")),
                       column(QStringLiteral("idexad"))})
-            if (c >= 0 && !valueText(d->value(c)).trimmed().isEmpty())
+            if (c >= 0 && !valueText(valueOf(c)).trimmed().isEmpty())
                 return false;
         return true;
     };
-    const bool match = topLevel && zpusob == 2;
     const int matchField = match ? column(plan->matchTarget) : -1;
     MatchIndex index;
     if (match && Lookups == TLookups::Indexed)
@@ -1028,10 +1303,13 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
     // Writes one value; a value that does not fit is told at the end of the run.
     const auto write = [&](int field, const QVariant& value) {
         try {
-            d->setValue(field, value);
+            if (added)
+                added->Set(field, value);
+            else
+                d->setValue(field, value);
         } catch (const vx::ado::Error& e) {
             Run->Warn(QStringLiteral("Sloupec %1 tabulky %2: %3")
-                          .arg(d->field(field).name, plan->target, e.message()));
+                          .arg(added ? added->Name(field) : d->field(field).name, plan->target, e.message()));
         }
     };
     const auto read = [&](const QString& field, QVariant& out) {
@@ -1081,6 +1359,8 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
             } else {
                 continue;
             }
+        } else if (added) {
+            added->Begin();
         } else {
             // Below the top level every row is added: the parent row was written, updated or new.
             d->insert();
@@ -1092,7 +1372,7 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
                 continue;
             write(to[i], value);
             if (plan->fields[i].k2l)
-                write(to[i], ConvertCzechLetters(valueText(d->value(to[i]))));
+                write(to[i], ConvertCzechLetters(valueText(valueOf(to[i]))));
         }
         if (plan->drivers) {
             write(column(QStringLiteral("ridic")), false);
@@ -1105,15 +1385,16 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
             write(idfa, parentKey);
         if (plan->adf) {
             QString x, y;
-            if (FindMunicipalityPosition(valueText(d->value(column(QStringLiteral("obec")))),
-                                         valueText(d->value(column(QStringLiteral("psc")))), x, y)) {
+            if (FindMunicipalityPosition(valueText(valueOf(column(QStringLiteral("obec")))),
+                                         valueText(valueOf(column(QStringLiteral("psc")))), x, y)) {
                 write(column(QStringLiteral("x")), x);
                 write(column(QStringLiteral("y")), y);
             }
         }
         const bool document = topLevel && plan->fa;
         if (document && withoutAddress()) {
-            d->cancel();
+            if (!added)
+                d->cancel();
             continue;
         }
         write(idinex, key);
@@ -1122,15 +1403,20 @@ void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const 
         if (plan->fapol)
             write(kesmazani, 0);
 
+        int rowKey = 0;
         try {
-            d->post();
+            if (added) {
+                rowKey = int(added->Insert());
+            } else {
+                d->post();
+                rowKey = d->value(klic).toInt();
+            }
         } catch (const vx::ado::Error& e) {
             throw RunFailure{
                 QStringLiteral("Záznam tabulky %1 nelze zapsat: %2").arg(plan->target, e.message())};
         }
         if (document)
             ++Run->documents;
-        const int rowKey = d->value(klic).toInt();
         if (rowKey == 0)
             throw RunFailure{
                 QStringLiteral("Klíč zapsaného záznamu tabulky %1 nelze zjistit.").arg(plan->target)};

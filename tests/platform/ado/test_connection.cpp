@@ -432,23 +432,35 @@ TEST(Connection, NewServerDatabase)
 INSTANTIATE_TEST_SUITE_P(Both, ConnectionOn, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),
                          [](const auto& info) { return vx::test::dialectName(info.param); });
 
-// Text columns of the program's tables take its collation; a column declared otherwise keeps its own.
-TEST(Connection, SqliteColumnCollations)
+// Text columns of the program's tables take its collation; a column declared otherwise keeps its
+// own. The declared type is as written; "" without one, null for an unknown column.
+TEST(Connection, SqliteColumnCollationsAndTypes)
 {
     AdoBackend backend(Dialect::Sqlite);
     std::shared_ptr<Connection> c = backend.open();
     c->execute("CREATE TABLE v (klic integer IDENTITY(1, 1) NOT NULL, t TEXT (50) NULL, n integer NULL)");
     QSqlQuery q(c->database());
-    ASSERT_TRUE(q.exec("CREATE TABLE w (a TEXT COLLATE NOCASE, b TEXT)"));
+    ASSERT_TRUE(q.exec("CREATE TABLE w (a TEXT COLLATE NOCASE, b TEXT, d)"));
     const struct {
         const char* table;
         const char* column;
         const char* collation;
-    } cases[] = {{"v", "t", "czech_ci"}, {"v", "n", "BINARY"}, {"w", "a", "NOCASE"},
-                 {"w", "b", "BINARY"},   {"w", "c", ""},       {"x", "a", ""}};
-    for (const auto& k : cases)
+        const char* type; // null: none known
+    } cases[] = {{"v", "t", "czech_ci", "TEXT (50)"},
+                 {"v", "n", "BINARY", "INTEGER"},
+                 {"w", "a", "NOCASE", "TEXT"},
+                 {"w", "b", "BINARY", "TEXT"},
+                 {"w", "d", "BINARY", ""},
+                 {"w", "c", "", nullptr},
+                 {"x", "a", "", nullptr}};
+    for (const auto& k : cases) {
         EXPECT_EQ(sqliteColumnCollation(c->database(), k.table, k.column), QString(k.collation))
             << k.table << "." << k.column;
+        const QString type = sqliteColumnDeclaredType(c->database(), k.table, k.column);
+        EXPECT_EQ(type.isNull(), k.type == nullptr) << k.table << "." << k.column;
+        if (k.type)
+            EXPECT_EQ(type, QString::fromLatin1(k.type)) << k.table << "." << k.column;
+    }
 }
 
 // A table writer gives the new rows' keys both where the key is the AUTOINCREMENT rowid and

@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using vx::test::ExchangeFirm;
 using vx::test::ExchangeProgram;
 
@@ -461,6 +464,166 @@ TEST_F(ExchangeRunTest, SourceConditionChoosesTopLevelRows)
                            QStringLiteral("3|%1").arg(key), QStringLiteral("3|%1").arg(other)}));
 }
 
+// The run writes new rows through statements it keeps and reads the rows of a child pair once for
+// all its parents; the row-by-row copy of the recordsets (one query of the child rows for each
+// parent) is kept as the reference. Links by whole numbers and by texts compared as stored are
+// read once; links that the database compares otherwise are asked for each parent still. Both
+// ways leave the same rows, tell the same boxes and count the same documents.
+TEST_F(ExchangeRunTest, KeptStatementsAndReadOnceWriteWhatTheRowByRowCopyWrites)
+{
+    ASSERT_TRUE(vx::test::RunSqliteScript(SourcePath, QStringLiteral(R"(
+insert into doklady values (4, 'Dopravce', '', '', #3/5/2003#, 'nový');
+insert into doklady values (5, 'Bez obce', NULL, NULL, #3/5/2003#, 'nový');
+insert into doklady values (6, 'Jen PSČ', '', '60200', #3/5/2003#, 'nový');
+insert into polozky values (4, 'Přeprava', 1);
+insert into polozky values (0, 'Nula', 1);
+insert into polozky values (2, 'Mléko znovu', 3);
+create table texty (cislo text (10), firma text (50), obec text (50), psc text (6));
+insert into texty values (' 1 ', 'mezery', 'Brno', '60200');
+insert into texty values ('1.0', 'desetinné', 'Brno', '60200');
+insert into texty values ('2e0', 'exponent', 'Brno', '60200');
+insert into texty values ('+2', 'znaménko', 'Brno', '60200');
+insert into texty values ('-0', 'záporná nula', 'Brno', '60200');
+insert into texty values ('2.', 'tečka', 'Brno', '60200');
+insert into texty values ('.0', 'bez celé části', 'Brno', '60200');
+insert into texty values ('0x1', 'šestnáctkové', 'Brno', '60200');
+insert into texty values ('2.5', 'necelé', 'Brno', '60200');
+insert into texty values ('1e', 'bez exponentu', 'Brno', '60200');
+insert into texty values ('', 'prázdné', 'Brno', '60200');
+insert into texty values (NULL, 'žádné', 'Brno', '60200');
+create table hlavy (kod text (10) collate binary, nazev text (200), obec text (50), psc text (6));
+insert into hlavy values ('A1', 'Alfa', 'Brno', '60200');
+insert into hlavy values ('a1', 'Malá alfa', 'Zlín', '76001');
+insert into hlavy values ('B2', 'Beta s názvem delším, než kolik pojme sloupec firma dokladu v databázi firmy', 'Kuřim', '66434');
+insert into hlavy values ('', 'Prázdný kód', 'Brno', '60200');
+insert into hlavy values (NULL, 'Bez kódu', 'Brno', '60200');
+create table radky (kod text (10) collate binary, nazev text (100), pocet double);
+insert into radky values ('A1', 'první', 1);
+insert into radky values ('a1', 'malá', 2);
+insert into radky values ('A1', 'druhá', 3);
+insert into radky values ('', 'prázdná', 4);
+insert into radky values (NULL, 'bez kódu', 5);
+insert into radky values ('B2 ', 's mezerou', 6);
+create table bezpismen (kod text (10) collate nocase, nazev text (100));
+insert into bezpismen values ('a1', 'malá');
+insert into bezpismen values ('A1', 'velká');
+create table volne (doklad, nazev text (100));
+insert into volne values (1, 'číslo');
+insert into volne values ('1', 'text');
+insert into volne values (2, 'dvojka');
+create table smisene (doklad integer, nazev text (100));
+insert into smisene values (1, 'jedna');
+insert into smisene values ('x', 'text');
+insert into smisene values (2, 'dva');
+)")));
+    using Fields = std::vector<std::pair<const char*, const char*>>;
+    const Fields heads{{"kod", "cislo"}, {"nazev", "firma"}, {"obec", "obec"}, {"psc", "psc"}};
+    const Fields numbers{{"cislo", "cislo"}, {"firma", "firma"}, {"obec", "obec"}, {"psc", "psc"}};
+    // Documents of the table into fa, with their items of the child table by the link.
+    const auto addPairs = [&](int key, const char* table, const Fields& fields, const char* child,
+                              const char* link, const char* childTarget) {
+        const int documents = Firm.addPair(key, 0, QString::fromUtf8(table), QStringLiteral("fa"));
+        for (const auto& [from, to] : fields)
+            Firm.addField(documents, QString::fromUtf8(from), QString::fromUtf8(to));
+        const int items = Firm.addPair(key, documents, QString::fromUtf8(child),
+                                       QString::fromUtf8(childTarget), QString::fromUtf8(link));
+        Firm.addField(items, QStringLiteral("nazev"), QStringLiteral("text1"));
+    };
+    const auto appended = [&](const char* table, const Fields& fields, const char* child, const char* link) {
+        return std::function<int()>([&, table, fields, child, link] {
+            const int key = define(1);
+            addPairs(key, table, fields, child, link, "fapol");
+            return key;
+        });
+    };
+    const struct {
+        const char* name;
+        std::function<int()> define;
+        std::function<void(int)> before; // the target before each run
+    } cases[] = {
+        {"documents with their items by number", appended("doklady", numbers, "polozky", "cislo=doklad"), {}},
+        {"parents whose number is a text", appended("texty", numbers, "polozky", "cislo=doklad"), {}},
+        {"texts compared as stored, a value too long for its column",
+         appended("hlavy", heads, "radky", "kod=kod"),
+         {}},
+        {"texts compared without letter case", appended("hlavy", heads, "bezpismen", "kod=kod"), {}},
+        {"a column without a type", appended("doklady", numbers, "volne", "cislo=doklad"), {}},
+        {"a column of numbers holding a text", appended("doklady", numbers, "smisene", "cislo=doklad"), {}},
+        {"fixed rules, letters converted, the address book's positions",
+         [&] {
+             const int key = define(1);
+             // obec is written over firma; a target "FaPol" gets idfa as "fapol" does
+             addPairs(key, "doklady", {{"firma", "firma"}, {"obec", "firma"}, {"cislo", "cislo"}}, "polozky",
+                      "cislo=doklad", "FaPol");
+             const int customers = Firm.addPair(key, 0, QStringLiteral("odberatele"), QStringLiteral("ADF"));
+             Firm.addField(customers, QStringLiteral("mesto"), QStringLiteral("firma"),
+                           QStringLiteral("K2L"));
+             Firm.addField(customers, QStringLiteral("obec"), QStringLiteral("obec"));
+             Firm.addField(customers, QStringLiteral("psc"), QStringLiteral("psc"));
+             const int persons =
+                 Firm.addPair(key, 0, QStringLiteral("odberatele"), QStringLiteral("drivers"));
+             Firm.addField(persons, QStringLiteral("nazev"), QStringLiteral("prijmeni"));
+             return key;
+         },
+         {}},
+        {"refill with the sweep",
+         [&] {
+             const int key = define(0, {{QStringLiteral("smazatfa"), 1}});
+             addDocuments(key);
+             return key;
+         },
+         [&](int key) {
+             Firm.insert(QStringLiteral("fa"), {{"cislo", "8"}, {"obec", "Brno"}, {"idinex", key}});
+         }},
+        {"update by match with the items of updated documents",
+         [&] {
+             const int key = define(2, {{QStringLiteral("nove"), 1},
+                                        {QStringLiteral("synpoleod"), QStringLiteral("cislo")},
+                                        {QStringLiteral("synpoledo"), QStringLiteral("cislo")}});
+             addDocuments(key);
+             return key;
+         },
+         [&](int key) {
+             const int document =
+                 Firm.insert(QStringLiteral("fa"), {{"cislo", "1"}, {"firma", "Stará"}, {"idinex", key}});
+             Firm.insert(QStringLiteral("fapol"),
+                         {{"idfa", document}, {"text1", "Stará položka"}, {"idinex", key}});
+             Firm.insert(QStringLiteral("fapol"),
+                         {{"idfa", document}, {"text1", "Naplánovaná"}, {"idrozvoz", 5}});
+         }},
+    };
+    const auto written = [&] {
+        return QStringList{
+            documents().join(u'\n'), items().join(u'\n'),
+            Firm.rows(QStringLiteral("select firma, obec, psc, x, y, idinex from adf order by klic"))
+                .join(u'\n'),
+            Firm.rows(QStringLiteral("select prijmeni, ridic, zakaznik, idinex from drivers order by klic"))
+                .join(u'\n')};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int key = c.define();
+        std::vector<QStringList> results;
+        std::vector<int> read;
+        for (const TInportDB::TLookups lookups :
+             {TInportDB::TLookups::PerRow, TInportDB::TLookups::Indexed}) {
+            for (const char* table : {"fa", "fapol", "adf", "drivers"})
+                Firm.execute(QStringLiteral("delete from ") + QLatin1String(table));
+            if (c.before)
+                c.before(key);
+            TInportDB engine;
+            engine.Lookups = lookups;
+            engine.LoadExchangeDefinition(key, RunDay);
+            engine.RunExchange(key);
+            results.push_back(written() + Program->takeBoxes());
+            read.push_back(engine.DocumentsRead);
+        }
+        EXPECT_FALSE(results[0][0].isEmpty());
+        EXPECT_EQ(results[1], results[0]);
+        EXPECT_EQ(read[1], read[0]);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Update by match
 
@@ -805,9 +968,10 @@ TEST_F(PeriodicRunTest, FailuresAreLoggedAndThrownInsteadOfShown)
     EXPECT_TRUE(Program->takeBoxes().isEmpty());
     EXPECT_TRUE(logged().mid(before).contains("podminkafa"));
 
-    addSourceDocuments(5000);
+    // long enough for several batches: a batch lasts 200 ms at the least
+    addSourceDocuments(20000);
     ASSERT_TRUE(
-        Firm.execute(QStringLiteral("create trigger zkouska before insert on fa when new.cislo = '5000' "
+        Firm.execute(QStringLiteral("create trigger zkouska before insert on fa when new.cislo = '20000' "
                                     "begin select raise(abort, 'zkušební chyba'); end")));
     const int key = define(1);
     addDocuments(key);
@@ -822,7 +986,7 @@ TEST_F(PeriodicRunTest, FailuresAreLoggedAndThrownInsteadOfShown)
     // The first documents came in their batch with their items.
     EXPECT_EQ(count(QStringLiteral("fapol")), 4);
     EXPECT_GT(count(QStringLiteral("fa")), 0);
-    EXPECT_LT(count(QStringLiteral("fa")), 4999);
+    EXPECT_LT(count(QStringLiteral("fa")), 19999);
 }
 
 // ---------------------------------------------------------------------------------------------
