@@ -4,7 +4,7 @@
 // then closed and freed). Printed from /proc/self/status: VmRSS before the window, VmHWM (the
 // peak, reset after the firm is made), VmRSS with the window open and after it closed; held_kb
 // is what the process holds after the close beyond what it held before, per_trip_bytes that over
-// the trips of the firm.
+// the trips of the firm, anon_held_kb the part of it that is no file's pages (RssAnon).
 
 #include "benchfirm.h"
 #include "tripsfirm.h"
@@ -72,12 +72,13 @@ void BM_LogBookMemory(benchmark::State& state)
         vx::bench::FillTrips(q, kTrips, kVehicles, 2024, kYears);
     });
     fixture.manager = vx::bench::OpenProgram(fixture.firm);
-    long before = 0, open = 0, peak = 0, after = 0;
+    long before = 0, open = 0, peak = 0, after = 0, anonBefore = 0, anonAfter = 0;
     int shown = 0;
     for (auto _ : state) {
         Settle();
         ResetPeak();
         before = StatusKb("VmRSS");
+        anonBefore = StatusKb("RssAnon");
         QPointer<TChildPutovky> window = new TChildPutovky;
         window->setWindowTitle(QStringLiteral("Jízdy"));
         window->FormCreate();
@@ -94,6 +95,7 @@ void BM_LogBookMemory(benchmark::State& state)
         if (window)
             state.SkipWithError("the window was not freed");
         after = StatusKb("VmRSS");
+        anonAfter = StatusKb("RssAnon");
         peak = StatusKb("VmHWM");
     }
     if (shown != kTrips / kVehicles)
@@ -105,8 +107,10 @@ void BM_LogBookMemory(benchmark::State& state)
     state.counters["rss_after_close_kb"] = double(after);
     state.counters["held_kb"] = double(after - before);
     state.counters["per_trip_bytes"] = double(after - before) * 1024.0 / kTrips;
-    std::printf("trips %d: VmRSS before %ld kB, VmHWM %ld kB, VmRSS open %ld kB, VmRSS after close %ld kB\n",
-                kTrips, before, peak, open, after);
+    state.counters["anon_held_kb"] = double(anonAfter - anonBefore);
+    std::printf("trips %d: VmRSS before %ld kB, VmHWM %ld kB, VmRSS open %ld kB, VmRSS after close %ld kB "
+                "(of it anonymous: before %ld kB, after close %ld kB)\n",
+                kTrips, before, peak, open, after, anonBefore, anonAfter);
 }
 BENCHMARK(BM_LogBookMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
