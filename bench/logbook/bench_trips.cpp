@@ -3,8 +3,16 @@
 // against a plain C++ scan of the same rows with the same predicate; and "Smazat neodsouhlasené"
 // over 10,000 rows of which 5,000 are not approved (one statement in one transaction, then the
 // list read again) against the walk that restarts from the first row after every delete.
+//
+// BM_TripsListOpen/TRIPS: opening the trips list as the window does (OpenTripsList, then the
+// filter of a vehicle) over a firm of TRIPS trips with every column filled, against a plain
+// forward-only QSqlQuery read of every column of the same table in the same run; medians of five
+// rounds of each in turn, the ratio as a counter; 1,000 and 10,000 trips.
 
 #include "benchfirm.h"
+#include "tripsfirm.h"
+
+#include "bench/common/MedianRatio.h"
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/logbook/TChildPutovky.h"
@@ -16,11 +24,14 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -194,5 +205,84 @@ void BM_RestartWalkReference(benchmark::State& state)
         state.SkipWithError("the unapproved rows were not all deleted");
 }
 BENCHMARK(BM_RestartWalkReference)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A firm of the given number of trips of 20 vehicles over two years, the window on it and a
+// plain connection of its own.
+struct OpenFixture {
+    explicit OpenFixture(int Trips)
+    {
+        TMainManager* previous = MainManager;
+        MainManager = &manager;
+        path = dir.filePath(QStringLiteral("Firma1_2026.mdb"));
+        vx::bench::CreateFirmFile(path);
+        vx::bench::FillFirmFile(path, [Trips](QSqlQuery& q) { vx::bench::FillTrips(q, Trips, 20, 2024, 2); });
+        vx::bench::OpenFirmConnection(manager, path);
+        window = std::make_unique<TChildPutovky>();
+        plainName = QStringLiteral("plain%1").arg(Trips);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), plainName);
+        db.setDatabaseName(path);
+        db.open();
+        MainManager = previous;
+    }
+    ~OpenFixture()
+    {
+        TMainManager* previous = MainManager;
+        MainManager = &manager;
+        window.reset();
+        MainManager = previous == &manager ? nullptr : previous;
+        QSqlDatabase::database(plainName).close();
+        QSqlDatabase::removeDatabase(plainName);
+    }
+
+    QTemporaryDir dir;
+    QString path, plainName;
+    TMainManager manager;
+    std::unique_ptr<TChildPutovky> window;
+};
+
+OpenFixture& openFixture(int Trips)
+{
+    static std::map<int, OpenFixture*> made;
+    OpenFixture*& f = made[Trips];
+    if (!f) {
+        f = new OpenFixture(Trips);
+        qAddPostRoutine([] {
+            for (auto& [trips, fixture] : made)
+                delete std::exchange(fixture, nullptr);
+        });
+    }
+    return *f;
+}
+
+void BM_TripsListOpen(benchmark::State& state)
+{
+    const int trips = int(state.range(0));
+    OpenFixture& f = openFixture(trips);
+    TMainManager* previous = MainManager;
+    MainManager = &f.manager;
+    long long plainRows = 0;
+    vx::bench::MedianRatio(
+        state,
+        [&] {
+            f.window->OpenTripsList(QString());
+            f.window->SetTripFilter(QStringLiteral("idcar=1"));
+        },
+        [&] {
+            QSqlQuery q(QSqlDatabase::database(f.plainName));
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("select * from putovky"));
+            const int columns = q.record().count();
+            plainRows = 0;
+            while (q.next()) {
+                for (int c = 0; c < columns; ++c)
+                    benchmark::DoNotOptimize(q.value(c));
+                ++plainRows;
+            }
+        });
+    if (f.window->TripCount() != trips / 20 || plainRows != trips)
+        state.SkipWithError("rows missing");
+    MainManager = previous;
+}
+BENCHMARK(BM_TripsListOpen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -252,7 +252,7 @@ struct AdoFilter::Node {
     bool boolValue = false;
     QString textValue; // case-folded for texts
 
-    bool eval(const std::vector<QVariant>& row) const;
+    bool eval(const RowValues& row) const;
 };
 
 namespace {
@@ -299,7 +299,7 @@ bool compareOrder(Op op, int order)
 
 } // namespace
 
-bool AdoFilter::Node::eval(const std::vector<QVariant>& row) const
+bool AdoFilter::Node::eval(const RowValues& row) const
 {
     switch (kind) {
     case Kind::And:
@@ -317,7 +317,7 @@ bool AdoFilter::Node::eval(const std::vector<QVariant>& row) const
     case Kind::Compare:
         break;
     }
-    const QVariant& v = row[static_cast<size_t>(field)];
+    const QVariant v = row.value(field);
     const bool null = !v.isValid() || v.isNull();
     if (op == Op::IsNull)
         return null;
@@ -677,7 +677,17 @@ bool AdoFilter::passesAll() const
 
 bool AdoFilter::matches(const std::vector<QVariant>& values) const
 {
-    return !root_ || root_->eval(values);
+    struct Values : RowValues {
+        explicit Values(const std::vector<QVariant>& values) : values(values) {}
+        QVariant value(int field) const override { return values[static_cast<size_t>(field)]; }
+        const std::vector<QVariant>& values;
+    };
+    return !root_ || root_->eval(Values(values));
+}
+
+bool AdoFilter::matches(const RowValues& row) const
+{
+    return !root_ || root_->eval(row);
 }
 
 std::optional<AdoFilter::KeyTest> AdoFilter::keyTest() const

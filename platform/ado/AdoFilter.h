@@ -29,9 +29,19 @@ public:
     // unknown field or a value that does not fit the field.
     static AdoFilter compile(const QString& text, const std::vector<Field>& fields);
 
+    // A row's values by field number, NULL as an invalid QVariant.
+    class RowValues {
+    public:
+        virtual QVariant value(int field) const = 0;
+
+    protected:
+        ~RowValues() = default;
+    };
+
     bool passesAll() const;
     // The row's values, one per field, NULL as an invalid QVariant.
     bool matches(const std::vector<QVariant>& values) const;
+    bool matches(const RowValues& row) const;
 
     // For a filter that is exactly "<integer field> = <whole number>": the field and the number.
     struct KeyTest {

@@ -431,10 +431,11 @@ void Recordset::open()
 void Recordset::close()
 {
     fields_.clear();
-    rows_.clear();
     view_.clear();
-    viewAll_ = true;
     bySerial_.clear();
+    rows_.clear();
+    layout_.reset();
+    viewAll_ = true;
     fieldIndexes_.clear();
     buffer_.clear();
     changed_.clear();
@@ -477,16 +478,21 @@ void Recordset::fetch()
     std::vector<Field> fields;
     std::vector<std::vector<QVariant>> rows;
     if (src->dialect() == Dialect::Sqlite) {
+        // Each value goes straight into its row's slot.
         SqliteRows source(*src, sql, parameters_);
         fields = source.fields();
+        auto layout = std::make_shared<const RowLayout>(fields);
+        std::vector<RowPtr> packed;
         const int n = static_cast<int>(fields.size());
         while (source.next()) {
-            std::vector<QVariant> values;
-            values.reserve(static_cast<size_t>(n));
+            RowPtr row = makeRow(*layout);
             for (int i = 0; i < n; ++i)
-                values.push_back(source.value(i));
-            rows.push_back(std::move(values));
+                if (!source.storeInto(*layout, row->data(), i))
+                    setCell(*row, i, source.value(i));
+            packed.push_back(std::move(row));
         }
+        installContents(std::move(fields), std::move(layout), std::move(packed), singleTableOf(sql), src);
+        return;
     } else {
         // The same lookups open again and again: their statements are kept by the connection.
         const std::shared_ptr<QSqlQuery> kept = src->selectKept(sql, parameters_);
@@ -625,6 +631,49 @@ QVariant SqliteRows::takenDate(int i)
     return it != dates_.constEnd() ? *it : taken(i, sqliteValue(stmt_, i));
 }
 
+bool SqliteRows::storeInto(const RowLayout& layout, std::byte* row, int i)
+{
+    const int stored = sqlite3_column_type(stmt_, i);
+    const ValueKind kind = kinds_[static_cast<size_t>(i)];
+    if (stored == SQLITE_NULL)
+        return true;
+    if (stored == SQLITE_INTEGER && kind == ValueKind::Integer && layout.kind(i) == kind) {
+        layout.storeInteger(row, i, whole(i));
+        return true;
+    }
+    if (stored == SQLITE_FLOAT && kind == ValueKind::Double && layout.kind(i) == kind) {
+        layout.storeDouble(row, i, real(i));
+        return true;
+    }
+    if (stored == SQLITE_TEXT && kind == ValueKind::Text && layout.kind(i) == kind) {
+        layout.storeText(row, i, sharedText(i));
+        return true;
+    }
+    return layout.store(row, i, value(i));
+}
+
+// Names, places and purposes repeat from row to row: a short text of column i read before is
+// taken again (its data shared), not read anew.
+QString SqliteRows::sharedText(int i)
+{
+    const QByteArrayView utf8 = bytes(i);
+    if (!utf8.data() || utf8.size() > 64)
+        return text(i, utf8);
+    if (texts_.empty())
+        texts_.resize(fields_.size());
+    QHash<QByteArray, QString>& known = texts_[static_cast<size_t>(i)];
+    const auto it = known.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+    if (it != known.constEnd())
+        return *it;
+    // The key first: reading the text may convert the value and move its bytes.
+    QByteArray key = utf8.toByteArray();
+    QString t = text(i, utf8);
+    if (known.size() >= 4096)
+        known.clear();
+    known.insert(std::move(key), t);
+    return t;
+}
+
 void Recordset::openWith(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows)
 {
     for (auto& row : rows)
@@ -635,11 +684,37 @@ void Recordset::openWith(std::vector<Field> fields, std::vector<std::vector<QVar
 void Recordset::replaceContents(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows,
                                 QString baseTable, std::shared_ptr<Connection> writer)
 {
-    // A filter that does not fit the new columns fails before anything changes.
-    if (filtered_)
-        (void)AdoFilter::compile(filterText_, fields);
+    auto layout = std::make_shared<const RowLayout>(fields);
+    std::vector<RowPtr> packed;
+    packed.reserve(rows.size());
+    for (auto& values : rows) {
+        RowPtr row = makeRow(*layout);
+        for (size_t i = 0; i < values.size(); ++i)
+            setCell(*row, static_cast<int>(i), values[i]);
+        packed.push_back(std::move(row));
+        values = {};
+    }
+    installContents(std::move(fields), std::move(layout), std::move(packed), std::move(baseTable),
+                    std::move(writer));
+}
+
+void Recordset::installContents(std::vector<Field> fields, std::shared_ptr<const RowLayout> layout,
+                                std::vector<RowPtr> rows, QString baseTable,
+                                std::shared_ptr<Connection> writer)
+{
+    // A filter that does not fit the new columns fails before anything changes (the rows are
+    // freed while their layout is there).
+    if (filtered_) {
+        try {
+            (void)AdoFilter::compile(filterText_, fields);
+        } catch (...) {
+            rows.clear();
+            throw;
+        }
+    }
     close();
     fields_ = std::move(fields);
+    layout_ = std::move(layout);
     baseTable_ = std::move(baseTable);
     writer_ = std::move(writer);
     for (size_t i = 0; i < fields_.size(); ++i)
@@ -647,17 +722,82 @@ void Recordset::replaceContents(std::vector<Field> fields, std::vector<std::vect
             keyField_ = static_cast<int>(i);
     rows_.reserve(rows.size());
     bySerial_.reserve(static_cast<qsizetype>(rows.size()));
-    for (auto& values : rows)
-        appendRow(std::move(values));
+    for (auto& row : rows)
+        appendRow(std::move(row));
     state_ = RecordsetState::Browse;
     applySort();
     applyFilter();
 }
 
-Recordset::Row* Recordset::appendRow(std::vector<QVariant> values)
+void Recordset::RowFree::operator()(Row* row) const noexcept
 {
-    auto row = std::make_unique<Row>();
-    row->values = std::move(values);
+    row->layout->destroy(row->data());
+    row->~Row();
+    ::operator delete(static_cast<void*>(row));
+}
+
+Recordset::RowPtr Recordset::makeRow(const RowLayout& layout)
+{
+    static_assert(sizeof(Row) % 8 == 0, "the slots follow the row at a multiple of 8");
+    void* block = ::operator new(sizeof(Row) + layout.size());
+    Row* row = new (block) Row;
+    row->layout = &layout;
+    layout.construct(row->data());
+    return RowPtr(row);
+}
+
+Recordset::RowPtr Recordset::packRow(std::vector<QVariant> values) const
+{
+    RowPtr row = makeRow(*layout_);
+    for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
+        setCell(*row, static_cast<int>(i), values[i]);
+    return row;
+}
+
+QVariant Recordset::cell(const Row& row, int field)
+{
+    if (row.odd)
+        for (const auto& [f, v] : *row.odd)
+            if (f == field)
+                return v;
+    return row.layout->value(row.data(), field);
+}
+
+bool Recordset::cellIsNull(const Row& row, int field)
+{
+    if (row.odd)
+        for (const auto& [f, v] : *row.odd)
+            if (f == field)
+                return !v.isValid() || v.isNull();
+    return row.layout->isNull(row.data(), field);
+}
+
+void Recordset::setCell(Row& row, int field, const QVariant& value)
+{
+    OddValues* odd = row.odd.get();
+    const auto held = [&] {
+        return std::find_if(odd->begin(), odd->end(), [&](const auto& p) { return p.first == field; });
+    };
+    if (row.layout->store(row.data(), field, value)) {
+        if (odd) {
+            if (const auto it = held(); it != odd->end())
+                odd->erase(it);
+            if (odd->empty())
+                row.odd.reset();
+        }
+        return;
+    }
+    row.layout->setNull(row.data(), field);
+    if (!odd)
+        odd = (row.odd = std::make_unique<OddValues>()).get();
+    if (const auto it = held(); it != odd->end())
+        it->second = value;
+    else
+        odd->emplace_back(field, value);
+}
+
+Recordset::Row* Recordset::appendRow(RowPtr row)
+{
     row->serial = nextSerial_++;
     row->index = static_cast<qsizetype>(rows_.size());
     Row* raw = row.get();
@@ -678,10 +818,16 @@ void Recordset::loadFromFile(const QString& path)
 void Recordset::saveToFile(const QString& path) const
 {
     requireOpen();
+    std::vector<std::vector<QVariant>> values(static_cast<size_t>(viewCount()));
     std::vector<const std::vector<QVariant>*> rows;
-    rows.reserve(static_cast<size_t>(viewCount()));
-    for (qsizetype i = 0; i < viewCount(); ++i)
-        rows.push_back(&viewRow(i)->values);
+    rows.reserve(values.size());
+    for (qsizetype i = 0; i < viewCount(); ++i) {
+        std::vector<QVariant>& row = values[static_cast<size_t>(i)];
+        row.reserve(fields_.size());
+        for (int f = 0; f < fieldCount(); ++f)
+            row.push_back(cell(*viewRow(i), f));
+        rows.push_back(&row);
+    }
     writeRecordsetXml(path, fields_, rows);
 }
 
@@ -754,9 +900,15 @@ void Recordset::applyFilter(const AdoFilter& f)
                 if (it != index.constEnd())
                     view_ = *it;
             } else {
-                for (const auto& row : rows_)
-                    if (f.matches(row->values))
+                struct Values : AdoFilter::RowValues {
+                    const Row* row = nullptr;
+                    QVariant value(int field) const override { return cell(*row, field); }
+                } values;
+                for (const auto& row : rows_) {
+                    values.row = row.get();
+                    if (f.matches(values))
                         view_.push_back(row.get());
+                }
             }
         }
     }
@@ -813,40 +965,65 @@ void Recordset::applySort()
             fail(QStringLiteral("Pole \u201E%1\u201C v záznamu není.").arg(name));
         keys.push_back({f, desc});
     }
+    // Two values of a field as held (NULL as an invalid QVariant).
+    auto compareValues = [&](const QVariant& x, const QVariant& y, int field) {
+        const bool xn = x.isNull() || !x.isValid();
+        const bool yn = y.isNull() || !y.isValid();
+        if (xn || yn)
+            return xn == yn ? 0 : (xn ? -1 : 1);
+        switch (valueKindOf(fields_[static_cast<size_t>(field)].type)) {
+        case ValueKind::Text:
+            return vx::text::czechCompare(x.toString(), y.toString());
+        case ValueKind::Currency: {
+            const auto p = x.value<Currency>().scaled, q = y.value<Currency>().scaled;
+            return p < q ? -1 : (p > q ? 1 : 0);
+        }
+        default: {
+            const QPartialOrdering o = QVariant::compare(x, y);
+            return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+        }
+        }
+    };
+    // The same order read straight from the slots where both rows hold their values there.
+    const RowLayout& layout = *layout_;
+    auto compareField = [&](const Row* a, const Row* b, int field) {
+        if (a->odd || b->odd)
+            return compareValues(cell(*a, field), cell(*b, field), field);
+        const std::byte* x = a->data();
+        const std::byte* y = b->data();
+        const bool xn = layout.isNull(x, field), yn = layout.isNull(y, field);
+        if (xn || yn)
+            return xn == yn ? 0 : (xn ? -1 : 1);
+        const auto order = [](const auto& p, const auto& q) { return p < q ? -1 : (q < p ? 1 : 0); };
+        switch (layout.kind(field)) {
+        case ValueKind::Integer:
+            return order(layout.slot<int>(x, field), layout.slot<int>(y, field));
+        case ValueKind::LargeInt:
+            return order(layout.slot<qlonglong>(x, field), layout.slot<qlonglong>(y, field));
+        case ValueKind::Boolean:
+            return order(layout.slot<bool>(x, field), layout.slot<bool>(y, field));
+        case ValueKind::Double:
+            return order(layout.slot<double>(x, field), layout.slot<double>(y, field));
+        case ValueKind::Currency:
+            return order(layout.slot<Currency>(x, field).scaled, layout.slot<Currency>(y, field).scaled);
+        case ValueKind::DateTime:
+            return order(layout.slot<QDateTime>(x, field), layout.slot<QDateTime>(y, field));
+        case ValueKind::Text:
+            return vx::text::czechCompare(layout.slot<QString>(x, field), layout.slot<QString>(y, field));
+        default:
+            return compareValues(cell(*a, field), cell(*b, field), field);
+        }
+    };
     auto compare = [&](const Row* a, const Row* b) {
         for (const Key& k : keys) {
-            const QVariant& x = a->values[static_cast<size_t>(k.field)];
-            const QVariant& y = b->values[static_cast<size_t>(k.field)];
-            const bool xn = x.isNull() || !x.isValid();
-            const bool yn = y.isNull() || !y.isValid();
-            int c = 0;
-            if (xn || yn) {
-                c = xn == yn ? 0 : (xn ? -1 : 1);
-            } else {
-                switch (valueKindOf(fields_[static_cast<size_t>(k.field)].type)) {
-                case ValueKind::Text:
-                    c = vx::text::czechCompare(x.toString(), y.toString());
-                    break;
-                case ValueKind::Currency: {
-                    const auto p = x.value<Currency>().scaled, q = y.value<Currency>().scaled;
-                    c = p < q ? -1 : (p > q ? 1 : 0);
-                    break;
-                }
-                default: {
-                    const QPartialOrdering o = QVariant::compare(x, y);
-                    c = o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
-                }
-                }
-            }
+            const int c = compareField(a, b, k.field);
             if (c != 0)
                 return k.descending ? c > 0 : c < 0;
         }
         return false;
     };
     std::stable_sort(rows_.begin(), rows_.end(),
-                     [&](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
-                         return compare(a.get(), b.get());
-                     });
+                     [&](const RowPtr& a, const RowPtr& b) { return compare(a.get(), b.get()); });
     renumber(0);
     fieldIndexes_.clear();
 }
@@ -872,7 +1049,7 @@ const Recordset::FieldIndex& Recordset::fieldIndexOf(int field) const
 // A NULL value is in no bucket: no equality test lets it through.
 void Recordset::indexAdd(FieldIndex& index, int field, Row* row) const
 {
-    const QVariant& k = row->values[static_cast<size_t>(field)];
+    const QVariant k = cell(*row, field);
     if (k.isNull() || !k.isValid())
         return;
     std::vector<Row*>& bucket = index[k.toLongLong()];
@@ -887,7 +1064,7 @@ void Recordset::indexAdd(FieldIndex& index, int field, Row* row) const
 
 void Recordset::indexRemove(FieldIndex& index, int field, Row* row) const
 {
-    const QVariant& k = row->values[static_cast<size_t>(field)];
+    const QVariant k = cell(*row, field);
     if (k.isNull() || !k.isValid())
         return;
     const auto it = index.find(k.toLongLong());
@@ -1007,9 +1184,9 @@ QVariant Recordset::value(int field) const
     // While editing, the buffer holds the changed values only.
     if (state_ == RecordsetState::Edit)
         return changed_[static_cast<size_t>(field)] ? buffer_[static_cast<size_t>(field)]
-                                                    : editRow_->values[static_cast<size_t>(field)];
+                                                    : cell(*editRow_, field);
     const Row* row = currentRow();
-    return row ? row->values[static_cast<size_t>(field)] : QVariant();
+    return row ? cell(*row, field) : QVariant();
 }
 
 bool Recordset::isNull(int field) const
@@ -1018,12 +1195,14 @@ bool Recordset::isNull(int field) const
     return !v.isValid() || v.isNull();
 }
 
-const std::vector<QVariant>* Recordset::currentValues() const
+std::optional<QVariant> Recordset::storedValue(int field) const
 {
-    if (state_ != RecordsetState::Browse)
-        return nullptr;
+    if (state_ != RecordsetState::Browse || field < 0 || field >= fieldCount())
+        return std::nullopt;
     const Row* row = currentRow();
-    return row ? &row->values : nullptr;
+    if (!row)
+        return std::nullopt;
+    return cell(*row, field);
 }
 
 QVariant Recordset::valueOrEmpty(int field) const
@@ -1117,7 +1296,7 @@ void Recordset::post()
                     indexRemove(index, field, row);
             for (size_t i = 0; i < changed_.size(); ++i)
                 if (changed_[i])
-                    row->values[i] = std::move(buffer_[i]);
+                    setCell(*row, static_cast<int>(i), buffer_[i]);
             for (auto& [field, index] : fieldIndexes_)
                 if (changed_[static_cast<size_t>(field)])
                     indexAdd(index, field, row);
@@ -1133,7 +1312,7 @@ void Recordset::post()
         return;
     if (writer_)
         writeInsert(buffer_);
-    Row* row = appendRow(std::move(buffer_));
+    Row* row = appendRow(packRow(std::move(buffer_)));
     if (!viewAll_)
         view_.push_back(row);
     pos_ = viewPositionOf(row);
@@ -1197,9 +1376,9 @@ void Recordset::gotoBookmark(const Bookmark& mark)
 
 // ---- writing back
 
-QVariant Recordset::keyOf(const std::vector<QVariant>& values) const
+QVariant Recordset::keyOf(const Row& row) const
 {
-    return values[static_cast<size_t>(keyField_)];
+    return cell(row, keyField_);
 }
 
 namespace {
@@ -1277,7 +1456,7 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
 {
     if (baseTable_.isEmpty() || keyField_ < 0)
         notUpdatable();
-    const QVariant key = keyOf(row.values);
+    const QVariant key = keyOf(row);
     if (key.isNull() || !key.isValid())
         notUpdatable();
     // The changed columns are written only while they still hold what was read (optimistic
@@ -1287,7 +1466,7 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     const auto shapeOf = [&](size_t i) -> char {
         if (!changed_[i])
             return 0;
-        return row.values[i].isValid() && !row.values[i].isNull() ? 1 : 2;
+        return cellIsNull(row, static_cast<int>(i)) ? 2 : 1;
     };
     qsizetype count = 1;
     bool kept = !updateSql_.isEmpty() && updateShape_.size() == fields_.size();
@@ -1333,7 +1512,7 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     bound.push_back(key.toLongLong());
     for (size_t i = 0; i < fields_.size(); ++i)
         if (updateShape_[i] == 1)
-            bound.push_back(databaseValue(fields_[i].type, row.values[i]));
+            bound.push_back(databaseValue(fields_[i].type, cell(row, static_cast<int>(i))));
     if (writer_->executeBound(updateSql_, bound) != 0)
         return;
     // No row hit: gone, changed by someone else, or holding a value stored in another form
@@ -1354,7 +1533,8 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
         fail(RowChangedMessage);
     int column = 0;
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (updateShape_[i] && !sameHeldValue(fields_[i].type, stored.value(column++), row.values[i]))
+        if (updateShape_[i] &&
+            !sameHeldValue(fields_[i].type, stored.value(column++), cell(row, static_cast<int>(i))))
             fail(RowChangedMessage);
     bound.resize(names.size() + 1);
     QStringList sets;
@@ -1371,7 +1551,7 @@ void Recordset::writeDelete(const Row& row)
 {
     if (baseTable_.isEmpty() || keyField_ < 0)
         notUpdatable();
-    const QVariant key = keyOf(row.values);
+    const QVariant key = keyOf(row);
     if (key.isNull() || !key.isValid())
         notUpdatable();
     const QString sql =

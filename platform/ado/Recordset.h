@@ -1,15 +1,17 @@
 #pragma once
 // A client-side recordset: opens a command on a connection (or loads a recordset file), holds
-// every row in memory and offers a cursor, a filter, bookmarks and editing. Changes of rows that
-// came from a database table are written back to that table by its key column `klic` with bound
-// parameters, an edit only while the changed columns still hold the values read (else it fails
-// with RowChangedMessage); rows loaded from a file change in memory only (and are saved with
+// every row in memory (each in one block of typed slots, RowLayout) and offers a cursor, a
+// filter, bookmarks and editing. Changes of rows that came from a database table are written
+// back to that table by its key column `klic` with bound parameters, an edit only while the
+// changed columns still hold the values read (else it fails with RowChangedMessage); rows loaded
+// from a file change in memory only (and are saved with
 // saveToFile).
 // Every failure throws Error and leaves the recordset as it was.
 
 #include "platform/ado/AdoFilter.h"
 #include "platform/ado/RecordsetField.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/RowLayout.h"
 
 #include <QHash>
 #include <QString>
@@ -17,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -115,10 +118,10 @@ public:
     bool isNull(int field) const;
     // The value, or the field type's empty value for NULL.
     QVariant valueOrEmpty(int field) const;
-    // The stored values of the current row, one for each field (NULL as an invalid QVariant),
-    // while browsing; null while editing or inserting and without a current row. Valid until
-    // the rows change.
-    const std::vector<QVariant>* currentValues() const;
+    // The stored value of the field in the current row (NULL as an invalid QVariant) while
+    // browsing; none while editing or inserting, without a current row and for a field number
+    // out of range.
+    std::optional<QVariant> storedValue(int field) const;
     QString asString(const QString& name) const { return valueOrEmpty(requireField(name)).toString(); }
     int asInteger(const QString& name) const;
     double asFloat(const QString& name) const;
@@ -144,11 +147,26 @@ public:
     QString baseTable() const { return baseTable_; }
 
 private:
+    // A row: its slots follow it in the same block (RowLayout).
     struct Row {
-        std::vector<QVariant> values;
         quint64 serial = 0;
         qsizetype index = 0;
+        const RowLayout* layout = nullptr;
+        std::unique_ptr<OddValues> odd;
+        std::byte* data() { return reinterpret_cast<std::byte*>(this + 1); }
+        const std::byte* data() const { return reinterpret_cast<const std::byte*>(this + 1); }
     };
+    struct RowFree {
+        void operator()(Row* row) const noexcept;
+    };
+    using RowPtr = std::unique_ptr<Row, RowFree>;
+    static RowPtr makeRow(const RowLayout& layout);
+    // A row's value and whether it is NULL; a value is stored in its slot or, fitting none,
+    // beside the row.
+    static QVariant cell(const Row& row, int field);
+    static bool cellIsNull(const Row& row, int field);
+    static void setCell(Row& row, int field, const QVariant& value);
+    RowPtr packRow(std::vector<QVariant> values) const;
 
     qsizetype viewCount() const
     {
@@ -173,12 +191,14 @@ private:
     void indexRemove(FieldIndex& index, int field, Row* row) const;
     void replaceContents(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows,
                          QString baseTable, std::shared_ptr<Connection> writer);
-    Row* appendRow(std::vector<QVariant> values);
+    void installContents(std::vector<Field> fields, std::shared_ptr<const RowLayout> layout,
+                         std::vector<RowPtr> rows, QString baseTable, std::shared_ptr<Connection> writer);
+    Row* appendRow(RowPtr row);
     void fetch();
     void writeInsert(std::vector<QVariant>& values);
     void writeUpdate(const Row& row, const std::vector<QVariant>& values);
     void writeDelete(const Row& row);
-    QVariant keyOf(const std::vector<QVariant>& values) const;
+    QVariant keyOf(const Row& row) const;
 
     std::shared_ptr<Connection> connection_;
     std::shared_ptr<Connection> writer_; // where changes go; null for file rows
@@ -195,7 +215,9 @@ private:
 
     RecordsetState state_ = RecordsetState::Closed;
     std::vector<Field> fields_;
-    std::vector<std::unique_ptr<Row>> rows_;
+    // Before the rows: they are freed by it.
+    std::shared_ptr<const RowLayout> layout_;
+    std::vector<RowPtr> rows_;
     std::vector<Row*> view_;
     bool viewAll_ = true;
     qsizetype pos_ = 0;
@@ -251,6 +273,9 @@ public:
     // holds it (NULL as an invalid QVariant).
     int storedType(int i) const;
     QVariant value(int i);
+    // Stores the value of column i into the row's block (made NULL) of a layout of fields();
+    // false when it fits no slot (value(i) then gives it).
+    bool storeInto(const RowLayout& layout, std::byte* row, int i);
     // The current row's value of column i read as the storage class says, for the pairs where
     // the recordset holds it unchanged: a text of a text field, a whole number of a whole-number
     // field, a real number of a real-number field.
@@ -265,6 +290,7 @@ public:
 private:
     QVariant taken(int i, const QVariant& v);
     QVariant takenDate(int i);
+    QString sharedText(int i);
 
     std::shared_ptr<QSqlQuery> query_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -272,8 +298,9 @@ private:
     // The types the values are read by (before the key column is marked) and their kinds.
     std::vector<FieldType> types_;
     std::vector<ValueKind> kinds_;
-    // Equal date texts share one value.
+    // Equal date texts share one value, and equal short texts of a column one text.
     QHash<qint64, QVariant> dates_;
+    std::vector<QHash<QByteArray, QString>> texts_;
     bool started_ = false;
     bool done_ = false;
 };

@@ -660,6 +660,7 @@ void TChildPutovky::FormClose()
     Closing = true;
     if (TownWait)
         TownWait->stop();
+    ReleaseTripsList();
     // Inside the MDI area the sub-window frees itself and the window with it.
     if (!SubWindow)
         setAttribute(Qt::WA_DeleteOnClose);

@@ -205,6 +205,8 @@ public:
     void GoToTrip(int Number);
     // The grid shows the dataset's rows again and selects its current row.
     void RefreshTripsGrid();
+    // The list's rows freed (the window closes): the grid shows none.
+    void ReleaseTripsList();
     void ShowRowPosition();
     void SpeedButton36Click(); // "Kopie"
     void DBGrid1DblClick();

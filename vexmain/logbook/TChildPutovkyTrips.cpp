@@ -27,6 +27,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <malloc.h>
+
 using namespace vx::logbook;
 using namespace vx::win;
 
@@ -261,6 +263,16 @@ void TChildPutovky::OpenTripsList(const QString& ConnectionString)
         ShowDataError(this, e);
     }
     RefreshTripsGrid();
+}
+
+void TChildPutovky::ReleaseTripsList()
+{
+    if (TripsModel)
+        TripsModel->Load(nullptr);
+    ADODataSet1.reset();
+    // The rows' memory goes back to the system, not only to the heap, where the next window
+    // would find it scattered among what came after it.
+    malloc_trim(0);
 }
 
 void TChildPutovky::RefreshTripsGrid()

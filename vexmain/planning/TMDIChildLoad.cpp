@@ -123,7 +123,7 @@ public:
     {
         const TColumn& c = Find(Column);
         if (c.Kind == vx::ado::ValueKind::Text)
-            if (const QVariant* v = Stored(c); v && v->typeId() == QMetaType::QString)
+            if (const std::optional<QVariant> v = Stored(c); v && v->typeId() == QMetaType::QString)
                 return *static_cast<const QString*>(v->constData());
         return ValueOf(c).toString();
     }
@@ -131,7 +131,7 @@ public:
     {
         const TColumn& c = Find(Column);
         if (c.Kind == vx::ado::ValueKind::Integer)
-            if (const QVariant* v = Stored(c); v && v->typeId() == QMetaType::Int)
+            if (const std::optional<QVariant> v = Stored(c); v && v->typeId() == QMetaType::Int)
                 return *static_cast<const int*>(v->constData());
         return ValueOf(c).toInt();
     }
@@ -150,7 +150,7 @@ private:
 
     QVariant ValueOf(const TColumn& c)
     {
-        if (const QVariant* v = Stored(c))
+        if (const std::optional<QVariant> v = Stored(c))
             return TADODataSetsList::FieldVariant(*v, c.Type);
         if (c.Index >= 0) {
             try {
@@ -183,15 +183,14 @@ private:
     }
     // The stored value of the column in the current row, its empty value for NULL; null when the
     // rows are not being browsed.
-    const QVariant* Stored(const TColumn& c) const
+    std::optional<QVariant> Stored(const TColumn& c) const
     {
         if (c.Index < 0)
-            return nullptr;
-        const std::vector<QVariant>* row = Rows->currentValues();
-        if (!row || size_t(c.Index) >= row->size())
-            return nullptr;
-        const QVariant& v = (*row)[size_t(c.Index)];
-        return !v.isValid() || v.isNull() ? &c.Empty : &v;
+            return std::nullopt;
+        std::optional<QVariant> v = Rows->storedValue(c.Index);
+        if (v && (!v->isValid() || v->isNull()))
+            return c.Empty;
+        return v;
     }
 
     QString Handle;

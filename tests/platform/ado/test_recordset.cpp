@@ -703,3 +703,82 @@ TEST(RecordsetOnSqlite, BaseTableAsTheStatementSpellsIt)
         EXPECT_EQ(rs.baseTable(), QString::fromLatin1(c.table)) << c.sql;
     }
 }
+
+namespace {
+
+// Every kind's values as given, a value of another type than its field holds, a NULL of a type
+// (as drivers give NULL) and an invalid one for NULL: the rows hold each unchanged, through a
+// sort, an edit that swaps an odd value for a fitting one and back, and an insert.
+TEST(RecordsetRows, HoldEveryValueAsGiven)
+{
+    registerCurrencyType();
+    const std::vector<Field> fields = {
+        {QStringLiteral("i"), FieldType::Integer},  {QStringLiteral("l"), FieldType::LargeInt},
+        {QStringLiteral("b"), FieldType::Boolean},  {QStringLiteral("d"), FieldType::Float},
+        {QStringLiteral("c"), FieldType::Currency}, {QStringLiteral("t"), FieldType::DateTime},
+        {QStringLiteral("s"), FieldType::String},   {QStringLiteral("y"), FieldType::Bytes},
+        {QStringLiteral("v"), FieldType::Variant},
+    };
+    const QDateTime noon(QDate(2024, 3, 5), QTime(12, 0));
+    const std::vector<std::vector<QVariant>> given = {
+        {QVariant(3), QVariant(qlonglong(1) << 40), QVariant(true), QVariant(2.5),
+         QVariant::fromValue(Currency{125000}), QVariant(noon), QVariant(QStringLiteral("Žluťoučký")),
+         QVariant(QByteArray("\x01\x02", 2)), QVariant(7)},
+        {QVariant(QStringLiteral("neznámo")), QVariant(5), QVariant(0), QVariant(QStringLiteral("x")),
+         QVariant(1.5), QVariant(QStringLiteral("5.3.2024")), QVariant(42), QVariant(QStringLiteral("b")),
+         QVariant(QStringLiteral("text"))},
+        {QVariant(), QVariant(QMetaType::fromType<qlonglong>()), QVariant(), QVariant(), QVariant(),
+         QVariant(QDateTime()), QVariant(QString()), QVariant(), QVariant(QMetaType::fromType<int>())},
+        {QVariant(1), QVariant(), QVariant(false), QVariant(-0.0), QVariant(), QVariant(noon.addDays(-1)),
+         QVariant(QStringLiteral("")), QVariant(QByteArray()), QVariant()},
+    };
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        return a.isValid() == b.isValid() && a.typeId() == b.typeId() && a.isNull() == b.isNull() &&
+               (!a.isValid() || a == b);
+    };
+    Recordset r;
+    r.openWith(fields, given);
+    const auto expectRows = [&](const std::vector<std::vector<QVariant>>& rows, const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(r.recordCount(), int(rows.size()));
+        int n = 0;
+        for (r.first(); !r.eof(); r.next(), ++n)
+            for (int f = 0; f < r.fieldCount(); ++f)
+                EXPECT_TRUE(same(r.value(f), rows[size_t(n)][size_t(f)]))
+                    << "row " << n << " field " << f << ": " << r.value(f).toString().toStdString() << " / "
+                    << rows[size_t(n)][size_t(f)].toString().toStdString();
+    };
+    expectRows(given, "as given");
+
+    // By currency (the odd double read as currency), NULL first, then by date-time (the invalid
+    // one first).
+    r.setSort(QStringLiteral("c, t"));
+    const std::vector<std::vector<QVariant>> sorted = {given[2], given[3], given[1], given[0]};
+    expectRows(sorted, "sorted");
+
+    r.setSort(QString());
+    r.setSort(QStringLiteral("l"));
+    r.first();
+    while (!r.eof() && r.value(0).typeId() != QMetaType::QString)
+        r.next();
+    ASSERT_FALSE(r.eof());
+    r.edit();
+    r.setValue(0, 9);
+    r.setValue(6, QStringLiteral("nový"));
+    r.post();
+    EXPECT_TRUE(same(r.value(0), QVariant(9)));
+    EXPECT_TRUE(same(r.value(6), QVariant(QStringLiteral("nový"))));
+    EXPECT_TRUE(same(r.value(3), QVariant(QStringLiteral("x"))));
+    r.edit();
+    r.setValue(6, QVariant());
+    r.post();
+    EXPECT_FALSE(r.value(6).isValid());
+    r.insert();
+    r.setValue(5, noon);
+    r.post();
+    EXPECT_TRUE(same(r.value(5), QVariant(noon)));
+    EXPECT_FALSE(r.value(0).isValid());
+    EXPECT_EQ(r.recordCount(), 5);
+}
+
+} // namespace

@@ -18,10 +18,12 @@
 
 #include "common/ModalSupport.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
 
 #include <QAction>
+#include <QHash>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -464,6 +466,115 @@ TEST_F(TripsTest, TheMonthFilterFollowsTheColumnsAndTheHeaderYear)
     EXPECT_EQ(shown(QStringLiteral("startkm")), (QStringList{QStringLiteral("100"), QStringLiteral("130")}));
     chooseMonth(0, QDate(2024, 7, 1));
     EXPECT_EQ(trips->TripCount(), 4);
+}
+
+// The list against the table read plainly (each value as the data layer gives it): the rows of
+// each filter in the order startkm, datum, klic (NULL first), every column of every shown row
+// equal in type and value, before and after an edit through the list.
+TEST_F(TripsTest, TheListHoldsTheTableRowsInTheirOrderWithEveryValue)
+{
+    const QString columns = QStringLiteral(
+        "cislo, idcar, startkm, endkm, rozdil, datum, mesic, rok, driver, zakaznik, trasa, phmkc, "
+        "cenakm, phml, text1, ucel, odsouhlasena");
+    const char* const inserted[] = {
+        "'A', 12, 100, 110, 10, '2024-03-04 00:00:00', 3, 2024, 'Nováková O''Brien', 'Akma s.r.o.', "
+        "'Praha - Brno', 12.5, 14.5, 8.25, 'Poznámka', 'Rozvoz', 1",
+        "'B', 12, 100, 105, 5, '2024-03-02 00:00:00', 3, 2024, 'Dvořák', 'AKORD a.s.', NULL, 0, "
+        "0.0001, NULL, '', NULL, 0",
+        "'C', 12, 100, 101, 1, '2024-03-02 00:00:00', 3, 2024, 'Dvořák', 'Balík', 'Žďár', NULL, NULL, 1e-3, "
+        "NULL, 'Služební', NULL",
+        "'D', 12, NULL, 50, NULL, '2024-03-05 00:00:00', 3, 2024, '', 'Akma s.r.o.', NULL, -3.75, NULL, "
+        "NULL, NULL, NULL, 1",
+        // A time of day, a text in a number column, a fraction in a whole-number column.
+        "'E', 12, 90, 'neznámo', 12.5, '2024-04-01 14:30:00', 4, 2024, 'Černý', NULL, 'Ústí', 1000000.125, "
+        "NULL, NULL, 'a''b', NULL, 0",
+        "'F', 15, 50, 60, 10, '2024-03-04 00:00:00', 3, 2024, 'Nováková O''Brien', NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, 1",
+        "'G', 0, 10, 20, 10, '2024-01-01 00:00:00', 1, 2024, NULL, NULL, 'Šablona', NULL, NULL, NULL, NULL, "
+        "NULL, NULL",
+        "'H', 12, 80, 90, 10, '2023-03-09 00:00:00', 3, 2023, 'Dvořák', NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, 1",
+        "'J', 12, 120, 130, 10, NULL, 4, 2024, 'Dvořák', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1",
+        "'K', 12, 100, 100, 0, NULL, 3, 2024, 'Dvořák', 'akma', NULL, NULL, NULL, NULL, NULL, NULL, 1",
+    };
+    for (const char* values : inserted)
+        exec(QStringLiteral("INSERT INTO putovky (%1) VALUES (%2)").arg(columns, QString::fromUtf8(values)));
+    select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
+    ASSERT_TRUE(trips && trips->ADODataSet1);
+    vx::ado::Recordset& list = *trips->ADODataSet1;
+
+    // The table read plainly, by key.
+    const auto plain = [&] {
+        QHash<qint64, std::vector<QVariant>> byKey;
+        vx::ado::SqliteRows rows(*list.connection(), QStringLiteral("select * from putovky"));
+        while (rows.next()) {
+            std::vector<QVariant> values;
+            for (int i = 0; i < int(rows.fields().size()); ++i)
+                values.push_back(rows.value(i));
+            byKey.insert(values[size_t(list.fieldIndex(QStringLiteral("klic")))].toLongLong(), values);
+        }
+        return byKey;
+    };
+    const struct {
+        const char* Filter;
+        const char* Rows;
+    } cases[] = {
+        {"idcar=12", "D H E K B C A J"},
+        {"idcar=0", "G"},
+        {"(idcar=12) and ((mesic=3) and (rok=2024))", "D K B C A"},
+        {"driver='Nováková O''Brien'", "F A"},
+        {"(idcar=12) and ((datum>=#3/1/2024#) AND (datum<=#3/31/2024#) AND (zakaznik LIKE 'ak*'))", "D B A"},
+        {"idcar=99", ""},
+    };
+    const auto check = [&](const QString& Filter, const QString& Expected) {
+        SCOPED_TRACE(Filter.toStdString());
+        trips->SetTripFilter(Filter);
+        const auto table = plain();
+        const int key = list.fieldIndex(QStringLiteral("klic"));
+        QStringList labels;
+        for (list.first(); !list.eof(); list.next()) {
+            labels << list.value(QStringLiteral("cislo")).toString();
+            const std::vector<QVariant> stored = table.value(list.value(key).toLongLong());
+            ASSERT_EQ(int(stored.size()), list.fieldCount());
+            for (int f = 0; f < list.fieldCount(); ++f) {
+                const QVariant v = list.value(f);
+                EXPECT_EQ(v.typeId(), stored[size_t(f)].typeId()) << list.field(f).name.toStdString();
+                EXPECT_EQ(v.isNull(), stored[size_t(f)].isNull()) << list.field(f).name.toStdString();
+                EXPECT_TRUE(vx::ado::sameHeldValue(list.field(f).type, v, stored[size_t(f)]))
+                    << list.field(f).name.toStdString() << " " << v.toString().toStdString();
+            }
+        }
+        EXPECT_EQ(labels.join(QLatin1Char(' ')), Expected);
+        EXPECT_EQ(trips->DBGrid1->model()->rowCount(), labels.size());
+    };
+    for (const auto& c : cases)
+        check(QString::fromUtf8(c.Filter), QString::fromUtf8(c.Rows));
+
+    // The grid's texts of two rows.
+    trips->SetTripFilter(QStringLiteral("idcar=12"));
+    const auto grid = [this](int Row, const char* Field) {
+        const auto& columns = TripColumns();
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (qstrcmp(columns[c].Field, Field) == 0)
+                return trips->DBGrid1->model()->index(Row, int(c)).data().toString();
+        return QString();
+    };
+    EXPECT_EQ(grid(6, "cislo"), QStringLiteral("A"));
+    EXPECT_EQ(grid(6, "datum"), QStringLiteral("4.3.2024"));
+    EXPECT_EQ(grid(6, "trasa"), QStringLiteral("Praha - Brno"));
+    EXPECT_EQ(grid(6, "driver"), QStringLiteral("Nováková O'Brien"));
+    EXPECT_EQ(grid(6, "startkm"), QStringLiteral("100"));
+    EXPECT_EQ(grid(0, "startkm"), QString());
+    EXPECT_TRUE(grid(2, "datum").startsWith(QStringLiteral("1.4.2024 14:30")))
+        << grid(2, "datum").toStdString();
+    EXPECT_EQ(grid(2, "endkm"), QStringLiteral("neznámo"));
+
+    // An edit through the list: the list and the table still agree.
+    trips->GoToTrip(4);
+    trips->SpeedButton31->trigger();
+    trips->GoToTrip(1);
+    trips->SpeedButton29->trigger();
+    check(QStringLiteral("idcar=12"), QStringLiteral("D H E K B C A J"));
 }
 
 TEST_F(TripsTest, TheFilterDialogOpensOnTodayAndFiltersTheDatesAndTheCustomer)
