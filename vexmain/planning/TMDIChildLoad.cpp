@@ -23,11 +23,11 @@
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/requestreading.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
-#include "vexmain/planmap/goodsunits.h"
+#include "vexmain/planning/goodsunits.h"
 #include "vexmain/planning/eventpump.h"
-#include "vexmain/planmap/planreplace.h"
+#include "vexmain/planning/planreplace.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/busyscope.h"

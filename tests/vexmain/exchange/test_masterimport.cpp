@@ -2,7 +2,7 @@
 // chosen database's table is appended to the open firm's table with the listed columns.
 
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/planningsupport.h"
 #include "vexmain/shell/TInOutManager.h"

@@ -8,7 +8,7 @@
 
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 
 #include "common/MainWindowDouble.h"
 #include "common/PgTestSupport.h"

@@ -16,7 +16,7 @@
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/TRouteStopList.h"
 #include "vexmain/engine/requestreading.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
