@@ -175,9 +175,9 @@ TEST_F(MasterImport, TheCopyCountsItsRowsAndDropsDriverKeysTheTargetLacks)
               QStringList{"Tatra|0|2|0|XX"});
     // The handles are gone again.
     for (const char* handle : {"ODC", "DOC"})
-        EXPECT_EQ(MainManager->ConnectionExists(QString::fromLatin1(handle)), 0) << handle;
+        EXPECT_EQ(MainManager->DataVexlor->ConnectionExists(QString::fromLatin1(handle)), 0) << handle;
     for (const char* handle : {"ODD", "DOD"})
-        EXPECT_EQ(MainManager->DataSetExists(QString::fromLatin1(handle)), 0) << handle;
+        EXPECT_EQ(MainManager->DataVexlor->DataSetExists(QString::fromLatin1(handle)), 0) << handle;
 }
 
 } // namespace
