@@ -56,10 +56,11 @@ void CreateFirmFile(const QString& path)
 
 void OpenFirmConnection(TMainManager& manager, const QString& path)
 {
-    manager.CreateConnection(QStringLiteral("Con"));
-    manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                  TInOutManager::BuildConnectionString(path));
-    manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"), QStringLiteral("1"));
+    manager.DataVexlor->CreateConnection(QStringLiteral("Con"));
+    manager.DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                              TInOutManager::BuildConnectionString(path));
+    manager.DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
+                                              QStringLiteral("1"));
 }
 
 void CountFirmStatements(TMainManager& manager, long* counter)

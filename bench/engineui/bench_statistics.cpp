@@ -65,11 +65,11 @@ struct Fixture {
         }
         manager = std::make_unique<TMainManager>();
         MainManager = manager.get();
-        manager->CreateConnection(QStringLiteral("Con"));
-        manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                       TInOutManager::BuildConnectionString(path));
-        manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                       QStringLiteral("1"));
+        manager->DataVexlor->CreateConnection(QStringLiteral("Con"));
+        manager->DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                                   TInOutManager::BuildConnectionString(path));
+        manager->DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
+                                                   QStringLiteral("1"));
         dialog = std::make_unique<TStatistikaDlg>();
         dialog->DateTimePicker1->setDate(FirstDay);
         dialog->DateTimePicker2->setDate(FirstDay.addDays(400));

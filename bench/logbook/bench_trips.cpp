@@ -98,8 +98,8 @@ struct Fixture {
         window.reset();
         QFile::remove(purgePath);
         QFile::copy(purgeTemplate, purgePath);
-        manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                      QStringLiteral("0"));
+        manager.DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
+                                                  QStringLiteral("0"));
         vx::bench::OpenFirmConnection(manager, purgePath);
         window = std::make_unique<TChildPutovky>();
         window->OpenTripsList(QString());

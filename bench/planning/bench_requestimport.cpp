@@ -90,11 +90,11 @@ struct Fixture {
         manager = std::make_unique<TMainManager>();
         MainManager = manager.get();
         InstallInOutManager(*manager);
-        manager->CreateConnection(QStringLiteral("Con"));
-        manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                       TInOutManager::BuildConnectionString(path));
-        manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                       QStringLiteral("1"));
+        manager->DataVexlor->CreateConnection(QStringLiteral("Con"));
+        manager->DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                                   TInOutManager::BuildConnectionString(path));
+        manager->DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
+                                                   QStringLiteral("1"));
         for (int i = 0; i < kRequests; ++i) {
             TRouteStop* r = distribution.CreateStop();
             r->idx = r->idy = QStringLiteral("1");

@@ -97,10 +97,12 @@ int RunRead(const QStringList& arguments, QTextStream& out, QTextStream& err)
     MainManager = &manager;
     InstallInOutManager(manager);
     const QString con = QStringLiteral("Con");
-    manager.CreateConnection(con);
-    manager.SetConnectionProperty(con, QStringLiteral("ConnectionString"),
-                                  TInOutManager::BuildConnectionString(QFileInfo(firm).absoluteFilePath()));
-    if (manager.SetConnectionProperty(con, QStringLiteral("Connected"), QStringLiteral("1")) != 1) {
+    manager.DataVexlor->CreateConnection(con);
+    manager.DataVexlor->SetConnectionProperty(
+        con, QStringLiteral("ConnectionString"),
+        TInOutManager::BuildConnectionString(QFileInfo(firm).absoluteFilePath()));
+    if (manager.DataVexlor->SetConnectionProperty(con, QStringLiteral("Connected"), QStringLiteral("1")) !=
+        1) {
         err << QStringLiteral("Databázi firmy %1 nelze otevřít.\n").arg(firm);
         MainManager = nullptr;
         return 2;
@@ -130,7 +132,7 @@ int RunRead(const QStringList& arguments, QTextStream& out, QTextStream& err)
         }
         out << QString::fromUtf8(QJsonDocument(requests).toJson(QJsonDocument::Indented));
     }
-    manager.DeleteConnection(con);
+    manager.DataVexlor->DeleteConnection(con);
     MainManager = nullptr;
     return code;
 }

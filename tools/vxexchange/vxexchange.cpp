@@ -130,10 +130,11 @@ int main(int argc, char** argv)
     TInOutManager& controller = *manager.GetInOutManager();
     const QString path = QFileInfo(firm).absoluteFilePath();
     const QString con = QStringLiteral("Con");
-    manager.CreateConnection(con);
-    manager.SetConnectionProperty(con, QStringLiteral("ConnectionString"),
-                                  TInOutManager::BuildConnectionString(path));
-    if (manager.SetConnectionProperty(con, QStringLiteral("Connected"), QStringLiteral("1")) != 1) {
+    manager.DataVexlor->CreateConnection(con);
+    manager.DataVexlor->SetConnectionProperty(con, QStringLiteral("ConnectionString"),
+                                              TInOutManager::BuildConnectionString(path));
+    if (manager.DataVexlor->SetConnectionProperty(con, QStringLiteral("Connected"), QStringLiteral("1")) !=
+        1) {
         err << QStringLiteral("Databázi firmy %1 nelze otevřít.\n").arg(firm);
         MainManager = nullptr;
         return 2;
@@ -146,7 +147,7 @@ int main(int argc, char** argv)
         code = readDocument(key, document, err);
     else
         controller.RunExchangeDefinition(key, date);
-    manager.DeleteConnection(con);
+    manager.DataVexlor->DeleteConnection(con);
     MainManager = nullptr;
     return code != 0 ? code : xml && errorTold ? 1 : 0;
 }

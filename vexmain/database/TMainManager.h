@@ -1,7 +1,7 @@
 #pragma once
-// The one global object of the main program (reached through MainManager). It owns the data
-// hub and offers the data API of the program as plain forwarding operations: every result and
-// report is that of the list operation at the end of the chain. It reports nothing itself.
+// The one global object of the main program (reached through MainManager). The data API of the
+// program is that of its data hub, DataVexlor (vexmain/database/TDataVexlor.h). It reports
+// nothing itself.
 //
 // It owns the application controller, the distribution registry and the data hub and frees them
 // in that order. The registry and the hub are made here; the controller, which lives in the shell,
@@ -11,7 +11,6 @@
 #include "vexmain/database/TErrorClass.h"
 
 #include <QString>
-#include <QVariant>
 
 class TInOutManager;
 class TBussinessManager;
@@ -24,30 +23,6 @@ public:
     ~TMainManager();
     TMainManager(const TMainManager&) = delete;
     TMainManager& operator=(const TMainManager&) = delete;
-
-    int CreateConnection(QString handle);
-    int DeleteConnection(QString handle);
-    int ConnectionExists(QString handle);
-    int SetConnectionProperty(QString handle, QString property, QString value);
-    int CreateDataSet(QString handle);
-    int DeleteDataSet(QString handle);
-    int DataSetExists(QString handle);
-    int SetDataSetProperty(QString handle, QString property, QString value);
-    int SetDataSetConnection(QString dataSetHandle, QString text, int flag);
-    // Binds a value to the :name parameter of the dataset's query (at its next opening).
-    int SetDataSetParameter(QString handle, QString name, QVariant value);
-    QVariant SetFieldValue(QVariant handle, QVariant field, QVariant value);
-    QVariant GetFieldValue(QVariant handle, QVariant field);
-    int Post(QVariant handle);
-    int Insert(QVariant handle);
-    int Edit(QString handle, QString filter);
-    int DeleteRecord(QString handle, QString filter);
-    int First(QString handle);
-    int Last(QString handle);
-    int Next(QString handle);
-    QVariant RecordCount(QString handle);
-    int LoadDataSetFromFile(QVariant handle, QVariant fileName);
-    int SetDataSetPropertyValue(QString handle, QString property, QVariant value);
 
     // Forwarded to the application controller (defined with it in the shell).
     void CreateMainForm();

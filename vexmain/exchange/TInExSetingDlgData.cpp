@@ -137,9 +137,10 @@ bool TInExSetingDlg::SaveDefinition()
             Error(this, QStringLiteral("Nastavení výměny dat bylo mezitím smazáno."));
             return false;
         }
-        if (MainManager->Edit(Handle, QStringLiteral("klic=") + QString::number(DefinitionKey)) != 1)
+        if (MainManager->DataVexlor->Edit(Handle, QStringLiteral("klic=") + QString::number(DefinitionKey)) !=
+            1)
             return false;
-    } else if (MainManager->Insert(Handle) != 1) {
+    } else if (MainManager->DataVexlor->Insert(Handle) != 1) {
         return false;
     }
 
@@ -178,11 +179,11 @@ bool TInExSetingDlg::SaveDefinition()
         values[QStringLiteral("zbozi")] = Flag(agendaRow == 2);
     }
     for (auto it = values.begin(); it != values.end(); ++it)
-        MainManager->SetFieldValue(Handle, it.key(), it.value());
-    if (MainManager->Post(Handle) != 1)
+        MainManager->DataVexlor->SetFieldValue(Handle, it.key(), it.value());
+    if (MainManager->DataVexlor->Post(Handle) != 1)
         return false;
     // A key that does not come back is a failure: taking the highest key could be another user's row.
-    const int key = MainManager->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
+    const int key = MainManager->DataVexlor->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
     if (key <= 0)
         return false;
     DefinitionKey = key;
@@ -201,7 +202,7 @@ void TInExSetingDlg::LoadDefinition(int key)
                                               "zbozi", "pozadavky", "zpusob", "nove", "rozvoz", "podminka",
                                               "podminkafa", "smazatfa", "synpoleod", "synpoledo"})
                        row[QString::fromLatin1(column)] =
-                           MainManager->GetFieldValue(Handle, QString::fromLatin1(column));
+                           MainManager->DataVexlor->GetFieldValue(Handle, QString::fromLatin1(column));
                });
     if (!found)
         return;

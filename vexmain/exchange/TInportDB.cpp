@@ -21,15 +21,15 @@ const QString Target = QStringLiteral("Pr2");
 // A dataset of the handle on "Con" over the query, opened.
 void openOnFirm(const QString& handle, const QString& sql)
 {
-    MainManager->CreateDataSet(handle);
-    MainManager->SetDataSetConnection(handle, Con, 1);
-    MainManager->SetDataSetProperty(handle, QStringLiteral("CommandText"), sql);
-    MainManager->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1"));
+    MainManager->DataVexlor->CreateDataSet(handle);
+    MainManager->DataVexlor->SetDataSetConnection(handle, Con, 1);
+    MainManager->DataVexlor->SetDataSetProperty(handle, QStringLiteral("CommandText"), sql);
+    MainManager->DataVexlor->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1"));
 }
 
 QVariant field(const QString& handle, const char* name)
 {
-    return MainManager->GetFieldValue(handle, QString::fromLatin1(name));
+    return MainManager->DataVexlor->GetFieldValue(handle, QString::fromLatin1(name));
 }
 
 QString text(const QString& handle, const char* name)
@@ -46,7 +46,7 @@ int integer(const QString& handle, const char* name)
 int rowCount(const QString& handle)
 {
     bool ok = false;
-    const int n = MainManager->RecordCount(handle).toInt(&ok);
+    const int n = MainManager->DataVexlor->RecordCount(handle).toInt(&ok);
     return ok && n > 0 ? n : 0;
 }
 
@@ -60,29 +60,30 @@ void TInportDB::EnsureMunicipalityList()
 
 void TInportDB::OpenSourceConnection(const QString& connectionText)
 {
-    MainManager->CreateConnection(Source);
-    MainManager->SetConnectionProperty(Source, QStringLiteral("ConnectionString"), connectionText);
-    MainManager->SetConnectionProperty(Source, QStringLiteral("Connected"), QStringLiteral("1"));
+    MainManager->DataVexlor->CreateConnection(Source);
+    MainManager->DataVexlor->SetConnectionProperty(Source, QStringLiteral("ConnectionString"),
+                                                   connectionText);
+    MainManager->DataVexlor->SetConnectionProperty(Source, QStringLiteral("Connected"), QStringLiteral("1"));
 }
 
 void TInportDB::CloseSourceConnection()
 {
-    if (MainManager && MainManager->ConnectionExists(Source))
-        MainManager->DeleteConnection(Source);
+    if (MainManager && MainManager->DataVexlor->ConnectionExists(Source))
+        MainManager->DataVexlor->DeleteConnection(Source);
 }
 
 void TInportDB::OpenTargetConnection(const QString& databasePath)
 {
-    MainManager->CreateConnection(Target);
-    MainManager->SetConnectionProperty(Target, QStringLiteral("ConnectionString"),
-                                       TInOutManager::BuildConnectionString(databasePath));
-    MainManager->SetConnectionProperty(Target, QStringLiteral("Connected"), QStringLiteral("1"));
+    MainManager->DataVexlor->CreateConnection(Target);
+    MainManager->DataVexlor->SetConnectionProperty(Target, QStringLiteral("ConnectionString"),
+                                                   TInOutManager::BuildConnectionString(databasePath));
+    MainManager->DataVexlor->SetConnectionProperty(Target, QStringLiteral("Connected"), QStringLiteral("1"));
 }
 
 void TInportDB::CloseTargetConnection()
 {
-    if (MainManager && MainManager->ConnectionExists(Target))
-        MainManager->DeleteConnection(Target);
+    if (MainManager && MainManager->DataVexlor->ConnectionExists(Target))
+        MainManager->DataVexlor->DeleteConnection(Target);
 }
 
 void TInportDB::LoadExchangeDefinition(int key, const QDate& date)
@@ -92,9 +93,9 @@ void TInportDB::LoadExchangeDefinition(int key, const QDate& date)
     if (!MainManager)
         return;
     openOnFirm(Open, QStringLiteral("select * from imex where klic=") + QString::number(key));
-    MainManager->First(Open);
+    MainManager->DataVexlor->First(Open);
     if (rowCount(Open) == 0) {
-        MainManager->DeleteDataSet(Open);
+        MainManager->DataVexlor->DeleteDataSet(Open);
         return;
     }
     typzdroje = integer(Open, "typzdroje");
@@ -125,18 +126,18 @@ void TInportDB::LoadExchangeDefinition(int key, const QDate& date)
     podminkafa = vx::exchange::ReplaceDateMacro(text(Open, "podminkafa"), date);
     Loaded = true;
 
-    MainManager->DeleteDataSet(Open);
+    MainManager->DataVexlor->DeleteDataSet(Open);
     openOnFirm(Open, QStringLiteral("select * from imextab where idie=") + QString::number(definition));
     LoadTablePairs(definition, 0, Tabulky.get());
-    MainManager->DeleteDataSet(Open);
+    MainManager->DataVexlor->DeleteDataSet(Open);
 }
 
 void TInportDB::LoadTablePairs(int key, int parent, TTabulkaList* list)
 {
     Q_UNUSED(key);
-    MainManager->First(Open);
+    MainManager->DataVexlor->First(Open);
     const int n = rowCount(Open);
-    for (int i = 0; i < n; ++i, MainManager->Next(Open)) {
+    for (int i = 0; i < n; ++i, MainManager->DataVexlor->Next(Open)) {
         const int pairKey = integer(Open, "klic");
         // A row that names itself as its parent would be its own child for ever.
         if (integer(Open, "idklic") != parent || pairKey == parent)
@@ -155,9 +156,9 @@ void TInportDB::LoadTablePairs(int key, int parent, TTabulkaList* list)
 void TInportDB::LoadFieldPairs(int pairKey, TPolozkaList* list)
 {
     openOnFirm(Tab, QStringLiteral("select * from imexpole where idtab=") + QString::number(pairKey));
-    MainManager->First(Tab);
+    MainManager->DataVexlor->First(Tab);
     const int n = rowCount(Tab);
-    for (int i = 0; i < n; ++i, MainManager->Next(Tab)) {
+    for (int i = 0; i < n; ++i, MainManager->DataVexlor->Next(Tab)) {
         auto* item = new TPolozka;
         item->klic = integer(Tab, "klic");
         item->odpole = text(Tab, "odpole");
@@ -165,7 +166,7 @@ void TInportDB::LoadFieldPairs(int pairKey, TPolozkaList* list)
         item->operace = text(Tab, "operace");
         list->Add(item, QString::number(item->klic));
     }
-    MainManager->DeleteDataSet(Tab);
+    MainManager->DataVexlor->DeleteDataSet(Tab);
 }
 
 bool TInportDB::FindMunicipalityPosition(const QString& name, const QString& postcode, QString& x, QString& y)

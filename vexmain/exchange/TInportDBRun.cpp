@@ -94,11 +94,11 @@ class NamedDataSet {
 public:
     NamedDataSet(const QString& handle, const QString& connection) : handle_(handle)
     {
-        MainManager->CreateDataSet(handle_);
-        MainManager->SetDataSetConnection(handle_, connection, 1);
+        MainManager->DataVexlor->CreateDataSet(handle_);
+        MainManager->DataVexlor->SetDataSetConnection(handle_, connection, 1);
         rows_ = MainManager->DataVexlor->DataSetsList->GetDataSet(handle_);
     }
-    ~NamedDataSet() { MainManager->DeleteDataSet(handle_); }
+    ~NamedDataSet() { MainManager->DataVexlor->DeleteDataSet(handle_); }
     NamedDataSet(const NamedDataSet&) = delete;
     NamedDataSet& operator=(const NamedDataSet&) = delete;
 
@@ -845,18 +845,18 @@ void TInportDB::CopyExchangeFiles(int key)
     if (!MainManager)
         return;
     const QString pre = QStringLiteral("Pre");
-    MainManager->CreateDataSet(pre);
-    MainManager->SetDataSetConnection(pre, Con, 1);
-    MainManager->SetDataSetProperty(pre, QStringLiteral("CommandText"),
-                                    QStringLiteral("select * from imexcopy where idie=") +
-                                        QString::number(key));
-    MainManager->SetDataSetProperty(pre, QStringLiteral("Active"), QStringLiteral("1"));
-    MainManager->First(pre);
+    MainManager->DataVexlor->CreateDataSet(pre);
+    MainManager->DataVexlor->SetDataSetConnection(pre, Con, 1);
+    MainManager->DataVexlor->SetDataSetProperty(pre, QStringLiteral("CommandText"),
+                                                QStringLiteral("select * from imexcopy where idie=") +
+                                                    QString::number(key));
+    MainManager->DataVexlor->SetDataSetProperty(pre, QStringLiteral("Active"), QStringLiteral("1"));
+    MainManager->DataVexlor->First(pre);
     bool ok = false;
-    const int n = MainManager->RecordCount(pre).toInt(&ok);
-    for (int i = 0; ok && i < n; ++i, MainManager->Next(pre)) {
-        const QString from = valueText(MainManager->GetFieldValue(pre, QStringLiteral("odfile")));
-        const QString to = valueText(MainManager->GetFieldValue(pre, QStringLiteral("dofile")));
+    const int n = MainManager->DataVexlor->RecordCount(pre).toInt(&ok);
+    for (int i = 0; ok && i < n; ++i, MainManager->DataVexlor->Next(pre)) {
+        const QString from = valueText(MainManager->DataVexlor->GetFieldValue(pre, QStringLiteral("odfile")));
+        const QString to = valueText(MainManager->DataVexlor->GetFieldValue(pre, QStringLiteral("dofile")));
         if (from.isEmpty() || !QFileInfo(from).isFile()) {
             errorBox(QStringLiteral("Soubor nebyl nalezen!\n") + from);
             continue;
@@ -870,7 +870,7 @@ void TInportDB::CopyExchangeFiles(int key)
             errorBox(
                 QStringLiteral("Soubor nelze zkopírovat!\n Zdroj: %1\n Cíl: %2\n %3").arg(from, to, why));
     }
-    MainManager->DeleteDataSet(pre);
+    MainManager->DataVexlor->DeleteDataSet(pre);
 }
 
 // ---- The roads ----

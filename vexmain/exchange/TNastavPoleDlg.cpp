@@ -86,10 +86,10 @@ int TNastavPoleDlg::SetFieldPairOperation(int key, const QString& operation)
     TEditDataSet pair(Handle, QStringLiteral("select * from imexpole where klic=:klic"),
                       {{QStringLiteral("klic"), key}});
     if (pair.RowCount() == 0 ||
-        MainManager->Edit(Handle, QStringLiteral("klic=") + QString::number(key)) != 1)
+        MainManager->DataVexlor->Edit(Handle, QStringLiteral("klic=") + QString::number(key)) != 1)
         return 0;
-    MainManager->SetFieldValue(Handle, QStringLiteral("operace"), operation);
-    return MainManager->Post(Handle);
+    MainManager->DataVexlor->SetFieldValue(Handle, QStringLiteral("operace"), operation);
+    return MainManager->DataVexlor->Post(Handle);
 }
 
 void TNastavPoleDlg::Button5Click()

@@ -101,7 +101,8 @@ void TPolEditDlg::FillItems()
     vx::exchange::FillKeyedList(ListView1, Handle, ItemsQuery, {{QStringLiteral("idfa"), DocumentKey}}, [] {
         return QStringList{
             FieldText(Handle, "text1"),
-            vx::text::formatNumber(MainManager->GetFieldValue(Handle, QStringLiteral("mn")).toDouble())};
+            vx::text::formatNumber(
+                MainManager->DataVexlor->GetFieldValue(Handle, QStringLiteral("mn")).toDouble())};
     });
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         ListView1->topLevelItem(i)->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);

@@ -308,8 +308,9 @@ int TVlastnostiTabulky::SaveTablePair(int definitionKey)
         return 0;
     const bool existing = PairKey > 0 && rows.RowCount() > 0;
     const int started =
-        existing ? MainManager->Edit(PairHandle, QStringLiteral("klic=") + QString::number(PairKey))
-                 : MainManager->Insert(PairHandle);
+        existing
+            ? MainManager->DataVexlor->Edit(PairHandle, QStringLiteral("klic=") + QString::number(PairKey))
+            : MainManager->DataVexlor->Insert(PairHandle);
     if (started != 1)
         return 0;
     const QString parentField = ComboBox3->currentText();
@@ -326,11 +327,11 @@ int TVlastnostiTabulky::SaveTablePair(int definitionKey)
         {QStringLiteral("propojeni"), linked ? parentField + operation + field : QString()},
     };
     for (auto it = values.begin(); it != values.end(); ++it)
-        MainManager->SetFieldValue(PairHandle, it.key(), it.value());
-    if (MainManager->Post(PairHandle) != 1)
+        MainManager->DataVexlor->SetFieldValue(PairHandle, it.key(), it.value());
+    if (MainManager->DataVexlor->Post(PairHandle) != 1)
         return 0;
     if (!existing)
-        PairKey = MainManager->GetFieldValue(PairHandle, QStringLiteral("klic")).toInt();
+        PairKey = MainManager->DataVexlor->GetFieldValue(PairHandle, QStringLiteral("klic")).toInt();
     return 1;
 }
 

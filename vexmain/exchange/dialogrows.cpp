@@ -100,17 +100,17 @@ bool ForEachRow(const QString& handle, const QString& sql, const QVariantMap& pa
     if (!rows.Opened())
         return false;
     const int count = rows.RowCount();
-    MainManager->First(handle);
+    MainManager->DataVexlor->First(handle);
     for (int i = 0; i < count; ++i) {
         step();
-        MainManager->Next(handle);
+        MainManager->DataVexlor->Next(handle);
     }
     return true;
 }
 
 QString FieldText(const QString& handle, const char* field)
 {
-    return MainManager->GetFieldValue(handle, QString::fromLatin1(field)).toString();
+    return MainManager->DataVexlor->GetFieldValue(handle, QString::fromLatin1(field)).toString();
 }
 
 void FillKeyedList(QTreeWidget* list, const QString& handle, const QString& sql,
@@ -119,7 +119,8 @@ void FillKeyedList(QTreeWidget* list, const QString& handle, const QString& sql,
     list->clear();
     ForEachRow(handle, sql, parameters, [&] {
         auto* row = new QTreeWidgetItem(list, columns());
-        row->setData(0, KeyRole, MainManager->GetFieldValue(handle, QStringLiteral("klic")).toInt());
+        row->setData(0, KeyRole,
+                     MainManager->DataVexlor->GetFieldValue(handle, QStringLiteral("klic")).toInt());
     });
 }
 
@@ -151,7 +152,7 @@ bool DeleteRecordByKey(const QString& handle, const char* table, int key)
         {{QStringLiteral("klic"), key}});
     if (record.RowCount() == 0)
         return false;
-    return MainManager->DeleteRecord(handle, QStringLiteral("klic=") + QString::number(key)) == 1;
+    return MainManager->DataVexlor->DeleteRecord(handle, QStringLiteral("klic=") + QString::number(key)) == 1;
 }
 
 bool DeleteSelectedRecord(QTreeWidget* list, const QString& question, const QString& handle,

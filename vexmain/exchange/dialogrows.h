@@ -56,7 +56,7 @@ int RowKey(const QTreeWidgetItem* row);
 int SelectedKey(const QTreeWidget* list);
 
 // Calls the step on every row of the query in the order returned (read the fields with
-// MainManager->GetFieldValue(handle, ...)); false when the query did not open.
+// MainManager->DataVexlor->GetFieldValue(handle, ...)); false when the query did not open.
 bool ForEachRow(const QString& handle, const QString& sql, const QVariantMap& parameters,
                 const std::function<void()>& step);
 // A field of the current row of the dataset as text ("" for null).

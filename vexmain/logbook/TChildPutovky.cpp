@@ -8,7 +8,7 @@
 #include "vexmain/database/TStatistikaStruc.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/mainform/TMainForm.h"
-#include "vexmain/planmap/dropfilter.h"
+#include "vexmain/planning/dropfilter.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TNastaveniPutovkyForm.h"
 #include "vexmain/shell/listrowcolours.h"

@@ -306,10 +306,11 @@ bool TChildPutovky::WriteServiceRecord(int OwnerKey, const QString& Date, const 
         return false;
     const QString& data = records.Name();
     if (RecordKey != 0) {
-        if (MainManager->Edit(data, QStringLiteral("klic=%1").arg(RecordKey)) != 1)
+        if (MainManager->DataVexlor->Edit(data, QStringLiteral("klic=%1").arg(RecordKey)) != 1)
             return false;
-    } else if (MainManager->Insert(data) != 1 ||
-               MainManager->SetFieldValue(data, QStringLiteral("idklic"), OwnerKey).toInt() != 1) {
+    } else if (MainManager->DataVexlor->Insert(data) != 1 ||
+               MainManager->DataVexlor->SetFieldValue(data, QStringLiteral("idklic"), OwnerKey).toInt() !=
+                   1) {
         return false;
     }
 
@@ -343,9 +344,9 @@ bool TChildPutovky::WriteServiceRecord(int OwnerKey, const QString& Date, const 
         }
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (MainManager->SetFieldValue(data, it.key(), it.value()).toInt() != 1)
+        if (MainManager->DataVexlor->SetFieldValue(data, it.key(), it.value()).toInt() != 1)
             return false;
-    return MainManager->Post(data) == 1;
+    return MainManager->DataVexlor->Post(data) == 1;
 }
 
 void TChildPutovky::DeleteServiceRow(int RecordKey, bool Vehicle)
@@ -353,8 +354,8 @@ void TChildPutovky::DeleteServiceRow(int RecordKey, bool Vehicle)
     TLookupDataSet record(RecordsData, QStringLiteral("select * from carservis where klic = :klic"),
                           {{QStringLiteral("klic"), RecordKey}});
     if (record.Opened())
-        MainManager->DeleteRecord(record.Name(),
-                                  QStringLiteral("klic=%1 and car=%2").arg(RecordKey).arg(Vehicle ? -1 : 0));
+        MainManager->DataVexlor->DeleteRecord(
+            record.Name(), QStringLiteral("klic=%1 and car=%2").arg(RecordKey).arg(Vehicle ? -1 : 0));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -122,7 +122,7 @@ void TChildPutovky::SpeedButton40Click()
     progress.show();
     QApplication::processEvents();
 
-    TADODataSet* track = !points && opened && MainManager->DataSetExists(TrackHandle)
+    TADODataSet* track = !points && opened && MainManager->DataVexlor->DataSetExists(TrackHandle)
                              ? MainManager->DataVexlor->DataSetsList->GetDataSet(TrackHandle)
                              : nullptr;
     TGpsImportResult result;

@@ -94,14 +94,14 @@ void TChildPutovky::SpeedButton35Click(QObject*)
 
     // The file is read and checked before anything changes: a file that cannot be read, or
     // whose values do not fit the table, imports nothing and deletes nothing.
-    if (!MainManager->CreateDataSet(ImportHandle))
+    if (!MainManager->DataVexlor->CreateDataSet(ImportHandle))
         return;
-    const auto dropFile = qScopeGuard([] { MainManager->DeleteDataSet(ImportHandle); });
+    const auto dropFile = qScopeGuard([] { MainManager->DataVexlor->DeleteDataSet(ImportHandle); });
     if (!QFileInfo::exists(path)) {
         ShowError(this, QStringLiteral("Soubor \"%1\" neexistuje.").arg(path));
         return;
     }
-    if (!MainManager->LoadDataSetFromFile(ImportHandle, path))
+    if (!MainManager->DataVexlor->LoadDataSetFromFile(ImportHandle, path))
         return; // the data layer has told why
     vx::ado::Recordset* file = MainManager->DataVexlor->DataSetsList->GetDataSet(ImportHandle);
     if (!file)

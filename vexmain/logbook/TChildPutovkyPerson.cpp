@@ -228,9 +228,9 @@ bool TChildPutovky::SavePerson(int Key, const QString&)
         const int rows = row.Opened() ? RowCount(row.Name()) : -1;
         bool started = false;
         if (rows > 0 && Key != 0)
-            started = MainManager->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1;
+            started = MainManager->DataVexlor->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1;
         else if (rows >= 0 && Key == 0)
-            started = MainManager->Insert(row.Name()) == 1;
+            started = MainManager->DataVexlor->Insert(row.Name()) == 1;
         saved = started && WriteRow(row.Name(), values);
     }
     if (saved)
@@ -270,7 +270,7 @@ void TChildPutovky::AddPerson(const QString& Nickname, int Kind)
     int key = 0;
     {
         TLookupDataSet row(QStringLiteral("Data1"), QStringLiteral("select * from drivers where klic = 0"));
-        if (!row.Opened() || RowCount(row.Name()) < 0 || MainManager->Insert(row.Name()) != 1)
+        if (!row.Opened() || RowCount(row.Name()) < 0 || MainManager->DataVexlor->Insert(row.Name()) != 1)
             return;
         // The other role flags stay empty.
         const TFieldValues values = {

@@ -488,9 +488,9 @@ int TChildPutovky::SaveCar(int Key, const QString&)
         // A vehicle whose row is gone is not written again, nor are its volumes.
         if (Key != 0 && rows == 0)
             return 0;
-        const bool started = Key == 0
-                                 ? MainManager->Insert(row.Name()) == 1
-                                 : MainManager->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1;
+        const bool started =
+            Key == 0 ? MainManager->DataVexlor->Insert(row.Name()) == 1
+                     : MainManager->DataVexlor->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1;
         if (!started)
             return -1;
         // Another user's change since the vehicle was read is not written over; the edits

@@ -140,14 +140,14 @@ bool TChildPutovky::SaveCarVolumes(int Key)
     if (count < 0)
         return false;
     for (int i = 0; i < count; ++i) {
-        MainManager->First(rows.Name());
+        MainManager->DataVexlor->First(rows.Name());
         const int key = rows.Integer(QStringLiteral("klic"));
-        if (MainManager->DeleteRecord(rows.Name(), QStringLiteral("klic=%1").arg(key)) != 1)
+        if (MainManager->DataVexlor->DeleteRecord(rows.Name(), QStringLiteral("klic=%1").arg(key)) != 1)
             return false;
     }
     for (int i = 0; i < ListView4->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = ListView4->topLevelItem(i);
-        if (MainManager->Insert(rows.Name()) != 1 ||
+        if (MainManager->DataVexlor->Insert(rows.Name()) != 1 ||
             !WriteRow(rows.Name(), {{QStringLiteral("idcar"), Key},
                                     {QStringLiteral("typo"), item->text(0)},
                                     {QStringLiteral("objem"), NumberRule(item->text(1)).Value}}))

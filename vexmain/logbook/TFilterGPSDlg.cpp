@@ -111,10 +111,10 @@ bool TFilterGPSDlg::ContainsItem(const QComboBox* List, const QString& Text)
 
 void TFilterGPSDlg::FillTrips(const QString& Column)
 {
-    if (!MainManager || !MainManager->DataSetExists(TrackHandle))
+    if (!MainManager || !MainManager->DataVexlor->DataSetExists(TrackHandle))
         return;
     // Every record counts, whatever filter is in force.
-    MainManager->SetDataSetProperty(TrackHandle, QStringLiteral("Filtered"), QStringLiteral("0"));
+    MainManager->DataVexlor->SetDataSetProperty(TrackHandle, QStringLiteral("Filtered"), QStringLiteral("0"));
     ComboBox2->clear();
     ComboBox2->addItem(vx::logbook::GpsAllTripsText());
     vx::ado::Recordset* track = MainManager->DataVexlor->DataSetsList->GetDataSet(TrackHandle);
@@ -127,7 +127,7 @@ void TFilterGPSDlg::FillTrips(const QString& Column)
         }
         track->first();
     }
-    MainManager->SetDataSetProperty(TrackHandle, QStringLiteral("Filtered"), QStringLiteral("1"));
+    MainManager->DataVexlor->SetDataSetProperty(TrackHandle, QStringLiteral("Filtered"), QStringLiteral("1"));
 }
 
 bool TFilterGPSDlg::Execute(QString& Trip, double& DateFrom, double& DateTo, double& TimeFrom, double& TimeTo)

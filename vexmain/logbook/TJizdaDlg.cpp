@@ -36,7 +36,7 @@ TInOutManager* Controller()
 // The regular trips are read only while a firm is open.
 bool FirmOpen()
 {
-    return MainManager && MainManager->ConnectionExists(QStringLiteral("Con")) == 1;
+    return MainManager && MainManager->DataVexlor->ConnectionExists(QStringLiteral("Con")) == 1;
 }
 
 const QString RouteDataSet = QStringLiteral("JizdaDlg");

@@ -220,7 +220,7 @@ void TPlayerGPS::ShowBeside()
 
 vx::ado::Recordset* TPlayerGPS::Track() const
 {
-    if (!MainManager || !MainManager->DataSetExists(TrackHandle))
+    if (!MainManager || !MainManager->DataVexlor->DataSetExists(TrackHandle))
         return nullptr;
     vx::ado::Recordset* track = MainManager->DataVexlor->DataSetsList->GetDataSet(TrackHandle);
     return track && track->active() ? track : nullptr;
@@ -410,8 +410,9 @@ void TPlayerGPS::SpeedButton7Click()
         const QString filter = GpsTripFilter(Columns.Trip, trip);
         TrackBar1->setMinimum(1);
         TrackBar1->setValue(1);
-        MainManager->SetDataSetProperty(TrackHandle, QStringLiteral("Filter"), filter);
-        MainManager->SetDataSetProperty(TrackHandle, QStringLiteral("Filtered"), QStringLiteral("1"));
+        MainManager->DataVexlor->SetDataSetProperty(TrackHandle, QStringLiteral("Filter"), filter);
+        MainManager->DataVexlor->SetDataSetProperty(TrackHandle, QStringLiteral("Filtered"),
+                                                    QStringLiteral("1"));
         vx::ado::Recordset* track = Track();
         const int count = track ? track->recordCount() : 0;
         TrackBar1->setMaximum(count > 1 ? count : 1);

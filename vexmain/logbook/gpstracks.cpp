@@ -43,18 +43,20 @@ namespace {
 
 void RenewDataSet(const QString& Handle)
 {
-    if (MainManager->DataSetExists(Handle))
-        MainManager->DeleteDataSet(Handle);
-    MainManager->CreateDataSet(Handle);
+    if (MainManager->DataVexlor->DataSetExists(Handle))
+        MainManager->DataVexlor->DeleteDataSet(Handle);
+    MainManager->DataVexlor->CreateDataSet(Handle);
 }
 
 bool Connect(const QString& Handle, const QString& ConnectionString)
 {
-    if (MainManager->ConnectionExists(Handle))
-        MainManager->DeleteConnection(Handle);
-    MainManager->CreateConnection(Handle);
-    MainManager->SetConnectionProperty(Handle, QStringLiteral("ConnectionString"), ConnectionString);
-    return MainManager->SetConnectionProperty(Handle, QStringLiteral("Connected"), QStringLiteral("1")) == 1;
+    if (MainManager->DataVexlor->ConnectionExists(Handle))
+        MainManager->DataVexlor->DeleteConnection(Handle);
+    MainManager->DataVexlor->CreateConnection(Handle);
+    MainManager->DataVexlor->SetConnectionProperty(Handle, QStringLiteral("ConnectionString"),
+                                                   ConnectionString);
+    return MainManager->DataVexlor->SetConnectionProperty(Handle, QStringLiteral("Connected"),
+                                                          QStringLiteral("1")) == 1;
 }
 
 } // namespace
@@ -62,8 +64,8 @@ bool Connect(const QString& Handle, const QString& ConnectionString)
 void OpenXmlTrack(const QString& Handle, const QString& Path)
 {
     RenewDataSet(Handle);
-    MainManager->LoadDataSetFromFile(Handle, Path);
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
+    MainManager->DataVexlor->LoadDataSetFromFile(Handle, Path);
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
 }
 
 std::optional<TGpsTrack> ReadXmlTrack(const QString& Handle, const QString& Path, const TGpsColumns& Columns)
@@ -105,10 +107,11 @@ bool OpenDatabaseTrack(const TGpsDatabaseOpening& Opening, const QString& Path, 
     if (!Opening.ConnectFirst)
         Connect(Opening.Handle, connection);
     RenewDataSet(Opening.Handle);
-    MainManager->SetDataSetConnection(Opening.Handle, Opening.Handle, 1);
-    MainManager->SetDataSetProperty(Opening.Handle, QStringLiteral("CommandText"),
-                                    GpsTableQuery(Opening.QueryPrefix, table));
-    MainManager->SetDataSetProperty(Opening.Handle, QStringLiteral("Active"), QStringLiteral("1"));
+    MainManager->DataVexlor->SetDataSetConnection(Opening.Handle, Opening.Handle, 1);
+    MainManager->DataVexlor->SetDataSetProperty(Opening.Handle, QStringLiteral("CommandText"),
+                                                GpsTableQuery(Opening.QueryPrefix, table));
+    MainManager->DataVexlor->SetDataSetProperty(Opening.Handle, QStringLiteral("Active"),
+                                                QStringLiteral("1"));
     return true;
 }
 

@@ -17,14 +17,14 @@ namespace vx::logbook {
 bool WriteRow(const QString& Handle, const TFieldValues& Values)
 {
     for (const auto& [field, value] : Values)
-        if (MainManager->SetFieldValue(Handle, field, value).toInt() != 1)
+        if (MainManager->DataVexlor->SetFieldValue(Handle, field, value).toInt() != 1)
             return false;
-    return MainManager->Post(Handle) == 1;
+    return MainManager->DataVexlor->Post(Handle) == 1;
 }
 
 int InsertedKey(const QString& Handle)
 {
-    const int key = MainManager->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
+    const int key = MainManager->DataVexlor->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
     if (key != 0 || !MainManager->DataVexlor || !MainManager->DataVexlor->ConnectionsList)
         return key;
     TADOConnection* connection =
@@ -41,8 +41,8 @@ int InsertedKey(const QString& Handle)
 
 int RowCount(const QString& Handle)
 {
-    MainManager->First(Handle);
-    return MainManager->RecordCount(Handle).toInt();
+    MainManager->DataVexlor->First(Handle);
+    return MainManager->DataVexlor->RecordCount(Handle).toInt();
 }
 
 namespace {
@@ -59,7 +59,7 @@ void WriteRowSwitch(const QString& Table, int Key, const QString& Column, bool O
     TLookupDataSet row(QStringLiteral("Smaz1"), KeyedRowQuery(Table), {{QStringLiteral("klic"), Key}});
     if (!row.Opened() || RowCount(row.Name()) <= 0)
         return;
-    if (MainManager->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1)
+    if (MainManager->DataVexlor->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1)
         WriteRow(row.Name(), {{Column, SwitchValue(On)}});
 }
 
@@ -67,7 +67,7 @@ void DeleteKeyedRow(const QString& Table, int Key)
 {
     TLookupDataSet row(QStringLiteral("Smaz1"), KeyedRowQuery(Table), {{QStringLiteral("klic"), Key}});
     if (row.Opened() && RowCount(row.Name()) > 0)
-        MainManager->DeleteRecord(row.Name(), QStringLiteral("klic=%1").arg(Key));
+        MainManager->DataVexlor->DeleteRecord(row.Name(), QStringLiteral("klic=%1").arg(Key));
 }
 
 bool Confirm(QWidget* Parent, const QString& Question)

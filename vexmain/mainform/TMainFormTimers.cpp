@@ -157,29 +157,30 @@ QList<int> TImexDefinitions::DefinitionKeys()
     QList<int> keys;
     // Without an open firm there is nothing to run; asking the data layer would report its
     // failures at every tick.
-    if (!MainManager || !MainManager->ConnectionExists(QStringLiteral("Con")))
+    if (!MainManager || !MainManager->DataVexlor->ConnectionExists(QStringLiteral("Con")))
         return keys;
     const QString ds = QStringLiteral("POpen");
     const auto pump = [] { QCoreApplication::processEvents(); };
-    MainManager->CreateDataSet(ds);
-    MainManager->SetDataSetConnection(ds, QStringLiteral("Con"), 1);
-    MainManager->SetDataSetProperty(ds, QStringLiteral("CommandText"), QStringLiteral("select * from imex"));
+    MainManager->DataVexlor->CreateDataSet(ds);
+    MainManager->DataVexlor->SetDataSetConnection(ds, QStringLiteral("Con"), 1);
+    MainManager->DataVexlor->SetDataSetProperty(ds, QStringLiteral("CommandText"),
+                                                QStringLiteral("select * from imex"));
     pump();
-    MainManager->SetDataSetProperty(ds, QStringLiteral("Active"), QStringLiteral("1"));
+    MainManager->DataVexlor->SetDataSetProperty(ds, QStringLiteral("Active"), QStringLiteral("1"));
     pump();
-    MainManager->First(ds);
+    MainManager->DataVexlor->First(ds);
     bool ok = false;
-    const int count = MainManager->RecordCount(ds).toInt(&ok);
+    const int count = MainManager->DataVexlor->RecordCount(ds).toInt(&ok);
     pump();
     for (int i = 0; ok && i < count; ++i) {
         bool keyOk = false;
-        const int key = MainManager->GetFieldValue(ds, QStringLiteral("klic")).toInt(&keyOk);
+        const int key = MainManager->DataVexlor->GetFieldValue(ds, QStringLiteral("klic")).toInt(&keyOk);
         if (keyOk)
             keys.append(key);
-        MainManager->Next(ds);
+        MainManager->DataVexlor->Next(ds);
     }
     pump();
-    MainManager->DeleteDataSet(ds);
+    MainManager->DataVexlor->DeleteDataSet(ds);
     pump();
     return keys;
 }

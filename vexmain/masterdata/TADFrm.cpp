@@ -515,13 +515,15 @@ void TADFrm::LoadRecord(int Key)
 void TADFrm::WriteFields(const QString& DataSet)
 {
     for (const auto& [column, field] : TextFields)
-        MainManager->SetFieldValue(DataSet, column, field->text());
-    MainManager->SetFieldValue(DataSet, QStringLiteral("zdrzeni"),
-                               QDateTime(vx::text::zeroDateTime().date(), DateTimePicker1->time()));
-    MainManager->SetFieldValue(DataSet, QStringLiteral("pouzivatot"), CheckBox1->isChecked() ? -1 : 0);
+        MainManager->DataVexlor->SetFieldValue(DataSet, column, field->text());
+    MainManager->DataVexlor->SetFieldValue(
+        DataSet, QStringLiteral("zdrzeni"),
+        QDateTime(vx::text::zeroDateTime().date(), DateTimePicker1->time()));
+    MainManager->DataVexlor->SetFieldValue(DataSet, QStringLiteral("pouzivatot"),
+                                           CheckBox1->isChecked() ? -1 : 0);
     for (int day = 0; day < 7; ++day)
-        MainManager->SetFieldValue(DataSet, QString::fromLatin1(WeekdayColumns[day]),
-                                   WeekdayCombos[static_cast<size_t>(day)]->currentText());
+        MainManager->DataVexlor->SetFieldValue(DataSet, QString::fromLatin1(WeekdayColumns[day]),
+                                               WeekdayCombos[static_cast<size_t>(day)]->currentText());
 }
 
 QStringList TADFrm::WrittenColumns() const
@@ -556,8 +558,8 @@ TAgendaForm::TSaveResult TADFrm::SaveRecord(int Key)
     const QString handle = data.Name();
     const bool opened =
         data.Opened() &&
-        (insert ? MainManager->Insert(handle) == 1
-                : MainManager->Edit(handle, QStringLiteral("klic=") + QString::number(Key)) == 1);
+        (insert ? MainManager->DataVexlor->Insert(handle) == 1
+                : MainManager->DataVexlor->Edit(handle, QStringLiteral("klic=") + QString::number(Key)) == 1);
     if (!opened) {
         ReportSaveFailure();
         return TSaveResult::Failed;
@@ -572,7 +574,7 @@ TAgendaForm::TSaveResult TADFrm::SaveRecord(int Key)
         return TSaveResult::Failed;
     }
     WriteFields(handle);
-    if (MainManager->Post(handle) != 1) {
+    if (MainManager->DataVexlor->Post(handle) != 1) {
         ReportSaveFailure();
         return TSaveResult::Failed;
     }

@@ -24,22 +24,23 @@ std::optional<double> valueOnDay(const QString& fileName, const QDate& baseDate,
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     const QString handle = QStringLiteral("Sazby");
-    if (MainManager->CreateDataSet(handle) != 1)
+    if (MainManager->DataVexlor->CreateDataSet(handle) != 1)
         return std::nullopt;
     std::optional<double> result;
     // Failures to read the file are reported by the data layer.
-    if (MainManager->LoadDataSetFromFile(handle, path) == 1) {
-        const int count = MainManager->RecordCount(handle).toInt();
+    if (MainManager->DataVexlor->LoadDataSetFromFile(handle, path) == 1) {
+        const int count = MainManager->DataVexlor->RecordCount(handle).toInt();
         const QDate date = vx::ado::parseDateTimeText(day).date();
         if (count > 0 && !date.isValid()) {
             MainManager->DataVexlor->ReportError(QStringLiteral("Datum nelze přečíst: ") + day);
         } else if (count > 0) {
             QDate base = baseDate;
             const bool hasColumn = kind >= 0 && kind < columnCount;
-            MainManager->First(handle);
+            MainManager->DataVexlor->First(handle);
             for (int i = 0; i < count; ++i) {
-                const QDate rowDate =
-                    MainManager->GetFieldValue(handle, QStringLiteral("datum")).toDateTime().date();
+                const QDate rowDate = MainManager->DataVexlor->GetFieldValue(handle, QStringLiteral("datum"))
+                                          .toDateTime()
+                                          .date();
                 if (rowDate.isValid() && rowDate <= date && rowDate > base) {
                     base = rowDate;
                     result.reset();
@@ -48,16 +49,16 @@ std::optional<double> valueOnDay(const QString& fileName, const QDate& baseDate,
                         const QString column = QString::fromLatin1(columns[static_cast<size_t>(kind)]);
                         const TADODataSet* rows = MainManager->DataVexlor->DataSetsList->GetDataSet(handle);
                         const int field = rows ? rows->fieldIndex(column) : -1;
-                        const QVariant value = MainManager->GetFieldValue(handle, column);
+                        const QVariant value = MainManager->DataVexlor->GetFieldValue(handle, column);
                         if (field < 0 || !rows->value(field).isNull())
                             result = value.toDouble();
                     }
                 }
-                MainManager->Next(handle);
+                MainManager->DataVexlor->Next(handle);
             }
         }
     }
-    MainManager->DeleteDataSet(handle);
+    MainManager->DataVexlor->DeleteDataSet(handle);
     return result;
 }
 

@@ -144,10 +144,11 @@ void TTransformaceForm::WriteUnit(const QString& Handle, const QString& Name, co
                                   const QString& Base, const QString& Coefficient)
 {
     TInOutManager* io = InOut();
-    MainManager->SetFieldValue(Handle, QStringLiteral("nazev"), Name);
-    MainManager->SetFieldValue(Handle, QStringLiteral("popis"), Description);
-    MainManager->SetFieldValue(Handle, QStringLiteral("idklic"), io ? io->GetUnitKeyByName(Base) : -1);
-    MainManager->SetFieldValue(Handle, QStringLiteral("koeficient"), CoefficientOf(Coefficient));
+    MainManager->DataVexlor->SetFieldValue(Handle, QStringLiteral("nazev"), Name);
+    MainManager->DataVexlor->SetFieldValue(Handle, QStringLiteral("popis"), Description);
+    MainManager->DataVexlor->SetFieldValue(Handle, QStringLiteral("idklic"),
+                                           io ? io->GetUnitKeyByName(Base) : -1);
+    MainManager->DataVexlor->SetFieldValue(Handle, QStringLiteral("koeficient"), CoefficientOf(Coefficient));
 }
 
 void TTransformaceForm::SpeedButton1Click()
@@ -160,9 +161,9 @@ void TTransformaceForm::SpeedButton1Click()
         return;
     {
         TLookupDataSet data(DataSet, Query, {}, ConnectionName);
-        if (data.Opened() && MainManager->Insert(data.Name()) == 1) {
+        if (data.Opened() && MainManager->DataVexlor->Insert(data.Name()) == 1) {
             WriteUnit(data.Name(), name, description, base, coefficient);
-            MainManager->Post(data.Name());
+            MainManager->DataVexlor->Post(data.Name());
         }
     }
     FillList();
@@ -181,9 +182,9 @@ void TTransformaceForm::ListView1DblClick()
     {
         TLookupDataSet data(DataSet, Query, {}, ConnectionName);
         if (data.Opened() &&
-            MainManager->Edit(data.Name(), QStringLiteral("klic=") + QString::number(key)) == 1) {
+            MainManager->DataVexlor->Edit(data.Name(), QStringLiteral("klic=") + QString::number(key)) == 1) {
             WriteUnit(data.Name(), name, description, base, coefficient);
-            MainManager->Post(data.Name());
+            MainManager->DataVexlor->Post(data.Name());
         }
     }
     FillList();
@@ -201,7 +202,8 @@ void TTransformaceForm::SpeedButton2Click()
     {
         TLookupDataSet data(DataSet, Query, {}, ConnectionName);
         if (data.Opened())
-            MainManager->DeleteRecord(data.Name(), QStringLiteral("klic=") + QString::number(key));
+            MainManager->DataVexlor->DeleteRecord(data.Name(),
+                                                  QStringLiteral("klic=") + QString::number(key));
     }
     FillList();
 }

@@ -277,15 +277,16 @@ TAgendaForm::TSaveResult TZboziForm::SaveRecord(int Key)
     const QString handle = data.Name();
     const bool opened =
         data.Opened() &&
-        (Key == 0 ? MainManager->Insert(handle) == 1
-                  : MainManager->Edit(handle, QStringLiteral("klic=") + QString::number(Key)) == 1);
+        (Key == 0
+             ? MainManager->DataVexlor->Insert(handle) == 1
+             : MainManager->DataVexlor->Edit(handle, QStringLiteral("klic=") + QString::number(Key)) == 1);
     if (!opened) {
         messageBox(this, QStringLiteral("Záznam se nepodařilo uložit. Změny zůstávají v polích."),
                    CaptionError, MB_OK | MB_ICONERROR);
         return TSaveResult::Failed;
     }
     const auto set = [&](const char* column, const QVariant& value) {
-        MainManager->SetFieldValue(handle, QString::fromLatin1(column), value);
+        MainManager->DataVexlor->SetFieldValue(handle, QString::fromLatin1(column), value);
     };
     const auto choice = [](const QComboBox* combo) {
         return combo->currentIndex() >= 0 ? combo->currentText() : QString();
@@ -302,7 +303,7 @@ TAgendaForm::TSaveResult TZboziForm::SaveRecord(int Key)
     set("baleno", PackingOf(Edit6->text()));
     set("baleno2", PackingOf(Edit7->text()));
     set("nenacitat", CheckBox1->isChecked() ? -1 : 0);
-    if (MainManager->Post(handle) != 1) {
+    if (MainManager->DataVexlor->Post(handle) != 1) {
         messageBox(this, QStringLiteral("Záznam se nepodařilo uložit. Změny zůstávají v polích."),
                    CaptionError, MB_OK | MB_ICONERROR);
         return TSaveResult::Failed;

@@ -24,5 +24,5 @@ void DeleteRecordIfPresent(const QString& DataSet, const QString& Query, int Key
     bool exists = false;
     data.FirstRow([&] { exists = true; });
     if (exists)
-        MainManager->DeleteRecord(data.Name(), QStringLiteral("klic=") + QString::number(Key));
+        MainManager->DataVexlor->DeleteRecord(data.Name(), QStringLiteral("klic=") + QString::number(Key));
 }

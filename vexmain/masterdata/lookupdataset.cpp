@@ -16,28 +16,28 @@ TLookupDataSet::TLookupDataSet(const QString& handle, const QString& sql, const 
                                const QString& connection)
     : Handle(handle)
 {
-    Created = MainManager->CreateDataSet(Handle) == 1;
+    Created = MainManager->DataVexlor->CreateDataSet(Handle) == 1;
     if (!Created)
         return;
-    MainManager->SetDataSetConnection(Handle, connection, 1);
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("CommandText"), sql);
+    MainManager->DataVexlor->SetDataSetConnection(Handle, connection, 1);
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("CommandText"), sql);
     for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        MainManager->SetDataSetParameter(Handle, it.key(), it.value());
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
+        MainManager->DataVexlor->SetDataSetParameter(Handle, it.key(), it.value());
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
 }
 
 TLookupDataSet::~TLookupDataSet()
 {
     if (!Created)
         return;
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("0"));
-    MainManager->DeleteDataSet(Handle);
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("0"));
+    MainManager->DataVexlor->DeleteDataSet(Handle);
 }
 
 bool ForEachKeptRow(const QString& handle, const QString& sql, const QVariantMap& parameters,
                     const std::function<bool(const QSqlQuery&)>& visit, const QString& connection)
 {
-    if (!MainManager || MainManager->DataSetExists(handle))
+    if (!MainManager || MainManager->DataVexlor->DataSetExists(handle))
         return false;
     TADOConnection* con = MainManager->DataVexlor->ConnectionsList->GetConnection(connection);
     if (!con || !con->isOpen())
@@ -58,26 +58,26 @@ void TLookupDataSet::SetFilter(const QString& filter)
 {
     if (!Created)
         return;
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("Filter"), filter);
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("Filtered"), QStringLiteral("1"));
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("Filter"), filter);
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("Filtered"), QStringLiteral("1"));
 }
 
 int TLookupDataSet::RowCount()
 {
     if (!Created)
         return 0;
-    MainManager->First(Handle);
-    return MainManager->RecordCount(Handle).toInt();
+    MainManager->DataVexlor->First(Handle);
+    return MainManager->DataVexlor->RecordCount(Handle).toInt();
 }
 
 void TLookupDataSet::Next()
 {
-    MainManager->Next(Handle);
+    MainManager->DataVexlor->Next(Handle);
 }
 
 QVariant TLookupDataSet::Field(const QString& name) const
 {
-    return MainManager->GetFieldValue(Handle, name);
+    return MainManager->DataVexlor->GetFieldValue(Handle, name);
 }
 
 namespace {
@@ -125,21 +125,22 @@ void TRecordAsRead::ReportChanged(QWidget* parent)
 
 TSideConnection::TSideConnection(const QString& handle, const QString& path) : Handle(handle)
 {
-    if (MainManager->ConnectionExists(Handle))
-        MainManager->DeleteConnection(Handle);
-    if (MainManager->CreateConnection(Handle) != 1)
+    if (MainManager->DataVexlor->ConnectionExists(Handle))
+        MainManager->DataVexlor->DeleteConnection(Handle);
+    if (MainManager->DataVexlor->CreateConnection(Handle) != 1)
         return;
-    MainManager->SetConnectionProperty(Handle, QStringLiteral("ConnectionString"),
-                                       ReadOnlyConnectionString(path));
-    Open = MainManager->SetConnectionProperty(Handle, QStringLiteral("Connected"), QStringLiteral("1")) == 1;
+    MainManager->DataVexlor->SetConnectionProperty(Handle, QStringLiteral("ConnectionString"),
+                                                   ReadOnlyConnectionString(path));
+    Open = MainManager->DataVexlor->SetConnectionProperty(Handle, QStringLiteral("Connected"),
+                                                          QStringLiteral("1")) == 1;
 }
 
 TSideConnection::~TSideConnection()
 {
-    if (!MainManager->ConnectionExists(Handle))
+    if (!MainManager->DataVexlor->ConnectionExists(Handle))
         return;
-    MainManager->SetConnectionProperty(Handle, QStringLiteral("Connected"), QStringLiteral("0"));
-    MainManager->DeleteConnection(Handle);
+    MainManager->DataVexlor->SetConnectionProperty(Handle, QStringLiteral("Connected"), QStringLiteral("0"));
+    MainManager->DataVexlor->DeleteConnection(Handle);
 }
 
 QString TSideConnection::ReadOnlyConnectionString(const QString& path)

@@ -12,7 +12,7 @@
 #include "vexmain/engine/TPolozkaDokladuList.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/masterdata/lookupdataset.h"
-#include "vexmain/planmap/goodsunits.h"
+#include "vexmain/planning/goodsunits.h"
 #include "vexmain/planning/routetexts.h"
 
 #include "platform/text/CzechFormat.h"

@@ -7,7 +7,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TKartoviControl.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planmap/mapmenus.h"
 #include "vexmain/shell/TInOutManager.h"

@@ -12,7 +12,7 @@
 #include "vexmain/engine/TObec.h"
 #include "vexmain/engine/ui/TOmezeni.h"
 #include "vexmain/planmap/TLeftKeys.h"
-#include "vexmain/planmap/dropfilter.h"
+#include "vexmain/planning/dropfilter.h"
 #include "vexmain/planmap/postweight.h"
 #include "vexmain/shell/TInOutManager.h"
 

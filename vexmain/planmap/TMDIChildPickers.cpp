@@ -556,9 +556,9 @@ int TMDIChild::StoreRequestAddress(const QString& ExternalKey, TRouteStop* Reque
     const QString& handle = ds.Name();
     const bool appended = rowKey == 0;
     if (appended)
-        MainManager->Insert(handle);
+        MainManager->DataVexlor->Insert(handle);
     else
-        MainManager->Edit(handle, QStringLiteral("klic=") + QString::number(rowKey));
+        MainManager->DataVexlor->Edit(handle, QStringLiteral("klic=") + QString::number(rowKey));
     const std::pair<const char*, const QString*> fields[] = {
         {"exklic", &Request->exadf}, {"firma", &Request->firma}, {"ulice", &Request->ulice},
         {"psc", &Request->psc},      {"obec", &Request->name},   {"x", &Request->idx},
@@ -567,14 +567,15 @@ int TMDIChild::StoreRequestAddress(const QString& ExternalKey, TRouteStop* Reque
     for (const auto& [column, value] : fields) {
         if (sets->ErrorFlag)
             break;
-        MainManager->SetFieldValue(handle, QString::fromLatin1(column),
-                                   value->isNull() ? QStringLiteral("") : *value);
+        MainManager->DataVexlor->SetFieldValue(handle, QString::fromLatin1(column),
+                                               value->isNull() ? QStringLiteral("") : *value);
     }
     if (!sets->ErrorFlag)
-        MainManager->Post(handle);
+        MainManager->DataVexlor->Post(handle);
     const int written = sets->ErrorFlag ? 0
-                        : appended      ? MainManager->GetFieldValue(handle, QStringLiteral("klic")).toInt()
-                                        : rowKey;
+                        : appended
+                            ? MainManager->DataVexlor->GetFieldValue(handle, QStringLiteral("klic")).toInt()
+                            : rowKey;
     if (sets->ErrorFlag || written == 0) {
         sets->ErrorFlag = false;
         return 0;

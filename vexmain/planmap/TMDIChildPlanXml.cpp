@@ -5,7 +5,7 @@
 #include "platform/win/MessageBox.h"
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/mainform/TMainForm.h"
-#include "vexmain/planmap/planreplace.h"
+#include "vexmain/planning/planreplace.h"
 #include "vexmain/planmap/planxml.h"
 #include "vexmain/shell/TInOutManager.h"
 

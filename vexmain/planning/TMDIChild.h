@@ -17,7 +17,7 @@
 #include "vexmain/mainform/agendacommands.h"
 
 #include "vexmain/database/TErrorClass.h"
-#include "vexmain/planmap/markers.h"
+#include "vexmain/planning/markers.h"
 #include "vexmain/shell/TDistributionWindowLink.h"
 #include "vexmain/shell/TMdiWindow.h"
 

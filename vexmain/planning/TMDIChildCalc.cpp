@@ -226,19 +226,19 @@ void TMDIChild::LoadCars(TCarList* Cars, std::vector<std::unique_ptr<TCar>>* Own
     if (!Cars || !MainManager)
         return;
     TInOutManager* io = InOut();
-    MainManager->CreateDataSet(CarsHandle);
-    MainManager->SetDataSetConnection(CarsHandle, QStringLiteral("Con"), 1);
-    MainManager->SetDataSetProperty(CarsHandle, QStringLiteral("CommandText"),
-                                    QStringLiteral("select * from cars"));
-    MainManager->SetDataSetProperty(CarsHandle, QStringLiteral("Active"), QStringLiteral("1"));
-    MainManager->First(CarsHandle);
+    MainManager->DataVexlor->CreateDataSet(CarsHandle);
+    MainManager->DataVexlor->SetDataSetConnection(CarsHandle, QStringLiteral("Con"), 1);
+    MainManager->DataVexlor->SetDataSetProperty(CarsHandle, QStringLiteral("CommandText"),
+                                                QStringLiteral("select * from cars"));
+    MainManager->DataVexlor->SetDataSetProperty(CarsHandle, QStringLiteral("Active"), QStringLiteral("1"));
+    MainManager->DataVexlor->First(CarsHandle);
     // A query that failed counts -1 rows: no vehicles.
-    const int rows = MainManager->RecordCount(CarsHandle).toInt();
+    const int rows = MainManager->DataVexlor->RecordCount(CarsHandle).toInt();
     auto field = [&](const char* Name) {
-        return MainManager->GetFieldValue(CarsHandle, QLatin1String(Name));
+        return MainManager->DataVexlor->GetFieldValue(CarsHandle, QLatin1String(Name));
     };
     int id = 0;
-    for (int i = 0; i < rows; ++i, MainManager->Next(CarsHandle)) {
+    for (int i = 0; i < rows; ++i, MainManager->DataVexlor->Next(CarsHandle)) {
         if (field("vyrazeno").toBool())
             continue;
         TCar* car = nullptr;
@@ -264,7 +264,7 @@ void TMDIChild::LoadCars(TCarList* Cars, std::vector<std::unique_ptr<TCar>>* Own
         LoadVehicleRestrictions(car);
         Cars->Add(car, QString::number(car->id));
     }
-    MainManager->DeleteDataSet(CarsHandle);
+    MainManager->DataVexlor->DeleteDataSet(CarsHandle);
 }
 
 void TMDIChild::ShowOptimisationDialog()

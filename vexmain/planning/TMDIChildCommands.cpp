@@ -8,7 +8,7 @@
 #include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/numberedname.h"
 #include "vexmain/mainform/TMainForm.h"
-#include "vexmain/planmap/dropfilter.h"
+#include "vexmain/planning/dropfilter.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include "platform/text/CzechFormat.h"

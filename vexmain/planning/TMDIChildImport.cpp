@@ -11,9 +11,9 @@
 #include "vexmain/engine/TPolozkaDokladu.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/masterdata/lookupdataset.h"
-#include "vexmain/planmap/goodsunits.h"
+#include "vexmain/planning/goodsunits.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TSetingManager.h"
@@ -193,20 +193,21 @@ bool TMDIChild::LookUpGoods(TPolozkaDokladu* Line, bool ByName)
         return !found;
     });
     if (!kept) {
-        MainManager->CreateDataSet(GoodsHandle);
-        MainManager->SetDataSetConnection(GoodsHandle, QStringLiteral("Con"), 1);
-        MainManager->SetDataSetProperty(GoodsHandle, QStringLiteral("CommandText"), sql);
+        MainManager->DataVexlor->CreateDataSet(GoodsHandle);
+        MainManager->DataVexlor->SetDataSetConnection(GoodsHandle, QStringLiteral("Con"), 1);
+        MainManager->DataVexlor->SetDataSetProperty(GoodsHandle, QStringLiteral("CommandText"), sql);
         if (TADODataSet* rows = MainManager->DataVexlor->DataSetsList->GetDataSet(GoodsHandle))
             rows->setParameters(parameters);
-        MainManager->SetDataSetProperty(GoodsHandle, QStringLiteral("Active"), QStringLiteral("1"));
-        MainManager->First(GoodsHandle);
+        MainManager->DataVexlor->SetDataSetProperty(GoodsHandle, QStringLiteral("Active"),
+                                                    QStringLiteral("1"));
+        MainManager->DataVexlor->First(GoodsHandle);
         // A failed query counts -1 rows: nothing is found.
-        const int n = MainManager->RecordCount(GoodsHandle).toInt();
-        for (int i = 0; i < n && !found; ++i, MainManager->Next(GoodsHandle))
+        const int n = MainManager->DataVexlor->RecordCount(GoodsHandle).toInt();
+        for (int i = 0; i < n && !found; ++i, MainManager->DataVexlor->Next(GoodsHandle))
             take([](const char* Name) {
-                return MainManager->GetFieldValue(GoodsHandle, QString::fromLatin1(Name));
+                return MainManager->DataVexlor->GetFieldValue(GoodsHandle, QString::fromLatin1(Name));
             });
-        MainManager->DeleteDataSet(GoodsHandle);
+        MainManager->DataVexlor->DeleteDataSet(GoodsHandle);
     }
     if (found)
         LoadItemRestrictions(Line, goodsKey);

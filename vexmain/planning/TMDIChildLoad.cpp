@@ -23,11 +23,11 @@
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/requestreading.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
-#include "vexmain/planmap/goodsunits.h"
+#include "vexmain/planning/goodsunits.h"
 #include "vexmain/planning/eventpump.h"
-#include "vexmain/planmap/planreplace.h"
+#include "vexmain/planning/planreplace.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include <QHash>
@@ -159,7 +159,7 @@ private:
             }
         }
         // What the direct read does not serve, the data layer reads (and reports).
-        return MainManager->GetFieldValue(Handle, QString::fromLatin1(c.Name));
+        return MainManager->DataVexlor->GetFieldValue(Handle, QString::fromLatin1(c.Name));
     }
     const TColumn& Find(const char* Column)
     {
@@ -331,11 +331,11 @@ private:
 
 void OpenDataSet(const QString& Handle, const QString& Sql)
 {
-    MainManager->DeleteDataSet(Handle);
-    MainManager->CreateDataSet(Handle);
-    MainManager->SetDataSetConnection(Handle, FirmConnection, 1);
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("CommandText"), Sql);
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
+    MainManager->DataVexlor->DeleteDataSet(Handle);
+    MainManager->DataVexlor->CreateDataSet(Handle);
+    MainManager->DataVexlor->SetDataSetConnection(Handle, FirmConnection, 1);
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("CommandText"), Sql);
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
 }
 
 template <typename Reader> void ReadRouteRow(Reader& H, TRoute* Route)
@@ -453,7 +453,7 @@ void ReadRows(const QString& Handle, const QString& Sql, bool Routes, bool Direc
             TStatementReader reader(rows);
             if (reader.Readable()) {
                 // What an earlier load left under the handle goes as the dataset would.
-                MainManager->DeleteDataSet(Handle);
+                MainManager->DataVexlor->DeleteDataSet(Handle);
                 while (reader.Next()) {
                     vx::planning::PumpEvents();
                     Row(reader);
@@ -469,20 +469,20 @@ void ReadRows(const QString& Handle, const QString& Sql, bool Routes, bool Direc
     TRowReader reader(Handle);
     TADODataSet* set = reader.Set();
     if (Routes)
-        MainManager->First(Handle);
+        MainManager->DataVexlor->First(Handle);
     else if (!set || !set->active()) {
-        MainManager->DeleteDataSet(Handle);
+        MainManager->DataVexlor->DeleteDataSet(Handle);
         return;
     }
-    const int n = MainManager->RecordCount(Handle).toInt();
+    const int n = MainManager->DataVexlor->RecordCount(Handle).toInt();
     if (!Routes)
-        MainManager->First(Handle);
+        MainManager->DataVexlor->First(Handle);
     for (int i = 0; i < n; ++i) {
         vx::planning::PumpEvents();
         Row(reader);
-        MainManager->Next(Handle);
+        MainManager->DataVexlor->Next(Handle);
     }
-    MainManager->DeleteDataSet(Handle);
+    MainManager->DataVexlor->DeleteDataSet(Handle);
 }
 
 // The row numbers of a group; none for a key without rows.
@@ -745,9 +745,9 @@ void TMDIChild::ReadStops(TRouteStopList* List, const QString& Handle, int Route
     std::optional<TRowReader> reader;
     if (!Loading)
         reader.emplace(Handle);
-    const int n = Loading ? int(rows->size()) : MainManager->RecordCount(Handle).toInt();
+    const int n = Loading ? int(rows->size()) : MainManager->DataVexlor->RecordCount(Handle).toInt();
     if (!Loading)
-        MainManager->First(Handle);
+        MainManager->DataVexlor->First(Handle);
     for (int i = 0; i < n; ++i) {
         if (vx::planning::PumpEvents() && Label)
             Label->setText(QStringLiteral("%1/%2").arg(i + 1).arg(n));
@@ -759,7 +759,7 @@ void TMDIChild::ReadStops(TRouteStopList* List, const QString& Handle, int Route
                 continue;
             stop = Distribution->AdoptStop(std::move(made));
         } else if (reader->Whole("idtrasa") != RouteKey) {
-            MainManager->Next(Handle);
+            MainManager->DataVexlor->Next(Handle);
             continue;
         } else {
             stop = Distribution->CreateStop();
@@ -782,7 +782,7 @@ void TMDIChild::ReadStops(TRouteStopList* List, const QString& Handle, int Route
             }
         }
         if (!Loading)
-            MainManager->Next(Handle);
+            MainManager->DataVexlor->Next(Handle);
     }
 }
 
@@ -795,11 +795,12 @@ void TMDIChild::ReadRequestItems(TPolozkaDokladuList* List, int StopKey)
     int n = rows ? int(rows->size()) : 0;
     if (!Loading) {
         reader.emplace(LinesHandle);
-        MainManager->SetDataSetProperty(LinesHandle, QStringLiteral("Filter"),
-                                        QStringLiteral("idstop=") + QString::number(StopKey));
-        MainManager->SetDataSetProperty(LinesHandle, QStringLiteral("Filtered"), QStringLiteral("1"));
-        MainManager->First(LinesHandle);
-        n = MainManager->RecordCount(LinesHandle).toInt();
+        MainManager->DataVexlor->SetDataSetProperty(LinesHandle, QStringLiteral("Filter"),
+                                                    QStringLiteral("idstop=") + QString::number(StopKey));
+        MainManager->DataVexlor->SetDataSetProperty(LinesHandle, QStringLiteral("Filtered"),
+                                                    QStringLiteral("1"));
+        MainManager->DataVexlor->First(LinesHandle);
+        n = MainManager->DataVexlor->RecordCount(LinesHandle).toInt();
     }
     for (int i = 0; i < n; ++i) {
         TPolozkaDokladu* line = nullptr;
@@ -815,6 +816,6 @@ void TMDIChild::ReadRequestItems(TPolozkaDokladuList* List, int StopKey)
         }
         List->Add(line, QString::number(line->id));
         if (!Loading)
-            MainManager->Next(LinesHandle);
+            MainManager->DataVexlor->Next(LinesHandle);
     }
 }

@@ -9,7 +9,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TRoute.h"
-#include "vexmain/planmap/goodsunits.h"
+#include "vexmain/planning/goodsunits.h"
 #include "vexmain/planning/routetexts.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TownLoaderWidgets.h"

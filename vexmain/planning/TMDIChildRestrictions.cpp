@@ -32,12 +32,12 @@ const QString LinkQuery =
 
 void TMDIChild::OpenLinkDataSet(const QString& Handle, int SourceKey, int SourceType)
 {
-    MainManager->CreateDataSet(Handle);
-    MainManager->SetDataSetConnection(Handle, FirmConnection, 1);
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("CommandText"), LinkQuery);
+    MainManager->DataVexlor->CreateDataSet(Handle);
+    MainManager->DataVexlor->SetDataSetConnection(Handle, FirmConnection, 1);
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("CommandText"), LinkQuery);
     if (TADODataSet* links = MainManager->DataVexlor->DataSetsList->GetDataSet(Handle))
         links->setParameters({{QStringLiteral("zdroj"), SourceKey}, {QStringLiteral("typ"), SourceType}});
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
 }
 
 void TMDIChild::ReportCodeLimit()
@@ -105,18 +105,19 @@ void TMDIChild::ReadRestrictionCodes(int SourceKey, int SourceType, int* Codes, 
     if (kept)
         return;
     OpenLinkDataSet(ReaderHandle, SourceKey, SourceType);
-    MainManager->First(ReaderHandle);
+    MainManager->DataVexlor->First(ReaderHandle);
     // A query that failed counts -1 rows: the target keeps no codes.
-    const int n = MainManager->RecordCount(ReaderHandle).toInt();
+    const int n = MainManager->DataVexlor->RecordCount(ReaderHandle).toInt();
     for (int i = 0; i < n; ++i) {
         if (Count == MaxCodes) {
             ReportCodeLimit();
             break;
         }
-        Codes[Count++] = MainManager->GetFieldValue(ReaderHandle, QStringLiteral("idklicomezeni")).toInt();
-        MainManager->Next(ReaderHandle);
+        Codes[Count++] =
+            MainManager->DataVexlor->GetFieldValue(ReaderHandle, QStringLiteral("idklicomezeni")).toInt();
+        MainManager->DataVexlor->Next(ReaderHandle);
     }
-    MainManager->DeleteDataSet(ReaderHandle);
+    MainManager->DataVexlor->DeleteDataSet(ReaderHandle);
 }
 
 void TMDIChild::LoadStopRestrictions(TRouteStop* Stop, int Key)

@@ -25,19 +25,20 @@ TMDIChild::TRowState TMDIChild::StoredRowState(const QString& Table, const QStri
     if (!MainManager || !IsPlainName(Table) || !IsPlainName(Field))
         return TRowState::Unknown;
     const QString handle = QStringLiteral("E");
-    MainManager->CreateDataSet(handle);
-    MainManager->SetDataSetConnection(handle, QStringLiteral("Con"), 1);
-    MainManager->SetDataSetProperty(handle, QStringLiteral("CommandText"),
-                                    QStringLiteral("select %1 from %2 where %1=:hodnota").arg(Field, Table));
+    MainManager->DataVexlor->CreateDataSet(handle);
+    MainManager->DataVexlor->SetDataSetConnection(handle, QStringLiteral("Con"), 1);
+    MainManager->DataVexlor->SetDataSetProperty(
+        handle, QStringLiteral("CommandText"),
+        QStringLiteral("select %1 from %2 where %1=:hodnota").arg(Field, Table));
     // A key written as a whole number is bound as one.
     bool whole = false;
     const qlonglong key = Value.trimmed().toLongLong(&whole);
     if (TADODataSet* rows = MainManager->DataVexlor->DataSetsList->GetDataSet(handle))
         rows->setParameters({{QStringLiteral("hodnota"), whole ? QVariant(key) : QVariant(Value)}});
-    MainManager->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1"));
+    MainManager->DataVexlor->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1"));
     // A failed query counts -1 rows.
-    const int n = MainManager->RecordCount(handle).toInt();
-    MainManager->DeleteDataSet(handle);
+    const int n = MainManager->DataVexlor->RecordCount(handle).toInt();
+    MainManager->DataVexlor->DeleteDataSet(handle);
     return n > 0 ? TRowState::Exists : n == 0 ? TRowState::Gone : TRowState::Unknown;
 }
 

@@ -62,12 +62,13 @@ int MonthOf(const QVariant& value)
 // not open (the data layer has reported why).
 bool OpenDataSet(const QString& Handle, const QString& Sql, const vx::ado::Params& Values = {})
 {
-    MainManager->CreateDataSet(Handle);
-    MainManager->SetDataSetConnection(Handle, FirmConnection, 1);
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("CommandText"), Sql);
+    MainManager->DataVexlor->CreateDataSet(Handle);
+    MainManager->DataVexlor->SetDataSetConnection(Handle, FirmConnection, 1);
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("CommandText"), Sql);
     if (TADODataSet* rows = MainManager->DataVexlor->DataSetsList->GetDataSet(Handle))
         rows->setParameters(Values);
-    return MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1")) == 1;
+    return MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("Active"),
+                                                       QStringLiteral("1")) == 1;
 }
 
 QString DataLayerMessage()
@@ -78,11 +79,12 @@ QString DataLayerMessage()
 // Deletes every row of an open dataset, one by one by its key.
 bool DeleteAllRows(const QString& Handle)
 {
-    const int n = MainManager->RecordCount(Handle).toInt();
+    const int n = MainManager->DataVexlor->RecordCount(Handle).toInt();
     for (int i = 0; i < n; ++i) {
-        MainManager->First(Handle);
-        const int key = MainManager->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
-        if (MainManager->DeleteRecord(Handle, QStringLiteral("klic=") + QString::number(key)) != 1)
+        MainManager->DataVexlor->First(Handle);
+        const int key = MainManager->DataVexlor->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
+        if (MainManager->DataVexlor->DeleteRecord(Handle, QStringLiteral("klic=") + QString::number(key)) !=
+            1)
             return false;
     }
     return n >= 0;
@@ -95,7 +97,7 @@ public:
     ~OperationDataSets()
     {
         for (const QString& h : Handles)
-            MainManager->DeleteDataSet(h);
+            MainManager->DataVexlor->DeleteDataSet(h);
     }
     OperationDataSets(const OperationDataSets&) = delete;
     OperationDataSets& operator=(const OperationDataSets&) = delete;
@@ -434,19 +436,21 @@ void TReadRozvozDlg::FillList(int Month, int ChangeMonth)
     if (MainManager) {
         OperationDataSets datasets{ListHandle};
         if (OpenDataSet(ListHandle, QStringLiteral("select * from rozvoz"))) {
-            const int n = MainManager->RecordCount(ListHandle).toInt();
-            MainManager->First(ListHandle);
-            for (int i = 0; i < n; ++i, MainManager->Next(ListHandle)) {
-                const QVariant date = MainManager->GetFieldValue(ListHandle, QStringLiteral("datvyt"));
-                const QVariant changed = MainManager->GetFieldValue(ListHandle, QStringLiteral("datzmen"));
+            const int n = MainManager->DataVexlor->RecordCount(ListHandle).toInt();
+            MainManager->DataVexlor->First(ListHandle);
+            for (int i = 0; i < n; ++i, MainManager->DataVexlor->Next(ListHandle)) {
+                const QVariant date =
+                    MainManager->DataVexlor->GetFieldValue(ListHandle, QStringLiteral("datvyt"));
+                const QVariant changed =
+                    MainManager->DataVexlor->GetFieldValue(ListHandle, QStringLiteral("datzmen"));
                 if ((Month != 0 && MonthOf(date) != Month) ||
                     (ChangeMonth != 0 && MonthOf(changed) != ChangeMonth))
                     continue;
                 listed.push_back(
-                    {MainManager->GetFieldValue(ListHandle, QStringLiteral("klic")).toInt(),
-                     MainManager->GetFieldValue(ListHandle, QStringLiteral("nazev")).toString(),
+                    {MainManager->DataVexlor->GetFieldValue(ListHandle, QStringLiteral("klic")).toInt(),
+                     MainManager->DataVexlor->GetFieldValue(ListHandle, QStringLiteral("nazev")).toString(),
                      ListDate(date), ListDate(changed),
-                     MainManager->GetFieldValue(ListHandle, QStringLiteral("popis")).toString()});
+                     MainManager->DataVexlor->GetFieldValue(ListHandle, QStringLiteral("popis")).toString()});
             }
         }
     }
@@ -544,15 +548,15 @@ void TReadRozvozDlg::Button3Click()
     {
         OperationDataSets datasets{NewHandle};
         if (OpenDataSet(NewHandle, QStringLiteral("select * from rozvoz where klic=0")) &&
-            MainManager->Insert(NewHandle) == 1) {
-            MainManager->SetFieldValue(NewHandle, QStringLiteral("nazev"), name);
-            MainManager->SetFieldValue(NewHandle, QStringLiteral("datvyt"), date);
-            MainManager->SetFieldValue(NewHandle, QStringLiteral("casvyt"), now.time());
-            MainManager->SetFieldValue(NewHandle, QStringLiteral("datzmen"), now.date());
-            MainManager->SetFieldValue(NewHandle, QStringLiteral("caszmen"), now.time());
-            MainManager->SetFieldValue(NewHandle, QStringLiteral("popis"), QStringLiteral(" "));
-            if (MainManager->Post(NewHandle) == 1)
-                key = MainManager->GetFieldValue(NewHandle, QStringLiteral("klic")).toInt();
+            MainManager->DataVexlor->Insert(NewHandle) == 1) {
+            MainManager->DataVexlor->SetFieldValue(NewHandle, QStringLiteral("nazev"), name);
+            MainManager->DataVexlor->SetFieldValue(NewHandle, QStringLiteral("datvyt"), date);
+            MainManager->DataVexlor->SetFieldValue(NewHandle, QStringLiteral("casvyt"), now.time());
+            MainManager->DataVexlor->SetFieldValue(NewHandle, QStringLiteral("datzmen"), now.date());
+            MainManager->DataVexlor->SetFieldValue(NewHandle, QStringLiteral("caszmen"), now.time());
+            MainManager->DataVexlor->SetFieldValue(NewHandle, QStringLiteral("popis"), QStringLiteral(" "));
+            if (MainManager->DataVexlor->Post(NewHandle) == 1)
+                key = MainManager->DataVexlor->GetFieldValue(NewHandle, QStringLiteral("klic")).toInt();
         }
     }
     if (key <= 0) {
@@ -673,13 +677,13 @@ void SetPlanColumn(int Key, const QString& Column, const QVariant& Value)
     if (!OpenDataSet(ListHandle, QStringLiteral("select * from rozvoz where klic=:klic"),
                      {{QStringLiteral("klic"), Key}}))
         return;
-    MainManager->First(ListHandle);
-    if (MainManager->RecordCount(ListHandle).toInt() <= 0)
+    MainManager->DataVexlor->First(ListHandle);
+    if (MainManager->DataVexlor->RecordCount(ListHandle).toInt() <= 0)
         return;
-    if (MainManager->Edit(ListHandle, QStringLiteral("klic=") + QString::number(Key)) != 1)
+    if (MainManager->DataVexlor->Edit(ListHandle, QStringLiteral("klic=") + QString::number(Key)) != 1)
         return;
-    MainManager->SetFieldValue(ListHandle, Column, Value);
-    MainManager->Post(ListHandle);
+    MainManager->DataVexlor->SetFieldValue(ListHandle, Column, Value);
+    MainManager->DataVexlor->Post(ListHandle);
 }
 
 } // namespace

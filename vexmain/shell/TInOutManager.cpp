@@ -5,7 +5,7 @@
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TSetingManager.h"
 
@@ -47,8 +47,8 @@ TDBStructure* schema()
 // (and the handle removed) when it cannot be made or connected.
 TADOConnection* connectTemporary(const QString& handle, const QString& connectionText)
 {
-    MainManager->DeleteConnection(handle);
-    MainManager->CreateConnection(handle);
+    MainManager->DataVexlor->DeleteConnection(handle);
+    MainManager->DataVexlor->CreateConnection(handle);
     TADOConnection* c = connectionObject(handle);
     if (!c)
         return nullptr;
@@ -57,7 +57,7 @@ TADOConnection* connectTemporary(const QString& handle, const QString& connectio
         c->open();
         return c;
     } catch (const vx::ado::Error&) {
-        MainManager->DeleteConnection(handle);
+        MainManager->DataVexlor->DeleteConnection(handle);
         return nullptr;
     }
 }
@@ -65,10 +65,11 @@ TADOConnection* connectTemporary(const QString& handle, const QString& connectio
 // A dataset on a connection handle, opened on the query; 0 when it cannot be opened.
 int openDataSet(const QString& handle, const QString& connection, const QString& sql)
 {
-    MainManager->DeleteDataSet(handle);
-    if (!MainManager->CreateDataSet(handle) || !MainManager->SetDataSetConnection(handle, connection, 1) ||
-        !MainManager->SetDataSetProperty(handle, QStringLiteral("CommandText"), sql) ||
-        !MainManager->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1")))
+    MainManager->DataVexlor->DeleteDataSet(handle);
+    if (!MainManager->DataVexlor->CreateDataSet(handle) ||
+        !MainManager->DataVexlor->SetDataSetConnection(handle, connection, 1) ||
+        !MainManager->DataVexlor->SetDataSetProperty(handle, QStringLiteral("CommandText"), sql) ||
+        !MainManager->DataVexlor->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1")))
         return 0;
     return 1;
 }
@@ -76,13 +77,13 @@ int openDataSet(const QString& handle, const QString& connection, const QString&
 int recordCount(const QString& handle)
 {
     bool ok = false;
-    const int n = MainManager->RecordCount(handle).toInt(&ok);
+    const int n = MainManager->DataVexlor->RecordCount(handle).toInt(&ok);
     return ok ? n : -1;
 }
 
 QString text(const QString& handle, const QString& field)
 {
-    const QVariant v = MainManager->GetFieldValue(handle, field);
+    const QVariant v = MainManager->DataVexlor->GetFieldValue(handle, field);
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -162,21 +163,22 @@ void TInOutManager::OpenFirmDatabase(bool clearWhenNone, QString path)
         return;
     }
     // The new database becomes "Con" only once it connects; the open firm stays otherwise.
-    MainManager->DeleteConnection(OpeningConnection);
-    MainManager->CreateConnection(OpeningConnection);
-    MainManager->SetConnectionProperty(OpeningConnection, QStringLiteral("ConnectionString"),
-                                       BuildConnectionString(chosen));
-    const bool connected = MainManager->SetConnectionProperty(OpeningConnection, QStringLiteral("Connected"),
-                                                              QStringLiteral("1")) == 1;
-    MainManager->DeleteConnection(OpeningConnection);
+    MainManager->DataVexlor->DeleteConnection(OpeningConnection);
+    MainManager->DataVexlor->CreateConnection(OpeningConnection);
+    MainManager->DataVexlor->SetConnectionProperty(OpeningConnection, QStringLiteral("ConnectionString"),
+                                                   BuildConnectionString(chosen));
+    const bool connected = MainManager->DataVexlor->SetConnectionProperty(
+                               OpeningConnection, QStringLiteral("Connected"), QStringLiteral("1")) == 1;
+    MainManager->DataVexlor->DeleteConnection(OpeningConnection);
     if (!connected)
         return;
-    if (MainManager->ConnectionExists(FirmConnection))
-        MainManager->DeleteConnection(FirmConnection);
-    MainManager->CreateConnection(FirmConnection);
-    MainManager->SetConnectionProperty(FirmConnection, QStringLiteral("ConnectionString"),
-                                       BuildConnectionString(chosen));
-    MainManager->SetConnectionProperty(FirmConnection, QStringLiteral("Connected"), QStringLiteral("1"));
+    if (MainManager->DataVexlor->ConnectionExists(FirmConnection))
+        MainManager->DataVexlor->DeleteConnection(FirmConnection);
+    MainManager->DataVexlor->CreateConnection(FirmConnection);
+    MainManager->DataVexlor->SetConnectionProperty(FirmConnection, QStringLiteral("ConnectionString"),
+                                                   BuildConnectionString(chosen));
+    MainManager->DataVexlor->SetConnectionProperty(FirmConnection, QStringLiteral("Connected"),
+                                                   QStringLiteral("1"));
     FirmDatabasePath = chosen;
     SetFirmNameText(chosenName);
     if (EnableChildAgendaLinks)
@@ -207,10 +209,10 @@ bool TInOutManager::CheckDatabaseVersion(QString path)
     const auto fail = [] {
         messageBox(QStringLiteral("Nelze provést kontrolu databáze!"), CaptionInformation,
                    MB_OK | MB_ICONINFORMATION);
-        MainManager->DeleteConnection(CheckConnection);
+        MainManager->DataVexlor->DeleteConnection(CheckConnection);
         return false;
     };
-    MainManager->CreateConnection(CheckConnection);
+    MainManager->DataVexlor->CreateConnection(CheckConnection);
     TADOConnection* c = connectionObject(CheckConnection);
     if (!c)
         return fail();
@@ -255,19 +257,19 @@ bool TInOutManager::CheckDatabaseVersion(QString path)
             return fail();
         }
         WriteDatabaseVersion(text, program);
-        MainManager->DeleteConnection(CheckConnection);
+        MainManager->DataVexlor->DeleteConnection(CheckConnection);
         CloseProgressWindow(progress);
         return true;
     } catch (...) {
         CloseProgressWindow(progress);
-        MainManager->DeleteConnection(CheckConnection);
+        MainManager->DataVexlor->DeleteConnection(CheckConnection);
         throw;
     }
 }
 
 QString TInOutManager::ReadDatabaseVersion(QString path)
 {
-    MainManager->CreateConnection(VersionReadConnection);
+    MainManager->DataVexlor->CreateConnection(VersionReadConnection);
     TADOConnection* c = connectionObject(VersionReadConnection);
     if (!c)
         return {};
@@ -275,7 +277,7 @@ QString TInOutManager::ReadDatabaseVersion(QString path)
         c->setConnectionString(BuildConnectionString(path));
         c->open();
     } catch (const vx::ado::Error&) {
-        MainManager->DeleteConnection(VersionReadConnection);
+        MainManager->DataVexlor->DeleteConnection(VersionReadConnection);
         return QStringLiteral("chyba");
     }
     QString result;
@@ -283,12 +285,12 @@ QString TInOutManager::ReadDatabaseVersion(QString path)
         const QString ds = QStringLiteral("TDB");
         if (openDataSet(ds, VersionReadConnection, QStringLiteral("select * from verze")) &&
             recordCount(ds) > 0) {
-            MainManager->First(ds);
+            MainManager->DataVexlor->First(ds);
             result = text(ds, QStringLiteral("verze"));
         }
-        MainManager->DeleteDataSet(ds);
+        MainManager->DataVexlor->DeleteDataSet(ds);
     }
-    MainManager->DeleteConnection(VersionReadConnection);
+    MainManager->DataVexlor->DeleteConnection(VersionReadConnection);
     return result;
 }
 
@@ -305,15 +307,15 @@ void TInOutManager::WriteDatabaseVersion(QString connectionText, QString version
             const int n = recordCount(ds);
             bool written = true;
             for (int i = 0; i < n && written; ++i) {
-                MainManager->First(ds);
-                written = MainManager->DeleteRecord(ds, QStringLiteral("klic=") +
-                                                            text(ds, QStringLiteral("klic"))) == 1;
+                MainManager->DataVexlor->First(ds);
+                written = MainManager->DataVexlor->DeleteRecord(
+                              ds, QStringLiteral("klic=") + text(ds, QStringLiteral("klic"))) == 1;
             }
-            written = written && MainManager->Insert(ds) == 1;
-            MainManager->SetFieldValue(ds, QStringLiteral("datum"),
-                                       vx::text::formatDate(vx::clock::now().date()));
-            MainManager->SetFieldValue(ds, QStringLiteral("verze"), version);
-            written = written && MainManager->Post(ds) == 1;
+            written = written && MainManager->DataVexlor->Insert(ds) == 1;
+            MainManager->DataVexlor->SetFieldValue(ds, QStringLiteral("datum"),
+                                                   vx::text::formatDate(vx::clock::now().date()));
+            MainManager->DataVexlor->SetFieldValue(ds, QStringLiteral("verze"), version);
+            written = written && MainManager->DataVexlor->Post(ds) == 1;
             if (written)
                 c->commitTransaction();
             else
@@ -323,8 +325,8 @@ void TInOutManager::WriteDatabaseVersion(QString connectionText, QString version
                 c->rollbackTransaction();
         }
     }
-    MainManager->DeleteDataSet(ds);
-    MainManager->DeleteConnection(WriteConnection);
+    MainManager->DataVexlor->DeleteDataSet(ds);
+    MainManager->DataVexlor->DeleteConnection(WriteConnection);
 }
 
 bool TInOutManager::MigrateColumn(QString connectionText, QString table, QString older, QString newer)
@@ -348,14 +350,15 @@ bool TInOutManager::MigrateColumn(QString connectionText, QString table, QString
             if (n > 0 && rows) {
                 try {
                     c->beginTransaction();
-                    MainManager->First(ds);
+                    MainManager->DataVexlor->First(ds);
                     for (int i = 0; i < n; ++i) {
                         rows->edit();
-                        MainManager->SetFieldValue(ds, newer, MainManager->GetFieldValue(ds, older));
-                        if (!MainManager->Post(ds))
+                        MainManager->DataVexlor->SetFieldValue(
+                            ds, newer, MainManager->DataVexlor->GetFieldValue(ds, older));
+                        if (!MainManager->DataVexlor->Post(ds))
                             throw vx::ado::Error(
                                 QStringLiteral("Sloupec %1 tabulky %2 nelze převést.").arg(newer, table));
-                        MainManager->Next(ds);
+                        MainManager->DataVexlor->Next(ds);
                     }
                     c->commitTransaction();
                 } catch (const vx::ado::Error&) {
@@ -365,12 +368,12 @@ bool TInOutManager::MigrateColumn(QString connectionText, QString table, QString
                 }
             }
         }
-        MainManager->DeleteDataSet(ds);
+        MainManager->DataVexlor->DeleteDataSet(ds);
         // The new column holds nothing yet: without it the next upgrade adds it and copies again.
         if (!copied)
             s->ExecuteSql(c, QStringLiteral("ALTER TABLE [%1] DROP COLUMN [%2]").arg(table, newer));
     }
-    MainManager->DeleteConnection(CopyConnection);
+    MainManager->DataVexlor->DeleteConnection(CopyConnection);
     return copied;
 }
 
@@ -383,25 +386,25 @@ bool TInOutManager::EnsureVolumeUnits(QString path)
         bool found = false;
         const int n = recordCount(ds);
         if (n > 0)
-            MainManager->First(ds);
+            MainManager->DataVexlor->First(ds);
         for (int i = 0; i < n; ++i) {
             if (text(ds, QStringLiteral("nazev")).toUpper() == name) {
                 found = true;
                 if (key)
                     *key = text(ds, QStringLiteral("klic"));
             }
-            MainManager->Next(ds);
+            MainManager->DataVexlor->Next(ds);
         }
         return found;
     };
     const auto insertUnit = [&](const char* name, const char* description, const QString& base,
                                 const char* factor) {
-        MainManager->Insert(ds);
-        MainManager->SetFieldValue(ds, QStringLiteral("nazev"), QString::fromUtf8(name));
-        MainManager->SetFieldValue(ds, QStringLiteral("popis"), QString::fromUtf8(description));
-        MainManager->SetFieldValue(ds, QStringLiteral("idklic"), base);
-        MainManager->SetFieldValue(ds, QStringLiteral("koeficient"), QString::fromUtf8(factor));
-        MainManager->Post(ds);
+        MainManager->DataVexlor->Insert(ds);
+        MainManager->DataVexlor->SetFieldValue(ds, QStringLiteral("nazev"), QString::fromUtf8(name));
+        MainManager->DataVexlor->SetFieldValue(ds, QStringLiteral("popis"), QString::fromUtf8(description));
+        MainManager->DataVexlor->SetFieldValue(ds, QStringLiteral("idklic"), base);
+        MainManager->DataVexlor->SetFieldValue(ds, QStringLiteral("koeficient"), QString::fromUtf8(factor));
+        MainManager->DataVexlor->Post(ds);
     };
     if (openDataSet(ds, WriteConnection, QStringLiteral("select * from mj"))) {
         QString base = QStringLiteral("0");
@@ -413,7 +416,7 @@ bool TInOutManager::EnsureVolumeUnits(QString path)
                             QStringLiteral("select * from mj where nazev='cm3' order by klic"));
                 if (recordCount(ds) <= 0)
                     openDataSet(ds, WriteConnection, QStringLiteral("select * from mj order by klic"));
-                MainManager->Last(ds);
+                MainManager->DataVexlor->Last(ds);
                 base = text(ds, QStringLiteral("klic"));
             }
         }
@@ -422,8 +425,8 @@ bool TInOutManager::EnsureVolumeUnits(QString path)
         if (!hasUnit(QStringLiteral("M3"), nullptr))
             insertUnit("m3", "metr kubický", base, "1000000");
     }
-    MainManager->DeleteDataSet(ds);
-    MainManager->DeleteConnection(WriteConnection);
+    MainManager->DataVexlor->DeleteDataSet(ds);
+    MainManager->DataVexlor->DeleteConnection(WriteConnection);
     return true;
 }
 
@@ -437,12 +440,12 @@ QString TInOutManager::ReadFirmName(QString path)
         const QString ds = QStringLiteral("OpenNastFirm");
         if (openDataSet(ds, FirmNameConnection, QStringLiteral("select * from firma")) &&
             recordCount(ds) > 0) {
-            MainManager->First(ds);
+            MainManager->DataVexlor->First(ds);
             result = text(ds, QStringLiteral("nazev"));
         }
-        MainManager->DeleteDataSet(ds);
+        MainManager->DataVexlor->DeleteDataSet(ds);
     }
-    MainManager->DeleteConnection(FirmNameConnection);
+    MainManager->DataVexlor->DeleteConnection(FirmNameConnection);
     return result;
 }
 
@@ -451,10 +454,10 @@ QString TInOutManager::GetFirmField(QString column)
     QString result;
     const QString ds = QStringLiteral("Open");
     if (openDataSet(ds, FirmConnection, QStringLiteral("select * from firma")) && recordCount(ds) > 0) {
-        MainManager->First(ds);
+        MainManager->DataVexlor->First(ds);
         result = text(ds, column);
     }
-    MainManager->DeleteDataSet(ds);
+    MainManager->DataVexlor->DeleteDataSet(ds);
     return result;
 }
 

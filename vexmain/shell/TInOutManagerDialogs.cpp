@@ -5,7 +5,7 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TBussinessManager.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/UsersFile.h"
 #include "vexmain/shell/helptopics.h"

@@ -4,7 +4,7 @@
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/busyscope.h"
@@ -57,9 +57,9 @@ const TKeyColumn KeyColumns[] = {
 QString OpenListedConnection(const QString& handle, const QString& text)
 {
     TADOConnectionsList* list = MainManager->DataVexlor->ConnectionsList;
-    if (MainManager->ConnectionExists(handle))
-        MainManager->DeleteConnection(handle);
-    MainManager->CreateConnection(handle);
+    if (MainManager->DataVexlor->ConnectionExists(handle))
+        MainManager->DataVexlor->DeleteConnection(handle);
+    MainManager->DataVexlor->CreateConnection(handle);
     TADOConnection* connection = list->GetConnection(handle);
     if (!connection)
         return QStringLiteral("Spojení nelze vytvořit.");
@@ -79,10 +79,10 @@ QString OpenListedConnection(const QString& handle, const QString& text)
 vx::ado::Recordset* OpenListedDataSet(const QString& handle, const QString& connection, const QString& sql,
                                       QString& why)
 {
-    if (MainManager->DataSetExists(handle))
-        MainManager->DeleteDataSet(handle);
-    MainManager->CreateDataSet(handle);
-    MainManager->SetDataSetConnection(handle, connection, 1);
+    if (MainManager->DataVexlor->DataSetExists(handle))
+        MainManager->DataVexlor->DeleteDataSet(handle);
+    MainManager->DataVexlor->CreateDataSet(handle);
+    MainManager->DataVexlor->SetDataSetConnection(handle, connection, 1);
     vx::ado::Recordset* data = MainManager->DataVexlor->DataSetsList->GetDataSet(handle);
     if (!data) {
         why = QStringLiteral("Data nelze otevřít.");
@@ -101,11 +101,11 @@ vx::ado::Recordset* OpenListedDataSet(const QString& handle, const QString& conn
 void DropListed()
 {
     for (const QString& handle : {TargetData, SourceData})
-        if (MainManager->DataSetExists(handle))
-            MainManager->DeleteDataSet(handle);
+        if (MainManager->DataVexlor->DataSetExists(handle))
+            MainManager->DataVexlor->DeleteDataSet(handle);
     for (const QString& handle : {SourceConnection, TargetConnection})
-        if (MainManager->ConnectionExists(handle))
-            MainManager->DeleteConnection(handle);
+        if (MainManager->DataVexlor->ConnectionExists(handle))
+            MainManager->DataVexlor->DeleteConnection(handle);
 }
 
 } // namespace

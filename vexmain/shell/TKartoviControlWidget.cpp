@@ -1,7 +1,7 @@
 #include "vexmain/shell/TKartoviControlWidget.h"
 
 #include "platform/win/Library.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

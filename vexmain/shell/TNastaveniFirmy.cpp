@@ -21,14 +21,14 @@ const QString FirmConnection = QStringLiteral("Con");
 // Opens "Open" on the open firm's table; its record count (0 when it cannot be read).
 int openFirmRows()
 {
-    MainManager->DeleteDataSet(DataSet);
-    MainManager->CreateDataSet(DataSet);
-    MainManager->SetDataSetConnection(DataSet, FirmConnection, 1);
-    MainManager->SetDataSetProperty(DataSet, QStringLiteral("CommandText"),
-                                    QStringLiteral("select * from firma"));
-    MainManager->SetDataSetProperty(DataSet, QStringLiteral("Active"), QStringLiteral("1"));
+    MainManager->DataVexlor->DeleteDataSet(DataSet);
+    MainManager->DataVexlor->CreateDataSet(DataSet);
+    MainManager->DataVexlor->SetDataSetConnection(DataSet, FirmConnection, 1);
+    MainManager->DataVexlor->SetDataSetProperty(DataSet, QStringLiteral("CommandText"),
+                                                QStringLiteral("select * from firma"));
+    MainManager->DataVexlor->SetDataSetProperty(DataSet, QStringLiteral("Active"), QStringLiteral("1"));
     bool ok = false;
-    const int n = MainManager->RecordCount(DataSet).toInt(&ok);
+    const int n = MainManager->DataVexlor->RecordCount(DataSet).toInt(&ok);
     return ok ? n : 0;
 }
 
@@ -138,28 +138,29 @@ void TNastaveniFirmy::Load()
 {
     ClearFields();
     const int n = openFirmRows();
-    MainManager->First(DataSet);
+    MainManager->DataVexlor->First(DataSet);
     if (n > 0)
         for (int i = 0; i < 15; ++i) {
-            const QVariant value = MainManager->GetFieldValue(DataSet, QLatin1String(Columns[i]));
+            const QVariant value = MainManager->DataVexlor->GetFieldValue(DataSet, QLatin1String(Columns[i]));
             Edits[i]->setText(value.isNull() ? QString() : value.toString());
         }
-    MainManager->DeleteDataSet(DataSet);
+    MainManager->DataVexlor->DeleteDataSet(DataSet);
 }
 
 void TNastaveniFirmy::Save()
 {
     if (openFirmRows() != 0) {
-        MainManager->First(DataSet);
-        const QString key = MainManager->GetFieldValue(DataSet, QStringLiteral("klic")).toString();
-        MainManager->Edit(DataSet, QStringLiteral("klic=") + key);
+        MainManager->DataVexlor->First(DataSet);
+        const QString key =
+            MainManager->DataVexlor->GetFieldValue(DataSet, QStringLiteral("klic")).toString();
+        MainManager->DataVexlor->Edit(DataSet, QStringLiteral("klic=") + key);
     } else {
-        MainManager->Insert(DataSet);
+        MainManager->DataVexlor->Insert(DataSet);
     }
     for (int i = 0; i < 15; ++i)
-        MainManager->SetFieldValue(DataSet, QLatin1String(Columns[i]), Edits[i]->text());
-    MainManager->Post(DataSet);
-    MainManager->DeleteDataSet(DataSet);
+        MainManager->DataVexlor->SetFieldValue(DataSet, QLatin1String(Columns[i]), Edits[i]->text());
+    MainManager->DataVexlor->Post(DataSet);
+    MainManager->DataVexlor->DeleteDataSet(DataSet);
     if (InOut)
         InOut->SetFirmNameText(Edits[0]->text().isEmpty() ? QStringLiteral("'...bez názvu...'")
                                                           : Edits[0]->text());

@@ -87,9 +87,9 @@ int TTipDneDlg::PickTipNumber(int previous)
 
 QString TTipDneDlg::ReadTip(int number)
 {
-    TMainManager* data = MainManager;
-    if (!data)
+    if (!MainManager)
         return NoTips;
+    TDataVexlor* data = MainManager->DataVexlor;
     data->CreateDataSet(Handle);
     data->SetDataSetProperty(Handle, QStringLiteral("Filter"),
                              QStringLiteral("klic = ") + QString::number(number));

@@ -150,8 +150,8 @@ QString TInOutManager::CreateFirmDatabase()
     bool connection = false;
     {
         MainWindowDisabled disabled(MainForm);
-        MainManager->DeleteConnection(CreationConnection);
-        MainManager->CreateConnection(CreationConnection);
+        MainManager->DataVexlor->DeleteConnection(CreationConnection);
+        MainManager->DataVexlor->CreateConnection(CreationConnection);
         TADOConnection* c = MainManager->DataVexlor->ConnectionsList->GetConnection(CreationConnection);
         TDBStructure* structure = MainManager->DataVexlor->DBStructure;
         connection = c != nullptr;
@@ -190,7 +190,7 @@ QString TInOutManager::CreateFirmDatabase()
                 why = vx::ado::maskPasswords(QString::fromUtf8(error.what()));
             }
         }
-        MainManager->DeleteConnection(CreationConnection);
+        MainManager->DataVexlor->DeleteConnection(CreationConnection);
         // A half-made data link is removed (it did not exist before); a firm file that is not
         // whole never got its name.
         if (made.isEmpty() && connection && server)

@@ -32,28 +32,29 @@ int SendMapiMail(QObject* /*owner*/, const QString& recipientName, const QString
 QList<TMailRecipient> ReadMailRecipients()
 {
     QList<TMailRecipient> rows;
-    if (!MainManager || !MainManager->ConnectionExists(QStringLiteral("Con")))
+    if (!MainManager || !MainManager->DataVexlor->ConnectionExists(QStringLiteral("Con")))
         return rows;
     const QString ds = QStringLiteral("PMail");
-    MainManager->CreateDataSet(ds);
-    MainManager->SetDataSetConnection(ds, QStringLiteral("Con"), 1);
-    MainManager->SetDataSetProperty(
+    MainManager->DataVexlor->CreateDataSet(ds);
+    MainManager->DataVexlor->SetDataSetConnection(ds, QStringLiteral("Con"), 1);
+    MainManager->DataVexlor->SetDataSetProperty(
         ds, QStringLiteral("CommandText"),
         QStringLiteral("select firma, email from adf where email <> '' order by firma"));
-    if (MainManager->SetDataSetProperty(ds, QStringLiteral("Active"), QStringLiteral("1")) == 1) {
-        MainManager->First(ds);
+    if (MainManager->DataVexlor->SetDataSetProperty(ds, QStringLiteral("Active"), QStringLiteral("1")) == 1) {
+        MainManager->DataVexlor->First(ds);
         bool ok = false;
-        const int count = MainManager->RecordCount(ds).toInt(&ok);
+        const int count = MainManager->DataVexlor->RecordCount(ds).toInt(&ok);
         for (int i = 0; ok && i < count; ++i) {
             const QString address =
-                MainManager->GetFieldValue(ds, QStringLiteral("email")).toString().trimmed();
+                MainManager->DataVexlor->GetFieldValue(ds, QStringLiteral("email")).toString().trimmed();
             if (!address.isEmpty())
                 rows.append(
-                    {MainManager->GetFieldValue(ds, QStringLiteral("firma")).toString().trimmed(), address});
-            MainManager->Next(ds);
+                    {MainManager->DataVexlor->GetFieldValue(ds, QStringLiteral("firma")).toString().trimmed(),
+                     address});
+            MainManager->DataVexlor->Next(ds);
         }
     }
-    MainManager->DeleteDataSet(ds);
+    MainManager->DataVexlor->DeleteDataSet(ds);
     return rows;
 }
 

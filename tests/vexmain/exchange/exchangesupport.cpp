@@ -142,10 +142,11 @@ ExchangeProgram::ExchangeProgram(const QString& firmPath)
     InstallInOutManager(*Manager);
     InOut = Manager->GetInOutManager();
     const QString con = QStringLiteral("Con");
-    Manager->CreateConnection(con);
-    Manager->SetConnectionProperty(con, QStringLiteral("ConnectionString"),
-                                   TInOutManager::BuildConnectionString(firmPath));
-    if (Manager->SetConnectionProperty(con, QStringLiteral("Connected"), QStringLiteral("1")) != 1)
+    Manager->DataVexlor->CreateConnection(con);
+    Manager->DataVexlor->SetConnectionProperty(con, QStringLiteral("ConnectionString"),
+                                               TInOutManager::BuildConnectionString(firmPath));
+    if (Manager->DataVexlor->SetConnectionProperty(con, QStringLiteral("Connected"), QStringLiteral("1")) !=
+        1)
         ADD_FAILURE() << "the firm cannot be opened";
     InOut->FirmDatabasePath = firmPath;
     InOut->FirmFileName = QFileInfo(firmPath).fileName();
@@ -168,12 +169,12 @@ QStringList ExchangeProgram::takeBoxes()
 
 bool ExchangeProgram::hasConnection(const QString& handle) const
 {
-    return Manager->ConnectionExists(handle) != 0;
+    return Manager->DataVexlor->ConnectionExists(handle) != 0;
 }
 
 bool ExchangeProgram::hasDataSet(const QString& handle) const
 {
-    return Manager->DataSetExists(handle) != 0;
+    return Manager->DataVexlor->DataSetExists(handle) != 0;
 }
 
 } // namespace vx::test

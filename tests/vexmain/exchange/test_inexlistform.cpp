@@ -5,7 +5,7 @@
 #include "vexmain/app/TProgramDialogFactory.h"
 #include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/exchange/TInExListForm.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/planningsupport.h"
 #include "vexmain/shell/TInOutManager.h"

@@ -2,7 +2,7 @@
 // chosen database's table is appended to the open firm's table with the listed columns.
 
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/planningsupport.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -175,9 +175,9 @@ TEST_F(MasterImport, TheCopyCountsItsRowsAndDropsDriverKeysTheTargetLacks)
               QStringList{"Tatra|0|2|0|XX"});
     // The handles are gone again.
     for (const char* handle : {"ODC", "DOC"})
-        EXPECT_EQ(MainManager->ConnectionExists(QString::fromLatin1(handle)), 0) << handle;
+        EXPECT_EQ(MainManager->DataVexlor->ConnectionExists(QString::fromLatin1(handle)), 0) << handle;
     for (const char* handle : {"ODD", "DOD"})
-        EXPECT_EQ(MainManager->DataSetExists(QString::fromLatin1(handle)), 0) << handle;
+        EXPECT_EQ(MainManager->DataVexlor->DataSetExists(QString::fromLatin1(handle)), 0) << handle;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 
 #include "tests/common/TestSupport.h"
 

@@ -126,11 +126,11 @@ void LogBookTest::SetUp()
     firmPath = CopyOfScriptedFirm(QStringLiteral("logbook/firm.sql"), firmDir.path());
     ASSERT_FALSE(firmPath.isEmpty());
     io->FirmDatabasePath = firmPath;
-    ASSERT_EQ(manager->CreateConnection(QStringLiteral("Con")), 1);
-    manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                   TInOutManager::BuildConnectionString(firmPath));
-    ASSERT_EQ(manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                             QStringLiteral("1")),
+    ASSERT_EQ(manager->DataVexlor->CreateConnection(QStringLiteral("Con")), 1);
+    manager->DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                               TInOutManager::BuildConnectionString(firmPath));
+    ASSERT_EQ(manager->DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
+                                                         QStringLiteral("1")),
               1);
 }
 

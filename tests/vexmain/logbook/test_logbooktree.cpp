@@ -88,7 +88,8 @@ TEST_F(LogBookTreeTest, GroupsAndNodesOfTheFixtureFirm)
 
 TEST_F(LogBookTreeTest, AFailingReadLeavesTheGroupsEmpty)
 {
-    manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"), QStringLiteral("0"));
+    manager->DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
+                                               QStringLiteral("0"));
     open();
     EXPECT_EQ(Dump(window->TreeView1),
               (QStringList{"0 Vozidla 3 -", "1 Pravidelné jízdy 3 0", "0 Řidiči 0 -", "0 Závozníci 0 -",

@@ -882,14 +882,14 @@ TEST(ImexDefinitions, KeysInRecordOrder)
     // No firm open: nothing to read and no error boxes at every tick.
     EXPECT_TRUE(definitions.DefinitionKeys().isEmpty());
     EXPECT_TRUE(answers.calls().empty());
-    manager.CreateConnection(QStringLiteral("Con"));
-    manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                  TInOutManager::BuildConnectionString(path));
-    ASSERT_EQ(manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                            QStringLiteral("1")),
+    manager.DataVexlor->CreateConnection(QStringLiteral("Con"));
+    manager.DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                              TInOutManager::BuildConnectionString(path));
+    ASSERT_EQ(manager.DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
+                                                        QStringLiteral("1")),
               1);
     EXPECT_EQ(definitions.DefinitionKeys(), (QList<int>{7, 3, 9}));
-    EXPECT_EQ(manager.DataSetExists(QStringLiteral("POpen")), 0);
+    EXPECT_EQ(manager.DataVexlor->DataSetExists(QStringLiteral("POpen")), 0);
 
     // The main window's own definitions run through the controller's exchange run.
     struct RunDouble : TExchangeRun {

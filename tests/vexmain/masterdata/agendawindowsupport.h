@@ -131,11 +131,11 @@ protected:
         firmPath = program.data(QStringLiteral("Firma1_2026.mdb"));
         ASSERT_TRUE(QFile::copy(templatePath, firmPath));
         execute(statements);
-        ASSERT_EQ(manager->CreateConnection(QStringLiteral("Con")), 1);
-        manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                       TInOutManager::BuildConnectionString(firmPath));
-        ASSERT_EQ(manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                                 QStringLiteral("1")),
+        ASSERT_EQ(manager->DataVexlor->CreateConnection(QStringLiteral("Con")), 1);
+        manager->DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                                   TInOutManager::BuildConnectionString(firmPath));
+        ASSERT_EQ(manager->DataVexlor->SetConnectionProperty(
+                      QStringLiteral("Con"), QStringLiteral("Connected"), QStringLiteral("1")),
                   1);
     }
     // Statements (Jet dialect) on the firm file through a connection of their own.

@@ -56,11 +56,11 @@ protected:
             for (const QString& sql : statements)
                 c.execute(sql);
         }
-        ASSERT_EQ(manager->CreateConnection(QStringLiteral("Con")), 1);
-        manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                       TInOutManager::BuildConnectionString(path));
-        ASSERT_EQ(manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                                 QStringLiteral("1")),
+        ASSERT_EQ(manager->DataVexlor->CreateConnection(QStringLiteral("Con")), 1);
+        manager->DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                                   TInOutManager::BuildConnectionString(path));
+        ASSERT_EQ(manager->DataVexlor->SetConnectionProperty(
+                      QStringLiteral("Con"), QStringLiteral("Connected"), QStringLiteral("1")),
                   1);
     }
 
@@ -68,7 +68,7 @@ protected:
     void expectNoDataSets(std::initializer_list<const char*> handles)
     {
         for (const char* h : handles)
-            EXPECT_EQ(manager->DataSetExists(QString::fromLatin1(h)), 0) << h;
+            EXPECT_EQ(manager->DataVexlor->DataSetExists(QString::fromLatin1(h)), 0) << h;
     }
 
     ScopedProgramFolder program;

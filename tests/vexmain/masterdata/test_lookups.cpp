@@ -103,7 +103,7 @@ protected:
     void TearDown() override
     {
         for (const char* h : LookupHandles)
-            EXPECT_EQ(manager->DataSetExists(QString::fromLatin1(h)), 0) << h;
+            EXPECT_EQ(manager->DataVexlor->DataSetExists(QString::fromLatin1(h)), 0) << h;
         EXPECT_TRUE(boxes.calls().empty()) << boxes.calls().front().text.toStdString();
         MasterDataTest::TearDown();
     }
@@ -249,12 +249,12 @@ TEST_F(Lookups, LastOdometerReading)
 
 TEST_F(Lookups, AHandleInUseIsLeftAlone)
 {
-    ASSERT_EQ(manager->CreateDataSet("Data11"), 1);
+    ASSERT_EQ(manager->DataVexlor->CreateDataSet("Data11"), 1);
     EXPECT_EQ(io.GetNumberSeriesKey("Faktury"), 0);
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.calls()[0].text.contains("Objekt s daným popisovačem už existuje: Data11"));
-    EXPECT_EQ(manager->DataSetExists("Data11"), 1);
-    manager->DeleteDataSet("Data11");
+    EXPECT_EQ(manager->DataVexlor->DataSetExists("Data11"), 1);
+    manager->DataVexlor->DeleteDataSet("Data11");
     boxes.clear();
 }
 
@@ -271,7 +271,7 @@ TEST_F(MasterDataTest, WithoutAFirmNothingIsFound)
     // The data layer tells why.
     EXPECT_FALSE(boxes.calls().empty());
     for (const char* h : LookupHandles)
-        EXPECT_EQ(manager->DataSetExists(QString::fromLatin1(h)), 0) << h;
+        EXPECT_EQ(manager->DataVexlor->DataSetExists(QString::fromLatin1(h)), 0) << h;
 }
 
 TEST(ComboTests, ItemsAndOwnText)

@@ -53,7 +53,7 @@ TEST_F(Rates, TheRowValidOnTheDay)
         const double value = c.fuel ? io.GetFuelPrice(c.day, c.kind) : io.GetMileageRate(c.day, c.kind);
         EXPECT_DOUBLE_EQ(value, c.expected) << (c.fuel ? "PHM " : "Sazby ") << c.day << " " << c.kind;
     }
-    EXPECT_EQ(manager->DataSetExists("Sazby"), 0);
+    EXPECT_EQ(manager->DataVexlor->DataSetExists("Sazby"), 0);
     EXPECT_TRUE(boxes.calls().empty());
 }
 
@@ -126,5 +126,5 @@ TEST_F(Rates, FailuresGiveZero)
     }
     EXPECT_EQ(io.GetFuelPrice("2.1.2025", 1), 0);
     EXPECT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(manager->DataSetExists("Sazby"), 0);
+    EXPECT_EQ(manager->DataVexlor->DataSetExists("Sazby"), 0);
 }

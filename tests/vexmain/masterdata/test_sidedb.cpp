@@ -19,9 +19,9 @@ protected:
     }
     void expectClosed()
     {
-        EXPECT_EQ(manager->ConnectionExists("bus"), 0);
-        EXPECT_EQ(manager->ConnectionExists("PSC"), 0);
-        EXPECT_EQ(manager->DataSetExists("M"), 0);
+        EXPECT_EQ(manager->DataVexlor->ConnectionExists("bus"), 0);
+        EXPECT_EQ(manager->DataVexlor->ConnectionExists("PSC"), 0);
+        EXPECT_EQ(manager->DataVexlor->DataSetExists("M"), 0);
     }
     // The stop found near the point as "municipality|street"; "-|-" when the outputs stay.
     QString stop(const char* x, const char* y)
@@ -57,7 +57,7 @@ TEST_F(SideDatabases, PostOfficesAndZones)
         {"' or '1'='1", "", ""},
     };
     // A connection of the handle left from before is replaced.
-    ASSERT_EQ(manager->CreateConnection("PSC"), 1);
+    ASSERT_EQ(manager->DataVexlor->CreateConnection("PSC"), 1);
     for (const auto& c : cases) {
         EXPECT_EQ(io.GetPostOffice(c.code), QString::fromUtf8(c.office)) << c.code;
         expectClosed();

@@ -249,11 +249,11 @@ PlanningProgram::PlanningProgram(const QString& FirmPath, bool WithMainForm)
     InstallInOutManager(*Manager);
     InOut = Manager->GetInOutManager();
     if (!FirmPath.isEmpty()) {
-        Manager->CreateConnection(QStringLiteral("Con"));
-        Manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                       TInOutManager::BuildConnectionString(FirmPath));
-        EXPECT_EQ(Manager->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
-                                                 QStringLiteral("1")),
+        Manager->DataVexlor->CreateConnection(QStringLiteral("Con"));
+        Manager->DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                                   TInOutManager::BuildConnectionString(FirmPath));
+        EXPECT_EQ(Manager->DataVexlor->SetConnectionProperty(
+                      QStringLiteral("Con"), QStringLiteral("Connected"), QStringLiteral("1")),
                   1);
     }
     if (WithMainForm) {

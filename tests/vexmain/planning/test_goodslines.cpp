@@ -9,7 +9,7 @@
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/mainform/TMainForm.h"
-#include "vexmain/planmap/goodsunits.h"
+#include "vexmain/planning/goodsunits.h"
 #include "vexmain/planning/TMDIChild.h"
 
 #include "platform/text/CzechFormat.h"

@@ -393,7 +393,7 @@ TEST_F(Load, ThePlanComesBackWithItsRoutesStopsLinesAndIds)
     EXPECT_EQ(w().ListView2->topLevelItemCount(), 2);
     EXPECT_EQ(w().ListView1->topLevelItemCount(), 2);
     for (const char* handle : {"Trasy", "Rozvoz", "Polozky"})
-        EXPECT_EQ(MainManager->DataSetExists(QString::fromLatin1(handle)), 0) << handle;
+        EXPECT_EQ(MainManager->DataVexlor->DataSetExists(QString::fromLatin1(handle)), 0) << handle;
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_FALSE(top->inherits("TPrubehDlg") && top->isVisible());
 }

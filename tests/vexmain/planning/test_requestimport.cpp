@@ -14,7 +14,7 @@
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/ui/TReadNeedsDlg.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -354,13 +354,13 @@ TEST_F(Import, KeptLookupsReadWhatTheDataSetsRead)
         l.idkod = QString::fromUtf8(c.code);
         l.mn = 3;
         if (throughDataSets) {
-            EXPECT_EQ(MainManager->CreateDataSet(QStringLiteral("ZB")), 1);
-            EXPECT_EQ(MainManager->CreateDataSet(QStringLiteral("Omez")), 1);
+            EXPECT_EQ(MainManager->DataVexlor->CreateDataSet(QStringLiteral("ZB")), 1);
+            EXPECT_EQ(MainManager->DataVexlor->CreateDataSet(QStringLiteral("Omez")), 1);
         }
         const bool found = window->LookUpGoods(&l, c.byName);
         if (throughDataSets) {
-            EXPECT_FALSE(MainManager->DataSetExists(QStringLiteral("ZB")));
-            MainManager->DeleteDataSet(QStringLiteral("Omez"));
+            EXPECT_FALSE(MainManager->DataVexlor->DataSetExists(QStringLiteral("ZB")));
+            MainManager->DataVexlor->DeleteDataSet(QStringLiteral("Omez"));
         }
         return std::make_tuple(found, l.idzbozi, l.gjednotka, l.g, l.mj, l.objem, l.mjo, l.idtypo,
                                l.objemcelkem, l.text1, l.codecount, l.codes);

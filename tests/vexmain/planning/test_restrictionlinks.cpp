@@ -103,7 +103,7 @@ TEST_F(Links, EachReaderReplacesTheCodesByItsSource)
     EXPECT_EQ(codes(line), (std::vector<int>{7, 8}));
 
     EXPECT_TRUE(answers.calls().empty());
-    EXPECT_EQ(MainManager->DataSetExists(QStringLiteral("Omez")), 0);
+    EXPECT_EQ(MainManager->DataVexlor->DataSetExists(QStringLiteral("Omez")), 0);
 }
 
 TEST_F(Links, GoodsLineCodesJoinTheRequestOnce)
@@ -136,7 +136,7 @@ TEST_F(Links, SavedCodesReadBackAndARewriteReplacesThem)
     // Other sources keep theirs.
     EXPECT_EQ(links(12, StoredStopSource), 2);
     EXPECT_EQ(links(12, FirmSource), 1);
-    EXPECT_EQ(MainManager->DataSetExists(QStringLiteral("PropojeniOmezeni")), 0);
+    EXPECT_EQ(MainManager->DataVexlor->DataSetExists(QStringLiteral("PropojeniOmezeni")), 0);
     EXPECT_TRUE(answers.calls().empty());
 }
 
@@ -195,7 +195,7 @@ TEST_F(Links, FailingQueryGivesNoCodes)
     // The data layer reports the failure; nothing is said of the limit.
     EXPECT_FALSE(answers.calls().empty());
     EXPECT_EQ(limitReports(), 0);
-    EXPECT_EQ(MainManager->DataSetExists(QStringLiteral("Omez")), 0);
+    EXPECT_EQ(MainManager->DataVexlor->DataSetExists(QStringLiteral("Omez")), 0);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // route-calculation setting lookup.
 
 #include "vexmain/engine/TPolozkaDokladu.h"
-#include "vexmain/planmap/goodsunits.h"
+#include "vexmain/planning/goodsunits.h"
 #include "vexmain/planning/routetexts.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"

@@ -351,9 +351,9 @@ TEST_F(Save, FirstSaveWritesThePlanAndASecondSaveRewritesTheSameRows)
     EXPECT_EQ(dump(PlanA), first);
     EXPECT_EQ(keys(), before);
     EXPECT_EQ(count(QStringLiteral("select count(*) from rozstop where kesmazani<>0")), 0);
-    EXPECT_EQ(MainManager->DataSetExists(QStringLiteral("Trasy")), 0);
-    EXPECT_EQ(MainManager->DataSetExists(QStringLiteral("Rozvoz")), 0);
-    EXPECT_EQ(MainManager->DataSetExists(QStringLiteral("Polozky")), 0);
+    EXPECT_EQ(MainManager->DataVexlor->DataSetExists(QStringLiteral("Trasy")), 0);
+    EXPECT_EQ(MainManager->DataVexlor->DataSetExists(QStringLiteral("Rozvoz")), 0);
+    EXPECT_EQ(MainManager->DataVexlor->DataSetExists(QStringLiteral("Polozky")), 0);
     EXPECT_TRUE(answers.calls().empty());
 }
 

@@ -363,10 +363,12 @@ protected:
         firm.execute(QStringLiteral("INSERT INTO adf (klic, firma, email) VALUES (91, 'Beta', 'b@y.cz')"));
         manager.InOutManager = &io;
         MainManager = &manager;
-        manager.CreateConnection(QStringLiteral("Con"));
-        manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                      firm.connectionText());
-        ASSERT_EQ(manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"), "1"), 1);
+        manager.DataVexlor->CreateConnection(QStringLiteral("Con"));
+        manager.DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                                  firm.connectionText());
+        ASSERT_EQ(manager.DataVexlor->SetConnectionProperty(QStringLiteral("Con"),
+                                                            QStringLiteral("Connected"), "1"),
+                  1);
         job.AddPage(numberedPage(1));
         job.AddPage(numberedPage(2));
         job.Finish();

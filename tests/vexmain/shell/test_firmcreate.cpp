@@ -8,7 +8,7 @@
 
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 
 #include "common/MainWindowDouble.h"
 #include "common/PgTestSupport.h"
@@ -205,7 +205,7 @@ TEST_F(FirmCreation, NewFirmFromTheFirmListIsCreatedListedAndOpened)
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*.tmp-*")}, QDir::Files),
               QStringList());
     EXPECT_TRUE(mainWindow.window.isEnabled());
-    EXPECT_EQ(manager->ConnectionExists(QStringLiteral("VytvarneniDB")), 0);
+    EXPECT_EQ(manager->DataVexlor->ConnectionExists(QStringLiteral("VytvarneniDB")), 0);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TPrubehDlg*>(w), nullptr);
     EXPECT_TRUE(answerer.calls().empty());
@@ -409,7 +409,7 @@ TEST_F(FirmCreation, ServerFirmThroughTheWizardOpensEndToEnd)
 
     // The template's own database got no tables.
     EXPECT_EQ(tableCount(QStringLiteral("FILE NAME=") + data(QStringLiteral("SQL/DefaultSQL.udl"))), 0);
-    manager->DeleteConnection(QStringLiteral("Con"));
+    manager->DataVexlor->DeleteConnection(QStringLiteral("Con"));
     dropServerDatabase(server.host(), name);
 }
 
@@ -445,7 +445,7 @@ TEST_F(FirmCreation, FailedServerCreationLeavesNoLinkAndNoSchema)
     EXPECT_TRUE(answerer.calls()[0].text.startsWith(QStringLiteral("Databázi firmy nelze vytvořit.\n")));
     EXPECT_FALSE(answerer.calls()[0].text.contains(QStringLiteral("tajne")));
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("Firma.udl"))));
-    EXPECT_EQ(manager->ConnectionExists(QStringLiteral("VytvarneniDB")), 0);
+    EXPECT_EQ(manager->DataVexlor->ConnectionExists(QStringLiteral("VytvarneniDB")), 0);
 }
 
 TEST(OwnFirmDialog, KeyboardGoesFromTheNameTopToBottom)
@@ -654,7 +654,7 @@ TEST_F(FirmCreation, OwnFirmRoundTripsItsFifteenColumns)
     });
     inOut->ShowFirmSettings();
     EXPECT_EQ(inOut->ReadFirmName(path), QStringLiteral("Uloženo"));
-    EXPECT_EQ(manager->DataSetExists(QStringLiteral("Open")), 0);
+    EXPECT_EQ(manager->DataVexlor->DataSetExists(QStringLiteral("Open")), 0);
     for (const auto& call : answerer.calls())
         ADD_FAILURE() << call.text.toStdString();
 }

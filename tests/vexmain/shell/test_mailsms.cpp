@@ -183,10 +183,12 @@ protected:
             c.execute("INSERT INTO adf VALUES (6, 'Zelenina', 'z@x.cz')");
         }
         MainManager = &manager;
-        manager.CreateConnection(QStringLiteral("Con"));
-        manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
-                                      TInOutManager::BuildConnectionString(path));
-        ASSERT_EQ(manager.SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"), "1"), 1);
+        manager.DataVexlor->CreateConnection(QStringLiteral("Con"));
+        manager.DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("ConnectionString"),
+                                                  TInOutManager::BuildConnectionString(path));
+        ASSERT_EQ(manager.DataVexlor->SetConnectionProperty(QStringLiteral("Con"),
+                                                            QStringLiteral("Connected"), "1"),
+                  1);
     }
     void TearDown() override { MainManager = nullptr; }
 
@@ -222,7 +224,7 @@ TEST_F(PickerTest, TickedAddressesJoinedByCommas)
     EXPECT_EQ(pick({3}, "Button1"), "z@x.cz");
     EXPECT_TRUE(answers.calls().empty());
     // No firm open: an empty list.
-    manager.DeleteConnection(QStringLiteral("Con"));
+    manager.DataVexlor->DeleteConnection(QStringLiteral("Con"));
     EXPECT_TRUE(ReadMailRecipients().isEmpty());
 }
 

@@ -3,7 +3,7 @@
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include "common/PgTestSupport.h"
@@ -101,9 +101,9 @@ protected:
     void expectOnlyCon()
     {
         for (const char* h : TemporaryHandles)
-            EXPECT_EQ(manager->ConnectionExists(h), 0) << h;
-        EXPECT_EQ(manager->DataSetExists("TDB"), 0);
-        EXPECT_EQ(manager->DataSetExists("CopyTDB"), 0);
+            EXPECT_EQ(manager->DataVexlor->ConnectionExists(h), 0) << h;
+        EXPECT_EQ(manager->DataVexlor->DataSetExists("TDB"), 0);
+        EXPECT_EQ(manager->DataVexlor->DataSetExists("CopyTDB"), 0);
     }
 
     QString conText()
@@ -455,7 +455,7 @@ TEST_F(FirmOpening, FirmNameAndFields)
     EXPECT_EQ(io.GetFirmField("ico"), "12345678");
     io.OpenFirmDatabase(false, empty);
     EXPECT_EQ(io.GetFirmField("ico"), "");
-    EXPECT_EQ(manager->DataSetExists("Open"), 0);
+    EXPECT_EQ(manager->DataVexlor->DataSetExists("Open"), 0);
     expectOnlyCon();
 }
 

@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(manager.DataSetExists("Tip"), 0);
+        EXPECT_EQ(manager.DataVexlor->DataSetExists("Tip"), 0);
         MainManager = nullptr;
     }
 
@@ -105,10 +105,10 @@ TEST_F(TipOfTheDay, FileThatCannotBeReadShowsNoTips)
         }
         TTipDneDlg dialog(nullptr, scripted({3, 7}));
         EXPECT_EQ(dialog.Label2->text(), "Tipy nejsou dostupné.");
-        EXPECT_EQ(manager.DataSetExists("Tip"), 0);
+        EXPECT_EQ(manager.DataVexlor->DataSetExists("Tip"), 0);
         dialog.Button1->click();
         EXPECT_EQ(dialog.Label2->text(), "Tipy nejsou dostupné.");
-        EXPECT_EQ(manager.DataSetExists("Tip"), 0);
+        EXPECT_EQ(manager.DataVexlor->DataSetExists("Tip"), 0);
     }
 }
 

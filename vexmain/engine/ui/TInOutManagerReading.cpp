@@ -16,7 +16,7 @@
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/TRouteStopList.h"
 #include "vexmain/engine/requestreading.h"
-#include "vexmain/exchange/TPrubehDlg.h"
+#include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
@@ -64,19 +64,19 @@ public:
     TWriteDataSet(const QString& handle, const QString& sql, const QVariantMap& parameters = {})
         : Handle(handle)
     {
-        Created = MainManager->CreateDataSet(Handle) == 1;
+        Created = MainManager->DataVexlor->CreateDataSet(Handle) == 1;
         if (!Created)
             return;
-        MainManager->SetDataSetConnection(Handle, QStringLiteral("Con"), 1);
-        MainManager->SetDataSetProperty(Handle, QStringLiteral("CommandText"), sql);
+        MainManager->DataVexlor->SetDataSetConnection(Handle, QStringLiteral("Con"), 1);
+        MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("CommandText"), sql);
         for (auto it = parameters.begin(); it != parameters.end(); ++it)
-            MainManager->SetDataSetParameter(Handle, it.key(), it.value());
-        MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
+            MainManager->DataVexlor->SetDataSetParameter(Handle, it.key(), it.value());
+        MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1"));
     }
     ~TWriteDataSet()
     {
         if (Created)
-            MainManager->DeleteDataSet(Handle);
+            MainManager->DataVexlor->DeleteDataSet(Handle);
     }
     TWriteDataSet(const TWriteDataSet&) = delete;
     TWriteDataSet& operator=(const TWriteDataSet&) = delete;
@@ -89,12 +89,12 @@ public:
     {
         if (!Created)
             return 0;
-        MainManager->First(Handle);
-        return MainManager->RecordCount(Handle).toInt();
+        MainManager->DataVexlor->First(Handle);
+        return MainManager->DataVexlor->RecordCount(Handle).toInt();
     }
     void Set(const char* column, const QVariant& value)
     {
-        MainManager->SetFieldValue(Handle, QString::fromLatin1(column), value);
+        MainManager->DataVexlor->SetFieldValue(Handle, QString::fromLatin1(column), value);
     }
     // The key of the row posted last (the only row of a "klic = 0" query), read without a
     // report; 0 when there is none.
@@ -145,7 +145,7 @@ public:
     {
         const int number = numberOf(column);
         if (number < 0)
-            return MainManager->GetFieldValue(Handle, QString::fromLatin1(column));
+            return MainManager->DataVexlor->GetFieldValue(Handle, QString::fromLatin1(column));
         return TADODataSetsList::FieldVariant(*DataSet, number);
     }
     QString text(const char* column) { return (*this)(column).toString(); }
@@ -208,7 +208,7 @@ struct TLookupRow {
 
 std::optional<TLookupRow> keptLookup(const QString& handle, const QString& sql, const QVariantMap& parameters)
 {
-    if (MainManager->DataSetExists(handle))
+    if (MainManager->DataVexlor->DataSetExists(handle))
         return std::nullopt;
     TADOConnection* connection =
         MainManager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"));
@@ -583,9 +583,9 @@ int writePlanText(int key, const char* column, const QString& text)
                      {{QStringLiteral("klic"), key}});
     if (ds.Count() != 1)
         return 0;
-    MainManager->Edit(ds.Handle, QStringLiteral("klic=") + QString::number(key));
+    MainManager->DataVexlor->Edit(ds.Handle, QStringLiteral("klic=") + QString::number(key));
     ds.Set(column, text);
-    MainManager->Post(ds.Handle);
+    MainManager->DataVexlor->Post(ds.Handle);
     return 1;
 }
 
@@ -730,7 +730,7 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
                 }
             }
         }
-        MainManager->Next(Documents);
+        MainManager->DataVexlor->Next(Documents);
     }
     return done(counter);
 }
@@ -830,7 +830,7 @@ void TInOutManager::InsertAddress(const QString& firm, const QString& street, co
     TWriteDataSet ds(AddressBook, QStringLiteral("select * from adf where klic = 0"));
     if (!ds.Created)
         return;
-    MainManager->Insert(ds.Handle);
+    MainManager->DataVexlor->Insert(ds.Handle);
     ds.Set("firma", firm);
     ds.Set("ulice", street);
     ds.Set("obec", town);
@@ -840,7 +840,7 @@ void TInOutManager::InsertAddress(const QString& firm, const QString& street, co
     ds.Set("dic", taxNumber);
     ds.Set("x", x);
     ds.Set("y", y);
-    const bool posted = MainManager->Post(ds.Handle) == 1;
+    const bool posted = MainManager->DataVexlor->Post(ds.Handle) == 1;
     if (TReadingRun* keys = TReadingRun::Of(this))
         keys->AddressAdded(posted ? ds.Key() : 0);
 }
@@ -848,17 +848,17 @@ void TInOutManager::InsertAddress(const QString& firm, const QString& street, co
 void TInOutManager::ReadDocumentLines(TRouteStop* request, int documentKey, bool matchGoods,
                                       TDistribution* distribution)
 {
-    if (!request || !distribution || !MainManager->DataSetExists(Lines))
+    if (!request || !distribution || !MainManager->DataVexlor->DataSetExists(Lines))
         return;
     // a filter set while filtering is on applies at once
     const TADODataSet* lines = MainManager->DataVexlor->DataSetsList->GetDataSet(Lines);
     const bool filtered = lines && lines->active() && lines->filtered();
-    MainManager->SetDataSetProperty(Lines, QStringLiteral("Filter"),
-                                    QStringLiteral("idfa=") + QString::number(documentKey));
+    MainManager->DataVexlor->SetDataSetProperty(Lines, QStringLiteral("Filter"),
+                                                QStringLiteral("idfa=") + QString::number(documentKey));
     if (!filtered)
-        MainManager->SetDataSetProperty(Lines, QStringLiteral("Filtered"), QStringLiteral("1"));
-    const int count = MainManager->RecordCount(Lines).toInt();
-    MainManager->First(Lines);
+        MainManager->DataVexlor->SetDataSetProperty(Lines, QStringLiteral("Filtered"), QStringLiteral("1"));
+    const int count = MainManager->DataVexlor->RecordCount(Lines).toInt();
+    MainManager->DataVexlor->First(Lines);
     TColumns ownColumns(Lines);
     TColumns* runColumns = TReadingRun::LinesOf(this);
     TColumns& field = runColumns ? *runColumns : ownColumns;
@@ -886,7 +886,7 @@ void TInOutManager::ReadDocumentLines(TRouteStop* request, int documentKey, bool
         }
         if (keep)
             request->lines->Add(line, QString::number(line->id));
-        MainManager->Next(Lines);
+        MainManager->DataVexlor->Next(Lines);
     }
 }
 
@@ -946,7 +946,7 @@ void TInOutManager::InsertGoods(const QString& name, const QString& code)
     TWriteDataSet ds(Goods, QStringLiteral("select * from zbozi where klic = 0"));
     if (!ds.Created)
         return;
-    MainManager->Insert(ds.Handle);
+    MainManager->DataVexlor->Insert(ds.Handle);
     ds.Set("nazev", name);
     ds.Set("kod", code);
     ds.Set("g", 0.0);
@@ -958,7 +958,7 @@ void TInOutManager::InsertGoods(const QString& name, const QString& code)
     ds.Set("baleno", 1);
     ds.Set("baleno2", 1);
     ds.Set("nenacitat", 0);
-    const bool posted = MainManager->Post(ds.Handle) == 1;
+    const bool posted = MainManager->DataVexlor->Post(ds.Handle) == 1;
     if (TReadingRun* keys = TReadingRun::Of(this))
         keys->GoodsAdded(posted ? ds.Key() : 0);
 }

@@ -21,27 +21,29 @@ TEditDataSet::TEditDataSet(const QString& handle, const QString& sql, const QVar
 {
     if (!MainManager)
         return;
-    Created = MainManager->CreateDataSet(Handle) == 1 && MainManager->DataSetExists(Handle) == 1;
+    Created = MainManager->DataVexlor->CreateDataSet(Handle) == 1 &&
+              MainManager->DataVexlor->DataSetExists(Handle) == 1;
     if (!Created)
         return;
-    MainManager->SetDataSetConnection(Handle, FirmConnection, 1);
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("CommandText"), sql);
+    MainManager->DataVexlor->SetDataSetConnection(Handle, FirmConnection, 1);
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("CommandText"), sql);
     for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        MainManager->SetDataSetParameter(Handle, it.key(), it.value());
-    Open = MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("1")) == 1;
+        MainManager->DataVexlor->SetDataSetParameter(Handle, it.key(), it.value());
+    Open = MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("Active"),
+                                                       QStringLiteral("1")) == 1;
 }
 
 TEditDataSet::~TEditDataSet()
 {
     if (!Created)
         return;
-    MainManager->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("0"));
-    MainManager->DeleteDataSet(Handle);
+    MainManager->DataVexlor->SetDataSetProperty(Handle, QStringLiteral("Active"), QStringLiteral("0"));
+    MainManager->DataVexlor->DeleteDataSet(Handle);
 }
 
 int TEditDataSet::RowCount() const
 {
-    return Open ? MainManager->RecordCount(Handle).toInt() : 0;
+    return Open ? MainManager->DataVexlor->RecordCount(Handle).toInt() : 0;
 }
 
 bool TEditDataSet::DeleteAllRows()
@@ -50,9 +52,10 @@ bool TEditDataSet::DeleteAllRows()
         return false;
     const int count = RowCount();
     for (int i = 0; i < count; ++i) {
-        MainManager->First(Handle);
-        const int key = MainManager->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
-        if (MainManager->DeleteRecord(Handle, QStringLiteral("klic=") + QString::number(key)) != 1)
+        MainManager->DataVexlor->First(Handle);
+        const int key = MainManager->DataVexlor->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
+        if (MainManager->DataVexlor->DeleteRecord(Handle, QStringLiteral("klic=") + QString::number(key)) !=
+            1)
             return false;
     }
     return true;
@@ -60,13 +63,13 @@ bool TEditDataSet::DeleteAllRows()
 
 int TEditDataSet::InsertRow(const QVariantMap& values)
 {
-    if (!Open || MainManager->Insert(Handle) != 1)
+    if (!Open || MainManager->DataVexlor->Insert(Handle) != 1)
         return 0;
     for (auto it = values.begin(); it != values.end(); ++it)
-        MainManager->SetFieldValue(Handle, it.key(), it.value());
-    if (MainManager->Post(Handle) != 1)
+        MainManager->DataVexlor->SetFieldValue(Handle, it.key(), it.value());
+    if (MainManager->DataVexlor->Post(Handle) != 1)
         return 0;
-    return MainManager->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
+    return MainManager->DataVexlor->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
 }
 
 TFirmTransaction::TFirmTransaction()

@@ -1,4 +1,4 @@
-#include "vexmain/planmap/markers.h"
+#include "vexmain/planning/markers.h"
 
 namespace vx::planning {
 

@@ -1,6 +1,6 @@
 // The drag events of one widget into a window's drag handlers.
 
-#include "vexmain/planmap/dropfilter.h"
+#include "vexmain/planning/dropfilter.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>

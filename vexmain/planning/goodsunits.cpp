@@ -1,4 +1,4 @@
-#include "vexmain/planmap/goodsunits.h"
+#include "vexmain/planning/goodsunits.h"
 
 #include "vexmain/engine/TPolozkaDokladu.h"
 #include "vexmain/engine/TPolozkaDokladuList.h"
