@@ -136,6 +136,10 @@ endfunction()
 # ---------------------------------------------------------------------------------------------
 # Tests
 
+# The test programs of code that runs threads (label threads), which a thread-sanitizer build
+# runs: cmake --build BUILD --target vx_thread_tests, then ctest -L threads.
+add_custom_target(vx_thread_tests)
+
 # vx_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [ENV VAR=value ...] [FIXTURES ...]
 #             [RESOURCE_LOCK ...] [TIMEOUT seconds])
 # One GoogleTest program, run twice by CTest: under LC_ALL=C and under LC_ALL=cs_CZ.UTF-8.
@@ -148,6 +152,9 @@ endfunction()
 function(vx_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV;FIXTURES;RESOURCE_LOCK" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  if("threads" IN_LIST T_LABELS)
+    add_dependencies(vx_thread_tests ${T_NAME})
+  endif()
   target_link_libraries(${T_NAME} PRIVATE vx_testmain GTest::gtest GTest::gmock ${T_LIBS})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
     VX_OWN_SOURCES_ONLY ON)
