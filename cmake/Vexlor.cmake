@@ -70,18 +70,52 @@ endif()
 # for one run on a loaded two-core machine.
 include(${CMAKE_CURRENT_LIST_DIR}/TestTimes.cmake)
 
-# Sanitizer builds run several times slower.
+# Sanitizer builds run several times slower, and their runs stop at the first report. What the
+# sanitizers report inside libraries we do not build is suppressed by the files in
+# tests/sanitizers/, each entry with its reason.
+set(VX_SANITIZER_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizers)
 if(VEXLOR_SANITIZE STREQUAL "address")
   set(_vx_time_factor 3)
+  set(VX_TEST_SANITIZER_ENV
+    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
+    LSAN_OPTIONS=suppressions=${VX_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
 elseif(VEXLOR_SANITIZE STREQUAL "thread")
   set(_vx_time_factor 10)
+  set(VX_TEST_SANITIZER_ENV
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${VX_SANITIZER_SUPPRESSIONS}/tsan.supp:print_suppressions=0)
 else()
   set(_vx_time_factor 1)
+  set(VX_TEST_SANITIZER_ENV "")
 endif()
+
+# At the end of the folder that called it: every test of the folder gets the sanitizer options
+# and its timeout times the sanitizer factor, whoever added the test.
+function(_vx_sanitizer_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    get_test_property(${test} TIMEOUT timeout)
+    if(timeout)
+      math(EXPR timeout "${timeout} * ${_vx_time_factor}")
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout})
+    endif()
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${VX_TEST_SANITIZER_ENV})
+  endforeach()
+endfunction()
+function(_vx_sanitizer_folder)
+  if(VEXLOR_SANITIZE STREQUAL "")
+    return()
+  endif()
+  get_property(done DIRECTORY PROPERTY _VX_SANITIZER_DEFERRED)
+  if(NOT done)
+    set_property(DIRECTORY PROPERTY _VX_SANITIZER_DEFERRED TRUE)
+    cmake_language(DEFER CALL _vx_sanitizer_tests)
+  endif()
+endfunction()
 
 # Sets the timeout of the test RUN of the program NAME: TIMEOUT when given, else six times the
 # program's normal time, at least 120 s (a program that is not in the table is taken as a quick
-# one), times the sanitizer factor: enough for a run of ctest -j8 on two busy cores, short
+# one; a sanitizer build multiplies it, _vx_sanitizer_tests): enough for a run of ctest -j8 on two busy cores, short
 # enough that a hung program ends long before the suite's time is spent. Its cost is its normal time, so that CTest starts the long
 # runs first even in a fresh tree.
 function(_vx_test_time run name timeout)
@@ -94,13 +128,17 @@ function(_vx_test_time run name timeout)
     if(timeout LESS 120)
       set(timeout 120)
     endif()
-    math(EXPR timeout "${timeout} * ${_vx_time_factor}")
   endif()
   set_tests_properties(${run} PROPERTIES TIMEOUT ${timeout} COST ${seconds})
+  _vx_sanitizer_folder()
 endfunction()
 
 # ---------------------------------------------------------------------------------------------
 # Tests
+
+# The test programs of code that runs threads (label threads), which a thread-sanitizer build
+# runs: cmake --build BUILD --target vx_thread_tests, then ctest -L threads.
+add_custom_target(vx_thread_tests)
 
 # vx_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [ENV VAR=value ...] [FIXTURES ...]
 #             [RESOURCE_LOCK ...] [TIMEOUT seconds])
@@ -114,6 +152,9 @@ endfunction()
 function(vx_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV;FIXTURES;RESOURCE_LOCK" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  if("threads" IN_LIST T_LABELS)
+    add_dependencies(vx_thread_tests ${T_NAME})
+  endif()
   target_link_libraries(${T_NAME} PRIVATE vx_testmain GTest::gtest GTest::gmock ${T_LIBS})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
     VX_OWN_SOURCES_ONLY ON)

@@ -74,7 +74,10 @@ void TRouteOrderingThread::Begin()
     owner_->ProgressCell()->store(0);
     owner_->DoneCell()->store(-1);
     Wait();
-    worker_ = std::thread([this] { OptimiseRouteThread(*copy_, routeId_, ordering_, owner_->DoneCell()); });
+    // The worker gets what it needs by value: it reads nothing of this object or of the owner.
+    worker_ =
+        std::thread([copy = copy_.get(), routeId = routeId_, ordering = ordering_,
+                     done = owner_->DoneCell()] { OptimiseRouteThread(*copy, routeId, ordering, done); });
 }
 
 void TRouteOrderingThread::Wait()
