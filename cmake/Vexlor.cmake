@@ -140,8 +140,8 @@ endfunction()
 # runs: cmake --build BUILD --target vx_thread_tests, then ctest -L threads.
 add_custom_target(vx_thread_tests)
 
-# vx_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [ENV VAR=value ...] [FIXTURES ...]
-#             [RESOURCE_LOCK ...] [TIMEOUT seconds])
+# vx_add_test(NAME name SOURCES ... [ALONE ...] [LIBS ...] [LABELS ...] [ENV VAR=value ...]
+#             [FIXTURES ...] [RESOURCE_LOCK ...] [TIMEOUT seconds])
 # One GoogleTest program, run twice by CTest: under LC_ALL=C and under LC_ALL=cs_CZ.UTF-8.
 # Each run gets a fresh working folder, settings folder, HOME and XDG folders of its own (made by
 # the test main). FIXTURES names CTest fixtures the runs require (vx_pg: the private PostgreSQL
@@ -149,11 +149,16 @@ add_custom_target(vx_thread_tests)
 # runs share with other tests. TIMEOUT overrides the timeout from cmake/TestTimes.cmake.
 # SOURCES are the program's own: code of the product comes from LIBS, test code that several
 # programs share from a library of its own (an OBJECT library where it registers itself).
+# ALONE names those of SOURCES that do not compile in one batch with the others (a name that
+# another source defines too, a namespace that it opens for the names after it).
 function(vx_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV;FIXTURES;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;ALONE;LIBS;LABELS;ENV;FIXTURES;RESOURCE_LOCK" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if("threads" IN_LIST T_LABELS)
     add_dependencies(vx_thread_tests ${T_NAME})
+  endif()
+  if(T_ALONE)
+    set_source_files_properties(${T_ALONE} PROPERTIES VX_COMPILE_ALONE ON)
   endif()
   target_link_libraries(${T_NAME} PRIVATE vx_testmain GTest::gtest GTest::gmock ${T_LIBS})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
@@ -356,6 +361,17 @@ function(_vx_use_pch target)
   if(NOT cxx OR NOT qt)
     return()
   endif()
+  # moc's collected output is empty in most targets; loading the header would cost seconds there.
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)
+    if(NOT autogen)
+      get_target_property(bindir ${target} BINARY_DIR)
+      set(autogen ${bindir}/${target}_autogen)
+    endif()
+    set_source_files_properties(${autogen}/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   get_target_property(type ${target} TYPE)
   get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
   set(host vx_pch)
@@ -438,6 +454,65 @@ function(_vx_check_own_sources targets)
 endfunction()
 
 # ---------------------------------------------------------------------------------------------
+# Test and benchmark programs compile their sources in batches
+
+# Each batch is one compilation that includes up to VX_BATCH_SIZE of a program's sources by their
+# path under the source root: the precompiled header is loaded and the test framework's code is
+# generated once a batch instead of once a file, and the batch's text is the same in every clone,
+# so ccache serves it to another clone. A source with options of its own, one that moc reads, and
+# one that vx_add_test names ALONE compile alone.
+option(VEXLOR_BATCH_SOURCES "Test and benchmark programs compile their sources in batches" ON)
+set(VX_BATCH_SIZE 8)
+
+function(_vx_batch_sources target)
+  get_target_property(sources ${target} SOURCES)
+  set(batched)
+  foreach(source ${sources})
+    _vx_compiled_source(${target} ${source} path)
+    if(NOT path MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    get_source_file_property(options ${path} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+    get_source_file_property(definitions ${path} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
+    get_source_file_property(alone ${path} TARGET_DIRECTORY ${target} VX_COMPILE_ALONE)
+    if(options OR definitions OR alone)
+      continue()
+    endif()
+    file(STRINGS ${path} moc REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|\\.moc\"|moc_" LIMIT_COUNT 1)
+    if(NOT moc)
+      list(APPEND batched ${path})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  # Batches of even size, VX_BATCH_SIZE at most.
+  math(EXPR batches "(${count} + ${VX_BATCH_SIZE} - 1) / ${VX_BATCH_SIZE}")
+  get_target_property(bindir ${target} BINARY_DIR)
+  set(index 0)
+  foreach(batch RANGE 1 ${batches})
+    math(EXPR end "${count} * ${batch} / ${batches}")
+    # GCC takes an included source for a header and would warn of each test class whose base
+    # lies in an anonymous namespace.
+    string(CONCAT content "// Sources of ${target} compiled together (cmake/Vexlor.cmake).\n"
+      "#if defined(__GNUC__) && !defined(__clang__)\n"
+      "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n"
+      "#endif\n")
+    while(index LESS end)
+      list(GET batched ${index} path)
+      file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${path})
+      string(APPEND content "#include \"${shown}\"\n")
+      set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+      math(EXPR index "${index} + 1")
+    endwhile()
+    set(file ${bindir}/${target}_batches/batch${batch}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+    target_sources(${target} PRIVATE ${file})
+  endforeach()
+endfunction()
+
+# ---------------------------------------------------------------------------------------------
 
 # Every target of the folder DIR and the folders under it, in OUT.
 function(_vx_targets_under dir out)
@@ -454,6 +529,14 @@ endfunction()
 function(vx_finalize)
   _vx_targets_under(${CMAKE_SOURCE_DIR} targets)
   _vx_check_own_sources("${targets}")
+  if(VEXLOR_BATCH_SOURCES)
+    foreach(target ${targets})
+      get_target_property(own ${target} VX_OWN_SOURCES_ONLY)
+      if(own)
+        _vx_batch_sources(${target})
+      endif()
+    endforeach()
+  endif()
   if(NOT VEXLOR_PCH)
     return()
   endif()
