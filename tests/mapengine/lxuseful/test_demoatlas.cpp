@@ -3,6 +3,7 @@
 // mkatlas's own reader reads, and mapcli grfdump prints the checked-in texts.
 
 #include "GfsFixture.h"
+#include "mapengine/PackedValue.h"
 
 #include "common/TestSupport.h"
 #include "mapengine/lxuseful/CGrgFile.h"
@@ -173,7 +174,7 @@ TEST(DemoAtlasGraphics, ReaderReadsWhatTheIndependentReaderReads)
                 ASSERT_LT(pnt, s.set.PntNum);
                 const GfPnt& p = s.set.Pnt[pnt++];
                 EXPECT_EQ(p.Head.Type, type);
-                EXPECT_EQ(p.Head.Code, code);
+                EXPECT_EQ(vxtest::packed(p.Head.Code), code);
                 EXPECT_EQ(p.X, o[QStringLiteral("x")].toInt());
                 EXPECT_EQ(p.Y, o[QStringLiteral("y")].toInt());
                 break;
@@ -182,7 +183,7 @@ TEST(DemoAtlasGraphics, ReaderReadsWhatTheIndependentReaderReads)
                 ASSERT_LT(rct, s.set.RctNum);
                 const GfRct& r = s.set.Rct[rct++];
                 const QJsonArray box = o[QStringLiteral("rect")].toArray();
-                EXPECT_EQ(r.Head.Code, code);
+                EXPECT_EQ(vxtest::packed(r.Head.Code), code);
                 EXPECT_EQ((std::vector<int>{r.X1, r.Y1, r.X2, r.Y2}),
                           (std::vector<int>{box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()}));
                 EXPECT_EQ(GfLabelText(s.set, r.Label), label);
@@ -192,7 +193,7 @@ TEST(DemoAtlasGraphics, ReaderReadsWhatTheIndependentReaderReads)
                 ASSERT_LT(vec, s.set.VecNum);
                 const GfVec& l = s.set.Vec[vec++];
                 EXPECT_EQ(l.Head.Type, type);
-                EXPECT_EQ(l.Head.Code, code);
+                EXPECT_EQ(vxtest::packed(l.Head.Code), code);
                 std::vector<POINT> points;
                 for (const QJsonValue& p : o[QStringLiteral("points")].toArray())
                     points.push_back({p.toArray()[0].toInt(), p.toArray()[1].toInt()});
@@ -204,9 +205,9 @@ TEST(DemoAtlasGraphics, ReaderReadsWhatTheIndependentReaderReads)
             default: {
                 ASSERT_LT(txt, s.set.TxtNum);
                 const GfTxt& t = s.set.Txt[txt++];
-                EXPECT_EQ(t.Head.Code, code);
-                EXPECT_EQ(t.X, o[QStringLiteral("x")].toInt());
-                EXPECT_EQ(t.Y, o[QStringLiteral("y")].toInt());
+                EXPECT_EQ(vxtest::packed(t.Head.Code), code);
+                EXPECT_EQ(vxtest::packed(t.X), o[QStringLiteral("x")].toInt());
+                EXPECT_EQ(vxtest::packed(t.Y), o[QStringLiteral("y")].toInt());
                 EXPECT_EQ(t.Angle, o[QStringLiteral("angle")].toInt());
                 EXPECT_EQ(GfLabelText(s.set, t.Label), label);
                 break;

@@ -2,6 +2,7 @@
 // set (allocation, space reservations with the chained status, copies and frees).
 
 #include "GfsFixture.h"
+#include "mapengine/PackedValue.h"
 
 #include "mapengine/lxuseful/LfS.h"
 #include "mapengine/lxuseful/lxalloc.h"
@@ -159,8 +160,8 @@ TEST(LayerStructure, WithoutLayersNothingIsFreeAndCompactionLeavesTheLists)
     const LfGrF* grf = s.set.GrF;
     const std::uint8_t* dat = s.set.Dat;
     CompactLf(&s.set);
-    EXPECT_EQ(s.set.GrF, grf);
-    EXPECT_EQ(s.set.Dat, dat);
+    EXPECT_EQ(vxtest::packed(s.set.GrF), grf);
+    EXPECT_EQ(vxtest::packed(s.set.Dat), dat);
 
     addLayers(s.set, {{0, 2}}, {{0, 2}});
     EXPECT_EQ(InitLfS(&s.set), 1);
@@ -174,7 +175,7 @@ TEST(LayerStructure, WithoutLayersNothingIsFreeAndCompactionLeavesTheLists)
         FreeLfS(&failing);
     }
     EXPECT_EQ(FreeLfS(&s.set), 1);
-    EXPECT_EQ(s.set.GrF, nullptr);
+    EXPECT_EQ(vxtest::packed(s.set.GrF), nullptr);
     EXPECT_EQ(FreeLfS(&s.set), 1);
 }
 
@@ -188,7 +189,7 @@ TEST(FeatureSet, AllocationAndEmptying)
               (std::vector<int>{8388607, 8388607, -8388608, -8388608}));
     EXPECT_EQ((std::vector<std::uint32_t>{s.set.LineLimit, s.set.AreaLimit, s.set.StepLimit}),
               (std::vector<std::uint32_t>{30, 40, 250}));
-    ASSERT_NE(s.set.Act, nullptr);
+    ASSERT_NE(vxtest::packed(s.set.Act), nullptr);
     const auto* act = reinterpret_cast<const std::uint8_t*>(s.set.Act);
     EXPECT_EQ(act[0], 0);
     EXPECT_EQ(act[GfActCount * GfActSize - 1], 0);
@@ -201,7 +202,7 @@ TEST(FeatureSet, AllocationAndEmptying)
     EXPECT_EQ(InitGFs(&s.set, 0), 1);
     EXPECT_EQ(s.set.PntNum, 0u);
     EXPECT_EQ(s.set.PntMax, 1024u); // kept without shrinking
-    EXPECT_EQ(s.set.MinX, 8388607);
+    EXPECT_EQ(vxtest::packed(s.set.MinX), 8388607);
     EXPECT_EQ(InitGFs(&s.set, 1), 1);
     EXPECT_EQ(s.set.PntMax, 256u);
     EXPECT_EQ(s.set.Zoom, 300); // the view and hit list stay
@@ -231,7 +232,7 @@ TEST(FeatureSet, ReservationsGrowInStepsAndChainTheirStatus)
         EXPECT_EQ(status, 0);
         EXPECT_EQ(s.set.Vec, before);
         EXPECT_EQ(s.set.VecMax, 256u);
-        EXPECT_EQ(s.set.Vec[0].Head.Code, 77u);
+        EXPECT_EQ(vxtest::packed(s.set.Vec[0].Head.Code), 77u);
         EXPECT_EQ(SpaceGfTxtFld(&s.set, 1, &status), 0); // a chained call after the failure
         EXPECT_EQ(g_calls, 1);
     }
@@ -269,10 +270,10 @@ TEST(FeatureSet, CopiesAndFrees)
     EXPECT_EQ(destination.set.Zoom, 120);
     EXPECT_EQ(destination.set.CenterX, -7000);
     EXPECT_EQ(destination.set.PrevZoom, 1000);
-    EXPECT_EQ(destination.set.MinX, -3);
-    EXPECT_EQ(destination.set.StepLimit, 99u);
-    EXPECT_EQ(destination.set.Hit, hits);
-    EXPECT_EQ(destination.set.Act, active);
+    EXPECT_EQ(vxtest::packed(destination.set.MinX), -3);
+    EXPECT_EQ(vxtest::packed(destination.set.StepLimit), 99u);
+    EXPECT_EQ(vxtest::packed(destination.set.Hit), hits);
+    EXPECT_EQ(vxtest::packed(destination.set.Act), active);
     EXPECT_EQ(destination.set.HitNum, 5);
 
     // A copy that cannot grow leaves the array empty at the size it has, never claiming more.
