@@ -5,6 +5,21 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+std::unique_ptr<TBussinessRegistry> makeRegistry()
+{
+    return std::make_unique<TBussinessManager>();
+}
+
+} // namespace
+
+// Every program that links the engine gets its registry: the factory is set before main, and the
+// engine's CMakeLists.txt makes each such program link this file.
+extern "C" {
+bool vx_engine_registry = (TBussinessRegistry::SetFactory(&makeRegistry), true);
+}
+
 TBussinessManager::TBussinessManager()
 {
     Publish(std::make_unique<TTownLists>());

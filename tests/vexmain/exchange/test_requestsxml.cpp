@@ -53,7 +53,7 @@ protected:
         town->X = QStringLiteral("-603000");
         town->Y = QStringLiteral("-1150000");
         towns->Add(std::move(town));
-        Program->Manager->GetBussinessManager()->Publish(std::move(towns));
+        TBussinessManager::Of(Program->Manager->GetBussinessManager())->Publish(std::move(towns));
     }
     void TearDown() override
     {

@@ -85,7 +85,7 @@ protected:
         form->AgendaFactory = &agendas;
         io->AtlasCode = QStringLiteral("CzRep");
         io->MapVersion = 90;
-        registry = manager->GetBussinessManager();
+        registry = TBussinessManager::Of(manager->GetBussinessManager());
         QStringList lines;
         for (int i = int(std::size(Towns)) - 1; i >= 0; --i)
             lines << QStringLiteral(

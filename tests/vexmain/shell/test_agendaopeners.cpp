@@ -166,7 +166,7 @@ protected:
 
     vx::test::ScopedSettingsFolder settings;
     std::unique_ptr<TMainManager> manager;
-    TBussinessManager& registry() { return *manager->GetBussinessManager(); }
+    TBussinessManager& registry() { return *TBussinessManager::Of(manager->GetBussinessManager()); }
     TInOutManager* io = nullptr;
     HostDouble host;
 };
