@@ -1,7 +1,7 @@
 #include "vexmain/engine/TBussinessManager.h"
 
+#include "vexmain/database/TownLoaderView.h"
 #include "vexmain/engine/TObecIniThead.h"
-#include "vexmain/engine/TownLoaderView.h"
 
 #include <QCoreApplication>
 

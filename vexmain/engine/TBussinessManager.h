@@ -4,8 +4,8 @@
 // The floors below the engine reach it through TBussinessRegistry.
 
 #include "vexmain/database/TBussinessRegistry.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TDistributionList.h"
-#include "vexmain/engine/TObecList.h"
 
 #include <QString>
 

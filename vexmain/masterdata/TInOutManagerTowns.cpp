@@ -2,9 +2,9 @@
 
 #include "vexmain/database/TBussinessRegistry.h"
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/engine/TObec.h"
-#include "vexmain/engine/TObecList.h"
-#include "vexmain/engine/TownLoaderView.h"
+#include "vexmain/database/TObec.h"
+#include "vexmain/database/TObecList.h"
+#include "vexmain/database/TownLoaderView.h"
 #include "vexmain/masterdata/lookups.h"
 #include "vexmain/shell/TInOutManager.h"
 

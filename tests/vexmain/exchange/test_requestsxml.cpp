@@ -6,8 +6,8 @@
 #include "exchangesupport.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TBussinessManager.h"
-#include "vexmain/engine/TObecList.h"
 #include "vexmain/exchange/TInportDB.h"
 #include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/shell/TInOutManager.h"

@@ -1,8 +1,8 @@
 #include "gpssupport.h"
 
 #include "vexmain/database/TBussinessRegistry.h"
-#include "vexmain/engine/TObec.h"
-#include "vexmain/engine/TObecList.h"
+#include "vexmain/database/TObec.h"
+#include "vexmain/database/TObecList.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -5,9 +5,9 @@
 #include "agendawindowsupport.h"
 
 #include "vexmain/app/TProgramAgendaFactory.h"
+#include "vexmain/database/TObec.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TBussinessManager.h"
-#include "vexmain/engine/TObec.h"
-#include "vexmain/engine/TObecList.h"
 #include "vexmain/engine/townfile.h"
 #include "vexmain/masterdata/TADFrm.h"
 

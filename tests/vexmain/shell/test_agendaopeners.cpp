@@ -1,8 +1,8 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/database/TownLoaderView.h"
 #include "vexmain/engine/TBussinessManager.h"
-#include "vexmain/engine/TownLoaderView.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
 

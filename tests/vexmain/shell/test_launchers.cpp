@@ -2,7 +2,7 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TBussinessManager.h"
-#include "vexmain/engine/TownLoaderView.h"
+#include "vexmain/database/TownLoaderView.h"
 #include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/shell/THesloDlg.h"
 #include "vexmain/shell/TNastvProgramDlg.h"
