@@ -6,9 +6,9 @@
 #include "tests/vexmain/engine/townfile.h"
 
 #include "platform/text/Cp1250.h"
+#include "vexmain/database/TownLoaderView.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TObecIniThead.h"
-#include "vexmain/engine/TownLoaderView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -45,7 +45,7 @@ struct Fixture : vx::bench::FirmFixture {
             town->Y = QString::number(-1000000 - i);
             lists->Add(std::move(town));
         }
-        manager.GetBussinessManager()->Publish(std::move(lists));
+        TBussinessManager::Of(manager.GetBussinessManager())->Publish(std::move(lists));
         manager.GetBussinessManager()->ListsRead = true;
         manager.GetBussinessManager()->Loaded = true;
 
@@ -102,7 +102,8 @@ void BM_DigitListWalk(benchmark::State& state)
         QString code = QString::fromUtf8(c[1]);
         if (code.size() == 5)
             code = code.left(3) + u' ' + code.right(2);
-        TObecList* digit = f.manager.GetBussinessManager()->GetDigitObecList(code[0].unicode() - '0');
+        TObecList* digit =
+            TBussinessManager::Of(f.manager.GetBussinessManager())->GetDigitObecList(code[0].unicode() - '0');
         QString x, y;
         benchmark::DoNotOptimize(TADFrm::FindPositionByPostcode(digit, QString::fromUtf8(c[0]), code, x, y));
     }

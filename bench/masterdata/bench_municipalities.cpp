@@ -47,7 +47,7 @@ struct Fixture {
         // List order is the order made above.
         for (auto it = lists->Towns.rbegin(); it != lists->Towns.rend(); ++it)
             lists->Lists[0].Add(it->get(), QString::number((*it)->id));
-        manager.GetBussinessManager()->Publish(std::move(lists));
+        TBussinessManager::Of(manager.GetBussinessManager())->Publish(std::move(lists));
         manager.GetBussinessManager()->ListsRead = true;
         manager.GetBussinessManager()->Loaded = true;
         labels.sort();

@@ -3,10 +3,10 @@
 // JSON documents whose keys are the model's field names, a run of one engine mode, and the
 // routes it made written as text lines.
 
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TCarList.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TNastaveniEngineItemList.h"
-#include "vexmain/engine/TObecList.h"
+#include "vexmain/shell/TNastaveniEngineItemList.h"
 
 #include <QByteArray>
 #include <QString>

@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     TMainManager manager;
     MainManager = &manager;
     InstallInOutManager(manager);
-    manager.GetBussinessManager()->Publish(std::move(lists));
+    TBussinessManager::Of(manager.GetBussinessManager())->Publish(std::move(lists));
     TInOutManager& controller = *manager.GetInOutManager();
     const QString path = QFileInfo(firm).absoluteFilePath();
     const QString con = QStringLiteral("Con");

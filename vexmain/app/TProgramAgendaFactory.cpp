@@ -1,7 +1,6 @@
 #include "vexmain/app/TProgramAgendaFactory.h"
 
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/ui/TOTForm.h"
 #include "vexmain/engine/ui/TObjednavkyForm.h"
 #include "vexmain/exchange/TInExListForm.h"
@@ -11,6 +10,7 @@
 #include "vexmain/masterdata/TZboziForm.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKartoviControl.h"
 
 #include <exception>
 #include <memory>

@@ -3,10 +3,10 @@
 #include "vexmain/app/TProgramDialogFactory.h"
 #include "vexmain/app/exchangehooks.h"
 #include "vexmain/database/utilities.h"
-#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TAgendyDlg.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKartoviControl.h"
 #include "vexmain/shell/TKartoviControlWidget.h"
 #include "vexmain/shell/programentry.h"
 

@@ -1,13 +1,13 @@
 #include "vexmain/database/TMainManager.h"
 
-#include "vexmain/engine/TBussinessManager.h"
+#include "vexmain/database/TBussinessRegistry.h"
 
 TMainManager* MainManager = nullptr;
 
 TMainManager::TMainManager()
 {
     StartFailed = false;
-    BussinessManager = new TBussinessManager;
+    BussinessManager = TBussinessRegistry::Create().release();
     DataVexlor = new TDataVexlor(1);
 }
 

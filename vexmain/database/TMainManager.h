@@ -4,8 +4,10 @@
 // nothing itself.
 //
 // It owns the application controller, the distribution registry and the data hub and frees them
-// in that order. The registry and the hub are made here; the controller, which lives in the shell,
-// is made by InstallInOutManager (vexmain/shell/TInOutManager.h), which also sets how it is freed.
+// in that order. The registry and the hub are made here, the registry by the factory that the
+// engine sets (vexmain/database/TBussinessRegistry.h; none without the engine); the controller,
+// which lives in the shell, is made by InstallInOutManager (vexmain/shell/TInOutManager.h), which
+// also sets how it is freed.
 
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TErrorClass.h"
@@ -13,7 +15,7 @@
 #include <QString>
 
 class TInOutManager;
-class TBussinessManager;
+class TBussinessRegistry;
 class TDistribution;
 class TObecList;
 
@@ -31,7 +33,8 @@ public:
     void CloseAboutBox();
 
     TInOutManager* GetInOutManager() const { return InOutManager; }
-    TBussinessManager* GetBussinessManager() const { return BussinessManager; }
+    TBussinessRegistry* GetBussinessManager() const { return BussinessManager; }
+    // The four below need the registry.
     // Waits, letting the event loop run, until the municipality loader has finished.
     void CreateDistribution(QString name);
     TDistribution* FindDistribution(QString name);
@@ -42,7 +45,7 @@ public:
 
     TInOutManager* InOutManager = nullptr;
     void (*DeleteInOutManager)(TInOutManager*) = nullptr;
-    TBussinessManager* BussinessManager = nullptr;
+    TBussinessRegistry* BussinessManager = nullptr;
     TDataVexlor* DataVexlor = nullptr;
     bool StartFailed = false;
 };

@@ -4,7 +4,7 @@
 // file versions, amount, angle and numbered-name formats, and the two prerequisite checks.
 // None keeps state and none reports; only FormatAmountText throws (on a text that is no number).
 
-#include "vexmain/engine/numberedname.h"
+#include "vexmain/database/numberedname.h"
 
 #include <QString>
 

@@ -1,9 +1,24 @@
 #include "vexmain/engine/TBussinessManager.h"
 
+#include "vexmain/database/TownLoaderView.h"
 #include "vexmain/engine/TObecIniThead.h"
-#include "vexmain/engine/TownLoaderView.h"
 
 #include <QCoreApplication>
+
+namespace {
+
+std::unique_ptr<TBussinessRegistry> makeRegistry()
+{
+    return std::make_unique<TBussinessManager>();
+}
+
+} // namespace
+
+// Every program that links the engine gets its registry: the factory is set before main, and the
+// engine's CMakeLists.txt makes each such program link this file.
+extern "C" {
+bool vx_engine_registry = (TBussinessRegistry::SetFactory(&makeRegistry), true);
+}
 
 TBussinessManager::TBussinessManager()
 {

@@ -1,9 +1,11 @@
 #pragma once
 // The registry of open distributions and the municipalities of the current atlas: one list of all
 // of them and ten lists by the first digit of the postal code, handed to every new distribution.
+// The floors below the engine reach it through TBussinessRegistry.
 
+#include "vexmain/database/TBussinessRegistry.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TDistributionList.h"
-#include "vexmain/engine/TObecList.h"
 
 #include <QString>
 
@@ -33,17 +35,19 @@ struct TTownLists {
     }
 };
 
-class TBussinessManager {
+class TBussinessManager : public TBussinessRegistry {
 public:
     TBussinessManager();
-    TBussinessManager(const TBussinessManager&) = delete;
-    TBussinessManager& operator=(const TBussinessManager&) = delete;
-    ~TBussinessManager();
+    ~TBussinessManager() override;
 
-    // Registers a new distribution at the head under the name and gives it the municipality lists
-    // (waiting for the loader like GetObecList).
-    void CreateDistribution(const QString& name);
-    TDistribution* FindDistribution(const QString& name);
+    // The engine's registry behind a registry of the main manager; null for another kind.
+    static TBussinessManager* Of(TBussinessRegistry* registry)
+    {
+        return dynamic_cast<TBussinessManager*>(registry);
+    }
+
+    void CreateDistribution(const QString& name) override;
+    TDistribution* FindDistribution(const QString& name) override;
 
     // Let the event loop run while a loader is still working, then the lists.
     TObecList* GetObecList();
@@ -53,21 +57,14 @@ public:
     // distributions that were given them.
     void Publish(std::unique_ptr<TTownLists> lists);
 
-    // Stops a running loader (cancelled, joined), resets both flags and starts one over the file
-    // of the program's folder (or of folder when given). One loader at a time.
     void StartLoader(TTownLoaderView* view, const QString& fileName, int expectedCount,
-                     const QString& folder = QString());
-    void StopLoader();
-    bool LoaderRunning() const;
-    // Let the event loop run until the flag is set or no loader is running.
-    void WaitFor(const std::atomic<bool>& flag);
-    void WaitLoaded() { WaitFor(Loaded); }
+                     const QString& folder = QString()) override;
+    void StopLoader() override;
+    bool LoaderRunning() const override;
+    void WaitFor(const std::atomic<bool>& flag) override;
 
     TDistributionList Distributions;
-    TObecList* Municipalities = nullptr;
     std::array<TObecList*, 10> MunicipalitiesByDigit{};
-    std::atomic<bool> ListsRead{false};
-    std::atomic<bool> Loaded{false};
 
 private:
     std::vector<std::unique_ptr<TTownLists>> lists_; // the last one is current

@@ -1,6 +1,6 @@
 #pragma once
 
+#include "vexmain/database/keyedlist.h"
 #include "vexmain/engine/TCar.h"
-#include "vexmain/engine/keyedlist.h"
 
 class TCarList : public vx::engine::KeyedList<TCar> {};

@@ -6,9 +6,9 @@
 // The distribution owns every stop, route, goods line and vehicle it creates (CreateStop and its
 // kin); the lists only point at them, so a stop moves between lists without being copied.
 
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TCarList.h"
 #include "vexmain/engine/TDriverList.h"
-#include "vexmain/engine/TObecList.h"
 #include "vexmain/engine/TRouteList.h"
 #include "vexmain/engine/TRouteStopList.h"
 #include "vexmain/engine/TZastavkaItem.h"

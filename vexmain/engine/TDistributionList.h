@@ -1,8 +1,8 @@
 #pragma once
 // The open distributions, each node keyed by the distribution's name. The list does not own them.
 
+#include "vexmain/database/keyedlist.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/keyedlist.h"
 
 class TDistributionList : public vx::engine::KeyedList<TDistribution> {
 public:

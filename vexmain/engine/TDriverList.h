@@ -1,7 +1,7 @@
 #pragma once
 // The distribution's driver list: a head and a cursor that nothing fills.
 
-#include "vexmain/engine/keyedlist.h"
+#include "vexmain/database/keyedlist.h"
 
 struct TDriver;
 

@@ -2,9 +2,9 @@
 
 #include "vexmain/engine/vehicleplaces.h"
 
+#include "vexmain/database/numberedname.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TKartoviControl.h"
-#include "vexmain/engine/numberedname.h"
+#include "vexmain/shell/TKartoviControl.h"
 
 #include "platform/text/CzechFormat.h"
 

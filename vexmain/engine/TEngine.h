@@ -9,9 +9,9 @@
 // its inputs and reports nothing.
 
 #include "vexmain/engine/TCarList.h"
-#include "vexmain/engine/TNastaveniEngineItemList.h"
 #include "vexmain/engine/TRouteList.h"
 #include "vexmain/engine/TRouteStopList.h"
+#include "vexmain/shell/TNastaveniEngineItemList.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "vexmain/engine/TObecIniThead.h"
 
 #include "platform/text/Cp1250.h"
-#include "vexmain/engine/TownLoaderView.h"
+#include "vexmain/database/TownLoaderView.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
+#include "vexmain/database/keyedlist.h"
 #include "vexmain/engine/TPolozkaDokladu.h"
-#include "vexmain/engine/keyedlist.h"
 
 class TPolozkaDokladuList : public vx::engine::KeyedList<TPolozkaDokladu> {};

@@ -1,6 +1,6 @@
 #pragma once
 
+#include "vexmain/database/keyedlist.h"
 #include "vexmain/engine/TRoute.h"
-#include "vexmain/engine/keyedlist.h"
 
 class TRouteList : public vx::engine::KeyedList<TRoute> {};

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "vexmain/database/keyedlist.h"
 #include "vexmain/engine/TRouteStop.h"
-#include "vexmain/engine/keyedlist.h"
 
 #include <QString>
 

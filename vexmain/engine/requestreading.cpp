@@ -1,8 +1,8 @@
 #include "vexmain/engine/requestreading.h"
 
+#include "vexmain/database/TObec.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TObec.h"
-#include "vexmain/engine/TObecList.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/modeltypes.h"
 

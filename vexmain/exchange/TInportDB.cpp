@@ -5,7 +5,7 @@
 #include "vexmain/database/utilities.h"
 
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/engine/TObecList.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/exchange/exchangetext.h"
 
 #include <algorithm>

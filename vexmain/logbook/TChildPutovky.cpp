@@ -4,9 +4,9 @@
 
 #include "vexmain/logbook/changeguards.h"
 
+#include "vexmain/database/TBussinessRegistry.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/TStatistikaStruc.h"
-#include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/dropfilter.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -611,7 +611,7 @@ void TChildPutovky::FillDeparturePlaces()
         TownWait->setInterval(50);
         connect(TownWait, &QTimer::timeout, this, &TChildPutovky::FillDeparturePlaces);
     }
-    TBussinessManager* towns = MainManager ? MainManager->GetBussinessManager() : nullptr;
+    TBussinessRegistry* towns = MainManager ? MainManager->GetBussinessManager() : nullptr;
     if (towns && !towns->Loaded && towns->LoaderRunning()) {
         TownWait->start();
         return;

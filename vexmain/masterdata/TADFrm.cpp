@@ -2,13 +2,13 @@
 
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/engine/TKartoviControl.h"
-#include "vexmain/engine/TObec.h"
-#include "vexmain/engine/TObecList.h"
+#include "vexmain/database/TObec.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/mainform/mainformservices.h"
 #include "vexmain/masterdata/fieldcontrols.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKartoviControl.h"
 #include "vexmain/shell/TNastaveniADFForm.h"
 
 #include "platform/text/CzechFormat.h"

@@ -1,8 +1,10 @@
 // The municipality lookups over the shared list of the current atlas.
 
+#include "vexmain/database/TBussinessRegistry.h"
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/engine/TBussinessManager.h"
-#include "vexmain/engine/TownLoaderView.h"
+#include "vexmain/database/TObec.h"
+#include "vexmain/database/TObecList.h"
+#include "vexmain/database/TownLoaderView.h"
 #include "vexmain/masterdata/lookups.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -16,7 +18,7 @@ namespace {
 // Waits until every label is in the main window's combo box, then its items.
 QStringList municipalityLabels(const TTownLoaderView* view)
 {
-    TBussinessManager* registry = MainManager->GetBussinessManager();
+    TBussinessRegistry* registry = MainManager->GetBussinessManager();
     registry->WaitFor(registry->Loaded);
     const QAbstractItemModel* model = view ? view->ComboModel() : nullptr;
     QStringList labels;

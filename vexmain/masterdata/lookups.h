@@ -2,7 +2,7 @@
 // Small rules shared by the lookups: whole-number texts, the distance by which municipalities and
 // bus stops are compared, and the difference of a number text and a value.
 
-#include "vexmain/engine/wholenumber.h"
+#include "vexmain/database/wholenumber.h"
 
 #include <QString>
 #include <QVariant>

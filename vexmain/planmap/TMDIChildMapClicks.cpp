@@ -8,8 +8,8 @@
 #include "vexmain/planning/TMDIChild.h"
 
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TKartoviControl.h"
-#include "vexmain/engine/TObec.h"
+#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TObec.h"
 #include "vexmain/engine/ui/TOmezeni.h"
 #include "vexmain/planmap/TLeftKeys.h"
 #include "vexmain/planning/dropfilter.h"

@@ -7,11 +7,11 @@
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/engine/routeordering.h"
 #include "vexmain/engine/ui/TVypProDlg.h"
 #include "vexmain/engine/ui/routeoptimisation.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKartoviControl.h"
 #include "vexmain/shell/TMainWindowHost.h"
 
 #include <QCoreApplication>

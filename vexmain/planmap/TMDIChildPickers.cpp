@@ -4,8 +4,8 @@
 #include "vexmain/planning/TMDIChild.h"
 
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TKartoviControl.h"
-#include "vexmain/engine/TObec.h"
+#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TObec.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/requestreading.h"
 #include "vexmain/database/TADODataSetsList.h"

@@ -5,9 +5,9 @@
 
 #include "platform/win/MessageBox.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/planmap/mappicture.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKartoviControl.h"
 #include "vexmain/shell/shellservices.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "vexmain/planning/TMDIChild.h"
 
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/planmap/itinerarytext.h"
+#include "vexmain/shell/TKartoviControl.h"
 
 #include "platform/win/MessageBox.h"
 

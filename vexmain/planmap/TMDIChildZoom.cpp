@@ -5,10 +5,10 @@
 #include "vexmain/planning/TMDIChild.h"
 
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/planmap/TNastaveniMapy.h"
 #include "vexmain/planmap/mapmenus.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKartoviControl.h"
 
 #include <QAction>
 #include <QLabel>

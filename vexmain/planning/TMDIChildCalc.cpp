@@ -10,8 +10,6 @@
 #include "vexmain/engine/TCarList.h"
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TEngine.h"
-#include "vexmain/engine/TKartoviControl.h"
-#include "vexmain/engine/TNastaveniEngineItemList.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteList.h"
 #include "vexmain/engine/TRouteStop.h"
@@ -20,7 +18,9 @@
 #include "vexmain/engine/optimisationsweep.h"
 #include "vexmain/engine/ui/TVypOptimalDlg.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKartoviControl.h"
 #include "vexmain/shell/TMainWindowHost.h"
+#include "vexmain/shell/TNastaveniEngineItemList.h"
 #include "vexmain/shell/TNastaveniVypoctu.h"
 
 #include "platform/win/MessageBox.h"

@@ -4,12 +4,12 @@
 
 #include "vexmain/planning/TMDIChild.h"
 
+#include "vexmain/database/numberedname.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TKartoviControl.h"
-#include "vexmain/engine/numberedname.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/dropfilter.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TKartoviControl.h"
 
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"

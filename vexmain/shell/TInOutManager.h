@@ -16,7 +16,7 @@
 class QComboBox;
 class QListWidget;
 class QWidget;
-class TBussinessManager;
+class TBussinessRegistry;
 class TObec;
 class TObecList;
 class TPrubehDlg;
@@ -193,7 +193,7 @@ public:
 
     // The municipality loader over the current atlas's file; one at a time (a running one is
     // stopped first). StopTownLoader cancels it and waits for its end.
-    void StartTownLoader(TBussinessManager* registry);
+    void StartTownLoader(TBussinessRegistry* registry);
     void StopTownLoader();
 
     // Agenda openers: one window per caption, activated when already open; nothing opens
@@ -245,9 +245,9 @@ private:
     TAgendaWindowHost* HostForNewWindow(TRight right, const QString& caption);
     void OpenAgendaWindow(TAgenda agenda, TRight right, const QString& caption);
 
-    TBussinessManager* TownRegistry = nullptr; // where the running loader was started
-    QString StatusText;                        // status panel 1 while no main window is hooked
-    bool NewerDatabase = false;                // the last version test found a newer database
+    TBussinessRegistry* TownRegistry = nullptr; // where the running loader was started
+    QString StatusText;                         // status panel 1 while no main window is hooked
+    bool NewerDatabase = false;                 // the last version test found a newer database
 
 public:
     // ---- Dialog launchers, tool windows, shell operations (TInOutManagerDialogs.cpp) ----

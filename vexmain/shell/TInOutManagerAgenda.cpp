@@ -4,8 +4,8 @@
 
 #include "vexmain/shell/shellservices.h"
 
+#include "vexmain/database/TBussinessRegistry.h"
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/routingdefaults.h"
@@ -93,7 +93,7 @@ int TInOutManager::StoredTransferInterval(int current)
     return TransferInterval(settings.ReadString(QStringLiteral("IntImp")), current);
 }
 
-void TInOutManager::StartTownLoader(TBussinessManager* registry)
+void TInOutManager::StartTownLoader(TBussinessRegistry* registry)
 {
     if (!registry || !TownView)
         return;

@@ -3,8 +3,8 @@
 
 #include "vexmain/shell/TInOutManager.h"
 
+#include "vexmain/database/TBussinessRegistry.h"
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/UsersFile.h"
@@ -61,7 +61,7 @@ public:
         // A running loader posts an event after its last step, so the wait always wakes. Events
         // already queued are delivered first: nested in a posted event's handler, the glib
         // dispatcher would sleep on them.
-        TBussinessManager* towns = Towns();
+        TBussinessRegistry* towns = Towns();
         if (!towns || !towns->LoaderRunning()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             return;
@@ -84,12 +84,12 @@ public:
     bool TownsLoaded() override
     {
         // A loader that ended without both flags (a missing file) is not waited for.
-        TBussinessManager* towns = Towns();
+        TBussinessRegistry* towns = Towns();
         return !towns || !towns->LoaderRunning() || (towns->ListsRead && towns->Loaded);
     }
 
 private:
-    static TBussinessManager* Towns() { return MainManager ? MainManager->GetBussinessManager() : nullptr; }
+    static TBussinessRegistry* Towns() { return MainManager ? MainManager->GetBussinessManager() : nullptr; }
 
     TInOutManager& InOut;
     TPrubehDlg* Progress = nullptr;

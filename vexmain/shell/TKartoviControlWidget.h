@@ -5,7 +5,7 @@
 
 #include "mapengine/kartovi/DKartoviControl.h"
 #include "vexmain/database/utilities.h"
-#include "vexmain/engine/TKartoviControl.h"
+#include "vexmain/shell/TKartoviControl.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "vexmain/shell/TMDlg.h"
 
-#include "vexmain/engine/TKartoviControl.h"
+#include "vexmain/shell/TKartoviControl.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

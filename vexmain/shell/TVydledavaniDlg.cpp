@@ -1,6 +1,6 @@
 #include "vexmain/shell/TVydledavaniDlg.h"
 
-#include "vexmain/engine/TObec.h"
+#include "vexmain/database/TObec.h"
 #include "vexmain/shell/TDistributionWindowLink.h"
 #include "vexmain/shell/TInOutManager.h"
 

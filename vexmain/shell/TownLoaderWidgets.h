@@ -3,7 +3,7 @@
 // ("NE" until the loader sets "Ok"), the percent label and the municipality combo box, whose
 // items stay sorted in Czech order.
 
-#include "vexmain/engine/TownLoaderView.h"
+#include "vexmain/database/TownLoaderView.h"
 
 class QComboBox;
 class QLabel;

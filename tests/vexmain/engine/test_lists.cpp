@@ -1,6 +1,6 @@
 #include "platform/text/CzechText.h"
+#include "vexmain/database/TObec.h"
 #include "vexmain/engine/TCar.h"
-#include "vexmain/engine/TObec.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStopList.h"
 

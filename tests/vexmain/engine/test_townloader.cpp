@@ -1,8 +1,8 @@
 #include "townfile.h"
 
+#include "vexmain/database/TownLoaderView.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/engine/TObecIniThead.h"
-#include "vexmain/engine/TownLoaderView.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -63,7 +63,7 @@ protected:
             town->Y = QStringLiteral("-1160000");
             towns->Add(std::move(town));
         }
-        Program->Manager->GetBussinessManager()->Publish(std::move(towns));
+        TBussinessManager::Of(Program->Manager->GetBussinessManager())->Publish(std::move(towns));
     }
 
     // A database definition (type 3 over the source file) into the open firm.

@@ -1,7 +1,7 @@
 // The texts of a definition as a run uses them (date macro, one-expression conditions, links), the
 // pair lists' order, the postcode lookup and the agenda folder of an accounting data folder.
 
-#include "vexmain/engine/TObecList.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/exchange/TInportDB.h"
 #include "vexmain/exchange/exchangetext.h"
 

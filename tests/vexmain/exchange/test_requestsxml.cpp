@@ -6,8 +6,8 @@
 #include "exchangesupport.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TBussinessManager.h"
-#include "vexmain/engine/TObecList.h"
 #include "vexmain/exchange/TInportDB.h"
 #include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -53,7 +53,7 @@ protected:
         town->X = QStringLiteral("-603000");
         town->Y = QStringLiteral("-1150000");
         towns->Add(std::move(town));
-        Program->Manager->GetBussinessManager()->Publish(std::move(towns));
+        TBussinessManager::Of(Program->Manager->GetBussinessManager())->Publish(std::move(towns));
     }
     void TearDown() override
     {

@@ -1,8 +1,8 @@
 #include "gpssupport.h"
 
-#include "vexmain/engine/TBussinessManager.h"
-#include "vexmain/engine/TObec.h"
-#include "vexmain/engine/TObecList.h"
+#include "vexmain/database/TBussinessRegistry.h"
+#include "vexmain/database/TObec.h"
+#include "vexmain/database/TObecList.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,7 +70,7 @@ QString GpsMap::FindNearestObject(const QString& Layer, const QString& X, const 
     return best->Code + QStringLiteral(" -100 -200");
 }
 
-ScopedMunicipalities::ScopedMunicipalities(TBussinessManager* Registry, const std::vector<GpsTown>& Towns)
+ScopedMunicipalities::ScopedMunicipalities(TBussinessRegistry* Registry, const std::vector<GpsTown>& Towns)
     : Registry(Registry), Saved(Registry->Municipalities), SavedRead(Registry->ListsRead.load()),
       List(std::make_unique<TObecList>())
 {

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-class TBussinessManager;
+class TBussinessRegistry;
 class TObec;
 class TObecList;
 
@@ -52,13 +52,13 @@ public:
 // The settlements as the program's municipality list, while it lives.
 class ScopedMunicipalities {
 public:
-    ScopedMunicipalities(TBussinessManager* Registry, const std::vector<GpsTown>& Towns);
+    ScopedMunicipalities(TBussinessRegistry* Registry, const std::vector<GpsTown>& Towns);
     ~ScopedMunicipalities();
     ScopedMunicipalities(const ScopedMunicipalities&) = delete;
     ScopedMunicipalities& operator=(const ScopedMunicipalities&) = delete;
 
 private:
-    TBussinessManager* Registry;
+    TBussinessRegistry* Registry;
     TObecList* Saved;
     bool SavedRead;
     std::unique_ptr<TObecList> List;

@@ -121,7 +121,7 @@ TEST_F(LogBookProgramTest, DeparturePlacesAreFilledWhenTheLoaderIsDone)
         lines << townLine(i + 1, QStringLiteral("Obec %1").arg(i + 1), QStringLiteral("Okres"),
                           QStringLiteral("100 %1").arg(i % 100, 2, 10, QLatin1Char('0')));
     ASSERT_TRUE(writeTownFile(program.filePath(QStringLiteral("CR_obce.xml")), lines));
-    TBussinessManager* registry = manager->GetBussinessManager();
+    TBussinessManager* registry = TBussinessManager::Of(manager->GetBussinessManager());
     registry->StartLoader(io->TownView, QStringLiteral("CR_obce.xml"), 3000, program.path());
 
     QStringList log;

@@ -5,9 +5,9 @@
 #include "agendawindowsupport.h"
 
 #include "vexmain/app/TProgramAgendaFactory.h"
+#include "vexmain/database/TObec.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TBussinessManager.h"
-#include "vexmain/engine/TObec.h"
-#include "vexmain/engine/TObecList.h"
 #include "vexmain/engine/townfile.h"
 #include "vexmain/masterdata/TADFrm.h"
 
@@ -85,7 +85,7 @@ protected:
         form->AgendaFactory = &agendas;
         io->AtlasCode = QStringLiteral("CzRep");
         io->MapVersion = 90;
-        registry = manager->GetBussinessManager();
+        registry = TBussinessManager::Of(manager->GetBussinessManager());
         QStringList lines;
         for (int i = int(std::size(Towns)) - 1; i >= 0; --i)
             lines << QStringLiteral(

@@ -63,7 +63,7 @@ protected:
     {
         MasterDataTest::SetUp();
         io.TownView = &view;
-        registry = manager->GetBussinessManager();
+        registry = TBussinessManager::Of(manager->GetBussinessManager());
     }
     void TearDown() override
     {
@@ -256,7 +256,7 @@ protected:
             odd->Y = QStringLiteral("-14000");
             lists->Add(std::move(odd));
         }
-        manager->GetBussinessManager()->Publish(std::move(lists));
+        TBussinessManager::Of(manager->GetBussinessManager())->Publish(std::move(lists));
         manager->GetBussinessManager()->ListsRead = true;
         manager->GetBussinessManager()->Loaded = true;
         list = manager->GetObecList();

@@ -1,8 +1,8 @@
 #include "atlaswindow.h"
 
-#include "vexmain/engine/TKartoviControl.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/TMDIChild.h"
+#include "vexmain/shell/TKartoviControl.h"
 #include "vexmain/shell/TKartoviControlWidget.h"
 
 #include <QAction>

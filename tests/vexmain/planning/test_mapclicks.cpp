@@ -526,7 +526,7 @@ protected:
             town->Obyvatele = t.people;
             lists->Add(std::move(town));
         }
-        program->Manager->GetBussinessManager()->Publish(std::move(lists));
+        TBussinessManager::Of(program->Manager->GetBussinessManager())->Publish(std::move(lists));
         setPostMode(true);
     }
     static void setPostMode(bool on)

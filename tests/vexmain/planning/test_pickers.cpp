@@ -56,7 +56,7 @@ protected:
         town->Y = QStringLiteral("-980456");
         town->Obyvatele = 1234;
         lists->Add(std::move(town));
-        program->Manager->GetBussinessManager()->Publish(std::move(lists));
+        TBussinessManager::Of(program->Manager->GetBussinessManager())->Publish(std::move(lists));
         window = program->OpenWindow();
         ASSERT_NE(window, nullptr);
         d = window->Distribution;

@@ -134,7 +134,7 @@ TEST(PlanningProgram, RozvozOpensTheDistributionWindowOnTheOpenFirm)
     RunOnFixtureFirm([&](TMainForm& form) {
         QAction* rozvoz = form.Item(QStringLiteral("Rozvoz1"));
         EXPECT_EQ(rozvoz->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-        TBussinessManager& registry = *MainManager->GetBussinessManager();
+        TBussinessManager& registry = *TBussinessManager::Of(MainManager->GetBussinessManager());
 
         rozvoz->trigger();
         QCoreApplication::processEvents();

@@ -9,7 +9,7 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TObecList.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TPolozkaDokladu.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"

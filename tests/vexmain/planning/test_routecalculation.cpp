@@ -10,7 +10,6 @@
 #include "vexmain/engine/TCar.h"
 #include "vexmain/engine/TCarList.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TNastaveniEngineItemList.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/ui/TVypOptimalDlg.h"
@@ -20,6 +19,7 @@
 #include "vexmain/planning/routetexts.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TNastaveniEngineItemList.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 #include "planningsupport.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/database/TObecList.h"
+#include "vexmain/database/TownLoaderView.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TObecList.h"
-#include "vexmain/engine/TownLoaderView.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/mainform/TStatusBar.h"
 #include "vexmain/planning/TMDIChild.h"

@@ -1,8 +1,8 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/database/TownLoaderView.h"
 #include "vexmain/engine/TBussinessManager.h"
-#include "vexmain/engine/TownLoaderView.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
 
@@ -166,7 +166,7 @@ protected:
 
     vx::test::ScopedSettingsFolder settings;
     std::unique_ptr<TMainManager> manager;
-    TBussinessManager& registry() { return *manager->GetBussinessManager(); }
+    TBussinessManager& registry() { return *TBussinessManager::Of(manager->GetBussinessManager()); }
     TInOutManager* io = nullptr;
     HostDouble host;
 };

@@ -2,7 +2,7 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TBussinessManager.h"
-#include "vexmain/engine/TownLoaderView.h"
+#include "vexmain/database/TownLoaderView.h"
 #include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/shell/THesloDlg.h"
 #include "vexmain/shell/TNastvProgramDlg.h"
@@ -821,7 +821,7 @@ TEST_F(ProgramSettings, AnotherAtlasClosesTheAgendasAndReloadsTheTowns)
     EXPECT_EQ(io->MapVersion, 90);
     EXPECT_TRUE(io->PrahaAtlas);
     EXPECT_EQ(io->TownFile, "Praha.xml");
-    TBussinessManager* towns = manager->GetBussinessManager();
+    TBussinessManager* towns = TBussinessManager::Of(manager->GetBussinessManager());
     EXPECT_TRUE(towns->ListsRead);
     EXPECT_TRUE(towns->Loaded);
     EXPECT_EQ(towns->GetObecList()->Count(), 2);
@@ -863,7 +863,7 @@ TEST_F(ProgramSettings, TheShellsOwnDialogChangesTheAtlas)
     EXPECT_EQ(watch.shown, 1);
     EXPECT_EQ(io->AtlasName, "Praha");
     EXPECT_EQ(io->AtlasCode, "PH");
-    EXPECT_EQ(manager->GetBussinessManager()->GetObecList()->Count(), 2);
+    EXPECT_EQ(TBussinessManager::Of(manager->GetBussinessManager())->GetObecList()->Count(), 2);
 }
 
 } // namespace

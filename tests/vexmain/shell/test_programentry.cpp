@@ -1,5 +1,6 @@
 #include "vexmain/shell/programentry.h"
 
+#include "vexmain/database/TBussinessRegistry.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TAboutBox1.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -309,6 +310,17 @@ TEST(AboutBox, ClosingTwiceDoesNothingTheSecondTime)
     c.CloseAboutBox();
     EXPECT_EQ(c.AboutBox, nullptr);
     MainManager = nullptr;
+}
+
+// The engine sets the registry's factory in each program that links it, though the program calls
+// nothing of it: this one links the engine and uses no symbol of it.
+TEST(MainManager, MakesTheEnginesRegistryInAProgramOfTheEngine)
+{
+    TMainManager manager;
+    ASSERT_NE(manager.GetBussinessManager(), nullptr);
+    EXPECT_NE(manager.GetBussinessManager()->Municipalities, nullptr);
+    EXPECT_FALSE(manager.GetBussinessManager()->LoaderRunning());
+    EXPECT_FALSE(manager.IsTownListReady());
 }
 
 } // namespace

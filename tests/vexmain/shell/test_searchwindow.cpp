@@ -61,7 +61,7 @@ protected:
         MasterDataTest::SetUp();
         io.TownView = &view;
         io.InstallMunicipalityLookups();
-        registry = manager->GetBussinessManager();
+        registry = TBussinessManager::Of(manager->GetBussinessManager());
         // Read in reverse: the loader puts each line at the head of the list.
         ASSERT_TRUE(vx::test::writeTownFile(
             program.filePath("CR_obce.xml"),

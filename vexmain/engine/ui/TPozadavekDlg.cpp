@@ -1,7 +1,7 @@
 #include "vexmain/engine/ui/TPozadavekDlg.h"
 
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/engine/TObec.h"
+#include "vexmain/database/TObec.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/TInOutManager.h"

@@ -1,8 +1,8 @@
 #include "vexmain/engine/ui/TVypVzdalenostiDlg.h"
 
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/engine/TKartoviControl.h"
-#include "vexmain/engine/TObecList.h"
+#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
 #include "vexmain/shell/TInOutManager.h"

@@ -4,11 +4,11 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TCarList.h"
-#include "vexmain/engine/TNastaveniEngineItemList.h"
 #include "vexmain/engine/TRouteStopList.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TNastaveniEngineItemList.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/text/CzechFormat.h"

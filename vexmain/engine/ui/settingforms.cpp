@@ -2,9 +2,9 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
-#include "vexmain/engine/TNastaveniEngineItemList.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TNastaveniEngineItemList.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QCheckBox>

@@ -70,7 +70,7 @@ void EngineDialogsTest::SetUp()
         lists->Lists[0].Append(town.get(), QString::number(town->id));
         lists->Towns.push_back(std::move(town));
     }
-    TBussinessManager* registry = program->Manager->GetBussinessManager();
+    TBussinessManager* registry = TBussinessManager::Of(program->Manager->GetBussinessManager());
     registry->Publish(std::move(lists));
     registry->ListsRead = true;
     registry->Loaded = true;

@@ -1,9 +1,9 @@
 #pragma once
 // The reading tests' municipalities: a distribution over lists of its own.
 
+#include "vexmain/database/TObec.h"
+#include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TObec.h"
-#include "vexmain/engine/TObecList.h"
 #include "vexmain/engine/requestreading.h"
 
 #include <array>

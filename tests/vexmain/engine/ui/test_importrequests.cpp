@@ -7,13 +7,13 @@
 #include "readingsupport.h"
 
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/engine/TNastaveniEngineItemList.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/modeltypes.h"
 #include "vexmain/engine/ui/TReadNeedsDlg.h"
 #include "vexmain/engine/ui/requestreader.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TNastaveniEngineItemList.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include "common/TestSupport.h"

@@ -1,8 +1,8 @@
 // The reading rules without a database: the day condition of the document query, the time
 // windows, and the municipality of an address from the distribution's lists.
 
+#include "vexmain/database/TObec.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/engine/TObec.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/modeltypes.h"
 #include "vexmain/engine/requestreading.h"

@@ -1,4 +1,4 @@
-#include "vexmain/engine/TKartoviControl.h"
+#include "vexmain/shell/TKartoviControl.h"
 
 #include <mutex>
 

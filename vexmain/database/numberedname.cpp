@@ -1,4 +1,4 @@
-#include "vexmain/engine/numberedname.h"
+#include "vexmain/database/numberedname.h"
 
 QString FormatNumberedName(QString pattern, int number)
 {

@@ -1,6 +1,6 @@
-#include "vexmain/engine/TObecList.h"
+#include "vexmain/database/TObecList.h"
 
-#include "vexmain/engine/wholenumber.h"
+#include "vexmain/database/wholenumber.h"
 
 void TObecList::Add(TObec* item, const QString& key)
 {

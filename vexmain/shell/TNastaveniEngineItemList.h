@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vexmain/engine/TNastaveniEngineItem.h"
-#include "vexmain/engine/keyedlist.h"
+#include "vexmain/database/keyedlist.h"
+#include "vexmain/shell/TNastaveniEngineItem.h"
 
 class TNastaveniEngineItemList : public vx::engine::KeyedList<TNastaveniEngineItem> {};

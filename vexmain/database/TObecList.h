@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vexmain/engine/TObec.h"
-#include "vexmain/engine/keyedlist.h"
+#include "vexmain/database/TObec.h"
+#include "vexmain/database/keyedlist.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "vexmain/engine/wholenumber.h"
+#include "vexmain/database/wholenumber.h"
 
 #include <limits>
 
