@@ -454,18 +454,29 @@ function(_vx_check_own_sources targets)
 endfunction()
 
 # ---------------------------------------------------------------------------------------------
-# Test and benchmark programs compile their sources in batches
+# Sources compile in batches
 
-# Each batch is one compilation that includes up to VX_BATCH_SIZE of a program's sources by their
-# path under the source root: the precompiled header is loaded and the test framework's code is
-# generated once a batch instead of once a file, and the batch's text is the same in every clone,
-# so ccache serves it to another clone. A source with options of its own, one that moc reads, and
-# one that vx_add_test names ALONE compile alone.
-option(VEXLOR_BATCH_SOURCES "Test and benchmark programs compile their sources in batches" ON)
+# Each batch is one compilation that includes up to VX_BATCH_SIZE of a target's sources by their
+# path under the source root: the precompiled header is loaded, the headers are read and their
+# inline code is generated once a batch instead of once a file, and the batch's text is the same
+# in every clone, so ccache serves it to another clone. A source with options or definitions of
+# its own, one that moc reads, one that another target compiles too, and one marked
+# VX_COMPILE_ALONE (vx_compile_alone, or ALONE in vx_add_test) compile alone.
+option(VEXLOR_BATCH_SOURCES "Sources compile in batches" ON)
 set(VX_BATCH_SIZE 8)
+
+# vx_compile_alone(SOURCES...): the sources of the current folder that do not compile in one
+# batch with the others (a name that another source of the target defines too, a namespace or a
+# macro that it opens for the code after it).
+function(vx_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES VX_COMPILE_ALONE ON)
+endfunction()
 
 function(_vx_batch_sources target)
   get_target_property(sources ${target} SOURCES)
+  if(NOT sources)
+    return()
+  endif()
   set(batched)
   foreach(source ${sources})
     _vx_compiled_source(${target} ${source} path)
@@ -475,7 +486,14 @@ function(_vx_batch_sources target)
     get_source_file_property(options ${path} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
     get_source_file_property(definitions ${path} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
     get_source_file_property(alone ${path} TARGET_DIRECTORY ${target} VX_COMPILE_ALONE)
-    if(options OR definitions OR alone)
+    get_source_file_property(header ${path} TARGET_DIRECTORY ${target} HEADER_FILE_ONLY)
+    if(options OR definitions OR alone OR header)
+      continue()
+    endif()
+    string(MD5 key "${path}")
+    get_property(compilers GLOBAL PROPERTY _VX_COMPILERS_${key})
+    list(LENGTH compilers shared)
+    if(shared GREATER 1)
       continue()
     endif()
     file(STRINGS ${path} moc REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|\\.moc\"|moc_" LIMIT_COUNT 1)
@@ -493,8 +511,8 @@ function(_vx_batch_sources target)
   set(index 0)
   foreach(batch RANGE 1 ${batches})
     math(EXPR end "${count} * ${batch} / ${batches}")
-    # GCC takes an included source for a header and would warn of each test class whose base
-    # lies in an anonymous namespace.
+    # GCC takes an included source for a header and would warn of each class whose base or
+    # member lies in an anonymous namespace.
     string(CONCAT content "// Sources of ${target} compiled together (cmake/Vexlor.cmake).\n"
       "#if defined(__GNUC__) && !defined(__clang__)\n"
       "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n"
@@ -510,6 +528,50 @@ function(_vx_batch_sources target)
     file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
     target_sources(${target} PRIVATE ${file})
   endforeach()
+endfunction()
+
+# ---------------------------------------------------------------------------------------------
+# moc runs only where it has something to read
+
+# A target none of whose sources (nor the headers beside its sources, which moc reads too) holds a
+# class for moc gets no moc step: its collected output would be an empty compilation.
+function(_vx_drop_idle_moc target)
+  get_target_property(automoc ${target} AUTOMOC)
+  get_target_property(sources ${target} SOURCES)
+  if(NOT automoc OR NOT sources)
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(files)
+  foreach(source ${sources})
+    if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(c|cpp|cc|cxx|h|hpp|hh|hxx)$")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_build)
+    if(in_build EQUAL 0 OR NOT EXISTS ${path})
+      # Generated sources may hold anything.
+      return()
+    endif()
+    list(APPEND files ${path})
+    if(path MATCHES "\\.(cpp|cc|cxx)$")
+      get_filename_component(base ${path} NAME_WE)
+      get_filename_component(folder ${path} DIRECTORY)
+      foreach(suffix .h .hpp .hh .hxx _p.h)
+        if(EXISTS ${folder}/${base}${suffix})
+          list(APPEND files ${folder}/${base}${suffix})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  foreach(file ${files})
+    file(STRINGS ${file} moc REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA|Q_ENUM_NS" LIMIT_COUNT 1)
+    if(moc)
+      return()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
 # ---------------------------------------------------------------------------------------------
@@ -529,10 +591,17 @@ endfunction()
 function(vx_finalize)
   _vx_targets_under(${CMAKE_SOURCE_DIR} targets)
   _vx_check_own_sources("${targets}")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      _vx_drop_idle_moc(${target})
+    endif()
+  endforeach()
   if(VEXLOR_BATCH_SOURCES)
     foreach(target ${targets})
-      get_target_property(own ${target} VX_OWN_SOURCES_ONLY)
-      if(own)
+      get_target_property(type ${target} TYPE)
+      get_target_property(imported ${target} IMPORTED)
+      if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" AND NOT imported)
         _vx_batch_sources(${target})
       endif()
     endforeach()
