@@ -4,7 +4,7 @@
 // scripted per leg or per calculation; every call that acts is written into a transcript. The map, layer and
 // marker members keep what they are given, and the events are fired by the Fire... calls.
 
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 
 #include <QMap>
 #include <QPointer>

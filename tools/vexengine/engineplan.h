@@ -6,7 +6,7 @@
 #include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TCarList.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/shell/TNastaveniEngineItemList.h"
+#include "vexmain/database/TNastaveniEngineItemList.h"
 
 #include <QByteArray>
 #include <QString>

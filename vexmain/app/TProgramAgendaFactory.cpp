@@ -10,7 +10,7 @@
 #include "vexmain/masterdata/TZboziForm.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 
 #include <exception>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "vexmain/app/TProgramDialogFactory.h"
 
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/engine/ui/TDopOmezeniDlg.h"
 #include "vexmain/engine/ui/TNastZobRozvoz.h"
 #include "vexmain/engine/ui/TOmezeni.h"

@@ -6,7 +6,7 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TAgendyDlg.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/shell/TKartoviControlWidget.h"
 #include "vexmain/shell/programentry.h"
 

@@ -2,7 +2,7 @@
 // arrival times, the nearest-road-neighbour ordering and the municipality lookup.
 
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "vexmain/database/numberedname.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 
 #include "platform/text/CzechFormat.h"
 

@@ -11,7 +11,7 @@
 #include "vexmain/engine/TCarList.h"
 #include "vexmain/engine/TRouteList.h"
 #include "vexmain/engine/TRouteStopList.h"
-#include "vexmain/shell/TNastaveniEngineItemList.h"
+#include "vexmain/database/TNastaveniEngineItemList.h"
 
 #include <QString>
 

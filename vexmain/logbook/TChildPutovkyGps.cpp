@@ -12,7 +12,7 @@
 #include "vexmain/logbook/gpstracks.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"

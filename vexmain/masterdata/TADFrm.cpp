@@ -8,7 +8,7 @@
 #include "vexmain/masterdata/fieldcontrols.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/shell/TNastaveniADFForm.h"
 
 #include "platform/text/CzechFormat.h"

@@ -3,7 +3,7 @@
 #include "vexmain/planning/TMDIChild.h"
 
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/mainform/mainformservices.h"

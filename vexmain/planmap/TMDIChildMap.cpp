@@ -6,7 +6,7 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planmap/mapmenus.h"

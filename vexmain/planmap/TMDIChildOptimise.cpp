@@ -11,7 +11,7 @@
 #include "vexmain/engine/ui/TVypProDlg.h"
 #include "vexmain/engine/ui/routeoptimisation.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/shell/TMainWindowHost.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "vexmain/planning/TMDIChild.h"
 
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/database/TObec.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/requestreading.h"

@@ -7,7 +7,7 @@
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/planmap/mappicture.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/shell/shellservices.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/planmap/itinerarytext.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 
 #include "platform/win/MessageBox.h"
 

@@ -8,7 +8,7 @@
 #include "vexmain/planmap/TNastaveniMapy.h"
 #include "vexmain/planmap/mapmenus.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 
 #include <QAction>
 #include <QLabel>

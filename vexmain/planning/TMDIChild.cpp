@@ -7,7 +7,7 @@
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/planfingerprint.h"
 #include "vexmain/shell/listrowcolours.h"

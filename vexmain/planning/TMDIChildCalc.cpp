@@ -18,9 +18,9 @@
 #include "vexmain/engine/optimisationsweep.h"
 #include "vexmain/engine/ui/TVypOptimalDlg.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/shell/TMainWindowHost.h"
-#include "vexmain/shell/TNastaveniEngineItemList.h"
+#include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/TNastaveniVypoctu.h"
 
 #include "platform/win/MessageBox.h"

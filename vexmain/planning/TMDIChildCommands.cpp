@@ -9,7 +9,7 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/dropfilter.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"

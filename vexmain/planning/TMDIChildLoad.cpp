@@ -18,7 +18,7 @@
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/engine/TPolozkaDokladu.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"

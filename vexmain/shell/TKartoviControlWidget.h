@@ -5,7 +5,7 @@
 
 #include "mapengine/kartovi/DKartoviControl.h"
 #include "vexmain/database/utilities.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "vexmain/shell/TMDlg.h"
 
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

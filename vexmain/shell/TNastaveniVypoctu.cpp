@@ -1,6 +1,6 @@
 #include "vexmain/shell/TNastaveniVypoctu.h"
 
-#include "vexmain/shell/TNastaveniEngineItemList.h"
+#include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include <iterator>

@@ -2,7 +2,7 @@
 
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/TMDIChild.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/shell/TKartoviControlWidget.h"
 
 #include <QAction>

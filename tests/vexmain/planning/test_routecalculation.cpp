@@ -19,7 +19,7 @@
 #include "vexmain/planning/routetexts.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TNastaveniEngineItemList.h"
+#include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #include "vexmain/shell/TNastaveniADFForm.h"
-#include "vexmain/shell/TNastaveniEngineItemList.h"
+#include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/TNastaveniMainForm.h"
 #include "vexmain/shell/TNastaveniPutovkyForm.h"
 #include "vexmain/shell/TNastaveniRozvozForm.h"

@@ -9,7 +9,7 @@
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
-#include "vexmain/shell/TNastaveniEngineItemList.h"
+#include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/engine/TPolozkaDokladu.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteList.h"

@@ -1,7 +1,7 @@
 #include "vexmain/engine/ui/TVypVzdalenostiDlg.h"
 
 #include "vexmain/database/TMainManager.h"
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 #include "vexmain/database/TObecList.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TownLoaderWidgets.h"

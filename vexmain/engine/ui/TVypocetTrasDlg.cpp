@@ -8,7 +8,7 @@
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TNastaveniEngineItemList.h"
+#include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/text/CzechFormat.h"

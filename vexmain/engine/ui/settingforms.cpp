@@ -4,7 +4,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TNastaveniEngineItemList.h"
+#include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // municipality list (as the loader leaves it: the lists read and every label in the hidden combo).
 
 #include "vexmain/app/TProgramDialogFactory.h"
-#include "vexmain/shell/TNastaveniEngineItemList.h"
+#include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
 
 #include "common/ModalSupport.h"

@@ -13,7 +13,7 @@
 #include "vexmain/engine/ui/requestreader.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
-#include "vexmain/shell/TNastaveniEngineItemList.h"
+#include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/TSetingManager.h"
 
 #include "common/TestSupport.h"

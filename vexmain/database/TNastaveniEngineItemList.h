@@ -1,6 +1,6 @@
 #pragma once
 
 #include "vexmain/database/keyedlist.h"
-#include "vexmain/shell/TNastaveniEngineItem.h"
+#include "vexmain/database/TNastaveniEngineItem.h"
 
 class TNastaveniEngineItemList : public vx::engine::KeyedList<TNastaveniEngineItem> {};

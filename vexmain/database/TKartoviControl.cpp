@@ -1,4 +1,4 @@
-#include "vexmain/shell/TKartoviControl.h"
+#include "vexmain/database/TKartoviControl.h"
 
 #include <mutex>
 
