@@ -121,7 +121,9 @@ void RunOnFixtureFirm(const std::function<void(TMainForm&)>& Body, TDialogFactor
             guard.setSingleShot(true);
             QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(9); });
             guard.start(60000);
-            return QApplication::exec();
+            const int code = QApplication::exec();
+            EXPECT_NE(code, 9) << "the program did not end when its main window was closed";
+            return code;
         };
     };
     EXPECT_EQ(RunProgram(entry), 0);
@@ -225,6 +227,8 @@ TEST(PlanningProgram, AClickOnARouteListsItsStops)
         window->PageControl1->setCurrentWidget(window->TabSheet3);
         QCoreApplication::processEvents();
         vx::test::saveScreenshot(&form, QStringLiteral("planning-route-panel"));
+        // The plan is not stored when the program closes.
+        answers.push(vx::win::IDNO);
     });
 }
 
@@ -255,6 +259,8 @@ TEST(PlanningProgram, ZmenaObceOfTheRequestsMenuPicksFromTheLoadedTowns)
         EXPECT_EQ(request->idx, QStringLiteral("-700001"));
         EXPECT_EQ(request->idy, QStringLiteral("-1000001"));
         EXPECT_TRUE(answers.calls().empty());
+        // The plan is not stored when the program closes.
+        answers.push(vx::win::IDNO);
     });
 }
 
