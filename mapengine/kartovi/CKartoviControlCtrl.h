@@ -7,6 +7,7 @@
 
 #include "mapengine/kartovi/DKartoviControl.h"
 #include "mapengine/kartovi/KartoviBinding.h"
+#include "platform/win/BlockingCall.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -139,12 +140,10 @@ private:
         if (QThread::currentThread() == thread())
             return work();
         if constexpr (std::is_void_v<R>) {
-            QMetaObject::invokeMethod(
-                this, [&] { work(); }, Qt::BlockingQueuedConnection);
+            vx::win::callBlocking(this, [&] { work(); });
         } else {
             R result{};
-            QMetaObject::invokeMethod(
-                this, [&] { result = work(); }, Qt::BlockingQueuedConnection);
+            vx::win::callBlocking(this, [&] { result = work(); });
             return result;
         }
     }

@@ -5,6 +5,7 @@
 #include "mapengine/lxuseful/grfread.h"
 #include "mapengine/lxuseful/objtypes.h"
 #include "mapengine/mapview/atlas.h"
+#include "mapengine/mapview/librarytable.h"
 #include "mapengine/mapview/users.h"
 #include "mapengine/mapview/zoom.h"
 #include "platform/text/Cp1250.h"
@@ -22,11 +23,11 @@
 
 namespace {
 
+LibraryTable<std::map<const MapWin*, std::unique_ptr<MapEngine>>> allEngines;
+
 std::map<const MapWin*, std::unique_ptr<MapEngine>>& engines()
 {
-    // Never destroyed: windows may go after the library's statics at exit.
-    static auto* all = new std::map<const MapWin*, std::unique_ptr<MapEngine>>;
-    return *all;
+    return *allEngines;
 }
 
 QColor colourOf(std::uint32_t v)

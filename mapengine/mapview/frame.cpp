@@ -4,6 +4,7 @@
 #include "mapengine/mapview/frame.h"
 #include "mapengine/lxcoord/lxcoord.h"
 #include "mapengine/mapview/draw.h"
+#include "mapengine/mapview/librarytable.h"
 #include "mapengine/mapview/messages.h"
 #include "mapengine/mapview/pending.h"
 #include "mapengine/mapview/zoom.h"
@@ -161,10 +162,11 @@ struct Frame {
     QPointer<FrameFilter> filter;
 };
 
+LibraryTable<std::map<const MapWin*, std::unique_ptr<Frame>>> allFrames;
+
 std::map<const MapWin*, std::unique_ptr<Frame>>& frames()
 {
-    static auto* m = new std::map<const MapWin*, std::unique_ptr<Frame>>;
-    return *m;
+    return *allFrames;
 }
 
 Frame* frameOf(const MapWin& win)
@@ -173,10 +175,11 @@ Frame* frameOf(const MapWin& win)
     return it == frames().end() ? nullptr : it->second.get();
 }
 
+LibraryTable<std::map<HWND, MapRuler>> allRulers;
+
 std::map<HWND, MapRuler>& rulers()
 {
-    static auto* m = new std::map<HWND, MapRuler>;
-    return *m;
+    return *allRulers;
 }
 
 template <typename T> T* childAs(const Frame& f, int id)
@@ -701,7 +704,7 @@ void MapPaintRuler(const MapRuler& r, int style, QPainter& p, const QSize& size)
 
 const QImage& MapPicture(const char* name)
 {
-    static auto* cache = new std::map<std::string, QImage>;
+    static LibraryTable<std::map<std::string, QImage>> cache;
     auto it = cache->find(name);
     if (it == cache->end())
         it = cache->emplace(name, makePicture(name)).first;

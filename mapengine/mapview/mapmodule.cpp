@@ -5,6 +5,7 @@
 #include "mapengine/mapview/atlas.h"
 #include "mapengine/mapview/draw.h"
 #include "mapengine/mapview/frame.h"
+#include "mapengine/mapview/librarytable.h"
 #include "mapengine/mapview/messages.h"
 #include "mapengine/mapview/users.h"
 #include "mapengine/mapview/zoom.h"
@@ -17,8 +18,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace vx::win;
 
@@ -34,13 +37,18 @@ struct Module {
     bool registered[3] = {};
     std::map<HWND, std::unique_ptr<MapWin>> windows;
     MapTableEngine* engine = nullptr;
+    std::vector<std::function<void()>> atUnload; // frees the library's tables
 };
 
-// Never destroyed: the library's unload hook still reaches it at process exit.
+// Freed by the library's unload hook when no map window is left; at process exit a window may
+// still be there and go after the hook.
+Module* moduleData = nullptr;
+
 Module& module()
 {
-    static Module* m = new Module;
-    return *m;
+    if (!moduleData)
+        moduleData = new Module;
+    return *moduleData;
 }
 
 // The dBase engine of the layer tables: read-only, open failures left to the caller.
@@ -199,11 +207,22 @@ __attribute__((destructor)) void detach()
     std::free(m.work);
     m.work = nullptr;
     m.workSize = 0;
+    if (!m.windows.empty())
+        return;
+    for (const auto& free : m.atUnload)
+        free();
+    delete moduleData;
+    moduleData = nullptr;
 }
 
 } // namespace
 
 MapTableEngine::~MapTableEngine() = default;
+
+void MapFreeAtUnload(std::function<void()> free)
+{
+    module().atUnload.push_back(std::move(free));
+}
 
 void SetMapTableEngine(MapTableEngine* engine)
 {

@@ -3,6 +3,7 @@
 #include "mapengine/mapview/messages.h"
 #include "mapengine/mapview/draw.h"
 #include "mapengine/mapview/frame.h"
+#include "mapengine/mapview/librarytable.h"
 #include "mapengine/mapview/users.h"
 #include "platform/text/Clock.h"
 #include "platform/text/Cp1250.h"
@@ -45,10 +46,11 @@ struct Mouse {
     char tipText[256] = {};
 };
 
+LibraryTable<std::map<const MapWin*, Mouse>> allMice;
+
 std::map<const MapWin*, Mouse>& mice()
 {
-    static auto* m = new std::map<const MapWin*, Mouse>;
-    return *m;
+    return *allMice;
 }
 
 Mouse& mouseOf(const MapWin& win)

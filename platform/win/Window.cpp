@@ -1,5 +1,7 @@
 #include "platform/win/Window.h"
 
+#include "platform/win/BlockingCall.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -94,7 +96,7 @@ template <typename F> bool onOwnerThread(HWND w, F&& f)
         f();
         return true;
     }
-    QMetaObject::invokeMethod(target, std::forward<F>(f), Qt::BlockingQueuedConnection);
+    callBlocking(target, std::forward<F>(f));
     return true;
 }
 

@@ -10,7 +10,45 @@
 #include <filesystem>
 #include <optional>
 
+#if defined(__SANITIZE_THREAD__)
+#include <dlfcn.h>
+#include <sched.h>
+#include <sys/types.h>
+
+#include <cstdarg>
+#endif
+
 #include "common/TestSupport.h"
+
+#if defined(__SANITIZE_THREAD__)
+// QProcess (Qt 6.4) starts its child with a vfork-like clone (CLONE_VM | CLONE_VFORK) that shares
+// this process's memory until the child runs its program. The thread sanitizer's clone interceptor
+// does its after-fork bookkeeping in that child, and so in this process: after the first program a
+// test starts while a second thread runs, the sanitizer takes this process for the child of a
+// multi-threaded fork, stops watching the calling thread and dies at the next thread. Such a clone
+// goes to the C library's directly, as a fork-less spawn (posix_spawn's own clone) always did;
+// every other clone, a thread's included, still goes through the sanitizer.
+extern "C" int __interceptor_clone(int (*fn)(void*), void* stack, int flags, void* arg, pid_t* parentTid,
+                                   void* tls, pid_t* childTid);
+
+extern "C" int clone(int (*fn)(void*), void* stack, int flags, void* arg, ...)
+{
+    va_list rest;
+    va_start(rest, arg);
+    pid_t* parentTid = va_arg(rest, pid_t*);
+    void* tls = va_arg(rest, void*);
+    pid_t* childTid = va_arg(rest, pid_t*);
+    va_end(rest);
+    using Clone = int (*)(int (*)(void*), void*, int, void*, ...);
+    static const Clone libcClone = [] {
+        void* libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+        return libc ? reinterpret_cast<Clone>(dlsym(libc, "clone")) : nullptr;
+    }();
+    if (!(flags & CLONE_VM) || (flags & CLONE_THREAD) || !libcClone)
+        return __interceptor_clone(fn, stack, flags, arg, parentTid, tls, childTid);
+    return libcClone(fn, stack, flags, arg, parentTid, tls, childTid);
+}
+#endif
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "vexmain/engine/TObecIniThead.h"
 
 #include "platform/text/Cp1250.h"
+#include "platform/win/BlockingCall.h"
 #include "vexmain/database/TownLoaderView.h"
 
 #include <QCoreApplication>
@@ -76,16 +77,13 @@ bool TObecIniThead::Synchronize(const std::function<bool()>& more)
 {
     bool ready = false;
     if (!Cancel)
-        QMetaObject::invokeMethod(
-            this,
-            [&] {
-                const QDeadlineTimer budget(StepBudgetMs);
-                do {
-                    RunStep();
-                    ready = more && more();
-                } while (ready && !Cancel && !budget.hasExpired());
-            },
-            Qt::BlockingQueuedConnection);
+        vx::win::callBlocking(this, [&] {
+            const QDeadlineTimer budget(StepBudgetMs);
+            do {
+                RunStep();
+                ready = more && more();
+            } while (ready && !Cancel && !budget.hasExpired());
+        });
     return ready;
 }
 

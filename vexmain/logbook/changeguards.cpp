@@ -50,10 +50,10 @@ bool TGuardedSelectionModel::Follows(const QItemSelection& selection,
 
 // ---------------------------------------------------------------------------------------------
 
-TTabChangeGuard::TTabChangeGuard(QTabWidget* Tabs) : QObject(Tabs), Tabs(Tabs)
+TTabChangeGuard::TTabChangeGuard(QTabWidget* Tabs) : QObject(Tabs), Tabs(Tabs), Bar(Tabs->tabBar())
 {
     Tabs->installEventFilter(this);
-    Tabs->tabBar()->installEventFilter(this);
+    Bar->installEventFilter(this);
 }
 
 int TTabChangeGuard::Step(int Offset, bool Wrap) const
@@ -81,7 +81,9 @@ bool TTabChangeGuard::Request(int Index)
 
 bool TTabChangeGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    QTabBar* bar = Tabs->tabBar();
+    // The bar's own pointer: the bar still sends events while the tab widget's destructor frees
+    // it, when the tab widget is no longer one.
+    QTabBar* bar = Bar;
     if (watched == bar) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

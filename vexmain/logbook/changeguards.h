@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QTabBar;
 class QTabWidget;
 
 class TGuardedSelectionModel : public QItemSelectionModel {
@@ -49,4 +50,5 @@ private:
     bool Request(int Index);
 
     QTabWidget* Tabs;
+    QTabBar* Bar;
 };

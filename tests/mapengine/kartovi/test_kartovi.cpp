@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using kartovitest::RoutingDouble;
@@ -304,15 +307,16 @@ TEST_F(Kartovi, CallFromAnotherThreadRunsOnTheControlsThread)
 {
     auto control = shown();
     int id = 0;
-    QThread* worker = QThread::create([&] {
+    // A thread the sanitizer sees joined: QThread::wait orders inside Qt.
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
         control->RoutingAddWaypoint(0, "-8000", "-14000");
         id = control->RoutingCalculateRoute();
+        finished = true;
     });
-    worker->start();
-    while (!worker->isFinished())
+    while (!finished)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    worker->wait();
-    delete worker;
+    worker.join();
     EXPECT_EQ(id, 7);
     EXPECT_EQ(RoutingDouble::ComputeThread(), QThread::currentThread());
 }

@@ -1,4 +1,5 @@
 #include "mapengine/lxuseful/dbfgrf.h"
+#include "mapengine/PackedValue.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/codebase/CodeBaseFixture.h"
 
@@ -137,7 +138,7 @@ TEST_F(DbfGrf, RecordsBecomeObjects)
     EXPECT_EQ(GfLabelText(set, set.Rct[1].Label), QStringLiteral("popis"));
     EXPECT_EQ(set.Rct[1].X2, 30);
     ASSERT_EQ(set.PntNum, 1u);
-    EXPECT_EQ(set.Pnt[0].Head.Code, 8u);
+    EXPECT_EQ(vxtest::packed(set.Pnt[0].Head.Code), 8u);
     EXPECT_EQ(set.Pnt[0].X, -5);
 
     // A text without an angle column runs at 90 degrees.

@@ -692,7 +692,7 @@ TEST_F(MapReadTest, CasingRunsAndTheirPainting)
     const std::uint16_t marks[] = {0x4000 | 0x2000,          0x1000, 0x1000 | 0x8000, 0x1000,
                                    0x4000 | 0x8000 | 0x1000, 0x1000};
     for (std::uint32_t i = 0; i < gf.VecNum; ++i)
-        EXPECT_EQ(gf.Vec[i].Head.State & 0xFF00, marks[i]) << "line " << gf.Vec[i].Head.Code;
+        EXPECT_EQ(gf.Vec[i].Head.State & 0xFF00, marks[i]) << "line " << vxtest::packed(gf.Vec[i].Head.Code);
     EXPECT_EQ(gf.Vec[0].Head.State & 0xFF, 0);
     EXPECT_EQ(gf.Vec[1].Head.State & 0xFF, ActNone);
 

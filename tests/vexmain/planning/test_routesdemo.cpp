@@ -58,6 +58,10 @@ TEST(RoutesOnTheDemoAtlas, EveryRouteMeasuredIsAsLongAsItsLegsByTheRoutingTool)
     ASSERT_FALSE(firm.path().isEmpty());
     vx::test::PlanningProgram program(firm.path(), true);
     MainManager->CreateDistribution(QStringLiteral("Rozvoz"));
+    // The module's session ends after the map has left its atlas, which would start it again.
+    struct ModuleSession {
+        ~ModuleSession() { RoutingExitInstance(); }
+    } session;
     DemoKartovi map;
     TMDIChild window;
     window.DistributionName = QStringLiteral("Rozvoz");
@@ -122,7 +126,6 @@ TEST(RoutesOnTheDemoAtlas, EveryRouteMeasuredIsAsLongAsItsLegsByTheRoutingTool)
     EXPECT_FALSE(window.Memo2->toPlainText().contains(QString::fromUtf8("(pozice zadána z mapy)")));
     EXPECT_EQ(routes[1]->itinerar, window.Memo2->toPlainText());
     EXPECT_TRUE(answers.calls().empty());
-    RoutingExitInstance();
 }
 
 } // namespace
