@@ -52,7 +52,17 @@ if out=$(python3 "$check" 127.0.0.1 "$port" "$wrong" 2>&1); then
   echo "a client with another password was let in: $out"; exit 1
 fi
 echo "with another password: $out"
-python3 "$check" 127.0.0.1 "$port" "$password"
+# under load the first frames can come before the main window is drawn: look again a while
+for try in $(seq 1 30); do
+  if out=$(python3 "$check" 127.0.0.1 "$port" "$password" 2>&1); then
+    echo "$out"
+    break
+  fi
+  case "$out" in
+    *"the frame is blank"*) [ "$try" -lt 30 ] && { sleep 1; continue; } ;;
+  esac
+  echo "with the password: $out"; exit 1
+done
 kill $pid
 wait $pid 2>/dev/null || true
 pid=""
