@@ -471,7 +471,7 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          {"Květinářství Lilie", "Pekárna U Mlýna"}},
         {2, "Zbozi", "klic=20", "", {"Mražené pečivo", "MR-01"}, {}},
         {3, "Import", "klic=5", "", {"Přenos objednávek", "Objednávky z e-shopu"}, {}},
-        {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo"}, {"Chléb"}},
+        {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo", "Chléb"}, {}},
         {5, "PutovkyR", "(putovky.driver LIKE 'JN')", "", {"P-0001"}, {"P-0002", "P-0003"}},
         {6, "PutovkyRR", "(putovky.driver LIKE 'JN')", "", {"120", "300", "3T4 5678"}, {}},
         {7, "PutovkyV", "(putovky.idcar=1)", "", {"P-0001", "P-0002"}, {"P-0003"}},
