@@ -399,8 +399,9 @@ TSeznamPozRpt::TSeznamPozRpt() : TCompiledReportForm(QStringLiteral("SeznamPozRp
                                 Framed(true, false, true, true));
     b.StopLine(request, QStringLiteral("cislo"), QStringLiteral("name"));
     TQRCustomBand* detail = b.GoodsLine(QStringLiteral("text1"));
-    b.Expr(detail, QStringLiteral("QRExprHmotnost"), QStringLiteral("g / 1000"), QRect(560, 1, 150, 17),
-           Right);
+    // A request without goods lines shows its own weight on its one line.
+    b.Expr(detail, QStringLiteral("QRExprHmotnost"), QStringLiteral("IF(text1 = '', hmotnost, g) / 1000"),
+           QRect(560, 1, 150, 17), Right);
     b.CommonFooter(false);
 }
 
