@@ -472,6 +472,34 @@ TEST_F(CompiledReportsTest, RequestListsNameRequestsWithoutGoodsLines)
     }
 }
 
+// A plan keeps its goods lines in single precision: 6.4 stands as 6.400000095367432. Sums and
+// weights print rounded, without the binary tail.
+TEST_F(CompiledReportsTest, SinglePrecisionLinesPrintRounded)
+{
+    firm.execute(QStringLiteral("UPDATE fapol SET mn = 6.400000095367432, g = 6180.330078125 WHERE text1 = "
+                                "'Mražené pečivo' AND idtrasa <> 0"));
+    ASSERT_TRUE(QFile::copy(Shipped() + QStringLiteral("souhrn-zbozi.kpr"),
+                            Tisk() + QStringLiteral("souhrn-zbozi.kpr")));
+    const struct {
+        int Key;
+        QStringList Present;
+    } cases[] = {
+        {9900, {"6,4", "25"}},               // the route's lines and load
+        {9901, {"21,2", "20,541", "3 500"}}, // totals of the distribution, capacity in kg
+        {9902, {"6,18", "21,2", "20,541"}},
+        {41, {"12,8", "12,361", "20,541"}}, // route Sever's sum, then the totals
+    };
+    for (const auto& c : cases) {
+        Generated g;
+        ASSERT_TRUE(Run(c.Key, g)) << c.Key;
+        for (const QString& text : c.Present)
+            EXPECT_TRUE(g.Text.contains(text)) << c.Key << ": " << qPrintable(text) << "\n"
+                                               << qPrintable(g.Text);
+        EXPECT_FALSE(g.Text.contains(QStringLiteral("00000"))) << c.Key << "\n" << qPrintable(g.Text);
+        EXPECT_FALSE(g.Text.contains(QStringLiteral("99999"))) << c.Key << "\n" << qPrintable(g.Text);
+    }
+}
+
 TEST_F(CompiledReportsTest, CatalogueKey41CombinesTheLayoutWithTheGoodsTotals)
 {
     ASSERT_TRUE(QFile::copy(Shipped() + QStringLiteral("souhrn-zbozi.kpr"),
