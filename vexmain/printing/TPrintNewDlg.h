@@ -10,6 +10,7 @@
 
 #include "vexmain/printing/compiledreports.h"
 #include "vexmain/printing/reportcatalogue.h"
+#include "vexmain/printing/reportperiod.h"
 #include "vexmain/printing/reportquery.h"
 #include "vexmain/shell/TDialogFactory.h"
 
@@ -158,6 +159,8 @@ private:
     QWidget* BoxParent();
     // The layout of the selected entry printed; false when the dialog stays open.
     bool PrintLayout(const vx::printing::TCatalogueEntry& Entry, bool Preview);
+    // The period offered for the report: its rows ahead read from the firm database.
+    vx::printing::TPeriod OfferedPeriod(int Key, int Kind, const QDate& Today) const;
 
 public:
     // The layout of report kind 26 with its data objects, kept while the composite report's

@@ -10,8 +10,11 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/printing/compiledqueries.h"
 #include "vexmain/printing/layoutprint.h"
+#include "vexmain/printing/reportperiod.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/ado/Error.h"
+#include "platform/ado/Recordset.h"
 #include "platform/report/DataObjects.h"
 #include "platform/report/Elements.h"
 #include "platform/report/LayoutForm.h"
@@ -87,6 +90,31 @@ TReportInputs TPrintNewDlg::ReportInputs() const
                                                                   column) == 1;
     };
     return in;
+}
+
+TPeriod TPrintNewDlg::OfferedPeriod(int Key, int Kind, const QDate& Today) const
+{
+    const std::optional<TRowsAheadQuery> ahead = RowsAheadQuery(Key, Kind, Restriction, Today);
+    TADOConnection* connection = FirmConnection();
+    QDate first, last;
+    if (ahead && connection) {
+        try {
+            vx::ado::Recordset rows;
+            rows.setConnection(connection->shared_from_this());
+            rows.setCommandText(ahead->Sql);
+            rows.setParameters(ahead->Params);
+            rows.open();
+            // Without rows ahead both are NULL.
+            if (!rows.eof() && !rows.isNull(rows.requireField(QStringLiteral("posledni")))) {
+                first = rows.asDateTime(QStringLiteral("prvni")).date();
+                last = rows.asDateTime(QStringLiteral("posledni")).date();
+            }
+        } catch (const vx::ado::Error&) {
+            // Without the rows the period of the done reports is offered.
+            last = QDate();
+        }
+    }
+    return ReportPeriod(Today, ahead && ahead->FromFirstDay, first, last);
 }
 
 void TPrintNewDlg::QRCompositeReport1AddReports(CompositeReport& Sender)
