@@ -96,8 +96,11 @@ public:
     // The report forms of the composite's last generation; freed by the next one and once the
     // composite's preview, and printing from it, have ended.
     std::vector<std::unique_ptr<TCompiledReportForm>> CompiledForms;
-    // Prints a report of the layout from "Tisk"; default: the printer dialog, then the printer.
+    // Prints a report of the layout from "Tisk"; false when it was not printed (the printer
+    // dialog cancelled). Default: PrintOnPrinter.
     std::function<bool(vx::report::ReportRunner&)> PrintLayoutReport;
+    // The printer dialog beside this dialog, then the printer.
+    bool PrintOnPrinter(vx::report::ReportRunner& Runner);
     // The inputs of the report queries as the dialog holds them.
     vx::printing::TReportInputs ReportInputs() const;
 

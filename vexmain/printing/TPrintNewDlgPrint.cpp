@@ -10,6 +10,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/printing/compiledqueries.h"
 #include "vexmain/printing/layoutprint.h"
+#include "vexmain/printing/printerplace.h"
 #include "vexmain/printing/reportperiod.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -32,6 +33,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPrinter>
+#include <QScreen>
 
 using namespace vx::printing;
 using namespace vx::report;
@@ -368,16 +370,38 @@ bool TPrintNewDlg::PrintLayout(const TCatalogueEntry& Entry, bool Preview)
         }
     }
 
+    bool printed = false;
     for (TQuickRep* report : form->ComponentsOfType<TQuickRep>()) {
         ReportRunner runner(*report, data.get());
         runner.SetPreviewHook([this](ReportJob& job) { ShowLayoutPreview(job); });
         report->SetReportTitle(QStringLiteral("Vexlor - ") + report->ReportTitle());
-        if (Preview)
+        if (Preview) {
             runner.Preview();
-        else if (PrintLayoutReport)
-            PrintLayoutReport(runner);
-        else
-            runner.Print(this);
+            continue;
+        }
+        // A printer dialog cancelled before anything was printed leaves the dialog open with
+        // its period and filters as chosen.
+        const bool done = PrintLayoutReport ? PrintLayoutReport(runner) : PrintOnPrinter(runner);
+        if (!done)
+            return printed;
+        printed = true;
     }
     return true;
+}
+
+bool TPrintNewDlg::PrintOnPrinter(ReportRunner& Runner)
+{
+    return Runner.Print(this, [this](QWidget& printerDialog) {
+        // Beside the dialog, whose period and filters stay in sight.
+        printerDialog.adjustSize();
+        const QScreen* s = screen();
+        if (!s)
+            return;
+        const std::optional<TSideBySide> places =
+            SideBySide(s->availableGeometry(), frameGeometry(), printerDialog.frameGeometry().size());
+        if (!places)
+            return;
+        move(places->List);
+        printerDialog.move(places->Printer);
+    });
 }

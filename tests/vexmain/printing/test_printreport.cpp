@@ -9,6 +9,7 @@
 #include "vexmain/planning/planningsupport.h"
 #include "vexmain/printing/TPrintNewDlg.h"
 #include "vexmain/printing/layoutprint.h"
+#include "vexmain/printing/printerplace.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
@@ -19,6 +20,7 @@
 #include "layoutor/layoutfiles.h"
 #include "tests/layoutor/dialogsupport.h"
 
+#include "common/ModalAnswer.h"
 #include "common/TestSupport.h"
 #include "platform/ado/RecordsetXml.h"
 #include "platform/report/Bands.h"
@@ -41,6 +43,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -662,6 +666,65 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
             EXPECT_TRUE(sums.contains(QStringLiteral("Chléb"))) << qPrintable(sums);
         };
     }));
+}
+
+// "Tisk" asks the printer beside the dialog; a cancel there leaves the dialog open with the
+// period as chosen, and nothing printed. Confirmed, the report goes to the printer chosen.
+TEST_F(PrintReportTest, CancellingThePrinterKeepsTheDialogOpen)
+{
+    CopyShippedLayouts();
+    Caller vehicle;
+    vehicle.Agenda = QStringLiteral("PutovkyVA");
+    vehicle.Restriction = QStringLiteral("(putovky.idcar=1)");
+    vehicle.Route = QStringLiteral("101");
+    bool asked = false;
+    vx::test::answerModal<QPrintDialog>([&](QPrintDialog& printer) {
+        asked = true;
+        EXPECT_EQ(printer.windowTitle(), QStringLiteral("Tisk"));
+        printer.reject();
+    });
+    // "Kniha jízd vozidla za období"
+    EXPECT_FALSE(Print(14, false, vehicle, [](TPrintNewDlg& d) {
+        d.PrintLayoutReport = nullptr;
+        d.DateTimePicker1->setDate(QDate(2003, 3, 1));
+    }));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(Boxes().isEmpty()) << qPrintable(Boxes().join(QLatin1Char('\n')));
+
+    const QString pdf = folder.filePath(QStringLiteral("tiskarna.pdf"));
+    vx::test::answerModal<QPrintDialog>([&](QPrintDialog& printer) { printer.accept(); });
+    EXPECT_TRUE(Print(14, false, vehicle, [&](TPrintNewDlg& d) {
+        d.PrintLayoutReport = [&](ReportRunner& runner) {
+            runner.Printer().setOutputFormat(QPrinter::PdfFormat);
+            runner.Printer().setOutputFileName(pdf);
+            return d.PrintOnPrinter(runner);
+        };
+        d.DateTimePicker1->setDate(QDate(2003, 3, 1));
+    }));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Brno - Zlín")));
+
+    // Where the screen has room the two dialogs stand side by side, the pair kept on the screen.
+    const QRect screen(0, 0, 1600, 1000);
+    const struct {
+        QRect List;
+        QSize Printer;
+        std::optional<TSideBySide> Places;
+    } cases[] = {
+        {QRect(551, 320, 497, 359), QSize(600, 450), TSideBySide{QPoint(247, 320), QPoint(752, 320)}},
+        {QRect(1200, 700, 497, 359), QSize(600, 450), TSideBySide{QPoint(495, 641), QPoint(1000, 550)}},
+        {QRect(0, 0, 497, 359), QSize(1200, 450), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<TSideBySide> places = SideBySide(screen, c.List, c.Printer);
+        ASSERT_EQ(places.has_value(), c.Places.has_value()) << c.List.x();
+        if (places) {
+            EXPECT_EQ(places->List, c.Places->List) << c.List.x();
+            EXPECT_EQ(places->Printer, c.Places->Printer) << c.List.x();
+        }
+    }
 }
 
 // Every shipped report that filters by date, printed with the period the dialog offers on the
