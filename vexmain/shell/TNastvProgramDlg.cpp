@@ -50,7 +50,9 @@ namespace {
 const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 const QString MainSection = QStringLiteral("\\MainSeting");
 const QString DefaultAtlas = QStringLiteral("Česká Republika 8");
-const QString InternetNote = QStringLiteral("Tyto informace jsou aktualizovány pomocí sítě Internet.");
+// Nothing downloads the rates: the user enters each new one here.
+const QString RatesNote = QStringLiteral("Program sazby ani ceny sám nestahuje: nové sazby náhrad a ceny PHM "
+                                         "zadejte zde tlačítkem \"Přidat\" s datem, od kterého platí.");
 const QTime InitialInterval(0, 1, 0);
 
 // The atlases the program knows, by the installed name (upper-cased) and data version.
@@ -306,7 +308,7 @@ QWidget* GridPage(const QString& name, QTableWidget* grid, int firstButton, QTab
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(buttons);
     layout->addWidget(grid, 1);
-    layout->addWidget(WrappedLabel(name + QStringLiteral("Note"), InternetNote, page));
+    layout->addWidget(WrappedLabel(name + QStringLiteral("Note"), RatesNote, page));
     return page;
 }
 

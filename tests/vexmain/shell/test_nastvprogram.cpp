@@ -389,6 +389,13 @@ TEST_F(ProgramSettingsDialog, RateAndFuelGridsOfTheProgramFolder)
         ASSERT_NE(button, nullptr) << name;
         EXPECT_TRUE(button->isEnabled()) << name;
     }
+    // Both pages say that new rates are typed here, not downloaded.
+    for (const char* name : {"TabSheet2Note", "TabSheet3Note"}) {
+        auto* note = dialog.findChild<QLabel*>(name);
+        ASSERT_NE(note, nullptr) << name;
+        EXPECT_TRUE(note->text().contains("nové sazby náhrad a ceny PHM zadejte zde")) << name;
+        EXPECT_FALSE(note->text().contains("Internet")) << name;
+    }
     EXPECT_TRUE(boxes.calls().empty());
 }
 
