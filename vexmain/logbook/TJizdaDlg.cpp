@@ -8,6 +8,7 @@
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/logbook/dialogparts.h"
+#include "vexmain/logbook/triprules.h"
 #include "vexmain/logbook/tripvalues.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -273,6 +274,7 @@ bool TJizdaDlg::Execute(TTripArgs& Args)
     const QDate today = QDate::currentDate();
     DateTimePicker1->setDate(Args.Date.date().isValid() ? Args.Date.date() : today);
     DateTimePicker2->setDate(Args.DateTo.date().isValid() ? Args.DateTo.date() : DateTimePicker1->date());
+    FirstDay = DateTimePicker1->date();
     ComboBox1->setEditText(Args.Driver);
     Edit7->setText(Args.TrailerPercentage);
     Edit1->setText(Args.PricePerLitre);
@@ -439,6 +441,13 @@ void TJizdaDlg::Edit9Change()
 
 void TJizdaDlg::DateTimePicker1Change()
 {
+    // "do" follows "Datum" while the user has not set it apart.
+    if (!Filling && DateTimePicker1->date() != FirstDay) {
+        const QDate to = TripDateTo(FirstDay, DateTimePicker2->date(), DateTimePicker1->date());
+        FirstDay = DateTimePicker1->date();
+        if (to != DateTimePicker2->date())
+            DateTimePicker2->setDate(to);
+    }
     ComputeCompensation();
 }
 
