@@ -328,41 +328,32 @@ void TJizdaDlg::ComputeCompensation()
         Label20->setText(QStringLiteral("0"));
         return;
     }
+    // The fields read are shown as read, with the decimal comma.
     WriteText(Edit6, CommaText(Edit6->text()));
-    double km = 0;
-    if (!ReadNumber(Edit6->text(), km)) {
-        Label20->setText(QStringLiteral("0"));
-        return;
-    }
+    TCompensationFacts facts;
+    facts.Applies = CompensationApplies;
+    facts.Km = Edit6->text();
+    facts.Consumption = CommaText(Label23->text());
+    facts.PriceSource = CommaText(Label24->text());
+    if (!IsNumber(facts.PriceSource) || facts.PriceSource == QStringLiteral("0"))
+        WriteText(Edit1, CommaText(Edit1->text()));
+    facts.PricePerLitre = Edit1->text();
+    facts.WithTrailer = CheckBox1->isChecked();
+    if (facts.WithTrailer)
+        WriteText(Edit7, CommaText(Edit7->text()));
+    facts.TrailerPercentage = Edit7->text();
     TInOutManager* controller = Controller();
     const QString day = TripDateText();
-    double consumption = 0;
-    ReadNumber(CommaText(Label23->text()), consumption);
-    double price = 0;
-    const QString source = CommaText(Label24->text());
-    if (IsNumber(source) && source != QStringLiteral("0")) {
-        const std::optional<double> listed =
-            controller ? controller->FindFuelPrice(day, FuelKind) : std::optional<double>();
-        // The price matters only where fuel is counted.
-        if (!listed && consumption != 0) {
-            KeepStoredCompensation(QStringLiteral("Pro datum jízdy není zadána cena PHM."));
-            return;
-        }
-        price = listed.value_or(0);
-    } else {
-        WriteText(Edit1, CommaText(Edit1->text()));
-        ReadNumber(Edit1->text(), price);
-    }
-    const std::optional<double> rate =
-        controller ? controller->FindMileageRate(day, VehicleKind) : std::optional<double>();
-    if (!rate) {
-        KeepStoredCompensation(QStringLiteral("Pro datum jízdy není zadána sazba náhrady."));
-        return;
-    }
-    if (CheckBox1->isChecked())
-        WriteText(Edit7, CommaText(Edit7->text()));
-    const double trailer = TrailerFactor(CheckBox1->isChecked(), Edit7->text());
-    Label20->setText(CompensationText(Compensation(km, *rate, trailer, consumption, price)));
+    const TCompensationResult result = TripCompensation(
+        facts,
+        [&]() {
+            return controller ? controller->FindMileageRate(day, VehicleKind) : std::optional<double>();
+        },
+        [&]() { return controller ? controller->FindFuelPrice(day, FuelKind) : std::optional<double>(); });
+    if (result.Amount.isEmpty())
+        KeepStoredCompensation(result.Missing);
+    else
+        Label20->setText(result.Amount);
 }
 
 void TJizdaDlg::KeepStoredCompensation(const QString& Reason)
