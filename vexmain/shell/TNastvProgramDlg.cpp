@@ -545,6 +545,14 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
         auto* form = new QFormLayout(vat);
         form->addRow(QStringLiteral("Snížená sazba"), SpinEdit1);
         form->addRow(QStringLiteral("Základní sazba"), SpinEdit2);
+        // The due date that the invoicing offers, in days after the issue.
+        auto* due = new QGroupBox(QStringLiteral(" Splatnost vystavených faktur "), page);
+        due->setObjectName(QStringLiteral("GroupBox5"));
+        SpinEdit3 = new QSpinBox(due);
+        SpinEdit3->setObjectName(QStringLiteral("SpinEdit3"));
+        SpinEdit3->setRange(0, 365);
+        auto* dueForm = new QFormLayout(due);
+        dueForm->addRow(QStringLiteral("Počet dní od vystavení"), SpinEdit3);
         auto* link = new QGroupBox(QStringLiteral(" Propojení s účetním programem "), page);
         link->setObjectName(QStringLiteral("GroupBox4"));
         ComboBox4 = new QComboBox(link);
@@ -580,6 +588,7 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
                                       link));
         auto* layout = new QVBoxLayout(page);
         layout->addWidget(vat);
+        layout->addWidget(due);
         layout->addWidget(link);
         layout->addStretch(1);
         PageControl1->addTab(page, QStringLiteral("Fakturace"));
@@ -700,6 +709,7 @@ void TNastvProgramDlg::Load()
     const TVatRates vat = ReadVatRates();
     SpinEdit1->setValue(vat.Reduced);
     SpinEdit2->setValue(vat.Standard);
+    SpinEdit3->setValue(ReadDueDays());
     for (int kind : {vx::accounting::KindMoney2000, vx::accounting::KindMoneyS3})
         AccountingRoots[kind] = vx::accounting::ToolsDataDir(kind);
     ShownKind = 0;
@@ -802,6 +812,7 @@ void TNastvProgramDlg::Save()
         settings.WriteString(QStringLiteral("IntImp"),
                              DateTimePicker1->time().toString(QStringLiteral("hh:mm:ss")));
         WriteVatRates({SpinEdit1->value(), SpinEdit2->value()});
+        WriteDueDays(SpinEdit3->value());
         for (size_t i = 0; i < WebPages.size(); ++i)
             vx::shell::SetProgramWebAddress(WebPages[i].Page, WebEdits[i]->text());
     } catch (const vx::registry::Error&) {
