@@ -22,18 +22,38 @@
 
 #include <unistd.h>
 
+namespace {
+
+// The year suffix "_nnnn" of a file stem (the name without ".mdb"); empty when it has none.
+QString YearSuffix(const QString& Stem)
+{
+    if (Stem.size() >= 5 && Stem.at(Stem.size() - 5) == QLatin1Char('_') && IsIntegerText(Stem.right(4)))
+        return Stem.right(4);
+    return QString();
+}
+
+} // namespace
+
 QString MakeNewFileName(QString sourcePath, QString year)
 {
     if (!TInOutManager::IsMdbFile(sourcePath))
         return QString();
     QString stem = sourcePath.left(sourcePath.size() - 4);
-    if (stem.size() >= 5 && stem.at(stem.size() - 5) == QLatin1Char('_') && IsIntegerText(stem.right(4)))
+    if (!YearSuffix(stem).isEmpty())
         stem.chop(5);
     const QString base = stem + QLatin1Char('_') + year;
     QString name = base + QStringLiteral(".mdb");
     for (int n = 1; QFileInfo::exists(name); ++n)
         name = base + QLatin1Char('(') + QString::number(n) + QStringLiteral(").mdb");
     return name;
+}
+
+QString NextYearOf(QString sourcePath, int currentYear)
+{
+    const QString suffix =
+        TInOutManager::IsMdbFile(sourcePath) ? YearSuffix(sourcePath.chopped(4)) : QString();
+    const int year = suffix.isEmpty() ? currentYear : suffix.trimmed().toInt();
+    return QString::number(year + 1);
 }
 
 QString DefaultMdbFileNameIn(QString folder, QString year)
@@ -182,6 +202,9 @@ bool renameCopy(const vx::file::LockedTemporary& temp, const QString& target)
 }
 
 const char* const NewYearStatements[NewYearDeletions] = {
+    // The new year's first trip starts where the old year's last one ended.
+    "update cars set startkm = (select max(p.endkm) from putovky p where p.idcar = cars.klic) "
+    "where (select max(p.endkm) from putovky p where p.idcar = cars.klic) > 0",
     "delete from carservis where not ((servis = 0) and (stav = 0))",
     "delete from fa",
     "delete from fapol",

@@ -18,6 +18,10 @@ public:
 // new year replaced, "(n)" added while the name is taken. "" for a source that is not ".mdb".
 QString MakeNewFileName(QString sourcePath, QString year);
 
+// The year a new year of sourcePath is made for: the year after its year suffix "_nnnn", or
+// after the current year when the name has none.
+QString NextYearOf(QString sourcePath, int currentYear);
+
 // The first free "Firma<n>_<yyyy>.mdb" of the data folder (full path), yyyy the current year.
 QString DefaultMdbFileName();
 // The same rule in a given folder (ending with a separator or not).
@@ -38,9 +42,10 @@ int BackupDatabase(QString path);
 // cut short left there (no running copy holds them) are removed first.
 bool CopyDatabaseFile(QString source, QString target);
 
-// The steps of a new year, each reported when done: the copy made, each deletion of the old
-// year (NewYearDeletions, in one transaction), the commit, the rename to the new name.
-constexpr int NewYearDeletions = 7;
+// The steps of a new year, each reported when done: the copy made, the odometers carried over and
+// each deletion of the old year (NewYearDeletions, in one transaction), the commit, the rename to
+// the new name.
+constexpr int NewYearDeletions = 8;
 constexpr int NewYearSteps = NewYearDeletions + 3;
 // Makes target the next year's firm of source: a copy under a temporary name beside target, the
 // old year's rows removed in it (PrepareNewYearDatabase), and only then renamed to target. A
@@ -48,8 +53,9 @@ constexpr int NewYearSteps = NewYearDeletions + 3;
 // copy that the next copy removes), a success the whole one. False after a message.
 bool MakeNewYearDatabase(QString source, QString target, const std::function<void(int Step)>& stepDone = {});
 
-// In the copy at path (an existing ".mdb"), removes the old year's documents, trips, stored
-// distributions and the service records that are not open planned actions, in one
+// In the copy at path (an existing ".mdb"), sets each vehicle's starting km to where its trips
+// ended (the highest end km, when above 0), then removes the old year's documents, trips,
+// stored distributions and the service records that are not open planned actions, in one
 // transaction. 1 when done; 0 after a message when the file cannot be opened or a statement
 // fails (nothing is then changed).
 int PrepareNewYearDatabase(QString path);

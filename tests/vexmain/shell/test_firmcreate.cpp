@@ -721,10 +721,16 @@ TEST_F(FirmCreation, NewYearFromTheFirmListCopiesAndEmptiesTheYear)
     QStringList listed;
     onModal(QStringLiteral("TAgendyDlg"), [&](QWidget* list) {
         onModal(QStringLiteral("TNovyRokDlg"), [&](QWidget* w) {
-            child<QSpinBox>(w, "UpDown1")->stepUp();
+            // The year after the firm's own is offered, with its own name.
+            EXPECT_EQ(child<QSpinBox>(w, "UpDown1")->value(), 2027);
+            EXPECT_EQ(child<QLineEdit>(w, "Edit1")->text(), data(QStringLiteral("Firma1_2027.mdb")));
             child<QPushButton>(w, "Button2")->click();
         });
         child<QPushButton>(list, "Button3")->click();
+        // The new firm is the one chosen.
+        ASSERT_NE(child<QTreeWidget>(list, "ListView1")->currentItem(), nullptr);
+        EXPECT_EQ(child<QTreeWidget>(list, "ListView1")->currentItem()->text(1),
+                  QStringLiteral("Firma1_2027.mdb"));
         auto* view = child<QTreeWidget>(list, "ListView1");
         for (int i = 0; i < view->topLevelItemCount(); ++i)
             listed << view->topLevelItem(i)->text(1);
@@ -732,8 +738,10 @@ TEST_F(FirmCreation, NewYearFromTheFirmListCopiesAndEmptiesTheYear)
     });
     ScriptedAnswerer answerer;
     inOut->OpenFirmDatabase(false, QString());
-    for (const auto& call : answerer.calls())
-        ADD_FAILURE() << call.text.toStdString();
+    // Which firm was made is told.
+    ASSERT_EQ(answerer.calls().size(), 1u);
+    EXPECT_EQ(answerer.calls()[0].text,
+              QStringLiteral("Firma „Doprava“ pro rok 2027 byla vytvořena v souboru Firma1_2027.mdb."));
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Firma1_2026.mdb"), QStringLiteral("Firma1_2027.mdb")}));
     const QString copy = data(QStringLiteral("Firma1_2027.mdb"));
