@@ -48,12 +48,31 @@ QString MakeNewFileName(QString sourcePath, QString year)
     return name;
 }
 
+int FirmYearOf(QString path, int currentYear)
+{
+    const QString suffix = TInOutManager::IsMdbFile(path) ? YearSuffix(path.chopped(4)) : QString();
+    return suffix.isEmpty() ? currentYear : suffix.toInt();
+}
+
 QString NextYearOf(QString sourcePath, int currentYear)
 {
-    const QString suffix =
-        TInOutManager::IsMdbFile(sourcePath) ? YearSuffix(sourcePath.chopped(4)) : QString();
-    const int year = suffix.isEmpty() ? currentYear : suffix.trimmed().toInt();
-    return QString::number(year + 1);
+    return QString::number(FirmYearOf(sourcePath, currentYear) + 1);
+}
+
+TNumberSeriesRow FirstOrderSeries(int year)
+{
+    return {QStringLiteral("Objednávky %1").arg(year), QStringLiteral("OBJ%1/").arg(year),
+            QStringLiteral("0001")};
+}
+
+bool WriteFirstOrderSeries(vx::ado::Connection& connection, int year)
+{
+    const TNumberSeriesRow series = FirstOrderSeries(year);
+    return connection.execute(QStringLiteral("insert into cisrady (popis, pred, cislo, idtyp) "
+                                             "values (:popis, :pred, :cislo, 0)"),
+                              {{QStringLiteral("popis"), series.Popis},
+                               {QStringLiteral("pred"), series.Pred},
+                               {QStringLiteral("cislo"), series.Cislo}}) == 1;
 }
 
 QString DefaultMdbFileNameIn(QString folder, QString year)

@@ -8,6 +8,10 @@
 
 #include <stdexcept>
 
+namespace vx::ado {
+class Connection;
+}
+
 // Raised when a folder the operation needs cannot be made; the text is for the user.
 class EFolderError : public std::runtime_error {
 public:
@@ -18,9 +22,23 @@ public:
 // new year replaced, "(n)" added while the name is taken. "" for a source that is not ".mdb".
 QString MakeNewFileName(QString sourcePath, QString year);
 
-// The year a new year of sourcePath is made for: the year after its year suffix "_nnnn", or
-// after the current year when the name has none.
+// The year of a firm file: its name's year suffix "_nnnn", else the current year.
+int FirmYearOf(QString path, int currentYear);
+// The year a new year of sourcePath is made for: the year after the file's own (FirmYearOf).
 QString NextYearOf(QString sourcePath, int currentYear);
+
+// A row of the number series (table cisrady): description, prefix and next number.
+struct TNumberSeriesRow {
+    QString Popis;
+    QString Pred;
+    QString Cislo;
+};
+// The order series a new firm of the year starts with, so that its first order has a number:
+// "Objednávky <year>", prefix "OBJ<year>/", next number "0001".
+TNumberSeriesRow FirstOrderSeries(int year);
+// Adds FirstOrderSeries(year) to the firm database of the connection; true when written (an
+// error of the database is thrown).
+bool WriteFirstOrderSeries(vx::ado::Connection& connection, int year);
 
 // The first free "Firma<n>_<yyyy>.mdb" of the data folder (full path), yyyy the current year.
 QString DefaultMdbFileName();

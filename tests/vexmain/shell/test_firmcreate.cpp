@@ -198,6 +198,9 @@ TEST_F(FirmCreation, NewFirmFromTheFirmListIsCreatedListedAndOpened)
     EXPECT_EQ(inOut->ReadDatabaseVersion(path), QStringLiteral("3.850"));
     EXPECT_EQ(rows(jet(path), QStringLiteral("select count(*) from verze where datum = #12/14/2026#")),
               QStringList{QStringLiteral("1")});
+    // One order series of the firm's year, so that its first order has a number.
+    EXPECT_EQ(rows(jet(path), QStringLiteral("select popis, pred, cislo, idtyp from cisrady")),
+              QStringList{QStringLiteral("Objednávky 2026|OBJ2026/|0001|0")});
     EXPECT_TRUE(disabledWhileBuilding);
     EXPECT_TRUE(progressWhileBuilding);
     // Built under a temporary name, named only when whole with its version.
@@ -398,6 +401,8 @@ TEST_F(FirmCreation, ServerFirmThroughTheWizardOpensEndToEnd)
     EXPECT_EQ(rows(link, QStringLiteral("select current_database()")), QStringList{name});
     EXPECT_EQ(tableCount(link), 30);
     EXPECT_EQ(rows(link, QStringLiteral("select count(*) from mj")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(rows(link, QStringLiteral("select popis, pred, cislo from cisrady")),
+              QStringList{QStringLiteral("Objednávky 2026|OBJ2026/|0001")});
 
     // The own firm is written on the server.
     TNastaveniFirmy firm(inOut.get());

@@ -321,6 +321,30 @@ TEST(NextYearOf, TheYearAfterTheFirmsOwn)
         EXPECT_EQ(NextYearOf(QString::fromLatin1(c.source), c.current), QLatin1String(c.next)) << c.source;
 }
 
+TEST(FirmYearOf, TheNamesYearElseTheCurrentOne)
+{
+    const struct {
+        const char* path;
+        int current;
+        int year;
+    } cases[] = {
+        {"/d/Firma1_2026.mdb", 2026, 2026}, {"/d/Firma2_2027.mdb", 2026, 2027},
+        {"/d/Firma.mdb", 2026, 2026},       {"/d/Firma_2026(1).mdb", 2027, 2027},
+        {"/d/Firma.udl", 2026, 2026},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirmYearOf(QString::fromLatin1(c.path), c.current), c.year) << c.path;
+}
+
+TEST(FirstOrderSeries, TheYearsPrefixFromOne)
+{
+    for (const int year : {2026, 2031}) {
+        const TNumberSeriesRow series = FirstOrderSeries(year);
+        EXPECT_EQ(series.Popis, QStringLiteral("Objednávky %1").arg(year));
+        EXPECT_EQ(series.Pred + series.Cislo, QStringLiteral("OBJ%1/0001").arg(year));
+    }
+}
+
 TEST_F(FirmFiles, NewYearFailureChangesNothingAndTellsSo)
 {
     vx::win::ScriptedAnswerer answerer;
