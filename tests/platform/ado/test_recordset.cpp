@@ -675,6 +675,54 @@ TEST(RecordsetOnSqlite, ValuesComeAsTheDriverGivesThem)
     EXPECT_TRUE(rs.eof());
 }
 
+// Texts read alike whether their column repeats them or not: a column of distinct numbers, one
+// of a few names, one that repeats only after thousands of distinct texts, long texts and NULLs,
+// each row against Qt's driver; a few names repeated share one text's data.
+TEST(RecordsetOnSqlite, TextsReadAlikeWhetherTheyRepeatOrNot)
+{
+    vx::test::AdoBackend backend(Dialect::Sqlite);
+    auto conn = backend.open();
+    conn->execute(
+        QStringLiteral("CREATE TABLE t (klic integer IDENTITY(1, 1) NOT NULL, cislo TEXT (50) NULL, "
+                       "ridic TEXT (50) NULL, pozdeji TEXT (50) NULL, poznamka MEMO NULL)"));
+    constexpr int Rows = 6000;
+    const QString names[] = {QStringLiteral("Řidič Novák"), QStringLiteral("Řidič Dvořák"), QString(),
+                             QStringLiteral("Šárka Černá")};
+    QSqlQuery q(conn->database());
+    conn->beginTransaction();
+    q.prepare(QStringLiteral("INSERT INTO t (cislo, ridic, pozdeji, poznamka) VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < Rows; ++i) {
+        q.addBindValue(QStringLiteral("P2026/%1 č.").arg(i, 6, 10, QLatin1Char('0')));
+        const QString& name = names[i % 4];
+        q.addBindValue(name.isNull() ? QVariant() : QVariant(name));
+        q.addBindValue(QStringLiteral("Místo %1").arg(i < 3000 ? i : i % 7));
+        q.addBindValue(i % 5 ? QVariant(QStringLiteral("Dlouhá poznámka k jízdě %1 ").arg(i % 3).repeated(3))
+                             : QVariant());
+        ASSERT_TRUE(q.exec());
+    }
+    conn->commitTransaction();
+    Recordset rs;
+    rs.setConnection(conn);
+    rs.setCommandText(QStringLiteral("select cislo, ridic, pozdeji, poznamka from t order by klic"));
+    rs.open();
+    ASSERT_TRUE(q.exec(QStringLiteral("select cislo, ridic, pozdeji, poznamka from t order by klic")));
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(rs.isNull(c), q.value(c).isNull()) << rows << " " << c;
+            EXPECT_EQ(rs.value(c).toString(), q.value(c).toString()) << rows << " " << c;
+        }
+        rs.next();
+        ++rows;
+    }
+    ASSERT_EQ(rows, Rows);
+    rs.first();
+    const QString first = rs.value(1).toString();
+    for (int i = 0; i < 4; ++i)
+        rs.next();
+    EXPECT_EQ(rs.value(1).toString().constData(), first.constData());
+}
+
 // The table a fetch writes back to, spelt as the statement first names it as a whole word: in
 // the select list or a literal, after a word that holds it, in any letter case; none for a join.
 TEST(RecordsetOnSqlite, BaseTableAsTheStatementSpellsIt)
