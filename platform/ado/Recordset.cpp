@@ -906,22 +906,34 @@ void Recordset::applyFilter(const AdoFilter& f)
     if (filtered_) {
         if (!f.passesAll()) {
             viewAll_ = false;
-            const auto key = f.keyTest();
+            // Straight from the slots, as the sort reads them, where a row holds its values there.
+            struct Values : AdoFilter::RowValues {
+                const Row* row = nullptr;
+                QVariant value(int field) const override { return cell(*row, field); }
+            } values;
+            const RowLayout& layout = *layout_;
+            const auto passes = [&](const Row* row) {
+                values.row = row;
+                return row->odd ? f.matches(values) : f.matches(layout, row->data());
+            };
+            // An equality of whole numbers that every row shown must meet: the rows of its
+            // number in the field's index, in row order, are all that is tested.
+            const auto key = f.requiredKeyTest();
             if (key) {
                 const FieldIndex& index = fieldIndexOf(key->field);
                 const auto it = index.constFind(key->key);
-                if (it != index.constEnd())
-                    view_ = *it;
-            } else {
-                struct Values : AdoFilter::RowValues {
-                    const Row* row = nullptr;
-                    QVariant value(int field) const override { return cell(*row, field); }
-                } values;
-                for (const auto& row : rows_) {
-                    values.row = row.get();
-                    if (f.matches(values))
-                        view_.push_back(row.get());
+                if (it != index.constEnd()) {
+                    if (f.keyTest())
+                        view_ = *it;
+                    else
+                        for (Row* row : *it)
+                            if (passes(row))
+                                view_.push_back(row);
                 }
+            } else {
+                for (const auto& row : rows_)
+                    if (passes(row.get()))
+                        view_.push_back(row.get());
             }
         }
     }

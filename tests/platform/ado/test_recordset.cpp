@@ -474,7 +474,7 @@ std::vector<int> keysUnder(Recordset& rs, const QString& filter)
 
 // A one-field equality filter is served by an index of the field: it lets through the rows
 // that the same test written as a range (which reads every row) lets through, in the same
-// order, after inserts, edits, deletes and a sort.
+// order, after inserts, edits, deletes and a sort; alone or within a longer filter.
 TEST_P(RecordsetOnDatabase, IndexedEqualityFiltersFollowTheRows)
 {
     Recordset rs;
@@ -483,6 +483,11 @@ TEST_P(RecordsetOnDatabase, IndexedEqualityFiltersFollowTheRows)
         const std::vector<int> indexed = keysUnder(rs, QStringLiteral("pocet=%1").arg(value));
         EXPECT_EQ(indexed, keysUnder(rs, QStringLiteral("pocet >= %1 and pocet <= %1").arg(value)));
         EXPECT_EQ(indexed.size(), rows) << "pocet=" << value;
+        // An equality that an AND needs narrows the rows tested; one under an OR does not.
+        EXPECT_EQ(keysUnder(rs, QStringLiteral("(klic > 1) and ((pocet=%1) and (klic >= 0))").arg(value)),
+                  keysUnder(rs, QStringLiteral("(klic > 1) and (pocet >= %1 and pocet <= %1)").arg(value)));
+        EXPECT_EQ(keysUnder(rs, QStringLiteral("(pocet=%1) or (klic=2)").arg(value)),
+                  keysUnder(rs, QStringLiteral("(pocet >= %1 and pocet <= %1) or (klic=2)").arg(value)));
     };
     check(3, 1);
     check(7, 1);
