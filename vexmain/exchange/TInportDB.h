@@ -108,6 +108,9 @@ public:
     int DocumentsRead = -1;
 
 private:
+    // The documents a run read: kept in DocumentsRead and said in the status bar.
+    void TellDocumentsRead(int documents);
+
     struct TRunState;
     struct TPairPlan;
     // Checks the pairs' names against the catalogs and keeps what a copy needs of each; a pair

@@ -964,12 +964,16 @@ void TInportDB::RunExchange(int key)
                      .arg(Run->warningCount) +
                  shown.join(QLatin1Char('\n')));
     }
-    if (failure.isEmpty() && Run->documents >= 0) {
-        DocumentsRead = Run->documents;
-        if (TInOutManager* controller = MainManager->GetInOutManager())
-            controller->SetStatusText(0, QStringLiteral("Načteno %1 dokladů").arg(DocumentsRead));
-    }
+    if (failure.isEmpty() && Run->documents >= 0)
+        TellDocumentsRead(Run->documents);
     Run.reset();
+}
+
+void TInportDB::TellDocumentsRead(int documents)
+{
+    DocumentsRead = documents;
+    if (TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr)
+        controller->SetStatusText(0, vx::exchange::DocumentsReadText(documents));
 }
 
 // ---- Checking the pairs ----

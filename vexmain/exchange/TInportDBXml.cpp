@@ -86,9 +86,10 @@ TADOConnection* firmConnection()
 }
 
 // Reads the scanner's document in one transaction on the connection; done runs before the commit.
-// The reason when the document was refused, its changes rolled back.
+// The reason when the document was refused, its changes rolled back; else its documents are
+// added to read.
 QString readDocument(TInportDB& engine, int key, vx::text::TXmlScanner& scanner, TADOConnection& con,
-                     XmlReport& report, const std::function<void()>& done = {})
+                     XmlReport& report, int& read, const std::function<void()>& done = {})
 {
     TRequestsRows rows(con, key);
     TRequestsReader reader(rows, engine.zpusob, today(),
@@ -119,6 +120,7 @@ QString readDocument(TInportDB& engine, int key, vx::text::TXmlScanner& scanner,
     if (failure.isEmpty()) {
         report.warningCount += rows.WarningCount;
         report.warnings << rows.Warnings;
+        read += reader.Documents();
     }
     return failure;
 }
@@ -214,8 +216,10 @@ void TInportDB::ReadRequestsXml(int key, const QString& path)
         const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
         if (readDigests().contains(digest))
             return;
-        failure = readDocument(*this, key, scanner, *con, report);
+        int read = 0;
+        failure = readDocument(*this, key, scanner, *con, report, read);
         if (failure.isEmpty()) {
+            TellDocumentsRead(read);
             if (const QString why = moveReadFile(path); !why.isEmpty()) {
                 readDigests().insert(digest);
                 report.warnings << QStringLiteral("%1: %2 Znovu se nenačte až do dalšího spuštění programu.")
@@ -235,6 +239,8 @@ void TInportDB::WorkTransferQueue(int key)
     if (!con)
         return;
     XmlReport report;
+    int read = 0;
+    bool listed = true;
     std::vector<qint64> waiting;
     try {
         QSqlQuery rows = con->select(
@@ -244,6 +250,7 @@ void TInportDB::WorkTransferQueue(int key)
             waiting.push_back(rows.value(0).toLongLong());
     } catch (const vx::ado::Error& e) {
         report.failures << e.message();
+        listed = false;
     }
     // A refused row waits for the next program run, and is told once.
     const QString firm = vx::exchange::QueueFirm();
@@ -284,7 +291,7 @@ void TInportDB::WorkTransferQueue(int key)
         if (!loadRequests(scanner, file, XmlLimit)) {
             failure = scanner.Error();
         } else {
-            failure = readDocument(*this, key, scanner, *con, report, [&] {
+            failure = readDocument(*this, key, scanner, *con, report, read, [&] {
                 con->execute(
                     QStringLiteral("update prenos set zpracovano=1, zpracovanotime=:day where klic=:row"),
                     {{QStringLiteral("day"), QDateTime(today(), QTime(0, 0))}, {QStringLiteral("row"), row}});
@@ -293,5 +300,7 @@ void TInportDB::WorkTransferQueue(int key)
         if (!failure.isEmpty())
             refuse(row, file, QStringLiteral("%1 (%2): %3").arg(where, QFileInfo(file).fileName(), failure));
     }
+    if (listed)
+        TellDocumentsRead(read);
     report.Tell();
 }

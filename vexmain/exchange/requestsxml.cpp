@@ -308,6 +308,7 @@ void TRequestsReader::EndTag(const QString& name)
                                 {"timedo", orDefault(WindowEnd, "23:59:59")},
                                 {"g", IsIntegerText(Slot(Weight)) ? Slot(Weight) : QStringLiteral("0")}});
             Unwritten.remove(Document);
+            ++Written;
         }
     } else if (isElement(n, "ZASTAVKAKEZRUSENI")) {
         if (!Slot(Number).isEmpty())

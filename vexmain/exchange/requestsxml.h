@@ -76,6 +76,8 @@ public:
     void Text(const QString& text);
     // After the last part: the documents begun outside "Pozadavky" and never written are dropped.
     void Finish();
+    // The documents ("Zastavka" inside "Pozadavky") written so far.
+    int Documents() const { return Written; }
 
 private:
     enum TSlot {
@@ -123,6 +125,7 @@ private:
     bool AddressBookMet = false;
     qint64 Document = -1;
     QSet<qint64> Unwritten; // documents begun and not yet written
+    int Written = 0;
 };
 
 // The document of the scanner read with the reader, the message queue pumped between parts (at

@@ -9,6 +9,7 @@
 #include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/exchange/TInportDB.h"
+#include "vexmain/exchange/exchangetext.h"
 #include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/periodicrun.h"
@@ -72,12 +73,14 @@ protected:
                                    {QStringLiteral("do"), QStringLiteral("[:Aktualni databaze:]")},
                                    {QStringLiteral("zpusob"), mode}});
     }
-    void run(int key)
+    // The documents the run says it read.
+    int run(int key)
     {
         TInportDB engine;
         engine.CopyExchangeFiles(key);
         engine.LoadExchangeDefinition(key, Now.date());
         engine.RunExchange(key);
+        return engine.DocumentsRead;
     }
     // The document as a file of its own, read by a new definition of the mode; the definition.
     int readDocument(const QString& document, int mode = 1, const QString& name = QStringLiteral("d.xml"))
@@ -200,6 +203,45 @@ TEST_F(RequestsXmlTest, DocumentsGiveRowsWithTheirDefaults)
         EXPECT_EQ(rows(QString::fromUtf8(c.query), key), c.expected) << c.what;
     }
     EXPECT_TRUE(Program->takeBoxes().isEmpty());
+}
+
+// Both roads say how many documents they read ("Načteno N dokladů"); a cancelled one was read.
+TEST_F(RequestsXmlTest, TheDocumentsReadAreCounted)
+{
+    const QString one = QStringLiteral("<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky>");
+    const struct {
+        const char* what;
+        QStringList documents; // one: a file; more: queued rows
+        int read;
+    } cases[] = {
+        {"a file", {basicDocument()}, 3},
+        {"a file without documents", {QStringLiteral("<Pozadavky><SZbozi/></Pozadavky>")}, 0},
+        {"a bad file", {QStringLiteral("<Pozadavky><Zastavka>")}, -1},
+        {"the queue, a bad document left waiting", {one, basicDocument(), QStringLiteral("<Pozadavky>")}, 4},
+        {"an empty queue", {QString(), QString()}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int key = 0;
+        if (c.documents.size() == 1) {
+            const QString path = Dir.filePath(QStringLiteral("pocet.xml"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.documents[0].toUtf8());
+            file.close();
+            key = define(path);
+        } else {
+            key = define(Queue);
+            for (const QString& document : c.documents)
+                if (!document.isEmpty())
+                    queue(key, document);
+        }
+        EXPECT_EQ(run(key), c.read);
+        Program->takeBoxes();
+    }
+    EXPECT_EQ(vx::exchange::DocumentsReadText(1), QStringLiteral("Načteno 1 doklad"));
+    EXPECT_EQ(vx::exchange::DocumentsReadText(3), QStringLiteral("Načteno 3 doklady"));
+    EXPECT_EQ(vx::exchange::DocumentsReadText(5), QStringLiteral("Načteno 5 dokladů"));
 }
 
 TEST_F(RequestsXmlTest, RefillDeletesEachKindOnceAtItsFirstElement)
