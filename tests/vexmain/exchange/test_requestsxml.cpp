@@ -157,6 +157,21 @@ TEST_F(RequestsXmlTest, DocumentsGiveRowsWithTheirDefaults)
          "select (select cislo from fa where fa.klic=fapol.idfa), text1, mn, mj from fapol where idinex=K "
          "order by klic",
          {QStringLiteral("7|a|1|g"), QStringLiteral("7|b|2.5|g"), QStringLiteral("7|c|1|g")}},
+        {"items weighed: their own weight, their count times the weight of their unit or of their goods "
+         "(by code, else by name), goods listed after them too",
+         "<Pozadavky><Zastavka><Cislo>8</Cislo>"
+         "<PolozkyDokladu><PDNazev>Mouka hladká</PDNazev><PDExKod>MK1</PDExKod><PDPocet>4</PDPocet>"
+         "</PolozkyDokladu><PolozkyDokladu><PDNazev>cukr</PDNazev><PDPocet>2.5</PDPocet></PolozkyDokladu>"
+         "<PolozkyDokladu><PDNazev>Sůl</PDNazev><PDg>750</PDg></PolozkyDokladu>"
+         "<PolozkyDokladu><PDNazev>Ocet</PDNazev><PDPocet>3</PDPocet><PDgjednotka>200.5</PDgjednotka>"
+         "</PolozkyDokladu><PolozkyDokladu><PDNazev>Neznámé</PDNazev></PolozkyDokladu></Zastavka>"
+         "<SZbozi><Zbozi><Nazev>Mouka</Nazev><Kod>MK1</Kod><g>1000</g></Zbozi>"
+         "<Zbozi><Nazev>Cukr</Nazev><g>500</g></Zbozi><Zbozi><Nazev>Mouka hladká</Nazev><g>1</g></Zbozi>"
+         "</SZbozi></Pozadavky>",
+         "select text1, mn, g, gjednotka from fapol where idinex=K order by klic",
+         {QString::fromUtf8("Mouka hladká|4|4000|1000"), QStringLiteral("cukr|2.5|1250|500"),
+          QString::fromUtf8("Sůl|1|750|NULL"), QStringLiteral("Ocet|3|601.5|200.5"),
+          QString::fromUtf8("Neznámé|1|NULL|NULL")}},
         {"items before any document",
          "<Pozadavky><PolozkyDokladu><PDNazev>a</PDNazev></PolozkyDokladu></Pozadavky>",
          "select idfa, text1 from fapol where idinex=K",
