@@ -116,13 +116,18 @@ protected:
 
 TEST_F(VxExchange, AppendTellsAMissingFileAndGoesOn)
 {
+    // a copy reads only below the data folder's "Prenos" (no setting names other folders)
+    const vx::test::ScopedProgramFolder program;
+    ASSERT_TRUE(QDir().mkpath(program.data(QStringLiteral("Prenos"))));
+    const QString missing = program.data(QStringLiteral("Prenos/chybí.txt"));
     const int key = define({{QStringLiteral("zpusob"), 1}});
     addDatabasePairs(key);
-    Firm.insert(QStringLiteral("imexcopy"),
-                {{"idie", key}, {"odfile", "chybí.txt"}, {"dofile", "kopie.txt"}});
+    Firm.insert(
+        QStringLiteral("imexcopy"),
+        {{"idie", key}, {"odfile", missing}, {"dofile", program.data(QStringLiteral("Prenos/kopie.txt"))}});
     const ToolRun r = run(key);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, QStringLiteral("box Chyba: Soubor nebyl nalezen!\nchybí.txt\n"));
+    EXPECT_EQ(r.err, QStringLiteral("box Chyba: Soubor nebyl nalezen!\n%1\n").arg(missing));
     vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/append.txt"));
 }
 
