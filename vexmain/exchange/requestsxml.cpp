@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <stdexcept>
+
 namespace {
 
 // The field elements by their upper-case names, with the slot that their text goes to.
@@ -222,6 +224,13 @@ void TRequestsReader::Clear(std::initializer_list<TSlot> cleared)
 void TRequestsReader::StartTag(const QString& name)
 {
     const QString n = upper(name);
+    if (RootRequired && !ElementMet && !isElement(n, "POZADAVKY"))
+        throw std::runtime_error(
+            QStringLiteral("Soubor není dokument požadavků: jeho kořenový prvek je \u201E%1\u201C, ne "
+                           "\u201EPozadavky\u201C.")
+                .arg(name)
+                .toStdString());
+    ElementMet = true;
     if (isElement(n, "POZADAVKY")) {
         RootOpen = true;
     } else if (isElement(n, "ADRESAR")) {
@@ -299,6 +308,7 @@ void TRequestsReader::EndTag(const QString& name)
                 values.push_back({"y", y});
             }
             Rows.AddRow("adf", values);
+            ++Read;
         }
     } else if (isElement(n, "ZBOZI")) {
         if (GoodsMet) {
@@ -314,6 +324,7 @@ void TRequestsReader::EndTag(const QString& name)
                                   {"objem", QString::number(volume)},
                                   {"mjo", QStringLiteral("dm3")},
                                   {"typo", QStringLiteral("Objem")}});
+            ++Read;
         }
     } else if (isElement(n, "ZASTAVKA")) {
         if (RootOpen && Document > 0) {
@@ -339,10 +350,13 @@ void TRequestsReader::EndTag(const QString& name)
                                 {"g", IsIntegerText(Slot(Weight)) ? Slot(Weight) : QStringLiteral("0")}});
             Unwritten.remove(Document);
             ++Written;
+            ++Read;
         }
     } else if (isElement(n, "ZASTAVKAKEZRUSENI")) {
-        if (!Slot(Number).isEmpty())
+        if (!Slot(Number).isEmpty()) {
             Rows.CancelDocument(Slot(Number));
+            ++Read;
+        }
     } else if (isElement(n, "POLOZKYDOKLADU")) {
         const QString quantity = IsDecimalText(Slot(ItemQuantity)) ? Slot(ItemQuantity) : QStringLiteral("1");
         std::vector<TRequestsValue> values{{"exkod", Slot(ItemCode)},
@@ -362,6 +376,7 @@ void TRequestsReader::EndTag(const QString& name)
             values.push_back(
                 {"g", vx::text::formatNumber(count * vx::text::parseNumber(Slot(ItemUnitWeight)))});
         const qint64 item = Rows.AddRow("fapol", values);
+        ++Read;
         if (!weight && !unitWeight)
             Unweighed.push_back({item, Slot(ItemCode), Slot(ItemName), count});
     }

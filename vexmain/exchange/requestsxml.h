@@ -80,6 +80,9 @@ public:
     // the documents' missing dates.
     TRequestsReader(TRequestsRows& rows, int mode, const QDate& today, TPositionLookup lookup);
 
+    // A document whose first element is not "Pozadavky" is refused (an exception at that element).
+    void RequireRoot() { RootRequired = true; }
+
     void StartTag(const QString& name);
     void EndTag(const QString& name);
     void Text(const QString& text);
@@ -87,6 +90,9 @@ public:
     void Finish();
     // The documents ("Zastavka" inside "Pozadavky") written so far.
     int Documents() const { return Written; }
+    // The records of every kind read so far: documents, items, address-book entries, goods and
+    // cancellations.
+    int Records() const { return Read; }
 
 private:
     enum TSlot {
@@ -129,6 +135,8 @@ private:
     std::array<QString, SlotCount> Slots;
     // The field elements open now, by their upper-case names.
     QSet<QString> Open;
+    bool RootRequired = false;
+    bool ElementMet = false;
     bool RootOpen = false;
     bool AddressBookOpen = false;
     bool GoodsMet = false;
@@ -146,6 +154,7 @@ private:
     };
     std::vector<TUnweighed> Unweighed;
     int Written = 0;
+    int Read = 0;
 };
 
 // The document of the scanner read with the reader, the message queue pumped between parts (at
