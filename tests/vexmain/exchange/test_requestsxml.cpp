@@ -99,6 +99,17 @@ protected:
         run(key);
         return key;
     }
+    // Three periodic runs of the definition, a minute apart: only the first throws its failure.
+    void expectToldOnceInPeriodicRuns(int key)
+    {
+        for (int minute = 0; minute < 3; ++minute) {
+            const TPeriodicRunScope periodic;
+            if (minute == 0)
+                EXPECT_THROW(run(key), std::runtime_error);
+            else
+                EXPECT_NO_THROW(run(key));
+        }
+    }
     int queue(int key, const QString& document)
     {
         return Firm.insert(
@@ -395,13 +406,7 @@ TEST_F(RequestsXmlTest, OnlyRequestsDocumentsOfTheRequestsFolderAreReadAndMoved)
     TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
         .WriteString(QStringLiteral("SlozkyPozadavku"), QString());
     const int key = define(Dir.filePath(QStringLiteral("b.xml")));
-    for (int minute = 0; minute < 3; ++minute) {
-        const TPeriodicRunScope periodic;
-        if (minute == 0)
-            EXPECT_THROW(run(key), std::runtime_error);
-        else
-            EXPECT_NO_THROW(run(key));
-    }
+    expectToldOnceInPeriodicRuns(key);
     run(key);
     EXPECT_EQ(Program->takeBoxes().size(), 1);
 
@@ -501,13 +506,7 @@ TEST_F(RequestsXmlTest, ARefusedDocumentIsTriedOncePerProgramRun)
 {
     const int key = define(Queue);
     const int bad = queue(key, QStringLiteral("<Pozadavky><Zastavka>"));
-    for (int minute = 0; minute < 3; ++minute) {
-        const TPeriodicRunScope periodic;
-        if (minute == 0)
-            EXPECT_THROW(run(key), std::runtime_error);
-        else
-            EXPECT_NO_THROW(run(key));
-    }
+    expectToldOnceInPeriodicRuns(key);
     EXPECT_EQ(QDir(ProgramDir.filePath(QStringLiteral("Prenos"))).entryList(QDir::Files),
               QStringList{QStringLiteral("Prenos05032003_%1.xml").arg(bad)});
     EXPECT_EQ(Firm.rows(QStringLiteral("select zpracovano from prenos")), QStringList{QStringLiteral("0")});
