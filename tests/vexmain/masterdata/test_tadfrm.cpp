@@ -425,8 +425,8 @@ TEST_F(AddressBook, ARecordDeletedMeanwhileIsOfferedAsANewOne)
 }
 
 // Another planner's change of another field is no conflict and stays; a change of the same
-// field is told, the window shows the stored record with the user's changes over it, and a
-// second save writes only those.
+// field is told, the window shows the stored record (that field too) with the user's other
+// changes over it, and a second save writes only those.
 TEST_F(AddressBook, ARecordChangedMeanwhileIsNotWrittenOver)
 {
     TADFrm* window = open();
@@ -442,27 +442,27 @@ TEST_F(AddressBook, ARecordChangedMeanwhileIsNotWrittenOver)
     window->Edit9->setText(QStringLiteral("111 000 000"));
     execute({"UPDATE adf SET ulice='Lesní 1', www='beta.cz' WHERE klic=7"});
     window->SpeedButton5->trigger();
-    EXPECT_EQ(boxes(),
-              QStringList{QString::fromUtf8(
-                  "Záznam mezitím změnil jiný uživatel. Pole „ulice“ nyní obsahuje „Lesní 1“.\n"
-                  "Okno ukazuje záznam, jak je uložen nyní, s vašimi změnami; uložením je zapíšete.")});
+    EXPECT_EQ(boxes(), QStringList{QString::fromUtf8(
+                           "Záznam mezitím změnil jiný uživatel. Pole „ulice“ nyní obsahuje „Lesní 1“.\n"
+                           "Okno ukazuje záznam, jak je uložen nyní, s vašimi ostatními změnami; uložením je "
+                           "zapíšete.")});
     EXPECT_EQ(value("select ulice || '|' || tel from adf where klic=7").toString(),
               QStringLiteral("Lesní 1|111 222 333"));
     EXPECT_TRUE(window->Changed) << "the edits stay";
-    EXPECT_EQ(window->Edit4->text(), QStringLiteral("Polní 8"));
-    EXPECT_EQ(window->Edit9->text(), QStringLiteral("111 000 000"));
+    EXPECT_EQ(window->Edit4->text(), QStringLiteral("Lesní 1")) << "the value stored";
+    EXPECT_EQ(window->Edit9->text(), QStringLiteral("111 000 000")) << "the user's other change";
     EXPECT_EQ(window->Edit10->text(), QStringLiteral("777 888 999")) << "the stored record";
     EXPECT_EQ(window->Edit16->text(), QStringLiteral("beta.cz"));
     EXPECT_EQ(rowOf(window, 7)->text(1), QStringLiteral("Lesní 1")) << "the list shows the stored record";
-    // Told, the user saves again: the edits go in, the other user's stay.
+    // Told, the user saves again: the other change goes in, the other user's stay.
     execute({"UPDATE adf SET fax='5' WHERE klic=7"});
     window->SpeedButton5->trigger();
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(
         value("select ulice || '|' || tel || '|' || mob || '|' || www || '|' || fax from adf where klic=7")
             .toString(),
-        QStringLiteral("Polní 8|111 000 000|777 888 999|beta.cz|5"));
-    // The saved values are the ones read for the next save.
+        QStringLiteral("Lesní 1|111 000 000|777 888 999|beta.cz|5"));
+    // The saved values are the ones read for the next save: the field typed again goes in.
     window->Edit4->setText(QStringLiteral("Polní 9"));
     window->SpeedButton5->trigger();
     EXPECT_TRUE(boxes().isEmpty());
