@@ -9,13 +9,16 @@
 #include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,6 +26,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 
 using vx::win::IDNO;
@@ -422,6 +426,41 @@ TEST_F(AddressBook, ARecordDeletedMeanwhileIsOfferedAsANewOne)
     EXPECT_FALSE(window->Changed);
     EXPECT_EQ(window->Edit1->text(), QStringLiteral("Beta"));
     EXPECT_NE(selectedKey(window), 7);
+}
+
+// Closing with an unsaved edit asks in a real box: Escape and the box's close button leave the
+// question, the edit and the window as they are; "Ano" then saves and the window closes.
+TEST_F(AddressBook, EscapeAtTheCloseQuestionKeepsTheEditAndTheWindow)
+{
+    TADFrm* window = open();
+    click(window, 7);
+    window->Edit4->setText(QStringLiteral("Polní 8"));
+    QPointer<QMdiSubWindow> s = sub(window);
+    const vx::win::Answerer saved = vx::win::setAnswerer(nullptr);
+    QString asked;
+    bool stayed = false, changed = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+        box->close();
+        QCoreApplication::processEvents();
+        stayed = box->isVisible();
+        changed = window->Changed && window->Edit4->text() == QStringLiteral("Polní 8");
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Ano"))
+                b->click();
+    });
+    s->close();
+    vx::win::setAnswerer(saved);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(asked, SaveQuestion);
+    EXPECT_TRUE(stayed) << "Escape and the close button do not answer";
+    EXPECT_TRUE(changed) << "the edit stays meanwhile";
+    EXPECT_TRUE(s.isNull()) << "Ano saves and closes";
+    EXPECT_EQ(value("select ulice from adf where klic=7").toString(), QStringLiteral("Polní 8"));
 }
 
 // Another planner's change of another field is no conflict and stays; a change of the same
