@@ -585,6 +585,11 @@ bool TAgendaForm::SaveAsNewRecord()
                       CaptionQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+QString TAgendaForm::DeleteQuestionText(int)
+{
+    return DeleteQuestion;
+}
+
 void TAgendaForm::ReportSaveFailure()
 {
     messageBox(this, QStringLiteral("Záznam se nepodařilo uložit. Změny zůstávají v polích."), CaptionError,
@@ -617,7 +622,8 @@ void TAgendaForm::Smazat1Click(QObject* Sender)
     TAgendaRow* row = Current;
     if (!row)
         return;
-    if (messageBox(this, DeleteQuestion, CaptionQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (messageBox(this, DeleteQuestionText(row->Key()), CaptionQuestion, MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
         return;
     if (row->Key() != 0)
         DeleteRecord(row->Key());

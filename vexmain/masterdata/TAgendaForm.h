@@ -134,6 +134,8 @@ protected:
     bool SaveAsNewRecord();
     // The box of a save that wrote nothing; the edits stay in the fields.
     virtual void ReportSaveFailure();
+    // The question "Smazat" asks before it deletes the record of the key (0: an unsaved row).
+    virtual QString DeleteQuestionText(int Key);
     // A record row was selected (null: none is); the frame has loaded it or cleared the fields.
     virtual void ListView1SelectItem(TAgendaRow* Row);
     // The delete and save commands that follow the selection.

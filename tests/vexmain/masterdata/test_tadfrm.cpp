@@ -428,6 +428,42 @@ TEST_F(AddressBook, ARecordDeletedMeanwhileIsOfferedAsANewOne)
     EXPECT_NE(selectedKey(window), 7);
 }
 
+// Deleting a customer that orders or stored plans still name says how many before it asks; the
+// orders and plans stay as they are.
+TEST_F(AddressBook, DeletingACustomerNamedByOrdersAndPlansSaysHowMany)
+{
+    struct Case {
+        int key;
+        const char* question;
+    } cases[] = {
+        {7, "Záznam uvádějí objednávky: 2, uložené rozvozy: 1. Ty zůstanou beze změny.\n"
+            "Opravdu si přejete smazat aktuální záznam?"},
+        {3, "Záznam uvádějí uložené rozvozy: 2. Ty zůstanou beze změny.\n"
+            "Opravdu si přejete smazat aktuální záznam?"},
+        {2, "Opravdu si přejete smazat aktuální záznam?"},
+    };
+    TADFrm* window = open({"INSERT INTO fa (firma, idadf) VALUES ('a', 7)",
+                           "INSERT INTO fa (firma, idadf) VALUES ('b', 7)",
+                           "INSERT INTO rozstop (idrozvoz, idadf) VALUES (1, 7)",
+                           "INSERT INTO rozstop (idrozvoz, idadf) VALUES (1, 7)",
+                           "INSERT INTO rozstop (idrozvoz, idadf) VALUES (1, 3)",
+                           "INSERT INTO rozstop (idrozvoz, idadf) VALUES (2, 3)"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        click(window, c.key);
+        answers.push(IDNO);
+        window->Smazat1->trigger();
+        EXPECT_EQ(boxes(), QStringList{QString::fromUtf8(c.question)});
+        EXPECT_EQ(value(QStringLiteral("select count(*) from adf where klic=%1").arg(c.key)).toInt(), 1);
+        answers.push(IDYES);
+        window->Smazat1->trigger();
+        EXPECT_EQ(boxes(), QStringList{QString::fromUtf8(c.question)});
+        EXPECT_EQ(value(QStringLiteral("select count(*) from adf where klic=%1").arg(c.key)).toInt(), 0);
+    }
+    EXPECT_EQ(value("select count(*) from fa where idadf=7").toInt(), 2);
+    EXPECT_EQ(value("select count(*) from rozstop").toInt(), 4);
+}
+
 // Closing with an unsaved edit asks in a real box: Escape and the box's close button leave the
 // question, the edit and the window as they are; "Ano" then saves and the window closes.
 TEST_F(AddressBook, EscapeAtTheCloseQuestionKeepsTheEditAndTheWindow)
