@@ -43,7 +43,7 @@ public:
     // Writes the controls into the definition's row (a new row while the key is 0) and takes its
     // key; false when nothing was written (no right, the row is gone, the data layer failed, or
     // another user changed a field the user changed too: the pages then show the definition as
-    // stored now with the user's changes over it, and the box says so).
+    // stored now with the user's other changes over it, and the box says so).
     bool SaveDefinition();
     // The definition's row written from the pages: an edit of the row as read, or a new row.
     TRecordAsRead::TPost PostDefinition();

@@ -129,7 +129,7 @@ bool TInExSetingDlg::SaveDefinition()
         return false;
     const TRecordAsRead::TPost posted = PostDefinition();
     if (posted == TRecordAsRead::TPost::Refused) {
-        // The pages show the definition as stored now with the user's changes over it.
+        // The pages show the definition as stored now with the user's other changes over it.
         LoadDefinition(DefinitionKey);
         DefinitionAsRead.Tell(this);
         return false;

@@ -45,7 +45,7 @@ public:
 
     // Stores the pair: a new one, or the fields changed since the pair was read; 1 when it is
     // posted (PairKey is then its key), else 0. When another user changed a field the user
-    // changed too, the dialog shows the pair as stored now with the user's changes over it, and
+    // changed too, the dialog shows the pair as stored now with the user's other changes over it, and
     // the box says so.
     int SaveTablePair(int definitionKey);
 

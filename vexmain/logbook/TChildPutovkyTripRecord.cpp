@@ -269,7 +269,7 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
                 return false;
             }
             // Another user changed a field the user changed too: the row holds the trip as stored
-            // now and the edit the user's changes over it, which the dialog shows again.
+            // now and the edit the user's other changes over it, which the dialog shows again.
             ReadTripValues(v);
             ADODataSet1->cancel();
             RefreshTripsGrid();

@@ -538,7 +538,7 @@ TAgendaForm::TSaveResult TAgendaForm::SaveOutcome(TRecordAsRead& AsRead, TRecord
         Changed = false;
         return Insert ? TSaveResult::Inserted : TSaveResult::Updated;
     case TRecordAsRead::TPost::Refused:
-        // LoadRecord keeps the record anew, and the user's changes go over it.
+        // LoadRecord keeps the record anew, and the user's other changes go over it.
         LoadRecord(Key);
         Changed = true;
         RefreshRow(Key);
