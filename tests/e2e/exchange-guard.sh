@@ -65,7 +65,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     *"Podmínka definice (podminkafa)"*"není jeden výraz"*"Přenos dat nebyl proveden."*) ;;
     *) fail "the refusal does not say why: $said" ;;
   esac
-  shot refused
+  # The progress window behind the box keeps turning: the picture is taken as it stands.
+  grab "$artifacts/guard-refused.png"
   xdotool key Return
   gone "Chyba"
   active "Vexlor 3 - [Výměna dat]"
