@@ -561,6 +561,8 @@ void TChildPutovky::Vloitvozidlo1Click(QObject*)
     VehiclesNode->addChild(node);
     SelectNode(node);
     Edit1->setText(NewVehicleCaption);
+    // A new vehicle is the firm's until told otherwise, whatever vehicle was shown before.
+    ComboBox1->setCurrentText(OwnershipText(0));
     CheckBox8->setChecked(false);
     CheckBox5->setChecked(true);
     ShowTab(TTab::Vehicle);
