@@ -5,6 +5,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/listrowcolours.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Error.h"
 #include "platform/text/CzechFormat.h"
@@ -229,7 +230,7 @@ TObjednavkyForm::TObjednavkyForm(const QString& ConnectionText, QWidget* Parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setMaximumWidth(30);
     auto date = [this](const char* Name) {
-        auto* picker = new QDateEdit(this);
+        auto* picker = new vx::win::DateEdit(this);
         picker->setObjectName(QString::fromLatin1(Name));
         picker->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         picker->setCalendarPopup(true);

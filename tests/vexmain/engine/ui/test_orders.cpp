@@ -317,6 +317,17 @@ TEST_F(Orders, TheSearchFillsTheCustomerOnAnExactNameAndTheOrderKeepsItsAddress)
     EXPECT_GE(orders->ComboBox1->findText("Květinářství Lilie"), 0);
 }
 
+TEST_F(Orders, DatesTypedOverTheWholeFieldsAreStored)
+{
+    orders = open();
+    orders->SpeedButton1->click();
+    EXPECT_EQ(vx::test::typeDateOverAll(orders->DateTimePicker2, "20.12.2026"), QDate(2026, 12, 20));
+    EXPECT_EQ(vx::test::typeDateOverAll(orders->DateTimePicker3, "21.12.2026"), QDate(2026, 12, 21));
+    ASSERT_TRUE(orders->SaveOrder());
+    EXPECT_EQ(dateOf("select datumv from fa").date(), QDate(2026, 12, 20));
+    EXPECT_EQ(dateOf("select datum from fa").date(), QDate(2026, 12, 21));
+}
+
 TEST_F(Orders, TheListIsSortedByTransportDateAndMovingLoadsTheOrder)
 {
     orders = open();
