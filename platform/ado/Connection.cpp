@@ -281,6 +281,8 @@ void Connection::installDialect()
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SET client_encoding TO 'UTF8'")))
         fail(QStringLiteral("Chyba při nastavení spojení:"), sqlErrorText(q.lastError()));
+    if (!installsDialect_)
+        return;
     if (!q.exec(QStringLiteral("SELECT (SELECT count(*) FROM pg_collation WHERE collname = 'czech_ci'), "
                                "(SELECT count(*) FROM pg_operator WHERE oprname IN ('~~~', '!~~~'))")))
         fail(QStringLiteral("Chyba při nastavení spojení:"), sqlErrorText(q.lastError()));

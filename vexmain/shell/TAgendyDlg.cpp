@@ -249,7 +249,7 @@ void TAgendyDlg::UpdateButtons()
     Button2->setEnabled(row != nullptr);
     Button4->setEnabled(row != nullptr);
     // A data link has no next year's copy: it would empty the live server database.
-    Button3->setEnabled(row != nullptr && TInOutManager::IsMdbFile(row->text(1)));
+    Button3->setEnabled(row != nullptr);
 }
 
 void TAgendyDlg::Button2Click()
@@ -304,9 +304,15 @@ void TAgendyDlg::Button5Click()
 void TAgendyDlg::Button3Click()
 {
     QTreeWidgetItem* row = selectedRow();
-    if (!row || !TInOutManager::IsMdbFile(row->text(1)))
+    if (!row)
         return;
     const QString path = GetDataDirectory() + row->text(1);
+    // A firm on a server has no file to copy: what to do instead.
+    if (!TInOutManager::IsMdbFile(path)) {
+        vx::win::messageBox(this, ServerNewYearAdvice(path), vx::win::CaptionInformation,
+                            vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+        return;
+    }
     if (QFileInfo::exists(path)) {
         QString newPath = path;
         QString year = vx::clock::now().toString(QStringLiteral("yyyy"));
