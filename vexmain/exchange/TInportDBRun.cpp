@@ -58,6 +58,9 @@ struct FieldFailure {
     QString message;
 };
 
+// A periodic run stopped between two batches because the program ends.
+struct RunStopped {};
+
 // In a periodic run the text goes to the error log, as the XML roads write theirs.
 void errorBox(const QString& text)
 {
@@ -803,7 +806,8 @@ struct TInportDB::TRunState {
             QCoreApplication::processEvents();
     }
     // After a whole top-level row with its children: the batch is committed and a new one begun
-    // once it has taken long enough; the event queue is pumped then.
+    // once it has taken long enough; the event queue is pumped then. A stop asked for meanwhile
+    // ("Konec") ends the run there, between two batches.
     void DocumentDone()
     {
         ++inBatch;
@@ -815,6 +819,8 @@ struct TInportDB::TRunState {
         batchMilliseconds = std::clamp<qint64>(15 * commit.elapsed(), 200, 800);
         ++committed;
         QCoreApplication::processEvents();
+        if (PeriodicRunStopRequested())
+            throw RunStopped{};
         target->beginTransaction();
         batch.restart();
         inBatch = 0;
@@ -1017,6 +1023,7 @@ void TInportDB::RunExchange(int key)
     PlanPairs(Tabulky.get(), nullptr, true);
 
     QString failure;
+    bool stopped = false;
     const bool refill = zpusob == 0;
     try {
         target->beginTransaction();
@@ -1032,6 +1039,8 @@ void TInportDB::RunExchange(int key)
             if (refill)
                 FinishRefill(key);
             target->commitTransaction();
+        } catch (const RunStopped&) {
+            stopped = true;
         } catch (const RunFailure& f) {
             failure = f.message;
         } catch (const vx::ado::Error& e) {
@@ -1044,9 +1053,9 @@ void TInportDB::RunExchange(int key)
     } catch (const vx::ado::Error& e) {
         failure = e.message();
     }
-    // A refill that committed batches before it failed leaves the old rows: the new ones go (else
-    // the next refill deletes them).
-    if (!failure.isEmpty() && refill && Run->committed > 0) {
+    // A refill that committed batches before it failed or stopped leaves the old rows: the new
+    // ones go (else the next refill deletes them).
+    if ((stopped || !failure.isEmpty()) && refill && Run->committed > 0) {
         try {
             target->beginTransaction();
             DropPendingRows(key);
@@ -1057,6 +1066,14 @@ void TInportDB::RunExchange(int key)
         }
     }
     const bool kept = Run->committed > 0 && !refill;
+    if (stopped) {
+        Run.reset();
+        throw TPeriodicRunStopped(
+            (kept ? QStringLiteral("Přenos dat byl přerušen ukončením programu, uloženy zůstaly dokumenty "
+                                   "zapsané před ním.")
+                  : QStringLiteral("Přenos dat byl přerušen ukončením programu, žádné změny nebyly uloženy."))
+                .toStdString());
+    }
     if (!failure.isEmpty() && IsPeriodicRun()) {
         Run.reset();
         throw std::runtime_error(

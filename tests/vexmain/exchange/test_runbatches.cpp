@@ -1,7 +1,8 @@
 // Periodic runs in batches, the firm's documents on SQLite and on the tests' PostgreSQL server:
 // a run writes a document only when the source gives it other values or other items, a refill
-// that fails at a document after some of its batches leaves the old set whole (and a later one
-// gives the whole new set).
+// that fails at a document or is stopped between two batches leaves the old set whole (and a later
+// one gives the whole new set), and an appending run that is stopped keeps the batches it
+// committed, each document with its items.
 
 #include "exchangesupport.h"
 
@@ -19,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +367,41 @@ TEST_P(RunBatchesTest, ARefillFailingAtADocumentLeavesTheOldSet)
     for (const QString& row : old)
         if (row.section(QLatin1Char('|'), 1, 1).toInt() <= 20)
             EXPECT_TRUE(now.contains(row)) << row.toStdString();
+}
+
+// "Konec" during a run: the run stops at the end of its first batch and says so; a refill leaves
+// the old set, an appending run the documents of that batch with their items.
+TEST_P(RunBatchesTest, AStopEndsTheRunAtItsNextBatch)
+{
+    const int refill = define(0);
+    EXPECT_EQ(run(refill).toStdString(), "");
+    const QStringList old = stored();
+    ASSERT_TRUE(rename(1));
+    for (const int key : {refill, define(1)}) {
+        SCOPED_TRACE(key);
+        QTimer::singleShot(0, [] { RequestPeriodicRunStop(); });
+        const QString stopped = run(key);
+        EXPECT_FALSE(PeriodicRunStopRequested());
+        if (key == refill) {
+            EXPECT_EQ(stopped.toStdString(),
+                      "Přenos dat byl přerušen ukončením programu, žádné změny nebyly uloženy.");
+            EXPECT_EQ(lines(stored()), lines(old));
+        } else {
+            EXPECT_EQ(stopped.toStdString(), "Přenos dat byl přerušen ukončením programu, uloženy zůstaly "
+                                             "dokumenty zapsané před ním.");
+            QStringList batch =
+                expected(key, Batch, [](int n) { return QStringLiteral("Změněná %1").arg(n); });
+            EXPECT_EQ(
+                lines(rows(QStringLiteral("select fa.cislo, fa.firma, fa.idinex, fapol.mn from fa left join "
+                                          "fapol on fapol.idfa = fa.klic where fa.idinex = %1 order by "
+                                          "cast(fa.cislo as integer), fapol.mn")
+                               .arg(key))),
+                lines(batch));
+        }
+    }
+    // outside a periodic run a stop asks nothing of a run
+    RequestPeriodicRunStop();
+    EXPECT_FALSE(PeriodicRunStopRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RunBatchesTest, ::testing::ValuesIn(Servers),
