@@ -355,6 +355,20 @@ QSqlQuery Connection::run(const TranslatedSql& t, const Params& params, bool for
     return q;
 }
 
+void Connection::parseStatement(const QString& jetSql)
+{
+    if (!open_)
+        fail(QStringLiteral("Spojení s databází není otevřeno."), {});
+    const TranslatedSql t = translate(jetSql);
+    if (dialect_ == Dialect::Postgres) {
+        parseOnServer(t.sql);
+        return;
+    }
+    QSqlQuery q(database());
+    if (!q.prepare(t.sql))
+        fail(QStringLiteral("Chyba při provádění příkazu SQL:"), sqlErrorText(q.lastError()));
+}
+
 void Connection::parseOnServer(const QString& sql) const
 {
     const QVariant handle = database().driver()->handle();

@@ -63,6 +63,9 @@ public:
     // Statements with parameters are translated and prepared once per text and kept until the
     // connection closes or a statement changes the schema.
     int execute(const QString& jetSql, const Params& params = {});
+    // Has the database read the statement as one and check its names, without running it
+    // (prepared, then let go); throws vx::ado::Error with the database's word otherwise.
+    void parseStatement(const QString& jetSql);
     // Lets the kept statements go (after the schema was changed past this object).
     void forgetStatements();
     // Runs a query; the result is positioned before its first row.

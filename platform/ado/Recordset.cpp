@@ -653,7 +653,9 @@ bool SqliteRows::storeInto(const RowLayout& layout, std::byte* row, int i)
 }
 
 // Names, places and purposes repeat from row to row: a short text of column i read before is
-// taken again (its data shared), not read anew.
+// taken again (its data shared), not read anew. A column whose texts seldom repeat (numbers,
+// notes) stops looking them up once its misses show it: it would pay for the key and the insert
+// and share nothing.
 QString SqliteRows::sharedText(int i)
 {
     const QByteArrayView utf8 = bytes(i);
@@ -661,16 +663,27 @@ QString SqliteRows::sharedText(int i)
         return text(i, utf8);
     if (texts_.empty())
         texts_.resize(fields_.size());
-    QHash<QByteArray, QString>& known = texts_[static_cast<size_t>(i)];
-    const auto it = known.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
-    if (it != known.constEnd())
+    SharedTexts& column = texts_[static_cast<size_t>(i)];
+    if (column.off)
+        return text(i, utf8);
+    const auto it = column.known.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+    if (it != column.known.constEnd()) {
+        ++column.hits;
         return *it;
+    }
+    // Past the first misses, fewer than one text in five seen again ends the sharing.
+    constexpr int TrialMisses = 1024;
+    if (++column.misses >= TrialMisses && column.hits < column.misses / 4) {
+        column.off = true;
+        column.known = {};
+        return text(i, utf8);
+    }
     // The key first: reading the text may convert the value and move its bytes.
     QByteArray key = utf8.toByteArray();
     QString t = text(i, utf8);
-    if (known.size() >= 4096)
-        known.clear();
-    known.insert(std::move(key), t);
+    if (column.known.size() >= 4096)
+        column.known.clear();
+    column.known.insert(std::move(key), t);
     return t;
 }
 
@@ -893,22 +906,34 @@ void Recordset::applyFilter(const AdoFilter& f)
     if (filtered_) {
         if (!f.passesAll()) {
             viewAll_ = false;
-            const auto key = f.keyTest();
+            // Straight from the slots, as the sort reads them, where a row holds its values there.
+            struct Values : AdoFilter::RowValues {
+                const Row* row = nullptr;
+                QVariant value(int field) const override { return cell(*row, field); }
+            } values;
+            const RowLayout& layout = *layout_;
+            const auto passes = [&](const Row* row) {
+                values.row = row;
+                return row->odd ? f.matches(values) : f.matches(layout, row->data());
+            };
+            // An equality of whole numbers that every row shown must meet: the rows of its
+            // number in the field's index, in row order, are all that is tested.
+            const auto key = f.requiredKeyTest();
             if (key) {
                 const FieldIndex& index = fieldIndexOf(key->field);
                 const auto it = index.constFind(key->key);
-                if (it != index.constEnd())
-                    view_ = *it;
-            } else {
-                struct Values : AdoFilter::RowValues {
-                    const Row* row = nullptr;
-                    QVariant value(int field) const override { return cell(*row, field); }
-                } values;
-                for (const auto& row : rows_) {
-                    values.row = row.get();
-                    if (f.matches(values))
-                        view_.push_back(row.get());
+                if (it != index.constEnd()) {
+                    if (f.keyTest())
+                        view_ = *it;
+                    else
+                        for (Row* row : *it)
+                            if (passes(row))
+                                view_.push_back(row);
                 }
+            } else {
+                for (const auto& row : rows_)
+                    if (passes(row.get()))
+                        view_.push_back(row.get());
             }
         }
     }

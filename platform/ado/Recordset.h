@@ -298,9 +298,16 @@ private:
     // The types the values are read by (before the key column is marked) and their kinds.
     std::vector<FieldType> types_;
     std::vector<ValueKind> kinds_;
-    // Equal date texts share one value, and equal short texts of a column one text.
+    // Equal date texts share one value, and equal short texts of a column one text while the
+    // column's texts repeat often enough to pay for the lookups.
     QHash<qint64, QVariant> dates_;
-    std::vector<QHash<QByteArray, QString>> texts_;
+    struct SharedTexts {
+        QHash<QByteArray, QString> known;
+        int hits = 0;
+        int misses = 0;
+        bool off = false;
+    };
+    std::vector<SharedTexts> texts_;
     bool started_ = false;
     bool done_ = false;
 };

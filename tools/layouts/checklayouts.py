@@ -72,10 +72,10 @@ KIND_COLUMNS = {
     34: 'klic datum nazev idrozvoz name car driver predpm skutm',
     35: 'rozvoz.klic nazev roztrasy.klic roztrasy.g fa.klic cislo idtrasa text1 mn fapol.g',
     36: 'klic iddoklad firma name psc ulice cislo datporizeni idtrasa text1 mn g nazev baleno '
-        'baleno2',
+        'baleno2 hmotnost',
     37: 'klic iddoklad firma name psc ulice cislo datporizeni idtrasa text1 mn g nazev baleno '
-        'baleno2',
-    38: 'klic firma obec psc ulice cislo datporizeni idfa text1 mn g nazev baleno baleno2',
+        'baleno2 hmotnost',
+    38: 'klic firma obec psc ulice cislo datporizeni idfa text1 mn g nazev baleno baleno2 hmotnost',
 }
 TABLE_COLUMNS = {
     'adf': 'klic idinex firma ulice obec psc x y atlas zx zy dodatek exklic ulice2 obec2 psc2 tel mob fax email www '

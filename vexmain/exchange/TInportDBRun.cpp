@@ -14,6 +14,7 @@
 #include "vexmain/shell/periodicrun.h"
 
 #include "platform/accounting/BFTable.h"
+#include "platform/ado/DialectSql.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqliteExtensions.h"
@@ -37,6 +38,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -1001,14 +1003,17 @@ void TInportDB::RunExchange(int key)
     if (!target || !target->isOpen() || (typzdroje != 2 && (!source || !source->isOpen())))
         return;
     // The source condition applies to database sources only.
-    for (const auto& [name, condition] :
-         {std::pair{QStringLiteral("podminka"), typzdroje == 2 ? QString() : podminka},
-          std::pair{QStringLiteral("podminkafa"), podminkafa}}) {
+    const QString sourceCondition = typzdroje == 2 ? QString() : podminka;
+    const auto refuseCondition = [&](const QString& name, const QString& condition, const QString& why) {
+        errorBox(
+            QStringLiteral("Podmínka definice (%1) \"%2\" není jeden výraz: %3.\nPřenos dat nebyl proveden.")
+                .arg(name, condition, why));
+    };
+    for (const auto& [name, condition] : {std::pair{QStringLiteral("podminka"), sourceCondition},
+                                          std::pair{QStringLiteral("podminkafa"), podminkafa}}) {
         QString why;
         if (!vx::exchange::IsSingleExpression(condition, &why)) {
-            errorBox(QStringLiteral(
-                         "Podmínka definice (%1) \"%2\" není jeden výraz: %3.\nPřenos dat nebyl proveden.")
-                         .arg(name, condition, why));
+            refuseCondition(name, condition, why);
             return;
         }
     }
@@ -1021,6 +1026,25 @@ void TInportDB::RunExchange(int key)
     Run->batches = IsPeriodicRun();
     Run->batchDocuments = BatchDocuments;
     PlanPairs(Tabulky.get(), nullptr, true);
+    // Each database judges the conditions on the top-level tables they apply to before a
+    // statement is built around them.
+    for (TTabulka* pair = Tabulky->First(); pair; pair = Tabulky->Next()) {
+        const TPairPlan* plan = Run->PlanOf(pair);
+        if (!plan)
+            continue;
+        for (const auto& [name, condition, connection, table] :
+             {std::tuple{QStringLiteral("podminka"), sourceCondition, source, plan->source},
+              std::tuple{QStringLiteral("podminkafa"), podminkafa, target, plan->target}}) {
+            if (!connection || condition.trimmed().isEmpty())
+                continue;
+            if (const QString why = vx::ado::expressionProblem(condition, *connection, table);
+                !why.isEmpty()) {
+                refuseCondition(name, condition, why);
+                Run.reset();
+                return;
+            }
+        }
+    }
 
     QString failure;
     bool stopped = false;

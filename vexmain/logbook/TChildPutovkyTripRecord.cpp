@@ -14,6 +14,7 @@
 
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
+#include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCheckBox>
@@ -56,6 +57,24 @@ void StoreTrip(vx::ado::Recordset& Rows, const TTripValues& Values, bool Insert)
     if (Insert)
         Rows.setValue(QStringLiteral("odsouhlasena"), 1);
     Rows.post();
+}
+
+// The compensation of a log-book trip written without its dialog, as the dialog works it out;
+// left as it is where no rate or price applies to the trip's day.
+void CompensateTrip(TTripValues& Values, TInOutManager* Io, TCompensationFacts Facts, int VehicleKind,
+                    int FuelKind)
+{
+    Facts.PrivateTrip = Values.Soukroma;
+    Facts.Km = Values.Text(QStringLiteral("rozdil"));
+    Facts.PricePerLitre = Values.Text(QStringLiteral("phmkcl"));
+    Facts.WithTrailer = Values.SVozikem;
+    Facts.TrailerPercentage = Values.Text(QStringLiteral("procentasvozikem"));
+    const QString day = vx::text::formatDate(Values.Datum);
+    const TCompensationResult result = TripCompensation(
+        Facts, [&]() { return Io ? Io->FindMileageRate(day, VehicleKind) : std::optional<double>(); },
+        [&]() { return Io ? Io->FindFuelPrice(day, FuelKind) : std::optional<double>(); });
+    if (!result.Amount.isEmpty())
+        Values.Set(QStringLiteral("nahradacelkem"), result.Amount);
 }
 
 } // namespace
@@ -197,6 +216,14 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
             }
         }
         v.Set(QStringLiteral("nahrada"), QStringLiteral("3,5"));
+        // A trip written without a dialog (from a GPS track) gets its compensation as a typed one.
+        if (logBook && ShowDialog == 0) {
+            TCompensationFacts facts;
+            facts.Applies = privateVehicle;
+            facts.Consumption = consumption;
+            facts.PriceSource = priceSource;
+            CompensateTrip(v, io, facts, vehicleKind, fuelKind);
+        }
         // The waybill dialog works its prices out; a log-book trip is priced by its km.
         if (logBook || ShowDialog == 0)
             PriceTrip(v, v.Text(logBook ? QStringLiteral("rozdil") : QStringLiteral("uznano")));

@@ -142,6 +142,15 @@ void PriceTrip(TTripValues& Values, const QString& Km)
     Values.Set(QStringLiteral("celkem"), SumAmountText(prices));
 }
 
+QDate TripDateTo(const QDate& OldDatum, const QDate& DatumDo, const QDate& Datum)
+{
+    if (!Datum.isValid())
+        return DatumDo;
+    if (!DatumDo.isValid() || DatumDo == OldDatum || DatumDo < Datum)
+        return Datum;
+    return DatumDo;
+}
+
 void ToWaybillArgs(const TTripValues& Values, TWaybillArgs& Args)
 {
     const auto& columns = WaybillColumns();
@@ -155,6 +164,8 @@ void FromWaybillArgs(const TWaybillArgs& Args, TTripValues& Values)
     const auto& columns = WaybillColumns();
     for (size_t i = 0; i < columns.size(); ++i)
         Values.Set(QString::fromLatin1(columns[i]), Args.Texts[i]);
+    // The dialog shows no last day.
+    Values.DatumDo = TripDateTo(Values.Datum, Values.DatumDo, Args.Day.date());
     Values.Datum = Args.Day.date();
 }
 
@@ -190,8 +201,8 @@ void FromTripArgs(const TTripArgs& Args, TTripValues& Values)
     set("rozdil", Args.DifferenceKm);
     set("spz", Args.Plate);
     set("driver", Args.Driver);
+    Values.DatumDo = TripDateTo(Values.Datum, Args.DateTo.date(), Args.Date.date());
     Values.Datum = Args.Date.date();
-    Values.DatumDo = Args.DateTo.date();
     set("phml", Args.FuelLitres);
     set("phmkc", Args.FuelAmount);
     set("mistophm", Args.RefuellingPlace);

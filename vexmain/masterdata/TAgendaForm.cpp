@@ -86,13 +86,13 @@ QAction* TAgendaForm::Item(const QString& Name) const
 QAction* TAgendaForm::AddItem(QMenu* Menu, const char* Name, const QString& Caption,
                               const std::function<void()>& Handler, const QKeySequence& Shortcut)
 {
-    QAction* item = Menu->addAction(Caption);
+    // The key is only shown in the menu: the main window's item of the agenda owns it, one owner
+    // of each key in the window (a key of the item too would be ambiguous, and do nothing, while
+    // this menu bar has the focus).
+    QAction* item = Menu->addAction(Shortcut.isEmpty() ? Caption
+                                                       : Caption + QLatin1Char('\t') +
+                                                             Shortcut.toString(QKeySequence::NativeText));
     item->setObjectName(QString::fromLatin1(Name));
-    if (!Shortcut.isEmpty()) {
-        // Shown in the menu; the main window's item of the agenda owns the key.
-        item->setShortcut(Shortcut);
-        item->setShortcutContext(Qt::WidgetShortcut);
-    }
     if (Handler)
         connect(item, &QAction::triggered, this, Handler);
     return item;

@@ -2,7 +2,9 @@
 // marked, the routes, stops and goods lines rewritten in place (found by their stored keys) or
 // inserted, and the rows nobody claimed swept away. Everything runs in one transaction on "Con":
 // a failure rolls the plan back and leaves the model's keys and lists as they were. Each table
-// is written through one kept insert and one kept update of all its columns.
+// is written through one kept insert and one kept update of all its columns. The plan's change
+// mark (rozvoz.datzmen, caszmen) is checked and moved on first: a plan that another program
+// saved since this window read it is not saved over.
 
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/plandelivery.h"
@@ -11,6 +13,7 @@
 #include "platform/ado/Error.h"
 #include "platform/ado/RecordsetField.h"
 #include "platform/ado/TableWriter.h"
+#include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TADODataSetsList.h"
@@ -43,6 +46,15 @@ const QString FirmConnection = QStringLiteral("Con");
 struct TSaveFailure {
     QString Text;
 };
+
+// The plan may not be saved over: changed or deleted since this window read it.
+struct TPlanRefused {
+    QString Text;
+};
+
+const QString PlanChangedText =
+    QStringLiteral("Rozvoz mezitím uložil jiný uživatel. Uložte jej jako nový, nebo jej otevřete znovu.");
+const QString PlanGoneText = QStringLiteral("Otevřený rozvoz již v databázi není. Uložte jej jako nový.");
 
 // One column's value of a row; an empty text is stored as an empty text, not as NULL.
 struct TColumn {
@@ -150,8 +162,8 @@ void TMDIChild::Uloit1Click(QObject*)
 {
     if (OpenPlanId != 0 && MainManager &&
         !RowExists(QStringLiteral("rozvoz"), QStringLiteral("klic"), QString::number(OpenPlanId))) {
-        vx::win::messageBox(QStringLiteral("Otevřený rozvoz již v databázi není. Uložte jej jako nový."),
-                            vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+        vx::win::messageBox(PlanGoneText, vx::win::CaptionInformation,
+                            vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
         OpenPlanId = 0;
     }
     if (OpenPlanId != 0)
@@ -166,6 +178,8 @@ void TMDIChild::UlozdoDB1Click(QObject*)
     OpenPlanId = io ? io->ShowSaveDistributionDialog(
                           Distribution ? vx::planning::PlanDeliveryDay(*Distribution) : QDate())
                     : 0;
+    // The plan chosen is saved over as it stands now.
+    PlanMark = vx::planning::TPlanMark();
     if (OpenPlanId != 0)
         SaveDistribution(OpenPlanId);
     else
@@ -315,11 +329,27 @@ void TMDIChild::SaveDistribution(int PlanKey)
         checkDocument(request);
 
     QString failure;
+    bool refused = false;
+    std::optional<vx::planning::TPlanMark> mark;
     Saving = &state;
     bool begun = false;
     try {
         connection->beginTransaction();
         begun = true;
+        // The plan's change mark. Its row is locked first: a save of another program waits for
+        // this one and then finds the mark moved on.
+        if (connection->execute(QStringLiteral("update rozvoz set datzmen=datzmen where klic=:plan"),
+                                {{QStringLiteral("plan"), PlanKey}}) > 0)
+            mark = vx::planning::ReadPlanMark(*connection, PlanKey);
+        if (!mark)
+            throw TPlanRefused{PlanGoneText};
+        if (PlanMark.Plan == PlanKey && !(*mark == PlanMark))
+            throw TPlanRefused{PlanChangedText};
+        vx::planning::WritePlanMark(*connection, PlanKey,
+                                    vx::planning::NextPlanMark(*mark, vx::clock::now()));
+        mark = vx::planning::ReadPlanMark(*connection, PlanKey);
+        if (!mark)
+            throw TPlanRefused{PlanGoneText};
         io->SetImportDate(PlanKey, Distribution->ImportDate);
         io->SetImportOperator(PlanKey, Distribution->ImportOperator);
         io->SetImportField(PlanKey, Distribution->ImportField);
@@ -417,6 +447,9 @@ void TMDIChild::SaveDistribution(int PlanKey)
         begun = false;
     } catch (const TSaveFailure& e) {
         failure = e.Text;
+    } catch (const TPlanRefused& e) {
+        failure = e.Text;
+        refused = true;
     } catch (const vx::ado::Error& e) {
         failure = e.message();
     }
@@ -431,6 +464,7 @@ void TMDIChild::SaveDistribution(int PlanKey)
     Saving = nullptr;
 
     if (failure.isEmpty()) {
+        PlanMark = *mark;
         for (const auto& [target, key] : state.Keys)
             *target = key;
         // Stops whose document is gone leave the model now that the plan is stored without them.
@@ -464,6 +498,10 @@ void TMDIChild::SaveDistribution(int PlanKey)
     if (mainWindow)
         mainWindow->setEnabled(true);
 
+    if (refused) {
+        vx::win::messageBox(failure, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONWARNING);
+        return;
+    }
     if (!failure.isEmpty()) {
         vx::win::messageBox(QStringLiteral("Rozvoz se nepodařilo uložit, nic nebylo změněno.\n") + failure,
                             vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);

@@ -27,14 +27,15 @@ const QString ServiceColumns = QStringLiteral(
     "carservis.castka AS castka, carservis.ucel AS ucel, cars.spz AS spz, cars.name AS carname, "
     "cars.druhvozidla AS druhvozidla, cars.prumers AS prumers");
 
-const QString RequestColumns = QStringLiteral(
+// One request or stop with its goods lines and their goods; the goods are joined left, so a
+// request entered with a weight only prints its header and weight.
+const QString RequestQuery = QStringLiteral(
     "select rozstop.klic , rozstop.iddoklad, rozstop.firma, rozstop.name, rozstop.psc, rozstop.ulice, "
     "rozstop.cislo, rozstop.datporizeni, "
     "fapol.idtrasa,fapol.text1, fapol.mn , fapol.g,zbozi.nazev, "
-    "zbozi.baleno,zbozi.baleno2 FROM ");
-
-const QString RequestTail = QStringLiteral(
-    " AND (rozstop.klic = fapol.idstop) AND (zbozi.nazev = fapol.text1) ORDER BY fapol.text1, fapol.mn");
+    "zbozi.baleno,zbozi.baleno2, rozstop.g AS hmotnost FROM (rozstop LEFT JOIN fapol ON (rozstop.klic = "
+    "fapol.idstop)) LEFT JOIN zbozi ON (zbozi.nazev = fapol.text1) WHERE (rozstop.klic = %1) ORDER BY "
+    "fapol.text1, fapol.mn");
 
 const QRegularExpression KeyForm(QStringLiteral("^klic=(-?\\d{1,18})$"));
 const QRegularExpression VehicleForm(QStringLiteral("^\\(putovky\\.idcar=(-?\\d{1,18})\\)$"));
@@ -386,20 +387,18 @@ std::optional<QString> KindSql(int kind, Builder& b, QString* refusal)
                    "AND (fapol.idtrasa = roztrasy.klic) AND (fa.klic = fapol.idfa) ORDER BY fapol.text1, "
                    "fapol.mn");
     case 36:
-        return RequestColumns + QStringLiteral("rozstop, fapol, firma, zbozi WHERE (rozstop.klic = ") +
-               in.UnassignedKey + QStringLiteral(") ") + RequestTail;
+        return RequestQuery.arg(in.UnassignedKey);
     case 37:
-        return RequestColumns + QStringLiteral("rozstop, fapol, zbozi WHERE (rozstop.klic = ") +
-               in.AssignedKey + QStringLiteral(") ") + RequestTail;
+        return RequestQuery.arg(in.AssignedKey);
     case 38:
+        // The document's goods joined left as well: an order of a weight only prints whole.
         return QStringLiteral("select fa.klic , fa.firma, fa.obec, fa.psc, fa.ulice, "
                               "fa.cislo, fa.datum as datporizeni, "
                               "fapol.idfa,fapol.text1, fapol.mn , fapol.g,zbozi.nazev, "
-                              "zbozi.baleno,zbozi.baleno2 FROM fa, fapol, zbozi WHERE (fa.klic = ") +
-               b.Restriction() +
-               QStringLiteral(
-                   ")  AND (fa.klic = fapol.idfa) AND (zbozi.nazev = fapol.text1) ORDER BY fapol.text1, "
-                   "fapol.mn");
+                              "zbozi.baleno,zbozi.baleno2, fa.g AS hmotnost FROM (fa LEFT JOIN fapol ON "
+                              "(fa.klic = fapol.idfa)) LEFT JOIN zbozi ON (zbozi.nazev = fapol.text1) WHERE "
+                              "(fa.klic = ") +
+               b.Restriction() + QStringLiteral(") ORDER BY fapol.text1, fapol.mn");
     default:
         return std::nullopt;
     }

@@ -307,16 +307,27 @@ void TAgendyDlg::Button3Click()
     if (!row || !TInOutManager::IsMdbFile(row->text(1)))
         return;
     const QString path = GetDataDirectory() + row->text(1);
+    const QString firm = row->text(0);
+    QString made;
     if (QFileInfo::exists(path)) {
         QString newPath = path;
-        QString year = vx::clock::now().toString(QStringLiteral("yyyy"));
+        // The year after the firm's own, whatever day of the old year it is made on.
+        QString year = NextYearOf(path, vx::clock::now().date().year());
         if (ShowNewYearDialog && ShowNewYearDialog(newPath, year) && !newPath.isEmpty() &&
             QFileInfo(newPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
             // A failure has been told and leaves no new firm in the list.
-            MakeNewYearDatabase(path, newPath);
+            if (MakeNewYearDatabase(path, newPath)) {
+                made = newPath;
+                vx::win::messageBox(this,
+                                    QStringLiteral("Firma „%1“ pro rok %2 byla vytvořena v souboru %3.")
+                                        .arg(firm, year, QFileInfo(newPath).fileName()),
+                                    vx::win::CaptionInformation,
+                                    vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+            }
         }
     }
-    FillFirmList(QString());
+    // The new firm is the one chosen in the list.
+    FillFirmList(made);
 }
 
 void TAgendyDlg::Button4Click()

@@ -22,18 +22,57 @@
 
 #include <unistd.h>
 
+namespace {
+
+// The year suffix "_nnnn" of a file stem (the name without ".mdb"); empty when it has none.
+QString YearSuffix(const QString& Stem)
+{
+    if (Stem.size() >= 5 && Stem.at(Stem.size() - 5) == QLatin1Char('_') && IsIntegerText(Stem.right(4)))
+        return Stem.right(4);
+    return QString();
+}
+
+} // namespace
+
 QString MakeNewFileName(QString sourcePath, QString year)
 {
     if (!TInOutManager::IsMdbFile(sourcePath))
         return QString();
     QString stem = sourcePath.left(sourcePath.size() - 4);
-    if (stem.size() >= 5 && stem.at(stem.size() - 5) == QLatin1Char('_') && IsIntegerText(stem.right(4)))
+    if (!YearSuffix(stem).isEmpty())
         stem.chop(5);
     const QString base = stem + QLatin1Char('_') + year;
     QString name = base + QStringLiteral(".mdb");
     for (int n = 1; QFileInfo::exists(name); ++n)
         name = base + QLatin1Char('(') + QString::number(n) + QStringLiteral(").mdb");
     return name;
+}
+
+int FirmYearOf(QString path, int currentYear)
+{
+    const QString suffix = TInOutManager::IsMdbFile(path) ? YearSuffix(path.chopped(4)) : QString();
+    return suffix.isEmpty() ? currentYear : suffix.toInt();
+}
+
+QString NextYearOf(QString sourcePath, int currentYear)
+{
+    return QString::number(FirmYearOf(sourcePath, currentYear) + 1);
+}
+
+TNumberSeriesRow FirstOrderSeries(int year)
+{
+    return {QStringLiteral("Objednávky %1").arg(year), QStringLiteral("OBJ%1/").arg(year),
+            QStringLiteral("0001")};
+}
+
+bool WriteFirstOrderSeries(vx::ado::Connection& connection, int year)
+{
+    const TNumberSeriesRow series = FirstOrderSeries(year);
+    return connection.execute(QStringLiteral("insert into cisrady (popis, pred, cislo, idtyp) "
+                                             "values (:popis, :pred, :cislo, 0)"),
+                              {{QStringLiteral("popis"), series.Popis},
+                               {QStringLiteral("pred"), series.Pred},
+                               {QStringLiteral("cislo"), series.Cislo}}) == 1;
 }
 
 QString DefaultMdbFileNameIn(QString folder, QString year)
@@ -182,6 +221,9 @@ bool renameCopy(const vx::file::LockedTemporary& temp, const QString& target)
 }
 
 const char* const NewYearStatements[NewYearDeletions] = {
+    // The new year's first trip starts where the old year's last one ended.
+    "update cars set startkm = (select max(p.endkm) from putovky p where p.idcar = cars.klic) "
+    "where (select max(p.endkm) from putovky p where p.idcar = cars.klic) > 0",
     "delete from carservis where not ((servis = 0) and (stav = 0))",
     "delete from fa",
     "delete from fapol",

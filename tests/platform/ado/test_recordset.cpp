@@ -474,7 +474,7 @@ std::vector<int> keysUnder(Recordset& rs, const QString& filter)
 
 // A one-field equality filter is served by an index of the field: it lets through the rows
 // that the same test written as a range (which reads every row) lets through, in the same
-// order, after inserts, edits, deletes and a sort.
+// order, after inserts, edits, deletes and a sort; alone or within a longer filter.
 TEST_P(RecordsetOnDatabase, IndexedEqualityFiltersFollowTheRows)
 {
     Recordset rs;
@@ -483,6 +483,11 @@ TEST_P(RecordsetOnDatabase, IndexedEqualityFiltersFollowTheRows)
         const std::vector<int> indexed = keysUnder(rs, QStringLiteral("pocet=%1").arg(value));
         EXPECT_EQ(indexed, keysUnder(rs, QStringLiteral("pocet >= %1 and pocet <= %1").arg(value)));
         EXPECT_EQ(indexed.size(), rows) << "pocet=" << value;
+        // An equality that an AND needs narrows the rows tested; one under an OR does not.
+        EXPECT_EQ(keysUnder(rs, QStringLiteral("(klic > 1) and ((pocet=%1) and (klic >= 0))").arg(value)),
+                  keysUnder(rs, QStringLiteral("(klic > 1) and (pocet >= %1 and pocet <= %1)").arg(value)));
+        EXPECT_EQ(keysUnder(rs, QStringLiteral("(pocet=%1) or (klic=2)").arg(value)),
+                  keysUnder(rs, QStringLiteral("(pocet >= %1 and pocet <= %1) or (klic=2)").arg(value)));
     };
     check(3, 1);
     check(7, 1);
@@ -673,6 +678,54 @@ TEST(RecordsetOnSqlite, ValuesComeAsTheDriverGivesThem)
     }
     EXPECT_EQ(rows, int(std::size(stored)));
     EXPECT_TRUE(rs.eof());
+}
+
+// Texts read alike whether their column repeats them or not: a column of distinct numbers, one
+// of a few names, one that repeats only after thousands of distinct texts, long texts and NULLs,
+// each row against Qt's driver; a few names repeated share one text's data.
+TEST(RecordsetOnSqlite, TextsReadAlikeWhetherTheyRepeatOrNot)
+{
+    vx::test::AdoBackend backend(Dialect::Sqlite);
+    auto conn = backend.open();
+    conn->execute(
+        QStringLiteral("CREATE TABLE t (klic integer IDENTITY(1, 1) NOT NULL, cislo TEXT (50) NULL, "
+                       "ridic TEXT (50) NULL, pozdeji TEXT (50) NULL, poznamka MEMO NULL)"));
+    constexpr int Rows = 6000;
+    const QString names[] = {QStringLiteral("Řidič Novák"), QStringLiteral("Řidič Dvořák"), QString(),
+                             QStringLiteral("Šárka Černá")};
+    QSqlQuery q(conn->database());
+    conn->beginTransaction();
+    q.prepare(QStringLiteral("INSERT INTO t (cislo, ridic, pozdeji, poznamka) VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < Rows; ++i) {
+        q.addBindValue(QStringLiteral("P2026/%1 č.").arg(i, 6, 10, QLatin1Char('0')));
+        const QString& name = names[i % 4];
+        q.addBindValue(name.isNull() ? QVariant() : QVariant(name));
+        q.addBindValue(QStringLiteral("Místo %1").arg(i < 3000 ? i : i % 7));
+        q.addBindValue(i % 5 ? QVariant(QStringLiteral("Dlouhá poznámka k jízdě %1 ").arg(i % 3).repeated(3))
+                             : QVariant());
+        ASSERT_TRUE(q.exec());
+    }
+    conn->commitTransaction();
+    Recordset rs;
+    rs.setConnection(conn);
+    rs.setCommandText(QStringLiteral("select cislo, ridic, pozdeji, poznamka from t order by klic"));
+    rs.open();
+    ASSERT_TRUE(q.exec(QStringLiteral("select cislo, ridic, pozdeji, poznamka from t order by klic")));
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(rs.isNull(c), q.value(c).isNull()) << rows << " " << c;
+            EXPECT_EQ(rs.value(c).toString(), q.value(c).toString()) << rows << " " << c;
+        }
+        rs.next();
+        ++rows;
+    }
+    ASSERT_EQ(rows, Rows);
+    rs.first();
+    const QString first = rs.value(1).toString();
+    for (int i = 0; i < 4; ++i)
+        rs.next();
+    EXPECT_EQ(rs.value(1).toString().constData(), first.constData());
 }
 
 // The table a fetch writes back to, spelt as the statement first names it as a whole word: in

@@ -415,13 +415,15 @@ TEST_F(ExchangeRunTest, UnknownNamesRefuseTheirPairOnly)
 }
 
 // Also conditions that hide a parenthesis, a comment or a second statement from one of the
-// readers (Jet's text, SQLite's `name`, PostgreSQL's $$text$$ and E'text'): no row is swept.
+// readers (Jet's text, SQLite's `name`, PostgreSQL's $$text$$ and E'text', Unicode digits and
+// blanks that only ASCII ones are to the servers), or call a function outside the list: no row
+// is swept. E'text' passes the reading of the texts and fails the database's own parse.
 TEST_F(ExchangeRunTest, ConditionsThatAreNotOneExpressionStopTheRun)
 {
     const struct {
         const char* column;
         const char* condition;
-        bool refusedByCheck; // false: the translation makes it harmless, the database refuses it
+        bool refusedByCheck;
     } cases[] = {
         {"podminka", "cislo=1; delete from doklady", true},
         {"podminkafa", "1=1) or (1=1", true},
@@ -430,7 +432,15 @@ TEST_F(ExchangeRunTest, ConditionsThatAreNotOneExpressionStopTheRun)
         {"podminkafa", "cislo=`'` or 1=1) or (1=1 -- '", true},
         {"podminkafa", "cislo = $$'$$) or 1=1 or ($$'$$ = ''", true},
         {"podminkafa", "cislo = $$'$$; delete from fa; select $$'$$", true},
-        {"podminkafa", "cislo = E'\\'' or 1=1) or (''='", false},
+        {"podminkafa", "cislo = E'\\'' or 1=1) or (''='", true},
+        {"podminkafa", "$\u0661$'$\u0661$ is not null or 1=1) --'", true},
+        {"podminkafa", "$\uFF11$'$\uFF11$ is not null or 1=1) --'", true},
+        {"podminkafa", "cislo in (select cislo \u00A0$$ from fa where $$'$$ is not null or 1=1)) --')", true},
+        {"podminkafa", "cislo in (select cislo \u2028$$ from fa where $$'$$ is not null or 1=1)) --')", true},
+        {"podminkafa", "cislo in (select cislo \u0661$$ from fa where $$'$$ is not null or 1=1)) --')", true},
+        {"podminkafa", "klic > 0 or random() > 2", true},
+        {"podminka", "cislo = 1 or zeroblob(1000000000) is null", true},
+        {"podminka", "neni = 1", true},
     };
     for (const auto& c : cases) {
         const int key = define(2, {{QString::fromLatin1(c.column), QString::fromUtf8(c.condition)},

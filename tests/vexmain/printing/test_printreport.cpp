@@ -9,6 +9,7 @@
 #include "vexmain/planning/planningsupport.h"
 #include "vexmain/printing/TPrintNewDlg.h"
 #include "vexmain/printing/layoutprint.h"
+#include "vexmain/printing/printerplace.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
@@ -19,6 +20,7 @@
 #include "layoutor/layoutfiles.h"
 #include "tests/layoutor/dialogsupport.h"
 
+#include "common/ModalAnswer.h"
 #include "common/TestSupport.h"
 #include "platform/ado/RecordsetXml.h"
 #include "platform/report/Bands.h"
@@ -31,6 +33,7 @@
 #include "platform/report/engine/ReportJob.h"
 #include "platform/report/engine/ReportMasks.h"
 #include "platform/report/engine/ReportRunner.h"
+#include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 
 #include <QComboBox>
@@ -40,6 +43,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -192,8 +197,10 @@ protected:
             if (top->child(i)->data(0, Qt::UserRole).toInt() == key)
                 dialog.TreeView1->setCurrentItem(top->child(i));
         EXPECT_EQ(dialog.SelectedKey(), std::optional<int>(key));
-        dialog.DateTimePicker1->setDate(QDate(2003, 3, 5));
-        dialog.DateTimePicker2->setDate(QDate(2003, 3, 5));
+        if (!OfferedDates) {
+            dialog.DateTimePicker1->setDate(QDate(2003, 3, 5));
+            dialog.DateTimePicker2->setDate(QDate(2003, 3, 5));
+        }
         dialog.PrintLayoutReport = [this](ReportRunner& runner) {
             printed << runner.Title();
             return true;
@@ -210,6 +217,45 @@ protected:
         return out;
     }
 
+    // The layouts and the catalogue of data/Tisk in the folder "Tisk".
+    void CopyShippedLayouts()
+    {
+        const QString shipped = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data/Tisk");
+        QDirIterator files(shipped, QDir::Files);
+        while (files.hasNext()) {
+            files.next();
+            QFile::remove(QDir(Tisk()).filePath(files.fileName()));
+            ASSERT_TRUE(QFile::copy(files.filePath(), QDir(Tisk()).filePath(files.fileName())));
+        }
+    }
+    // The entry printed with "Tisk" to the PDF file NAME.pdf, read back with pdftotext -layout;
+    // the file kept beside the screenshots for a look. Empty when it was not printed.
+    QString PrintedText(int key, const Caller& caller, const QString& name,
+                        const std::function<void(TPrintNewDlg&)>& setup = {})
+    {
+        const QString out = folder.filePath(QStringLiteral("pdf"));
+        EXPECT_TRUE(QDir().mkpath(out));
+        const QString pdf = QDir(out).filePath(name + QStringLiteral(".pdf"));
+        QFile::remove(pdf);
+        EXPECT_TRUE(Print(key, false, caller, [&](TPrintNewDlg& d) {
+            d.PrintLayoutReport = [pdf](ReportRunner& runner) { return runner.ExportPdf(pdf); };
+            if (setup)
+                setup(d);
+        })) << qPrintable(name);
+        if (const QString artifacts = qEnvironmentVariable("VEXLOR_SCREENSHOT_DIR");
+            !artifacts.isEmpty() && QDir().mkpath(artifacts)) {
+            const QString kept = QDir(artifacts).filePath(QStringLiteral("layout-%1.pdf").arg(name));
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
+        }
+        if (!QFile::exists(pdf))
+            return QString();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(60000)) << qPrintable(name);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
     vx::test::ScopedSettingsFolder settings;
     vx::test::ScopedProgramFolder folder;
     vx::win::ScriptedAnswerer answers;
@@ -219,6 +265,7 @@ protected:
     std::function<void(QWidget*, CompositeReport&)> savedComposite;
     std::vector<Shown> shown;
     QStringList composites, printed;
+    bool OfferedDates = false; // Print keeps the period the dialog offers
 };
 
 TEST_F(PrintReportTest, TheLayoutIsFilledAndPreviewed)
@@ -440,12 +487,7 @@ TEST_F(PrintReportTest, MarkersAreRemoved)
 // fixture's rows.
 TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
 {
-    const QString shipped = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data/Tisk");
-    QDirIterator files(shipped, QDir::Files);
-    while (files.hasNext()) {
-        files.next();
-        ASSERT_TRUE(QFile::copy(files.filePath(), QDir(Tisk()).filePath(files.fileName())));
-    }
+    CopyShippedLayouts();
     struct Case {
         int key;
         const char* agenda;
@@ -471,7 +513,7 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          {"Květinářství Lilie", "Pekárna U Mlýna"}},
         {2, "Zbozi", "klic=20", "", {"Mražené pečivo", "MR-01"}, {}},
         {3, "Import", "klic=5", "", {"Přenos objednávek", "Objednávky z e-shopu"}, {}},
-        {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo"}, {"Chléb"}},
+        {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo", "Chléb"}, {}},
         {5, "PutovkyR", "(putovky.driver LIKE 'JN')", "", {"P-0001"}, {"P-0002", "P-0003"}},
         {6, "PutovkyRR", "(putovky.driver LIKE 'JN')", "", {"120", "300", "3T4 5678"}, {}},
         {7, "PutovkyV", "(putovky.idcar=1)", "", {"P-0001", "P-0002"}, {"P-0003"}},
@@ -577,7 +619,6 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         {39, "Zbozi", "klic=20", "", {"Karta zboží", "Mražené pečivo", "MR-01", "48"}, {}},
     };
     const QString out = folder.filePath(QStringLiteral("pdf"));
-    ASSERT_TRUE(QDir().mkpath(out));
     // The postal lists are offered in post mode.
     TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteInteger(QStringLiteral("Posta"), 1);
     for (const Case& c : cases) {
@@ -585,27 +626,14 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         caller.Agenda = QString::fromUtf8(c.agenda);
         caller.Restriction = QString::fromUtf8(c.restriction);
         caller.Route = QString::fromUtf8(c.route);
-        const QString pdf = QDir(out).filePath(QStringLiteral("%1.pdf").arg(c.key));
         answers.clear();
-        EXPECT_TRUE(Print(c.key, false, caller, [&](TPrintNewDlg& d) {
+        const QString printedText = PrintedText(c.key, caller, QString::number(c.key), [&](TPrintNewDlg& d) {
             d.DateTimePicker1->setDate(QDate(2003, 3, 1));
             d.ComboBox1->setEditText(QString::fromUtf8(c.customer));
             d.ComboBox2->setEditText(QString::fromUtf8(c.vehicle));
             d.ComboBox3->setEditText(QString::fromUtf8(c.driver));
-            d.PrintLayoutReport = [pdf](ReportRunner& runner) { return runner.ExportPdf(pdf); };
-        })) << c.key;
+        });
         EXPECT_TRUE(Boxes().isEmpty()) << c.key << qPrintable(Boxes().join(QLatin1Char('\n')));
-        // Kept beside the screenshots for a look.
-        if (const QString artifacts = qEnvironmentVariable("VEXLOR_SCREENSHOT_DIR");
-            !artifacts.isEmpty() && QDir().mkpath(artifacts)) {
-            const QString kept = QDir(artifacts).filePath(QStringLiteral("layout-%1.pdf").arg(c.key));
-            QFile::remove(kept);
-            QFile::copy(pdf, kept);
-        }
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        ASSERT_TRUE(text.waitForFinished(60000)) << c.key;
-        const QString printedText = QString::fromUtf8(text.readAllStandardOutput());
         EXPECT_TRUE(printedText.contains(QStringLiteral("Dopravní firma Vexlor"))) << c.key;
         EXPECT_FALSE(printedText.contains(QStringLiteral("#chyba"))) << c.key;
         // The layouts made here number their pages "Strana n z m" above the program's line.
@@ -637,6 +665,147 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
             EXPECT_TRUE(sums.contains(QStringLiteral("Trasa Sever"))) << qPrintable(sums);
             EXPECT_TRUE(sums.contains(QStringLiteral("Chléb"))) << qPrintable(sums);
         };
+    }));
+}
+
+// "Tisk" asks the printer beside the dialog; a cancel there leaves the dialog open with the
+// period as chosen, and nothing printed. Confirmed, the report goes to the printer chosen.
+TEST_F(PrintReportTest, CancellingThePrinterKeepsTheDialogOpen)
+{
+    CopyShippedLayouts();
+    Caller vehicle;
+    vehicle.Agenda = QStringLiteral("PutovkyVA");
+    vehicle.Restriction = QStringLiteral("(putovky.idcar=1)");
+    vehicle.Route = QStringLiteral("101");
+    bool asked = false;
+    vx::test::answerModal<QPrintDialog>([&](QPrintDialog& printer) {
+        asked = true;
+        EXPECT_EQ(printer.windowTitle(), QStringLiteral("Tisk"));
+        printer.reject();
+    });
+    // "Kniha jízd vozidla za období"
+    EXPECT_FALSE(Print(14, false, vehicle, [](TPrintNewDlg& d) {
+        d.PrintLayoutReport = nullptr;
+        d.DateTimePicker1->setDate(QDate(2003, 3, 1));
+    }));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(Boxes().isEmpty()) << qPrintable(Boxes().join(QLatin1Char('\n')));
+
+    const QString pdf = folder.filePath(QStringLiteral("tiskarna.pdf"));
+    vx::test::answerModal<QPrintDialog>([&](QPrintDialog& printer) { printer.accept(); });
+    EXPECT_TRUE(Print(14, false, vehicle, [&](TPrintNewDlg& d) {
+        d.PrintLayoutReport = [&](ReportRunner& runner) {
+            runner.Printer().setOutputFormat(QPrinter::PdfFormat);
+            runner.Printer().setOutputFileName(pdf);
+            return d.PrintOnPrinter(runner);
+        };
+        d.DateTimePicker1->setDate(QDate(2003, 3, 1));
+    }));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Brno - Zlín")));
+
+    // Where the screen has room the two dialogs stand side by side, the pair kept on the screen.
+    const QRect screen(0, 0, 1600, 1000);
+    const struct {
+        QRect List;
+        QSize Printer;
+        std::optional<TSideBySide> Places;
+    } cases[] = {
+        {QRect(551, 320, 497, 359), QSize(600, 450), TSideBySide{QPoint(247, 320), QPoint(752, 320)}},
+        {QRect(1200, 700, 497, 359), QSize(600, 450), TSideBySide{QPoint(495, 641), QPoint(1000, 550)}},
+        {QRect(0, 0, 497, 359), QSize(1200, 450), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<TSideBySide> places = SideBySide(screen, c.List, c.Printer);
+        ASSERT_EQ(places.has_value(), c.Places.has_value()) << c.List.x();
+        if (places) {
+            EXPECT_EQ(places->List, c.Places->List) << c.List.x();
+            EXPECT_EQ(places->Printer, c.Places->Printer) << c.List.x();
+        }
+    }
+}
+
+// Every shipped report that filters by date, printed with the period the dialog offers on the
+// morning of 5.3.2003: the reports of what is done from 1 January, the planned service actions
+// from today, the documents of the orders for tomorrow on that day.
+TEST_F(PrintReportTest, TheOfferedPeriodOfEachKindHoldsItsRows)
+{
+    vx::clock::setFixedNow(QDateTime(QDate(2003, 3, 5), QTime(8, 0)));
+    const struct ClockBack {
+        ~ClockBack() { vx::clock::setFixedNow(QDateTime()); }
+    } clockBack;
+    firm.execute(
+        QStringLiteral("INSERT INTO fa (klic, cislo, firma, ulice, obec, psc, datum, idinex) VALUES (930, "
+                       "'OBJ-930', 'Pila Hrubý', 'Lesní 4', 'Zlín', '760 01', #3/6/2003 00:00:00#, -1)"));
+    CopyShippedLayouts();
+    OfferedDates = true;
+    struct Case {
+        int key;
+        const char* agenda;
+        const char* restriction;
+        QDate from, to;
+        QStringList present;
+        const char* customer = "";
+        const char* vehicle = "";
+        const char* driver = "";
+    };
+    const QDate jan1(2003, 1, 1), today(2003, 3, 5), tomorrow(2003, 3, 6);
+    const Case cases[] = {
+        {5, "PutovkyR", "", jan1, today, {"P-0001", "P-0002"}},
+        {9, "PutovkyVA", "(putovky.idcar=12)", jan1, today, {"Výměna oleje"}},
+        {14, "PutovkyVA", "(putovky.idcar=1)", jan1, today, {"Brno - Zlín", "Nákup"}},
+        {15, "PutovkyVA", "(putovky.idcar=1)", jan1, today, {"P-0001", "P-0002"}},
+        {16, "PutovkyVA", "(putovky.idcar=1)", jan1, today, {"P-0001"}, "Pekárna U Mlýna"},
+        {18, "PutovkyVA", "(putovky.idcar=12)", today, today, {"Kontrola brzd"}},
+        {20, "PutovkyV", "", jan1, today, {"P-0001", "P-0002", "P-0004"}},
+        {21, "PutovkyV", "", jan1, today, {"P-0002"}, "Květinářství Lilie"},
+        {22, "PutovkyV", "", jan1, today, {"Trasa Sever", "Středa"}, "", "1B2 3456 Avia"},
+        {23, "PutovkyRR", "(putovky.driver LIKE 'JN')", jan1, today, {"P-0001"}, "Pekárna U Mlýna"},
+        {24, "PutovkyR", "", jan1, today, {"Trasa Jih"}, "", "", "PS"},
+    };
+    for (const Case& c : cases) {
+        Caller caller;
+        caller.Agenda = QString::fromUtf8(c.agenda);
+        caller.Restriction = QString::fromUtf8(c.restriction);
+        caller.Route.clear();
+        answers.clear();
+        const QString text =
+            PrintedText(c.key, caller, QStringLiteral("obdobi-%1").arg(c.key), [&](TPrintNewDlg& d) {
+                EXPECT_EQ(d.DateTimePicker1->date(), c.from) << c.key;
+                EXPECT_EQ(d.DateTimePicker2->date(), c.to) << c.key;
+                d.ComboBox1->setEditText(QString::fromUtf8(c.customer));
+                d.ComboBox2->setEditText(QString::fromUtf8(c.vehicle));
+                d.ComboBox3->setEditText(QString::fromUtf8(c.driver));
+            });
+        EXPECT_TRUE(Boxes().isEmpty()) << c.key << qPrintable(Boxes().join(QLatin1Char('\n')));
+        for (const QString& s : c.present)
+            EXPECT_TRUE(text.contains(s)) << c.key << ": " << qPrintable(s) << "\n" << qPrintable(text);
+    }
+
+    // The document list: the day of the orders ahead.
+    Caller orders;
+    orders.Agenda = QStringLiteral("Objednávky");
+    orders.Restriction = QStringLiteral("900");
+    QString documents;
+    EXPECT_TRUE(Print(DocumentListKey, true, orders, [&](TPrintNewDlg& d) {
+        EXPECT_EQ(d.DateTimePicker1->date(), tomorrow);
+        EXPECT_EQ(d.DateTimePicker2->date(), tomorrow);
+        TPrintNewDlg::CompositePreviewWindow = [&](QWidget*, CompositeReport& composite) {
+            const auto job = composite.Prepare();
+            for (const ReportPage& page : job->Pages())
+                for (const QString& text : vx::test::pageTexts(page))
+                    documents += text + QLatin1Char('|');
+        };
+    }));
+    EXPECT_TRUE(documents.contains(QStringLiteral("OBJ-930"))) << qPrintable(documents);
+    EXPECT_FALSE(documents.contains(QStringLiteral("OBJ-900"))) << qPrintable(documents);
+    // Without documents ahead: the year so far.
+    firm.execute(QStringLiteral("DELETE FROM fa WHERE klic = 930"));
+    EXPECT_TRUE(Print(DocumentListKey, true, orders, [&](TPrintNewDlg& d) {
+        EXPECT_EQ(d.DateTimePicker1->date(), jan1);
+        EXPECT_EQ(d.DateTimePicker2->date(), today);
     }));
 }
 

@@ -320,9 +320,13 @@ TEST_F(FirmList, NewYearCopiesAndEmptiesTheCopy)
             db.setDatabaseName(data(QStringLiteral("Hotel.mdb")));
             ASSERT_TRUE(db.open());
             QSqlQuery query(db);
-            for (const char* table : {"fa", "fapol", "putovky", "rozstop", "roztrasy", "rozvoz"})
+            for (const char* table : {"fa", "fapol", "rozstop", "roztrasy", "rozvoz"})
                 ASSERT_TRUE(query.exec(
                     QStringLiteral("create table %1 (id integer primary key)").arg(QLatin1String(table))));
+            ASSERT_TRUE(query.exec(QStringLiteral(
+                "create table putovky (id integer primary key, idcar integer, endkm integer)")));
+            ASSERT_TRUE(
+                query.exec(QStringLiteral("create table cars (klic integer primary key, startkm integer)")));
             ASSERT_TRUE(query.exec(QStringLiteral(
                 "create table carservis (id integer primary key, servis integer, stav integer)")));
             ASSERT_TRUE(query.exec(QStringLiteral("insert into fa (id) values (1)")));
@@ -335,13 +339,21 @@ TEST_F(FirmList, NewYearCopiesAndEmptiesTheCopy)
     ScriptedAnswerer answerer;
     dialog->ShowNewYearDialog = [&](QString& path, QString& year) {
         EXPECT_EQ(path, data(QStringLiteral("Hotel.mdb")));
-        EXPECT_EQ(year, QStringLiteral("2026"));
+        // The year after the current one for a name without a year.
+        EXPECT_EQ(year, QString::number(vx::clock::now().date().year() + 1));
         path = data(QStringLiteral("Hotel_2027.mdb"));
+        year = QStringLiteral("2027");
         return true;
     };
     dialog->Button3->click();
-    EXPECT_TRUE(own(answerer).empty());
+    // Which firm was made is told, and it is the one chosen in the list.
+    ASSERT_EQ(own(answerer).size(), 1u);
+    EXPECT_EQ(own(answerer)[0].caption, QStringLiteral("Informace"));
+    EXPECT_EQ(own(answerer)[0].text,
+              QStringLiteral("Firma „Hotel“ pro rok 2027 byla vytvořena v souboru Hotel_2027.mdb."));
     EXPECT_TRUE(rows().contains(QStringLiteral("Hotel|Hotel_2027.mdb")));
+    ASSERT_NE(dialog->ListView1->currentItem(), nullptr);
+    EXPECT_EQ(dialog->ListView1->currentItem()->text(1), QStringLiteral("Hotel_2027.mdb"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newyear-check"));
     {
         db.setDatabaseName(data(QStringLiteral("Hotel_2027.mdb")));

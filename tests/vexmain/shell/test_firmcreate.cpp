@@ -198,6 +198,9 @@ TEST_F(FirmCreation, NewFirmFromTheFirmListIsCreatedListedAndOpened)
     EXPECT_EQ(inOut->ReadDatabaseVersion(path), QStringLiteral("3.850"));
     EXPECT_EQ(rows(jet(path), QStringLiteral("select count(*) from verze where datum = #12/14/2026#")),
               QStringList{QStringLiteral("1")});
+    // One order series of the firm's year, so that its first order has a number.
+    EXPECT_EQ(rows(jet(path), QStringLiteral("select popis, pred, cislo, idtyp from cisrady")),
+              QStringList{QStringLiteral("Objednávky 2026|OBJ2026/|0001|0")});
     EXPECT_TRUE(disabledWhileBuilding);
     EXPECT_TRUE(progressWhileBuilding);
     // Built under a temporary name, named only when whole with its version.
@@ -398,6 +401,8 @@ TEST_F(FirmCreation, ServerFirmThroughTheWizardOpensEndToEnd)
     EXPECT_EQ(rows(link, QStringLiteral("select current_database()")), QStringList{name});
     EXPECT_EQ(tableCount(link), 30);
     EXPECT_EQ(rows(link, QStringLiteral("select count(*) from mj")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(rows(link, QStringLiteral("select popis, pred, cislo from cisrady")),
+              QStringList{QStringLiteral("Objednávky 2026|OBJ2026/|0001")});
 
     // The own firm is written on the server.
     TNastaveniFirmy firm(inOut.get());
@@ -721,10 +726,16 @@ TEST_F(FirmCreation, NewYearFromTheFirmListCopiesAndEmptiesTheYear)
     QStringList listed;
     onModal(QStringLiteral("TAgendyDlg"), [&](QWidget* list) {
         onModal(QStringLiteral("TNovyRokDlg"), [&](QWidget* w) {
-            child<QSpinBox>(w, "UpDown1")->stepUp();
+            // The year after the firm's own is offered, with its own name.
+            EXPECT_EQ(child<QSpinBox>(w, "UpDown1")->value(), 2027);
+            EXPECT_EQ(child<QLineEdit>(w, "Edit1")->text(), data(QStringLiteral("Firma1_2027.mdb")));
             child<QPushButton>(w, "Button2")->click();
         });
         child<QPushButton>(list, "Button3")->click();
+        // The new firm is the one chosen.
+        ASSERT_NE(child<QTreeWidget>(list, "ListView1")->currentItem(), nullptr);
+        EXPECT_EQ(child<QTreeWidget>(list, "ListView1")->currentItem()->text(1),
+                  QStringLiteral("Firma1_2027.mdb"));
         auto* view = child<QTreeWidget>(list, "ListView1");
         for (int i = 0; i < view->topLevelItemCount(); ++i)
             listed << view->topLevelItem(i)->text(1);
@@ -732,8 +743,10 @@ TEST_F(FirmCreation, NewYearFromTheFirmListCopiesAndEmptiesTheYear)
     });
     ScriptedAnswerer answerer;
     inOut->OpenFirmDatabase(false, QString());
-    for (const auto& call : answerer.calls())
-        ADD_FAILURE() << call.text.toStdString();
+    // Which firm was made is told.
+    ASSERT_EQ(answerer.calls().size(), 1u);
+    EXPECT_EQ(answerer.calls()[0].text,
+              QStringLiteral("Firma „Doprava“ pro rok 2027 byla vytvořena v souboru Firma1_2027.mdb."));
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Firma1_2026.mdb"), QStringLiteral("Firma1_2027.mdb")}));
     const QString copy = data(QStringLiteral("Firma1_2027.mdb"));

@@ -9,6 +9,7 @@
 #include "vexmain/engine/ui/TObjednavkyForm.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/firmfiles.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/RecordsetField.h"
@@ -200,6 +201,10 @@ TEST_F(Orders, NewOrdersAreNumberedFromTheFirstSeries)
         {"no series", {}, {"", "", ""}, ""},
         {"one series", {{"OBJ", "0099"}}, {"OBJ0099", "OBJ0100", "OBJ0101"}, "0102"},
         {"the first of two", {{"A", "7"}, {"B", "1"}}, {"A7", "A8", "A9"}, "10"},
+        {"the series a new firm is made with",
+         {{FirstOrderSeries(2026).Pred, FirstOrderSeries(2026).Cislo}},
+         {"OBJ2026/0001", "OBJ2026/0002", "OBJ2026/0003"},
+         "0004"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
