@@ -6,6 +6,7 @@
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/exchange/exchangefolders.h"
+#include "vexmain/exchange/exchangetext.h"
 #include "vexmain/exchange/requestsxml.h"
 #include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/shell/periodicrun.h"
@@ -298,10 +299,16 @@ void TInportDB::WorkTransferQueue(int key)
         report.failures << reason;
         vx::exchange::NoteTransferRefusal(firm, {row, file, reason}, !IsPeriodicRun());
     };
+    // "Konec" stops a periodic run between two documents.
+    bool stopped = false;
     for (const qint64 row : waiting) {
         if (vx::exchange::IsTransferRefused(firm, row))
             continue;
         QCoreApplication::processEvents();
+        if (PeriodicRunStopRequested()) {
+            stopped = true;
+            break;
+        }
         const QString where = QStringLiteral("Záznam fronty %1").arg(row);
         QString text;
         try {
@@ -343,4 +350,10 @@ void TInportDB::WorkTransferQueue(int key)
     if (listed)
         TellDocumentsRead(read);
     report.Tell();
+    if (stopped)
+        throw TPeriodicRunStopped(
+            vx::exchange::DocumentsReadText(read)
+                .append(QStringLiteral(
+                    ". Přenos dat byl přerušen ukončením programu, další záznamy fronty čekají."))
+                .toStdString());
 }
