@@ -301,10 +301,11 @@ TEST_P(RunBatchesTest, OnlyChangedDocumentsAreWritten)
                                           "insert into doklady values (61, 'Firma 61', 'Brno', '60200');")));
         EXPECT_EQ(run(key, &read).toStdString(), "");
         EXPECT_EQ(read, Documents);
-        std::set<QString> changed{"fa|4",          "fa|5",          "fa|7",         "fa|61",
-                                  "fapol|Zboží 4", "fapol|Zboží 5", "fapol|Zboží 7"};
+        std::set<QString> changed{"fa|4", "fa|61", "fapol|Zboží 4", "fapol|Zboží 5", "fapol|Zboží 7"};
+        // an update by match leaves the unchanged heads of 5 and 7 alone; a refill writes the
+        // changed documents whole
         if (mode == 0)
-            changed.insert({"fa|8", "fapol|Zboží 8"});
+            changed.insert({"fa|5", "fa|7", "fa|8", "fapol|Zboží 8"});
         EXPECT_EQ(lines(written()), lines(changed));
         QStringList now = expected(key, Documents, [](int n) {
             return n == 4 ? QStringLiteral("Jiná") : QStringLiteral("Firma %1").arg(n);
