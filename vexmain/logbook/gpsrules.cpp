@@ -119,9 +119,11 @@ double GpsValueNumber(const QVariant& Value)
     if (Value.typeId() == QMetaType::QString) {
         bool ok = false;
         QString text = Value.toString().trimmed();
+        if (text.isEmpty())
+            return 0;
         text.replace(QLatin1Char(','), QLatin1Char('.'));
         const double d = text.toDouble(&ok);
-        return ok ? d : 0;
+        return ok ? d : std::numeric_limits<double>::quiet_NaN();
     }
     bool ok = false;
     const double d = Value.toDouble(&ok);

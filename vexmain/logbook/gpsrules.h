@@ -58,7 +58,8 @@ QString GpsTableQuery(const QString& Prefix, const QString& Table);
 // A value of a track's record as text: whole numbers without a fraction or an exponent,
 // whatever type the column has; NULL empty.
 QString GpsValueText(const QVariant& Value);
-// A value as a number (decimal point or comma); 0 when it is none.
+// A value as a number (decimal point or comma); 0 when it is none or an empty text, NaN for a
+// text that is no number (no distance, GpsDistanceValid).
 double GpsValueNumber(const QVariant& Value);
 // The date and time of a time value (a date-time or a text in ISO form or "d.M.yyyy[ H:mm[:ss]]");
 // nullopt when it is none.

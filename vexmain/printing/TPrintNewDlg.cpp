@@ -377,6 +377,13 @@ void TPrintNewDlg::ShowFilterControls()
     const std::optional<int> key = SelectedKey();
     if (!key)
         return;
+    // A report of what lies ahead offers the days of its rows.
+    {
+        const TCatalogueEntry* entry = Catalogue.FindEntry(*key);
+        const TPeriod period = OfferedPeriod(*key, entry ? entry->T3 : 0, today);
+        DateTimePicker1->setDate(period.From);
+        DateTimePicker2->setDate(period.To);
+    }
     // Added to what is shown already.
     const auto showDates = [this](bool from, bool to) {
         Label2->show();

@@ -322,6 +322,8 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // Every tab stays in view: the strip takes its full width instead of scroll arrows.
+    PageControl1->setUsesScrollButtons(false);
 
     // 1 "Nastavení připojení"
     {
@@ -660,7 +662,7 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
     layout->setSpacing(0);
     layout->addWidget(Panel1);
     layout->addLayout(right, 1);
-    resize(780, 460);
+    resize(std::max(780, sizeHint().width()), 460);
 
     connect(Button2, &QPushButton::clicked, this, &TNastvProgramDlg::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &TNastvProgramDlg::Button1Click);

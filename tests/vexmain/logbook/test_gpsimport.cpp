@@ -119,6 +119,8 @@ TEST(GpsRules, ADistanceThatIsNoSaneNumberStopsTheImportBeforeAnyTrip)
         {-5000.0, "-5000"},
         {QStringLiteral("inf"), "inf"},
         {MaxGpsDistance + 1, "100000001"},
+        {QStringLiteral("abc"), "abc"},
+        {QStringLiteral("12 km"), "12 km"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -146,7 +148,11 @@ TEST(GpsRules, ADistanceThatIsNoSaneNumberStopsTheImportBeforeAnyTrip)
         EXPECT_EQ(written, 0);
         EXPECT_EQ(lookups, 0) << "checked before the map is asked";
     }
-    // The bound itself and a distance of 0 are distances.
+    // The bound itself and a distance of 0 are distances; an empty text counts as no value.
+    EXPECT_EQ(GpsValueNumber(QStringLiteral(" 1,5 ")), 1.5);
+    EXPECT_EQ(GpsValueNumber(QStringLiteral("  ")), 0);
+    EXPECT_EQ(GpsValueNumber(QVariant()), 0);
+    EXPECT_FALSE(GpsDistanceValid(GpsValueNumber(QStringLiteral("x1"))));
     EXPECT_TRUE(GpsDistanceValid(MaxGpsDistance));
     EXPECT_TRUE(GpsDistanceValid(0));
     EXPECT_EQ(GpsKm(MaxGpsDistance), qint64(MaxGpsDistance) / 10);
@@ -648,8 +654,11 @@ TEST_F(GpsImportTest, ABadDistanceStopsTheImportWithNoTripWritten)
     const struct {
         QJsonValue distance;
         const char* shown;
-    } cases[] = {
-        {1e300, "1e+300"}, {QStringLiteral("inf"), "inf"}, {QStringLiteral("nan"), "nan"}, {-5000, "-5000"}};
+    } cases[] = {{1e300, "1e+300"},
+                 {QStringLiteral("inf"), "inf"},
+                 {QStringLiteral("nan"), "nan"},
+                 {-5000, "-5000"},
+                 {QStringLiteral("neznámá"), "neznámá"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         QJsonArray points{TrackPoint(town('A'), 0, day(8)), TrackPoint(town('A'), 50, day(9)),

@@ -392,7 +392,7 @@ TEST_F(TripsTest, AnEditStoresKmTextsAsRoundedWholeKmAndKeepsTheApproval)
     EXPECT_EQ(doubles.Waybills[0].Texts[waybill::FuelLitres], QStringLiteral("7,5"));
     EXPECT_EQ(rows(QStringLiteral("SELECT startkm, endkm, cenakm, cenacelkemkm, phml, odsouhlasena, nahrada, "
                                   "COUNT(*) FROM putovky")),
-              QStringList{QStringLiteral("1200|1251|35.5|0|7.5|0|3.5|1")});
+              QStringList{QStringLiteral("1200|1251|35.5||7.5|0|3.5|1")});
 }
 
 TEST_F(TripsTest, TheVehicleSettingChoosesTheDialogAndTheTemplatesAreRegularTrips)
@@ -413,33 +413,67 @@ TEST_F(TripsTest, TheVehicleSettingChoosesTheDialogAndTheTemplatesAreRegularTrip
               QStringList{QStringLiteral("0|Pravidelné jízdy")});
 }
 
-// A trip another planner saved meanwhile: the message, the dialog again with the typed values,
-// which then go into the trip as stored now.
+// A trip another planner saved meanwhile: a change of another field stays; a change of the same
+// field is told and the dialog opens again with the trip as stored and the typed values over it,
+// which a second Ok writes. A trip deleted meanwhile goes in anew when the user wants.
 TEST_F(TripsTest, ATripChangedMeanwhileIsToldAndTheKeptValuesGoInAgain)
 {
-    trip(7, 100, 150, QStringLiteral("2024-03-04"), QStringLiteral("trasa"), QStringLiteral("'Brno'"));
+    trip(7, 100, 150, QStringLiteral("2024-03-04"), QStringLiteral("trasa, ucel"),
+         QStringLiteral("'Brno', 'Servis'"));
     select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
-    exec(QStringLiteral("UPDATE putovky SET trasa = 'Zlín' WHERE startkm = 100"));
+    exec(QStringLiteral("UPDATE putovky SET ucel = 'Rozvoz' WHERE startkm = 100"));
+    doubles.OnTrip = [&](TTripArgs& Args) {
+        Args.Route = QStringLiteral("Brno - Kuřim");
+        return true;
+    };
+    trips->SpeedButton4->trigger();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa, ucel FROM putovky")), QStringList{"Brno - Kuřim|Rozvoz"});
+
+    exec(QStringLiteral("UPDATE putovky SET trasa = 'Zlín', ucel = 'Svoz' WHERE startkm = 100"));
     QStringList shown;
     doubles.OnTrip = [&](TTripArgs& Args) {
-        shown << Args.Route;
-        Args.Route = shown.size() == 1 ? QStringLiteral("Brno - Jihlava") : Args.Route;
+        shown << Args.Route + QLatin1Char('|') + Args.Purpose;
+        if (shown.size() == 1)
+            Args.Route = QStringLiteral("Brno - Jihlava");
         return shown.size() <= 2;
     };
     trips->SpeedButton4->trigger();
-    EXPECT_EQ(shown, (QStringList{"Brno", "Brno - Jihlava"})) << "the dialog again with the typed route";
-    EXPECT_EQ(boxes(), QStringList{"Jízdu nelze uložit: Řádek pro aktualizaci nebyl nalezen. Od posledního "
-                                   "čtení mohl být změněn nebo odstraněn."});
-    EXPECT_EQ(rows(QStringLiteral("SELECT trasa FROM putovky")), QStringList{"Brno - Jihlava"});
+    EXPECT_EQ(shown, (QStringList{"Brno - Kuřim|Servis", "Brno - Jihlava|Svoz"}))
+        << "the list's row as read, then the stored trip with the typed route";
+    EXPECT_EQ(boxes(),
+              QStringList{"Jízdu nelze uložit: Záznam mezitím změnil jiný uživatel. Pole „trasa“ nyní "
+                          "obsahuje „Zlín“."});
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa, ucel FROM putovky")), QStringList{"Brno - Jihlava|Svoz"});
     EXPECT_EQ(trips->GetTripFieldText(QStringLiteral("trasa")), QStringLiteral("Brno - Jihlava"));
 
-    // A trip deleted meanwhile: told, and nothing more is written.
+    // A trip deleted meanwhile: asked, and kept as a new trip.
     exec(QStringLiteral("DELETE FROM putovky"));
+    doubles.OnTrip = [&](TTripArgs& Args) {
+        shown << Args.Route;
+        Args.Route = QStringLiteral("Brno - Třebíč");
+        return true;
+    };
     shown.clear();
+    answers.push(IDYES);
     trips->SpeedButton4->trigger();
     EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(boxes(), QStringList{"Záznam již neexistuje. Byl mezitím smazán.\nPřejete si uložit údaje jako "
+                                   "nový záznam?"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa, ucel, startkm FROM putovky")),
+              QStringList{"Brno - Třebíč|Svoz|100"});
+    EXPECT_EQ(trips->TripCount(), 1);
+    // Asked again and answered No: nothing is written.
+    exec(QStringLiteral("DELETE FROM putovky"));
+    doubles.OnTrip = [&](TTripArgs& Args) {
+        Args.Route = QStringLiteral("Brno - Zlín");
+        return true;
+    };
+    answers.push(IDNO);
+    trips->SpeedButton4->trigger();
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_TRUE(rows(QStringLiteral("SELECT trasa FROM putovky")).isEmpty());
+    EXPECT_EQ(trips->TripCount(), 0);
 }
 
 TEST_F(TripsTest, ARefusedWriteIsToldAndTheDialogOpensAgainWithTheValues)

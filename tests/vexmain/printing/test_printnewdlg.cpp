@@ -308,6 +308,18 @@ TEST(PrintDialogPrepare, ListsTheAgendasEntriesAndAddsTheNewLayoutsAccepted)
              EXPECT_EQ(SchemaOf(written), SchemaOf(shipped));
              EXPECT_EQ(RowsOf(written), RowsOf(shipped) + QStringList{"42|Nová B|b.kpr|1|0|2|3|1|-|-|-|-"});
          }},
+        {"a file under the name of an entry of its agenda",
+         "Adresar",
+         [&](PrintFolder& f) {
+             copy(f);
+             WriteLayout(f.Layout("moje.kpr"), {{"NTS", "adresář firem"}, {"Agenda", "1"}, {"T3", "1"}});
+         },
+         {IDYES},
+         {"moje.kpr"},
+         {},
+         true,
+         adresar + QStringList{"  adresář firem (moje.kpr)#42/1"},
+         nullptr},
         {"a file without marker labels",
          "Adresar",
          [&](PrintFolder& f) {

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -589,7 +590,12 @@ TEST_F(ProgramSettingsDialog, Screenshots)
         const QStringList captions{"Nastavení připojení", "Sazby náhrad", "PHM",  "Zdroj dat",
                                    "SQL Server",          "GSM",          "Mapy", "Zobrazení",
                                    "Fakturace",           "Webové adresy"};
+        // Every tab is in view without scrolling, on a 1280-pixel screen.
+        EXPECT_LE(d.frameGeometry().width(), 1280);
+        const QTabBar* bar = d.PageControl1->tabBar();
         for (int page = 0; page < 10; ++page) {
+            EXPECT_TRUE(bar->rect().contains(bar->tabRect(page))) << captions[page].toStdString();
+            EXPECT_TRUE(d.PageControl1->rect().contains(bar->geometry())) << captions[page].toStdString();
             EXPECT_EQ(d.PageControl1->tabText(page), captions[page]);
             d.PageControl1->setCurrentIndex(page);
             QApplication::processEvents();
