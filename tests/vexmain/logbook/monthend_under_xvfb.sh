@@ -141,22 +141,6 @@ if [ "${1:-}" = --walk ]; then
   xdotool key ctrl+a
   typein "Bautzen - Stará Hůrečka"
   press Button2
-  # A trip written just now and edited before the list is read again is refused as changed
-  # meanwhile while the row written keeps "" where the table stores NULL; the list is then read
-  # anew and the dialog comes back: its "Ok" saves. Told here until rows written are kept as
-  # stored.
-  end=$((SECONDS + waitfor))
-  until [ "$(sqlite3 "$firm" "SELECT trasa FROM putovky WHERE klic = $first")" = "Bautzen - Stará Hůrečka" ] ||
-    xdotool search --onlyvisible --name "^Chyba\$" >/dev/null 2>&1 || [ $SECONDS -gt $end ]; do
-    sleep 0.1
-  done
-  if xdotool search --onlyvisible --name "^Chyba\$" >/dev/null 2>&1; then
-    echo "NOTE: the first save of the trip was refused as changed meanwhile ($artifacts/$shotprefix-edit-refused.png)" >&2
-    shot edit-refused
-    xdotool key Return
-    await again "Jízda"
-    press Button2
-  fi
   gone "Jízda"
   until_firm "SELECT trasa, replace(printf('%.2f', nahradacelkem), '.', ',') FROM putovky WHERE klic = $first" \
     "Bautzen - Stará Hůrečka|$amount"
@@ -182,13 +166,13 @@ if [ "${1:-}" = --walk ]; then
   await firms "Otevření firmy"
   press Button3
   await newyear "Nový rok"
-  next=$(( $(date +%Y) + 1 ))
-  until_probe shows UpDown1 "$next"
-  until_probe shows Edit1 "${firm%_*}_$next.mdb"
+  following=$(($(date +%Y) + 1))
+  until_probe shows UpDown1 "$following"
+  until_probe shows Edit1 "${firm%_*}_$following.mdb"
   shot new-year
   press Button2
   await made "Informace"
-  until_probe shows qt_msgbox_label "Firma „Rozvozy Vexlor“ pro rok $next byla vytvořena v souboru $(basename "${firm%_*}")_$next.mdb."
+  until_probe shows qt_msgbox_label "Firma „Rozvozy Vexlor“ pro rok $following byla vytvořena v souboru $(basename "${firm%_*}")_$following.mdb."
   xdotool key Return
   active "Otevření firmy"
   shot firm-list
@@ -283,11 +267,11 @@ grep -q "Přeprava vozidlem 1A1 0007 ( $day),1.0,21,$price,1,0" <<<"$items" ||
   { echo "the invoice's item is not the waybill's $price Kč:"; echo "$items"; exit 1; }
 [ "$(wc -l <<<"$items")" = 2 ] || { echo "not one item:"; echo "$items"; exit 1; }
 # The new year: the vehicles start where the old year ended, no trip is left.
-next="${firm%_*}_$((year + 1)).mdb"
-[ "$(sqlite3 "$next" "SELECT klic || ':' || startkm FROM cars ORDER BY klic" | tr '\n' ' ')" = \
+newfirm="${firm%_*}_$((year + 1)).mdb"
+[ "$(sqlite3 "$newfirm" "SELECT klic || ':' || startkm FROM cars ORDER BY klic" | tr '\n' ' ')" = \
   "7:$(sqlite3 "$firm" "SELECT max(endkm) FROM putovky WHERE idcar = 7") 8:27 " ] ||
-  { echo "the new year's vehicles do not start at the old year's km:"; sqlite3 "$next" "SELECT klic, startkm FROM cars"; exit 1; }
-[ "$(sqlite3 "$next" "SELECT count(*) FROM putovky")" = 0 ] || { echo "the new year keeps trips"; exit 1; }
+  { echo "the new year's vehicles do not start at the old year's km:"; sqlite3 "$newfirm" "SELECT klic, startkm FROM cars"; exit 1; }
+[ "$(sqlite3 "$newfirm" "SELECT count(*) FROM putovky")" = 0 ] || { echo "the new year keeps trips"; exit 1; }
 for picture in plan waybill gps-trips gps-trip wizard-total invoiced new-year firm-list new-year-waybill; do
   test -s "$artifacts/monthend-$picture.png"
 done
