@@ -8,7 +8,7 @@
 #   "Rozvoz", "Načíst požadavky" for tomorrow, "Výpočet tras" with its defaults, "Uložit rozvoz";
 #   "Jízdy" beside it and the route dropped on the van: the waybill offers tomorrow, the number
 #   0042 and the start at 1250 km; "Ok";
-#   the car, "Import z GPS" of the track: its trips sum to the track's 27 km, each with its
+#   the car, "Import GPS" of the track: its trips sum to the track's 27 km, each with its
 #   compensation (km x 5,80 + km x 6 / 100 x 35,80 from the shipped files); one trip opened, its
 #   "Náhrada" shown, its route typed, "Ok";
 #   the van, "Fakturace" into the agenda (the waybill without a price left out);
@@ -25,24 +25,6 @@ if [ "${1:-}" = --walk ]; then
   shotprefix=monthend
   . "$src/tests/common/xvfbshots.sh"
   at() { xdotool mousemove "$1" "$2" click 1; }
-  # drag X Y TO_X TO_Y: the pointer pressed at X, Y, moved there in ten steps and released
-  drag() {
-    xdotool mousemove "$1" "$2" sleep 0.3 mousedown 1
-    for step in 1 2 3 4 5 6 7 8 9 10; do
-      xdotool sleep 0.1 mousemove $(($1 + ($3 - $1) * step / 10)) $(($2 + ($4 - $2) * step / 10))
-    done
-    xdotool sleep 0.3 mouseup 1
-  }
-  # placed NAME PLACE: waits until the widget NAME is somewhere else than PLACE ("X Y W H")
-  placed() {
-    local end=$((SECONDS + waitfor))
-    while [ $SECONDS -le $end ]; do
-      until_probe enabled "$1"
-      [ "$said" != "$2" ] && return 0
-      sleep 0.1
-    done
-    fail "$1 stayed at $2"
-  }
   tomorrow=$(date -d tomorrow +%-d.%-m.%Y)
 
   start
@@ -62,47 +44,22 @@ if [ "${1:-}" = --walk ]; then
   xdotool key F11
   await wizard "Výpočet tras"
   until_probe shows Label1 "Průvodce výpočtem tras"
-  for heading in "Způsob výpočtu" "Vozidla" "Obecné nastavení tras" "Speciální nastevení" "Dokončení"; do
-    press Button2
-    until_probe shows Label1 "$heading"
-  done
+  route_wizard "Způsob výpočtu" "Vozidla" "Obecné nastavení tras" "Speciální nastevení" "Dokončení"
   until_probe shows Button2 "Dokončit"
   press Button2
   gone "Výpočet tras"
   until_probe enabled SpeedButton3
   until_probe idle
   active "Vexlor 3 - [Rozvoz]"
-  xdotool key ctrl+s
-  await saving "Uložení rozvozu"
-  press Button3
-  until_firm "SELECT count(*) FROM rozvoz" 1
-  xdotool key Return
-  gone "Uložení rozvozu"
+  save_new_plan
   active "Vexlor 3 - [Rozvoz]"
   shot plan
 
-  # "Jízdy" beside "Rozvoz" (the windows restored, moved apart by their title bar and edge)
-  xdotool key ctrl+j
-  await logbook "Vexlor 3 - [Jízdy]"
-  at 1368 8
-  active "Vexlor 3"
-  until_probe enabled ChildPutovky
-  before=$said
-  read -r x y _ _ <<<"$said"
-  drag $((x + 300)) $((y - 12)) $((x + 900)) $((y + 288))
-  placed ChildPutovky "$before"
-  until_probe enabled MDIChild
-  before=$said
-  read -r x y _ height <<<"$said"
-  drag $((x + 200)) $((y + height + 3)) $((x + 200)) $((y + height + 233))
-  placed MDIChild "$before"
+  # "Jízdy" beside "Rozvoz"
+  logbook_beside_plan
 
   # the route dropped on the van: its waybill of tomorrow, numbered on, from the last km
-  until_probe enabled MDIChild/ListView2
-  read -r x y _ _ <<<"$said"
-  until_probe enabled ChildPutovky/TreeView1
-  read -r tx ty _ _ <<<"$said"
-  drag $((x + 60)) $((y + 27)) $((tx + 90)) $((ty + 26))
+  drop_route 1
   await waybill "Puťovka"
   until_probe shows DateTimePicker1 "$tomorrow"
   until_probe shows Edit1 "0042"
@@ -114,7 +71,7 @@ if [ "${1:-}" = --walk ]; then
     FROM putovky WHERE idcar = 7 AND startkm = 1250" "0042|1250|1|1"
   active "Vexlor 3"
 
-  # the private car, "Import z GPS" of the track
+  # the private car, "Import GPS" of the track
   at $((tx + 90)) $((ty + 44))
   focused TreeView1
   until_probe text "2B2 0008"
@@ -150,15 +107,7 @@ if [ "${1:-}" = --walk ]; then
   at $((tx + 90)) $((ty + 26))
   focused TreeView1
   until_probe text "1A1 0007"
-  press SpeedButton43
-  invoice_buyer "25596641"
-  choose_agenda "Doprava" "ROK.2024"
-  invoice_last_page
-  shot wizard-total
-  press Button2
-  await info "Informace"
-  shot invoiced
-  xdotool key Return
+  invoice_trips
   finish
 
   # The next morning: the program again, "Nový rok" in the firm list
@@ -223,16 +172,8 @@ INSERT INTO putovky (idcar, spz, cislo, startkm, endkm, rozdil, uznano, datum, d
   trasa, odsouhlasena)
   SELECT 7, '1A1 0007', '0041', 1000, 1250, 250, 250, d, d, CAST(strftime('%d', d) AS INTEGER),
     CAST(strftime('%m', d) AS INTEGER), CAST(strftime('%Y', d) AS INTEGER), 'JN', 'Habřinov - Brno', 1
-  FROM (SELECT strftime('%Y-%m-%d 00:00:00', 'now', 'localtime') AS d);
-INSERT INTO adf (klic, firma, ulice, obec, psc, x, y) VALUES
-  (11, 'Pekárna U Mlýna', 'Mlýnská 3', 'Jablonec Malinký', '78868', '-6745', '-14972'),
-  (12, 'Květinářství Lilie', 'Náměstí 1', 'Bystřice pod Hájkem', '70173', '-7362', '-15783'),
-  (13, 'Řeznictví Dvořák', 'Polní 8', 'Zahrádkovice', '73961', '-6067', '-15674');
-INSERT INTO fa (idinex, idadf, cislo, firma, ulice, obec, psc, hmotnost, jh, g, objem, jo, datum, datumv,
-  zdrzeni, svoz, rozvoz)
-  SELECT -1, klic, 'OBJ-' || klic, firma, ulice, obec, psc, 120, 'kg', 120000, 0, '',
-    strftime('%Y-%m-%d 00:00:00', 'now', 'localtime', '+1 day'), strftime('%Y-%m-%d 00:00:00', 'now', 'localtime'),
-    '1899-12-30 00:15:00', 0, 1 FROM adf;"
+  FROM (SELECT strftime('%Y-%m-%d 00:00:00', 'now', 'localtime') AS d);"
+sqlite3 "$firm" <"$src/tests/data/e2e/orders-tomorrow.sql"
 # Bautzen, Stará Hůrečka, Dolní Rovenka of the demo atlas: 15 and 16 points a minute apart from 8:00
 # today, 0,9 km apart (27 km in all).
 python3 - <<'EOF' | python3 "$src/tools/gpstrack.py" points "$work/home/program/GPS/trasa.xml" >/dev/null
