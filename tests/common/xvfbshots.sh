@@ -200,6 +200,99 @@ invoice_last_page() {
   until_probe shows Button2 "Dokončit"
 }
 
+# save_new_plan: "Uložit rozvoz" (Ctrl+S) of the distribution window as a new plan ("Nový"), its
+# note closed; the firm (\$firm) then holds that one plan.
+save_new_plan() {
+  # shellcheck disable=SC2034
+  local saving
+  xdotool key ctrl+s
+  await saving "Uložení rozvozu"
+  press Button3
+  until_firm "SELECT count(*) FROM rozvoz" 1
+  xdotool key Return
+  gone "Uložení rozvozu"
+}
+
+# route_wizard HEADING...: "Další >" of the route-calculation wizard once for each heading, each
+# shown before the next.
+route_wizard() {
+  local heading
+  for heading in "$@"; do
+    press Button2
+    until_probe shows Label1 "$heading"
+  done
+}
+
+# drag X Y TO_X TO_Y: the pointer pressed at X, Y, moved there in ten steps and released
+drag() {
+  xdotool mousemove "$1" "$2" sleep 0.3 mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool sleep 0.1 mousemove $(($1 + ($3 - $1) * step / 10)) $(($2 + ($4 - $2) * step / 10))
+  done
+  xdotool sleep 0.3 mouseup 1
+}
+
+# placed NAME PLACE: waits until the widget NAME is somewhere else than PLACE ("X Y W H").
+placed() {
+  local end=$((SECONDS + waitfor))
+  while [ $SECONDS -le $end ]; do
+    until_probe enabled "$1"
+    [ "$said" != "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 stayed at $2"
+}
+
+# logbook_beside_plan: "Jízdy" (Ctrl+J) opened beside "Rozvoz": the windows restored (the middle
+# button at the right of the menu bar of a main window 1400 wide), "Jízdy" moved down to the
+# right by its title bar, "Rozvoz" made taller by its lower edge.
+logbook_beside_plan() {
+  # shellcheck disable=SC2034
+  local logbook before x y height
+  xdotool key ctrl+j
+  await logbook "Vexlor 3 - [Jízdy]"
+  xdotool mousemove 1368 8 click 1
+  active "Vexlor 3"
+  until_probe enabled ChildPutovky
+  before=$said
+  read -r x y _ _ <<<"$said"
+  drag $((x + 300)) $((y - 12)) $((x + 900)) $((y + 288))
+  placed ChildPutovky "$before"
+  until_probe enabled MDIChild
+  before=$said
+  read -r x y _ height <<<"$said"
+  drag $((x + 200)) $((y + height + 3)) $((x + 200)) $((y + height + 233))
+  placed MDIChild "$before"
+}
+
+# drop_route ROW: the first route of the distribution window's list dragged onto the ROWth row
+# (from 0) of the log book's tree; tx and ty are then the tree's place.
+drop_route() {
+  local x y
+  until_probe enabled MDIChild/ListView2
+  read -r x y _ _ <<<"$said"
+  until_probe enabled ChildPutovky/TreeView1
+  read -r tx ty _ _ <<<"$said"
+  drag $((x + 60)) $((y + 27)) $((tx + 90)) $((ty + 8 + 18 * $1))
+}
+
+# invoice_trips: "Fakturace" of the log book's listed trips into the tool library's first agenda
+# ("Doprava", "ROK.2024") for the buyer 25596641, "Dokončit"; pictures wizard-total and invoiced,
+# the done message closed.
+invoice_trips() {
+  # shellcheck disable=SC2034
+  local info
+  press SpeedButton43
+  invoice_buyer "25596641"
+  choose_agenda "Doprava" "ROK.2024"
+  invoice_last_page
+  shot wizard-total
+  press Button2
+  await info "Informace"
+  shot invoiced
+  xdotool key Return
+}
+
 # focused NAME: waits until the program's focused widget is the one of object name NAME.
 focused() { until_probe focus "$1"; }
 
