@@ -381,7 +381,9 @@ TEST_P(ConnectionOn, KeptRowsUnderReservedKeys)
     c->execute("ALTER TABLE mj ADD datum datetime NULL ;");
     const QDateTime moment(QDate(2026, 12, 16), QTime(8, 30, 5));
     const QVariant texts[] = {QString::fromUtf8("Žluťoučký kůň"), QString(""), QVariant(),
-                              QString::fromUtf16(u"a\xD800" u"b"), QStringLiteral("m3")};
+                              QString::fromUtf16(u"a\xD800"
+                                                 u"b"),
+                              QStringLiteral("m3")};
     const auto fill = [&](TableWriter& writer, int row) {
         writer.set(0, texts[row % 5]);
         writer.set(1, row % 5 == 3 ? QVariant() : QVariant(row % 5));
