@@ -2,6 +2,7 @@
 // field mapping, modes, links, fixed rules and deletion marking.
 #include "vexmain/exchange/TInportDB.h"
 
+#include "platform/file/SaveFile.h"
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TDBStructure.h"
@@ -28,7 +29,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -922,7 +922,7 @@ QString copyFile(const QString& from, const QString& to)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
-    QSaveFile out(target);
+    vx::file::SaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return out.errorString();
     if (!out.setPermissions(copyPermissions(in.permissions())))

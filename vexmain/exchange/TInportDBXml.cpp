@@ -1,6 +1,7 @@
 // The exchange engine's roads of requests XML documents: a file, and the transfer queue `prenos`.
 #include "vexmain/exchange/TInportDB.h"
 
+#include "platform/file/SaveFile.h"
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TErrorClass.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -218,7 +218,7 @@ bool TInportDB::WriteTransferFile(const QString& path, const QString& text, QStr
             *why = QStringLiteral("Kódování dokumentu nelze zapsat.");
         return false;
     }
-    QSaveFile file(path);
+    vx::file::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (why)
             *why = QStringLiteral("Soubor %1 nelze zapsat: %2")
