@@ -6,6 +6,7 @@
 # from a finished run.
 
 set(VX_TEST_TIME_e2e_day_road 60)
+set(VX_TEST_TIME_e2e_exchange_guard 30)
 set(VX_TEST_TIME_e2e_exchange_road 75)
 set(VX_TEST_TIME_ivexlor_host_xvfb 50)
 set(VX_TEST_TIME_layoutor_editor_xvfb 16)

@@ -61,7 +61,7 @@ TReportInputs PreviewInputs(vx::ado::Connection& firm, int kind)
         in.RouteKey = route;
     if (kind == 8)
         in.RouteKey = First(firm, QStringLiteral("SELECT klic FROM putovky ORDER BY klic"));
-    if (Needs(kind, {11, 12, 14, 15, 16})) {
+    if (Needs(kind, {11, 12, 13, 14, 15, 16})) {
         const QString vehicle = First(firm, QStringLiteral("SELECT klic FROM cars ORDER BY klic"));
         if (!vehicle.isEmpty())
             in.Restriction = QStringLiteral("(putovky.idcar=") + vehicle + QStringLiteral(")");

@@ -1,9 +1,10 @@
 // Recordset fetch and edit cycles against plain Qt SQL loops over the same SQLite table:
-// 100,000 rows of 53 columns fetched whole, and 50,000 Edit("klic=N") / SetFieldVariant / Post
-// cycles through the dataset list (each Post checks the changed columns against the values as
-// read) against a prepared UPDATE by the key alone. Each pair runs in the same program; the
-// ratios are printed at the end.
+// 100,000 rows of 53 columns fetched whole (texts distinct from row to row), and 50,000
+// Edit("klic=N") / SetFieldVariant / Post cycles through the dataset list (each Post checks the
+// changed columns against the values as read) against a prepared UPDATE by the key alone. Each pair runs in
+// the same program: the fetch's ratio and speed are counters, the cycles' ratio is printed at the end.
 
+#include "bench/common/MedianRatio.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "vexmain/database/TADODataSetsList.h"
@@ -99,9 +100,11 @@ void record(benchmark::State& state, const char* name, int items)
         benchmark::Counter(static_cast<double>(state.iterations()) * items, benchmark::Counter::kIsRate);
 }
 
-// Each fetch benchmark first runs once untimed, so that neither pays alone for the first read
-// of the file and for growing the heap.
-void BM_RecordsetFetch(benchmark::State& state)
+// The recordset's fetch and the plain Qt SQL loop, each run once untimed first (so that neither
+// pays alone for the first read of the file and for growing the heap), then timed in turn:
+// medians of five rounds; speed is the loop's time over the fetch's (above 1: the fetch is
+// faster).
+void BM_Fetch(benchmark::State& state)
 {
     Firm& f = firm();
     const auto fetch = [&] {
@@ -113,16 +116,7 @@ void BM_RecordsetFetch(benchmark::State& state)
             state.SkipWithError("wrong table");
         benchmark::DoNotOptimize(rs.value(1));
     };
-    fetch();
-    for (auto _ : state)
-        fetch();
-    record(state, "fetch", Rows);
-}
-
-void BM_QtSqlFetch(benchmark::State& state)
-{
-    Firm& f = firm();
-    const auto fetch = [&] {
+    const auto plain = [&] {
         QSqlQuery q(f.conn->database());
         q.setForwardOnly(true);
         q.exec(QStringLiteral("select * from big"));
@@ -137,9 +131,10 @@ void BM_QtSqlFetch(benchmark::State& state)
             state.SkipWithError("wrong table");
     };
     fetch();
-    for (auto _ : state)
-        fetch();
-    record(state, "qtfetch", Rows);
+    plain();
+    vx::bench::MedianRatio(state, fetch, plain);
+    if (state.counters["ratio"] > 0)
+        state.counters["speed"] = 1 / state.counters["ratio"];
 }
 
 void BM_EditPostCycles(benchmark::State& state)
@@ -194,8 +189,7 @@ void BM_QtSqlUpdateLoop(benchmark::State& state)
     record(state, "qtupdate", Cycles);
 }
 
-BENCHMARK(BM_RecordsetFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QtSqlFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Fetch)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditPostCycles)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_QtSqlUpdateLoop)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -228,7 +222,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio("fetch of 100000 x 53", "BM_RecordsetFetch/iterations:3", "BM_QtSqlFetch/iterations:3");
     printRatio("Edit(klic=N)/Post cycles", "BM_EditPostCycles/iterations:2",
                "BM_QtSqlUpdateLoop/iterations:2");
     benchmark::Shutdown();

@@ -1,10 +1,12 @@
 // The goods catalogue and the address positions over large inputs, each beside its reference in
 // the same run: the position from a postal code over the largest atlas (73,081 municipalities)
-// against a walk of the landed digit list of the code's first digit with the same rule, and the
-// goods list of 100,000 items (TZboziForm::FillList) against a plain Qt SQL fetch of the same
-// columns.
+// against a walk of the landed digit list of the code's first digit with the same rule (timed in
+// turn, medians of five rounds), and the goods list of 100,000 items (TZboziForm::FillList)
+// against a plain Qt SQL fetch of the same columns.
 
 #include "benchfirm.h"
+
+#include "bench/common/MedianRatio.h"
 
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
@@ -22,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -78,37 +81,62 @@ Fixture& fixture()
     return vx::bench::SharedFixture<Fixture>();
 }
 
-void BM_FindPositionByPostcode(benchmark::State& state)
+// The rule walked over every entry of a digit list, in list order.
+const TObec* digitWalk(const TObecList& digit, const QString& Town, const QString& code)
+{
+    const TObecPlaces& places = digit.Places();
+    const qint32 key = TObecList::PostcodeKey(code);
+    const QString town = Town.toUpper();
+    const TObec* taken = nullptr;
+    for (std::size_t i = places.Towns.size(); i-- > 0;) {
+        if (places.Postcodes[i] != key)
+            continue;
+        const TObec* entry = places.Towns[i];
+        if (!taken) {
+            taken = entry;
+            continue;
+        }
+        const QString name = entry->Nazev.toUpper();
+        const qsizetype n = std::min(name.size(), town.size());
+        if (QStringView(name).left(n) == QStringView(town).left(n))
+            taken = entry;
+    }
+    return taken;
+}
+
+// A thousand lookups of the four codes each way, timed in turn: medians of five rounds.
+void BM_PostcodeRule(benchmark::State& state)
 {
     Fixture& f = fixture();
     TObecList* all = f.manager.GetObecList();
-    int i = 0;
-    for (auto _ : state) {
-        const auto& c = Codes[i++ % 4];
-        QString x, y;
-        benchmark::DoNotOptimize(
-            TADFrm::FindPositionByPostcode(all, QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), x, y));
-    }
-    state.SetItemsProcessed(state.iterations() * kTowns);
+    constexpr int Lookups = 1000;
+    int found = 0;
+    vx::bench::MedianRatio(
+        state,
+        [&] {
+            found = 0;
+            for (int i = 0; i < Lookups; ++i) {
+                const auto& c = Codes[i % 4];
+                QString x, y;
+                found += TADFrm::FindPositionByPostcode(all, QString::fromUtf8(c[0]), QString::fromUtf8(c[1]),
+                                                        x, y);
+            }
+        },
+        [&] {
+            for (int i = 0; i < Lookups; ++i) {
+                const auto& c = Codes[i % 4];
+                QString code = QString::fromUtf8(c[1]);
+                if (code.size() == 5)
+                    code = code.left(3) + u' ' + code.right(2);
+                TObecList* digit = TBussinessManager::Of(f.manager.GetBussinessManager())
+                                       ->GetDigitObecList(code[0].unicode() - '0');
+                benchmark::DoNotOptimize(digitWalk(*digit, QString::fromUtf8(c[0]), code));
+            }
+        });
+    if (found != Lookups / 2) // two of the four codes are in the list
+        state.SkipWithError("wrong positions");
 }
-BENCHMARK(BM_FindPositionByPostcode)->Unit(benchmark::kMillisecond);
-
-void BM_DigitListWalk(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    int i = 0;
-    for (auto _ : state) {
-        const auto& c = Codes[i++ % 4];
-        QString code = QString::fromUtf8(c[1]);
-        if (code.size() == 5)
-            code = code.left(3) + u' ' + code.right(2);
-        TObecList* digit =
-            TBussinessManager::Of(f.manager.GetBussinessManager())->GetDigitObecList(code[0].unicode() - '0');
-        QString x, y;
-        benchmark::DoNotOptimize(TADFrm::FindPositionByPostcode(digit, QString::fromUtf8(c[0]), code, x, y));
-    }
-}
-BENCHMARK(BM_DigitListWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostcodeRule)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_GoodsFillList(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "platform/ado/AdoFilter.h"
 
 #include "platform/ado/Error.h"
+#include "platform/ado/RowLayout.h"
 #include "platform/text/CzechText.h"
 
 #include <cmath>
@@ -252,7 +253,13 @@ struct AdoFilter::Node {
     bool boolValue = false;
     QString textValue; // case-folded for texts
 
-    bool eval(const RowValues& row) const;
+    // The whole filter with each comparison made by leaf(node).
+    template <typename Leaf> bool evalBy(const Leaf& leaf) const;
+    // A comparison on a value as held (NULL as an invalid QVariant), and on a row's slot.
+    bool test(const QVariant& v) const;
+    bool testSlot(const RowLayout& layout, const std::byte* row) const;
+    bool testWhole(qint64 v) const;
+    bool testText(const QString& text) const;
 };
 
 namespace {
@@ -299,25 +306,45 @@ bool compareOrder(Op op, int order)
 
 } // namespace
 
-bool AdoFilter::Node::eval(const RowValues& row) const
+template <typename Leaf> bool AdoFilter::Node::evalBy(const Leaf& leaf) const
 {
     switch (kind) {
     case Kind::And:
         for (const auto& operand : operands)
-            if (!operand->eval(row))
+            if (!operand->evalBy(leaf))
                 return false;
         return true;
     case Kind::Or:
         for (const auto& operand : operands)
-            if (operand->eval(row))
+            if (operand->evalBy(leaf))
                 return true;
         return false;
     case Kind::Not:
-        return !operands.front()->eval(row);
+        return !operands.front()->evalBy(leaf);
     case Kind::Compare:
         break;
     }
-    const QVariant v = row.value(field);
+    return leaf(*this);
+}
+
+bool AdoFilter::Node::testWhole(qint64 v) const
+{
+    if (literalIsNumber)
+        return compareBy(op, static_cast<double>(v), doubleValue);
+    return compareBy(op, v, intValue);
+}
+
+bool AdoFilter::Node::testText(const QString& text) const
+{
+    if (op == Op::Like)
+        return likeMatch(text.toCaseFolded(), textValue);
+    if (op == Op::Eq || op == Op::Ne)
+        return compareOrder(op, vx::text::compareNoCase(text, textValue));
+    return compareOrder(op, vx::text::czechCompare(text, textValue));
+}
+
+bool AdoFilter::Node::test(const QVariant& v) const
+{
     const bool null = !v.isValid() || v.isNull();
     if (op == Op::IsNull)
         return null;
@@ -328,9 +355,7 @@ bool AdoFilter::Node::eval(const RowValues& row) const
     switch (valueKind) {
     case ValueKind::Integer:
     case ValueKind::LargeInt:
-        if (literalIsNumber)
-            return compareBy(op, static_cast<double>(v.toLongLong()), doubleValue);
-        return compareBy(op, v.toLongLong(), intValue);
+        return testWhole(v.toLongLong());
     case ValueKind::Double:
         return compareBy(op, v.toDouble(), doubleValue);
     case ValueKind::Currency:
@@ -341,16 +366,44 @@ bool AdoFilter::Node::eval(const RowValues& row) const
         return compareBy(op, v.toBool() ? 1 : 0, boolValue ? 1 : 0);
     case ValueKind::Text:
     case ValueKind::Bytes:
-    case ValueKind::Other: {
-        const QString text = v.toString();
-        if (op == Op::Like)
-            return likeMatch(text.toCaseFolded(), textValue);
-        if (op == Op::Eq || op == Op::Ne)
-            return compareOrder(op, vx::text::compareNoCase(text, textValue));
-        return compareOrder(op, vx::text::czechCompare(text, textValue));
-    }
+    case ValueKind::Other:
+        return testText(v.toString());
     }
     return false;
+}
+
+// The same comparison read straight from the slot where it holds the kind compared; other
+// slots give their value.
+bool AdoFilter::Node::testSlot(const RowLayout& layout, const std::byte* row) const
+{
+    const bool null = layout.isNull(row, field);
+    if (op == Op::IsNull)
+        return null;
+    if (op == Op::IsNotNull)
+        return !null;
+    if (null)
+        return false;
+    const ValueKind held = layout.kind(field);
+    if (held == ValueKind::Text && (valueKind == ValueKind::Text || op == Op::Like))
+        return testText(layout.slot<QString>(row, field));
+    if (held != valueKind)
+        return test(layout.value(row, field));
+    switch (held) {
+    case ValueKind::Integer:
+        return testWhole(layout.slot<int>(row, field));
+    case ValueKind::LargeInt:
+        return testWhole(layout.slot<qlonglong>(row, field));
+    case ValueKind::Double:
+        return compareBy(op, layout.slot<double>(row, field), doubleValue);
+    case ValueKind::Currency:
+        return compareBy(op, layout.slot<Currency>(row, field).scaled, currencyValue.scaled);
+    case ValueKind::DateTime:
+        return compareBy(op, layout.slot<QDateTime>(row, field), dateValue);
+    case ValueKind::Boolean:
+        return compareBy(op, layout.slot<bool>(row, field) ? 1 : 0, boolValue ? 1 : 0);
+    default:
+        return test(layout.value(row, field));
+    }
 }
 
 namespace {
@@ -682,21 +735,54 @@ bool AdoFilter::matches(const std::vector<QVariant>& values) const
         QVariant value(int field) const override { return values[static_cast<size_t>(field)]; }
         const std::vector<QVariant>& values;
     };
-    return !root_ || root_->eval(Values(values));
+    return matches(Values(values));
 }
 
 bool AdoFilter::matches(const RowValues& row) const
 {
-    return !root_ || root_->eval(row);
+    return !root_ || root_->evalBy([&](const Node& n) { return n.test(row.value(n.field)); });
 }
+
+bool AdoFilter::matches(const RowLayout& layout, const std::byte* row) const
+{
+    return !root_ || root_->evalBy([&](const Node& n) { return n.testSlot(layout, row); });
+}
+
+namespace {
+
+bool isKeyComparison(const AdoFilter::Node& n)
+{
+    return n.kind == AdoFilter::Node::Kind::Compare && n.op == Op::Eq && !n.literalIsNumber &&
+           (n.valueKind == ValueKind::Integer || n.valueKind == ValueKind::LargeInt);
+}
+
+// The first key comparison that the node cannot pass without: itself, or one within its AND.
+const AdoFilter::Node* requiredKey(const AdoFilter::Node& n)
+{
+    if (isKeyComparison(n))
+        return &n;
+    if (n.kind == AdoFilter::Node::Kind::And)
+        for (const auto& operand : n.operands)
+            if (const AdoFilter::Node* key = requiredKey(*operand))
+                return key;
+    return nullptr;
+}
+
+} // namespace
 
 std::optional<AdoFilter::KeyTest> AdoFilter::keyTest() const
 {
-    if (!root_ || root_->kind != Node::Kind::Compare || root_->op != Op::Eq || root_->literalIsNumber)
-        return std::nullopt;
-    if (root_->valueKind != ValueKind::Integer && root_->valueKind != ValueKind::LargeInt)
+    if (!root_ || !isKeyComparison(*root_))
         return std::nullopt;
     return KeyTest{root_->field, root_->intValue};
+}
+
+std::optional<AdoFilter::KeyTest> AdoFilter::requiredKeyTest() const
+{
+    const Node* key = root_ ? requiredKey(*root_) : nullptr;
+    if (!key)
+        return std::nullopt;
+    return KeyTest{key->field, key->intValue};
 }
 
 } // namespace vx::ado

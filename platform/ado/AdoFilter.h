@@ -11,11 +11,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace vx::ado {
+
+class RowLayout;
 
 class AdoFilter {
 public:
@@ -42,6 +45,9 @@ public:
     // The row's values, one per field, NULL as an invalid QVariant.
     bool matches(const std::vector<QVariant>& values) const;
     bool matches(const RowValues& row) const;
+    // A row block of the layout (of the fields compiled for) whose values all stand in its
+    // slots.
+    bool matches(const RowLayout& layout, const std::byte* row) const;
 
     // For a filter that is exactly "<integer field> = <whole number>": the field and the number.
     struct KeyTest {
@@ -49,6 +55,9 @@ public:
         qint64 key;
     };
     std::optional<KeyTest> keyTest() const;
+    // For a filter that no row passes unless such an equality holds (the filter itself, or an
+    // operand of its AND, however deep in ANDs): the first of them.
+    std::optional<KeyTest> requiredKeyTest() const;
 
     struct Node;
 

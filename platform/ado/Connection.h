@@ -43,6 +43,12 @@ public:
     const QString& connectionString() const { return connectionString_; }
     // Takes effect at the next open().
     void setConnectionString(const QString& text) { connectionString_ = text; }
+    // Whether open() puts the objects that the translated dialect relies on (the Czech collation,
+    // the Like operators) into a PostgreSQL database that lacks them; on unless switched off. Off
+    // for a connection that only makes new databases on its server (a template's data link): an
+    // ordinary role may create nothing in the database such a link names. Takes effect at the
+    // next open().
+    void setInstallsDialect(bool on) { installsDialect_ = on; }
     CursorLocation cursorLocation() const { return cursorLocation_; }
     void setCursorLocation(CursorLocation location) { cursorLocation_ = location; }
 
@@ -63,6 +69,9 @@ public:
     // Statements with parameters are translated and prepared once per text and kept until the
     // connection closes or a statement changes the schema.
     int execute(const QString& jetSql, const Params& params = {});
+    // Has the database read the statement as one and check its names, without running it
+    // (prepared, then let go); throws vx::ado::Error with the database's word otherwise.
+    void parseStatement(const QString& jetSql);
     // Lets the kept statements go (after the schema was changed past this object).
     void forgetStatements();
     // Runs a query; the result is positioned before its first row.
@@ -130,6 +139,7 @@ private:
     Dialect dialect_ = Dialect::Sqlite;
     bool open_ = false;
     bool inTransaction_ = false;
+    bool installsDialect_ = true;
     QHash<QString, std::shared_ptr<Statement>> statements_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ado/DialectSql.h"
 
+#include "platform/ado/Connection.h"
 #include "platform/ado/Error.h"
 
 namespace vx::ado {
@@ -8,14 +9,32 @@ namespace {
 
 using Kind = SqlTokenKind;
 
+// The classes of the servers' lexers: ASCII letters, digits and blanks only; every character
+// above ASCII is a name character (PostgreSQL reads the UTF-8 bytes of one so, SQLite too).
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Blanks as both lexers take them: space, tab, line feed, form feed and carriage return.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
+
 bool isIdentifierStart(QChar c)
 {
-    return c.isLetter() || c == u'_' || c.unicode() >= 0x80;
+    return isAsciiLetter(c) || c == u'_' || c.unicode() >= 0x80;
 }
 
 bool isIdentifierChar(QChar c)
 {
-    return isIdentifierStart(c) || c.isDigit() || c == u'$';
+    return isIdentifierStart(c) || isAsciiDigit(c) || c == u'$';
 }
 
 QString dialectName(Dialect dialect)
@@ -136,14 +155,15 @@ private:
     {
         const QChar c = s_[i_];
         const bool pg = d_ == Dialect::Postgres;
-        if (c.isSpace()) {
+        if (isBlank(c)) {
             qsizetype k = i_;
-            while (k < n_ && s_[k].isSpace())
+            while (k < n_ && isBlank(s_[k]))
                 ++k;
             take(Kind::Space, k);
         } else if (c == u'-' && at(i_ + 1) == u'-') {
+            // PostgreSQL ends the comment at either line end, SQLite at a line feed only.
             qsizetype k = i_;
-            while (k < n_ && s_[k] != u'\n' && s_[k] != u'\r')
+            while (k < n_ && s_[k] != u'\n' && (!pg || s_[k] != u'\r'))
                 ++k;
             take(Kind::Comment, k);
         } else if (c == u'/' && at(i_ + 1) == u'*') {
@@ -168,9 +188,9 @@ private:
                 unterminated(s_, i_, d_);
             take(Kind::Name, close + 1);
         } else if (pg && c == u'$') {
-            if (at(i_ + 1).isDigit()) {
+            if (isAsciiDigit(at(i_ + 1))) {
                 qsizetype k = i_ + 1;
-                while (k < n_ && s_[k].isDigit())
+                while (k < n_ && isAsciiDigit(s_[k]))
                     ++k;
                 take(Kind::Parameter, k);
                 return;
@@ -186,7 +206,7 @@ private:
             take(Kind::String, close + tag.size());
         } else if (c == u'?') {
             qsizetype k = i_ + 1;
-            while (!pg && k < n_ && s_[k].isDigit())
+            while (!pg && k < n_ && isAsciiDigit(s_[k]))
                 ++k;
             take(Kind::Parameter, k);
         } else if (!pg && (c == u':' || c == u'@' || c == u'$') && isIdentifierChar(at(i_ + 1))) {
@@ -194,11 +214,12 @@ private:
             while (k < n_ && isIdentifierChar(s_[k]))
                 ++k;
             take(Kind::Parameter, k);
-        } else if (c.isDigit() || (c == u'.' && at(i_ + 1).isDigit())) {
+        } else if (isAsciiDigit(c) || (c == u'.' && isAsciiDigit(at(i_ + 1)))) {
+            // Letters right after a number belong to it (both servers refuse such a number).
             qsizetype k = i_;
-            while (k < n_ && (s_[k].isLetterOrNumber() || s_[k] == u'.' || s_[k] == u'_')) {
+            while (k < n_ && ((isIdentifierChar(s_[k]) && s_[k] != u'$') || s_[k] == u'.')) {
                 if ((s_[k] == u'e' || s_[k] == u'E') && (at(k + 1) == u'+' || at(k + 1) == u'-') &&
-                    at(k + 2).isDigit())
+                    isAsciiDigit(at(k + 2)))
                     k += 2;
                 ++k;
             }
@@ -246,7 +267,131 @@ QString shapeProblem(const std::vector<SqlToken>& tokens)
     return depth != 0 ? QStringLiteral("neuzavřená závorka") : QString();
 }
 
+// Words that stand before a parenthesis without calling a function.
+bool isKeywordBeforeParenthesis(const QString& word)
+{
+    static const QStringList keywords = {
+        "all",       "and",    "any",    "between", "by",     "case",   "distinct",
+        "else",      "escape", "except", "exists",  "from",   "having", "in",
+        "intersect", "is",     "join",   "like",    "not",    "on",     "or",
+        "select",    "some",   "then",   "union",   "values", "when",   "where",
+    };
+    return keywords.contains(word, Qt::CaseInsensitive);
+}
+
+// Functions the translation itself writes (for @@IDENTITY).
+bool isTranslationFunction(const QString& word)
+{
+    return word.compare(QLatin1String("lastval"), Qt::CaseInsensitive) == 0 ||
+           word.compare(QLatin1String("last_insert_rowid"), Qt::CaseInsensitive) == 0;
+}
+
+// A name of the database's own catalog (its tables, views and functions).
+bool isCatalogName(const QString& name)
+{
+    return name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive) ||
+           name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) ||
+           name.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) == 0;
+}
+
+// A quoted name without its quotes, a word as it stands.
+QString bareName(const SqlToken& t)
+{
+    if (t.kind != Kind::Name || t.text.size() < 2)
+        return t.text;
+    return t.text.mid(1, t.text.size() - 2);
+}
+
+std::vector<SqlToken> jetTokens(const QString& jetSql)
+{
+    std::vector<SqlToken> out;
+    for (const JetToken& t : tokenizeJetSql(jetSql)) {
+        Kind kind = Kind::Word;
+        switch (t.kind) {
+        case JetTokenKind::Space:
+            kind = Kind::Space;
+            break;
+        case JetTokenKind::String:
+        case JetTokenKind::Date:
+            kind = Kind::String;
+            break;
+        case JetTokenKind::Name:
+            kind = Kind::Name;
+            break;
+        case JetTokenKind::Param:
+            kind = Kind::Parameter;
+            break;
+        case JetTokenKind::Number:
+            kind = Kind::Number;
+            break;
+        case JetTokenKind::Word:
+            kind = Kind::Word;
+            break;
+        case JetTokenKind::Symbol:
+            kind = Kind::Symbol;
+            break;
+        }
+        out.push_back({kind, t.text});
+    }
+    return out;
+}
+
 } // namespace
+
+const QStringList& allowedSqlFunctions()
+{
+    static const QStringList functions = {"avg", "count", "max", "min", "sum"};
+    return functions;
+}
+
+QString outsideTokensProblem(const std::vector<SqlToken>& tokens)
+{
+    std::vector<const SqlToken*> words;
+    for (const SqlToken& t : tokens) {
+        if (t.kind == Kind::String || t.kind == Kind::Name || t.kind == Kind::Comment)
+            continue;
+        for (const QChar c : t.text) {
+            if (c.unicode() >= 0x7F || (c.unicode() < 0x20 && !isBlank(c)))
+                return QStringLiteral("znak U+%1 mimo texty a názvy v uvozovkách nebo závorkách")
+                    .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+        }
+    }
+    for (const SqlToken& t : tokens)
+        if (t.kind != Kind::Space && t.kind != Kind::Comment)
+            words.push_back(&t);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const SqlToken& t = *words[i];
+        const bool called =
+            i + 1 < words.size() && words[i + 1]->kind == Kind::Symbol && words[i + 1]->text == u'(';
+        if (!called && (t.kind == Kind::Word || t.kind == Kind::Name) && isCatalogName(bareName(t)))
+            return QStringLiteral("název \u201E%1\u201C patří katalogu databáze").arg(bareName(t));
+        if (!called || (t.kind != Kind::Word && t.kind != Kind::Name))
+            continue;
+        const bool qualified = i > 0 && words[i - 1]->kind == Kind::Symbol && words[i - 1]->text == u'.';
+        if (t.kind == Kind::Word && !qualified &&
+            (allowedSqlFunctions().contains(t.text, Qt::CaseInsensitive) || isTranslationFunction(t.text) ||
+             isKeywordBeforeParenthesis(t.text)))
+            continue;
+        const QString name = qualified && i > 1 ? words[i - 2]->text + u'.' + t.text : t.text;
+        return QStringLiteral("funkce \u201E%1\u201C není dovolena (dovolené jsou %2)")
+            .arg(name, allowedSqlFunctions().join(QStringLiteral(", ")));
+    }
+    return {};
+}
+
+QString outsideSqlProblem(const QString& jetSql)
+{
+    try {
+        if (const QString why = outsideTokensProblem(jetTokens(jetSql)); !why.isEmpty())
+            return why;
+        for (const Dialect dialect : {Dialect::Sqlite, Dialect::Postgres})
+            if (const QString why = outsideTokensProblem(translatedTokens(jetSql, dialect)); !why.isEmpty())
+                return QStringLiteral("%1 (jak text čte %2)").arg(why, dialectName(dialect));
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
+}
 
 std::vector<SqlToken> tokenizeDialectSql(const QString& sql, Dialect dialect)
 {
@@ -262,8 +407,7 @@ QString expressionProblem(const QString& jetSql)
 {
     std::vector<SqlToken> jet;
     try {
-        for (const JetToken& t : tokenizeJetSql(jetSql))
-            jet.push_back({t.kind == JetTokenKind::Symbol ? Kind::Symbol : Kind::Word, t.text});
+        jet = jetTokens(jetSql);
     } catch (const Error& e) {
         return e.message();
     }
@@ -276,6 +420,23 @@ QString expressionProblem(const QString& jetSql)
         } catch (const Error& e) {
             return e.message();
         }
+    }
+    return outsideSqlProblem(jetSql);
+}
+
+QString expressionProblem(const QString& jetSql, Connection& connection, const QString& table)
+{
+    if (const QString why = expressionProblem(jetSql); !why.isEmpty())
+        return why;
+    if (jetSql.trimmed().isEmpty())
+        return {};
+    QString quoted = table;
+    quoted.replace(u']', QStringLiteral("]]"));
+    try {
+        connection.parseStatement(
+            QStringLiteral("select 1 from [%1] where (\n%2\n) and 1=0").arg(quoted, jetSql));
+    } catch (const Error& e) {
+        return QStringLiteral("databáze ji nepřijímá jako výraz: %1").arg(e.message());
     }
     return {};
 }

@@ -199,12 +199,12 @@ public:
         for (qsizetype i = 0; i < size(); ++i)
             i = emitToken(i);
 
-        if (!limit_.isEmpty()) {
-            // Before a closing ';' and the blanks around it.
+        // A TOP of the outermost SELECT: before a closing ';' and the blanks around it.
+        for (const Limit& limit : limits_) {
             qsizetype cut = out_.size();
             while (cut > 0 && (out_[cut - 1].isSpace() || out_[cut - 1] == u';'))
                 --cut;
-            out_.insert(cut, QStringLiteral(" LIMIT ") + limit_);
+            out_.insert(cut, QStringLiteral(" LIMIT ") + limit.rows);
         }
         if (createDatabase_ && d_ == Dialect::Postgres) {
             // The collation belongs to the columns here; the database itself is plain UTF-8.
@@ -305,6 +305,16 @@ private:
             params_ << tok.text;
             return i;
         case Kind::Symbol:
+            if (tok.text == u'(') {
+                ++depth_;
+            } else if (tok.text == u')') {
+                // The TOP of a SELECT in parentheses ends where they close.
+                if (!limits_.empty() && limits_.back().depth == depth_) {
+                    out_ += QStringLiteral(" LIMIT ") + limits_.back().rows;
+                    limits_.pop_back();
+                }
+                --depth_;
+            }
             out_ += tok.text == QLatin1String("&") ? QStringLiteral("||") : tok.text;
             return i;
         case Kind::Word:
@@ -348,11 +358,11 @@ private:
                 return i;
             }
         }
-        if (up == QLatin1String("TOP") && limit_.isEmpty()) {
+        if (up == QLatin1String("TOP") && (limits_.empty() || limits_.back().depth < depth_)) {
             const qsizetype p = prevSignificant(i);
             const qsizetype j = nextSignificant(i);
             if ((at(p, "SELECT") || at(p, "DISTINCT")) && j >= 0 && t_[j].kind == Kind::Number) {
-                limit_ = t_[j].text;
+                limits_.push_back({depth_, t_[j].text});
                 // Drop the word, the number and the blank after it.
                 const qsizetype after = j + 1;
                 return after < size() && t_[after].kind == Kind::Space ? after : j;
@@ -450,7 +460,14 @@ private:
     bool databaseStatement_ = false; // CREATE/DROP/ALTER DATABASE
     QString out_;
     QStringList params_;
-    QString limit_;
+    // The row counts of the TOPs whose SELECT is still open, each with the parenthesis depth of
+    // its SELECT.
+    struct Limit {
+        int depth;
+        QString rows;
+    };
+    std::vector<Limit> limits_;
+    int depth_ = 0;
 };
 
 int expandYear(int year, int digits)

@@ -3,6 +3,7 @@
 #include "platform/ado/Error.h"
 #include "platform/ado/RecordsetXml.h"
 #include "platform/ado/SqliteExtensions.h"
+#include "platform/text/CzechFormat.h"
 #include "platform/text/CzechText.h"
 
 #include <QRegularExpression>
@@ -653,7 +654,9 @@ bool SqliteRows::storeInto(const RowLayout& layout, std::byte* row, int i)
 }
 
 // Names, places and purposes repeat from row to row: a short text of column i read before is
-// taken again (its data shared), not read anew.
+// taken again (its data shared), not read anew. A column whose texts seldom repeat (numbers,
+// notes) stops looking them up once its misses show it: it would pay for the key and the insert
+// and share nothing.
 QString SqliteRows::sharedText(int i)
 {
     const QByteArrayView utf8 = bytes(i);
@@ -661,16 +664,27 @@ QString SqliteRows::sharedText(int i)
         return text(i, utf8);
     if (texts_.empty())
         texts_.resize(fields_.size());
-    QHash<QByteArray, QString>& known = texts_[static_cast<size_t>(i)];
-    const auto it = known.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
-    if (it != known.constEnd())
+    SharedTexts& column = texts_[static_cast<size_t>(i)];
+    if (column.off)
+        return text(i, utf8);
+    const auto it = column.known.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+    if (it != column.known.constEnd()) {
+        ++column.hits;
         return *it;
+    }
+    // Past the first misses, fewer than one text in five seen again ends the sharing.
+    constexpr int TrialMisses = 1024;
+    if (++column.misses >= TrialMisses && column.hits < column.misses / 4) {
+        column.off = true;
+        column.known = {};
+        return text(i, utf8);
+    }
     // The key first: reading the text may convert the value and move its bytes.
     QByteArray key = utf8.toByteArray();
     QString t = text(i, utf8);
-    if (known.size() >= 4096)
-        known.clear();
-    known.insert(std::move(key), t);
+    if (column.known.size() >= 4096)
+        column.known.clear();
+    column.known.insert(std::move(key), t);
     return t;
 }
 
@@ -893,22 +907,34 @@ void Recordset::applyFilter(const AdoFilter& f)
     if (filtered_) {
         if (!f.passesAll()) {
             viewAll_ = false;
-            const auto key = f.keyTest();
+            // Straight from the slots, as the sort reads them, where a row holds its values there.
+            struct Values : AdoFilter::RowValues {
+                const Row* row = nullptr;
+                QVariant value(int field) const override { return cell(*row, field); }
+            } values;
+            const RowLayout& layout = *layout_;
+            const auto passes = [&](const Row* row) {
+                values.row = row;
+                return row->odd ? f.matches(values) : f.matches(layout, row->data());
+            };
+            // An equality of whole numbers that every row shown must meet: the rows of its
+            // number in the field's index, in row order, are all that is tested.
+            const auto key = f.requiredKeyTest();
             if (key) {
                 const FieldIndex& index = fieldIndexOf(key->field);
                 const auto it = index.constFind(key->key);
-                if (it != index.constEnd())
-                    view_ = *it;
-            } else {
-                struct Values : AdoFilter::RowValues {
-                    const Row* row = nullptr;
-                    QVariant value(int field) const override { return cell(*row, field); }
-                } values;
-                for (const auto& row : rows_) {
-                    values.row = row.get();
-                    if (f.matches(values))
-                        view_.push_back(row.get());
+                if (it != index.constEnd()) {
+                    if (f.keyTest())
+                        view_ = *it;
+                    else
+                        for (Row* row : *it)
+                            if (passes(row))
+                                view_.push_back(row);
                 }
+            } else {
+                for (const auto& row : rows_)
+                    if (passes(row.get()))
+                        view_.push_back(row.get());
             }
         }
     }
@@ -1238,9 +1264,62 @@ void Recordset::setValue(int field, const QVariant& value)
         fail(QStringLiteral("Záznam není v režimu editace ani vkládání."));
     if (field < 0 || field >= fieldCount())
         fail(QStringLiteral("Pole číslo %1 v záznamu není.").arg(field));
-    buffer_[static_cast<size_t>(field)] = fieldValue(fields_[static_cast<size_t>(field)], value);
-    changed_[static_cast<size_t>(field)] = true;
+    const size_t f = static_cast<size_t>(field);
+    QVariant v = fieldValue(fields_[f], value);
+    // A row of a table holds what the table stores of the value, so that it is what a later
+    // read gives and what a later edit is checked against.
+    if (writer_)
+        v = storedForm(fields_[f].type, std::move(v));
+    if (state_ == RecordsetState::Edit && unchangedValue(field, v)) {
+        buffer_[f] = QVariant();
+        if (changed_[f]) {
+            changed_[f] = false;
+            modified_ = std::find(changed_.cbegin(), changed_.cend(), true) != changed_.cend();
+        }
+        return;
+    }
+    buffer_[f] = std::move(v);
+    changed_[f] = true;
     modified_ = true;
+}
+
+QVariant Recordset::readValue(int field) const
+{
+    const size_t f = static_cast<size_t>(field);
+    if (f < asRead_.size() && asRead_[f])
+        return *asRead_[f];
+    return cell(*editRow_, field);
+}
+
+bool Recordset::unchangedValue(int field, const QVariant& value) const
+{
+    const FieldType type = fields_[static_cast<size_t>(field)].type;
+    const QVariant read = readValue(field);
+    if (sameHeldValue(type, read, value))
+        return true;
+    // A field read as NULL reads as its type's empty value: set to it, the field is as it was.
+    return (!read.isValid() || read.isNull()) && sameHeldValue(type, emptyValue(type), value);
+}
+
+RowValues Recordset::rowValues() const
+{
+    RowValues values;
+    if (state_ == RecordsetState::Closed || (state_ == RecordsetState::Browse && !currentRow()))
+        return values;
+    for (int i = 0; i < fieldCount(); ++i)
+        values.insert(fields_[static_cast<size_t>(i)].name.toLower(), value(i));
+    return values;
+}
+
+RowValues Recordset::changes() const
+{
+    RowValues values;
+    if (state_ != RecordsetState::Edit && state_ != RecordsetState::Insert)
+        return values;
+    for (size_t i = 0; i < changed_.size(); ++i)
+        if (changed_[i])
+            values.insert(fields_[i].name.toLower(), buffer_[i]);
+    return values;
 }
 
 // ---- editing
@@ -1258,8 +1337,22 @@ void Recordset::edit()
     editRow_ = row;
     buffer_.assign(fields_.size(), QVariant());
     changed_.assign(fields_.size(), false);
+    asRead_.clear();
     modified_ = false;
     state_ = RecordsetState::Edit;
+}
+
+void Recordset::edit(const RowValues& asRead)
+{
+    edit();
+    if (state_ != RecordsetState::Edit)
+        return;
+    asRead_.assign(fields_.size(), std::nullopt);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const auto it = asRead.constFind(fields_[i].name.toLower());
+        if (it != asRead.constEnd() && static_cast<int>(i) != keyField_)
+            asRead_[i] = convertToFieldType(fields_[i].type, *it);
+    }
 }
 
 void Recordset::insert()
@@ -1269,6 +1362,7 @@ void Recordset::insert()
     editRow_ = nullptr;
     buffer_.assign(fields_.size(), QVariant());
     changed_.assign(fields_.size(), false);
+    asRead_.clear();
     modified_ = false;
     state_ = RecordsetState::Insert;
 }
@@ -1279,9 +1373,28 @@ void Recordset::cancel()
         return;
     buffer_.clear();
     changed_.clear();
+    asRead_.clear();
     modified_ = false;
     editRow_ = nullptr;
     state_ = RecordsetState::Browse;
+}
+
+void Recordset::replaceCells(Row& row, const std::vector<std::pair<int, QVariant>>& values)
+{
+    for (auto& [field, index] : fieldIndexes_)
+        for (const auto& value : values)
+            if (value.first == field) {
+                indexRemove(index, field, &row);
+                break;
+            }
+    for (const auto& [field, value] : values)
+        setCell(row, field, value);
+    for (auto& [field, index] : fieldIndexes_)
+        for (const auto& value : values)
+            if (value.first == field) {
+                indexAdd(index, field, &row);
+                break;
+            }
 }
 
 void Recordset::post()
@@ -1303,6 +1416,7 @@ void Recordset::post()
         }
         buffer_.clear();
         changed_.clear();
+        asRead_.clear();
         modified_ = false;
         editRow_ = nullptr;
         state_ = RecordsetState::Browse;
@@ -1441,6 +1555,58 @@ void Recordset::writeInsert(std::vector<QVariant>& values)
 const QString RowChangedMessage = QStringLiteral(
     "Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn nebo odstraněn.");
 
+const QString RowGoneMessage = QStringLiteral("Záznam již neexistuje. Byl mezitím smazán.");
+
+QString shownValue(FieldType type, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    QVariant v = value;
+    try {
+        v = convertToFieldType(type, value);
+    } catch (const Error&) { // a value that is not of the field's type is shown as it is
+    }
+    switch (valueKindOf(type)) {
+    case ValueKind::Boolean:
+        return v.toBool() ? QStringLiteral("Ano") : QStringLiteral("Ne");
+    case ValueKind::Double:
+        return vx::text::formatNumber(v.toDouble());
+    case ValueKind::Currency:
+        return v.value<Currency>().toText().replace(QLatin1Char('.'), QLatin1Char(','));
+    case ValueKind::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt == vx::text::zeroDateTime())
+            return {};
+        if (dt.date() == vx::text::zeroDateTime().date())
+            return vx::text::formatTime(dt.time());
+        return dt.time() == QTime(0, 0) ? vx::text::formatDate(dt.date()) : vx::text::formatDateTime(dt);
+    }
+    default:
+        return v.toString();
+    }
+}
+
+QVariant storedForm(FieldType type, QVariant value)
+{
+    if (valueKindOf(type) != ValueKind::DateTime || value.typeId() != QMetaType::QDateTime)
+        return value;
+    const QDateTime dt = value.toDateTime();
+    if (dt.time().msec() == 0)
+        return value;
+    const QTime t = dt.time();
+    return QVariant(QDateTime(dt.date(), QTime(t.hour(), t.minute(), t.second())));
+}
+
+RowConflict::RowConflict() : Error(RowGoneMessage) {}
+
+RowConflict::RowConflict(const Field& field, const QVariant& stored)
+    : Error(QStringLiteral(
+                "Záznam mezitím změnil jiný uživatel. Pole \u201E%1\u201C nyní obsahuje \u201E%2\u201C.")
+                .arg(field.name, shownValue(field.type, stored))),
+      field_(field.name), stored_(stored)
+{
+}
+
 bool sameHeldValue(FieldType type, const QVariant& a, const QVariant& b)
 {
     const bool nullA = !a.isValid() || a.isNull();
@@ -1452,7 +1618,7 @@ bool sameHeldValue(FieldType type, const QVariant& a, const QVariant& b)
     return a == b;
 }
 
-void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
+void Recordset::writeUpdate(Row& row, const std::vector<QVariant>& values)
 {
     if (baseTable_.isEmpty() || keyField_ < 0)
         notUpdatable();
@@ -1466,7 +1632,8 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     const auto shapeOf = [&](size_t i) -> char {
         if (!changed_[i])
             return 0;
-        return cellIsNull(row, static_cast<int>(i)) ? 2 : 1;
+        const QVariant read = readValue(static_cast<int>(i));
+        return !read.isValid() || read.isNull() ? 2 : 1;
     };
     qsizetype count = 1;
     bool kept = !updateSql_.isEmpty() && updateShape_.size() == fields_.size();
@@ -1475,6 +1642,8 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
         count += c == 0 ? 0 : c == 1 ? 2 : 1;
         kept = kept && updateShape_[i] == c;
     }
+    const QString keyColumn = bracketName(fields_[static_cast<size_t>(keyField_)].name);
+    QStringList names;
     if (!kept) {
         std::vector<char> shape(fields_.size(), 0);
         for (size_t i = 0; i < fields_.size(); ++i)
@@ -1486,6 +1655,7 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
                 continue;
             const QString column = bracketName(fields_[i].name);
             sets << column + QStringLiteral("=:p%1").arg(i);
+            names << column;
             // Texts are compared as stored, not by the firm's Czech collation: a change of letter
             // case counts (and on SQLite no collation function runs).
             const QString check = !isTextType(fields_[i].type) ? QString()
@@ -1498,8 +1668,7 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
         if (sets.isEmpty())
             return;
         updateSql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
-                         .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')),
-                              bracketName(fields_[static_cast<size_t>(keyField_)].name));
+                         .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')), keyColumn);
         updateSql_ += QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "));
         updateShape_ = std::move(shape);
     }
@@ -1512,30 +1681,28 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     bound.push_back(key.toLongLong());
     for (size_t i = 0; i < fields_.size(); ++i)
         if (updateShape_[i] == 1)
-            bound.push_back(databaseValue(fields_[i].type, cell(row, static_cast<int>(i))));
+            bound.push_back(databaseValue(fields_[i].type, readValue(static_cast<int>(i))));
     if (writer_->executeBound(updateSql_, bound) != 0)
         return;
     // No row hit: gone, changed by someone else, or holding a value stored in another form
     // than this layer writes (a date text of an older import). The last one is told apart by
     // reading the row as a recordset reads it; only then is it written by its key alone.
-    QStringList names;
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if (updateShape_[i])
-            names << bracketName(fields_[i].name);
-    const QString keyColumn = bracketName(fields_[static_cast<size_t>(keyField_)].name);
-    Recordset stored;
-    stored.setConnection(writer_);
-    stored.setCommandText(QStringLiteral("SELECT %1 FROM %2 WHERE %3=:klic_")
-                              .arg(names.join(QLatin1Char(',')), bracketName(baseTable_), keyColumn));
-    stored.setParameter(QStringLiteral("klic_"), key.toLongLong());
-    stored.open();
-    if (stored.isEmpty())
-        fail(RowChangedMessage);
+    if (names.isEmpty())
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (updateShape_[i])
+                names << bracketName(fields_[i].name);
+    Recordset now;
+    now.setConnection(writer_);
+    now.setCommandText(QStringLiteral("SELECT %1 FROM %2 WHERE %3=:klic_")
+                           .arg(names.join(QLatin1Char(',')), bracketName(baseTable_), keyColumn));
+    now.setParameter(QStringLiteral("klic_"), key.toLongLong());
+    now.open();
+    if (now.isEmpty())
+        throw RowConflict();
     int column = 0;
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (updateShape_[i] &&
-            !sameHeldValue(fields_[i].type, stored.value(column++), cell(row, static_cast<int>(i))))
-            fail(RowChangedMessage);
+        if (updateShape_[i] && conflicting(static_cast<int>(i), now.value(column++), values[i]))
+            refuseUpdate(row, keyColumn, key);
     bound.resize(names.size() + 1);
     QStringList sets;
     for (size_t i = 0; i < fields_.size(); ++i)
@@ -1544,7 +1711,55 @@ void Recordset::writeUpdate(const Row& row, const std::vector<QVariant>& values)
     if (writer_->executeBound(QStringLiteral("UPDATE %1 SET %2 WHERE %3=:klic_")
                                   .arg(bracketName(baseTable_), sets.join(QLatin1Char(',')), keyColumn),
                               bound) == 0)
-        fail(RowChangedMessage);
+        throw RowConflict();
+}
+
+bool Recordset::conflicting(int field, const QVariant& stored, const QVariant& wanted) const
+{
+    const FieldType type = fields_[static_cast<size_t>(field)].type;
+    return !sameHeldValue(type, stored, readValue(field)) && !sameHeldValue(type, stored, wanted);
+}
+
+void Recordset::refuseUpdate(Row& row, const QString& keyColumn, const QVariant& key)
+{
+    // The whole row as stored now, for the columns of the table that the recordset holds.
+    Recordset now;
+    now.setConnection(writer_);
+    now.setCommandText(
+        QStringLiteral("SELECT * FROM %1 WHERE %2=:klic_").arg(bracketName(baseTable_), keyColumn));
+    now.setParameter(QStringLiteral("klic_"), key.toLongLong());
+    now.open();
+    if (now.isEmpty())
+        throw RowConflict();
+    std::vector<std::pair<int, QVariant>> stored;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const int at = now.fieldIndex(fields_[static_cast<size_t>(i)].name);
+        if (at >= 0 && i != keyField_)
+            stored.emplace_back(i, fromDatabase(fields_[static_cast<size_t>(i)].type, now.value(at)));
+    }
+    // The first changed field that holds neither the value as read nor the new value.
+    int conflict = -1;
+    for (const auto& [field, value] : stored)
+        if (changed_[static_cast<size_t>(field)] &&
+            conflicting(field, value, buffer_[static_cast<size_t>(field)])) {
+            conflict = field;
+            break;
+        }
+    replaceCells(row, stored);
+    // The edit now stands on the stored row: it keeps the changes that differ from it.
+    asRead_.clear();
+    modified_ = false;
+    for (size_t i = 0; i < changed_.size(); ++i) {
+        if (changed_[i] && unchangedValue(static_cast<int>(i), buffer_[i])) {
+            changed_[i] = false;
+            buffer_[i] = QVariant();
+        }
+        modified_ = modified_ || changed_[i];
+    }
+    updateSql_.clear();
+    if (conflict < 0)
+        throw RowConflict();
+    throw RowConflict(fields_[static_cast<size_t>(conflict)], cell(row, conflict));
 }
 
 void Recordset::writeDelete(const Row& row)

@@ -2,13 +2,15 @@
 // A client-side recordset: opens a command on a connection (or loads a recordset file), holds
 // every row in memory (each in one block of typed slots, RowLayout) and offers a cursor, a
 // filter, bookmarks and editing. Changes of rows that came from a database table are written
-// back to that table by its key column `klic` with bound parameters, an edit only while the
-// changed columns still hold the values read (else it fails with RowChangedMessage); rows loaded
-// from a file change in memory only (and are saved with
-// saveToFile).
-// Every failure throws Error and leaves the recordset as it was.
+// back to that table by its key column `klic` with bound parameters: an edit writes only the
+// columns it changed, and only while they still hold the values read (else it fails with
+// RowConflict); after a write the row holds what the database stored. Rows loaded from a file
+// change in memory only (and are saved with saveToFile).
+// Every failure throws Error and leaves the recordset as it was (a refused edit keeps its changes
+// over the row as stored now).
 
 #include "platform/ado/AdoFilter.h"
+#include "platform/ado/Error.h"
 #include "platform/ado/RecordsetField.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/RowLayout.h"
@@ -30,6 +32,10 @@ namespace vx::ado {
 enum class RecordsetState { Closed, Browse, Edit, Insert };
 enum class CommandType { Unknown = 0, Text = 1, Table = 2, StoredProc = 3, File = 4, TableDirect = 5 };
 enum class LockType { Unspecified, ReadOnly, Pessimistic, Optimistic, BatchOptimistic };
+
+// Values of a row's fields by lower-case field name, as a recordset holds them (NULL as an
+// invalid QVariant).
+using RowValues = QHash<QString, QVariant>;
 
 // Names a row for gotoBookmark; stays valid while the row exists.
 struct Bookmark {
@@ -131,13 +137,26 @@ public:
     void setValue(const QString& name, const QVariant& value) { setValue(requireField(name), value); }
 
     // Editing. Moving the cursor or changing the filter while editing first posts a changed
-    // record (an unchanged one is cancelled).
+    // record (an unchanged one is cancelled). While editing, a field set to the value it was
+    // read with is not changed, nor is a field read as NULL set to its type's empty value (the
+    // value it reads as): only the changed fields are written.
     void edit();
+    // Edits the current row as its caller read it earlier: the fields named in asRead count as
+    // read with those values, so that a change is measured against them and the update holds
+    // only while the changed columns still hold them.
+    void edit(const RowValues& asRead);
     void insert();
+    // A refused edit (RowConflict) stays in edit state: the row then holds what is stored now
+    // and the edit keeps those of its changes that differ from it, so that a second post writes
+    // only them.
     void post();
     void cancel();
     void deleteRecord();
     bool modified() const { return modified_; }
+    // The current row's values (while editing or inserting, as the edit shows them).
+    RowValues rowValues() const;
+    // The fields that the edit or insert changed, with their new values.
+    RowValues changes() const;
 
     Bookmark bookmark() const;
     void gotoBookmark(const Bookmark& mark);
@@ -196,7 +215,19 @@ private:
     Row* appendRow(RowPtr row);
     void fetch();
     void writeInsert(std::vector<QVariant>& values);
-    void writeUpdate(const Row& row, const std::vector<QVariant>& values);
+    void writeUpdate(Row& row, const std::vector<QVariant>& values);
+    // The value the edited field was read with.
+    QVariant readValue(int field) const;
+    // Whether a value set while editing leaves the field as it was read.
+    bool unchangedValue(int field, const QVariant& value) const;
+    // Whether a changed field stored with a value other than the one read and the one wanted
+    // was changed by someone else.
+    bool conflicting(int field, const QVariant& stored, const QVariant& wanted) const;
+    // Puts the values into the row's cells, keeping the field indexes in step.
+    void replaceCells(Row& row, const std::vector<std::pair<int, QVariant>>& values);
+    // A refused update: the row takes the stored values, the edit keeps the changes that differ
+    // from them; throws the conflict of the first changed field stored otherwise.
+    [[noreturn]] void refuseUpdate(Row& row, const QString& keyColumn, const QVariant& key);
     void writeDelete(const Row& row);
     QVariant keyOf(const Row& row) const;
 
@@ -235,6 +266,9 @@ private:
     std::vector<bool> changed_;
     bool modified_ = false;
     Row* editRow_ = nullptr;
+    // The values an edit measures its changes against where they are not the row's (edit with
+    // the values as read); empty for none.
+    std::vector<std::optional<QVariant>> asRead_;
 
     // The UPDATE text of the last shape of changes (per column: 0 unchanged, 1 changed,
     // 2 changed and read as NULL); emptied with the columns.
@@ -250,6 +284,31 @@ private:
 
 // The message of an update whose row is gone or was changed since it was read.
 extern const QString RowChangedMessage;
+
+// An edit refused because another user changed one of its fields or deleted the row since it
+// was read. The message names the field and the value stored now.
+class RowConflict : public Error {
+public:
+    // The row is gone.
+    RowConflict();
+    // The field holds another value than the one read: the value stored now, as the recordset
+    // holds it.
+    RowConflict(const Field& field, const QVariant& stored);
+    bool gone() const { return field_.isEmpty(); }
+    const QString& field() const { return field_; }
+    const QVariant& stored() const { return stored_; }
+
+private:
+    QString field_;
+    QVariant stored_;
+};
+// The message of an edit whose row another user deleted.
+extern const QString RowGoneMessage;
+// A value of the field type (as convertToFieldType gives it) as a table stores it when this layer
+// binds it: a date-time to the second.
+QVariant storedForm(FieldType type, QVariant value);
+// A value as a message shows it: the Czech forms of numbers and dates, "Ano"/"Ne", "" for NULL.
+QString shownValue(FieldType type, const QVariant& value);
 // Whether two values as a recordset holds them (NULL as an invalid QVariant) are the same stored
 // value of a field of the type.
 bool sameHeldValue(FieldType type, const QVariant& a, const QVariant& b);
@@ -298,9 +357,16 @@ private:
     // The types the values are read by (before the key column is marked) and their kinds.
     std::vector<FieldType> types_;
     std::vector<ValueKind> kinds_;
-    // Equal date texts share one value, and equal short texts of a column one text.
+    // Equal date texts share one value, and equal short texts of a column one text while the
+    // column's texts repeat often enough to pay for the lookups.
     QHash<qint64, QVariant> dates_;
-    std::vector<QHash<QByteArray, QString>> texts_;
+    struct SharedTexts {
+        QHash<QByteArray, QString> known;
+        int hits = 0;
+        int misses = 0;
+        bool off = false;
+    };
+    std::vector<SharedTexts> texts_;
     bool started_ = false;
     bool done_ = false;
 };

@@ -148,7 +148,7 @@ struct Callbacks {
                 line = line.trimmed();
                 if (line.isEmpty())
                     continue;
-                client->events().OnStatus(client->mask(line.left(MaxStatusLength)));
+                client->events().OnStatus(client->mask(line).left(MaxStatusLength));
             }
         } catch (...) {
             t->raised = std::current_exception();

@@ -748,9 +748,11 @@ Store& storeOf(Root root)
     return stores[root == Root::CurrentUser ? 0 : 1];
 }
 
-mode_t fileMode(Root root)
+// Both stores are the owner's alone: the local machine's holds the accounting tools' password
+// hashes, the current user's the update server's password.
+mode_t fileMode(Root)
 {
-    return root == Root::CurrentUser ? 0600 : 0644;
+    return 0600;
 }
 
 // Parses a store file (`cut`: only its first part was read). What does not fit the bounds of
@@ -917,7 +919,7 @@ bool saveTree(Store& s, Root root)
     if (s.damaged && s.stamp.exists) {
         const QString copy = path + QStringLiteral(".bad-") +
                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        if (!QFile::copy(path, copy))
+        if (!QFile::copy(path, copy) || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner))
             return fail(QStringLiteral("Poškozený soubor nastavení %1 nelze zálohovat.").arg(path));
         qWarning("vx::registry: faulty lines of %s kept in %s", qPrintable(path), qPrintable(copy));
     }

@@ -7,7 +7,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace vx::report {
 
@@ -127,6 +129,8 @@ std::vector<Property> readProperties(Reader& r)
         r.count();
         Property p;
         p.name = r.shortString();
+        if (!isStreamName(p.name, StreamName::Property))
+            fail(InvalidStreamFormat);
         p.value = readValue(r);
         props.push_back(std::move(p));
     }
@@ -144,12 +148,18 @@ Value readValue(Reader& r)
     v.type = ValueType(type);
     if (const int size = fixedDataSize(v.type)) {
         v.data = r.bytes(size);
+        if (!numberReadsBack(v))
+            fail(InvalidStreamFormat);
         return v;
     }
     switch (v.type) {
     case ValueType::String:
+        v.data = r.shortString();
+        break;
     case ValueType::Ident:
         v.data = r.shortString();
+        if (!isStreamName(v.data, StreamName::Identifier))
+            fail(InvalidStreamFormat);
         break;
     case ValueType::Binary:
     case ValueType::LString:
@@ -170,6 +180,8 @@ Value readValue(Reader& r)
             QByteArray member = r.shortString();
             if (member.isEmpty())
                 break;
+            if (!isStreamName(member, StreamName::SetMember))
+                fail(InvalidStreamFormat);
             r.count();
             Value m;
             m.type = ValueType::Ident;
@@ -215,8 +227,7 @@ ComponentRecord readComponent(Reader& r)
     }
     c.className = r.shortString();
     c.name = r.shortString();
-    // A zero byte ends a name in the container's header and in the text form.
-    if (c.className.contains('\0') || c.name.contains('\0'))
+    if (!isStreamName(c.className, StreamName::Class) || !isStreamName(c.name, StreamName::Component))
         fail(InvalidStreamFormat);
     c.properties = readProperties(r);
     while (r.peek() != 0)
@@ -336,6 +347,52 @@ QByteArray littleEndianBytes(std::uint64_t v, int size)
 }
 
 } // namespace
+
+bool isStreamName(QByteArrayView name, StreamName kind)
+{
+    if (name.isEmpty())
+        return kind == StreamName::Component;
+    if (name.size() > 255)
+        return false;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!letter(name[0]))
+        return false;
+    for (const char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '.')
+            return false;
+    const auto oneOf = [&name](std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(), [&name](const char* w) { return name == w; });
+    };
+    if (kind == StreamName::Property)
+        return !oneOf({"object", "inherited", "inline", "end"});
+    if (kind == StreamName::Identifier)
+        return !oneOf({"True", "False", "nil", "Null", "Nan"});
+    return true;
+}
+
+bool numberReadsBack(const Value& value)
+{
+    switch (value.type) {
+    case ValueType::Extended: {
+        // Every finite number in its normal or denormal form has its exact 21-digit text; the
+        // text form knows one NaN and the two infinities.
+        ExtendedBytes b{};
+        if (value.data.size() != qsizetype(b.size()))
+            return false;
+        std::memcpy(b.data(), value.data.constData(), b.size());
+        const ExtendedParts p = splitExtended(b);
+        constexpr std::uint64_t IntegerBit = 1ull << 63;
+        if (p.exponent == 0x7FFF)
+            return p.mantissa == IntegerBit || b == *parseExtended("Nan");
+        return p.exponent == 0 ? !(p.mantissa & IntegerBit) : (p.mantissa & IntegerBit) != 0;
+    }
+    case ValueType::Single:
+    case ValueType::Date:
+        return std::isfinite(*value.toNumber());
+    default:
+        return true;
+    }
+}
 
 bool Value::isInteger() const
 {

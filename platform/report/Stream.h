@@ -140,6 +140,18 @@ private:
 // Components, properties and values together.
 constexpr qint64 MaxStreamItems = 2000000;
 
+// The one rule of both forms for the names in a stream: a letter or "_", then letters, digits,
+// "_" and ".", all ASCII, at most 255 bytes. A component's name may be empty (the text form then
+// gives the class alone); a property's name is none of the words that open and close records
+// in the text form (object, inherited, inline, end); an identifier value is none of the words
+// the text form reads as other values (True, False, nil, Null, Nan).
+enum class StreamName { Class, Component, Property, Identifier, SetMember };
+bool isStreamName(QByteArrayView name, StreamName kind);
+// Whether a number value reads back from its text form as stored: an extended number whose
+// decimal form gives its ten bytes again (no NaN but the one "Nan" gives, no unnormal), a
+// single or date value that is finite.
+bool numberReadsBack(const Value& value);
+
 // The class library's texts of stream faults.
 inline const char* const InvalidStreamFormat = "Invalid stream format";
 inline const char* const StreamReadError = "Stream read error";

@@ -285,11 +285,12 @@ private:
         return m_text.mid(m_pos, n) == word && (m_pos + n >= m_text.size() || !identPart(m_text[m_pos + n]));
     }
 
-    qint64 integerInBrackets()
+    // A 32-bit number where the binary form keeps one only (a collection item's order).
+    qint64 integerInBrackets(bool thirtyTwoBits = false)
     {
         expect('[');
         const Value v = parseNumber();
-        if (!v.isInteger())
+        if (!v.isInteger() || (thirtyTwoBits && v.type == ValueType::Int64))
             fault(QStringLiteral("očekáváno celé číslo"));
         expect(']');
         return *v.toInteger();
@@ -335,6 +336,8 @@ private:
     {
         Property p;
         p.name = identifier();
+        if (!isStreamName(p.name, StreamName::Property))
+            fault(QStringLiteral("vlastnost nesmí mít název \"%1\"").arg(QString::fromLatin1(p.name)));
         expect('=');
         p.value = parseValue(className, p.name);
         return p;
@@ -400,7 +403,7 @@ private:
             identifier();
             CollectionItem item;
             if (peek() == '[')
-                item.order.push_back(Value::integer(integerInBrackets()));
+                item.order.push_back(Value::integer(integerInBrackets(true)));
             while (!atWord("end")) {
                 if (m_pos >= m_text.size())
                     fault(QStringLiteral("položka nemá \"end\""));

@@ -1,5 +1,7 @@
 #include "platform/text/BoundedFile.h"
 
+#include "platform/text/CzechFormat.h"
+
 #include <QFile>
 
 namespace vx::text {
@@ -18,7 +20,7 @@ QString boundText(qint64 maxBytes)
     constexpr qint64 mebibyte = 1024 * 1024;
     if (maxBytes >= mebibyte && maxBytes % mebibyte == 0)
         return QStringLiteral("%1 MiB").arg(maxBytes / mebibyte);
-    return QStringLiteral("%1 bajtů").arg(maxBytes);
+    return countText(maxBytes, "bajt", "bajty", "bajtů");
 }
 
 BoundedFile readBoundedFile(const QString& path, qint64 maxBytes)

@@ -43,6 +43,13 @@ QString formatDateTime(const QDateTime& value)
     return date + QLatin1Char(' ') + formatTime(t);
 }
 
+QString countText(qint64 count, const char* one, const char* twoToFour, const char* many)
+{
+    const qint64 size = count < 0 ? -count : count;
+    const char* noun = size == 1 ? one : size >= 2 && size <= 4 ? twoToFour : many;
+    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(noun);
+}
+
 QString formatNumber(double value)
 {
     if (value == 0.0)

@@ -29,6 +29,10 @@ QDate parseDate(QStringView text);
 QTime parseTime(const QString& text);
 QTime parseTime(QStringView text);
 
+// A count with its noun in the Czech form the count takes: the form for 1, the one for 2 to 4
+// and the one for 0 and 5 on ("1 doklad", "3 doklady", "5 dokladů"; "-1 doklad").
+QString countText(qint64 count, const char* one, const char* twoToFour, const char* many);
+
 // The zero date of date columns: 30.12.1899 0:00.
 QDateTime zeroDateTime();
 

@@ -84,6 +84,8 @@ bool FtpTestServer::start()
                           QStringLiteral("--password"), m_options.password};
     if (!m_options.cut.isEmpty())
         arguments << QStringLiteral("--cut") << m_options.cut;
+    if (!m_options.banner.isEmpty())
+        arguments << QStringLiteral("--banner") << m_options.banner;
     if (m_options.tls)
         arguments << QStringLiteral("--tls");
     return ScriptServer::start(QStringLiteral("ftpserver.py"), arguments);

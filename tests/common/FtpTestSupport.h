@@ -45,6 +45,7 @@ public:
         QString password = QStringLiteral("pqxzw");
         QString cut; // "NAME:BYTES": that file's transfer breaks off after BYTES bytes
         bool tls = false;
+        QString banner; // the greeting's text; the server's own when empty
     };
     FtpTestServer() : FtpTestServer(Options()) {}
     explicit FtpTestServer(Options options);

@@ -69,12 +69,15 @@ TEST_F(PreviewDataTest, EachKindGetsItsQueryOnTheFirstKeys)
         const char* File;
         int Kind;
         QStringList Present;
+        QStringList Absent;
     } cases[] = {
         {"adresar.kpr", 1, {"Dopravní firma Vexlor", "Pekárna U Mlýna", "Květinářství Lilie"}},
         {"trasy.kpr", 19, {"Trasy a zastávky rozvozu", "Trasa Sever", "Mlýnská 5"}},
         {"kniha-jizd.kpr", 3, {"P-0001"}},
         {"zarazeny.kpr", 37, {"OBJ-900"}},
         {"objednavka.kpr", 38, {"OBJ-900"}},
+        // The log book of the first vehicle only, as kinds 11, 12 and 14 to 16.
+        {"kniha-jizd-vozidla.kpr", 13, {"1B2 3456", "Brno - Zlín", "Brno"}, {"3T4 5678", "Brno - Praha"}},
     };
     for (const auto& c : cases) {
         std::unique_ptr<LayoutForm> form = Shipped(QString::fromLatin1(c.File));
@@ -86,6 +89,8 @@ TEST_F(PreviewDataTest, EachKindGetsItsQueryOnTheFirstKeys)
         const QString texts = Texts(*form, preview.Data.get());
         for (const QString& s : c.Present)
             EXPECT_TRUE(texts.contains(s)) << c.File << ": " << qPrintable(s) << "\n" << qPrintable(texts);
+        for (const QString& s : c.Absent)
+            EXPECT_FALSE(texts.contains(s)) << c.File << ": " << qPrintable(s) << "\n" << qPrintable(texts);
         EXPECT_FALSE(texts.contains(QStringLiteral("[:Firma:]"))) << c.File;
     }
     EXPECT_EQ(vx::test::readFileBytes(firm.path()), before) << "the firm is only read";

@@ -70,6 +70,7 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--cut", default="")
     parser.add_argument("--tls", action="store_true")
+    parser.add_argument("--banner", default="Vexlor test server ready.")
     args = parser.parse_args()
 
     root = os.path.realpath(args.root)
@@ -108,7 +109,7 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, root, perm="elr")
     Handler.authorizer = authorizer
-    Handler.banner = "Vexlor test server ready."
+    Handler.banner = args.banner
     Handler.passive_ports = None
     if args.tls:
         Handler.certfile = make_certificate(tempfile.mkdtemp(prefix="vxftp-"))

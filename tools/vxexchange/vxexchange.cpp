@@ -7,10 +7,11 @@
 //
 // The firm is opened as "Con" and is the current database of the definition's target macro. The
 // run copies the definition's files, loads it for the date and runs it; xml loads the definition
-// for today (its mode counts) and reads the document. Every message box goes to the error output
-// as "box CAPTION: TEXT" and is answered with its default button; the exit code of xml is 1 when
-// a box told an error. --towns gives the municipality file (the loader's format) whose positions
-// address-book rows get.
+// for today (its mode counts) and reads the document, which must lie in the workstation's requests
+// folder as a run's file does (by default "Prenos" of the data folder). Every message box goes to the error
+// output as "box CAPTION: TEXT" and is answered with its default button; the exit code of xml is 1 when a box
+// told an error. --towns gives the municipality file (the loader's format) whose positions address-book rows
+// get.
 
 #include "vexmain/app/exchangehooks.h"
 #include "vexmain/database/TMainManager.h"

@@ -247,6 +247,17 @@ int TADODataSetsList::DeleteRecord(QString handle, QString filter)
 int TADODataSetsList::Post(QString handle)
 {
     std::lock_guard<std::recursive_mutex> guard(Lock);
+    std::optional<vx::ado::RowConflict> refused;
+    const int posted = PostChecked(handle, refused);
+    if (refused)
+        reportFailure(PostLead, refused->message());
+    return posted;
+}
+
+int TADODataSetsList::PostChecked(QString handle, std::optional<vx::ado::RowConflict>& refused)
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock);
+    refused.reset();
     try {
         if (!SetWorkNode(handle)) {
             logAbsent("Post", handle);
@@ -256,6 +267,10 @@ int TADODataSetsList::Post(QString handle)
         if (ds->state() == vx::ado::RecordsetState::Edit || ds->state() == vx::ado::RecordsetState::Insert)
             ds->post();
         return 1;
+    } catch (const vx::ado::RowConflict& e) {
+        refused = e;
+        cancelWork();
+        return 0;
     } catch (const Error& e) {
         reportFailure(PostLead, e.message());
         cancelWork();

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 using TADODataSet = vx::ado::Recordset;
 using TADOConnection = vx::ado::Connection;
@@ -38,6 +39,9 @@ public:
     int Edit(QString handle, QString filter);
     int DeleteRecord(QString handle, QString filter);
     int Post(QString handle);
+    // As Post, but an edit refused because another user changed or deleted the row is not
+    // reported: it is handed back in refused (the edit cancelled) and the result is 0.
+    int PostChecked(QString handle, std::optional<vx::ado::RowConflict>& refused);
     int First(QString handle);
     int Last(QString handle);
     int Next(QString handle);

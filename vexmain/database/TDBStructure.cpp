@@ -744,9 +744,13 @@ bool TDBStructure::IsPlainDatabaseName(const QString& name)
 int TDBStructure::CreateServerDatabase(TADOConnection* connection, const QString& databaseName)
 {
     try {
-        if (!IsPlainDatabaseName(databaseName) || !ensureOpen(connection))
+        if (!IsPlainDatabaseName(databaseName) || !connection)
             return 0;
-        if (connection->dialect() != vx::ado::Dialect::Postgres)
+        // The template's database only serves to make the new one, which its maker owns and where
+        // the objects of the dialect are made.
+        if (!connection->isOpen())
+            connection->setInstallsDialect(false);
+        if (!ensureOpen(connection) || connection->dialect() != vx::ado::Dialect::Postgres)
             return 0;
         const QSqlDatabase db = connection->database();
         const QString quoted = db.driver()->escapeIdentifier(databaseName, QSqlDriver::TableName);
@@ -768,6 +772,7 @@ int TDBStructure::CreateServerDatabase(TADOConnection* connection, const QString
             end = line.size();
         line.replace(start, end - start, databaseName);
         connection->setConnectionString(line);
+        connection->setInstallsDialect(true);
         connection->open();
 
         const QString folder = DataDirectory.isEmpty() ? QDir::currentPath() : DataDirectory;

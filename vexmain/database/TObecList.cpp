@@ -2,6 +2,8 @@
 
 #include "vexmain/database/wholenumber.h"
 
+#include <algorithm>
+
 void TObecList::Add(TObec* item, const QString& key)
 {
     const bool inStep = placesAt_ == changes_;
@@ -22,6 +24,28 @@ const TObecPlaces& TObecList::Places() const
         placesAt_ = changes_;
     }
     return places_;
+}
+
+std::pair<const std::uint32_t*, const std::uint32_t*> TObecList::WithPostcodeKey(qint32 key) const
+{
+    const TObecPlaces& places = Places();
+    if (byPostcodeAt_ != placesAt_) {
+        byPostcode_.clear();
+        for (std::size_t i = places.Postcodes.size(); i-- > 0;)
+            if (places.Postcodes[i] >= 0)
+                byPostcode_.push_back(std::uint32_t(i));
+        std::stable_sort(byPostcode_.begin(), byPostcode_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return places.Postcodes[a] < places.Postcodes[b];
+        });
+        byPostcodeAt_ = placesAt_;
+    }
+    const std::vector<qint32>& codes = places.Postcodes;
+    const auto from = std::lower_bound(byPostcode_.begin(), byPostcode_.end(), key,
+                                       [&](std::uint32_t i, qint32 k) { return codes[i] < k; });
+    const auto to = std::upper_bound(from, byPostcode_.end(), key,
+                                     [&](qint32 k, std::uint32_t i) { return k < codes[i]; });
+    return {byPostcode_.data() + (from - byPostcode_.begin()),
+            byPostcode_.data() + (to - byPostcode_.begin())};
 }
 
 qint32 TObecList::PostcodeKey(const QString& postcode)

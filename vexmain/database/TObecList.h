@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -33,14 +34,26 @@ public:
     {
         const TObecPlaces& places = Places();
         const qint32 key = PostcodeKey(postcode);
-        for (std::size_t i = places.Towns.size(); i-- > 0;)
-            if (key >= 0 ? places.Postcodes[i] == key : places.Towns[i]->PSC == postcode)
-                visit(places.Towns[i]);
+        if (key < 0) {
+            for (std::size_t i = places.Towns.size(); i-- > 0;)
+                if (places.Towns[i]->PSC == postcode)
+                    visit(places.Towns[i]);
+            return;
+        }
+        const auto [from, to] = WithPostcodeKey(key);
+        for (auto it = from; it != to; ++it)
+            visit(places.Towns[*it]);
     }
 
 private:
     void addPlace(TObec* town) const;
+    // The entries of Places() whose postal code is the key, in list order.
+    std::pair<const std::uint32_t*, const std::uint32_t*> WithPostcodeKey(qint32 key) const;
 
     mutable TObecPlaces places_;
     mutable std::uint64_t placesAt_ = 0; // changes_ when places_ was last in step
+    // The entries of places_ with a postal code of the usual form, by their code and in list
+    // order within one; made at the first lookup after a change.
+    mutable std::vector<std::uint32_t> byPostcode_;
+    mutable std::uint64_t byPostcodeAt_ = ~std::uint64_t(0); // placesAt_ when byPostcode_ was made
 };

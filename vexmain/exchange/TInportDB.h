@@ -69,8 +69,11 @@ public:
     // The roads of requests XML documents: a file named by a type-2 definition, and the queue of
     // XML transfers in `prenos` (each waiting row of the definition written as a transfer file and
     // read). A document is read in one transaction on "Con", its queue row marked done in the same
-    // one; a bad document changes nothing and its row stays waiting. Failures are told once at
-    // the end: in a box, or thrown for the error log in a periodic run.
+    // one; a bad document changes nothing and its row stays waiting. A file is read only below
+    // the workstation's requests folders ("SlozkyPozadavku") and only when its root is
+    // "Pozadavky"; one read whole is moved away, and one without requests is told. Failures are
+    // told once at the end: in a box, or thrown for the error log in a periodic run (a file's
+    // same failure once in a program run).
     virtual void ReadRequestsXml(int key, const QString& path);
     virtual void WorkTransferQueue(int key);
     // Writes the document as a file replaced whole, in the encoding its declaration names; false
@@ -108,6 +111,9 @@ public:
     int DocumentsRead = -1;
 
 private:
+    // The documents a run read: kept in DocumentsRead and said in the status bar.
+    void TellDocumentsRead(int documents);
+
     struct TRunState;
     struct TPairPlan;
     // Checks the pairs' names against the catalogs and keeps what a copy needs of each; a pair

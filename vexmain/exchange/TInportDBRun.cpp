@@ -9,15 +9,17 @@
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
+#include "vexmain/exchange/exchangefolders.h"
 #include "vexmain/exchange/exchangetext.h"
-#include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/periodicrun.h"
 
 #include "platform/accounting/BFTable.h"
+#include "platform/ado/DialectSql.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqliteExtensions.h"
 #include "platform/ado/TableWriter.h"
+#include "platform/registry/Registry.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCoreApplication>
@@ -35,6 +37,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -730,58 +733,12 @@ TInportDB::~TInportDB()
 
 namespace {
 
+using vx::exchange::Inside;
+
 QString canonicalFolder(const QString& path)
 {
     const QString c = QFileInfo(path).canonicalFilePath();
     return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
-}
-
-bool inside(const QString& folder, const QString& path)
-{
-    if (folder.isEmpty())
-        return false;
-    const QString f = QDir::cleanPath(folder);
-    return path == f || path.startsWith(f + QLatin1Char('/'));
-}
-
-// The target's path with its folder's links resolved; "" when that folder does not exist.
-QString resolvedTarget(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString folder = info.absoluteDir().canonicalPath();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(info.fileName());
-}
-
-// The folders into which a definition's file copies may write on this workstation: the
-// setting "SlozkyKopii" of "\ProgramSeting" (local machine), folders separated by ";", else the
-// data folder's "Prenos". Only folders that exist, with their links resolved.
-QStringList allowedCopyFolders()
-{
-    QString setting;
-    {
-        TSetingManager settings(QStringLiteral("\\ProgramSeting"), 1);
-        if (settings.ValueExists(QStringLiteral("SlozkyKopii")))
-            setting = settings.ReadString(QStringLiteral("SlozkyKopii"));
-    }
-    QStringList named = setting.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (setting.trimmed().isEmpty())
-        named = {QDir(GetDataDirectory()).filePath(QStringLiteral("Prenos"))};
-    QStringList folders;
-    for (const QString& folder : std::as_const(named))
-        if (const QString c = QFileInfo(folder.trimmed()).canonicalFilePath();
-            !c.isEmpty() && QFileInfo(c).isDir())
-            folders << c;
-    return folders;
-}
-
-// Whether a name of the path below the folder begins with a dot.
-bool hiddenBelow(const QString& folder, const QString& path)
-{
-    if (!inside(folder, path))
-        return false;
-    const QStringList names =
-        path.mid(QDir::cleanPath(folder).size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return std::any_of(names.begin(), names.end(), [](const QString& n) { return n.startsWith(u'.'); });
 }
 
 // Why a copy may not write there: only below the folders this workstation allows, never a link,
@@ -791,14 +748,14 @@ QString protectedTarget(const QString& target, const QString& given)
 {
     TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
     const QString firm = controller && !controller->FirmDatabasePath.isEmpty()
-                             ? resolvedTarget(controller->FirmDatabasePath)
+                             ? vx::exchange::ResolvedPath(controller->FirmDatabasePath)
                              : QString();
-    const QStringList allowed = allowedCopyFolders();
+    const QStringList allowed = vx::exchange::WorkstationFolders(vx::exchange::CopyFoldersSetting);
     const auto folder = std::find_if(allowed.begin(), allowed.end(), [&target](const QString& f) {
-        return inside(f, target) && f != target;
+        return Inside(f, target) && f != target;
     });
-    if ((folder == allowed.end() && (inside(canonicalFolder(GetProgramDirectory()), target) ||
-                                     inside(canonicalFolder(GetDataDirectory()), target))) ||
+    if ((folder == allowed.end() && (Inside(canonicalFolder(GetProgramDirectory()), target) ||
+                                     Inside(canonicalFolder(GetDataDirectory()), target))) ||
         (!firm.isEmpty() && target == firm))
         return QStringLiteral("Cíl leží ve složce programu nebo dat, nebo je databází firmy.");
     if (folder == allowed.end())
@@ -806,17 +763,33 @@ QString protectedTarget(const QString& target, const QString& given)
                               "(nastavení \"SlozkyKopii\"): %1")
             .arg(allowed.isEmpty() ? QStringLiteral("žádná taková složka neexistuje")
                                    : allowed.join(QStringLiteral("; ")));
-    if (hiddenBelow(*folder, target) || hiddenBelow(canonicalFolder(QDir::homePath()), target))
+    if (Inside(canonicalFolder(vx::registry::storeDirectory()), target))
+        return QStringLiteral("Cíl leží ve složce nastavení programu.");
+    if (vx::exchange::HiddenBelow(*folder, target))
         return QStringLiteral("Cíl je skrytý soubor nebo leží ve skryté složce.");
+    if (vx::exchange::IsDataLink(given) || vx::exchange::IsDataLink(target))
+        return QStringLiteral("Cíl je soubor datového připojení (.udl).");
     if (QFileInfo(given).isSymLink() || QFileInfo(target).isSymLink())
         return QStringLiteral("Cíl je symbolický odkaz.");
     return {};
 }
 
-// Copies the file over the target, replaced whole or not at all; the reason when it cannot.
+// The rights of a copy: the source's, never to run.
+QFileDevice::Permissions copyPermissions(QFileDevice::Permissions source)
+{
+    constexpr QFileDevice::Permissions readWrite =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    return source & readWrite;
+}
+
+// Copies the file over the target, replaced whole or not at all, with no more rights than the
+// source has (and never executable); the reason when it cannot.
 QString copyFile(const QString& from, const QString& to)
 {
-    const QString target = resolvedTarget(to);
+    if (vx::exchange::HasControlCharacters(to))
+        return QStringLiteral("Cíl má v názvu řídicí znaky.");
+    const QString target = vx::exchange::ResolvedPath(to);
     if (target.isEmpty())
         return QStringLiteral("Cílová složka neexistuje.");
     if (const QString why = protectedTarget(target, to); !why.isEmpty())
@@ -826,6 +799,8 @@ QString copyFile(const QString& from, const QString& to)
         return in.errorString();
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    if (!out.setPermissions(copyPermissions(in.permissions())))
         return out.errorString();
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty())
@@ -857,11 +832,16 @@ void TInportDB::CopyExchangeFiles(int key)
     for (int i = 0; ok && i < n; ++i, MainManager->DataVexlor->Next(pre)) {
         const QString from = valueText(MainManager->DataVexlor->GetFieldValue(pre, QStringLiteral("odfile")));
         const QString to = valueText(MainManager->DataVexlor->GetFieldValue(pre, QStringLiteral("dofile")));
-        if (from.isEmpty() || !QFileInfo(from).isFile()) {
+        // Whether a file exists is told only where the copy may read.
+        QString why = from.isEmpty() ? QString()
+                                     : vx::exchange::ReadRefusal(from, vx::exchange::CopyFoldersSetting,
+                                                                 QStringLiteral("Zdroj"));
+        if (why.isEmpty() && (from.isEmpty() || !QFileInfo(from).isFile())) {
             errorBox(QStringLiteral("Soubor nebyl nalezen!\n") + from);
             continue;
         }
-        const QString why = copyFile(QFileInfo(from).canonicalFilePath(), to);
+        if (why.isEmpty())
+            why = copyFile(QFileInfo(from).canonicalFilePath(), to);
         TErrorClass log;
         log.AppendErrorLog(
             why.isEmpty() ? QStringLiteral("TInportDB: soubor %1 zkopírován do %2").arg(from, to)
@@ -898,14 +878,17 @@ void TInportDB::RunExchange(int key)
     if (!target || !target->isOpen() || (typzdroje != 2 && (!source || !source->isOpen())))
         return;
     // The source condition applies to database sources only.
-    for (const auto& [name, condition] :
-         {std::pair{QStringLiteral("podminka"), typzdroje == 2 ? QString() : podminka},
-          std::pair{QStringLiteral("podminkafa"), podminkafa}}) {
+    const QString sourceCondition = typzdroje == 2 ? QString() : podminka;
+    const auto refuseCondition = [&](const QString& name, const QString& condition, const QString& why) {
+        errorBox(
+            QStringLiteral("Podmínka definice (%1) \"%2\" není jeden výraz: %3.\nPřenos dat nebyl proveden.")
+                .arg(name, condition, why));
+    };
+    for (const auto& [name, condition] : {std::pair{QStringLiteral("podminka"), sourceCondition},
+                                          std::pair{QStringLiteral("podminkafa"), podminkafa}}) {
         QString why;
         if (!vx::exchange::IsSingleExpression(condition, &why)) {
-            errorBox(QStringLiteral(
-                         "Podmínka definice (%1) \"%2\" není jeden výraz: %3.\nPřenos dat nebyl proveden.")
-                         .arg(name, condition, why));
+            refuseCondition(name, condition, why);
             return;
         }
     }
@@ -917,6 +900,25 @@ void TInportDB::RunExchange(int key)
     Run->target = target;
     Run->batches = IsPeriodicRun();
     PlanPairs(Tabulky.get(), nullptr, true);
+    // Each database judges the conditions on the top-level tables they apply to before a
+    // statement is built around them.
+    for (TTabulka* pair = Tabulky->First(); pair; pair = Tabulky->Next()) {
+        const TPairPlan* plan = Run->PlanOf(pair);
+        if (!plan)
+            continue;
+        for (const auto& [name, condition, connection, table] :
+             {std::tuple{QStringLiteral("podminka"), sourceCondition, source, plan->source},
+              std::tuple{QStringLiteral("podminkafa"), podminkafa, target, plan->target}}) {
+            if (!connection || condition.trimmed().isEmpty())
+                continue;
+            if (const QString why = vx::ado::expressionProblem(condition, *connection, table);
+                !why.isEmpty()) {
+                refuseCondition(name, condition, why);
+                Run.reset();
+                return;
+            }
+        }
+    }
 
     QString failure;
     try {
@@ -964,12 +966,16 @@ void TInportDB::RunExchange(int key)
                      .arg(Run->warningCount) +
                  shown.join(QLatin1Char('\n')));
     }
-    if (failure.isEmpty() && Run->documents >= 0) {
-        DocumentsRead = Run->documents;
-        if (TInOutManager* controller = MainManager->GetInOutManager())
-            controller->SetStatusText(0, QStringLiteral("Načteno %1 dokladů").arg(DocumentsRead));
-    }
+    if (failure.isEmpty() && Run->documents >= 0)
+        TellDocumentsRead(Run->documents);
     Run.reset();
+}
+
+void TInportDB::TellDocumentsRead(int documents)
+{
+    DocumentsRead = documents;
+    if (TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr)
+        controller->SetStatusText(0, vx::exchange::DocumentsReadText(documents));
 }
 
 // ---- Checking the pairs ----

@@ -5,6 +5,7 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/exchange/exchangefolders.h"
 #include "vexmain/exchange/requestsxml.h"
 #include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/shell/periodicrun.h"
@@ -40,6 +41,7 @@ struct XmlReport {
     QStringList failures;
     QStringList warnings;
     int warningCount = 0;
+    QStringList notes; // what the user should know of a document read whole
 
     // One box for all failures and one for values that did not fit; in a periodic run the values
     // go to the error log and the failures are thrown, for the log and the status text.
@@ -63,11 +65,13 @@ struct XmlReport {
                       "Dokumenty XML byly načteny, ale některé hodnoty nebylo možné přenést (%1):\n")
                           .arg(warningCount) +
                       listed(warnings);
+        const QString noted = notes.join(QLatin1Char('\n'));
         if (IsPeriodicRun()) {
-            if (!values.isEmpty()) {
-                TErrorClass log;
-                log.AppendErrorLog(QStringLiteral("TInportDB: ") + values);
-            }
+            for (const QString& text : {values, noted})
+                if (!text.isEmpty()) {
+                    TErrorClass log;
+                    log.AppendErrorLog(QStringLiteral("TInportDB: ") + text);
+                }
             if (!failed.isEmpty())
                 throw std::runtime_error(failed.toStdString());
             return;
@@ -75,6 +79,9 @@ struct XmlReport {
         for (const QString& text : {failed, values})
             if (!text.isEmpty())
                 vx::win::messageBox(text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+        if (!noted.isEmpty())
+            vx::win::messageBox(noted, vx::win::CaptionInformation,
+                                vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
     }
 };
 
@@ -86,9 +93,11 @@ TADOConnection* firmConnection()
 }
 
 // Reads the scanner's document in one transaction on the connection; done runs before the commit.
-// The reason when the document was refused, its changes rolled back.
+// The reason when the document was refused, its changes rolled back; else its documents are
+// added to read.
 QString readDocument(TInportDB& engine, int key, vx::text::TXmlScanner& scanner, TADOConnection& con,
-                     XmlReport& report, const std::function<void()>& done = {})
+                     XmlReport& report, int& read, bool requireRoot, const std::function<void()>& done = {},
+                     int* records = nullptr)
 {
     TRequestsRows rows(con, key);
     TRequestsReader reader(rows, engine.zpusob, today(),
@@ -96,6 +105,8 @@ QString readDocument(TInportDB& engine, int key, vx::text::TXmlScanner& scanner,
                                engine.EnsureMunicipalityList();
                                return engine.FindMunicipalityPosition(town, postcode, x, y);
                            });
+    if (requireRoot)
+        reader.RequireRoot();
     QString failure;
     try {
         con.beginTransaction();
@@ -119,6 +130,9 @@ QString readDocument(TInportDB& engine, int key, vx::text::TXmlScanner& scanner,
     if (failure.isEmpty()) {
         report.warningCount += rows.WarningCount;
         report.warnings << rows.Warnings;
+        read += reader.Documents();
+        if (records)
+            *records = reader.Records();
     }
     return failure;
 }
@@ -147,6 +161,21 @@ QSet<QByteArray>& readDigests()
 {
     static QSet<QByteArray> digests;
     return digests;
+}
+
+// A requests file's report: a periodic run tells the same refusal of the same file once in a
+// program run, since the file stays where it is and is met again at every run.
+void TellFileOnce(XmlReport& report)
+{
+    static QSet<QString> told;
+    if (IsPeriodicRun() && !report.failures.isEmpty()) {
+        const QString failed = report.failures.join(QLatin1Char('\n'));
+        if (told.contains(failed))
+            report.failures.clear();
+        else
+            told.insert(failed);
+    }
+    report.Tell();
 }
 
 // Moves a requests file that was read into "Prenos/Hotovo" of the program's folder, under a free
@@ -198,12 +227,21 @@ bool TInportDB::WriteTransferFile(const QString& path, const QString& text, QStr
     return true;
 }
 
-void TInportDB::ReadRequestsXml(int key, const QString& path)
+void TInportDB::ReadRequestsXml(int key, const QString& named)
 {
     TADOConnection* con = firmConnection();
     if (!con)
         return;
     XmlReport report;
+    // Only a file below the workstation's requests folders is read and moved away.
+    if (const QString refused = vx::exchange::ReadRefusal(named, vx::exchange::RequestsFoldersSetting,
+                                                          QStringLiteral("Soubor požadavků"));
+        !refused.isEmpty()) {
+        report.failures << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(named), refused);
+        TellFileOnce(report);
+        return;
+    }
+    const QString path = QFileInfo(named).canonicalFilePath();
     vx::text::TXmlScanner scanner(XmlLimit);
     QString failure;
     QByteArray bytes;
@@ -214,8 +252,14 @@ void TInportDB::ReadRequestsXml(int key, const QString& path)
         const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
         if (readDigests().contains(digest))
             return;
-        failure = readDocument(*this, key, scanner, *con, report);
+        int read = 0;
+        int records = 0;
+        failure = readDocument(*this, key, scanner, *con, report, read, true, {}, &records);
         if (failure.isEmpty()) {
+            TellDocumentsRead(read);
+            if (records == 0)
+                report.notes << QStringLiteral("Soubor %1 neobsahoval žádné požadavky, adresy ani zboží.")
+                                    .arg(QDir::toNativeSeparators(named));
             if (const QString why = moveReadFile(path); !why.isEmpty()) {
                 readDigests().insert(digest);
                 report.warnings << QStringLiteral("%1: %2 Znovu se nenačte až do dalšího spuštění programu.")
@@ -225,8 +269,8 @@ void TInportDB::ReadRequestsXml(int key, const QString& path)
         }
     }
     if (!failure.isEmpty())
-        report.failures << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), failure);
-    report.Tell();
+        report.failures << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(named), failure);
+    TellFileOnce(report);
 }
 
 void TInportDB::WorkTransferQueue(int key)
@@ -235,6 +279,8 @@ void TInportDB::WorkTransferQueue(int key)
     if (!con)
         return;
     XmlReport report;
+    int read = 0;
+    bool listed = true;
     std::vector<qint64> waiting;
     try {
         QSqlQuery rows = con->select(
@@ -244,6 +290,7 @@ void TInportDB::WorkTransferQueue(int key)
             waiting.push_back(rows.value(0).toLongLong());
     } catch (const vx::ado::Error& e) {
         report.failures << e.message();
+        listed = false;
     }
     // A refused row waits for the next program run, and is told once.
     const QString firm = vx::exchange::QueueFirm();
@@ -284,7 +331,7 @@ void TInportDB::WorkTransferQueue(int key)
         if (!loadRequests(scanner, file, XmlLimit)) {
             failure = scanner.Error();
         } else {
-            failure = readDocument(*this, key, scanner, *con, report, [&] {
+            failure = readDocument(*this, key, scanner, *con, report, read, false, [&] {
                 con->execute(
                     QStringLiteral("update prenos set zpracovano=1, zpracovanotime=:day where klic=:row"),
                     {{QStringLiteral("day"), QDateTime(today(), QTime(0, 0))}, {QStringLiteral("row"), row}});
@@ -293,5 +340,7 @@ void TInportDB::WorkTransferQueue(int key)
         if (!failure.isEmpty())
             refuse(row, file, QStringLiteral("%1 (%2): %3").arg(where, QFileInfo(file).fileName(), failure));
     }
+    if (listed)
+        TellDocumentsRead(read);
     report.Tell();
 }

@@ -1,6 +1,7 @@
 #include "vexmain/exchange/exchangetext.h"
 
 #include "platform/ado/DialectSql.h"
+#include "platform/text/CzechFormat.h"
 
 namespace vx::exchange {
 
@@ -50,6 +51,11 @@ Link SplitLink(const QString& link)
     l.left = link.left(at);
     l.right = link.mid(at + 1);
     return l;
+}
+
+QString DocumentsReadText(int documents)
+{
+    return QStringLiteral("Načteno ") + vx::text::countText(documents, "doklad", "doklady", "dokladů");
 }
 
 } // namespace vx::exchange

@@ -30,4 +30,7 @@ struct Link {
 };
 Link SplitLink(const QString& link);
 
+// What a run says it read: "Načteno 1 doklad", "Načteno 2 doklady", "Načteno 5 dokladů".
+QString DocumentsReadText(int documents);
+
 } // namespace vx::exchange

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <stdexcept>
+
 namespace {
 
 // The field elements by their upper-case names, with the slot that their text goes to.
@@ -90,17 +92,23 @@ void TRequestsRows::DeleteRows(const char* table)
                 {{QStringLiteral("key"), Key}});
 }
 
+qint64 TRequestsRows::InsertedKey(const char* table)
+{
+    qint64 row = Con.lastInsertedKey();
+    if (row <= 0) {
+        QSqlQuery last = Con.select(QStringLiteral("select max(klic) from ") + QString::fromLatin1(table));
+        row = last.next() ? last.value(0).toLongLong() : 0;
+    }
+    if (row <= 0)
+        throw vx::ado::Error(
+            QStringLiteral("Klíč nového záznamu tabulky %1 nelze zjistit.").arg(QString::fromLatin1(table)));
+    return row;
+}
+
 qint64 TRequestsRows::AddDocument()
 {
     Con.execute(QStringLiteral("insert into fa (idinex) values (:key)"), {{QStringLiteral("key"), Key}});
-    qint64 document = Con.lastInsertedKey();
-    if (document <= 0) {
-        QSqlQuery last = Con.select(QStringLiteral("select max(klic) from fa"));
-        document = last.next() ? last.value(0).toLongLong() : 0;
-    }
-    if (document <= 0)
-        throw vx::ado::Error(QStringLiteral("Klíč nového dokladu nelze zjistit."));
-    return document;
+    return InsertedKey("fa");
 }
 
 void TRequestsRows::WriteDocument(qint64 document, const std::vector<TRequestsValue>& values)
@@ -137,7 +145,7 @@ bool TRequestsRows::CancelDocument(const QString& number)
     return true;
 }
 
-void TRequestsRows::AddRow(const char* table, const std::vector<TRequestsValue>& values)
+qint64 TRequestsRows::AddRow(const char* table, const std::vector<TRequestsValue>& values)
 {
     QString names = QStringLiteral("idinex");
     QString places = QStringLiteral(":idinex");
@@ -146,6 +154,29 @@ void TRequestsRows::AddRow(const char* table, const std::vector<TRequestsValue>&
     Con.execute(QStringLiteral("insert into ") + QString::fromLatin1(table) + QStringLiteral(" (") + names +
                     QStringLiteral(") values (") + places + QStringLiteral(")"),
                 params);
+    return InsertedKey(table);
+}
+
+std::optional<double> TRequestsRows::GoodsWeight(const QString& code, const QString& name)
+{
+    for (const auto& [column, value] : {std::pair{"kod", code}, std::pair{"nazev", name}}) {
+        if (value.isEmpty())
+            continue;
+        QSqlQuery goods = Con.select(QStringLiteral("select g from zbozi where %1 = :value order by klic")
+                                         .arg(QString::fromLatin1(column)),
+                                     {{QStringLiteral("value"), value}});
+        if (goods.next())
+            return goods.value(0).isNull() ? std::nullopt : std::optional<double>(goods.value(0).toDouble());
+    }
+    return std::nullopt;
+}
+
+void TRequestsRows::WeighItem(qint64 item, double weight, double unitWeight)
+{
+    Con.execute(QStringLiteral("update fapol set g=:g, gjednotka=:unit where klic=:item"),
+                {{QStringLiteral("g"), weight},
+                 {QStringLiteral("unit"), unitWeight},
+                 {QStringLiteral("item"), item}});
 }
 
 // ---- The reader ----
@@ -153,11 +184,11 @@ void TRequestsRows::AddRow(const char* table, const std::vector<TRequestsValue>&
 namespace {
 
 constexpr FieldElement FieldElements[] = {
-    {"CISLO", 0},    {"DATUM", 1},    {"VDATUM", 2},  {"FIRMA", 3},  {"ULICE", 4},  {"OBEC", 5},
-    {"NAME", 5},     {"PSC", 6},      {"ZDRZENI", 7}, {"TIMEOD", 8}, {"TIMEDO", 9}, {"G", 10},
-    {"EXKLIC", 11},  {"TEL", 12},     {"MOB", 13},    {"FAX", 14},   {"EMAIL", 15}, {"WWW", 16},
-    {"ICO", 17},     {"DIC", 18},     {"NAZEV", 19},  {"KOD", 20},   {"KOD2", 21},  {"PDNAZEV", 22},
-    {"PDEXKOD", 23}, {"PDPOCET", 24},
+    {"CISLO", 0},    {"DATUM", 1},    {"VDATUM", 2},  {"FIRMA", 3},        {"ULICE", 4},  {"OBEC", 5},
+    {"NAME", 5},     {"PSC", 6},      {"ZDRZENI", 7}, {"TIMEOD", 8},       {"TIMEDO", 9}, {"G", 10},
+    {"EXKLIC", 11},  {"TEL", 12},     {"MOB", 13},    {"FAX", 14},         {"EMAIL", 15}, {"WWW", 16},
+    {"ICO", 17},     {"DIC", 18},     {"NAZEV", 19},  {"KOD", 20},         {"KOD2", 21},  {"PDNAZEV", 22},
+    {"PDEXKOD", 23}, {"PDPOCET", 24}, {"PDG", 25},    {"PDGJEDNOTKA", 26},
 };
 
 const QHash<QString, int>& fieldSlots()
@@ -181,7 +212,7 @@ bool isElement(const QString& upperName, const char* name)
 TRequestsReader::TRequestsReader(TRequestsRows& rows, int mode, const QDate& today, TPositionLookup lookup)
     : Rows(rows), Mode(mode), Today(today), Lookup(std::move(lookup))
 {
-    static_assert(int(ItemQuantity) == 24, "the slots of FieldElements");
+    static_assert(int(ItemUnitWeight) == 26, "the slots of FieldElements");
 }
 
 void TRequestsReader::Clear(std::initializer_list<TSlot> cleared)
@@ -193,6 +224,13 @@ void TRequestsReader::Clear(std::initializer_list<TSlot> cleared)
 void TRequestsReader::StartTag(const QString& name)
 {
     const QString n = upper(name);
+    if (RootRequired && !ElementMet && !isElement(n, "POZADAVKY"))
+        throw std::runtime_error(
+            QStringLiteral("Soubor není dokument požadavků: jeho kořenový prvek je \u201E%1\u201C, ne "
+                           "\u201EPozadavky\u201C.")
+                .arg(name)
+                .toStdString());
+    ElementMet = true;
     if (isElement(n, "POZADAVKY")) {
         RootOpen = true;
     } else if (isElement(n, "ADRESAR")) {
@@ -223,7 +261,7 @@ void TRequestsReader::StartTag(const QString& name)
         // A cancellation names its own document or none.
         Clear({Number});
     } else if (isElement(n, "POLOZKYDOKLADU")) {
-        Clear({ItemName, ItemCode});
+        Clear({ItemName, ItemCode, ItemWeight, ItemUnitWeight});
         Slot(ItemQuantity) = QStringLiteral("1");
     }
     if (fieldSlots().contains(n))
@@ -235,7 +273,8 @@ void TRequestsReader::Text(const QString& text)
     for (const QString& element : std::as_const(Open)) {
         QString& slot = Slot(TSlot(fieldSlots().value(element)));
         slot = text;
-        if (element == QLatin1String("G") || element == QLatin1String("PDPOCET"))
+        if (element == QLatin1String("G") || element == QLatin1String("PDPOCET") ||
+            element == QLatin1String("PDG") || element == QLatin1String("PDGJEDNOTKA"))
             slot = DotToDecimalComma(slot);
     }
 }
@@ -269,6 +308,7 @@ void TRequestsReader::EndTag(const QString& name)
                 values.push_back({"y", y});
             }
             Rows.AddRow("adf", values);
+            ++Read;
         }
     } else if (isElement(n, "ZBOZI")) {
         if (GoodsMet) {
@@ -284,6 +324,7 @@ void TRequestsReader::EndTag(const QString& name)
                                   {"objem", QString::number(volume)},
                                   {"mjo", QStringLiteral("dm3")},
                                   {"typo", QStringLiteral("Objem")}});
+            ++Read;
         }
     } else if (isElement(n, "ZASTAVKA")) {
         if (RootOpen && Document > 0) {
@@ -308,18 +349,36 @@ void TRequestsReader::EndTag(const QString& name)
                                 {"timedo", orDefault(WindowEnd, "23:59:59")},
                                 {"g", IsIntegerText(Slot(Weight)) ? Slot(Weight) : QStringLiteral("0")}});
             Unwritten.remove(Document);
+            ++Written;
+            ++Read;
         }
     } else if (isElement(n, "ZASTAVKAKEZRUSENI")) {
-        if (!Slot(Number).isEmpty())
+        if (!Slot(Number).isEmpty()) {
             Rows.CancelDocument(Slot(Number));
+            ++Read;
+        }
     } else if (isElement(n, "POLOZKYDOKLADU")) {
-        const QString quantity = Slot(ItemQuantity);
-        Rows.AddRow("fapol",
-                    {{"exkod", Slot(ItemCode)},
-                     {"idfa", QString::number(Document)},
-                     {"text1", Slot(ItemName)},
-                     {"mn", IsDecimalText(quantity) ? DotToDecimalComma(quantity) : QStringLiteral("1")},
-                     {"mj", QStringLiteral("g")}});
+        const QString quantity = IsDecimalText(Slot(ItemQuantity)) ? Slot(ItemQuantity) : QStringLiteral("1");
+        std::vector<TRequestsValue> values{{"exkod", Slot(ItemCode)},
+                                           {"idfa", QString::number(Document)},
+                                           {"text1", Slot(ItemName)},
+                                           {"mn", quantity},
+                                           {"mj", QStringLiteral("g")}};
+        // A line's own weight, or its count times the weight of its unit; else its goods'.
+        const double count = vx::text::parseNumber(quantity);
+        const bool weight = IsDecimalText(Slot(ItemWeight));
+        const bool unitWeight = IsDecimalText(Slot(ItemUnitWeight));
+        if (unitWeight)
+            values.push_back({"gjednotka", Slot(ItemUnitWeight)});
+        if (weight)
+            values.push_back({"g", Slot(ItemWeight)});
+        else if (unitWeight)
+            values.push_back(
+                {"g", vx::text::formatNumber(count * vx::text::parseNumber(Slot(ItemUnitWeight)))});
+        const qint64 item = Rows.AddRow("fapol", values);
+        ++Read;
+        if (!weight && !unitWeight)
+            Unweighed.push_back({item, Slot(ItemCode), Slot(ItemName), count});
     }
     Open.remove(n);
 }
@@ -329,6 +388,10 @@ void TRequestsReader::Finish()
     for (qint64 document : std::as_const(Unwritten))
         Rows.DropDocument(document);
     Unwritten.clear();
+    for (const TUnweighed& line : Unweighed)
+        if (const std::optional<double> unit = Rows.GoodsWeight(line.Code, line.Name))
+            Rows.WeighItem(line.Item, line.Count * *unit, *unit);
+    Unweighed.clear();
 }
 
 bool ReadRequestsDocument(vx::text::TXmlScanner& scanner, TRequestsReader& reader,

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vx::text {
@@ -43,14 +44,22 @@ public:
     void DropDocument(qint64 document);
     // The definition's first `fa` row of the number; false when there is none.
     bool CancelDocument(const QString& number);
-    // A new row of `fapol`, `adf` or `zbozi` with `idinex` and the values.
-    void AddRow(const char* table, const std::vector<TRequestsValue>& values);
+    // A new row of `fapol`, `adf` or `zbozi` with `idinex` and the values; its key.
+    qint64 AddRow(const char* table, const std::vector<TRequestsValue>& values);
+    // The weight of one unit of the goods of the code, else of the name (the firm's first goods
+    // row of it, as the request reading finds goods); none when no goods row has it or gives no
+    // weight.
+    std::optional<double> GoodsWeight(const QString& code, const QString& name);
+    // The item's weight and the weight of one of its units.
+    void WeighItem(qint64 item, double weight, double unitWeight);
 
     // Values that did not fit their column (the column is left empty), in the order met.
     QStringList Warnings;
     int WarningCount = 0;
 
 private:
+    // The key of the row the last insert into the table added.
+    qint64 InsertedKey(const char* table);
     QVariant Convert(const char* table, const char* column, const QString& text);
     vx::ado::Params Bind(const char* table, const std::vector<TRequestsValue>& values, QString& names,
                          QString& places);
@@ -71,11 +80,19 @@ public:
     // the documents' missing dates.
     TRequestsReader(TRequestsRows& rows, int mode, const QDate& today, TPositionLookup lookup);
 
+    // A document whose first element is not "Pozadavky" is refused (an exception at that element).
+    void RequireRoot() { RootRequired = true; }
+
     void StartTag(const QString& name);
     void EndTag(const QString& name);
     void Text(const QString& text);
     // After the last part: the documents begun outside "Pozadavky" and never written are dropped.
     void Finish();
+    // The documents ("Zastavka" inside "Pozadavky") written so far.
+    int Documents() const { return Written; }
+    // The records of every kind read so far: documents, items, address-book entries, goods and
+    // cancellations.
+    int Records() const { return Read; }
 
 private:
     enum TSlot {
@@ -104,6 +121,8 @@ private:
         ItemName,
         ItemCode,
         ItemQuantity,
+        ItemWeight,
+        ItemUnitWeight,
         SlotCount
     };
     void Clear(std::initializer_list<TSlot> cleared);
@@ -116,6 +135,8 @@ private:
     std::array<QString, SlotCount> Slots;
     // The field elements open now, by their upper-case names.
     QSet<QString> Open;
+    bool RootRequired = false;
+    bool ElementMet = false;
     bool RootOpen = false;
     bool AddressBookOpen = false;
     bool GoodsMet = false;
@@ -123,6 +144,17 @@ private:
     bool AddressBookMet = false;
     qint64 Document = -1;
     QSet<qint64> Unwritten; // documents begun and not yet written
+    // Items that gave no weight, weighed by their goods when the document is read whole (its
+    // goods may follow them).
+    struct TUnweighed {
+        qint64 Item;
+        QString Code;
+        QString Name;
+        double Count;
+    };
+    std::vector<TUnweighed> Unweighed;
+    int Written = 0;
+    int Read = 0;
 };
 
 // The document of the scanner read with the reader, the message queue pumped between parts (at

@@ -15,6 +15,7 @@
 
 #include "vexmain/logbook/logbookrules.h"
 #include "vexmain/mainform/agendacommands.h"
+#include "vexmain/database/TRecordAsRead.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TMdiWindow.h"
 
@@ -24,7 +25,9 @@
 #include <QPair>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -54,6 +57,9 @@ class TKartoviControl;
 class TTabChangeGuard;
 class TTripsModel;
 struct TStatistikaStruc;
+namespace vx::logbook {
+struct TTripValues;
+}
 
 class TChildPutovky : public TMdiWindow, public TTripsCommands {
     Q_OBJECT
@@ -99,6 +105,9 @@ public:
     void SelectNode(QTreeWidgetItem* Node);
     // After the selection moved to the node (null: no node is selected).
     void TreeView1Change(QTreeWidgetItem* Node);
+    // Removes the nodes of new vehicles never saved (key 0) but the one kept: a new vehicle left
+    // without saving is no vehicle.
+    void DropUnsavedVehicles(const QTreeWidgetItem* Keep);
     // Before the selection moves: the save questions; false keeps the old node.
     bool TreeView1Changing();
     // The pop-up menu's items for the node.
@@ -184,10 +193,15 @@ public:
     // The arguments but ShowDialog are read in new mode only: the trip's length in km, the
     // note, the driver, the route and the date ("d.m.yyyy"); empty texts leave the defaults.
     // ShowDialog 0 writes without a dialog; otherwise the vehicle's dialog runs and only its OK
-    // writes. A write the database refuses is told; the dialog then opens again with the values.
+    // writes. Only the columns changed since the row was read are written. A write the database
+    // refuses is told; the dialog then opens again with the values (after another user's change
+    // of a field the user changed too: the trip as stored now with the user's changes over it).
+    // A trip another user deleted meanwhile goes in as a new one when the user wants.
     // True when a row was written.
     bool WriteTrip(const QString& Km, const QString& Note, const QString& Driver, const QString& Route,
                    int ShowDialog, const QString& Date);
+    // The texts, dates and switches of the current trip row (as an edit in progress shows it).
+    void ReadTripValues(vx::logbook::TTripValues& Values) const;
     // A row inserted into the trips list: its vehicle is the selected node's key.
     void ADODataSet1NewRecord();
     // Inserts a row into the trips list (its defaults set); false (told) when it cannot.
@@ -264,15 +278,18 @@ public:
     void DeleteServiceRecord(bool FromDoneList);
     // The selected planned record closed (stav 1) and a done record written, in one transaction.
     void CompletePlannedRecord();
-    // Inserts a row (RecordKey 0) or updates the row with the key; the owner kind is the window's
-    // vehicle flag. A text that does not convert to its column is told and leaves the column as
-    // it was. False when nothing was written.
-    bool WriteServiceRecord(int OwnerKey, const QString& Date, const QString& Km, const QString& EngineHours,
-                            const QString& Description, const QString& Price, int RecordKey, bool Done,
-                            int State, const QString& CostKind);
+    // Inserts a row (RecordKey 0) or updates the row with the key as AsRead holds it read (only
+    // the fields changed since, while they still hold what was read); the owner kind is the
+    // window's vehicle flag. A text that does not convert to its column is told and leaves the
+    // column as it was.
+    TRecordAsRead::TPost WriteServiceRecord(int OwnerKey, const QString& Date, const QString& Km,
+                                            const QString& EngineHours, const QString& Description,
+                                            const QString& Price, int RecordKey, bool Done, int State,
+                                            const QString& CostKind, TRecordAsRead& AsRead);
     void DeleteServiceRow(int RecordKey, bool Vehicle);
-    // The column of the record as text; empty when there is no such record.
-    QString ReadServiceField(int RecordKey, const QString& Column);
+    // The record's texts as the lists show them (the description in full), the row kept in
+    // AsRead; false when there is no such record.
+    bool ReadServiceRecord(int RecordKey, std::array<QString, 6>& Texts, TRecordAsRead& AsRead);
     // CR and LF each shown as "..", texts under two characters unchanged.
     static QString OneLineText(const QString& Text);
     // The handlers of the lists, their tool bars and menus and of the main window's items.
@@ -432,10 +449,16 @@ public:
     // next vehicle.
     void ShowDeparturePlace();
     static constexpr int StoredPlaceRole = Qt::UserRole;
-    // The volume list: the vehicle's rows of carobjem appended; the list written back in place
-    // of them (false when a write failed).
+    // The volume list: the vehicle's rows of carobjem appended (each item with its row's key in
+    // VolumeKeyRole of column 0) and kept as read. The list's edits written back: rows the user
+    // deleted go, rows changed since they were read are written while the other user has not
+    // changed them, new rows are added; the rows of another user stay. Refused: another user
+    // changed a row the user changed too, whose item then shows the row as stored with the
+    // user's change (the refusal's text in Refusal).
     void LoadCarVolumes(int Key);
-    bool SaveCarVolumes(int Key);
+    enum class TVolumeSave { Saved, Refused, Failed };
+    TVolumeSave SaveCarVolumes(int Key, QString& Refusal);
+    static constexpr int VolumeKeyRole = Qt::UserRole;
     void FillUnitPicker();
     void Vloit2Click();       // "Vložit"
     void Zmnaobjemu1Click();  // "Změna objemu"
@@ -593,6 +616,9 @@ private:
     int PendingTreeWidth = DesignedTreeWidth;
     // The departure place of the vehicle last loaded, selected again once the places are there.
     QString LoadedDeparturePlace;
-    // The vehicle's row as it was read.
+    // The vehicle's row as it was read, and its volume rows by key.
     TRecordAsRead CarAsRead;
+    // The person's row as it was read.
+    TRecordAsRead PersonAsRead;
+    std::map<int, vx::ado::RowValues> VolumesAsRead;
 };

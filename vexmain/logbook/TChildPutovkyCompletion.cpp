@@ -4,6 +4,7 @@
 #include "vexmain/logbook/TChildPutovky.h"
 
 #include "vexmain/logbook/completionrules.h"
+#include "vexmain/logbook/triprules.h"
 
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -12,6 +13,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/win/MessageBox.h"
 
+#include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -31,9 +33,9 @@ const QString TemplateQuery = QStringLiteral(
 const QString InsertTrip = QStringLiteral(
     "INSERT INTO putovky (idcar, startkm, endkm, rozdil, uznano, spz, den, mesic, rok, datum, "
     "datumdo, odsouhlasena, driver, iddriver, trasa, ucel, soukroma, svozikem, mistophm, phml, "
-    "phmkc) VALUES (:idcar, :startkm, :endkm, :rozdil, :uznano, :spz, :den, :mesic, :rok, "
-    ":datum, :datumdo, 0, :driver, :iddriver, :trasa, :ucel, :soukroma, :svozikem, :mistophm, "
-    ":phml, :phmkc)");
+    "phmkc, cenakm, cenacelkemkm, celkem) VALUES (:idcar, :startkm, :endkm, :rozdil, :uznano, :spz, "
+    ":den, :mesic, :rok, :datum, :datumdo, 0, :driver, :iddriver, :trasa, :ucel, :soukroma, :svozikem, "
+    ":mistophm, :phml, :phmkc, :cenakm, :cenacelkemkm, :celkem)");
 
 // The listed rows in the list's order; the list's position is kept.
 std::vector<TCompletionRow> ListedRows(vx::ado::Recordset& Rows)
@@ -122,10 +124,14 @@ void TChildPutovky::SpeedButton28Click(QObject*)
     if (!io->ShowLogBookRebuildDialog(args))
         return;
     const QString nothingAdded = QStringLiteral("Doplnění km nepřidalo žádnou jízdu.");
-    if (rows.size() < 2) {
+    // Nothing added is told with its reason, the status bar keeps the outcome.
+    const auto tellNothing = [&](const TCompletionSettings& Settings) {
         io->SetStatusText(0, nothingAdded);
-        return;
-    }
+        vx::win::messageBox(
+            this,
+            QStringLiteral("Doplnění km nepřidalo žádnou jízdu: %1").arg(NothingAddedReason(rows, Settings)),
+            vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+    };
 
     TCompletionSettings settings;
     settings.From = args.DateFrom;
@@ -137,6 +143,10 @@ void TChildPutovky::SpeedButton28Click(QObject*)
     const TRandomIndex random = CompletionRandom ? CompletionRandom : [](int Count) {
         return int(QRandomGenerator::global()->bounded(Count));
     };
+    if (rows.size() < 2) {
+        tellNothing(settings);
+        return;
+    }
 
     // the end is told in the status bar, also when nothing was added
     QString said;
@@ -150,6 +160,10 @@ void TChildPutovky::SpeedButton28Click(QObject*)
             // Every new trip or none: the rows go in one transaction.
             const int vehicle = SelectedInfo().Key;
             const QString plate = Edit1 ? Edit1->text() : QString();
+            // As a typed or dropped trip: the vehicle's driver where no regular trip names one,
+            // and its price per km.
+            const QString driver = ComboBox7 ? ComboBox7->currentText() : QString();
+            const QString pricePerKm = Edit31 ? Edit31->text() : QString();
             connection->beginTransaction();
             try {
                 for (const TCompletionTrip& t : trips) {
@@ -169,6 +183,17 @@ void TChildPutovky::SpeedButton28Click(QObject*)
                     for (size_t c = 0; c < TemplateColumns().size(); ++c)
                         values.insert(QString::fromLatin1(TemplateColumns()[c]),
                                       t.HasTemplate ? t.Template.Values[c] : QVariant());
+                    if (values.value(QStringLiteral("driver")).toString().isEmpty() && !driver.isEmpty())
+                        values.insert(QStringLiteral("driver"), driver);
+                    TTripValues priced;
+                    TakeVehiclePricePerKm(priced, pricePerKm);
+                    PriceTrip(priced, QString::number(t.EndKm - t.StartKm));
+                    const bool hasPrice = DecimalValue(priced.Text(QStringLiteral("cenakm"))) != 0;
+                    for (const char* column : {"cenakm", "cenacelkemkm", "celkem"})
+                        values.insert(QString::fromLatin1(column),
+                                      hasPrice
+                                          ? QVariant(DecimalValue(priced.Text(QString::fromLatin1(column))))
+                                          : QVariant());
                     connection->execute(InsertTrip, values);
                 }
                 connection->commitTransaction();
@@ -183,6 +208,8 @@ void TChildPutovky::SpeedButton28Click(QObject*)
     }
     RequeryTrips();
     UpdateTripCommands();
-    if (!said.isEmpty())
+    if (said == nothingAdded)
+        tellNothing(settings);
+    else if (!said.isEmpty())
         io->SetStatusText(0, said);
 }

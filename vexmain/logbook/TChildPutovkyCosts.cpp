@@ -87,14 +87,6 @@ QTreeWidgetItem* SelectedItem(const QTreeWidget* List)
     return items.isEmpty() ? nullptr : items.first();
 }
 
-// The record's texts as a list item holds them, the description read in full.
-TServiceTexts ItemTexts(TChildPutovky& Window, const QTreeWidgetItem* Item)
-{
-    return {Item->text(DateColumn),  Item->text(KmColumn),
-            Item->text(HoursColumn), Window.ReadServiceField(RecordKey(Item), QStringLiteral("text1")),
-            Item->text(PriceColumn), Item->text(KindColumn)};
-}
-
 // Drags over the done list go to the window's handlers; its own item drops are never run.
 class TDoneListDrops : public QObject {
 public:
@@ -285,33 +277,46 @@ void TChildPutovky::FillServiceLists(int Key, bool Vehicle)
 // ---------------------------------------------------------------------------------------------
 // Reading and writing records
 
-QString TChildPutovky::ReadServiceField(int RecordKey, const QString& Column)
+bool TChildPutovky::ReadServiceRecord(int RecordKey, TServiceTexts& Texts, TRecordAsRead& AsRead)
 {
     TLookupDataSet record(RecordsData, QStringLiteral("select * from carservis where klic = :klic"),
                           {{QStringLiteral("klic"), RecordKey}});
-    QString text;
-    record.FirstRow([&] { text = record.Text(Column); });
-    return text;
+    bool found = false;
+    AsRead.Clear();
+    record.FirstRow([&] {
+        found = true;
+        AsRead.Keep(record.Name());
+        // As the lists show them, the description in full.
+        Texts = {vx::text::formatDate(record.Field(QStringLiteral("datum")).toDateTime().date()),
+                 NumberText(record.Field(QStringLiteral("km"))),
+                 NumberText(record.Field(QStringLiteral("mh"))),
+                 record.Text(QStringLiteral("text1")),
+                 NumberText(record.Field(QStringLiteral("castka"))),
+                 record.Text(QStringLiteral("ucel"))};
+    });
+    return found;
 }
 
-bool TChildPutovky::WriteServiceRecord(int OwnerKey, const QString& Date, const QString& Km,
-                                       const QString& EngineHours, const QString& Description,
-                                       const QString& Price, int RecordKey, bool Done, int State,
-                                       const QString& CostKind)
+TRecordAsRead::TPost TChildPutovky::WriteServiceRecord(int OwnerKey, const QString& Date, const QString& Km,
+                                                       const QString& EngineHours, const QString& Description,
+                                                       const QString& Price, int RecordKey, bool Done,
+                                                       int State, const QString& CostKind,
+                                                       TRecordAsRead& AsRead)
 {
     using vx::ado::FieldType;
+    constexpr auto Failed = TRecordAsRead::TPost::Failed;
     TLookupDataSet records(RecordsData, QStringLiteral("select * from carservis where idklic = :idklic"),
                            {{QStringLiteral("idklic"), OwnerKey}});
     if (!records.Opened())
-        return false;
+        return Failed;
     const QString& data = records.Name();
     if (RecordKey != 0) {
-        if (MainManager->DataVexlor->Edit(data, QStringLiteral("klic=%1").arg(RecordKey)) != 1)
-            return false;
+        if (AsRead.Edit(data, RecordKey) != 1)
+            return Failed;
     } else if (MainManager->DataVexlor->Insert(data) != 1 ||
                MainManager->DataVexlor->SetFieldValue(data, QStringLiteral("idklic"), OwnerKey).toInt() !=
                    1) {
-        return false;
+        return Failed;
     }
 
     // The typed texts: one that does not convert to its column is told and leaves the column as
@@ -343,10 +348,11 @@ bool TChildPutovky::WriteServiceRecord(int OwnerKey, const QString& Date, const 
                        CaptionError, MB_OK | MB_ICONERROR);
         }
     }
+    // Only the fields changed since the record was read are written.
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (MainManager->DataVexlor->SetFieldValue(data, it.key(), it.value()).toInt() != 1)
-            return false;
-    return MainManager->DataVexlor->Post(data) == 1;
+            return Failed;
+    return AsRead.Post(data);
 }
 
 void TChildPutovky::DeleteServiceRow(int RecordKey, bool Vehicle)
@@ -386,8 +392,9 @@ void TChildPutovky::NewServiceRecord(int Mode)
     TInOutManager* io = InOut();
     if (!io || !io->ShowServiceDialog(texts, Mode))
         return;
+    TRecordAsRead none;
     WriteServiceRecord(owner, texts[0], texts[1], texts[2], texts[3], texts[4], 0, IsDoneMode(Mode), 0,
-                       texts[5]);
+                       texts[5], none);
     FillServiceLists(owner, VehicleSelected);
 }
 
@@ -398,12 +405,22 @@ void TChildPutovky::EditServiceRecord(int Mode)
     if (!item || !io)
         return;
     const int key = RecordKey(item);
-    TServiceTexts texts = ItemTexts(*this, item);
-    if (!io->ShowServiceDialog(texts, Mode))
-        return;
     const int owner = SelectedInfo().Key;
-    WriteServiceRecord(owner, texts[0], texts[1], texts[2], texts[3], texts[4], key, IsDoneMode(Mode), 0,
-                       texts[5]);
+    TRecordAsRead asRead;
+    // The record as stored when the dialog opens; after another user's change of a field the
+    // user changed too, the dialog opens again with the record as stored now and the user's
+    // changes over it.
+    for (TServiceTexts texts; ReadServiceRecord(key, texts, asRead) && io->ShowServiceDialog(texts, Mode);) {
+        const TRecordAsRead::TPost posted =
+            WriteServiceRecord(owner, texts[0], texts[1], texts[2], texts[3], texts[4], key, IsDoneMode(Mode),
+                               0, texts[5], asRead);
+        if (posted != TRecordAsRead::TPost::Refused) {
+            if (posted == TRecordAsRead::TPost::Gone)
+                asRead.Tell(this);
+            break;
+        }
+        asRead.Tell(this);
+    }
     FillServiceLists(owner, VehicleSelected);
 }
 
@@ -425,7 +442,12 @@ void TChildPutovky::CompletePlannedRecord()
     if (!item || !io)
         return;
     const int key = RecordKey(item);
-    const TServiceTexts planned = ItemTexts(*this, item);
+    TServiceTexts planned;
+    TRecordAsRead asRead;
+    if (!ReadServiceRecord(key, planned, asRead)) {
+        FillServiceLists(SelectedInfo().Key, VehicleSelected);
+        return;
+    }
     TServiceTexts texts = planned;
     if (!io->ShowServiceDialog(texts, VehicleSelected ? DoneVehicleService : DonePersonCost))
         return;
@@ -433,15 +455,20 @@ void TChildPutovky::CompletePlannedRecord()
     {
         // The plan is closed only together with its done record.
         vx::engineui::TFirmTransaction transaction;
+        TRecordAsRead none;
+        TRecordAsRead::TPost closed = TRecordAsRead::TPost::Failed;
         if (!transaction.Started()) {
             messageBox(this, transaction.Error, CaptionError, MB_OK | MB_ICONERROR);
-        } else if (WriteServiceRecord(owner, planned[0], planned[1], planned[2], planned[3], planned[4], key,
-                                      false, 1, planned[5]) &&
+        } else if ((closed = WriteServiceRecord(owner, planned[0], planned[1], planned[2], planned[3],
+                                                planned[4], key, false, 1, planned[5], asRead)) ==
+                       TRecordAsRead::TPost::Saved &&
                    WriteServiceRecord(owner, texts[0], texts[1], texts[2], texts[3], texts[4], 0, true, 0,
-                                      texts[5]) &&
+                                      texts[5], none) == TRecordAsRead::TPost::Saved &&
                    !transaction.Commit()) {
             messageBox(this, transaction.Error, CaptionError, MB_OK | MB_ICONERROR);
         }
+        if (closed == TRecordAsRead::TPost::Refused || closed == TRecordAsRead::TPost::Gone)
+            asRead.Tell(this);
     }
     FillServiceLists(owner, VehicleSelected);
 }

@@ -52,10 +52,10 @@ QVariantList DefaultInvoiceValues()
             values << QString();
         }
     }
-    const QString today = vx::text::formatDate(QDate::currentDate());
+    const QDate today = QDate::currentDate();
     values[NumberSeries] = QStringLiteral("102");
-    values[IssueDate] = today;
-    values[DueDate] = today;
+    values[IssueDate] = vx::text::formatDate(today);
+    values[DueDate] = vx::text::formatDate(today.addDays(ReadDueDays()));
     values[Description] = QStringLiteral("Fakturujeme Vám za dopravu zboží");
     values[PreAccountCode] = QStringLiteral("FV001");
     values[VatCode] = QStringLiteral("U-ZDANPLN");
@@ -75,6 +75,12 @@ double TripPrice(const vx::ado::Recordset& Rows)
     return price;
 }
 
+// A trip without a price (under half a heller) is no item of the invoice.
+bool Priced(double Price)
+{
+    return std::abs(Price) >= 0.005;
+}
+
 } // namespace
 
 QString TChildPutovky::InvoiceItemText(const QString& NodeText, const QDate& Day)
@@ -92,9 +98,17 @@ void TChildPutovky::SpeedButton43Click(QObject*)
     // The rows as the list shows them, in its order.
     const int count = TripCount();
     double total = 0;
+    int unpriced = 0;
     if (count > 0)
-        for (ADODataSet1->first(); !ADODataSet1->eof(); ADODataSet1->next())
-            total += TripPrice(*ADODataSet1);
+        for (ADODataSet1->first(); !ADODataSet1->eof(); ADODataSet1->next()) {
+            const double price = TripPrice(*ADODataSet1);
+            total += price;
+            unpriced += Priced(price) ? 0 : 1;
+        }
+    // Trips without a price are left out, and the user is told how many.
+    const QString leftOut =
+        unpriced > 0 ? QStringLiteral("Jízdy bez ceny se nefakturují, vynecháno jízd: %1.").arg(unpriced)
+                     : QString();
     if (std::abs(total) < 0.005) {
         messageBox(this, NothingToInvoice, CaptionError, MB_OK | MB_ICONERROR);
         return;
@@ -108,7 +122,8 @@ void TChildPutovky::SpeedButton43Click(QObject*)
                                        .arg(vx::text::formatFixed(amounts.baseStandard, 2))
                                        .arg(rates.Standard)
                                        .arg(vx::text::formatFixed(amounts.vatStandard, 2))
-                                       .arg(vx::text::formatFixed(amounts.due, 2));
+                                       .arg(vx::text::formatFixed(amounts.due, 2)) +
+                                   (leftOut.isEmpty() ? QString() : QStringLiteral("\n\n") + leftOut);
     if (!io->ShowInvoicingWizard(values) || values.size() < Invoicing::Count)
         return;
     const auto text = [&values](Invoicing::Value Value) { return values[Value].toString(); };
@@ -119,14 +134,19 @@ void TChildPutovky::SpeedButton43Click(QObject*)
                         text(Invoicing::Description), text(Invoicing::VatCode), text(Invoicing::Account),
                         text(Invoicing::PreAccountCode), 0, 0, total, rates.Reduced, rates.Standard,
                         amounts.due, text(Invoicing::IssueDate), text(Invoicing::DueDate));
+    int items = 0;
     if (writer.Status() == TCigFunStatus::Written && count > 0) {
         const QTreeWidgetItem* node = SelectedNode();
         const QString nodeText = node ? node->text(0) : QString();
         for (ADODataSet1->first(); !ADODataSet1->eof(); ADODataSet1->next()) {
+            const double price = TripPrice(*ADODataSet1);
+            if (!Priced(price))
+                continue;
             const QVariant day = ADODataSet1->value(QStringLiteral("datum"));
+            // The items are numbered in the list's order.
             writer.WriteInvoiceItem(
                 InvoiceItemText(nodeText, day.isNull() ? QDate() : day.toDateTime().date()), 1.0,
-                rates.Standard, TripPrice(*ADODataSet1), 1, 0);
+                rates.Standard, price, ++items, 0);
         }
     }
     if (count > 0) {
@@ -136,7 +156,9 @@ void TChildPutovky::SpeedButton43Click(QObject*)
     const TCigFunOutcome outcome = writer.Finish();
     switch (outcome.status) {
     case TCigFunStatus::Written: {
-        QString message = Done;
+        QString message = Done + QStringLiteral("\nPoložek faktury: %1.").arg(items);
+        if (!leftOut.isEmpty())
+            message += QLatin1Char(' ') + leftOut;
         if (outcome.placeholderCustomer)
             message +=
                 QStringLiteral("\n\nOdběratel s IČO \"%1\" nebyl v adresáři agendy nalezen; do adresáře "

@@ -10,6 +10,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/masterdata/lookupdataset.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/Clock.h"
 
 #include <QAction>
@@ -114,7 +115,7 @@ void TChildPutovky::BuildPersonPage()
     grid->setColumnStretch(2, 1);
 
     const auto datePicker = [page](int number) {
-        auto* picker = new QDateEdit(page);
+        auto* picker = new vx::win::DateEdit(page);
         picker->setObjectName(QStringLiteral("DateTimePicker%1").arg(number));
         picker->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         picker->setCalendarPopup(true);
@@ -183,9 +184,11 @@ void TChildPutovky::LoadPerson(int Key, const QString&)
     {
         // By the key alone: the node's caption is only the nickname shown.
         TLookupDataSet row(QStringLiteral("Data1"), PersonQuery, {{QStringLiteral("klic"), Key}});
+        PersonAsRead.Clear();
         if (row.Opened())
             row.FirstRow([&] {
                 found = true;
+                PersonAsRead.Keep(row.Name());
                 for (const TTextColumn& c : TextColumns)
                     (this->*c.Edit)->setText(row.Text(QString::fromLatin1(c.Column)));
                 for (const TDateColumn& d : DateColumns)
@@ -222,20 +225,33 @@ bool TChildPutovky::SavePerson(int Key, const QString&)
     for (const TFlagColumn& f : FlagColumns)
         values.emplace_back(QString::fromLatin1(f.Column), SwitchValue((this->*f.Box)->isChecked()));
 
-    bool saved = false;
+    TRecordAsRead::TPost posted = TRecordAsRead::TPost::Failed;
     {
         TLookupDataSet row(QStringLiteral("Data1"), PersonQuery, {{QStringLiteral("klic"), Key}});
         const int rows = row.Opened() ? RowCount(row.Name()) : -1;
         bool started = false;
         if (rows > 0 && Key != 0)
-            started = MainManager->DataVexlor->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1;
+            started = PersonAsRead.Edit(row.Name(), Key) == 1;
         else if (rows >= 0 && Key == 0)
             started = MainManager->DataVexlor->Insert(row.Name()) == 1;
-        saved = started && WriteRow(row.Name(), values);
+        // Only the fields changed since the person was read are written.
+        if (started && SetFields(row.Name(), values))
+            posted = PersonAsRead.Post(row.Name());
     }
-    if (saved)
-        PersonChanged = false;
-    return saved;
+    if (posted == TRecordAsRead::TPost::Refused) {
+        // Another user changed a field the user changed too: the person as stored now, with the
+        // user's changes over it; a second save writes them.
+        LoadPerson(Key, QString());
+        PersonChanged = true;
+        PersonAsRead.Tell(this);
+        return false;
+    }
+    if (posted == TRecordAsRead::TPost::Gone)
+        PersonAsRead.Tell(this);
+    if (posted != TRecordAsRead::TPost::Saved)
+        return false;
+    PersonChanged = false;
+    return true;
 }
 
 void TChildPutovky::Uloit3Click(QObject*)

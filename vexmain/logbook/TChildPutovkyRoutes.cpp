@@ -8,7 +8,10 @@
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/planning/TMDIChild.h"
+#include "vexmain/planning/plandelivery.h"
 #include "vexmain/shell/TInOutManager.h"
+
+#include "platform/text/CzechFormat.h"
 
 #include <QPoint>
 #include <QTreeWidget>
@@ -57,13 +60,16 @@ void TChildPutovky::TreeView1DragDrop(QObject* Source, const QPoint& At)
         return;
     const QString km = QString::number(planned->m / 1000);
     const QString driver = planned->driver;
+    // The trip is made on the plan's delivery day, not on the day it is dropped.
+    const QDate day = vx::planning::PlanDeliveryDay(*distribution);
+    const QString date = day.isValid() ? vx::text::formatDate(day) : QString();
     // As the user would select it: the save questions come first, and the trip goes to the node
     // that is selected afterwards.
     if (QTreeWidgetItem* node = TreeView1->itemAt(At))
         TreeView1->setCurrentItem(node);
     NewTripMode = true;
     CopyTripMode = false;
-    WriteTrip(km, name, driver, route, 1, QString());
+    WriteTrip(km, name, driver, route, 1, date);
     UpdateTripCommands();
     NewTripMode = false;
 }

@@ -9,17 +9,21 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
+#include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
 
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
+#include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
+
+#include <optional>
 
 using namespace vx::logbook;
 using namespace vx::win;
@@ -34,8 +38,9 @@ QDateTime DayValue(const QDate& Day)
 }
 
 // Step 7 of the write: the columns of the row in insert or edit state by their rules, then the
-// post. An edit keeps the row's approval; a new row is approved.
-void StoreTrip(vx::ado::Recordset& Rows, const TTripValues& Values, bool Insert)
+// post. An edit keeps the row's approval; a new row gets the one given. Only the columns whose
+// values differ from the row as read are written.
+void StoreTrip(vx::ado::Recordset& Rows, const TTripValues& Values, std::optional<int> Approval)
 {
     for (const QString& c : TripKmColumns())
         Rows.setValue(c, WholeKm(Values.Text(c)));
@@ -53,9 +58,38 @@ void StoreTrip(vx::ado::Recordset& Rows, const TTripValues& Values, bool Insert)
     Rows.setValue(QStringLiteral("soukroma"), Values.Soukroma ? 1 : 0);
     Rows.setValue(QStringLiteral("procentasvozikem"),
                   WholeNumber(Values.Text(QStringLiteral("procentasvozikem"))));
-    if (Insert)
-        Rows.setValue(QStringLiteral("odsouhlasena"), 1);
+    if (Approval)
+        Rows.setValue(QStringLiteral("odsouhlasena"), *Approval);
     Rows.post();
+}
+
+// The compensation of a log-book trip written without its dialog, as the dialog works it out;
+// left as it is where no rate or price applies to the trip's day.
+void CompensateTrip(TTripValues& Values, TInOutManager* Io, TCompensationFacts Facts, int VehicleKind,
+                    int FuelKind)
+{
+    Facts.PrivateTrip = Values.Soukroma;
+    Facts.Km = Values.Text(QStringLiteral("rozdil"));
+    Facts.PricePerLitre = Values.Text(QStringLiteral("phmkcl"));
+    Facts.WithTrailer = Values.SVozikem;
+    Facts.TrailerPercentage = Values.Text(QStringLiteral("procentasvozikem"));
+    const QString day = vx::text::formatDate(Values.Datum);
+    const TCompensationResult result = TripCompensation(
+        Facts, [&]() { return Io ? Io->FindMileageRate(day, VehicleKind) : std::optional<double>(); },
+        [&]() { return Io ? Io->FindFuelPrice(day, FuelKind) : std::optional<double>(); });
+    if (!result.Amount.isEmpty())
+        Values.Set(QStringLiteral("nahradacelkem"), result.Amount);
+}
+
+// The numbers of the vehicle's waybills as stored.
+QStringList WaybillNumbers(int VehicleKey)
+{
+    QStringList numbers;
+    TLookupDataSet rows(QStringLiteral("CislaPut"),
+                        QStringLiteral("select cislo from putovky where idcar=:idcar"),
+                        {{QStringLiteral("idcar"), VehicleKey}});
+    rows.ForEachRow([&] { numbers << rows.Text(QStringLiteral("cislo")); });
+    return numbers;
 }
 
 } // namespace
@@ -136,12 +170,7 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
         if (const QDate day = TripDate(Date); !Date.isEmpty() && day.isValid())
             v.Datum = v.DatumDo = day;
     } else {
-        for (const QString& c : TripTextColumns())
-            v.Set(c, GetTripFieldText(c));
-        v.Datum = TripDate(GetTripFieldText(QStringLiteral("datum")));
-        v.DatumDo = TripDate(GetTripFieldText(QStringLiteral("datumdo")));
-        v.SVozikem = GetTripFlag(QStringLiteral("svozikem"));
-        v.Soukroma = GetTripFlag(QStringLiteral("soukroma"));
+        ReadTripValues(v);
         edited = ADODataSet1->bookmark();
         if (copyMode) {
             // The copy starts where the vehicle's last trip ended, whatever the list shows.
@@ -152,6 +181,9 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
                   QString::number(qint64(startOdometer) + WholeKm(v.Text(QStringLiteral("rozdil")))));
         }
     }
+    // A new waybill is offered the next number of the vehicle's waybills.
+    if (newMode && !logBook && node.Key > 0)
+        v.Set(QStringLiteral("cislo"), NextWaybillNumber(WaybillNumbers(node.Key)));
     // 4. A trip without a length opens at the last odometer reading.
     if (v.Text(QStringLiteral("startkm")) == QLatin1String("0") &&
         v.Text(QStringLiteral("endkm")) == QLatin1String("0")) {
@@ -168,9 +200,12 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
     if (newMode)
         PriceTrip(v, v.Text(QStringLiteral("uznano")));
 
+    // The trip was deleted by another user meanwhile and goes in as a new row, with its approval.
+    bool asNew = false;
+    int approval = 0;
     for (;;) {
         // 5, 6. The dialog of the vehicle's kind; its values are written only on OK.
-        if (ShowDialog != 0) {
+        if (ShowDialog != 0 && !asNew) {
             if (!io)
                 return false;
             if (logBook) {
@@ -197,12 +232,20 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
             }
         }
         v.Set(QStringLiteral("nahrada"), QStringLiteral("3,5"));
+        // A trip written without a dialog (from a GPS track) gets its compensation as a typed one.
+        if (logBook && ShowDialog == 0) {
+            TCompensationFacts facts;
+            facts.Applies = privateVehicle;
+            facts.Consumption = consumption;
+            facts.PriceSource = priceSource;
+            CompensateTrip(v, io, facts, vehicleKind, fuelKind);
+        }
         // The waybill dialog works its prices out; a log-book trip is priced by its km.
         if (logBook || ShowDialog == 0)
             PriceTrip(v, v.Text(logBook ? QStringLiteral("rozdil") : QStringLiteral("uznano")));
 
         // 7. The write.
-        const bool insert = newMode || copyMode;
+        const bool insert = newMode || copyMode || asNew;
         try {
             if (insert) {
                 ADODataSet1->insert();
@@ -213,22 +256,44 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
                 ADODataSet1->gotoBookmark(edited);
                 ADODataSet1->edit();
             }
-            StoreTrip(*ADODataSet1, v, insert);
+            StoreTrip(*ADODataSet1, v,
+                      asNew    ? std::optional<int>(approval)
+                      : insert ? std::optional<int>(1)
+                               : std::nullopt);
             // The list keeps its order; it stands on the written row.
-            ADODataSet1->setSort(ADODataSet1->sort());
+            if (asNew)
+                RequeryTrips();
+            else
+                ADODataSet1->setSort(ADODataSet1->sort());
             RefreshTripsGrid();
             return true;
+        } catch (const vx::ado::RowConflict& e) {
+            if (e.gone()) {
+                // Deleted by another user: the typed trip goes in as a new one when the user wants.
+                approval = ADODataSet1->value(QStringLiteral("odsouhlasena")).toInt();
+                ADODataSet1->cancel();
+                if (messageBox(this,
+                               QStringLiteral("Záznam již neexistuje. Byl mezitím smazán.\n"
+                                              "Přejete si uložit údaje jako nový záznam?"),
+                               CaptionQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                    asNew = true;
+                    continue;
+                }
+                RequeryTrips();
+                RefreshTripsGrid();
+                return false;
+            }
+            // Another user changed a field the user changed too: the row holds the trip as stored
+            // now and the edit the user's changes over it, which the dialog shows again.
+            ReadTripValues(v);
+            ADODataSet1->cancel();
+            RefreshTripsGrid();
+            messageBox(this, QStringLiteral("Jízdu nelze uložit: %1").arg(e.message()), CaptionError,
+                       MB_OK | MB_ICONERROR);
+            if (ShowDialog == 0)
+                return false;
         } catch (const vx::ado::Error& e) {
             ADODataSet1->cancel();
-            if (!insert && e.message() == vx::ado::RowChangedMessage) {
-                // Another user changed or deleted the trip: the list is read anew, so that the
-                // values kept in the dialog go into the trip as stored now (none when it is gone).
-                const QVariant key = ADODataSet1->value(QStringLiteral("klic"));
-                RequeryTrips();
-                edited = TripCount() > 0 && ADODataSet1->value(QStringLiteral("klic")) == key
-                             ? ADODataSet1->bookmark()
-                             : vx::ado::Bookmark{};
-            }
             RefreshTripsGrid();
             messageBox(this, QStringLiteral("Jízdu nelze uložit: %1").arg(e.message()), CaptionError,
                        MB_OK | MB_ICONERROR);
@@ -238,6 +303,16 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
                 return false;
         }
     }
+}
+
+void TChildPutovky::ReadTripValues(TTripValues& Values) const
+{
+    for (const QString& c : TripTextColumns())
+        Values.Set(c, GetTripFieldText(c));
+    Values.Datum = TripDate(GetTripFieldText(QStringLiteral("datum")));
+    Values.DatumDo = TripDate(GetTripFieldText(QStringLiteral("datumdo")));
+    Values.SVozikem = GetTripFlag(QStringLiteral("svozikem"));
+    Values.Soukroma = GetTripFlag(QStringLiteral("soukroma"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/Clock.h"
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
@@ -82,7 +83,7 @@ QComboBox* NewCombo(QComboBox* Combo, const char* Name, bool Editable, const QSt
 
 QDateEdit* NewDate(QWidget* Parent, const char* Name)
 {
-    auto* date = Named(new QDateEdit(Parent), Name);
+    auto* date = Named(new vx::win::DateEdit(Parent), Name);
     date->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     date->setCalendarPopup(true);
     date->setMinimumDate(QDate(1899, 12, 30));
@@ -479,7 +480,9 @@ int TChildPutovky::SaveCar(int Key, const QString&)
         return -1;
     }
     int newKey = 0;
-    TRecordAsRead written;
+    // The row as read, for a save that fails after the vehicle's row went in.
+    const TRecordAsRead asRead = CarAsRead;
+    TRecordAsRead::TPost posted = TRecordAsRead::TPost::Failed;
     {
         TLookupDataSet row(QStringLiteral("Data1"), VehicleQuery, {{QStringLiteral("klic"), Key}});
         const int rows = row.Opened() ? RowCount(row.Name()) : -1;
@@ -488,38 +491,52 @@ int TChildPutovky::SaveCar(int Key, const QString&)
         // A vehicle whose row is gone is not written again, nor are its volumes.
         if (Key != 0 && rows == 0)
             return 0;
-        const bool started =
-            Key == 0 ? MainManager->DataVexlor->Insert(row.Name()) == 1
-                     : MainManager->DataVexlor->Edit(row.Name(), QStringLiteral("klic=%1").arg(Key)) == 1;
-        if (!started)
+        const bool started = Key == 0 ? MainManager->DataVexlor->Insert(row.Name()) == 1
+                                      : CarAsRead.Edit(row.Name(), Key) == 1;
+        // Only the fields changed since the vehicle was read are written.
+        if (!started || !SetFields(row.Name(), values))
             return -1;
-        // Another user's change since the vehicle was read is not written over; the edits
-        // stay on the page.
-        QStringList columns;
-        for (const auto& entry : values)
-            columns << entry.first;
-        // A second save then applies them to the row as stored now.
-        if (Key != 0 && !CarAsRead.Unchanged(row.Name(), columns)) {
-            CarAsRead.Keep(row.Name());
-            TRecordAsRead::ReportChanged(this);
-            return -1;
-        }
-        if (!WriteRow(row.Name(), values))
-            return -1;
-        written.Keep(row.Name());
-        if (Key == 0) {
+        posted = CarAsRead.Post(row.Name());
+        if (posted == TRecordAsRead::TPost::Saved && Key == 0) {
             newKey = InsertedKey(row.Name());
-            if (newKey == 0)
+            if (newKey == 0) {
+                CarAsRead = asRead;
                 return -1;
+            }
         }
     }
-    if (!SaveCarVolumes(Key == 0 ? newKey : Key))
-        return -1;
-    if (!transaction.Commit()) {
-        ShowSaveError(this, transaction.Error);
+    if (posted == TRecordAsRead::TPost::Refused) {
+        // Another user changed a field the user changed too: the vehicle as stored now, with
+        // the user's changes over it (the volume list as the user left it); a second save writes
+        // them.
+        std::vector<QTreeWidgetItem*> volumes;
+        while (ListView4->topLevelItemCount() > 0)
+            volumes.push_back(ListView4->takeTopLevelItem(0));
+        const auto volumesAsRead = VolumesAsRead;
+        LoadCar(Key, QString());
+        ListView4->clear();
+        for (QTreeWidgetItem* item : volumes)
+            ListView4->addTopLevelItem(item);
+        VolumesAsRead = volumesAsRead;
+        VehicleChanged = true;
+        CarAsRead.Tell(this);
         return -1;
     }
-    CarAsRead = written;
+    if (posted == TRecordAsRead::TPost::Gone)
+        return 0;
+    if (posted != TRecordAsRead::TPost::Saved)
+        return -1;
+    QString refusal;
+    const TVolumeSave volumes = SaveCarVolumes(Key == 0 ? newKey : Key, refusal);
+    if (volumes != TVolumeSave::Saved || !transaction.Commit()) {
+        // Nothing of the save stays.
+        CarAsRead = asRead;
+        if (volumes == TVolumeSave::Refused)
+            ShowSaveError(this, refusal);
+        else if (volumes == TVolumeSave::Saved)
+            ShowSaveError(this, transaction.Error);
+        return -1;
+    }
     return newKey;
 }
 
@@ -560,6 +577,8 @@ void TChildPutovky::Vloitvozidlo1Click(QObject*)
     VehiclesNode->addChild(node);
     SelectNode(node);
     Edit1->setText(NewVehicleCaption);
+    // A new vehicle is the firm's until told otherwise, whatever vehicle was shown before.
+    ComboBox1->setCurrentText(OwnershipText(0));
     CheckBox8->setChecked(false);
     CheckBox5->setChecked(true);
     ShowTab(TTab::Vehicle);

@@ -8,6 +8,8 @@
 #include "vexmain/logbook/registerrules.h"
 #include "vexmain/logbook/tripvalues.h"
 
+#include "vexmain/database/TADODataSetsList.h"
+#include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/masterdata/lookupdataset.h"
@@ -18,6 +20,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidget>
+
+#include <optional>
+#include <set>
 
 using namespace vx::logbook;
 
@@ -123,37 +128,94 @@ QWidget* TChildPutovky::BuildVolumeList(QWidget* Parent)
 
 void TChildPutovky::LoadCarVolumes(int Key)
 {
+    VolumesAsRead.clear();
     TLookupDataSet rows(QStringLiteral("Objem"), VolumesQuery, {{QStringLiteral("idcar"), Key}});
     if (!rows.Opened())
         return;
+    const TADODataSet* ds = MainManager->DataVexlor->DataSetsList->GetDataSet(rows.Name());
     rows.ForEachRow([&] {
         auto* item = new QTreeWidgetItem(
             ListView4, {rows.Text(QStringLiteral("typo")), FieldText(rows.Field(QStringLiteral("objem")))});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        const int key = rows.Integer(QStringLiteral("klic"));
+        item->setData(0, VolumeKeyRole, key);
+        if (ds)
+            VolumesAsRead[key] = ds->rowValues();
     });
 }
 
-bool TChildPutovky::SaveCarVolumes(int Key)
+namespace {
+
+// Moves the dataset to the row of the key; false when it holds none.
+bool GoToKey(TADODataSet& Rows, int Key)
+{
+    for (Rows.first(); !Rows.eof(); Rows.next())
+        if (Rows.value(QStringLiteral("klic")).toInt() == Key)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TChildPutovky::TVolumeSave TChildPutovky::SaveCarVolumes(int Key, QString& Refusal)
 {
     TLookupDataSet rows(QStringLiteral("Objem"), VolumesQuery, {{QStringLiteral("idcar"), Key}});
-    const int count = rows.Opened() ? RowCount(rows.Name()) : -1;
-    if (count < 0)
-        return false;
-    for (int i = 0; i < count; ++i) {
-        MainManager->DataVexlor->First(rows.Name());
-        const int key = rows.Integer(QStringLiteral("klic"));
-        if (MainManager->DataVexlor->DeleteRecord(rows.Name(), QStringLiteral("klic=%1").arg(key)) != 1)
-            return false;
-    }
+    TADODataSet* ds =
+        rows.Opened() ? MainManager->DataVexlor->DataSetsList->GetDataSet(rows.Name()) : nullptr;
+    if (!ds || RowCount(rows.Name()) < 0)
+        return TVolumeSave::Failed;
+    const QString handle = rows.Name();
+    const auto filter = [](int Row) { return QStringLiteral("klic=%1").arg(Row); };
+    std::set<int> listed;
+    for (int i = 0; i < ListView4->topLevelItemCount(); ++i)
+        listed.insert(ListView4->topLevelItem(i)->data(0, VolumeKeyRole).toInt());
+    // The rows the user deleted (those another user deleted meanwhile are gone already).
+    for (const auto& [row, values] : VolumesAsRead)
+        if (!listed.count(row) && GoToKey(*ds, row) &&
+            MainManager->DataVexlor->DeleteRecord(handle, filter(row)) != 1)
+            return TVolumeSave::Failed;
     for (int i = 0; i < ListView4->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = ListView4->topLevelItem(i);
-        if (MainManager->DataVexlor->Insert(rows.Name()) != 1 ||
-            !WriteRow(rows.Name(), {{QStringLiteral("idcar"), Key},
-                                    {QStringLiteral("typo"), item->text(0)},
-                                    {QStringLiteral("objem"), NumberRule(item->text(1)).Value}}))
-            return false;
+        QTreeWidgetItem* item = ListView4->topLevelItem(i);
+        const int row = item->data(0, VolumeKeyRole).toInt();
+        const TFieldValues values = {{QStringLiteral("idcar"), Key},
+                                     {QStringLiteral("typo"), item->text(0)},
+                                     {QStringLiteral("objem"), NumberRule(item->text(1)).Value}};
+        const auto read = VolumesAsRead.find(row);
+        if (row != 0 && read != VolumesAsRead.end() && GoToKey(*ds, row)) {
+            // A row as read: only its changed fields, while the other user has not changed them.
+            if (MainManager->DataVexlor->Edit(handle, filter(row)) != 1)
+                return TVolumeSave::Failed;
+            ds->edit(read->second);
+            if (!SetFields(handle, values))
+                return TVolumeSave::Failed;
+            const vx::ado::RowValues changes = ds->changes();
+            std::optional<vx::ado::RowConflict> refused;
+            if (MainManager->DataVexlor->DataSetsList->PostChecked(handle, refused) == 1)
+                continue;
+            if (!refused)
+                return TVolumeSave::Failed;
+            if (!refused->gone()) {
+                // The row as stored now with the user's change over it, measured against it next.
+                read->second = ds->rowValues();
+                vx::ado::RowValues shown = read->second;
+                for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+                    shown.insert(it.key(), it.value());
+                item->setText(0, shown.value(QStringLiteral("typo")).toString());
+                item->setText(1, FieldText(shown.value(QStringLiteral("objem"))));
+                Refusal = refused->message();
+                return TVolumeSave::Refused;
+            }
+        } else if (row != 0 && read != VolumesAsRead.end()) {
+            // Deleted by another user: it comes back only when the user changed it.
+            vx::ado::RowValues asRead = read->second;
+            if (asRead.value(QStringLiteral("typo")).toString() == item->text(0) &&
+                FieldText(asRead.value(QStringLiteral("objem"))) == item->text(1))
+                continue;
+        }
+        if (MainManager->DataVexlor->Insert(handle) != 1 || !WriteRow(handle, values))
+            return TVolumeSave::Failed;
     }
-    return true;
+    return TVolumeSave::Saved;
 }
 
 void TChildPutovky::FillUnitPicker()

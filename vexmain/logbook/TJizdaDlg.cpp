@@ -1,5 +1,6 @@
 #include "vexmain/logbook/TJizdaDlg.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
 #include "platform/text/CzechText.h"
 #include "platform/win/MessageBox.h"
@@ -8,6 +9,7 @@
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/logbook/dialogparts.h"
+#include "vexmain/logbook/triprules.h"
 #include "vexmain/logbook/tripvalues.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -60,7 +62,7 @@ TJizdaDlg::TJizdaDlg(QWidget* Owner) : TModalForm(Owner)
         return l;
     };
     const auto picker = [this](const char* name) {
-        auto* p = new QDateEdit(this);
+        auto* p = new vx::win::DateEdit(this);
         p->setObjectName(QString::fromLatin1(name));
         p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         p->setCalendarPopup(true);
@@ -273,6 +275,7 @@ bool TJizdaDlg::Execute(TTripArgs& Args)
     const QDate today = QDate::currentDate();
     DateTimePicker1->setDate(Args.Date.date().isValid() ? Args.Date.date() : today);
     DateTimePicker2->setDate(Args.DateTo.date().isValid() ? Args.DateTo.date() : DateTimePicker1->date());
+    FirstDay = DateTimePicker1->date();
     ComboBox1->setEditText(Args.Driver);
     Edit7->setText(Args.TrailerPercentage);
     Edit1->setText(Args.PricePerLitre);
@@ -326,41 +329,32 @@ void TJizdaDlg::ComputeCompensation()
         Label20->setText(QStringLiteral("0"));
         return;
     }
+    // The fields read are shown as read, with the decimal comma.
     WriteText(Edit6, CommaText(Edit6->text()));
-    double km = 0;
-    if (!ReadNumber(Edit6->text(), km)) {
-        Label20->setText(QStringLiteral("0"));
-        return;
-    }
+    TCompensationFacts facts;
+    facts.Applies = CompensationApplies;
+    facts.Km = Edit6->text();
+    facts.Consumption = CommaText(Label23->text());
+    facts.PriceSource = CommaText(Label24->text());
+    if (!IsNumber(facts.PriceSource) || facts.PriceSource == QStringLiteral("0"))
+        WriteText(Edit1, CommaText(Edit1->text()));
+    facts.PricePerLitre = Edit1->text();
+    facts.WithTrailer = CheckBox1->isChecked();
+    if (facts.WithTrailer)
+        WriteText(Edit7, CommaText(Edit7->text()));
+    facts.TrailerPercentage = Edit7->text();
     TInOutManager* controller = Controller();
     const QString day = TripDateText();
-    double consumption = 0;
-    ReadNumber(CommaText(Label23->text()), consumption);
-    double price = 0;
-    const QString source = CommaText(Label24->text());
-    if (IsNumber(source) && source != QStringLiteral("0")) {
-        const std::optional<double> listed =
-            controller ? controller->FindFuelPrice(day, FuelKind) : std::optional<double>();
-        // The price matters only where fuel is counted.
-        if (!listed && consumption != 0) {
-            KeepStoredCompensation(QStringLiteral("Pro datum jízdy není zadána cena PHM."));
-            return;
-        }
-        price = listed.value_or(0);
-    } else {
-        WriteText(Edit1, CommaText(Edit1->text()));
-        ReadNumber(Edit1->text(), price);
-    }
-    const std::optional<double> rate =
-        controller ? controller->FindMileageRate(day, VehicleKind) : std::optional<double>();
-    if (!rate) {
-        KeepStoredCompensation(QStringLiteral("Pro datum jízdy není zadána sazba náhrady."));
-        return;
-    }
-    if (CheckBox1->isChecked())
-        WriteText(Edit7, CommaText(Edit7->text()));
-    const double trailer = TrailerFactor(CheckBox1->isChecked(), Edit7->text());
-    Label20->setText(CompensationText(Compensation(km, *rate, trailer, consumption, price)));
+    const TCompensationResult result = TripCompensation(
+        facts,
+        [&]() {
+            return controller ? controller->FindMileageRate(day, VehicleKind) : std::optional<double>();
+        },
+        [&]() { return controller ? controller->FindFuelPrice(day, FuelKind) : std::optional<double>(); });
+    if (result.Amount.isEmpty())
+        KeepStoredCompensation(result.Missing);
+    else
+        Label20->setText(result.Amount);
 }
 
 void TJizdaDlg::KeepStoredCompensation(const QString& Reason)
@@ -439,6 +433,13 @@ void TJizdaDlg::Edit9Change()
 
 void TJizdaDlg::DateTimePicker1Change()
 {
+    // "do" follows "Datum" while the user has not set it apart.
+    if (!Filling && DateTimePicker1->date() != FirstDay) {
+        const QDate to = TripDateTo(FirstDay, DateTimePicker2->date(), DateTimePicker1->date());
+        FirstDay = DateTimePicker1->date();
+        if (to != DateTimePicker2->date())
+            DateTimePicker2->setDate(to);
+    }
     ComputeCompensation();
 }
 

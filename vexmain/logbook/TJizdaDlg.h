@@ -88,6 +88,8 @@ private:
     bool FillingRoutes = false;
     // While Execute fills the fields, the compensation waits for the last of them.
     bool Filling = false;
+    // The first day as "do" last followed it.
+    QDate FirstDay;
     int VehicleKind = 1;
     bool CompensationApplies = false;
     int FuelKind = 0;

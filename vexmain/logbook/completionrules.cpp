@@ -70,13 +70,32 @@ const std::array<const char*, 9>& TemplateColumns()
     return columns;
 }
 
+bool IsCzechPublicHoliday(const QDate& Day)
+{
+    if (!Day.isValid())
+        return false;
+    static constexpr std::array<std::pair<int, int>, 11> fixed = {
+        {{1, 1}, {5, 1}, {5, 8}, {7, 5}, {7, 6}, {9, 28}, {10, 28}, {11, 17}, {12, 24}, {12, 25}, {12, 26}}};
+    if (std::find(fixed.begin(), fixed.end(), std::pair{Day.month(), Day.day()}) != fixed.end())
+        return true;
+    // Easter Sunday of the Gregorian calendar (the anonymous algorithm).
+    const int y = Day.year();
+    const int a = y % 19, b = y / 100, c = y % 100, d = b / 4, e = b % 4, f = (b + 8) / 25;
+    const int g = (b - f + 1) / 3, h = (19 * a + b - d - g + 15) % 30, i = c / 4, k = c % 4;
+    const int l = (32 + 2 * e + 2 * i - h - k) % 7, m = (a + 11 * h + 22 * l) / 451;
+    const int month = (h + l - 7 * m + 114) / 31, day = (h + l - 7 * m + 114) % 31 + 1;
+    const QDate easter(y, month, day);
+    return Day == easter.addDays(1) || (y >= 2016 && Day == easter.addDays(-2));
+}
+
 QDate NextAllowedDay(const QDate& After, const std::array<bool, 7>& Weekdays)
 {
-    if (!After.isValid())
+    if (!After.isValid() || std::none_of(Weekdays.begin(), Weekdays.end(), [](bool On) { return On; }))
         return {};
-    for (int step = 1; step <= 7; ++step) {
+    // Holidays lie at most three in a row and never fill a weekday for more than a few weeks.
+    for (int step = 1; step <= 366; ++step) {
         const QDate day = After.addDays(step);
-        if (Weekdays[size_t(day.dayOfWeek() - 1)])
+        if (Weekdays[IsCzechPublicHoliday(day) ? 6 : size_t(day.dayOfWeek() - 1)])
             return day;
     }
     return {};
@@ -142,6 +161,38 @@ std::vector<TCompletionTrip> CompleteLogBookByWalks(const std::vector<TCompletio
         }
     }
     return trips;
+}
+
+QString NothingAddedReason(const std::vector<TCompletionRow>& Rows, const TCompletionSettings& Settings)
+{
+    if (Rows.empty())
+        return QStringLiteral("v seznamu není žádná jízda vozidla. Km se doplňují mezi dvěma jízdami: "
+                              "zadejte jízdu s počátečním a jízdu s konečným stavem tachometru.");
+    if (Rows.size() < 2)
+        return QStringLiteral("chybí jízda s konečným stavem tachometru. Km se doplňují jen mezi dvěma "
+                              "jízdami seznamu: zadejte poslední jízdu období s konečným stavem "
+                              "tachometru a spusťte doplnění znovu.");
+    if (Settings.KmPerDay < 1)
+        return QStringLiteral("maximální vzdálenost v jednom dni musí být alespoň 1 km.");
+    qint64 missing = 0;
+    bool dayFound = false;
+    for (size_t i = 1; i < Rows.size(); ++i) {
+        const TCompletionRow& before = Rows[i - 1];
+        if (Rows[i].StartKm <= before.EndKm)
+            continue;
+        missing += Rows[i].StartKm - before.EndKm;
+        const QDate day = NextAllowedDay(DayOf(before.Day), Settings.Weekdays);
+        dayFound = dayFound ||
+                   (day.isValid() && day < DayOf(Rows[i].Day) && day >= Settings.From && day <= Settings.To);
+    }
+    if (missing == 0)
+        return QStringLiteral("mezi jízdami seznamu nechybí žádné km.");
+    if (!dayFound)
+        return QStringLiteral("chybějící km (%1 km) nelze umístit: mezi jízdami není v zadaném období "
+                              "žádný povolený den (svátky se počítají jako neděle).")
+            .arg(missing);
+    return QStringLiteral("chybějící km (%1 km) leží mimo zadaný počáteční a koncový stav tachometru.")
+        .arg(missing);
 }
 
 bool IsWholeNumber(const QString& Text)

@@ -57,7 +57,12 @@ using TTemplateSource = std::function<std::vector<TTripTemplate>(int Length)>;
 // A whole number drawn uniformly from 0 to Count - 1 (Count > 0).
 using TRandomIndex = std::function<int(int Count)>;
 
-// The first allowed weekday strictly after the day; invalid when no weekday is allowed.
+// A Czech public holiday (státní svátek or ostatní svátek of the law on holidays, Good Friday
+// from 2016 on).
+bool IsCzechPublicHoliday(const QDate& Day);
+
+// The first allowed day strictly after the day: an allowed weekday, a public holiday counting as a
+// Sunday; invalid when no weekday is allowed.
 QDate NextAllowedDay(const QDate& After, const std::array<bool, 7>& Weekdays);
 
 // The new trips, in the order the list would insert them, found in one pass over the rows: each
@@ -73,6 +78,10 @@ std::vector<TCompletionTrip> CompleteLogBookByWalks(const std::vector<TCompletio
                                                     const TCompletionSettings& Settings,
                                                     const TTemplateSource& Templates,
                                                     const TRandomIndex& Random);
+
+// Why the completion over the rows found no trip to add, as the user is told after "Doplnění
+// km nepřidalo žádnou jízdu": the second trip missing, no hole, no allowed day, the readings.
+QString NothingAddedReason(const std::vector<TCompletionRow>& Rows, const TCompletionSettings& Settings);
 
 // The wizard's km texts: a whole number, else the fallback ("0" for the readings, "100" for the
 // day's kilometres).

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -118,9 +119,11 @@ double GpsValueNumber(const QVariant& Value)
     if (Value.typeId() == QMetaType::QString) {
         bool ok = false;
         QString text = Value.toString().trimmed();
+        if (text.isEmpty())
+            return 0;
         text.replace(QLatin1Char(','), QLatin1Char('.'));
         const double d = text.toDouble(&ok);
-        return ok ? d : 0;
+        return ok ? d : std::numeric_limits<double>::quiet_NaN();
     }
     bool ok = false;
     const double d = Value.toDouble(&ok);
@@ -168,29 +171,52 @@ QString GpsDistanceMessage(int Record, const QString& Value)
         .arg(qint64(MaxGpsDistance));
 }
 
-qint64 GpsTripKm(double Distance, double Previous)
+qint64 GpsKm(double Units)
 {
-    if (!GpsDistanceValid(Distance) || !GpsDistanceValid(Previous))
+    if (!std::isfinite(Units) || Units < 0)
         return 0;
-    const double growth = Distance > Previous ? Distance - Previous : Distance;
-    const qint64 whole = qint64(std::floor(growth));
-    return whole / 10;
+    return qint64(std::floor(Units / 10 + 0.5));
+}
+
+double GpsGrowth(double Distance, double Last)
+{
+    return Distance >= Last ? Distance - Last : Distance;
 }
 
 std::optional<TGpsTrip> TGpsTripSplitter::Next(const QString& Settlement, double Distance,
                                                const QVariant& Time)
 {
-    if (Settlement == Previous)
+    const double driven = Driven + GpsGrowth(Distance, Last);
+    std::optional<TGpsTrip> ended;
+    if (Settlement != Previous) {
+        const std::optional<QDateTime> time = GpsTime(Time);
+        if (!time)
+            throw TGpsTimeError{Time.toString()};
+        if (Started)
+            ended = Close(StartedAt);
+        Started = TGpsTrip{Previous + QStringLiteral(" - ") + Settlement, 0,
+                           time->date().toString(QStringLiteral("d.M.yyyy"))};
+        StartedAt = driven;
+        Previous = Settlement;
+    }
+    Driven = driven;
+    Last = Distance;
+    return ended;
+}
+
+std::optional<TGpsTrip> TGpsTripSplitter::Finish()
+{
+    if (!Started)
         return std::nullopt;
-    const std::optional<QDateTime> time = GpsTime(Time);
-    if (!time)
-        throw TGpsTimeError{Time.toString()};
-    TGpsTrip trip;
-    trip.Text = Previous + QStringLiteral(" - ") + Settlement;
-    trip.Km = GpsTripKm(Distance, PreviousDistance);
-    trip.Date = time->date().toString(QStringLiteral("d.M.yyyy"));
-    PreviousDistance = Distance;
-    Previous = Settlement;
+    return Close(Driven);
+}
+
+TGpsTrip TGpsTripSplitter::Close(double EndsAt)
+{
+    TGpsTrip trip = *Started;
+    Started.reset();
+    trip.Km = std::max<qint64>(0, GpsKm(EndsAt) - KmGiven);
+    KmGiven += trip.Km;
     return trip;
 }
 
@@ -326,6 +352,12 @@ TGpsImportResult RunGpsImport(const TGpsTrack& Track, const TGpsImportSteps& Ste
     const int n = Track.Count();
     TGpsTripSplitter splitter;
     QString message;
+    const auto write = [&](const std::optional<TGpsTrip>& Trip) {
+        if (!Trip)
+            return;
+        Steps.WriteTrip(*Trip);
+        ++result.Trips;
+    };
     for (int i = 0; i < n; ++i) {
         const QString lat = FormatDegMinSec(Track.LatitudeText(i));
         const QString lon = FormatDegMinSec(Track.LongitudeText(i));
@@ -334,12 +366,12 @@ TGpsImportResult RunGpsImport(const TGpsTrack& Track, const TGpsImportSteps& Ste
         const QString name = Steps.MunicipalityName(code);
         ++result.Records;
         try {
-            if (const std::optional<TGpsTrip> trip = splitter.Next(name, dist, Track.Time(i))) {
-                Steps.WriteTrip(*trip);
-                ++result.Trips;
-                message = trip->Text;
-            }
+            write(splitter.Next(name, dist, Track.Time(i)));
+            if (!splitter.UnderWay().isEmpty())
+                message = splitter.UnderWay();
         } catch (const TGpsTimeError& e) {
+            // The trip under way is kept up to the point before.
+            write(splitter.Finish());
             result.BadTime = true;
             result.Error = e.Text;
             return result;
@@ -347,6 +379,7 @@ TGpsImportResult RunGpsImport(const TGpsTrack& Track, const TGpsImportSteps& Ste
         if (Steps.Progress && Steps.Progress(int(double(i) / n * 100), message))
             break;
     }
+    write(splitter.Finish());
     return result;
 }
 

@@ -58,7 +58,8 @@ QString GpsTableQuery(const QString& Prefix, const QString& Table);
 // A value of a track's record as text: whole numbers without a fraction or an exponent,
 // whatever type the column has; NULL empty.
 QString GpsValueText(const QVariant& Value);
-// A value as a number (decimal point or comma); 0 when it is none.
+// A value as a number (decimal point or comma); 0 when it is none or an empty text, NaN for a
+// text that is no number (no distance, GpsDistanceValid).
 double GpsValueNumber(const QVariant& Value);
 // The date and time of a time value (a date-time or a text in ISO form or "d.M.yyyy[ H:mm[:ss]]");
 // nullopt when it is none.
@@ -77,10 +78,12 @@ QString GpsDistanceText(const QVariant& Value);
 // The message of a bad distance in the record of that number (from 1).
 QString GpsDistanceMessage(int Record, const QString& Value);
 
-// The kilometres of a trip: the whole part of the growth of the distance since the previous
-// change, or of the distance alone when it did not grow (the device's counter restarted),
-// divided by 10 in whole numbers; 0 when a distance is not valid (GpsDistanceValid).
-qint64 GpsTripKm(double Distance, double Previous);
+// The kilometres of a distance in the track's units (ten make one kilometre), rounded half up;
+// 0 for a distance that is no finite number of 0 or more.
+qint64 GpsKm(double Units);
+// What the track grew by from the point before to this one: the difference, or the distance
+// alone where it fell (the device's counter restarted).
+double GpsGrowth(double Distance, double Last);
 
 // One trip of the import: the text (route and note), its length and its date ("d.m.yyyy").
 struct TGpsTrip {
@@ -90,17 +93,33 @@ struct TGpsTrip {
 };
 
 // The trips of a track from its points in order: one each time the settlement changes (an
-// empty settlement counts like any other), from the previous settlement to the new one, over
-// the distance since the previous change.
+// empty settlement counts like any other), from the previous settlement to the new one, dated
+// by the point of the change. A trip runs from the change before to its own; the last one runs
+// on to the track's last point. The lengths are counted on the distance driven from the track's
+// start and rounded once there, each trip taking what the rounding gives over the trips before
+// it, so that the trips sum to the track's kilometres.
 class TGpsTripSplitter {
 public:
-    // The trip the point makes, or none when it stays in the settlement. Time is read only when
-    // a trip is made; a time that is no date and time throws TGpsTimeError.
+    // The trip the point ends, or none: a change of settlement starts the next trip and hands
+    // back the one before it. Time is read only on a change; a time that is no date and time
+    // throws TGpsTimeError, and the point is not counted.
     std::optional<TGpsTrip> Next(const QString& Settlement, double Distance, const QVariant& Time);
+    // The last trip, up to the last point counted; none when no point started one (or it was
+    // handed back already).
+    std::optional<TGpsTrip> Finish();
+    // The text of the trip under way; empty before the first change.
+    QString UnderWay() const { return Started ? Started->Text : QString(); }
 
 private:
+    // The trip started last, ending EndsAt units into the track.
+    TGpsTrip Close(double EndsAt);
+
     QString Previous;
-    double PreviousDistance = 0;
+    double Last = 0;    // the distance of the point before
+    double Driven = 0;  // the units driven up to the point before
+    qint64 KmGiven = 0; // the km of the trips handed back
+    std::optional<TGpsTrip> Started;
+    double StartedAt = 0; // the units driven up to the change that started it
 };
 
 struct TGpsTimeError {
@@ -114,7 +133,7 @@ struct TGpsImportSteps {
     // The municipality name of a map code; empty when there is none.
     std::function<QString(const QString& Code)> MunicipalityName;
     std::function<void(const TGpsTrip& Trip)> WriteTrip;
-    // After each record: the percent done and the last trip's text (empty while none); true
+    // After each record: the percent done and the text of the trip under way (empty while none); true
     // when the run is to end.
     std::function<bool(int Percent, const QString& Message)> Progress;
 };

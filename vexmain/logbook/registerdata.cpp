@@ -14,12 +14,17 @@
 
 namespace vx::logbook {
 
-bool WriteRow(const QString& Handle, const TFieldValues& Values)
+bool SetFields(const QString& Handle, const TFieldValues& Values)
 {
     for (const auto& [field, value] : Values)
         if (MainManager->DataVexlor->SetFieldValue(Handle, field, value).toInt() != 1)
             return false;
-    return MainManager->DataVexlor->Post(Handle) == 1;
+    return true;
+}
+
+bool WriteRow(const QString& Handle, const TFieldValues& Values)
+{
+    return SetFields(Handle, Values) && MainManager->DataVexlor->Post(Handle) == 1;
 }
 
 int InsertedKey(const QString& Handle)

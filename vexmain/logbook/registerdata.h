@@ -15,8 +15,10 @@ namespace vx::logbook {
 
 using TFieldValues = std::vector<std::pair<QString, QVariant>>;
 
-// Writes the values into the current row of the dataset (in edit or insert state) and posts
-// it; false at the first value or post that the data layer refuses (it reports why).
+// Writes the values into the current row of the dataset (in edit or insert state); false at the
+// first value that the data layer refuses (it reports why).
+bool SetFields(const QString& Handle, const TFieldValues& Values);
+// SetFields, and the row posted; false at the first value or post that the data layer refuses.
 bool WriteRow(const QString& Handle, const TFieldValues& Values);
 // The key of the row that the dataset has just inserted: its klic as the insert returned it,
 // else the identity that the insert gave on "Con"; 0 when neither can be read.

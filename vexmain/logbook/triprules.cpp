@@ -142,6 +142,39 @@ void PriceTrip(TTripValues& Values, const QString& Km)
     Values.Set(QStringLiteral("celkem"), SumAmountText(prices));
 }
 
+QDate TripDateTo(const QDate& OldDatum, const QDate& DatumDo, const QDate& Datum)
+{
+    if (!Datum.isValid())
+        return DatumDo;
+    if (!DatumDo.isValid() || DatumDo == OldDatum || DatumDo < Datum)
+        return Datum;
+    return DatumDo;
+}
+
+QString NextWaybillNumber(const QStringList& Numbers)
+{
+    QString prefix, digits;
+    qulonglong highest = 0;
+    for (const QString& number : Numbers) {
+        const QString text = number.trimmed();
+        qsizetype start = text.size();
+        while (start > 0 && text.at(start - 1).isDigit() && text.at(start - 1).unicode() < 128)
+            --start;
+        // At most 18 digits, so that the next one still fits.
+        if (start == text.size() || text.size() - start > 18)
+            continue;
+        const qulonglong value = text.mid(start).toULongLong();
+        if (value >= highest && value > 0) {
+            highest = value;
+            prefix = text.left(start);
+            digits = text.mid(start);
+        }
+    }
+    if (highest == 0)
+        return QStringLiteral("1");
+    return prefix + QStringLiteral("%1").arg(highest + 1, int(digits.size()), 10, QLatin1Char('0'));
+}
+
 void ToWaybillArgs(const TTripValues& Values, TWaybillArgs& Args)
 {
     const auto& columns = WaybillColumns();
@@ -155,6 +188,8 @@ void FromWaybillArgs(const TWaybillArgs& Args, TTripValues& Values)
     const auto& columns = WaybillColumns();
     for (size_t i = 0; i < columns.size(); ++i)
         Values.Set(QString::fromLatin1(columns[i]), Args.Texts[i]);
+    // The dialog shows no last day.
+    Values.DatumDo = TripDateTo(Values.Datum, Values.DatumDo, Args.Day.date());
     Values.Datum = Args.Day.date();
 }
 
@@ -190,8 +225,8 @@ void FromTripArgs(const TTripArgs& Args, TTripValues& Values)
     set("rozdil", Args.DifferenceKm);
     set("spz", Args.Plate);
     set("driver", Args.Driver);
+    Values.DatumDo = TripDateTo(Values.Datum, Args.DateTo.date(), Args.Date.date());
     Values.Datum = Args.Date.date();
-    Values.DatumDo = Args.DateTo.date();
     set("phml", Args.FuelLitres);
     set("phmkc", Args.FuelAmount);
     set("mistophm", Args.RefuellingPlace);

@@ -48,7 +48,18 @@ void TakeVehiclePricePerKm(TTripValues& Values, const QString& VehiclePricePerKm
 // (cenacelkemkm = km x cenakm, exact) and the total to invoice as the sum of the four prices.
 void PriceTrip(TTripValues& Values, const QString& Km);
 
-// The values into the waybill dialog's arguments and back (the dialog's 29 texts and its day).
+// The last day of a trip whose first day moved from OldDatum to Datum: it follows the first day
+// where it stood on that day (or on none), and never lies before the first day.
+QDate TripDateTo(const QDate& OldDatum, const QDate& DatumDo, const QDate& Datum);
+
+// The number a vehicle's next waybill is offered, from the numbers of its waybills: the one
+// whose closing digits give the highest value (the later of equal ones) with those digits
+// counted on by one and kept at least as long ("0099" gives "0100", "PU-7" gives "PU-8"); "1"
+// when no number ends in digits or all are 0.
+QString NextWaybillNumber(const QStringList& Numbers);
+
+// The values into the waybill dialog's arguments and back (the dialog's 29 texts and its day);
+// back from a dialog, the last day follows the first by TripDateTo.
 void ToWaybillArgs(const TTripValues& Values, TWaybillArgs& Args);
 void FromWaybillArgs(const TWaybillArgs& Args, TTripValues& Values);
 void ToTripArgs(const TTripValues& Values, TTripArgs& Args);

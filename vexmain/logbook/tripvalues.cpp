@@ -230,6 +230,34 @@ QString CompensationText(double compensation)
     return FormatAmountText(vx::text::formatNumber(compensation), 1);
 }
 
+TCompensationResult TripCompensation(const TCompensationFacts& Facts,
+                                     const std::function<std::optional<double>()>& Rate,
+                                     const std::function<std::optional<double>()>& ListedFuelPrice)
+{
+    const TCompensationResult none{QStringLiteral("0"), QString()};
+    double km = 0;
+    if (Facts.PrivateTrip || !Facts.Applies || !ReadNumber(Facts.Km, km))
+        return none;
+    double consumption = 0;
+    ReadNumber(Facts.Consumption, consumption);
+    double price = 0;
+    double source = 0;
+    if (ReadNumber(Facts.PriceSource, source) && CommaText(Facts.PriceSource) != QStringLiteral("0")) {
+        const std::optional<double> listed = ListedFuelPrice ? ListedFuelPrice() : std::nullopt;
+        // The price matters only where fuel is counted.
+        if (!listed && consumption != 0)
+            return {QString(), QStringLiteral("Pro datum jízdy není zadána cena PHM.")};
+        price = listed.value_or(0);
+    } else {
+        ReadNumber(Facts.PricePerLitre, price);
+    }
+    const std::optional<double> rate = Rate ? Rate() : std::nullopt;
+    if (!rate)
+        return {QString(), QStringLiteral("Pro datum jízdy není zadána sazba náhrady.")};
+    const double trailer = TrailerFactor(Facts.WithTrailer, Facts.TrailerPercentage);
+    return {CompensationText(Compensation(km, *rate, trailer, consumption, price)), QString()};
+}
+
 int VehicleKindFromText(const QString& name)
 {
     static const std::array<QString, 4> kinds = {QStringLiteral("Motocykl"), QStringLiteral("Osobní"),

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <optional>
+
 namespace vx::logbook {
 
 // The positions of the waybill dialog's texts in TWaybillArgs::Texts.
@@ -71,6 +74,28 @@ double Compensation(double km, double rate, double trailerFactor, double consump
 // The compensation to the tenth: up to 15 significant digits rounded up to hundredths, the
 // hundredths digit then 0 (693,00; 1628,10).
 QString CompensationText(double compensation);
+
+// What the travel compensation of one trip is worked out from, as the trip dialog shows it.
+struct TCompensationFacts {
+    bool Applies = false;     // the vehicle's ownership is "Soukromé"
+    bool PrivateTrip = false; // "Soukromá jízda"
+    QString Km;               // "Rozdíl"
+    QString Consumption;      // litres per 100 km
+    QString PriceSource;      // "0": the trip's own price per litre; another number: the price list
+    QString PricePerLitre;    // "Cena za 1 litr"
+    bool WithTrailer = false;
+    QString TrailerPercentage;
+};
+// The compensation's amount, or, where no rate (or no listed fuel price where fuel is counted)
+// applies to the trip's day, an empty amount and why.
+struct TCompensationResult {
+    QString Amount;
+    QString Missing;
+};
+// The rate and the listed fuel price of the trip's day are asked only when they are needed.
+TCompensationResult TripCompensation(const TCompensationFacts& Facts,
+                                     const std::function<std::optional<double>()>& Rate,
+                                     const std::function<std::optional<double>()>& ListedFuelPrice);
 
 // The vehicle kind of the vehicle settings' name: "Motocykl" 0, "Osobní" 1, "Nákladní" 2,
 // "Ostatní" 3; any other text 1.

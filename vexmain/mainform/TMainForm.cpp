@@ -10,6 +10,7 @@
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/shellservices.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
@@ -206,7 +207,7 @@ void TMainForm::BuildClientArea()
     Panel2->setPalette(grey);
     auto* title = new QHBoxLayout(Panel2);
     title->setContentsMargins(6, 3, 6, 3);
-    DateTimePicker1 = new QDateEdit(Panel2);
+    DateTimePicker1 = new vx::win::DateEdit(Panel2);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));

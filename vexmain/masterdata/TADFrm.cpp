@@ -526,61 +526,22 @@ void TADFrm::WriteFields(const QString& DataSet)
                                                WeekdayCombos[static_cast<size_t>(day)]->currentText());
 }
 
-QStringList TADFrm::WrittenColumns() const
-{
-    QStringList columns;
-    for (const auto& entry : TextFields)
-        columns << entry.first;
-    columns << QStringLiteral("zdrzeni") << QStringLiteral("pouzivatot");
-    for (const char* column : WeekdayColumns)
-        columns << QString::fromLatin1(column);
-    return columns;
-}
-
 TAgendaForm::TSaveResult TADFrm::SaveRecord(int Key)
 {
     if (!MainManager)
         return TSaveResult::Failed;
-    TLookupDataSet data(RecordDataSet, RecordQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
-    bool exists = false;
-    if (Key != 0)
-        data.FirstRow([&] { exists = true; });
-    bool insert = Key == 0;
-    if (Key != 0 && !exists) {
-        // Deleted meanwhile: the edits stay unless they go into a new record.
-        if (messageBox(this,
-                       QStringLiteral("Záznam již neexistuje. Byl mezitím smazán.\n"
-                                      "Přejete si uložit údaje jako nový záznam?"),
-                       CaptionQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    bool insert = false;
+    TRecordAsRead::TPost posted = TRecordAsRead::TPost::Failed;
+    {
+        TLookupDataSet data(RecordDataSet, RecordQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
+        if (!OpenForSave(data, Key, AsRead, insert))
             return TSaveResult::Failed;
-        insert = true;
+        const QString& handle = data.Name();
+        // Only the fields changed since the record was read are written.
+        WriteFields(handle);
+        posted = AsRead.Post(handle);
     }
-    const QString handle = data.Name();
-    const bool opened =
-        data.Opened() &&
-        (insert ? MainManager->DataVexlor->Insert(handle) == 1
-                : MainManager->DataVexlor->Edit(handle, QStringLiteral("klic=") + QString::number(Key)) == 1);
-    if (!opened) {
-        ReportSaveFailure();
-        return TSaveResult::Failed;
-    }
-    // Another user's change since the record was read is not written over: the user is told,
-    // the edits stay in the fields and the list shows the record as stored now; a second save
-    // then applies the edits to it.
-    if (!insert && !AsRead.Unchanged(handle, WrittenColumns())) {
-        AsRead.Keep(handle);
-        TRecordAsRead::ReportChanged(this);
-        RefreshRow(Key);
-        return TSaveResult::Failed;
-    }
-    WriteFields(handle);
-    if (MainManager->DataVexlor->Post(handle) != 1) {
-        ReportSaveFailure();
-        return TSaveResult::Failed;
-    }
-    AsRead.Keep(handle);
-    Changed = false;
-    return insert ? TSaveResult::Inserted : TSaveResult::Updated;
+    return SaveOutcome(AsRead, posted, Key, insert);
 }
 
 void TADFrm::ReportSaveFailure()

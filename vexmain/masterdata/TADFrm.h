@@ -9,6 +9,7 @@
 
 #include "vexmain/mainform/agendacommands.h"
 #include "vexmain/masterdata/TAgendaForm.h"
+#include "vexmain/database/TRecordAsRead.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TDialogFactory.h"
 
@@ -168,9 +169,7 @@ private:
     void RestoreColumnWidths();
     // Writes the controls into the current row of the dataset.
     void WriteFields(const QString& DataSet);
-    // The columns WriteFields writes.
-    QStringList WrittenColumns() const;
-    void ReportSaveFailure();
+    void ReportSaveFailure() override;
     void MarkChanged();
     void BuildMap();
     void SetPosition(const QString& X, const QString& Y);

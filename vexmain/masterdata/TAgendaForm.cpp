@@ -2,6 +2,7 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/mainform/TMainForm.h"
+#include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/helptopics.h"
@@ -86,13 +87,13 @@ QAction* TAgendaForm::Item(const QString& Name) const
 QAction* TAgendaForm::AddItem(QMenu* Menu, const char* Name, const QString& Caption,
                               const std::function<void()>& Handler, const QKeySequence& Shortcut)
 {
-    QAction* item = Menu->addAction(Caption);
+    // The key is only shown in the menu: the main window's item of the agenda owns it, one owner
+    // of each key in the window (a key of the item too would be ambiguous, and do nothing, while
+    // this menu bar has the focus).
+    QAction* item = Menu->addAction(Shortcut.isEmpty() ? Caption
+                                                       : Caption + QLatin1Char('\t') +
+                                                             Shortcut.toString(QKeySequence::NativeText));
     item->setObjectName(QString::fromLatin1(Name));
-    if (!Shortcut.isEmpty()) {
-        // Shown in the menu; the main window's item of the agenda owns the key.
-        item->setShortcut(Shortcut);
-        item->setShortcutContext(Qt::WidgetShortcut);
-    }
     if (Handler)
         connect(item, &QAction::triggered, this, Handler);
     return item;
@@ -527,6 +528,67 @@ bool TAgendaForm::SaveCurrent()
     else
         RequestFillList();
     return true;
+}
+
+TAgendaForm::TSaveResult TAgendaForm::SaveOutcome(TRecordAsRead& AsRead, TRecordAsRead::TPost Posted, int Key,
+                                                  bool Insert)
+{
+    switch (Posted) {
+    case TRecordAsRead::TPost::Saved:
+        Changed = false;
+        return Insert ? TSaveResult::Inserted : TSaveResult::Updated;
+    case TRecordAsRead::TPost::Refused:
+        // LoadRecord keeps the record anew, and the user's changes go over it.
+        LoadRecord(Key);
+        Changed = true;
+        RefreshRow(Key);
+        AsRead.Tell(this);
+        return TSaveResult::Failed;
+    case TRecordAsRead::TPost::Gone:
+        AsRead.DropWaiting();
+        if (!SaveAsNewRecord())
+            return TSaveResult::Failed;
+        AsRead.Clear();
+        return SaveRecord(0) == TSaveResult::Failed ? TSaveResult::Failed : TSaveResult::Inserted;
+    case TRecordAsRead::TPost::Failed:
+        break;
+    }
+    ReportSaveFailure();
+    return TSaveResult::Failed;
+}
+
+bool TAgendaForm::OpenForSave(TLookupDataSet& Data, int Key, TRecordAsRead& AsRead, bool& Insert)
+{
+    Insert = Key == 0;
+    bool exists = false;
+    if (Key != 0)
+        Data.FirstRow([&] { exists = true; });
+    // Deleted meanwhile: the edits stay unless they go into a new record.
+    if (Key != 0 && !exists) {
+        if (!SaveAsNewRecord())
+            return false;
+        Insert = true;
+    }
+    const QString& handle = Data.Name();
+    if (Data.Opened() &&
+        (Insert ? MainManager->DataVexlor->Insert(handle) == 1 : AsRead.Edit(handle, Key) == 1))
+        return true;
+    ReportSaveFailure();
+    return false;
+}
+
+bool TAgendaForm::SaveAsNewRecord()
+{
+    return messageBox(this,
+                      QStringLiteral("Záznam již neexistuje. Byl mezitím smazán.\n"
+                                     "Přejete si uložit údaje jako nový záznam?"),
+                      CaptionQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void TAgendaForm::ReportSaveFailure()
+{
+    messageBox(this, QStringLiteral("Záznam se nepodařilo uložit. Změny zůstávají v polích."), CaptionError,
+               MB_OK | MB_ICONERROR);
 }
 
 void TAgendaForm::Vloit1Click(QObject* Sender)

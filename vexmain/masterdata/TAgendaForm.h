@@ -10,6 +10,7 @@
 // the record operations. The frame's menu items show the shortcuts that the main window's items
 // carry for the agenda; those items own the keys, so no key is bound twice.
 
+#include "vexmain/database/TRecordAsRead.h"
 #include "vexmain/masterdata/TAgendaListView.h"
 #include "vexmain/shell/TMdiWindow.h"
 
@@ -17,6 +18,8 @@
 #include <QString>
 
 #include <functional>
+
+class TLookupDataSet;
 
 class QAction;
 class QMenu;
@@ -117,6 +120,20 @@ public:
     QAction* Item(const QString& Name) const;
 
 protected:
+    // The end of a SaveRecord that posted through AsRead. Saved: Updated or Inserted. Refused
+    // (another user changed a field the user changed too): the record as stored now with the
+    // user's changes over it, and the box that says so. Gone (another user deleted it): the
+    // fields go in as a new record when the user wants. Failed: the save's failure box.
+    TSaveResult SaveOutcome(TRecordAsRead& AsRead, TRecordAsRead::TPost Posted, int Key, bool Insert);
+    // The record of the key (0: a new one) opened in Data for a save: edited as AsRead holds it,
+    // or inserted (Insert set) when new or deleted meanwhile and the user wants the fields to go
+    // in as a new record. False when it cannot be opened (the failure box unless the user said
+    // no).
+    bool OpenForSave(TLookupDataSet& Data, int Key, TRecordAsRead& AsRead, bool& Insert);
+    // Whether the fields of a record deleted meanwhile go in as a new one (the user's answer).
+    bool SaveAsNewRecord();
+    // The box of a save that wrote nothing; the edits stay in the fields.
+    virtual void ReportSaveFailure();
     // A record row was selected (null: none is); the frame has loaded it or cleared the fields.
     virtual void ListView1SelectItem(TAgendaRow* Row);
     // The delete and save commands that follow the selection.

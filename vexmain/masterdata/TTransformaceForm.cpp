@@ -176,18 +176,50 @@ void TTransformaceForm::ListView1DblClick()
     if (!io || !MainManager || !row || row->Key() == 0)
         return;
     const int key = row->Key();
-    QString name = row->text(0), description = row->text(1), base = row->text(2), coefficient = row->text(3);
-    if (!io->ShowUnitDialog(name, description, base, coefficient))
-        return;
-    {
-        TLookupDataSet data(DataSet, Query, {}, ConnectionName);
-        if (data.Opened() &&
-            MainManager->DataVexlor->Edit(data.Name(), QStringLiteral("klic=") + QString::number(key)) == 1) {
-            WriteUnit(data.Name(), name, description, base, coefficient);
-            MainManager->DataVexlor->Post(data.Name());
+    // The unit as stored when the dialog opens; after another user's change of a field the user
+    // changed too, the dialog opens again with the unit as stored now and the user's changes
+    // over it. Only the fields changed since the unit was read are written.
+    TRecordAsRead asRead;
+    bool written = false;
+    for (QString name, description, base, coefficient;
+         ReadUnit(key, name, description, base, coefficient, asRead) &&
+         io->ShowUnitDialog(name, description, base, coefficient);) {
+        written = true;
+        TRecordAsRead::TPost posted = TRecordAsRead::TPost::Failed;
+        {
+            TLookupDataSet data(DataSet, Query, {}, ConnectionName);
+            if (data.Opened() && asRead.Edit(data.Name(), key) == 1) {
+                WriteUnit(data.Name(), name, description, base, coefficient);
+                posted = asRead.Post(data.Name());
+            }
         }
+        if (posted == TRecordAsRead::TPost::Refused || posted == TRecordAsRead::TPost::Gone)
+            asRead.Tell(this);
+        if (posted != TRecordAsRead::TPost::Refused)
+            break;
     }
-    FillList();
+    if (written)
+        FillList();
+}
+
+bool TTransformaceForm::ReadUnit(int Key, QString& Name, QString& Description, QString& Base,
+                                 QString& Coefficient, TRecordAsRead& AsRead)
+{
+    TInOutManager* io = InOut();
+    bool found = false;
+    AsRead.Clear();
+    TLookupDataSet data(DataSet, QStringLiteral("select * from mj where klic=:klic"),
+                        {{QStringLiteral("klic"), Key}}, ConnectionName);
+    data.FirstRow([&] {
+        found = true;
+        AsRead.Keep(data.Name());
+        // As the list shows them.
+        Name = data.Text(QStringLiteral("nazev"));
+        Description = data.Text(QStringLiteral("popis"));
+        Base = io ? io->GetUnitNameByKey(data.Integer(QStringLiteral("idklic"))) : QString();
+        Coefficient = CoefficientText(data.Number(QStringLiteral("koeficient")));
+    });
+    return found;
 }
 
 void TTransformaceForm::SpeedButton2Click()

@@ -4,6 +4,7 @@
 // a new or changed unit goes through the unit dialog and is written at once.
 
 #include "vexmain/mainform/agendacommands.h"
+#include "vexmain/database/TRecordAsRead.h"
 #include "vexmain/masterdata/TAgendaForm.h"
 
 class TTransformaceForm : public TAgendaForm, public TUnitsCommands {
@@ -48,6 +49,10 @@ protected:
 
 private:
     // Writes the dialog's texts into the current row of the dataset.
+    // The texts of the unit of the key as the list shows them, its row kept in AsRead; false when
+    // there is no such unit.
+    bool ReadUnit(int Key, QString& Name, QString& Description, QString& Base, QString& Coefficient,
+                  TRecordAsRead& AsRead);
     void WriteUnit(const QString& DataSet, const QString& Name, const QString& Description,
                    const QString& Base, const QString& Coefficient);
 };

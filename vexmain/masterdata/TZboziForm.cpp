@@ -231,10 +231,12 @@ void TZboziForm::LoadRecord(int Key)
 {
     bool found = false;
     Filling = true;
+    AsRead.Clear();
     if (Key != 0) {
         TLookupDataSet data(RecordDataSet, RecordQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
         data.FirstRow([&] {
             found = true;
+            AsRead.Keep(data.Name());
             Edit1->setText(data.Text(QStringLiteral("nazev")));
             Edit2->setText(data.Text(QStringLiteral("kod")));
             Edit3->setText(data.Text(QStringLiteral("kod2")));
@@ -272,44 +274,36 @@ TAgendaForm::TSaveResult TZboziForm::SaveRecord(int Key)
                    MB_OK | MB_ICONEXCLAMATION);
         return TSaveResult::Failed;
     }
-    TLookupDataSet data(RecordDataSet, Key == 0 ? QStringLiteral("select * from zbozi") : RecordQuery,
-                        {{QStringLiteral("klic"), Key}}, ConnectionName);
-    const QString handle = data.Name();
-    const bool opened =
-        data.Opened() &&
-        (Key == 0
-             ? MainManager->DataVexlor->Insert(handle) == 1
-             : MainManager->DataVexlor->Edit(handle, QStringLiteral("klic=") + QString::number(Key)) == 1);
-    if (!opened) {
-        messageBox(this, QStringLiteral("Záznam se nepodařilo uložit. Změny zůstávají v polích."),
-                   CaptionError, MB_OK | MB_ICONERROR);
-        return TSaveResult::Failed;
+    bool insert = false;
+    TRecordAsRead::TPost posted = TRecordAsRead::TPost::Failed;
+    {
+        TLookupDataSet data(RecordDataSet, Key == 0 ? QStringLiteral("select * from zbozi") : RecordQuery,
+                            {{QStringLiteral("klic"), Key}}, ConnectionName);
+        if (!OpenForSave(data, Key, AsRead, insert))
+            return TSaveResult::Failed;
+        const QString& handle = data.Name();
+        // Only the fields changed since the record was read are written.
+        const auto set = [&](const char* column, const QVariant& value) {
+            MainManager->DataVexlor->SetFieldValue(handle, QString::fromLatin1(column), value);
+        };
+        const auto choice = [](const QComboBox* combo) {
+            return combo->currentIndex() >= 0 ? combo->currentText() : QString();
+        };
+        set("nazev", Edit1->text());
+        set("kod", Edit2->text());
+        set("kod2", Edit3->text());
+        set("g", DecimalOf(Edit4->text()));
+        set("objem", DecimalOf(Edit5->text()));
+        set("mj", choice(ComboBox1));
+        set("mjo", choice(ComboBox2));
+        set("typo", choice(ComboBox3));
+        set("zdrzeni", QDateTime(vx::text::zeroDateTime().date(), DateTimePicker1->time()));
+        set("baleno", PackingOf(Edit6->text()));
+        set("baleno2", PackingOf(Edit7->text()));
+        set("nenacitat", CheckBox1->isChecked() ? -1 : 0);
+        posted = AsRead.Post(handle);
     }
-    const auto set = [&](const char* column, const QVariant& value) {
-        MainManager->DataVexlor->SetFieldValue(handle, QString::fromLatin1(column), value);
-    };
-    const auto choice = [](const QComboBox* combo) {
-        return combo->currentIndex() >= 0 ? combo->currentText() : QString();
-    };
-    set("nazev", Edit1->text());
-    set("kod", Edit2->text());
-    set("kod2", Edit3->text());
-    set("g", DecimalOf(Edit4->text()));
-    set("objem", DecimalOf(Edit5->text()));
-    set("mj", choice(ComboBox1));
-    set("mjo", choice(ComboBox2));
-    set("typo", choice(ComboBox3));
-    set("zdrzeni", QDateTime(vx::text::zeroDateTime().date(), DateTimePicker1->time()));
-    set("baleno", PackingOf(Edit6->text()));
-    set("baleno2", PackingOf(Edit7->text()));
-    set("nenacitat", CheckBox1->isChecked() ? -1 : 0);
-    if (MainManager->DataVexlor->Post(handle) != 1) {
-        messageBox(this, QStringLiteral("Záznam se nepodařilo uložit. Změny zůstávají v polích."),
-                   CaptionError, MB_OK | MB_ICONERROR);
-        return TSaveResult::Failed;
-    }
-    Changed = false;
-    return Key == 0 ? TSaveResult::Inserted : TSaveResult::Updated;
+    return SaveOutcome(AsRead, posted, Key, insert);
 }
 
 void TZboziForm::DeleteRecord(int Key)

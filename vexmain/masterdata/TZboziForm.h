@@ -3,6 +3,7 @@
 // their codes, weight and volume, and edited one at a time in the record fields above the list.
 
 #include "vexmain/mainform/agendacommands.h"
+#include "vexmain/database/TRecordAsRead.h"
 #include "vexmain/masterdata/TAgendaForm.h"
 
 class QCheckBox;
@@ -76,4 +77,6 @@ private:
     QStringList RowTexts(const class TLookupDataSet& Data) const;
 
     bool Filling = false;
+    // The record shown, as it was read.
+    TRecordAsRead AsRead;
 };

@@ -80,49 +80,6 @@ QVariant TLookupDataSet::Field(const QString& name) const
     return MainManager->DataVexlor->GetFieldValue(Handle, name);
 }
 
-namespace {
-const TADODataSet* DataSetOf(const QString& handle)
-{
-    if (!MainManager || !MainManager->DataVexlor || !MainManager->DataVexlor->DataSetsList)
-        return nullptr;
-    const TADODataSet* ds = MainManager->DataVexlor->DataSetsList->GetDataSet(handle);
-    return ds && ds->active() && (ds->state() == vx::ado::RecordsetState::Edit || !ds->eof()) ? ds : nullptr;
-}
-} // namespace
-
-void TRecordAsRead::Keep(const QString& handle)
-{
-    Values.clear();
-    if (const TADODataSet* ds = DataSetOf(handle))
-        for (int i = 0; i < ds->fieldCount(); ++i)
-            Values.insert(ds->field(i).name.toLower(), ds->value(i));
-}
-
-bool TRecordAsRead::Unchanged(const QString& handle, const QStringList& columns) const
-{
-    if (Values.isEmpty())
-        return true;
-    const TADODataSet* ds = DataSetOf(handle);
-    if (!ds)
-        return false;
-    for (const QString& column : columns) {
-        const auto kept = Values.constFind(column.toLower());
-        const int field = ds->fieldIndex(column);
-        if (kept == Values.constEnd() || field < 0)
-            continue;
-
-        if (!vx::ado::sameHeldValue(ds->field(field).type, *kept, ds->value(field)))
-            return false;
-    }
-    return true;
-}
-
-void TRecordAsRead::ReportChanged(QWidget* parent)
-{
-    using namespace vx::win;
-    messageBox(parent, vx::ado::RowChangedMessage, CaptionError, MB_OK | MB_ICONERROR);
-}
-
 TSideConnection::TSideConnection(const QString& handle, const QString& path) : Handle(handle)
 {
     if (MainManager->DataVexlor->ConnectionExists(Handle))

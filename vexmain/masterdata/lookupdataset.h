@@ -70,23 +70,6 @@ bool ForEachKeptRow(const QString& handle, const QString& sql, const QVariantMap
                     const std::function<bool(const QSqlQuery&)>& visit,
                     const QString& connection = QStringLiteral("Con"));
 
-// The values of a record as a window read it, so that its save can tell whether another user
-// has changed the record meanwhile (the fields are then not written over the other user's values).
-class TRecordAsRead {
-public:
-    // Keeps the current row of the dataset (every column); nothing when it has none.
-    void Keep(const QString& handle);
-    void Clear() { Values.clear(); }
-    // Whether the current row of the dataset still holds the kept values of the columns; true
-    // when nothing is kept (a new record) and for columns that were not read.
-    bool Unchanged(const QString& handle, const QStringList& columns) const;
-    // Shows the data layer's message of a record changed meanwhile.
-    static void ReportChanged(QWidget* parent);
-
-private:
-    QVariantMap Values; // by lower-case column name
-};
-
 // A connection under a handle to a SQLite file opened read-only, for one call; a connection of
 // that handle left from before is replaced. Disconnected and deleted again at the end.
 class TSideConnection {

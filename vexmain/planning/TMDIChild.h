@@ -18,6 +18,7 @@
 
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/planning/markers.h"
+#include "vexmain/planning/planmark.h"
 #include "vexmain/shell/TDistributionWindowLink.h"
 #include "vexmain/shell/TMdiWindow.h"
 
@@ -137,7 +138,9 @@ public:
 
     // ---- Saving a distribution (TMDIChildSave.cpp) ----
     // Writes the distribution under the plan key in one transaction on "Con"; a failure rolls
-    // everything back (keys and model unchanged) and is shown to the user.
+    // everything back (keys and model unchanged) and is shown to the user. A plan whose change
+    // mark no longer holds PlanMark (saved by another program meanwhile) or whose row is gone
+    // is refused with a message.
     void SaveDistribution(int PlanKey);
     // One stop or unassigned request (RouteKey 0) with its goods lines and links, inside a save;
     // false when its document is known gone and the check is on (then counted).
@@ -389,6 +392,9 @@ public:
     QString ConnectionName;
     TDistribution* Distribution = nullptr; // not owned
     int OpenPlanId = 0;
+    // The change mark of the open plan as read when it was opened or last saved; a save under
+    // another key than its Plan takes the mark stored then (the user chose that plan).
+    vx::planning::TPlanMark PlanMark;
     bool CloseConfirmed = false;
     // Set by a save that ended with an error; the close query then keeps the window open.
     bool SaveFailed = false;
@@ -622,6 +628,9 @@ public:
     // ---- Loading a distribution and a new plan (TMDIChildLoad.cpp) ----
     // Replaces the routes and requests by the stored plan of the key.
     void LoadDistribution(int PlanId);
+    // PlanMark := the open plan's change mark as stored now; a mark that cannot be read is
+    // held as empty, so that a save does not go over a plan it cannot tell unchanged.
+    void ReadOpenPlanMark();
     // Appends the stops of the open stop dataset whose idtrasa is RouteKey (0: the unassigned
     // requests) with their goods lines and codes; the document check may take them out again.
     // Label, when given, counts the rows.

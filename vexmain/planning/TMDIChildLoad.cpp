@@ -564,6 +564,7 @@ void TMDIChild::Nov1Click(QObject*)
 void ShowReplacedPlan(TMDIChild& Window)
 {
     Window.OpenPlanId = 0;
+    Window.PlanMark = vx::planning::TPlanMark();
     Window.FillRequestList(0);
     Window.FillRouteList(0, 0, 0);
     if (Window.KartoviControl1)
@@ -574,6 +575,23 @@ void ShowReplacedPlan(TMDIChild& Window)
 
 // ---------------------------------------------------------------------------------------------
 // The load
+
+void TMDIChild::ReadOpenPlanMark()
+{
+    PlanMark = vx::planning::TPlanMark();
+    PlanMark.Plan = OpenPlanId;
+    TADOConnection* connection =
+        MainManager ? MainManager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"))
+                    : nullptr;
+    if (!connection || OpenPlanId == 0)
+        return;
+    try {
+        if (const auto stored = vx::planning::ReadPlanMark(*connection, OpenPlanId))
+            PlanMark = *stored;
+    } catch (const vx::ado::Error&) {
+        // Held empty: the next save finds a mark that differs and refuses.
+    }
+}
 
 void TMDIChild::LoadDistribution(int PlanId)
 {
@@ -599,6 +617,7 @@ void TMDIChild::LoadDistribution(int PlanId)
     Distribution->ImportOperator = io->GetImportOperator(PlanId);
     Distribution->ImportField = io->GetImportField(PlanId);
     OpenPlanId = PlanId;
+    ReadOpenPlanMark();
     io->CloseRestrictionsWindow();
 
     // 5. to 7. The plan shown is freed first: its memory serves the objects read.

@@ -2,7 +2,10 @@
 // marked, the routes, stops and goods lines rewritten in place (found by their stored keys) or
 // inserted, and the rows nobody claimed swept away. Everything runs in one transaction on "Con":
 // a failure rolls the plan back and leaves the model's keys and lists as they were. Each table
-// is written through one kept insert and one kept update of all its columns.
+// is written through one kept update of all its columns and multi-row inserts of rows whose keys
+// were taken beforehand; the restriction links of all routes and stops follow them. The plan's change
+// mark (rozvoz.datzmen, caszmen) is checked and moved on first: a plan that another program
+// saved since this window read it is not saved over.
 
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/plandelivery.h"
@@ -11,6 +14,7 @@
 #include "platform/ado/Error.h"
 #include "platform/ado/RecordsetField.h"
 #include "platform/ado/TableWriter.h"
+#include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TADODataSetsList.h"
@@ -30,6 +34,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -44,6 +50,15 @@ struct TSaveFailure {
     QString Text;
 };
 
+// The plan may not be saved over: changed or deleted since this window read it.
+struct TPlanRefused {
+    QString Text;
+};
+
+const QString PlanChangedText =
+    QStringLiteral("Rozvoz mezitím uložil jiný uživatel. Uložte jej jako nový, nebo jej otevřete znovu.");
+const QString PlanGoneText = QStringLiteral("Otevřený rozvoz již v databázi není. Uložte jej jako nový.");
+
 // One column's value of a row; an empty text is stored as an empty text, not as NULL.
 struct TColumn {
     TColumn(const char* Name, const QVariant& Value) : Name(Name), Value(Value) {}
@@ -55,14 +70,37 @@ struct TColumn {
     QVariant Value;
 };
 
-// One table of the plan: its writer, made with the columns of the first row written, and the
-// keys of the plan's rows in it.
+// One table of the plan: its writer, made with the columns of the first row written, the keys
+// of the plan's rows in it and the keys taken for its new rows.
 struct TPlanTable {
     explicit TPlanTable(const QString& Table) : Table(Table) {}
 
     QString Table;
     std::optional<vx::ado::TableWriter> Writer;
     QSet<int> Keys;
+    std::vector<qint64> NewKeys;
+    size_t NextNew = 0;
+    // The number of new rows the save will write, counted before it writes.
+    int NewRows = 0;
+
+    bool IsStored(int Key) const { return Key != 0 && Keys.contains(Key); }
+    // The key of the next new row; should the rows counted run out, more keys are taken.
+    qint64 NewKey(vx::ado::Connection& Connection)
+    {
+        if (NextNew == NewKeys.size()) {
+            NewKeys = vx::ado::reserveTableKeys(Connection, Table, std::max(NewRows, 16));
+            NextNew = 0;
+            NewRows = 0;
+        }
+        return NewKeys[NextNew++];
+    }
+};
+
+// The restriction codes of one stored route or stop, written after all rows.
+struct TLinkSet {
+    int Type;
+    int Key;
+    std::vector<int> Codes;
 };
 
 } // namespace
@@ -78,6 +116,21 @@ struct TMDIChild::TSaveState {
     TPlanTable Lines{QStringLiteral("fapol")};
     // Date-times of the day counts written.
     QHash<double, QVariant> Moments;
+    // The links of every route and stop written; a source written twice keeps its last codes.
+    std::vector<TLinkSet> Links;
+    QHash<qint64, size_t> LinkOf;
+
+    void Link(int Type, int Key, const std::array<int, vx::engine::MaxCodes>& Codes, int Count)
+    {
+        const qint64 source = (qint64(Type) << 32) | quint32(Key);
+        auto it = LinkOf.constFind(source);
+        if (it == LinkOf.constEnd()) {
+            it = LinkOf.insert(source, Links.size());
+            Links.push_back({Type, Key, {}});
+        }
+        std::vector<int>& codes = Links[*it].Codes;
+        codes.assign(Codes.begin(), Codes.begin() + std::clamp(Count, 0, vx::engine::MaxCodes));
+    }
 
     QVariant Moment(double Value)
     {
@@ -110,15 +163,59 @@ struct TMDIChild::TSaveState {
         int i = 0;
         for (const TColumn& c : Row)
             Table.Writer->set(i++, c.Value);
-        if (StoredKey != 0 && Table.Keys.contains(StoredKey)) {
+        if (Table.IsStored(StoredKey)) {
             Table.Writer->update(StoredKey);
             return StoredKey;
         }
-        const int key = int(Table.Writer->insert());
-        if (key == 0)
-            throw vx::ado::Error(QStringLiteral("Databáze nevrátila klíč zapsaného řádku."));
-        Table.Keys.insert(key);
-        return key;
+        // A new key is no object's stored key before the save ends: Keys need not learn it.
+        const qint64 key = Table.NewKey(*Connection);
+        Table.Writer->add(key);
+        return int(key);
+    }
+    // The rows kept for multi-row inserts, then the links: the old ones of every source
+    // written deleted, the new ones inserted.
+    void Flush()
+    {
+        for (TPlanTable* table : {&Routes, &Stops, &Lines})
+            if (table->Writer)
+                table->Writer->flush();
+        constexpr int KeysPerDelete = 500;
+        for (const int type : {StoredRouteSource, StoredStopSource}) {
+            std::vector<int> sources;
+            for (const TLinkSet& set : Links)
+                if (set.Type == type)
+                    sources.push_back(set.Key);
+            for (size_t from = 0; from < sources.size(); from += KeysPerDelete) {
+                const size_t n = std::min(sources.size() - from, size_t(KeysPerDelete));
+                QString sql = QStringLiteral(
+                    "delete from propojeniomezeni where idtypzdroje=:typ and idkliczdroj in (");
+                QVariantList values{type};
+                for (size_t i = 0; i < n; ++i) {
+                    sql += (i == 0 ? QStringLiteral(":k") : QStringLiteral(",:k")) + QString::number(i);
+                    values.push_back(sources[from + i]);
+                }
+                Connection->executeBound(sql + QLatin1Char(')'), values);
+            }
+        }
+        int count = 0;
+        for (const TLinkSet& set : Links)
+            count += int(set.Codes.size());
+        if (count == 0)
+            return;
+        vx::ado::TableWriter links(
+            Connection, QStringLiteral("propojeniomezeni"),
+            {QStringLiteral("idkliczdroj"), QStringLiteral("idtypzdroje"), QStringLiteral("idklicomezeni")});
+        const std::vector<qint64> keys =
+            vx::ado::reserveTableKeys(*Connection, QStringLiteral("propojeniomezeni"), count);
+        size_t next = 0;
+        for (const TLinkSet& set : Links)
+            for (const int code : set.Codes) {
+                links.set(0, set.Key);
+                links.set(1, set.Type);
+                links.set(2, code);
+                links.add(keys[next++]);
+            }
+        links.flush();
     }
 };
 
@@ -150,8 +247,8 @@ void TMDIChild::Uloit1Click(QObject*)
 {
     if (OpenPlanId != 0 && MainManager &&
         !RowExists(QStringLiteral("rozvoz"), QStringLiteral("klic"), QString::number(OpenPlanId))) {
-        vx::win::messageBox(QStringLiteral("Otevřený rozvoz již v databázi není. Uložte jej jako nový."),
-                            vx::win::CaptionInformation, vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+        vx::win::messageBox(PlanGoneText, vx::win::CaptionInformation,
+                            vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
         OpenPlanId = 0;
     }
     if (OpenPlanId != 0)
@@ -166,6 +263,8 @@ void TMDIChild::UlozdoDB1Click(QObject*)
     OpenPlanId = io ? io->ShowSaveDistributionDialog(
                           Distribution ? vx::planning::PlanDeliveryDay(*Distribution) : QDate())
                     : 0;
+    // The plan chosen is saved over as it stands now.
+    PlanMark = vx::planning::TPlanMark();
     if (OpenPlanId != 0)
         SaveDistribution(OpenPlanId);
     else
@@ -230,10 +329,7 @@ bool TMDIChild::WriteStopRow(TRouteStop* Stop, int PlanKey, int RouteKey, int Po
         if (line)
             WriteGoodsLineRow(line, PlanKey, key, RouteKey);
 
-    DeleteRestrictionLinks(key, StoredStopSource);
-    for (int i = 0; i < Stop->codecount && i < vx::engine::MaxCodes; ++i)
-        InsertRestrictionLink(key, StoredStopSource, Stop->codes[size_t(i)]);
-    CheckDataLayer();
+    s.Link(StoredStopSource, key, Stop->codes, Stop->codecount);
     return true;
 }
 
@@ -315,11 +411,27 @@ void TMDIChild::SaveDistribution(int PlanKey)
         checkDocument(request);
 
     QString failure;
+    bool refused = false;
+    std::optional<vx::planning::TPlanMark> mark;
     Saving = &state;
     bool begun = false;
     try {
         connection->beginTransaction();
         begun = true;
+        // The plan's change mark. Its row is locked first: a save of another program waits for
+        // this one and then finds the mark moved on.
+        if (connection->execute(QStringLiteral("update rozvoz set datzmen=datzmen where klic=:plan"),
+                                {{QStringLiteral("plan"), PlanKey}}) > 0)
+            mark = vx::planning::ReadPlanMark(*connection, PlanKey);
+        if (!mark)
+            throw TPlanRefused{PlanGoneText};
+        if (PlanMark.Plan == PlanKey && !(*mark == PlanMark))
+            throw TPlanRefused{PlanChangedText};
+        vx::planning::WritePlanMark(*connection, PlanKey,
+                                    vx::planning::NextPlanMark(*mark, vx::clock::now()));
+        mark = vx::planning::ReadPlanMark(*connection, PlanKey);
+        if (!mark)
+            throw TPlanRefused{PlanGoneText};
         io->SetImportDate(PlanKey, Distribution->ImportDate);
         io->SetImportOperator(PlanKey, Distribution->ImportOperator);
         io->SetImportField(PlanKey, Distribution->ImportField);
@@ -333,6 +445,28 @@ void TMDIChild::SaveDistribution(int PlanKey)
         state.Connection = connection->shared_from_this();
         for (TPlanTable* table : {&state.Routes, &state.Stops, &state.Lines})
             state.ReadKeys(*table, PlanKey);
+        // The new rows of each table, so that their keys are taken at once.
+        const auto countStop = [&state](TRouteStop* Stop) {
+            if (!Stop || state.Gone.contains(Stop->id))
+                return;
+            state.Stops.NewRows += !state.Stops.IsStored(Stop->klic);
+            for (TPolozkaDokladu* line : Stop->lines->Items())
+                state.Lines.NewRows += line && !state.Lines.IsStored(line->klic);
+        };
+        for (TRoute* route : Distribution->Routes.Items()) {
+            if (!route)
+                continue;
+            state.Routes.NewRows += !state.Routes.IsStored(route->klic);
+            for (TRouteStop* stop : route->stops->Items())
+                countStop(stop);
+        }
+        for (TRouteStop* request : Distribution->Requests.Items())
+            countStop(request);
+        for (TPlanTable* table : {&state.Routes, &state.Stops, &state.Lines})
+            if (table->NewRows > 0) {
+                table->NewKeys = vx::ado::reserveTableKeys(*connection, table->Table, table->NewRows);
+                table->NewRows = 0;
+            }
         vx::planning::PumpEvents();
 
         const int routeCount = Distribution->Routes.Count();
@@ -383,10 +517,7 @@ void TMDIChild::SaveDistribution(int PlanKey)
                  {"kesmazani", QVariant(0)}});
             state.Keys.emplace_back(&route->klic, routeKey);
 
-            DeleteRestrictionLinks(routeKey, StoredRouteSource);
-            for (int c = 0; c < route->codecount && c < vx::engine::MaxCodes; ++c)
-                InsertRestrictionLink(routeKey, StoredRouteSource, route->codes[size_t(c)]);
-            CheckDataLayer();
+            state.Link(StoredRouteSource, routeKey, route->codes, route->codecount);
 
             int position = 0;
             for (TRouteStop* stop : route->stops->Items()) {
@@ -408,6 +539,7 @@ void TMDIChild::SaveDistribution(int PlanKey)
                 ++position;
         }
 
+        state.Flush();
         for (const char* table : {"roztrasy", "rozstop", "fapol"})
             ExecutePlanCommand(connection,
                                QStringLiteral("delete from %1 where idrozvoz=:plan and kesmazani=1")
@@ -417,6 +549,9 @@ void TMDIChild::SaveDistribution(int PlanKey)
         begun = false;
     } catch (const TSaveFailure& e) {
         failure = e.Text;
+    } catch (const TPlanRefused& e) {
+        failure = e.Text;
+        refused = true;
     } catch (const vx::ado::Error& e) {
         failure = e.message();
     }
@@ -431,6 +566,7 @@ void TMDIChild::SaveDistribution(int PlanKey)
     Saving = nullptr;
 
     if (failure.isEmpty()) {
+        PlanMark = *mark;
         for (const auto& [target, key] : state.Keys)
             *target = key;
         // Stops whose document is gone leave the model now that the plan is stored without them.
@@ -464,6 +600,10 @@ void TMDIChild::SaveDistribution(int PlanKey)
     if (mainWindow)
         mainWindow->setEnabled(true);
 
+    if (refused) {
+        vx::win::messageBox(failure, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONWARNING);
+        return;
+    }
     if (!failure.isEmpty()) {
         vx::win::messageBox(QStringLiteral("Rozvoz se nepodařilo uložit, nic nebylo změněno.\n") + failure,
                             vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);

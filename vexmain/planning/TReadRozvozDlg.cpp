@@ -532,6 +532,22 @@ void TReadRozvozDlg::Button3Click()
     const QString name = Edit1->text();
     if (name.isEmpty() || !MainManager)
         return;
+    // Another planner may have stored a plan of this name meanwhile: a second one only when asked.
+    int sameName = 0;
+    {
+        OperationDataSets datasets{NewHandle};
+        if (OpenDataSet(NewHandle, QStringLiteral("select klic from rozvoz where nazev=:nazev"),
+                        {{QStringLiteral("nazev"), name}}))
+            sameName = MainManager->DataVexlor->RecordCount(NewHandle).toInt();
+    }
+    if (sameName > 0 &&
+        messageBox(
+            this,
+            QStringLiteral("Rozvoz s názvem \u201E%1\u201C již existuje.\nPřejete si uložit další rozvoz "
+                           "stejného názvu?")
+                .arg(name),
+            CaptionQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
     const QDateTime now = vx::clock::now();
     QDate date = now.date();
     if (NoOverwrite) {

@@ -8,6 +8,7 @@
 #include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/wizardlook.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/ado/Error.h"
 #include "platform/report/LayoutForm.h"
 #include "platform/report/engine/CompositeReport.h"
@@ -68,7 +69,7 @@ QComboBox* Combo(const char* name, bool editable, QWidget* parent)
 
 QDateEdit* DatePicker(const char* name, QWidget* parent)
 {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new vx::win::DateEdit(parent);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("d.M.yyyy"));
@@ -376,6 +377,13 @@ void TPrintNewDlg::ShowFilterControls()
     const std::optional<int> key = SelectedKey();
     if (!key)
         return;
+    // A report of what lies ahead offers the days of its rows.
+    {
+        const TCatalogueEntry* entry = Catalogue.FindEntry(*key);
+        const TPeriod period = OfferedPeriod(*key, entry ? entry->T3 : 0, today);
+        DateTimePicker1->setDate(period.From);
+        DateTimePicker2->setDate(period.To);
+    }
     // Added to what is shown already.
     const auto showDates = [this](bool from, bool to) {
         Label2->show();

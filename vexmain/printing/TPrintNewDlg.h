@@ -10,6 +10,7 @@
 
 #include "vexmain/printing/compiledreports.h"
 #include "vexmain/printing/reportcatalogue.h"
+#include "vexmain/printing/reportperiod.h"
 #include "vexmain/printing/reportquery.h"
 #include "vexmain/shell/TDialogFactory.h"
 
@@ -95,8 +96,11 @@ public:
     // The report forms of the composite's last generation; freed by the next one and once the
     // composite's preview, and printing from it, have ended.
     std::vector<std::unique_ptr<TCompiledReportForm>> CompiledForms;
-    // Prints a report of the layout from "Tisk"; default: the printer dialog, then the printer.
+    // Prints a report of the layout from "Tisk"; false when it was not printed (the printer
+    // dialog cancelled). Default: PrintOnPrinter.
     std::function<bool(vx::report::ReportRunner&)> PrintLayoutReport;
+    // The printer dialog beside this dialog, then the printer.
+    bool PrintOnPrinter(vx::report::ReportRunner& Runner);
     // The inputs of the report queries as the dialog holds them.
     vx::printing::TReportInputs ReportInputs() const;
 
@@ -158,6 +162,8 @@ private:
     QWidget* BoxParent();
     // The layout of the selected entry printed; false when the dialog stays open.
     bool PrintLayout(const vx::printing::TCatalogueEntry& Entry, bool Preview);
+    // The period offered for the report: its rows ahead read from the firm database.
+    vx::printing::TPeriod OfferedPeriod(int Key, int Kind, const QDate& Today) const;
 
 public:
     // The layout of report kind 26 with its data objects, kept while the composite report's

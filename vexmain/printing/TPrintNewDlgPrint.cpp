@@ -10,8 +10,12 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/printing/compiledqueries.h"
 #include "vexmain/printing/layoutprint.h"
+#include "vexmain/printing/printerplace.h"
+#include "vexmain/printing/reportperiod.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/ado/Error.h"
+#include "platform/ado/Recordset.h"
 #include "platform/report/DataObjects.h"
 #include "platform/report/Elements.h"
 #include "platform/report/LayoutForm.h"
@@ -29,6 +33,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPrinter>
+#include <QScreen>
 
 using namespace vx::printing;
 using namespace vx::report;
@@ -87,6 +92,31 @@ TReportInputs TPrintNewDlg::ReportInputs() const
                                                                   column) == 1;
     };
     return in;
+}
+
+TPeriod TPrintNewDlg::OfferedPeriod(int Key, int Kind, const QDate& Today) const
+{
+    const std::optional<TRowsAheadQuery> ahead = RowsAheadQuery(Key, Kind, Restriction, Today);
+    TADOConnection* connection = FirmConnection();
+    QDate first, last;
+    if (ahead && connection) {
+        try {
+            vx::ado::Recordset rows;
+            rows.setConnection(connection->shared_from_this());
+            rows.setCommandText(ahead->Sql);
+            rows.setParameters(ahead->Params);
+            rows.open();
+            // Without rows ahead both are NULL.
+            if (!rows.eof() && !rows.isNull(rows.requireField(QStringLiteral("posledni")))) {
+                first = rows.asDateTime(QStringLiteral("prvni")).date();
+                last = rows.asDateTime(QStringLiteral("posledni")).date();
+            }
+        } catch (const vx::ado::Error&) {
+            // Without the rows the period of the done reports is offered.
+            last = QDate();
+        }
+    }
+    return ReportPeriod(Today, ahead && ahead->FromFirstDay, first, last);
 }
 
 void TPrintNewDlg::QRCompositeReport1AddReports(CompositeReport& Sender)
@@ -340,16 +370,38 @@ bool TPrintNewDlg::PrintLayout(const TCatalogueEntry& Entry, bool Preview)
         }
     }
 
+    bool printed = false;
     for (TQuickRep* report : form->ComponentsOfType<TQuickRep>()) {
         ReportRunner runner(*report, data.get());
         runner.SetPreviewHook([this](ReportJob& job) { ShowLayoutPreview(job); });
         report->SetReportTitle(QStringLiteral("Vexlor - ") + report->ReportTitle());
-        if (Preview)
+        if (Preview) {
             runner.Preview();
-        else if (PrintLayoutReport)
-            PrintLayoutReport(runner);
-        else
-            runner.Print(this);
+            continue;
+        }
+        // A printer dialog cancelled before anything was printed leaves the dialog open with
+        // its period and filters as chosen.
+        const bool done = PrintLayoutReport ? PrintLayoutReport(runner) : PrintOnPrinter(runner);
+        if (!done)
+            return printed;
+        printed = true;
     }
     return true;
+}
+
+bool TPrintNewDlg::PrintOnPrinter(ReportRunner& Runner)
+{
+    return Runner.Print(this, [this](QWidget& printerDialog) {
+        // Beside the dialog, whose period and filters stay in sight.
+        printerDialog.adjustSize();
+        const QScreen* s = screen();
+        if (!s)
+            return;
+        const std::optional<TSideBySide> places =
+            SideBySide(s->availableGeometry(), frameGeometry(), printerDialog.frameGeometry().size());
+        if (!places)
+            return;
+        move(places->List);
+        printerDialog.move(places->Printer);
+    });
 }

@@ -105,13 +105,18 @@ QString RozpisNakladkyBQuery(const QString& restriction)
 
 QString SeznamPozQuery(const QString& prefix)
 {
+    // The prefix ends in " AND ", which the goods' join condition followed.
+    QString condition = prefix.trimmed();
+    if (condition.endsWith(QLatin1String("AND")))
+        condition.chop(3);
     return QStringLiteral("select rozstop.klic, rozstop.idtrasa, rozstop.firma, rozstop.name, rozstop.ulice, "
-                          "rozstop.cislo, "
-                          "fapol.idstop, fapol.text1, fapol.g FROM  rozstop, fapol WHERE ") +
-           prefix + QStringLiteral("(rozstop.klic = fapol.idstop) ") +
+                          "rozstop.cislo, rozstop.g AS hmotnost, "
+                          "fapol.idstop, fapol.text1, fapol.g FROM  rozstop LEFT JOIN fapol ON "
+                          "(rozstop.klic = fapol.idstop) WHERE ") +
+           condition.trimmed() +
            QStringLiteral(
-               "GROUP BY  rozstop.klic, rozstop.idtrasa, rozstop.firma, rozstop.name, rozstop.ulice, "
-               "rozstop.cislo, fapol.idstop, fapol.text1, fapol.g ORDER BY rozstop.cislo, "
+               " GROUP BY  rozstop.klic, rozstop.idtrasa, rozstop.firma, rozstop.name, rozstop.ulice, "
+               "rozstop.cislo, rozstop.g, fapol.idstop, fapol.text1, fapol.g ORDER BY rozstop.cislo, "
                "rozstop.klic, fapol.text1");
 }
 

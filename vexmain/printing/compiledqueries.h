@@ -37,6 +37,7 @@ QString RozvZbozi1Query(const QString& restriction, const QString& routeKey);
 QString RozvZbozi2Query(const QString& restriction, const QString& routeKey);
 QString RozpisNakladkyAQuery(const QString& restriction);
 QString RozpisNakladkyBQuery(const QString& restriction);
+// The requests with their goods lines joined left: a request without lines is listed once.
 QString SeznamPozQuery(const QString& prefix);
 QString SeznamPozBQuery(const QString& condition);
 QString SezFaQuery(const QString& condition);

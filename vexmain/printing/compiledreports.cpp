@@ -18,6 +18,10 @@ namespace {
 
 constexpr int BodyWidth = 718; // pixels at 96 dpi between the 10 mm margins of A4
 
+// Quantities and kilograms: the goods lines are kept in single precision, so a sum or a weight
+// is rounded to the grams it stands for and prints no binary tail.
+const QString AmountMask = QStringLiteral("#,##0.###");
+
 struct Style {
     int Points = 10;
     bool Bold = false;
@@ -266,12 +270,14 @@ TRozvZbozi1Rpt::TRozvZbozi1Rpt() : TCompiledReportForm(QStringLiteral("RozvZbozi
     b.StopLine(stop, QStringLiteral("facislo"), QStringLiteral("mesto"));
     TQRCustomBand* detail = b.GoodsLine(QStringLiteral("Zbozi"));
     b.Field(detail, QStringLiteral("QRDBTextMnozstvi"), QStringLiteral("Mnozstvi"), QRect(560, 1, 150, 17),
-            Right);
+            Right)
+        ->SetMask(AmountMask);
     const Style small{9};
     b.Label(routeFooter, QStringLiteral("QRLabelHmotnost"), QStringLiteral("Hmotnost:"), QRect(0, 4, 100, 15),
             small);
     b.Expr(routeFooter, QStringLiteral("QRExprHmotnost"), QStringLiteral("gramy / 1000"),
-           QRect(520, 4, 150, 15), Style{9, false, taRightJustify});
+           QRect(520, 4, 150, 15), Style{9, false, taRightJustify})
+        ->SetMask(AmountMask);
     b.Label(routeFooter, QStringLiteral("QRLabelKg"), QStringLiteral("kg"), QRect(676, 4, 40, 15), small);
     b.CommonFooter(true);
 }
@@ -292,7 +298,8 @@ TRozvZbozi2Rpt::TRozvZbozi2Rpt() : TCompiledReportForm(QStringLiteral("RozvZbozi
     TQRCustomBand* detail = b.Band(QStringLiteral("DetailBand1"), rbDetail, 16);
     b.Field(detail, QStringLiteral("QRDBTextZbozi"), QStringLiteral("text1"), QRect(20, 1, 500, 14), Small);
     b.Field(detail, QStringLiteral("QRDBTextMnozstvi"), QStringLiteral("mnozstvi"), QRect(560, 1, 150, 14),
-            SmallRight);
+            SmallRight)
+        ->SetMask(AmountMask);
     b.Label(routeFooter, QStringLiteral("QRLabelTecky"), QStringLiteral(".................................."),
             QRect(BodyWidth - 250, 24, 250, 17), Right);
     b.Label(routeFooter, QStringLiteral("QRLabelPodpis"), QStringLiteral("podpis řidiče"),
@@ -339,9 +346,11 @@ TRozpisNakladkyA::TRozpisNakladkyA() : TCompiledReportForm(QStringLiteral("Rozpi
     b.Field(detail, QStringLiteral("QRDBTextRidic"), QStringLiteral("driver"), QRect(174, 1, 120, 17));
     b.Field(detail, QStringLiteral("QRDBTextAuto"), QStringLiteral("car"), QRect(298, 1, 170, 17));
     b.Expr(detail, QStringLiteral("QRExprNosnost"), QStringLiteral("nosnost / 1000"), QRect(472, 1, 100, 17),
-           Right);
+           Right)
+        ->SetMask(AmountMask);
     b.Expr(detail, QStringLiteral("QRExprZatizeni"), QStringLiteral("g / 1000"), QRect(576, 1, 142, 17),
-           Right);
+           Right)
+        ->SetMask(AmountMask);
     // Its own footer: a line, the program's text and "Strana " + the page number.
     TQRCustomBand* page = b.Band(QStringLiteral("PageFooterBand1"), rbPageFooter, 22);
     b.Shape(page, QStringLiteral("QRShapeCara"), qrsHorLine, QRect(0, 0, BodyWidth, 3));
@@ -375,9 +384,11 @@ TRozpisNakladkyBRpt::TRozpisNakladkyBRpt() : TCompiledReportForm(QStringLiteral(
     TQRCustomBand* detail = b.Band(QStringLiteral("DetailBand1"), rbDetail, 16);
     b.Field(detail, QStringLiteral("QRDBTextZbozi"), QStringLiteral("text1"), QRect(0, 1, 400, 14), Small);
     b.Field(detail, QStringLiteral("QRDBTextMnozstvi"), QStringLiteral("mnozstvi"), QRect(420, 1, 120, 14),
-            SmallRight);
+            SmallRight)
+        ->SetMask(AmountMask);
     b.Expr(detail, QStringLiteral("QRExprHmotnost"), QStringLiteral("grams / 1000"), QRect(560, 1, 158, 14),
-           SmallRight);
+           SmallRight)
+        ->SetMask(AmountMask);
     b.CommonFooter(true);
 }
 
@@ -399,8 +410,10 @@ TSeznamPozRpt::TSeznamPozRpt() : TCompiledReportForm(QStringLiteral("SeznamPozRp
                                 Framed(true, false, true, true));
     b.StopLine(request, QStringLiteral("cislo"), QStringLiteral("name"));
     TQRCustomBand* detail = b.GoodsLine(QStringLiteral("text1"));
-    b.Expr(detail, QStringLiteral("QRExprHmotnost"), QStringLiteral("g / 1000"), QRect(560, 1, 150, 17),
-           Right);
+    // A request without goods lines shows its own weight on its one line.
+    b.Expr(detail, QStringLiteral("QRExprHmotnost"), QStringLiteral("IF(text1 = '', hmotnost, g) / 1000"),
+           QRect(560, 1, 150, 17), Right)
+        ->SetMask(AmountMask);
     b.CommonFooter(false);
 }
 
@@ -421,9 +434,11 @@ TSeznamPozBRpt::TSeznamPozBRpt() : TCompiledReportForm(QStringLiteral("SeznamPoz
     TQRCustomBand* detail = b.Band(QStringLiteral("DetailBand1"), rbDetail, 18);
     b.Field(detail, QStringLiteral("QRDBTextZbozi"), QStringLiteral("text1"), QRect(0, 1, 400, 17));
     b.Field(detail, QStringLiteral("QRDBTextMnozstvi"), QStringLiteral("mnozstvi"), QRect(420, 1, 120, 17),
-            Right);
+            Right)
+        ->SetMask(AmountMask);
     b.Expr(detail, QStringLiteral("QRExprHmotnost"), QStringLiteral("grams / 1000"), QRect(560, 1, 158, 17),
-           Right);
+           Right)
+        ->SetMask(AmountMask);
     b.Band(QStringLiteral("PageFooterBand1"), rbPageFooter, 22);
 }
 

@@ -242,6 +242,15 @@ std::optional<int> TReportCatalogue::AddLayout(const TLayoutMarkers& markers, co
         return std::nullopt;
     }
     const int key = NextCatalogueKey(largest);
+    // A name an entry of the agenda already has is named apart by the file, so that the list does
+    // not show one name twice (a layout saved under a shipped entry's name).
+    const int agenda = markers.Agenda.isEmpty() ? 0 : vx::report::textToInteger(markers.Agenda).value_or(0);
+    QString name = markers.Name;
+    for (const TCatalogueEntry& e : Rows)
+        if (e.Agenda == agenda && e.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            name = markers.Name + QStringLiteral(" (") + fileName + QLatin1Char(')');
+            break;
+        }
 
     DataSet.setFiltered(false);
     try {
@@ -252,7 +261,7 @@ std::optional<int> TReportCatalogue::AddLayout(const TLayoutMarkers& markers, co
                 DataSet.setValue(field, value);
         };
         set("klic", key);
-        set("nazev", markers.Name);
+        set("nazev", name);
         for (const auto& [column, value] : values)
             set(column, value);
         set("soubor", fileName);

@@ -27,14 +27,15 @@ const QString ServiceColumns = QStringLiteral(
     "carservis.castka AS castka, carservis.ucel AS ucel, cars.spz AS spz, cars.name AS carname, "
     "cars.druhvozidla AS druhvozidla, cars.prumers AS prumers");
 
-const QString RequestColumns = QStringLiteral(
+// One request or stop with its goods lines and their goods; the goods are joined left, so a
+// request entered with a weight only prints its header and weight.
+const QString RequestQuery = QStringLiteral(
     "select rozstop.klic , rozstop.iddoklad, rozstop.firma, rozstop.name, rozstop.psc, rozstop.ulice, "
     "rozstop.cislo, rozstop.datporizeni, "
     "fapol.idtrasa,fapol.text1, fapol.mn , fapol.g,zbozi.nazev, "
-    "zbozi.baleno,zbozi.baleno2 FROM ");
-
-const QString RequestTail = QStringLiteral(
-    " AND (rozstop.klic = fapol.idstop) AND (zbozi.nazev = fapol.text1) ORDER BY fapol.text1, fapol.mn");
+    "zbozi.baleno,zbozi.baleno2, rozstop.g AS hmotnost FROM (rozstop LEFT JOIN fapol ON (rozstop.klic = "
+    "fapol.idstop)) LEFT JOIN zbozi ON (zbozi.nazev = fapol.text1) WHERE (rozstop.klic = %1) ORDER BY "
+    "fapol.text1, fapol.mn");
 
 const QRegularExpression KeyForm(QStringLiteral("^klic=(-?\\d{1,18})$"));
 const QRegularExpression VehicleForm(QStringLiteral("^\\(putovky\\.idcar=(-?\\d{1,18})\\)$"));
@@ -206,25 +207,33 @@ std::optional<QString> KindSql(int kind, Builder& b, QString* refusal)
                    " AND (carservis.idklic = cars.klic)  AND (carservis.car = -1) ORDER BY carservis.datum");
     }
     case 17:
+        // The vehicle and the driver joined left: a route without them still lists its stops.
         return QStringLiteral(
                    "SELECT roztrasy.klic, roztrasy.driver, roztrasy.driver1, roztrasy.mistood, "
                    "roztrasy.mistodo, "
                    "cars.spz, cars.druhpaliva, cars.prumers, cars.druhvozidla , drivers.ulice, drivers.obec, "
-                   "rozstop.name FROM roztrasy, cars, drivers, rozstop WHERE (roztrasy.klic = ") +
-               q +
-               QStringLiteral(") AND (roztrasy.idcar = cars.klic) AND (drivers.klic = roztrasy.iddriver) AND "
-                              "(rozstop.idtrasa = roztrasy.klic) ORDER BY rozstop.poradi");
+                   "rozstop.name, roztrasy.name AS trasa, roztrasy.car AS car, roztrasy.m AS m, "
+                   "roztrasy.time1 "
+                   "AS time1, roztrasy.timeodjezdu AS timeodjezdu, roztrasy.g AS trasag, drivers.jmeno AS "
+                   "jmeno, drivers.prijmeni AS prijmeni, rozstop.poradi AS poradi, rozstop.firma AS firma, "
+                   "rozstop.ulice AS stopulice, rozstop.psc AS psc, rozstop.cislo AS cislo, rozstop.g AS g, "
+                   "rozstop.timeod AS timeod, rozstop.timedo AS timedo, rozstop.pozn AS pozn FROM ((roztrasy "
+                   "LEFT JOIN cars ON roztrasy.idcar = cars.klic) LEFT JOIN drivers ON drivers.klic = "
+                   "roztrasy.iddriver) INNER JOIN rozstop ON rozstop.idtrasa = roztrasy.klic WHERE "
+                   "(roztrasy.klic = ") +
+               q + QStringLiteral(") ORDER BY rozstop.poradi");
     case 19:
         return QStringLiteral(
                    "select rozvoz.klic, roztrasy.klic, roztrasy.idrozvoz, roztrasy.name, roztrasy.car, "
                    "roztrasy.driver, roztrasy.mistood, roztrasy.mistodo, "
                    "roztrasy.g, roztrasy.m, rozstop.idtrasa, rozstop.firma, rozstop.ulice, rozstop.name, "
-                   "rozstop.psc, rozstop.g, rozstop.poradi "
+                   "rozstop.psc, rozstop.g, rozstop.poradi, rozvoz.nazev, roztrasy.time1, "
+                   "roztrasy.timeodjezdu "
                    "from rozvoz, roztrasy, rozstop where (rozvoz.") +
                b.Restriction() +
                QStringLiteral(
                    ") and (rozvoz.klic = roztrasy.idrozvoz) and (roztrasy.klic = rozstop.idtrasa) order "
-                   "by roztrasy.name, rozstop.poradi");
+                   "by roztrasy.name, roztrasy.klic, rozstop.poradi");
     case 20:
         return QStringLiteral(
                    "SELECT roz.datvyt AS datum, roz.nazev, tras.name, tras.car, tras.driver, tras.m AS "
@@ -250,6 +259,7 @@ std::optional<QString> KindSql(int kind, Builder& b, QString* refusal)
                               "(roztrasy.klic = ") +
                q + QStringLiteral(") AND (rozstop.idtrasa = roztrasy.klic) ORDER BY rozstop.poradi");
     case 25:
+        // The goods lines joined left: a stop of a weight only is listed with it (hmotnost).
         return QStringLiteral(
                    "SELECT  rozvoz.klic AS rozvozklic, rozvoz.nazev AS jmenorozvozu, roztrasy.klic AS "
                    "roztrasyklic, "
@@ -263,12 +273,12 @@ std::optional<QString> KindSql(int kind, Builder& b, QString* refusal)
                    "rozstop.idadf, rozstop.firma, rozstop.name AS mesto, rozstop.ulice, rozstop.idtrasa, "
                    "fapol.idrozvoz AS fapolidrozvoz, fapol.idstop AS fapolidstop, fapol.text1 AS zbozi, "
                    "fapol.mn "
-                   "AS mnozstvi, fapol.g AS hmotnostzbozi FROM rozvoz, roztrasy, rozstop, fapol WHERE "
+                   "AS mnozstvi, fapol.g AS hmotnostzbozi, rozstop.g AS hmotnost, rozstop.poradi AS poradi "
+                   "FROM ((rozvoz INNER JOIN roztrasy ON roztrasy.idrozvoz = rozvoz.klic) INNER JOIN rozstop "
+                   "ON roztrasy.klic = rozstop.idtrasa) LEFT JOIN fapol ON fapol.idstop = rozstop.klic WHERE "
                    "(rozvoz.") +
                b.Restriction() +
-               QStringLiteral(
-                   ") AND (roztrasy.idrozvoz = rozvoz.klic) AND (roztrasy.klic = rozstop.idtrasa) AND "
-                   "(fapol.idstop = rozstop.klic) ORDER BY roztrasy.klic, rozstop.poradi");
+               QStringLiteral(") ORDER BY roztrasy.klic, rozstop.poradi, rozstop.klic, fapol.klic");
     case 26:
         return QStringLiteral("SELECT  ") + GoodsSumsColumns +
                QStringLiteral(
@@ -386,20 +396,18 @@ std::optional<QString> KindSql(int kind, Builder& b, QString* refusal)
                    "AND (fapol.idtrasa = roztrasy.klic) AND (fa.klic = fapol.idfa) ORDER BY fapol.text1, "
                    "fapol.mn");
     case 36:
-        return RequestColumns + QStringLiteral("rozstop, fapol, firma, zbozi WHERE (rozstop.klic = ") +
-               in.UnassignedKey + QStringLiteral(") ") + RequestTail;
+        return RequestQuery.arg(in.UnassignedKey);
     case 37:
-        return RequestColumns + QStringLiteral("rozstop, fapol, zbozi WHERE (rozstop.klic = ") +
-               in.AssignedKey + QStringLiteral(") ") + RequestTail;
+        return RequestQuery.arg(in.AssignedKey);
     case 38:
+        // The document's goods joined left as well: an order of a weight only prints whole.
         return QStringLiteral("select fa.klic , fa.firma, fa.obec, fa.psc, fa.ulice, "
                               "fa.cislo, fa.datum as datporizeni, "
                               "fapol.idfa,fapol.text1, fapol.mn , fapol.g,zbozi.nazev, "
-                              "zbozi.baleno,zbozi.baleno2 FROM fa, fapol, zbozi WHERE (fa.klic = ") +
-               b.Restriction() +
-               QStringLiteral(
-                   ")  AND (fa.klic = fapol.idfa) AND (zbozi.nazev = fapol.text1) ORDER BY fapol.text1, "
-                   "fapol.mn");
+                              "zbozi.baleno,zbozi.baleno2, fa.g AS hmotnost FROM (fa LEFT JOIN fapol ON "
+                              "(fa.klic = fapol.idfa)) LEFT JOIN zbozi ON (zbozi.nazev = fapol.text1) WHERE "
+                              "(fa.klic = ") +
+               b.Restriction() + QStringLiteral(") ORDER BY fapol.text1, fapol.mn");
     default:
         return std::nullopt;
     }

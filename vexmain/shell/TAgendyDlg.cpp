@@ -248,8 +248,9 @@ void TAgendyDlg::UpdateButtons()
     QTreeWidgetItem* row = selectedRow();
     Button2->setEnabled(row != nullptr);
     Button4->setEnabled(row != nullptr);
-    // A data link has no next year's copy: it would empty the live server database.
-    Button3->setEnabled(row != nullptr && TInOutManager::IsMdbFile(row->text(1)));
+    // A data link gets no next year's copy (it would empty the live server database); its
+    // "Nový rok" says what to do instead.
+    Button3->setEnabled(row != nullptr);
 }
 
 void TAgendyDlg::Button2Click()
@@ -304,19 +305,36 @@ void TAgendyDlg::Button5Click()
 void TAgendyDlg::Button3Click()
 {
     QTreeWidgetItem* row = selectedRow();
-    if (!row || !TInOutManager::IsMdbFile(row->text(1)))
+    if (!row)
         return;
     const QString path = GetDataDirectory() + row->text(1);
+    // A firm on a server has no file to copy: what to do instead.
+    if (!TInOutManager::IsMdbFile(path)) {
+        vx::win::messageBox(this, ServerNewYearAdvice(path), vx::win::CaptionInformation,
+                            vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+        return;
+    }
+    const QString firm = row->text(0);
+    QString made;
     if (QFileInfo::exists(path)) {
         QString newPath = path;
-        QString year = vx::clock::now().toString(QStringLiteral("yyyy"));
+        // The year after the firm's own, whatever day of the old year it is made on.
+        QString year = NextYearOf(path, vx::clock::now().date().year());
         if (ShowNewYearDialog && ShowNewYearDialog(newPath, year) && !newPath.isEmpty() &&
             QFileInfo(newPath).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
             // A failure has been told and leaves no new firm in the list.
-            MakeNewYearDatabase(path, newPath);
+            if (MakeNewYearDatabase(path, newPath)) {
+                made = newPath;
+                vx::win::messageBox(this,
+                                    QStringLiteral("Firma „%1“ pro rok %2 byla vytvořena v souboru %3.")
+                                        .arg(firm, year, QFileInfo(newPath).fileName()),
+                                    vx::win::CaptionInformation,
+                                    vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+            }
         }
     }
-    FillFirmList(QString());
+    // The new firm is the one chosen in the list.
+    FillFirmList(made);
 }
 
 void TAgendyDlg::Button4Click()

@@ -10,6 +10,7 @@
 #include "vexmain/shell/busyscope.h"
 
 #include "platform/ado/Error.h"
+#include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
 
 #include <QApplication>
@@ -252,9 +253,11 @@ void TInOutManager::ImportTableFromDatabase(const QString& table, const QStringL
                    MB_OK | MB_ICONERROR);
         return;
     }
-    QString text = QStringLiteral("Importováno %1 záznamů.").arg(result.Copied);
+    QString text = QStringLiteral("Importováno %1.")
+                       .arg(vx::text::countText(result.Copied, "záznam", "záznamy", "záznamů"));
     if (result.Failed > 0)
-        text += QStringLiteral("\n%1 chyb: %2").arg(result.Failed).arg(result.Failure);
+        text += QStringLiteral("\n%1: %2")
+                    .arg(vx::text::countText(result.Failed, "chyba", "chyby", "chyb"), result.Failure);
     messageBox(owner, text, CaptionInformation,
                MB_OK | (result.Failed > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
 }

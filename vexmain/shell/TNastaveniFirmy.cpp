@@ -139,6 +139,9 @@ void TNastaveniFirmy::Load()
     ClearFields();
     const int n = openFirmRows();
     MainManager->DataVexlor->First(DataSet);
+    AsRead.Clear();
+    if (n > 0)
+        AsRead.Keep(DataSet);
     if (n > 0)
         for (int i = 0; i < 15; ++i) {
             const QVariant value = MainManager->DataVexlor->GetFieldValue(DataSet, QLatin1String(Columns[i]));
@@ -147,29 +150,46 @@ void TNastaveniFirmy::Load()
     MainManager->DataVexlor->DeleteDataSet(DataSet);
 }
 
-void TNastaveniFirmy::Save()
+bool TNastaveniFirmy::Save()
 {
     if (openFirmRows() != 0) {
         MainManager->DataVexlor->First(DataSet);
-        const QString key =
-            MainManager->DataVexlor->GetFieldValue(DataSet, QStringLiteral("klic")).toString();
-        MainManager->DataVexlor->Edit(DataSet, QStringLiteral("klic=") + key);
+        const int key = MainManager->DataVexlor->GetFieldValue(DataSet, QStringLiteral("klic")).toInt();
+        AsRead.Edit(DataSet, key);
     } else {
         MainManager->DataVexlor->Insert(DataSet);
     }
+    // Only the fields changed since the dialog read them are written.
     for (int i = 0; i < 15; ++i)
         MainManager->DataVexlor->SetFieldValue(DataSet, QLatin1String(Columns[i]), Edits[i]->text());
-    MainManager->DataVexlor->Post(DataSet);
+    const TRecordAsRead::TPost posted = AsRead.Post(DataSet);
     MainManager->DataVexlor->DeleteDataSet(DataSet);
+    if (posted == TRecordAsRead::TPost::Refused) {
+        // Another user changed a field the user changed too: the firm as stored now, with the
+        // user's changes over it; a second Ok writes them.
+        Load();
+        AsRead.Tell(this);
+        return false;
+    }
+    if (posted == TRecordAsRead::TPost::Gone) {
+        // Deleted meanwhile: the next Ok writes the fields as the firm's row anew.
+        AsRead.Clear();
+        AsRead.Tell(this);
+        return false;
+    }
+    // The data layer has told why.
+    if (posted == TRecordAsRead::TPost::Failed)
+        return false;
     if (InOut)
         InOut->SetFirmNameText(Edits[0]->text().isEmpty() ? QStringLiteral("'...bez názvu...'")
                                                           : Edits[0]->text());
+    return true;
 }
 
 void TNastaveniFirmy::Button2Click()
 {
-    Save();
-    accept();
+    if (Save())
+        accept();
 }
 
 void TNastaveniFirmy::Button1Click()

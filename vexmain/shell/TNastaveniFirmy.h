@@ -3,6 +3,8 @@
 // address, tax and registration numbers of the open firm, kept in the first row of its table
 // "firma" (made on the first save).
 
+#include "vexmain/database/TRecordAsRead.h"
+
 #include <QDialog>
 
 class QKeyEvent;
@@ -21,8 +23,11 @@ public:
     static const char* const Columns[15];
 
     void ClearFields();
+    // The firm's row read into the fields and kept as read; written back (only the fields
+    // changed since it was read). False: another user changed a field the user changed too,
+    // the fields show the row as stored now with the user's changes over it, and the user is told.
     void Load();
-    void Save();
+    bool Save();
 
     void Button2Click();
     void Button1Click();
@@ -41,4 +46,5 @@ private:
 
     TInOutManager* InOut;
     QWidget* Panel2 = nullptr;
+    TRecordAsRead AsRead;
 };

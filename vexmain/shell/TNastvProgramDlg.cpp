@@ -50,7 +50,9 @@ namespace {
 const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 const QString MainSection = QStringLiteral("\\MainSeting");
 const QString DefaultAtlas = QStringLiteral("Česká Republika 8");
-const QString InternetNote = QStringLiteral("Tyto informace jsou aktualizovány pomocí sítě Internet.");
+// Nothing downloads the rates: the user enters each new one here.
+const QString RatesNote = QStringLiteral("Program sazby ani ceny sám nestahuje: nové sazby náhrad a ceny PHM "
+                                         "zadejte zde tlačítkem \"Přidat\" s datem, od kterého platí.");
 const QTime InitialInterval(0, 1, 0);
 
 // The atlases the program knows, by the installed name (upper-cased) and data version.
@@ -306,7 +308,7 @@ QWidget* GridPage(const QString& name, QTableWidget* grid, int firstButton, QTab
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(buttons);
     layout->addWidget(grid, 1);
-    layout->addWidget(WrappedLabel(name + QStringLiteral("Note"), InternetNote, page));
+    layout->addWidget(WrappedLabel(name + QStringLiteral("Note"), RatesNote, page));
     return page;
 }
 
@@ -320,6 +322,8 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // Every tab stays in view: the strip takes its full width instead of scroll arrows.
+    PageControl1->setUsesScrollButtons(false);
 
     // 1 "Nastavení připojení"
     {
@@ -543,6 +547,14 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
         auto* form = new QFormLayout(vat);
         form->addRow(QStringLiteral("Snížená sazba"), SpinEdit1);
         form->addRow(QStringLiteral("Základní sazba"), SpinEdit2);
+        // The due date that the invoicing offers, in days after the issue.
+        auto* due = new QGroupBox(QStringLiteral(" Splatnost vystavených faktur "), page);
+        due->setObjectName(QStringLiteral("GroupBox5"));
+        SpinEdit3 = new QSpinBox(due);
+        SpinEdit3->setObjectName(QStringLiteral("SpinEdit3"));
+        SpinEdit3->setRange(0, 365);
+        auto* dueForm = new QFormLayout(due);
+        dueForm->addRow(QStringLiteral("Počet dní od vystavení"), SpinEdit3);
         auto* link = new QGroupBox(QStringLiteral(" Propojení s účetním programem "), page);
         link->setObjectName(QStringLiteral("GroupBox4"));
         ComboBox4 = new QComboBox(link);
@@ -578,6 +590,7 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
                                       link));
         auto* layout = new QVBoxLayout(page);
         layout->addWidget(vat);
+        layout->addWidget(due);
         layout->addWidget(link);
         layout->addStretch(1);
         PageControl1->addTab(page, QStringLiteral("Fakturace"));
@@ -649,7 +662,7 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
     layout->setSpacing(0);
     layout->addWidget(Panel1);
     layout->addLayout(right, 1);
-    resize(780, 460);
+    resize(std::max(780, sizeHint().width()), 460);
 
     connect(Button2, &QPushButton::clicked, this, &TNastvProgramDlg::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &TNastvProgramDlg::Button1Click);
@@ -698,6 +711,7 @@ void TNastvProgramDlg::Load()
     const TVatRates vat = ReadVatRates();
     SpinEdit1->setValue(vat.Reduced);
     SpinEdit2->setValue(vat.Standard);
+    SpinEdit3->setValue(ReadDueDays());
     for (int kind : {vx::accounting::KindMoney2000, vx::accounting::KindMoneyS3})
         AccountingRoots[kind] = vx::accounting::ToolsDataDir(kind);
     ShownKind = 0;
@@ -800,6 +814,7 @@ void TNastvProgramDlg::Save()
         settings.WriteString(QStringLiteral("IntImp"),
                              DateTimePicker1->time().toString(QStringLiteral("hh:mm:ss")));
         WriteVatRates({SpinEdit1->value(), SpinEdit2->value()});
+        WriteDueDays(SpinEdit3->value());
         for (size_t i = 0; i < WebPages.size(); ++i)
             vx::shell::SetProgramWebAddress(WebPages[i].Page, WebEdits[i]->text());
     } catch (const vx::registry::Error&) {

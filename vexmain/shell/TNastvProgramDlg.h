@@ -129,6 +129,7 @@ public:
     // "Fakturace"
     QSpinBox* SpinEdit1 = nullptr; // the reduced VAT rate
     QSpinBox* SpinEdit2 = nullptr; // the standard VAT rate
+    QSpinBox* SpinEdit3 = nullptr; // the days from an invoice's issue to its due date
     // "Webové adresy": one field per web page of the program, in the order of WebPages.
     struct TWebPageField {
         vx::shell::ProgramWebPage Page;

@@ -5,6 +5,7 @@
 
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/Error.h"
+#include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TDBStructure.h"
@@ -159,6 +160,9 @@ QString TInOutManager::CreateFirmDatabase()
             try {
                 if (server) {
                     c->setConnectionString(QStringLiteral("FILE NAME=") + DefaultSqlLinkPath());
+                    // The template's database only serves to make the new one (see
+                    // TDBStructure::CreateServerDatabase).
+                    c->setInstallsDialect(false);
                     c->open();
                     // The new data link goes to the data folder, whatever the current folder.
                     const QString savedFolder = structure->DataDirectory;
@@ -167,17 +171,22 @@ QString TInOutManager::CreateFirmDatabase()
                     structure->DataDirectory = savedFolder;
                     if (built == 1)
                         made = udl;
-                    // Only a whole new database gets the version record.
-                    if (!made.isEmpty())
+                    // Only a whole new database gets the version record and the first order series.
+                    if (!made.isEmpty()) {
                         WriteDatabaseVersion(c->connectionString(), QLatin1String(ProgramDatabaseVersion));
+                        WriteFirstOrderSeries(*c, vx::clock::now().date().year());
+                    }
                 } else {
                     c->setConnectionString(BuildConnectionString(path));
                     // The file gets its name only with its version record written.
                     const QString version = QLatin1String(ProgramDatabaseVersion);
-                    structure->FileBuilt = [this, &version](TADOConnection* built) {
+                    // The first order series of the file's year, so that the first order has a number.
+                    const int year = FirmYearOf(path, vx::clock::now().date().year());
+                    structure->FileBuilt = [this, &version, year](TADOConnection* built) {
                         WriteDatabaseVersion(built->connectionString(), version);
                         QSqlQuery written = built->select(QStringLiteral("select verze from verze"));
-                        return written.next() && written.value(0).toString() == version;
+                        return written.next() && written.value(0).toString() == version &&
+                               WriteFirstOrderSeries(*built, year);
                     };
                     const int built = structure->CreateDatabase(c, path);
                     structure->FileBuilt = nullptr;

@@ -1,6 +1,7 @@
 #include "vexmain/shell/firmfiles.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionText.h"
 #include "platform/ado/SqliteExtensions.h"
 #include "platform/file/LockedTemporary.h"
 #include "platform/text/Clock.h"
@@ -22,18 +23,57 @@
 
 #include <unistd.h>
 
+namespace {
+
+// The year suffix "_nnnn" of a file stem (the name without ".mdb"); empty when it has none.
+QString YearSuffix(const QString& Stem)
+{
+    if (Stem.size() >= 5 && Stem.at(Stem.size() - 5) == QLatin1Char('_') && IsIntegerText(Stem.right(4)))
+        return Stem.right(4);
+    return QString();
+}
+
+} // namespace
+
 QString MakeNewFileName(QString sourcePath, QString year)
 {
     if (!TInOutManager::IsMdbFile(sourcePath))
         return QString();
     QString stem = sourcePath.left(sourcePath.size() - 4);
-    if (stem.size() >= 5 && stem.at(stem.size() - 5) == QLatin1Char('_') && IsIntegerText(stem.right(4)))
+    if (!YearSuffix(stem).isEmpty())
         stem.chop(5);
     const QString base = stem + QLatin1Char('_') + year;
     QString name = base + QStringLiteral(".mdb");
     for (int n = 1; QFileInfo::exists(name); ++n)
         name = base + QLatin1Char('(') + QString::number(n) + QStringLiteral(").mdb");
     return name;
+}
+
+int FirmYearOf(QString path, int currentYear)
+{
+    const QString suffix = TInOutManager::IsMdbFile(path) ? YearSuffix(path.chopped(4)) : QString();
+    return suffix.isEmpty() ? currentYear : suffix.toInt();
+}
+
+QString NextYearOf(QString sourcePath, int currentYear)
+{
+    return QString::number(FirmYearOf(sourcePath, currentYear) + 1);
+}
+
+TNumberSeriesRow FirstOrderSeries(int year)
+{
+    return {QStringLiteral("Objednávky %1").arg(year), QStringLiteral("OBJ%1/").arg(year),
+            QStringLiteral("0001")};
+}
+
+bool WriteFirstOrderSeries(vx::ado::Connection& connection, int year)
+{
+    const TNumberSeriesRow series = FirstOrderSeries(year);
+    return connection.execute(QStringLiteral("insert into cisrady (popis, pred, cislo, idtyp) "
+                                             "values (:popis, :pred, :cislo, 0)"),
+                              {{QStringLiteral("popis"), series.Popis},
+                               {QStringLiteral("pred"), series.Pred},
+                               {QStringLiteral("cislo"), series.Cislo}}) == 1;
 }
 
 QString DefaultMdbFileNameIn(QString folder, QString year)
@@ -58,6 +98,64 @@ QString BackupTargetPath(QString path)
     const QString folder = QDir(GetProgramDirectory()).filePath(QStringLiteral("Zaloha"));
     return folder + QStringLiteral("/Zaloha_") + vx::clock::now().toString(QStringLiteral("ddMMyyyy")) +
            QLatin1Char('_') + QFileInfo(path).fileName();
+}
+
+namespace {
+
+// The server firm's database, server, port and user as its data link names them.
+struct TServerLink {
+    QString Database, Host, User;
+    int Port = -1;
+};
+
+TServerLink ReadServerLink(const QString& linkPath)
+{
+    TServerLink link;
+    const auto lines = vx::ado::readUdlLines(linkPath);
+    if (!lines)
+        return link;
+    const QString line = vx::ado::providerLine(*lines);
+    link.Database = vx::ado::connectionItem(line, QStringLiteral("Initial Catalog"));
+    link.User = vx::ado::connectionItem(line, QStringLiteral("User ID"));
+    vx::ado::splitDataSource(vx::ado::connectionItem(line, QStringLiteral("Data Source")), link.Host,
+                             link.Port);
+    return link;
+}
+
+} // namespace
+
+QString ServerBackupAdvice(const QString& linkPath)
+{
+    const TServerLink link = ReadServerLink(linkPath);
+    if (link.Database.isEmpty())
+        return QStringLiteral("Firma je uložena na databázovém serveru; program zálohuje jen soubory MDB.\n"
+                              "Zálohujte její databázi nástrojem serveru (pg_dump).");
+    QString command = QStringLiteral("pg_dump");
+    if (!link.Host.isEmpty())
+        command += QStringLiteral(" -h ") + link.Host;
+    if (link.Port > 0)
+        command += QStringLiteral(" -p ") + QString::number(link.Port);
+    if (!link.User.isEmpty())
+        command += QStringLiteral(" -U ") + link.User;
+    command += QStringLiteral(" -F c -f %1.backup %1").arg(link.Database);
+    return QStringLiteral(
+               "Firma je uložena v databázi \u201E%1\u201C na databázovém serveru; program zálohuje "
+               "jen soubory MDB.\nZálohujte ji nástrojem serveru, například příkazem:\n%2\n"
+               "Obnovíte ji do nové prázdné databáze příkazem pg_restore -d NÁZEV %1.backup.")
+        .arg(link.Database, command);
+}
+
+QString ServerNewYearAdvice(const QString& linkPath)
+{
+    const TServerLink link = ReadServerLink(linkPath);
+    const QString firm = link.Database.isEmpty() ? QFileInfo(linkPath).completeBaseName() : link.Database;
+    return QStringLiteral(
+               "Firma \u201E%1\u201C je uložena v databázi na serveru; nový rok program zakládá jen "
+               "kopií souboru MDB.\nZaložte pro nový rok novou firmu tlačítkem \u201ENová\u201C s "
+               "volbou \u201EVyužít MS SQL server\u201C, otevřete ji a adresář firem, vozidla, "
+               "personál, zboží a omezení do ní převezměte v nabídce Nastavení \u203A Import z "
+               "datového propojení %2.")
+        .arg(firm, QFileInfo(linkPath).fileName());
 }
 
 namespace {
@@ -182,6 +280,9 @@ bool renameCopy(const vx::file::LockedTemporary& temp, const QString& target)
 }
 
 const char* const NewYearStatements[NewYearDeletions] = {
+    // The new year's first trip starts where the old year's last one ended.
+    "update cars set startkm = (select max(p.endkm) from putovky p where p.idcar = cars.klic) "
+    "where (select max(p.endkm) from putovky p where p.idcar = cars.klic) > 0",
     "delete from carservis where not ((servis = 0) and (stav = 0))",
     "delete from fa",
     "delete from fapol",

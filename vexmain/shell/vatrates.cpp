@@ -8,13 +8,13 @@ namespace {
 
 const QString Section = QStringLiteral("\\ProgramSeting");
 
-int StoredRate(TSetingManager& Settings, const QString& Name, int Default)
+int StoredNumber(TSetingManager& Settings, const QString& Name, int Default, int Highest)
 {
     if (!Settings.ValueExists(Name))
         return Default;
     bool ok = false;
-    const int rate = Settings.ReadString(Name).trimmed().toInt(&ok);
-    return ok && rate >= 0 && rate < 100 ? rate : Default;
+    const int number = Settings.ReadString(Name).trimmed().toInt(&ok);
+    return ok && number >= 0 && number <= Highest ? number : Default;
 }
 
 } // namespace
@@ -24,8 +24,8 @@ TVatRates ReadVatRates()
     TVatRates rates;
     try {
         TSetingManager settings(Section, 1);
-        rates.Reduced = StoredRate(settings, QStringLiteral("SazbaDPH1"), rates.Reduced);
-        rates.Standard = StoredRate(settings, QStringLiteral("SazbaDPH2"), rates.Standard);
+        rates.Reduced = StoredNumber(settings, QStringLiteral("SazbaDPH1"), rates.Reduced, 99);
+        rates.Standard = StoredNumber(settings, QStringLiteral("SazbaDPH2"), rates.Standard, 99);
     } catch (const vx::registry::Error&) {
         // An unreadable store gives the defaults.
     }
@@ -37,4 +37,20 @@ void WriteVatRates(const TVatRates& Rates)
     TSetingManager settings(Section, 1);
     settings.WriteString(QStringLiteral("SazbaDPH1"), QString::number(Rates.Reduced));
     settings.WriteString(QStringLiteral("SazbaDPH2"), QString::number(Rates.Standard));
+}
+
+int ReadDueDays()
+{
+    try {
+        TSetingManager settings(Section, 1);
+        return StoredNumber(settings, QStringLiteral("SplatnostDni"), DefaultDueDays, 365);
+    } catch (const vx::registry::Error&) {
+        return DefaultDueDays;
+    }
+}
+
+void WriteDueDays(int Days)
+{
+    TSetingManager settings(Section, 1);
+    settings.WriteString(QStringLiteral("SplatnostDni"), QString::number(Days));
 }

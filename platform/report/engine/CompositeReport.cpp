@@ -79,8 +79,20 @@ void CompositeReport::Preview(QWidget* parent)
     dialog.setObjectName(QStringLiteral("StandardPreview"));
     if (!title_.isEmpty())
         dialog.setWindowTitle(title_);
+    // The pages stand as the first page of the reports stands (a landscape layout on landscape
+    // paper), until the user sets the page otherwise in the preview.
+    bool laidOut = false;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter* printer) { PrintTo(*printer); });
+                     [this, &laidOut](QPrinter* printer) {
+                         ReportJob job(title_);
+                         Generate(job);
+                         if (job.PageCount() == 0)
+                             return;
+                         if (!laidOut)
+                             printer->setPageLayout(PaperLayout(job.Page(0).Size));
+                         laidOut = true;
+                         PrintJob(job, *printer);
+                     });
     dialog.exec();
 }
 

@@ -99,8 +99,8 @@ void PreviewControl::SetJob(ReportJob* job)
     if (job) {
         added_ = connect(job, &ReportJob::PageAdded, this, &PreviewControl::JobPageAdded);
         reset_ = connect(job, &ReportJob::PagesReset, this, &PreviewControl::JobPagesReset);
-        // The finished job has its page count in place.
-        finished_ = connect(job, &ReportJob::Finished, sheet_, [this] { sheet_->update(); });
+        // The finished job has its page count in place: the page shown is drawn again.
+        finished_ = connect(job, &ReportJob::Finished, sheet_, [this] { sheet_->Invalidate(); });
     }
     pageNumber_ = 1;
     Relayout();

@@ -114,7 +114,8 @@ QString CheckReportQuery(const QString& jetSql)
         if (const QString why = selectProblem(words); !why.isEmpty())
             return why;
     }
-    return QString();
+    // Characters, functions and catalog names as the databases read them.
+    return vx::ado::outsideSqlProblem(jetSql);
 }
 
 QString ReadOnlyConnectionText(const QString& connectionText)
@@ -275,7 +276,9 @@ QString ReportDataSet::Statement(QString* refusal) const
             *refusal = QStringLiteral("neplatný název tabulky \u201E%1\u201C").arg(name);
             return QString();
         }
-        return QStringLiteral("select * from [%1]").arg(name);
+        const QString sql = QStringLiteral("select * from [%1]").arg(name);
+        *refusal = vx::ado::outsideSqlProblem(sql);
+        return refusal->isEmpty() ? sql : QString();
     }
     QString sql = commandText_.trimmed();
     if (sql.isEmpty()) {

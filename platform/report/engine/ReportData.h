@@ -29,7 +29,8 @@ class LayoutForm;
 class TComponent;
 class TDataSetComponent;
 
-// Why a command text may not be run by a report: empty when it is one SELECT that reads only.
+// Why a command text may not be run by a report: empty when it is one SELECT that reads only,
+// calls only the allowed functions and reads no catalog of the database (vx::ado::outsideSqlProblem).
 QString CheckReportQuery(const QString& jetSql);
 
 // The connection text turned read-only: Mode=Read for a SQLite firm file, the provider line of a

@@ -160,8 +160,15 @@ bool ReportRunner::PrintTo(QPrinter& printer)
 
 bool ReportRunner::Print(QWidget* parent)
 {
+    return Print(parent, {});
+}
+
+bool ReportRunner::Print(QWidget* parent, const std::function<void(QWidget& dialog)>& place)
+{
     QPrintDialog dialog(&Printer(), parent);
     dialog.setWindowTitle(QStringLiteral("Tisk"));
+    if (place)
+        place(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return PrintTo(Printer());

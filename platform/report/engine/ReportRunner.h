@@ -59,6 +59,8 @@ public:
     // The pages generated for the printer and printed on it.
     bool PrintTo(QPrinter& printer);
     bool Print(QWidget* parent) override;
+    // As Print, the printer dialog placed by the caller before it is shown.
+    bool Print(QWidget* parent, const std::function<void(QWidget& dialog)>& place);
     // The page setup of the printer; for a PDF file (no printer of the system) a message.
     bool PrinterSetup(QWidget* parent) override;
 

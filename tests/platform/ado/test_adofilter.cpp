@@ -1,5 +1,6 @@
 #include "platform/ado/Error.h"
 #include "platform/ado/AdoFilter.h"
+#include "platform/ado/RowLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,25 @@ std::vector<std::vector<QVariant>> rows()
     };
 }
 
+// The rows that pass, read as values; the same rows read from the slots of a row layout must
+// pass alike.
 QList<int> matching(const QString& text)
 {
     const auto f = AdoFilter::compile(text, fields());
+    const RowLayout layout(fields());
+    std::vector<std::byte> block(layout.size());
     QList<int> out;
     const auto r = rows();
-    for (size_t i = 0; i < r.size(); ++i)
-        if (f.matches(r[i]))
+    for (size_t i = 0; i < r.size(); ++i) {
+        layout.construct(block.data());
+        for (size_t c = 0; c < r[i].size(); ++c)
+            EXPECT_TRUE(layout.store(block.data(), int(c), r[i][c])) << i << " " << c;
+        const bool passes = f.matches(r[i]);
+        EXPECT_EQ(f.matches(layout, block.data()), passes) << qPrintable(text) << " row " << i;
+        layout.destroy(block.data());
+        if (passes)
             out << static_cast<int>(i);
+    }
     return out;
 }
 
@@ -82,6 +94,12 @@ TEST(AdoFilter, SelectsRowsByTable)
         {"ok=0", {1, 4}},
         {"[nazev]='Šťastný'", {3}},
         {"klic = 1.5", {}},
+        {"klic < 5.5", {0, 1, 2, 3}},
+        {"klic LIKE '5'", {2, 3}},
+        {"x LIKE '1*'", {0}},
+        {"nazev <> 'NOVÁK'", {1, 2, 3}},
+        {"datum <> #1/5/2026#", {1, 2, 4}},
+        {"ok <> False", {0, 3}},
         {"", {0, 1, 2, 3, 4}},
         {"   ", {0, 1, 2, 3, 4}},
     };
@@ -117,6 +135,27 @@ TEST(AdoFilter, KeyTestOnlyForASingleWholeNumberEquality)
     EXPECT_FALSE(AdoFilter::compile(QStringLiteral("klic=5.5"), f).keyTest());
     EXPECT_FALSE(AdoFilter::compile(QStringLiteral("nazev='5'"), f).keyTest());
     EXPECT_FALSE(AdoFilter::compile(QString(), f).keyTest());
+    // An equality every passing row must meet: alone or under ANDs, not under an OR or a NOT.
+    const struct {
+        const char* filter;
+        int field;
+        qint64 key;
+    } required[] = {
+        {"klic=5", 0, 5},
+        {"(nazev='x') and ((idinex=-1) and (klic=3))", 5, -1},
+        {"x > 1 and klic = 7", 0, 7},
+        {"klic=5 or idinex=1", -1, 0},
+        {"not klic=5", -1, 0},
+        {"(klic=5 or klic=6) and x > 1", -1, 0},
+        {"klic=5.5 and x > 1", -1, 0},
+        {"klic>5 and nazev='5'", -1, 0},
+    };
+    for (const auto& c : required) {
+        const auto test = AdoFilter::compile(QString::fromUtf8(c.filter), f).requiredKeyTest();
+        EXPECT_EQ(test ? test->field : -1, c.field) << c.filter;
+        if (test)
+            EXPECT_EQ(test->key, c.key) << c.filter;
+    }
 }
 
 TEST(AdoFilter, MoneyBeyondTheScaledRangeIsRefused)

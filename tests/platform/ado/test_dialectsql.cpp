@@ -73,6 +73,16 @@ TEST(DialectSql, EachDatabaseReadsItsOwnLiterals)
         {"\"a\"\"b\" = U&'x'", "N=W&S", "N=S"},
         {"x = 'open", "!", "!"},
         {"/* open", "C", "!"},
+        // Only ASCII digits and blanks: every other character is a name character.
+        {"$\u0661$'$\u0661$ is not null or 1=1) --'", "PS", "SWWWW#=#)C"},
+        {"$\uFF11$x$\uFF11$ or a", "PWW", "SWW"},
+        {"a =\u00A0$$'$$ --", "!", "!"},
+        {"a \u3000$$ $$'$$) --'", "WWPS", "WWS)C"},
+        {"a \u0661$$ b", "WWW", "WWW"},
+        {"a\u2028b\u0085c", "W", "W"},
+        {"1\u0661 \u0661", "#W", "#W"},
+        {"a\tb\fc\rd\ne", "WWWWW", "WWWWW"},
+        {"a -- x\rb", "WC", "WCW"},
     };
     for (const auto& c : cases) {
         for (const auto& [dialect, expected] :
@@ -92,6 +102,8 @@ TEST(DialectSql, EachDatabaseReadsItsOwnLiterals)
 struct Crafted {
     const char* condition;
     bool refusedByCheck; // false: the translation makes it harmless, the database refuses it
+    // PostgreSQL reads it otherwise than a lexer that takes Unicode digits and blanks for ASCII.
+    bool unicodeRoad = false;
 };
 
 const Crafted craftedConditions[] = {
@@ -111,24 +123,67 @@ const Crafted craftedConditions[] = {
     {"1=1 /* x */", true},
     {"1=1) or (1=1", true},
     {"firma='nested '' quote", true},
+    // PostgreSQL takes only ASCII digits after $ and only ASCII blanks, and any other character
+    // for a name character: a dollar quote where the check saw none, or none where it saw one.
+    {"$\u0661$'$\u0661$ is not null or 1=1) --'", true, true},
+    {"$\uFF11$'$\uFF11$ is not null or 1=1) --'", true, true},
+    {"cislo in (select cislo \u00A0$$ from fa where $$'$$ is not null or 1=1)) --')", true, true},
+    {"cislo in (select cislo \u3000$$ from fa where $$'$$ is not null or 1=1)) --')", true, true},
+    {"cislo in (select cislo \u2028$$ from fa where $$'$$ is not null or 1=1)) --')", true, true},
+    {"cislo in (select cislo \u0085$$ from fa where $$'$$ is not null or 1=1)) --')", true, true},
+    {"cislo in (select cislo \u0661$$ from fa where $$'$$ is not null or 1=1)) --')", true, true},
 };
 
-TEST(DialectSql, CraftedConditionsAreNotOneExpression)
+TEST(DialectSql, ThePostgresLexerReadsTheUnicodeRoadsAsTheServer)
 {
-    for (const Crafted& c : craftedConditions)
-        EXPECT_EQ(!expressionProblem(QString::fromUtf8(c.condition)).isEmpty(), c.refusedByCheck)
-            << c.condition;
-    const char* plain[] = {
-        "",
-        "1=1 or 1=1",
-        "(cislo='1') and (firma='x;y') and [cislo d]=#3/5/2003#",
-        "firma='O''Neil -- s.r.o.' and x=\"a)b\"",
-        "exists (select * from fapol where x=1)",
-        "firma like 'C:\\Data\\*' and klic - -1 > 0",
-        "datum >= #3/5/2003# and :p = 1",
+    for (const Crafted& c : craftedConditions) {
+        if (!c.unicodeRoad)
+            continue;
+        bool comment = false;
+        for (const SqlToken& t : tokenizeDialectSql(QString::fromUtf8(c.condition), Dialect::Postgres))
+            comment = comment || t.kind == SqlTokenKind::Comment;
+        EXPECT_TRUE(comment) << c.condition;
+    }
+}
+
+// Characters above ASCII and control characters stand only in quoted texts and names; only the
+// allowed functions are called; the databases' catalogs are not read.
+TEST(DialectSql, OutsideTextsCallOnlyAllowedFunctions)
+{
+    const struct {
+        const char* condition;
+        const char* told; // a part of the message; empty when the text may stand
+    } cases[] = {
+        {"firma = 'Žluťoučký kůň\u00A0\u2028' and [název] = \"ř\"", ""},
+        {"Sum(klic) > 0 or count (*) = 1 or MAX(klic) = min(klic) or avg(klic) > 1", ""},
+        {"exists (select * from fapol where idfa in (1, 2)) and not (klic between (1) and (2))", ""},
+        {"klic = 1 or (klic = 2) and klic in (select klic from fa where (1=1) union select 1)", ""},
+        {"firma = 'pg_sleep(1)' or firma = \"setval(x)\"", ""},
+        {"název = 1", "znak U+00E1"},
+        {"klic =\u00A01", "znak U+00A0"},
+        {"klic = \u0661", "znak U+0661"},
+        {"klic = 1\u000B", "znak U+000B"},
+        {"pg_sleep(5) is null", "funkce \u201Epg_sleep\u201C"},
+        {"klic in (select pg_terminate_backend(pid) from fa)", "funkce \u201Epg_terminate_backend\u201C"},
+        {"klic = setval('fa_klic_seq', 1)", "funkce \u201Esetval\u201C"},
+        {"pg_cancel_backend(1)", "funkce \u201Epg_cancel_backend\u201C"},
+        {"pg_advisory_lock (1) is null", "funkce \u201Epg_advisory_lock\u201C"},
+        {"set_config('default_transaction_read_only', 'off', false) = ''", "funkce \u201Eset_config\u201C"},
+        {"lower(firma) = 'x'", "funkce \u201Elower\u201C"},
+        {"[sum](klic) > 0", "funkce \u201Esum\u201C"},
+        {"x.sum(klic) > 0", "funkce \u201Ex.sum\u201C"},
+        {"`randomblob`(9) is null", "funkce \u201E`randomblob`\u201C"},
+        {"exists (select * from pg_stat_activity)", "název \u201Epg_stat_activity\u201C"},
+        {"exists (select * from [sqlite_master])", "název \u201Esqlite_master\u201C"},
+        {"exists (select * from information_schema.tables)", "název \u201Einformation_schema\u201C"},
     };
-    for (const char* condition : plain)
-        EXPECT_EQ(expressionProblem(QString::fromUtf8(condition)), QString()) << condition;
+    for (const auto& c : cases) {
+        const QString why = expressionProblem(QString::fromUtf8(c.condition));
+        if (!*c.told)
+            EXPECT_EQ(why, QString()) << c.condition;
+        else
+            EXPECT_TRUE(why.contains(QString::fromUtf8(c.told))) << c.condition << ": " << why.toStdString();
+    }
 }
 
 class DialectSqlOn : public ::testing::TestWithParam<Dialect> {
@@ -172,6 +227,28 @@ TEST_P(DialectSqlOn, CraftedConditionsLeaveEveryRowAndTable)
     }
 }
 
+// The database itself judges a condition before a statement is built around it: the Unicode
+// roads fail its parse even where no other check stood before it.
+TEST_P(DialectSqlOn, TheDatabaseJudgesEveryCraftedCondition)
+{
+    for (const Crafted& crafted : craftedConditions) {
+        const QString condition = QString::fromUtf8(crafted.condition);
+        EXPECT_NE(expressionProblem(condition, *c, QStringLiteral("fa")), QString()) << crafted.condition;
+        if (crafted.unicodeRoad)
+            EXPECT_THROW(c->parseStatement("select 1 from [fa] where (\n" + condition + "\n) and 1=0"), Error)
+                << crafted.condition;
+        expectUntouched(crafted.condition);
+    }
+    // Functions outside the list are not called, also when the check is asked on the server.
+    for (const char* condition :
+         {"pg_sleep(5) is null", "[pg_terminate_backend](1)", "klic = setval('x', 1)"})
+        EXPECT_TRUE(
+            expressionProblem(QString::fromUtf8(condition), *c, QStringLiteral("fa")).contains(u'\u201E'))
+            << condition;
+    EXPECT_TRUE(expressionProblem(QStringLiteral("nepole = 1"), *c, QStringLiteral("fa"))
+                    .startsWith(QStringLiteral("databáze ji nepřijímá jako výraz")));
+}
+
 TEST_P(DialectSqlOn, TheConnectionRunsOneStatementPerText)
 {
     const char* texts[] = {
@@ -207,10 +284,12 @@ TEST_P(DialectSqlOn, PlainConditionsStillRun)
         {"firma like 'C:\\Data\\*'", 1},
         {"exists (select * from fapol where fapol.idfa = fa.klic)", 1},
         {"[cislo] > '0' and klic - -1 > 1", 3},
+        {"firma <> 'Žluťoučký kůň\u00A0' and klic <= (select Max(klic) from fa)", 3},
+        {"[FIRMA] like 'alfa' and (select count (*) from fapol) = 1", 1},
     };
     for (const auto& cs : cases) {
         const QString condition = QString::fromUtf8(cs.condition);
-        EXPECT_EQ(expressionProblem(condition), QString()) << cs.condition;
+        EXPECT_EQ(expressionProblem(condition, *c, QStringLiteral("fa")), QString()) << cs.condition;
         QSqlQuery q = c->select("select count(*) from fa where (" + condition + ")");
         ASSERT_TRUE(q.next()) << cs.condition;
         EXPECT_EQ(q.value(0).toInt(), cs.rows) << cs.condition;

@@ -35,6 +35,17 @@ TEST(JetSql, RewritesOutsideLiteralsOnly)
         {"SELECT TOP 2 * FROM fa ORDER BY klic;", "SELECT * FROM fa ORDER BY klic LIMIT 2;",
          "SELECT * FROM fa ORDER BY klic LIMIT 2;"},
         {"SELECT @@IDENTITY", "SELECT last_insert_rowid()", "SELECT lastval()"},
+        {"delete from fa where klic in (select top 2 klic from fa order by klic desc)",
+         "delete from fa where klic in (select klic from fa order by klic desc LIMIT 2)",
+         "delete from fa where klic in (select klic from fa order by klic desc LIMIT 2)"},
+        {"select top 1 a from (select top 3 a from (select distinct top 5 a from t)) order by a",
+         "select a from (select a from (select distinct a from t LIMIT 5) LIMIT 3) order by a LIMIT 1",
+         "select a from (select a from (select distinct a from t LIMIT 5) LIMIT 3) order by a LIMIT 1"},
+        {"select (select top 1 b from u where (u.x = t.x)), a from t where (x in (select top 2 x from v))",
+         "select (select b from u where (u.x = t.x) LIMIT 1), a from t where (x in (select x from v LIMIT "
+         "2))",
+         "select (select b from u where (u.x = t.x) LIMIT 1), a from t where (x in (select x from v LIMIT "
+         "2))"},
         {"select t.true from t", "select t.true from t", "select t.true from t"},
         {"CREATE TABLE adf (klic integer IDENTITY(1, 1) NOT NULL);",
          "CREATE TABLE adf (klic integer PRIMARY KEY AUTOINCREMENT NOT NULL);",
@@ -246,6 +257,11 @@ TEST_P(JetSqlOn, StatementsOfTheSystem)
          "Novák|ČEDOK|Chata|cesta"},
         {"select firma from adf, (select max(klic) AS m from adf) t where adf.klic = t.m", "cesta"},
         {"SELECT TOP 2 firma FROM adf ORDER BY klic", "Novák|ČEDOK"},
+        {"select firma from adf where klic in (select top 2 klic from adf order by klic desc) order by klic",
+         "Hrad|cesta"},
+        {"select top 1 firma from adf where klic in (select top 3 klic from adf order by klic desc) order by "
+         "klic",
+         "Chata"},
         {"select * from adf where idinex=-1 and klic=0", ""},
         // literals pass unchanged
         {"select 'True & [x] #1/1/2000# :p like * it''s' from adf where klic=1",
@@ -272,6 +288,16 @@ TEST_P(JetSqlOn, ValuesAreBoundNeverSpliced)
 
 TEST_P(JetSqlOn, DeleteAndUpdateStatements)
 {
+    // A TOP in the condition limits its SELECT only: the two newest rows go, the others stay.
+    EXPECT_EQ(
+        c->execute("update adf set pozn = 'x' where klic in (select top 2 klic from adf order by klic desc)"),
+        2);
+    EXPECT_EQ(rows("select klic from adf where pozn = 'x' order by klic"), "4|5");
+    EXPECT_EQ(
+        c->execute("delete from adf where klic in (select top 1 klic from adf where obec <> 'brno' order by "
+                   "klic desc)"),
+        1);
+    EXPECT_EQ(rows("select klic from adf order by klic"), "1|2|3|5");
     EXPECT_EQ(c->execute("delete from adf where idinex=-1"), 2);
     EXPECT_EQ(c->execute("update adf set car = True where obec like 'brno'"), 2);
     EXPECT_EQ(rows("select firma from adf where car = -1 order by klic"), "ČEDOK|cesta");

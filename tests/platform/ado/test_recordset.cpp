@@ -327,25 +327,26 @@ TEST_P(RecordsetOnDatabase, StateRulesAndWriteFailures)
     EXPECT_THROW(none.open(), Error);
 }
 
-// Two users edit one row over two connections: the later save of a column that the earlier one
-// changed is refused with the layer's message and keeps its values; columns the other user did
-// not touch are still written.
+// Two users edit one row over two connections. The later save of a column that the earlier one
+// changed is refused with a message that names the column and the value stored; the row then
+// holds what is stored, the edit keeps its own change over it, and a second post writes only
+// that. Other columns of the row are neither a conflict nor written over.
 TEST_P(RecordsetOnDatabase, TheLaterOfTwoEditsOfOneRowIsRefused)
 {
     struct Case {
         const char* column;
         QVariant first;
         QVariant second;
-        const char* stored; // the first user's value as the database then holds it
+        const char* told; // the value stored, as the message shows it
     };
     const Case cases[] = {
         {"nazev", QStringLiteral("Alfa A"), QStringLiteral("Alfa B"), "Alfa A"},
         // Only the letter case changed: a change all the same.
         {"nazev", QStringLiteral("ALFA B"), QStringLiteral("Alfa C"), "ALFA B"},
         {"poznamka", QString::fromUtf8("dlouhá A"), QString::fromUtf8("dlouhá B"), "dlouhá A"},
-        {"datum", QStringLiteral("2.2.2026 7:00:00"), QStringLiteral("3.3.2026"), "2026-02-02 07:00:00"},
-        {"cena", QStringLiteral("7,25"), QStringLiteral("8"), "7.25"},
-        {"x", 3.5, 4.5, "3.5"},
+        {"datum", QStringLiteral("2.2.2026 7:00:00"), QStringLiteral("3.3.2026"), "2.2.2026 7:00:00"},
+        {"cena", QStringLiteral("7,25"), QStringLiteral("8"), "7,25"},
+        {"x", 3.5, 4.5, "3,5"},
         {"pocet", 11, 12, "11"},
         // Read as NULL in row 2.
         {"pocet", 5, 6, "5"},
@@ -363,40 +364,51 @@ TEST_P(RecordsetOnDatabase, TheLaterOfTwoEditsOfOneRowIsRefused)
         second.open();
         locate(first, key);
         locate(second, key);
+        const FieldType type = second.field(second.requireField(column)).type;
 
+        // The first user changes the column and another one, the second the column and a third.
+        const QString more =
+            column == QLatin1String("poznamka") ? QStringLiteral("nazev") : QStringLiteral("poznamka");
         first.edit();
         first.setValue(column, c.first);
+        first.setValue(more, QStringLiteral("od prvního %1").arg(n));
         first.post();
         second.edit();
         second.setValue(column, c.second);
+        second.setValue(QStringLiteral("x"), column == QLatin1String("x") ? c.second : QVariant(100.0 + n));
         try {
             second.post();
             ADD_FAILURE() << "the second save went through";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8("Řádek pro aktualizaci nebyl nalezen. Od posledního "
-                                                     "čtení mohl být změněn nebo odstraněn."));
+        } catch (const RowConflict& e) {
+            EXPECT_FALSE(e.gone());
+            EXPECT_EQ(e.field(), column);
+            EXPECT_EQ(e.message(),
+                      QString::fromUtf8("Záznam mezitím změnil jiný uživatel. Pole \u201E%1\u201C "
+                                        "nyní obsahuje \u201E%2\u201C.")
+                          .arg(column, QString::fromUtf8(c.told)));
         }
-        EXPECT_EQ(second.state(), RecordsetState::Edit);
-        EXPECT_EQ(second.value(column),
-                  convertToFieldType(second.field(second.requireField(column)).type, c.second));
-        QString read = scalarText(QStringLiteral("select %1 from adf where klic=%2").arg(column).arg(key));
-        if (column == QLatin1String("cena") || column == QLatin1String("x"))
-            read = QString::number(read.toDouble());
-        EXPECT_EQ(read, QString::fromUtf8(c.stored));
+        // The stored row with the second user's changes over it.
+        ASSERT_EQ(second.state(), RecordsetState::Edit);
+        EXPECT_EQ(second.value(column), convertToFieldType(type, c.second));
+        EXPECT_EQ(second.value(more).toString(), QStringLiteral("od prvního %1").arg(n));
+        EXPECT_EQ(second.changes().keys().size(), column == QLatin1String("x") ? 1 : 2);
+        EXPECT_EQ(scalarText(QStringLiteral("select %1 from adf where klic=%2").arg(more).arg(key)),
+                  QStringLiteral("od prvního %1").arg(n));
 
-        // Read again, the same values go in.
-        second.cancel();
-        second.close();
-        second.open();
-        locate(second, key);
-        second.edit();
-        second.setValue(column, c.second);
+        // Posted again, only the second user's changes go in.
         EXPECT_NO_THROW(second.post());
-        EXPECT_NE(scalarText(QStringLiteral("select %1 from adf where klic=%2").arg(column).arg(key)),
-                  QString::fromUtf8(c.stored));
+        EXPECT_TRUE(sameHeldValue(type, second.value(column), convertToFieldType(type, c.second)));
+        Recordset stored;
+        open(stored);
+        locate(stored, key);
+        EXPECT_TRUE(sameHeldValue(type, stored.value(column), convertToFieldType(type, c.second)));
+        EXPECT_EQ(stored.value(more).toString(), QStringLiteral("od prvního %1").arg(n));
+        if (column != QLatin1String("x"))
+            EXPECT_EQ(stored.value(QStringLiteral("x")).toDouble(), 100.0 + n);
     }
 
-    // Changes of other columns are no conflict and stay.
+    // Changes of other columns are no conflict and stay; a value set back as it was read, or a
+    // field read as NULL set to its empty value, is not written.
     Recordset first, second;
     open(first);
     second.setConnection(other);
@@ -406,12 +418,115 @@ TEST_P(RecordsetOnDatabase, TheLaterOfTwoEditsOfOneRowIsRefused)
     locate(second, 3);
     first.edit();
     first.setValue(QStringLiteral("nazev"), QStringLiteral("Gama A"));
+    first.setValue(QStringLiteral("poznamka"), QString::fromUtf8("od prvního"));
     first.post();
     second.edit();
     second.setValue(QStringLiteral("pocet"), 70);
+    second.setValue(QStringLiteral("nazev"), QStringLiteral("Gama"));
+    second.setValue(QStringLiteral("poznamka"), QString::fromUtf8("třetí"));
+    EXPECT_EQ(second.changes().keys(), QStringList{QStringLiteral("pocet")});
     second.post();
     EXPECT_EQ(scalarText(QStringLiteral("select nazev from adf where klic=3")), QStringLiteral("Gama A"));
+    EXPECT_EQ(scalarText(QStringLiteral("select poznamka from adf where klic=3")),
+              QString::fromUtf8("od prvního"));
     EXPECT_EQ(scalarText(QStringLiteral("select pocet from adf where klic=3")), QStringLiteral("70"));
+    locate(first, 2);
+    locate(second, 2);
+    first.edit();
+    first.setValue(QStringLiteral("nazev"), QStringLiteral("Beta"));
+    first.post();
+    second.edit();
+    for (const char* column : {"nazev", "datum", "cena"})
+        second.setValue(QString::fromLatin1(column),
+                        second.valueOrEmpty(second.requireField(QString::fromLatin1(column))));
+    EXPECT_FALSE(second.modified());
+    second.post();
+    EXPECT_EQ(scalarText(QStringLiteral("select nazev from adf where klic=2")), QStringLiteral("Beta"));
+    EXPECT_EQ(scalarText(
+                  QStringLiteral("select count(*) from adf where klic=2 and datum is null and cena is null")),
+              QStringLiteral("1"));
+
+    // Both users set the same value: no conflict.
+    first.close();
+    open(first);
+    locate(first, 3);
+    locate(second, 3);
+    first.edit();
+    first.setValue(QStringLiteral("pocet"), 80);
+    first.post();
+    second.edit();
+    second.setValue(QStringLiteral("pocet"), 80);
+    second.setValue(QStringLiteral("cena"), 9);
+    EXPECT_NO_THROW(second.post());
+    EXPECT_EQ(scalarText(QStringLiteral("select cena from adf where klic=3")).toDouble(), 9.0);
+
+    // A row deleted meanwhile: told as gone.
+    exec("DELETE FROM adf WHERE klic=3");
+    second.edit();
+    second.setValue(QStringLiteral("pocet"), 81);
+    try {
+        second.post();
+        ADD_FAILURE() << "a deleted row was written";
+    } catch (const RowConflict& e) {
+        EXPECT_TRUE(e.gone());
+        EXPECT_EQ(e.message(), QString::fromUtf8("Záznam již neexistuje. Byl mezitím smazán."));
+    }
+}
+
+// An edit measured against values its caller read earlier (a window that shows a row, then
+// saves through a recordset opened anew): only the fields set to other values than those are
+// written, and only while they still hold them.
+TEST_P(RecordsetOnDatabase, AnEditAsReadEarlierWritesOnlyItsChanges)
+{
+    Recordset window;
+    open(window);
+    locate(window, 1);
+    const RowValues asRead = window.rowValues();
+    window.close();
+    exec("UPDATE adf SET poznamka = 'jiný' WHERE klic = 1");
+
+    Recordset save;
+    open(save);
+    locate(save, 1);
+    save.edit(asRead);
+    save.setValue(QStringLiteral("nazev"), QStringLiteral("Alfa 2"));
+    save.setValue(QStringLiteral("poznamka"), QString::fromUtf8("první"));
+    save.setValue(QStringLiteral("pocet"), 3);
+    EXPECT_EQ(save.changes().keys(), QStringList{QStringLiteral("nazev")});
+    save.post();
+    EXPECT_EQ(scalarText(QStringLiteral("select nazev || '|' || poznamka from adf where klic=1")),
+              QString::fromUtf8("Alfa 2|jiný"));
+
+    // The other user's change of the same field is told.
+    exec("UPDATE adf SET pocet = 30 WHERE klic = 1");
+    save.edit(asRead);
+    save.setValue(QStringLiteral("pocet"), 4);
+    EXPECT_THROW(save.post(), RowConflict);
+    EXPECT_EQ(save.value(QStringLiteral("pocet")).toInt(), 4);
+    EXPECT_EQ(save.value(QStringLiteral("poznamka")).toString(), QString::fromUtf8("jiný"));
+    save.post();
+    EXPECT_EQ(scalarText(QStringLiteral("select pocet from adf where klic=1")), QStringLiteral("4"));
+}
+
+// After a write the row holds what the database stored: a time's milliseconds are not stored.
+TEST_P(RecordsetOnDatabase, TheRowWrittenHoldsWhatIsStored)
+{
+    Recordset rs;
+    open(rs);
+    const QDateTime withMs(QDate(2026, 4, 1), QTime(8, 15, 30, 500));
+    rs.insert();
+    rs.setValue(QStringLiteral("datum"), withMs);
+    rs.setValue(QStringLiteral("nazev"), QStringLiteral("Nová"));
+    rs.post();
+    EXPECT_EQ(rs.value(QStringLiteral("datum")).toDateTime(), QDateTime(QDate(2026, 4, 1), QTime(8, 15, 30)));
+    rs.edit();
+    rs.setValue(QStringLiteral("datum"), withMs.addDays(1));
+    rs.post();
+    EXPECT_EQ(rs.value(QStringLiteral("datum")).toDateTime(), QDateTime(QDate(2026, 4, 2), QTime(8, 15, 30)));
+    // So the next edit of the row is measured against what is stored.
+    rs.edit();
+    rs.setValue(QStringLiteral("nazev"), QStringLiteral("Nová 2"));
+    EXPECT_NO_THROW(rs.post());
 }
 
 // A value stored in another form than the layer writes (a date text without its time, a
@@ -474,7 +589,7 @@ std::vector<int> keysUnder(Recordset& rs, const QString& filter)
 
 // A one-field equality filter is served by an index of the field: it lets through the rows
 // that the same test written as a range (which reads every row) lets through, in the same
-// order, after inserts, edits, deletes and a sort.
+// order, after inserts, edits, deletes and a sort; alone or within a longer filter.
 TEST_P(RecordsetOnDatabase, IndexedEqualityFiltersFollowTheRows)
 {
     Recordset rs;
@@ -483,6 +598,11 @@ TEST_P(RecordsetOnDatabase, IndexedEqualityFiltersFollowTheRows)
         const std::vector<int> indexed = keysUnder(rs, QStringLiteral("pocet=%1").arg(value));
         EXPECT_EQ(indexed, keysUnder(rs, QStringLiteral("pocet >= %1 and pocet <= %1").arg(value)));
         EXPECT_EQ(indexed.size(), rows) << "pocet=" << value;
+        // An equality that an AND needs narrows the rows tested; one under an OR does not.
+        EXPECT_EQ(keysUnder(rs, QStringLiteral("(klic > 1) and ((pocet=%1) and (klic >= 0))").arg(value)),
+                  keysUnder(rs, QStringLiteral("(klic > 1) and (pocet >= %1 and pocet <= %1)").arg(value)));
+        EXPECT_EQ(keysUnder(rs, QStringLiteral("(pocet=%1) or (klic=2)").arg(value)),
+                  keysUnder(rs, QStringLiteral("(pocet >= %1 and pocet <= %1) or (klic=2)").arg(value)));
     };
     check(3, 1);
     check(7, 1);
@@ -673,6 +793,54 @@ TEST(RecordsetOnSqlite, ValuesComeAsTheDriverGivesThem)
     }
     EXPECT_EQ(rows, int(std::size(stored)));
     EXPECT_TRUE(rs.eof());
+}
+
+// Texts read alike whether their column repeats them or not: a column of distinct numbers, one
+// of a few names, one that repeats only after thousands of distinct texts, long texts and NULLs,
+// each row against Qt's driver; a few names repeated share one text's data.
+TEST(RecordsetOnSqlite, TextsReadAlikeWhetherTheyRepeatOrNot)
+{
+    vx::test::AdoBackend backend(Dialect::Sqlite);
+    auto conn = backend.open();
+    conn->execute(
+        QStringLiteral("CREATE TABLE t (klic integer IDENTITY(1, 1) NOT NULL, cislo TEXT (50) NULL, "
+                       "ridic TEXT (50) NULL, pozdeji TEXT (50) NULL, poznamka MEMO NULL)"));
+    constexpr int Rows = 6000;
+    const QString names[] = {QStringLiteral("Řidič Novák"), QStringLiteral("Řidič Dvořák"), QString(),
+                             QStringLiteral("Šárka Černá")};
+    QSqlQuery q(conn->database());
+    conn->beginTransaction();
+    q.prepare(QStringLiteral("INSERT INTO t (cislo, ridic, pozdeji, poznamka) VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < Rows; ++i) {
+        q.addBindValue(QStringLiteral("P2026/%1 č.").arg(i, 6, 10, QLatin1Char('0')));
+        const QString& name = names[i % 4];
+        q.addBindValue(name.isNull() ? QVariant() : QVariant(name));
+        q.addBindValue(QStringLiteral("Místo %1").arg(i < 3000 ? i : i % 7));
+        q.addBindValue(i % 5 ? QVariant(QStringLiteral("Dlouhá poznámka k jízdě %1 ").arg(i % 3).repeated(3))
+                             : QVariant());
+        ASSERT_TRUE(q.exec());
+    }
+    conn->commitTransaction();
+    Recordset rs;
+    rs.setConnection(conn);
+    rs.setCommandText(QStringLiteral("select cislo, ridic, pozdeji, poznamka from t order by klic"));
+    rs.open();
+    ASSERT_TRUE(q.exec(QStringLiteral("select cislo, ridic, pozdeji, poznamka from t order by klic")));
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(rs.isNull(c), q.value(c).isNull()) << rows << " " << c;
+            EXPECT_EQ(rs.value(c).toString(), q.value(c).toString()) << rows << " " << c;
+        }
+        rs.next();
+        ++rows;
+    }
+    ASSERT_EQ(rows, Rows);
+    rs.first();
+    const QString first = rs.value(1).toString();
+    for (int i = 0; i < 4; ++i)
+        rs.next();
+    EXPECT_EQ(rs.value(1).toString().constData(), first.constData());
 }
 
 // The table a fetch writes back to, spelt as the statement first names it as a whole word: in

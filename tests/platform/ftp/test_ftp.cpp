@@ -151,6 +151,38 @@ TEST_F(FtpClient, LoginRefusedIsAnErrorAfterTheConnection)
     EXPECT_FALSE(events.all().contains("spatne"));
 }
 
+// A reply that names the password is masked before it is cut to its shown length, so no part
+// of the password shows, wherever the cut falls.
+TEST(FtpClientStatus, ThePasswordIsMaskedBeforeTheReplyIsCut)
+{
+    for (const int at : {480, 493, 494, 498}) {
+        SCOPED_TRACE(at);
+        FtpTestServer::Options options;
+        options.password = QStringLiteral("tajneheslo");
+        options.banner = QString(at - 4, u'x') + options.password + QStringLiteral(" konec");
+        FtpTestServer server(options);
+        ASSERT_TRUE(server.start()) << server.startError().toStdString();
+        Recorder events;
+        Client client{&events};
+        client.setHost("127.0.0.1");
+        client.setPort(server.port());
+        client.setUserId(options.user);
+        client.setPassword(options.password);
+        client.setTimeouts(10, 10);
+        client.connect();
+        client.disconnect();
+        // The server sends a long greeting as the first line of a reply of several.
+        const QStringList greeting = events.status.filter(QRegularExpression("^220-"));
+        ASSERT_EQ(greeting.size(), 1) << events.status.join('\n').toStdString();
+        EXPECT_EQ(greeting[0],
+                  (QStringLiteral("220-") + QString(at - 4, u'x') + QStringLiteral("*** konec")).left(500));
+        for (const QString& line : events.status) {
+            EXPECT_LE(line.size(), 500);
+            EXPECT_FALSE(line.contains(QStringLiteral("tajne"))) << line.toStdString();
+        }
+    }
+}
+
 TEST_F(FtpClient, HostsThatCannotBeReached)
 {
     struct Case {

@@ -214,15 +214,21 @@ TEST_F(Registry, BadNamesAreRefusedWithAReason)
     EXPECT_EQ(valueNames(Root::CurrentUser, kProgram), QStringList({"dobrý"}));
 }
 
+// Both stores hold secrets or their hashes: each is its owner's alone, also one that an older
+// version left readable to all, from its next write on.
 TEST_F(Registry, FileModesAndNoLeftovers)
 {
-    ASSERT_TRUE(writeDWord(Root::CurrentUser, kProgram, "X", 1));
     ASSERT_TRUE(writeDWord(Root::LocalMachine, kProgram, "X", 1));
-    struct stat st;
-    ASSERT_EQ(::stat(QFile::encodeName(storeFile(Root::CurrentUser)).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat(QFile::encodeName(storeFile(Root::LocalMachine)).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(::chmod(QFile::encodeName(storeFile(Root::LocalMachine)).constData(), 0644), 0);
+    ASSERT_TRUE(writeDWord(Root::CurrentUser, kProgram, "X", 1));
+    ASSERT_TRUE(writeDWord(Root::LocalMachine, kProgram, "X", 2));
+    for (const Root root : {Root::CurrentUser, Root::LocalMachine}) {
+        for (const QString& path : {storeFile(root), storeFile(root) + QStringLiteral(".lock")}) {
+            struct stat st;
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << qPrintable(path);
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << qPrintable(path);
+        }
+    }
     EXPECT_TRUE(QDir(m_dir.path()).entryList({"*.tmp-*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -537,6 +543,9 @@ TEST_F(Registry, AFaultyStoreFileIsKeptBeforeItIsRewritten)
     const QStringList kept = QDir(m_dir.path()).entryList({"user.reg.bad-*"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(vx::test::readFileBytes(QDir(m_dir.path()).filePath(kept[0])).contains("nesmysl"));
+    EXPECT_EQ(QFile::permissions(QDir(m_dir.path()).filePath(kept[0])),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+        << "the copy is its owner's alone, as the store is";
     EXPECT_TRUE(checkRegFile(storeFile(Root::CurrentUser)));
     EXPECT_EQ(readValue(Root::CurrentUser, "A", "Dobrá")->number, 1u);
 }

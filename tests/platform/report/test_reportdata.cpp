@@ -132,6 +132,37 @@ const char* const craftedQueries[] = {
     "select \"a\"\"b\"; drop table fa",
 };
 
+// Layout queries that call what no report needs: another planner's session ended, a key
+// sequence set back, locks and waits taken, settings changed, the server's sessions read.
+const char* const functionQueries[] = {
+    "select pg_terminate_backend(pid) from pg_stat_activity",
+    "select cislo from fa where pg_terminate_backend(1) or true",
+    "select setval('fa_klic_seq', 1)",
+    "select pg_cancel_backend(1) from fa",
+    "select cislo, pg_sleep(3) from fa",
+    "select pg_advisory_lock(1)",
+    "select set_config('default_transaction_read_only', 'off', false)",
+    "select * from pg_stat_activity",
+    "select [pg_sleep](1) from fa",
+    "select `randomblob`(1000000000) from fa",
+    "select cislo from fa where cislo = $\u0661$'$\u0661$",
+    "select cislo\u00A0from fa",
+};
+
+TEST(ReportQueryCheck, OnlyAllowedFunctionsAreCalled)
+{
+    for (const char* sql :
+         {"select Sum(kccelkem) as s, count(*), MAX(klic), min (klic), avg(klic) from fa",
+          "select firma from fa where firma = 'pg_sleep(1)' and klic in (select max(klic) from fa)"})
+        EXPECT_EQ(CheckReportQuery(QString::fromUtf8(sql)), QString()) << sql;
+    for (const char* sql : functionQueries)
+        EXPECT_NE(CheckReportQuery(QString::fromUtf8(sql)), QString()) << sql;
+    EXPECT_EQ(
+        CheckReportQuery(QStringLiteral("select pg_terminate_backend(pid) from fa")),
+        QStringLiteral("funkce \u201Epg_terminate_backend\u201C není dovolena (dovolené jsou avg, count, "
+                       "max, min, sum)"));
+}
+
 TEST(ReportQueryCheck, CraftedQueriesAreRefused)
 {
     for (const char* sql : craftedQueries) {
@@ -148,6 +179,24 @@ TEST_F(ReportDataTest, CraftedQueriesLeaveTheDatabaseUnchanged)
         EXPECT_FALSE(Query(QString::fromUtf8(sql)).Open()) << sql;
     }
     EXPECT_EQ(firm.count(QStringLiteral("fa")), 5);
+}
+
+TEST_F(ReportDataTest, FunctionsOutsideTheListAndCatalogsAreRefused)
+{
+    for (const char* sql : functionQueries) {
+        vx::test::ReportErrorRecorder errors;
+        EXPECT_FALSE(Query(QString::fromUtf8(sql)).Open()) << sql;
+        ASSERT_EQ(errors.messages.size(), 1) << sql;
+    }
+    // A table object named after a catalog table is refused as well.
+    auto* table = form.Create<TADOTable>(nullptr, QStringLiteral("Katalog"));
+    table->SetTableName(QStringLiteral("sqlite_master"));
+    ReportDataSet catalog(*table, QStringLiteral("zkouska.kpr"));
+    catalog.SetConnectionText(firm.connectionText());
+    vx::test::ReportErrorRecorder errors;
+    EXPECT_FALSE(catalog.Open());
+    EXPECT_TRUE(catalog.LastError().contains(QStringLiteral("sqlite_master")))
+        << qPrintable(catalog.LastError());
 }
 
 TEST_F(ReportDataTest, RefusedCommandsLeaveTheDatabaseUnchanged)
@@ -329,7 +378,10 @@ TEST(ReportDataServer, CraftedQueriesLeaveTheDatabaseUnchanged)
     c.open();
     LayoutForm form;
     int n = 0;
-    for (const char* sql : craftedQueries) {
+    // Another planner's session (c) outlives the function queries too.
+    std::vector<const char*> queries(std::begin(craftedQueries), std::end(craftedQueries));
+    queries.insert(queries.end(), std::begin(functionQueries), std::end(functionQueries));
+    for (const char* sql : queries) {
         auto* query = form.Create<TADODataSet>(nullptr, QStringLiteral("Dotaz%1").arg(++n));
         ASSERT_TRUE(query);
         query->SetCommandText(QString::fromUtf8(sql));
@@ -341,6 +393,12 @@ TEST(ReportDataServer, CraftedQueriesLeaveTheDatabaseUnchanged)
         ASSERT_TRUE(q.next()) << sql;
         EXPECT_EQ(q.value(0).toInt(), 2) << sql;
     }
+    auto* query = form.Create<TADODataSet>(nullptr, QStringLiteral("Soucty"));
+    query->SetCommandText(QStringLiteral("select count(*) as n, sum(klic) as s from fa"));
+    ReportDataSet sums(*query, QStringLiteral("server.kpr"));
+    sums.SetConnectionText(db.initString());
+    ASSERT_TRUE(sums.Open()) << qPrintable(sums.LastError());
+    EXPECT_EQ(sums.Value(sums.FieldIndex(QStringLiteral("s"))).toInt(), 3);
 }
 
 } // namespace

@@ -473,4 +473,33 @@ TEST_F(CompositeTest, StandardPreviewGeneratesAgainForThePrinter)
     EXPECT_FALSE(printed.contains(QStringLiteral("#chyba")));
 }
 
+// A landscape report previews on landscape pages, its columns within the page; the preview's own
+// page buttons still turn it.
+TEST_F(CompositeTest, ALandscapeReportPreviewsOnLandscapePages)
+{
+    first->report->SetOrientation(poLandscape);
+    QList<QPageLayout::Orientation> seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        auto* view = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (!view || view->pageCount() == 0)
+            return;
+        seen << dialog->printer()->pageLayout().orientation();
+        if (seen.size() == 1) {
+            vx::test::saveScreenshot(dialog, QStringLiteral("standard-preview-landscape"));
+            view->setPortraitOrientation();
+            return;
+        }
+        dialog->accept();
+    });
+    poll.start();
+    composite.Preview();
+    poll.stop();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], QPageLayout::Landscape);
+    EXPECT_EQ(seen[1], QPageLayout::Portrait);
+}
+
 } // namespace

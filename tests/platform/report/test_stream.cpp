@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 using namespace vx::report;
@@ -292,41 +293,105 @@ TEST(LayoutStream, BothFormsReadAndWrite256LevelsAndRefuse257)
     }
 }
 
-TEST(LayoutStream, AZeroByteInAClassOrComponentNameIsRefused)
+// One rule for the names and numbers of both forms: what one reader takes, the other reads
+// back from its form to the same tree; a tree that the text form cannot carry whole (it is
+// refused there or comes back as another) the binary reader refuses too.
+TEST(LayoutStream, BothFormsTakeTheSameNamesAndNumbers)
 {
-    ComponentRecord child;
-    child.className = "TQRBand";
-    child.name = "Pas";
+    const auto extended = [](std::uint16_t signAndExponent, std::uint64_t mantissa) {
+        std::array<std::uint8_t, 10> b{};
+        for (int i = 0; i < 8; ++i)
+            b[std::size_t(i)] = std::uint8_t(mantissa >> (8 * i));
+        b[8] = std::uint8_t(signAndExponent);
+        b[9] = std::uint8_t(signAndExponent >> 8);
+        return Value::extendedBytes(b);
+    };
+    const auto real = [](ValueType type, double v) {
+        return type == ValueType::Single ? Value::single(float(v)) : Value::date(v);
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* what;
-        QByteArray rootClass, child;
+        QByteArray rootClass, rootName, childName, property;
+        Value value;
+        bool taken;
     } cases[] = {
-        {"in the root's class", QByteArray("TSe\0stava", 9), {}},
-        {"at the end of the root's class", QByteArray("TSestava\0", 9), {}},
-        {"in a child's class", "TSestava", QByteArray("TQR\0Band", 8)},
-        {"in a child's name", "TSestava", QByteArray("Pas\0", 4)},
+        {"plain names", "TSestava", "Sestava", "Pas1", "Font.Height", Value::integer(1), true},
+        {"a root without a name", "TSestava", "", "Pas", "Left", Value::integer(1), true},
+        {"a child without a name", "TSestava", "Sestava", "", "Left", Value::integer(1), true},
+        {"an empty root class", "", "Sestava", "Pas", "Left", Value::integer(1), false},
+        {"a blank in the root class", "TSe stava", "Sestava", "Pas", "Left", Value::integer(1), false},
+        {"a blank in a name", "TSestava", "Ses tava", "Pas", "Left", Value::integer(1), false},
+        {"a control byte in a name", "TSestava", "Sestava", "P\x01s", "Left", Value::integer(1), false},
+        {"a zero byte in the root class", QByteArray("TSe\0stava", 9), "Sestava", "Pas", "Left",
+         Value::integer(1), false},
+        {"a zero byte in a child's name", "TSestava", "Sestava", QByteArray("Pas\0", 4), "Left",
+         Value::integer(1), false},
+        {"a Czech letter in a name", "TSestava", "Sestava", "P\xe1s", "Left", Value::integer(1), false},
+        {"a digit first", "TSestava", "Sestava", "1Pas", "Left", Value::integer(1), false},
+        {"a zero byte in a property", "TSestava", "Sestava", "Pas", QByteArray("Le\0ft", 5),
+         Value::integer(1), false},
+        {"an empty property", "TSestava", "Sestava", "Pas", "", Value::integer(1), false},
+        {"a property named inline", "TSestava", "Sestava", "Pas", "inline", Value::integer(1), false},
+        {"a property named object", "TSestava", "Sestava", "Pas", "object", Value::integer(1), false},
+        {"a property named end", "TSestava", "Sestava", "Pas", "end", Value::integer(1), false},
+        {"a property named inherited", "TSestava", "Sestava", "Pas", "inherited", Value::integer(1), false},
+        {"a property named End", "TSestava", "Sestava", "Pas", "End", Value::integer(1), true},
+        {"an identifier", "TSestava", "Sestava", "Pas", "Color", Value::identifier("clNavy"), true},
+        {"an identifier True", "TSestava", "Sestava", "Pas", "Color", Value::identifier("True"), false},
+        {"an identifier Nan", "TSestava", "Sestava", "Pas", "Color", Value::identifier("Nan"), false},
+        {"an identifier with a blank", "TSestava", "Sestava", "Pas", "Color", Value::identifier("cl Navy"),
+         false},
+        {"an empty identifier", "TSestava", "Sestava", "Pas", "Color", Value::identifier(""), false},
+        {"a set", "TSestava", "Sestava", "Pas", "Style", Value::set({"fsBold", "fs.Italic"}), true},
+        {"a set member with a blank", "TSestava", "Sestava", "Pas", "Style", Value::set({"fs Bold"}), false},
+        {"an extended number", "TSestava", "Sestava", "Pas", "Size", Value::extended(-1.5), true},
+        {"minus zero", "TSestava", "Sestava", "Pas", "Size", Value::extended(-0.0), true},
+        {"a denormal", "TSestava", "Sestava", "Pas", "Size", extended(0, 1), true},
+        {"the infinities", "TSestava", "Sestava", "Pas", "Size", extended(0xFFFF, 1ull << 63), true},
+        {"the NaN of the text form", "TSestava", "Sestava", "Pas", "Size",
+         extended(0x7FFF, 0xC000000000000000ull), true},
+        {"another NaN", "TSestava", "Sestava", "Pas", "Size", extended(0x7FFF, 0xC000000000000001ull), false},
+        {"a NaN with a sign", "TSestava", "Sestava", "Pas", "Size", extended(0xFFFF, 0xC000000000000000ull),
+         false},
+        {"a signalling NaN", "TSestava", "Sestava", "Pas", "Size", extended(0x7FFF, 0x8000000000000001ull),
+         false},
+        {"a pseudo-infinity", "TSestava", "Sestava", "Pas", "Size", extended(0x7FFF, 0), false},
+        {"an unnormal", "TSestava", "Sestava", "Pas", "Size", extended(0x3FFF, 0x4000000000000000ull), false},
+        {"a pseudo-denormal", "TSestava", "Sestava", "Pas", "Size", extended(0, 0x8000000000000000ull),
+         false},
+        {"a single", "TSestava", "Sestava", "Pas", "Size", real(ValueType::Single, 1.5), true},
+        {"a single NaN", "TSestava", "Sestava", "Pas", "Size", real(ValueType::Single, nan), false},
+        {"an infinite date", "TSestava", "Sestava", "Pas", "Size", real(ValueType::Date, -inf), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ComponentRecord child;
+        child.className = "TQRBand";
+        child.name = c.childName;
+        child.properties.push_back(Property{c.property, c.value});
         ComponentRecord root;
         root.className = c.rootClass;
-        root.name = "Sestava";
-        if (!c.child.isEmpty()) {
-            ComponentRecord odd = child;
-            (qstrcmp(c.what, "in a child's name") == 0 ? odd.name : odd.className) = c.child;
-            root.children.push_back(odd);
-        }
+        root.name = c.rootName;
+        root.children.push_back(child);
         QString error;
-        EXPECT_FALSE(decodeStream(encodeStream(root), &error).has_value());
-        EXPECT_EQ(error, QString::fromLatin1(InvalidStreamFormat));
-        EXPECT_FALSE(decodeResource(encodeResource(root), &error).has_value());
+        const auto binary = decodeResource(encodeResource(root), &error);
+        EXPECT_EQ(binary.has_value(), c.taken) << qPrintable(error);
+        if (binary)
+            EXPECT_EQ(*binary, root);
+        else
+            EXPECT_EQ(error, QString::fromLatin1(InvalidStreamFormat));
+        // The text form carries the tree whole exactly when the binary reader takes it.
+        const auto text = streamFromText(streamToText(root), &error);
+        EXPECT_EQ(text && *text == root, c.taken) << qPrintable(error) << "\n"
+                                                  << streamToText(root).constData();
     }
-    // The same names without the zero byte are read.
-    ComponentRecord root;
-    root.className = "TSestava";
-    root.name = "Sestava";
-    root.children.push_back(child);
-    EXPECT_EQ(decode(encodeResource(root)), root);
+    // The text form keeps a collection item's order in the 32 bits the binary form has for it.
+    QString error;
+    EXPECT_FALSE(streamFromText("object S: T\n  C = <\n    item[4294967296]\n    end>\nend\n", &error));
+    EXPECT_TRUE(streamFromText("object S: T\n  C = <\n    item[2147483647]\n    end>\nend\n", &error))
+        << qPrintable(error);
 }
 
 TEST(LayoutStream, EveryTruncationOfEveryFixtureIsAnError)
@@ -381,7 +446,13 @@ TEST(LayoutStream, MutatedFixturesNeverCrashOrHang)
             // and goes through the model.
             EXPECT_EQ(decode(encodeResource(*root)), root);
             if (accepted % 8 == 0) { // the decimal forms of damaged numbers take their time
-                EXPECT_FALSE(streamToText(*root).isEmpty());
+                // Its text form reads back and prints the same.
+                const QByteArray text = streamToText(*root);
+                QString textError;
+                const auto back = streamFromText(text, &textError);
+                EXPECT_TRUE(back.has_value()) << qPrintable(textError);
+                if (back)
+                    EXPECT_EQ(streamToText(*back), text);
             }
             EXPECT_FALSE(encodeResource(LayoutForm::FromRecord(*root)->ToRecord()).isEmpty());
         }

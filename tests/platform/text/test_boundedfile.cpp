@@ -59,6 +59,8 @@ TEST(BoundedFile, TheBoundHoldsToTheByte)
     }
     EXPECT_EQ(vx::text::boundText(64 << 20), QStringLiteral("64 MiB"));
     EXPECT_EQ(vx::text::boundText((64 << 20) + 1), QStringLiteral("67108865 bajtů"));
+    EXPECT_EQ(vx::text::boundText(1), QStringLiteral("1 bajt"));
+    EXPECT_EQ(vx::text::boundText(2), QStringLiteral("2 bajty"));
 }
 
 TEST(BoundedFile, ASmallFileTakesLittleMemoryWhateverTheBound)

@@ -122,6 +122,22 @@ TEST(CzechFormat, Numbers)
     }
 }
 
+TEST(CzechFormat, CountsTakeTheirNounsForm)
+{
+    const struct {
+        qint64 count;
+        const char* text;
+    } cases[] = {
+        {0, "0 dokladů"},   {1, "1 doklad"},    {2, "2 doklady"},         {3, "3 doklady"},
+        {4, "4 doklady"},   {5, "5 dokladů"},   {11, "11 dokladů"},       {12, "12 dokladů"},
+        {21, "21 dokladů"}, {22, "22 dokladů"}, {40000, "40000 dokladů"}, {-1, "-1 doklad"},
+        {-3, "-3 doklady"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(countText(c.count, "doklad", "doklady", "dokladů"), QString::fromUtf8(c.text)) << c.count;
+    EXPECT_EQ(countText(2, "chyba", "chyby", "chyb"), QStringLiteral("2 chyby"));
+}
+
 TEST(CzechText, CaseInsensitiveAndAlphabet)
 {
     EXPECT_TRUE(equalsNoCase("ŽLUŤOUČKÝ KŮŇ", "žluťoučký kůň"));

@@ -116,13 +116,18 @@ protected:
 
 TEST_F(VxExchange, AppendTellsAMissingFileAndGoesOn)
 {
+    // a copy reads only below the data folder's "Prenos" (no setting names other folders)
+    const vx::test::ScopedProgramFolder program;
+    ASSERT_TRUE(QDir().mkpath(program.data(QStringLiteral("Prenos"))));
+    const QString missing = program.data(QStringLiteral("Prenos/chybí.txt"));
     const int key = define({{QStringLiteral("zpusob"), 1}});
     addDatabasePairs(key);
-    Firm.insert(QStringLiteral("imexcopy"),
-                {{"idie", key}, {"odfile", "chybí.txt"}, {"dofile", "kopie.txt"}});
+    Firm.insert(
+        QStringLiteral("imexcopy"),
+        {{"idie", key}, {"odfile", missing}, {"dofile", program.data(QStringLiteral("Prenos/kopie.txt"))}});
     const ToolRun r = run(key);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, QStringLiteral("box Chyba: Soubor nebyl nalezen!\nchybí.txt\n"));
+    EXPECT_EQ(r.err, QStringLiteral("box Chyba: Soubor nebyl nalezen!\n%1\n").arg(missing));
     vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/append.txt"));
 }
 
@@ -191,9 +196,12 @@ TEST_F(VxExchange, XmlReadsOneRequestsDocument)
     Firm.insert(QStringLiteral("fa"), {{"cislo", "stary"}, {"idinex", key}});
     const QString tool = vx::test::buildProgram(QStringLiteral("vxexchange"));
     // A file read is moved into "Prenos/Hotovo" of the program's folder: the tool reads a copy,
-    // with the firm's folder as its program folder.
+    // with the firm's folder as its program folder, from its data folder's "Prenos", the
+    // requests folder when the workstation names none.
     const QString shipped = vx::test::testDataPath(QStringLiteral("exchange/pozadavky-basic.xml"));
-    const QString document = Firm.folder() + QStringLiteral("/pozadavky-basic.xml");
+    const QString requests = Firm.folder() + QStringLiteral("/Data/Prenos");
+    ASSERT_TRUE(QDir().mkpath(requests));
+    const QString document = requests + QStringLiteral("/pozadavky-basic.xml");
     ASSERT_TRUE(QFile::copy(shipped, document));
     const QByteArray programDir = qgetenv("VEXLOR_PROGRAM_DIR");
     qputenv("VEXLOR_PROGRAM_DIR", Firm.folder().toLocal8Bit());
@@ -230,7 +238,7 @@ TEST_F(VxExchange, XmlReadsOneRequestsDocument)
     EXPECT_TRUE(QFileInfo::exists(Firm.folder() + QStringLiteral("/Prenos/Hotovo/pozadavky-basic.xml")));
 
     // A document that is not well formed changes nothing and is told.
-    const QString bad = Firm.folder() + QStringLiteral("/spatny.xml");
+    const QString bad = requests + QStringLiteral("/spatny.xml");
     QFile file(bad);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<Pozadavky><Zastavka><Cislo>1</Cislo></Pozadavky>");

@@ -2,6 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "platform/text/Clock.h"
+#include "platform/text/ErrorLog.h"
 #include "platform/win/MessageBox.h"
 
 #include <QDir>
@@ -88,11 +89,60 @@ TEST_F(ErrorLogTest, TextsOfReports)
     e.ReportError("řádek 1\nřádek 2");
     EXPECT_TRUE(e.ErrorFlag);
     EXPECT_EQ(e.LastMessage, "řádek 1\nřádek 2");
-    // Empty name gives ": " before the message; a multi-line message is written as is.
+    // Empty name gives ": " before the message; a line break of a message is written escaped.
     const QByteArray expected =
         QByteArray("Date-Time: 14.12.2026 9:05:07\r\n     : prvn\xed\r\n") +
-        QByteArray("Date-Time: 14.12.2026 9:05:07\r\n     : \xf8\xe1\x64\x65k 1\n\xf8\xe1\x64\x65k 2\r\n");
+        QByteArray("Date-Time: 14.12.2026 9:05:07\r\n     : \xf8\xe1\x64\x65k 1\\n\xf8\xe1\x64\x65k 2\r\n");
     EXPECT_EQ(log(), expected);
+}
+
+// A text from outside (a file name of a copy) cannot write lines that look like entries.
+TEST_F(ErrorLogTest, ControlCharactersAreWrittenEscaped)
+{
+    const struct {
+        QString text;
+        const char* written;
+        bool control;
+    } cases[] = {
+        {QStringLiteral("cíl\r\nDate-Time: 1.1.2026 8:00:00\r\n     TInportDB: hotovo"),
+         "c\xedl\\r\\nDate-Time: 1.1.2026 8:00:00\\r\\n     TInportDB: hotovo", true},
+        {QStringLiteral("a\tb\u0000c\u001Bd\u007Fe\u0085f\u2028g\u2029h"),
+         "a\\tb\\u0000c\\u001Bd\\u007Fe\\u0085f\\u2028g\\u2029h", true},
+        {QStringLiteral("C:\\Data\\n.txt \u00A0ž"), "C:\\Data\\n.txt \xa0\x9e", false},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(dir.filePath("error.log"));
+        vx::text::appendErrorLog(c.text);
+        EXPECT_EQ(log(), QByteArray("Date-Time: 14.12.2026 9:05:07\r\n     ") + c.written + "\r\n")
+            << c.text.toStdString();
+        EXPECT_EQ(vx::text::hasControlCharacter(c.text), c.control) << c.text.toStdString();
+    }
+}
+
+// The log is a plain file of the folder: a link in its place is not followed.
+TEST_F(ErrorLogTest, TheLogDoesNotFollowALink)
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("cizi.txt");
+    for (const bool dangling : {false, true}) {
+        QFile::remove(target);
+        if (!dangling) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("obsah\n");
+        }
+        QFile::remove(dir.filePath("error.log"));
+        ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), "error.log"), 0);
+        vx::text::appendErrorLog(QStringLiteral("zápis"));
+        EXPECT_EQ(QFile::exists(target), !dangling);
+        if (!dangling) {
+            EXPECT_EQ(vx::test::readFileBytes(target), QByteArray("obsah\n"));
+        }
+    }
+    // Nor a pipe, which would hold the program up.
+    QFile::remove(dir.filePath("error.log"));
+    ASSERT_EQ(::mkfifo("error.log", 0600), 0);
+    vx::text::appendErrorLog(QStringLiteral("zápis"));
 }
 
 TEST_F(ErrorLogTest, EntryBytesEqualFixture)

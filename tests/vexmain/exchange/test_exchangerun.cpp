@@ -413,13 +413,15 @@ TEST_F(ExchangeRunTest, UnknownNamesRefuseTheirPairOnly)
 }
 
 // Also conditions that hide a parenthesis, a comment or a second statement from one of the
-// readers (Jet's text, SQLite's `name`, PostgreSQL's $$text$$ and E'text'): no row is swept.
+// readers (Jet's text, SQLite's `name`, PostgreSQL's $$text$$ and E'text', Unicode digits and
+// blanks that only ASCII ones are to the servers), or call a function outside the list: no row
+// is swept. E'text' passes the reading of the texts and fails the database's own parse.
 TEST_F(ExchangeRunTest, ConditionsThatAreNotOneExpressionStopTheRun)
 {
     const struct {
         const char* column;
         const char* condition;
-        bool refusedByCheck; // false: the translation makes it harmless, the database refuses it
+        bool refusedByCheck;
     } cases[] = {
         {"podminka", "cislo=1; delete from doklady", true},
         {"podminkafa", "1=1) or (1=1", true},
@@ -428,7 +430,15 @@ TEST_F(ExchangeRunTest, ConditionsThatAreNotOneExpressionStopTheRun)
         {"podminkafa", "cislo=`'` or 1=1) or (1=1 -- '", true},
         {"podminkafa", "cislo = $$'$$) or 1=1 or ($$'$$ = ''", true},
         {"podminkafa", "cislo = $$'$$; delete from fa; select $$'$$", true},
-        {"podminkafa", "cislo = E'\\'' or 1=1) or (''='", false},
+        {"podminkafa", "cislo = E'\\'' or 1=1) or (''='", true},
+        {"podminkafa", "$\u0661$'$\u0661$ is not null or 1=1) --'", true},
+        {"podminkafa", "$\uFF11$'$\uFF11$ is not null or 1=1) --'", true},
+        {"podminkafa", "cislo in (select cislo \u00A0$$ from fa where $$'$$ is not null or 1=1)) --')", true},
+        {"podminkafa", "cislo in (select cislo \u2028$$ from fa where $$'$$ is not null or 1=1)) --')", true},
+        {"podminkafa", "cislo in (select cislo \u0661$$ from fa where $$'$$ is not null or 1=1)) --')", true},
+        {"podminkafa", "klic > 0 or random() > 2", true},
+        {"podminka", "cislo = 1 or zeroblob(1000000000) is null", true},
+        {"podminka", "neni = 1", true},
     };
     for (const auto& c : cases) {
         const int key = define(2, {{QString::fromLatin1(c.column), QString::fromUtf8(c.condition)},
@@ -998,17 +1008,19 @@ TEST_F(ExchangeRunTest, FileCopiesReplaceTheirTargetAndTheRunGoesOn)
     vx::test::ScopedSettingsFolder settings;
     const int key = define(1);
     addDocuments(key);
-    QDir(Dir.path()).mkdir(QStringLiteral("out"));
+    for (const char* folder : {"in", "out"})
+        QDir(Dir.path()).mkdir(QString::fromLatin1(folder));
     TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
-        .WriteString(QStringLiteral("SlozkyKopii"), Dir.filePath(QStringLiteral("out")));
-    const QString from = Dir.filePath(QStringLiteral("export.txt"));
+        .WriteString(QStringLiteral("SlozkyKopii"), Dir.filePath(QStringLiteral("in")) + QLatin1Char(';') +
+                                                        Dir.filePath(QStringLiteral("out")));
+    const QString from = Dir.filePath(QStringLiteral("in/export.txt"));
     const QString to = Dir.filePath(QStringLiteral("out/export.txt"));
     for (const auto& [path, text] : {std::pair{from, "nový"}, std::pair{to, "starý obsah"}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    const QString missing = Dir.filePath(QStringLiteral("chybí.txt"));
+    const QString missing = Dir.filePath(QStringLiteral("in/chybí.txt"));
     const QString noFolder = Dir.filePath(QStringLiteral("nic/export.txt"));
     const QString intoProgram = program.filePath(QStringLiteral("Sazby.xml"));
     const QString intoData = program.data(QStringLiteral("Firma2.mdb"));
@@ -1043,14 +1055,15 @@ TEST_F(ExchangeRunTest, FileCopiesWriteOnlyBelowTheWorkstationsFolders)
 {
     vx::test::ScopedProgramFolder program;
     vx::test::ScopedSettingsFolder settings;
-    const QString from = Dir.filePath(QStringLiteral("export.txt"));
-    {
-        QFile f(from);
+    const QString prenos = program.data(QStringLiteral("Prenos"));
+    const QString home = QDir::homePath();
+    ASSERT_TRUE(QDir().mkpath(prenos));
+    // the source lies in the folders too: the data folder's "Prenos", then the home folder
+    for (const QString& folder : {prenos, home}) {
+        QFile f(folder + QStringLiteral("/zdroj.txt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("nový");
     }
-    const QString prenos = program.data(QStringLiteral("Prenos"));
-    const QString home = QDir::homePath();
     const QString elsewhere = Dir.filePath(QStringLiteral("jinam"));
     for (const QString& folder :
          {prenos + QStringLiteral("/.skryta"), elsewhere, home + QStringLiteral("/.config/autostart")})
@@ -1084,6 +1097,7 @@ TEST_F(ExchangeRunTest, FileCopiesWriteOnlyBelowTheWorkstationsFolders)
                 .WriteString(QStringLiteral("SlozkyKopii"), home);
         const int key = define(1);
         addDocuments(key);
+        const QString from = (homeAllowed ? home : prenos) + QStringLiteral("/zdroj.txt");
         for (const auto& c : cases)
             if (c.homeAllowed == homeAllowed)
                 Firm.insert(QStringLiteral("imexcopy"),
@@ -1112,6 +1126,116 @@ TEST_F(ExchangeRunTest, FileCopiesWriteOnlyBelowTheWorkstationsFolders)
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.bashrc")));
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.config/autostart/vexlor.desktop")));
     EXPECT_EQ(logged() - loggedBefore, std::size(cases));
+}
+
+// Sources are held to the same folders, and never read from the settings folder, a hidden file or
+// folder, a data link, or a name with control characters, whatever the setting names; targets
+// with control characters or of a data link are refused too. A copy gets the source's rights at
+// the most, never to run, also over a wider target.
+TEST_F(ExchangeRunTest, FileCopiesReadOnlyBelowTheWorkstationsFoldersAndGetNoWiderRights)
+{
+    vx::test::ScopedProgramFolder program;
+    vx::test::ScopedSettingsFolder settings;
+    const QString in = Dir.filePath(QStringLiteral("in"));
+    const QString out = Dir.filePath(QStringLiteral("out"));
+    const QString elsewhere = Dir.filePath(QStringLiteral("jinde"));
+    const QString home = QDir::homePath();
+    for (const QString& folder :
+         {in + QStringLiteral("/.skryta"), out, elsewhere, home + QStringLiteral("/.config")})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+        .WriteString(QStringLiteral("SlozkyKopii"), QStringList{in, out, settings.path(), home}.join(u';'));
+    const auto make = [](const QString& path, QFileDevice::Permissions mode) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("obsah");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(mode));
+    };
+    using P = QFileDevice;
+    const P::Permissions ownerOnly = P::ReadOwner | P::WriteOwner | P::ReadUser | P::WriteUser;
+    const P::Permissions groupReads = ownerOnly | P::ReadGroup;
+    const P::Permissions everyoneReads = groupReads | P::ReadOther;
+    const P::Permissions runnable = everyoneReads | P::ExeOwner | P::ExeUser | P::ExeGroup | P::ExeOther;
+    make(in + QStringLiteral("/soukromy.txt"), ownerOnly);
+    make(in + QStringLiteral("/skupina.txt"), groupReads);
+    make(in + QStringLiteral("/program.sh"), runnable);
+    make(in + QStringLiteral("/.skryty.txt"), everyoneReads);
+    make(in + QStringLiteral("/.skryta/x.txt"), everyoneReads);
+    make(in + QStringLiteral("/Firma.UDL"), ownerOnly);
+    make(in + QStringLiteral("/a\nb.txt"), everyoneReads);
+    make(elsewhere + QStringLiteral("/cizi.txt"), everyoneReads);
+    make(home + QStringLiteral("/.config/tajne.txt"), ownerOnly);
+    make(settings.path() + QStringLiteral("/user.reg"), ownerOnly);
+    make(out + QStringLiteral("/siroky.txt"), everyoneReads | P::WriteGroup | P::WriteOther);
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/cizi.txt"), in + QStringLiteral("/odkaz.txt")));
+    ASSERT_TRUE(QFile::link(elsewhere, in + QStringLiteral("/ven")));
+    const QString forged = out + QStringLiteral("/x.txt\r\nDate-Time: 1.1.2026 0:00:00\r\n     podvrh");
+    const struct {
+        QString from;
+        QString to;
+        const char* why; // null: copied
+        P::Permissions mode;
+    } cases[] = {
+        {in + QStringLiteral("/soukromy.txt"), out + QStringLiteral("/soukromy.txt"), nullptr, ownerOnly},
+        {in + QStringLiteral("/skupina.txt"), out + QStringLiteral("/skupina.txt"), nullptr, groupReads},
+        {in + QStringLiteral("/program.sh"), out + QStringLiteral("/program.sh"), nullptr, everyoneReads},
+        {in + QStringLiteral("/soukromy.txt"), out + QStringLiteral("/siroky.txt"), nullptr, ownerOnly},
+        {elsewhere + QStringLiteral("/cizi.txt"),
+         out + QStringLiteral("/a.txt"),
+         "Zdroj neleží ve složce",
+         {}},
+        {elsewhere + QStringLiteral("/chybi.txt"),
+         out + QStringLiteral("/b.txt"),
+         "Zdroj neleží ve složce",
+         {}},
+        {in + QStringLiteral("/odkaz.txt"), out + QStringLiteral("/c.txt"), "Zdroj neleží ve složce", {}},
+        {in + QStringLiteral("/ven/cizi.txt"), out + QStringLiteral("/d.txt"), "Zdroj neleží ve složce", {}},
+        {in + QStringLiteral("/.skryty.txt"), out + QStringLiteral("/e.txt"), "Zdroj je skrytý", {}},
+        {in + QStringLiteral("/.skryta/x.txt"), out + QStringLiteral("/f.txt"), "Zdroj je skrytý", {}},
+        {home + QStringLiteral("/.config/tajne.txt"), out + QStringLiteral("/g.txt"), "Zdroj je skrytý", {}},
+        {settings.path() + QStringLiteral("/user.reg"),
+         out + QStringLiteral("/h.txt"),
+         "nastavení programu",
+         {}},
+        {in + QStringLiteral("/Firma.UDL"), out + QStringLiteral("/i.txt"), "datového připojení", {}},
+        {in + QStringLiteral("/a\nb.txt"), out + QStringLiteral("/j.txt"), "řídicí znaky", {}},
+        {in + QStringLiteral("/skupina.txt"), forged, "Cíl má v názvu řídicí znaky", {}},
+        {in + QStringLiteral("/skupina.txt"),
+         out + QStringLiteral("/Nova.udl"),
+         "Cíl je soubor datového",
+         {}},
+        {in + QStringLiteral("/skupina.txt"),
+         settings.path() + QStringLiteral("/machine.reg"),
+         "Cíl leží ve složce nastavení",
+         {}},
+    };
+    const int key = define(1);
+    for (const auto& c : cases)
+        Firm.insert(QStringLiteral("imexcopy"), {{"idie", key}, {"odfile", c.from}, {"dofile", c.to}});
+    Program->InOut->ExchangeRunFactory = [] { return new TInportDB; };
+    Program->InOut->RunExchangeDefinition(key, RunDay);
+    const QStringList boxes = Program->takeBoxes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from.toStdString() + " -> " + c.to.toStdString());
+        const auto box = std::find_if(boxes.begin(), boxes.end(), [&c](const QString& b) {
+            return b.contains(QStringLiteral("Zdroj: ") + c.from + QLatin1Char('\n')) &&
+                   b.contains(QStringLiteral("Cíl: ") + c.to + QLatin1Char('\n'));
+        });
+        if (!c.why) {
+            EXPECT_EQ(box, boxes.end()) << box->toStdString();
+            EXPECT_EQ(vx::test::readFileBytes(c.to), QByteArray("obsah"));
+            EXPECT_EQ(QFile::permissions(c.to), c.mode);
+            continue;
+        }
+        ASSERT_NE(box, boxes.end()) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(box->contains(QString::fromUtf8(c.why))) << box->toStdString();
+    }
+    EXPECT_EQ(boxes.size(), int(std::size(cases)) - 4) << boxes.join(u'\n').toStdString();
+    // nothing refused was written anywhere
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"program.sh", "siroky.txt", "skupina.txt", "soukromy.txt"}));
+    EXPECT_NE(vx::test::readFileBytes(settings.path() + QStringLiteral("/machine.reg")), QByteArray("obsah"));
 }
 
 } // namespace

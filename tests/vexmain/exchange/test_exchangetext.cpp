@@ -48,6 +48,11 @@ TEST(ExchangeText, ConditionsMustBeOneExpression)
         {"(1=1", false},
         {"firma='neukončený", false},
         {"[neukončený", false},
+        {"firma = 'Nová\u00A0firma'", true},
+        {"firma =\u00A0'x'", false},
+        {"cislo = $\u0661$'$\u0661$", false},
+        {"sum(klic) > 0", true},
+        {"pg_sleep(1) is null", false},
     };
     for (const auto& c : cases) {
         QString why;

@@ -5,6 +5,8 @@
 #include "vexmain/app/TProgramDialogFactory.h"
 #include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/exchange/TInExListForm.h"
+#include "vexmain/exchange/TInportDB.h"
+#include "vexmain/mainform/TStatusBar.h"
 #include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/planningsupport.h"
@@ -13,6 +15,9 @@
 #include "platform/text/Clock.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -371,6 +376,67 @@ TEST_F(ExchangeWindow, ARunGetsTheKeyAndTodayWithTheMainWindowDisabledUntilItEnd
     ASSERT_TRUE(Select(window, -1));
     window->Spustit1Click(nullptr);
     EXPECT_TRUE(log.isEmpty());
+}
+
+// "Spustit" on a definition that reads a requests file of the data folder's "Prenos": the file's
+// documents are read, the file moved away, and the status bar says how many; a file of another
+// root is neither read nor moved, and the box says why.
+TEST_F(ExchangeWindow, ARunOfARequestsFileSaysHowManyDocumentsItRead)
+{
+    program->InOut->ExchangeRunFactory = [] { return new TInportDB; };
+    const QString prenos = folder.data(QStringLiteral("Prenos"));
+    ASSERT_TRUE(QDir().mkpath(prenos));
+    const struct {
+        int key;
+        const char* file;
+        const char* document;
+        const char* status;
+        bool read;
+    } cases[] = {
+        {21, "pozadavky.xml",
+         "<Pozadavky><Zastavka><Cislo>1</Cislo><Obec>Brno</Obec></Zastavka><Zastavka><Cislo>2</Cislo>"
+         "<Obec>Zlín</Obec></Zastavka></Pozadavky>",
+         "Načteno 2 doklady", true},
+        {22, "jeden.xml", "<Pozadavky><Zastavka><Cislo>3</Cislo></Zastavka></Pozadavky>", "Načteno 1 doklad",
+         true},
+        {23, "Tisk.xml", "<Tisk><Zastavka><Cislo>4</Cislo></Zastavka></Tisk>", nullptr, false},
+    };
+    const auto pathOf = [&](const char* name) {
+        return prenos + QLatin1Char('/') + QString::fromLatin1(name);
+    };
+    for (const auto& c : cases) {
+        QFile file(pathOf(c.file));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.document);
+        file.close();
+        firm.execute(
+            QStringLiteral("INSERT INTO imex (klic, nazev, typzdroje, od, zdroj2, do, zpusob) VALUES "
+                           "(%1, 'XML %1', 2, 'XML soubor', '%2', '[:Aktualni databaze:]', 1)")
+                .arg(c.key)
+                .arg(pathOf(c.file)));
+    }
+    TInExListForm* window = Open();
+    ASSERT_TRUE(window);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = pathOf(c.file);
+        program->Form->StatusBar->SetPanelText(0, QString());
+        answers.clear();
+        ASSERT_TRUE(Select(window, c.key));
+        window->SpeedButton1->trigger();
+        EXPECT_EQ(firm.count(QStringLiteral("select count(*) from fa where idinex=%1").arg(c.key)),
+                  c.read ? 1 + (c.key == 21) : 0);
+        EXPECT_EQ(QFileInfo::exists(path), !c.read);
+        if (c.status) {
+            EXPECT_EQ(program->Form->StatusBar->PanelText(0), QString::fromUtf8(c.status));
+            EXPECT_TRUE(answers.calls().empty());
+        } else {
+            ASSERT_EQ(answers.calls().size(), 1u);
+            EXPECT_TRUE(
+                answers.calls()[0].text.contains(QStringLiteral("kořenový prvek je \u201ETisk\u201C")))
+                << answers.calls()[0].text.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(MasterImport, TheAddressBookFromACopyOfTheFirmDoublesItsRows)
     EXPECT_EQ(filters, QStringList({"Access databáze (*.mdb)", "UDL soubor (*.udl)", "Všechny soubory (*.*)",
                                     "Všechny soubory (*.*)"}));
     ASSERT_EQ(answers.calls().size(), 1u);
-    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Importováno 3 záznamů."));
+    EXPECT_EQ(answers.calls()[0].text, QStringLiteral("Importováno 3 záznamy."));
     EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Informace"));
     EXPECT_TRUE(program->Form->isEnabled());
 

@@ -9,8 +9,10 @@
 #include "vexmain/database/TObecList.h"
 #include "vexmain/engine/TBussinessManager.h"
 #include "vexmain/exchange/TInportDB.h"
+#include "vexmain/exchange/exchangetext.h"
 #include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/periodicrun.h"
 
 #include "platform/text/Clock.h"
@@ -45,6 +47,10 @@ protected:
     {
         vx::clock::setFixedNow(Now);
         qputenv("VEXLOR_PROGRAM_DIR", ProgramDir.path().toUtf8());
+        // Requests files are read from the data folder's "Prenos" unless the workstation names
+        // other folders.
+        Requests = QDir(ProgramDir.filePath(QStringLiteral("Data/Prenos")));
+        ASSERT_TRUE(QDir().mkpath(Requests.path()));
         Program = std::make_unique<ExchangeProgram>(Firm.path());
         auto towns = std::make_unique<TTownLists>();
         auto town = std::make_unique<TObec>();
@@ -72,17 +78,19 @@ protected:
                                    {QStringLiteral("do"), QStringLiteral("[:Aktualni databaze:]")},
                                    {QStringLiteral("zpusob"), mode}});
     }
-    void run(int key)
+    // The documents the run says it read.
+    int run(int key)
     {
         TInportDB engine;
         engine.CopyExchangeFiles(key);
         engine.LoadExchangeDefinition(key, Now.date());
         engine.RunExchange(key);
+        return engine.DocumentsRead;
     }
     // The document as a file of its own, read by a new definition of the mode; the definition.
     int readDocument(const QString& document, int mode = 1, const QString& name = QStringLiteral("d.xml"))
     {
-        const QString path = Dir.filePath(name);
+        const QString path = Requests.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(document.toUtf8());
@@ -90,6 +98,17 @@ protected:
         const int key = define(path, mode);
         run(key);
         return key;
+    }
+    // Three periodic runs of the definition, a minute apart: only the first throws its failure.
+    void expectToldOnceInPeriodicRuns(int key)
+    {
+        for (int minute = 0; minute < 3; ++minute) {
+            const TPeriodicRunScope periodic;
+            if (minute == 0)
+                EXPECT_THROW(run(key), std::runtime_error);
+            else
+                EXPECT_NO_THROW(run(key));
+        }
     }
     int queue(int key, const QString& document)
     {
@@ -113,6 +132,7 @@ protected:
 
     QTemporaryDir Dir;
     QTemporaryDir ProgramDir;
+    QDir Requests;
     ExchangeFirm Firm;
     std::unique_ptr<ExchangeProgram> Program;
 };
@@ -154,6 +174,21 @@ TEST_F(RequestsXmlTest, DocumentsGiveRowsWithTheirDefaults)
          "select (select cislo from fa where fa.klic=fapol.idfa), text1, mn, mj from fapol where idinex=K "
          "order by klic",
          {QStringLiteral("7|a|1|g"), QStringLiteral("7|b|2.5|g"), QStringLiteral("7|c|1|g")}},
+        {"items weighed: their own weight, their count times the weight of their unit or of their goods "
+         "(by code, else by name), goods listed after them too",
+         "<Pozadavky><Zastavka><Cislo>8</Cislo>"
+         "<PolozkyDokladu><PDNazev>Mouka hladká</PDNazev><PDExKod>MK1</PDExKod><PDPocet>4</PDPocet>"
+         "</PolozkyDokladu><PolozkyDokladu><PDNazev>cukr</PDNazev><PDPocet>2.5</PDPocet></PolozkyDokladu>"
+         "<PolozkyDokladu><PDNazev>Sůl</PDNazev><PDg>750</PDg></PolozkyDokladu>"
+         "<PolozkyDokladu><PDNazev>Ocet</PDNazev><PDPocet>3</PDPocet><PDgjednotka>200.5</PDgjednotka>"
+         "</PolozkyDokladu><PolozkyDokladu><PDNazev>Neznámé</PDNazev></PolozkyDokladu></Zastavka>"
+         "<SZbozi><Zbozi><Nazev>Mouka</Nazev><Kod>MK1</Kod><g>1000</g></Zbozi>"
+         "<Zbozi><Nazev>Cukr</Nazev><g>500</g></Zbozi><Zbozi><Nazev>Mouka hladká</Nazev><g>1</g></Zbozi>"
+         "</SZbozi></Pozadavky>",
+         "select text1, mn, g, gjednotka from fapol where idinex=K order by klic",
+         {QString::fromUtf8("Mouka hladká|4|4000|1000"), QStringLiteral("cukr|2.5|1250|500"),
+          QString::fromUtf8("Sůl|1|750|NULL"), QStringLiteral("Ocet|3|601.5|200.5"),
+          QString::fromUtf8("Neznámé|1|NULL|NULL")}},
         {"items before any document",
          "<Pozadavky><PolozkyDokladu><PDNazev>a</PDNazev></PolozkyDokladu></Pozadavky>",
          "select idfa, text1 from fapol where idinex=K",
@@ -166,11 +201,6 @@ TEST_F(RequestsXmlTest, DocumentsGiveRowsWithTheirDefaults)
          "<Pozadavky><Zastavka/><Cislo/></Pozadavky>",
          "select count(*) from fa where idinex=K",
          {QStringLiteral("0")}},
-        {"a document outside Pozadavky leaves no row",
-         "<Jine><Zastavka><Cislo>9</Cislo><PolozkyDokladu/><PolozkyDokladu></PolozkyDokladu></Zastavka></"
-         "Jine>",
-         "select (select count(*) from fa where idinex=K), (select count(*) from fapol where idinex=K)",
-         {QStringLiteral("0|0")}},
         {"text is trimmed",
          "<Pozadavky><Zastavka><Cislo> 12 </Cislo></Zastavka></Pozadavky>",
          "select cislo from fa where idinex=K",
@@ -199,17 +229,60 @@ TEST_F(RequestsXmlTest, DocumentsGiveRowsWithTheirDefaults)
         const int key = readDocument(QString::fromUtf8(c.document));
         EXPECT_EQ(rows(QString::fromUtf8(c.query), key), c.expected) << c.what;
     }
-    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    // the two files that held nothing to read (goods before SZbozi, empty elements) are told so
+    const QStringList boxes = Program->takeBoxes();
+    EXPECT_EQ(boxes.filter(QStringLiteral("neobsahoval žádné požadavky, adresy ani zboží")).size(), 2)
+        << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(boxes.size(), 2);
+}
+
+// Both roads say how many documents they read ("Načteno N dokladů"); a cancelled one was read.
+TEST_F(RequestsXmlTest, TheDocumentsReadAreCounted)
+{
+    const QString one = QStringLiteral("<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky>");
+    const struct {
+        const char* what;
+        QStringList documents; // one: a file; more: queued rows
+        int read;
+    } cases[] = {
+        {"a file", {basicDocument()}, 3},
+        {"a file without documents", {QStringLiteral("<Pozadavky><SZbozi/></Pozadavky>")}, 0},
+        {"a bad file", {QStringLiteral("<Pozadavky><Zastavka>")}, -1},
+        {"the queue, a bad document left waiting", {one, basicDocument(), QStringLiteral("<Pozadavky>")}, 4},
+        {"an empty queue", {QString(), QString()}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int key = 0;
+        if (c.documents.size() == 1) {
+            const QString path = Requests.filePath(QStringLiteral("pocet.xml"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.documents[0].toUtf8());
+            file.close();
+            key = define(path);
+        } else {
+            key = define(Queue);
+            for (const QString& document : c.documents)
+                if (!document.isEmpty())
+                    queue(key, document);
+        }
+        EXPECT_EQ(run(key), c.read);
+        Program->takeBoxes();
+    }
+    EXPECT_EQ(vx::exchange::DocumentsReadText(1), QStringLiteral("Načteno 1 doklad"));
+    EXPECT_EQ(vx::exchange::DocumentsReadText(3), QStringLiteral("Načteno 3 doklady"));
+    EXPECT_EQ(vx::exchange::DocumentsReadText(5), QStringLiteral("Načteno 5 dokladů"));
 }
 
 TEST_F(RequestsXmlTest, RefillDeletesEachKindOnceAtItsFirstElement)
 {
-    const int key = define(Dir.filePath(QStringLiteral("d.xml")), 0);
+    const int key = define(Requests.filePath(QStringLiteral("d.xml")), 0);
     for (const char* table : {"fa", "fapol", "adf", "zbozi"})
         Firm.insert(QString::fromLatin1(table), {{"idinex", key}});
     const int other = define(QString());
     Firm.insert(QStringLiteral("fa"), {{"idinex", other}, {"cislo", "jiny"}});
-    QFile file(Dir.filePath(QStringLiteral("d.xml")));
+    QFile file(Requests.filePath(QStringLiteral("d.xml")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<Pozadavky><Zastavka><Cislo>1</Cislo><PolozkyDokladu/></Zastavka><Zastavka><Cislo>2</Cislo>"
                "</Zastavka><SZbozi/><SZbozi><Zbozi><Nazev>z</Nazev></Zbozi></SZbozi></Pozadavky>");
@@ -230,19 +303,122 @@ TEST_F(RequestsXmlTest, RefillDeletesEachKindOnceAtItsFirstElement)
 
 TEST_F(RequestsXmlTest, TheFileRoadNeedsAnXmlFileOfAnyCase)
 {
-    const QString upper = Dir.filePath(QStringLiteral("POZ.XML"));
+    const QString upper = Requests.filePath(QStringLiteral("POZ.XML"));
     QFile file(upper);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky>");
     file.close();
-    ASSERT_TRUE(QFile::copy(upper, Dir.filePath(QStringLiteral("poz.txt"))));
+    ASSERT_TRUE(QFile::copy(upper, Requests.filePath(QStringLiteral("poz.txt"))));
     const int key = define(upper);
     run(key);
     EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K"), key),
               QStringList{QStringLiteral("1")});
-    const int text = define(Dir.filePath(QStringLiteral("poz.txt")));
+    const int text = define(Requests.filePath(QStringLiteral("poz.txt")));
     run(text);
     EXPECT_TRUE(rows(QStringLiteral("select cislo from fa where idinex=K"), text).isEmpty());
+}
+
+// A file is read and moved away only when it lies below the workstation's requests folders (by
+// default the data folder's "Prenos", else those of the setting "SlozkyPozadavku") and its root is
+// "Pozadavky"; one that held nothing is told. A periodic run tells a refused file once.
+TEST_F(RequestsXmlTest, OnlyRequestsDocumentsOfTheRequestsFolderAreReadAndMoved)
+{
+    const vx::test::ScopedSettingsFolder settings;
+    const QString one = QStringLiteral("<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky>");
+    const QString own = Dir.filePath(QStringLiteral("vlastni"));
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_TRUE(QDir().mkpath(Requests.filePath(QStringLiteral(".skryta"))));
+    const auto write = [](const QString& path, const QString& text) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        file.write(text.toUtf8());
+    };
+    const QString done = ProgramDir.filePath(QStringLiteral("Prenos/Hotovo"));
+    const struct {
+        const char* what;
+        QString setting; // the folders the workstation names; empty: none named
+        QString path;
+        QString document;
+        const char* told; // null: read and moved without a word
+        bool read;
+    } cases[] = {
+        {"a requests file of the folder", {}, Requests.filePath(QStringLiteral("a.xml")), one, nullptr, true},
+        {"a file elsewhere", {}, Dir.filePath(QStringLiteral("b.xml")), one, "neleží ve složce", false},
+        {"a link out of the folder",
+         {},
+         Requests.filePath(QStringLiteral("odkaz.xml")),
+         {},
+         "neleží ve složce",
+         false},
+        {"a hidden folder", {}, Requests.filePath(QStringLiteral(".skryta/c.xml")), one, "skryt", false},
+        {"the print catalogue",
+         {},
+         Requests.filePath(QStringLiteral("Tisk.xml")),
+         QStringLiteral("<Tisk><Sestava Nazev=\"Adresář\"/></Tisk>"),
+         "kořenový prvek je \u201ETisk\u201C",
+         false},
+        {"a definition file",
+         {},
+         Requests.filePath(QStringLiteral("def.xml")),
+         QStringLiteral("<NastaveniImportu><Zastavka><Cislo>2</Cislo></Zastavka></NastaveniImportu>"),
+         "kořenový prvek",
+         false},
+        {"a requests file without anything to read",
+         {},
+         Requests.filePath(QStringLiteral("prazdny.xml")),
+         QStringLiteral("<Pozadavky></Pozadavky>"),
+         "neobsahoval žádné požadavky",
+         true},
+        {"a folder the workstation names", own, own + QStringLiteral("/d.xml"), one, nullptr, true},
+        {"the default folder no longer, once others are named", own,
+         Requests.filePath(QStringLiteral("e.xml")), one, "neleží ve složce", false},
+        {"the settings folder, even when named", settings.path(), settings.path() + QStringLiteral("/f.xml"),
+         one, "nastavení programu", false},
+    };
+    ASSERT_TRUE(
+        QFile::link(Dir.filePath(QStringLiteral("b.xml")), Requests.filePath(QStringLiteral("odkaz.xml"))));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.document.isEmpty())
+            write(c.path, c.document);
+        write(Dir.filePath(QStringLiteral("b.xml")), one);
+        TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+            .WriteString(QStringLiteral("SlozkyPozadavku"), c.setting);
+        const int key = define(c.path);
+        run(key);
+        const QStringList boxes = Program->takeBoxes();
+        if (c.told) {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+            EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(c.told))) << boxes[0].toStdString();
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        }
+        const QString name = QFileInfo(c.path).fileName();
+        EXPECT_EQ(QFileInfo::exists(QDir(done).filePath(name)), c.read);
+        EXPECT_EQ(QFileInfo(c.path).exists() || QFileInfo(c.path).isSymLink(), !c.read);
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from fa where idinex=K"), key),
+                  QStringList{c.read && c.document == one ? QStringLiteral("1") : QStringLiteral("0")});
+    }
+    // the file the link names was left where it was
+    EXPECT_TRUE(QFileInfo::exists(Dir.filePath(QStringLiteral("b.xml"))));
+
+    // A periodic run tells a refused file once in a program run, a run the user starts every time.
+    TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+        .WriteString(QStringLiteral("SlozkyPozadavku"), QString());
+    const int key = define(Dir.filePath(QStringLiteral("b.xml")));
+    expectToldOnceInPeriodicRuns(key);
+    run(key);
+    EXPECT_EQ(Program->takeBoxes().size(), 1);
+
+    // The queue's documents are read as they come, whatever their root.
+    const int queued = define(Queue);
+    queue(queued, QStringLiteral("<Jine><Zastavka><Cislo>9</Cislo><PolozkyDokladu/></Zastavka></Jine>"));
+    run(queued);
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select (select count(*) from fa where idinex=K), (select count(*) from "
+                                  "fapol where idinex=K), (select zpracovano from prenos where idinex=K)"),
+                   queued),
+              QStringList{QStringLiteral("0|0|1")});
 }
 
 TEST_F(RequestsXmlTest, TheQueueWritesTransferFilesAndMarksItsRows)
@@ -288,7 +464,7 @@ TEST_F(RequestsXmlTest, TheQueueWritesTransferFilesAndMarksItsRows)
 // one that cannot be moved is not read again in this program run.
 TEST_F(RequestsXmlTest, AFileReadOnceIsNotReadAgain)
 {
-    const QString path = Dir.filePath(QStringLiteral("poz.xml"));
+    const QString path = Requests.filePath(QStringLiteral("poz.xml"));
     const auto write = [&path](const char* number) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -330,13 +506,7 @@ TEST_F(RequestsXmlTest, ARefusedDocumentIsTriedOncePerProgramRun)
 {
     const int key = define(Queue);
     const int bad = queue(key, QStringLiteral("<Pozadavky><Zastavka>"));
-    for (int minute = 0; minute < 3; ++minute) {
-        const TPeriodicRunScope periodic;
-        if (minute == 0)
-            EXPECT_THROW(run(key), std::runtime_error);
-        else
-            EXPECT_NO_THROW(run(key));
-    }
+    expectToldOnceInPeriodicRuns(key);
     EXPECT_EQ(QDir(ProgramDir.filePath(QStringLiteral("Prenos"))).entryList(QDir::Files),
               QStringList{QStringLiteral("Prenos05032003_%1.xml").arg(bad)});
     EXPECT_EQ(Firm.rows(QStringLiteral("select zpracovano from prenos")), QStringList{QStringLiteral("0")});
@@ -361,7 +531,7 @@ TEST_F(RequestsXmlTest, BareAmpersandsAndUndeclaredEightBitTextAreRead)
                                 .toUtf8();
     int n = 0;
     for (const QByteArray& bytes : {eightBit, utf8}) {
-        const QString path = Dir.filePath(QStringLiteral("d%1.xml").arg(++n));
+        const QString path = Requests.filePath(QStringLiteral("d%1.xml").arg(++n));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);

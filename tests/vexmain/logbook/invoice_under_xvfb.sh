@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # invoice_under_xvfb.sh SOURCE BUILD: the main program started through scripts/run on a virtual
-# display over the log-book fixture firm with three priced trips of "1A1 0007" and a stand-in
-# Money S3 agenda made by accfixture.py; with xdotool "Agendy > Jízdy", the vehicle, "Fakturace",
-# the wizard filled (IČO, agenda and year chosen through "...") and finished. The agenda's
-# invoice and items are then read back with accfixture.py dump. Pictures go to
-# build/artifacts/invoicing-*.png.
+# display over the log-book fixture firm with three trips of "1A1 0007", two of them priced, and a
+# stand-in Money S3 agenda made by accfixture.py; with xdotool "Agendy > Jízdy", the vehicle,
+# "Fakturace", the wizard filled (IČO, agenda and year chosen through "...") and finished. The
+# agenda's invoice and its two numbered items (the trip without a price left out) are then read
+# back with accfixture.py dump. Pictures go to build/artifacts/invoicing-*.png.
 set -euo pipefail
 src=$1 build=$2
 . "$src/tests/common/runhome.sh"
@@ -57,8 +57,9 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
 dump=$(python3 "$acc" dump "$work/money/Doprava/ROK.2024/VFaktury.DAT")
 items=$(python3 "$acc" dump "$work/money/Doprava/ROK.2024/VFaktPol.DAT")
 echo "$dump" | grep -q ",424.11,424.11," || { echo "no invoice of 424.11 (350,50 + 21 %):"; echo "$dump"; exit 1; }
-echo "$items" | grep -q "Přeprava vozidlem 1A1 0007 ( 2.4.2003),1.0,21,250.5,1,0" ||
-  { echo "the items are not the trips:"; echo "$items"; exit 1; }
-[ "$(echo "$items" | wc -l)" = 4 ] || { echo "not three items:"; echo "$items"; exit 1; }
+echo "$items" | grep -q "Přeprava vozidlem 1A1 0007 ( 2.4.2003),1.0,21,250.5,2,0" ||
+  { echo "the items are not the trips, numbered:"; echo "$items"; exit 1; }
+# the trip without a price is no item
+[ "$(echo "$items" | wc -l)" = 3 ] || { echo "not two items:"; echo "$items"; exit 1; }
 test -s "$artifacts/invoicing-done.png"
 echo "saved $artifacts/invoicing-*.png"

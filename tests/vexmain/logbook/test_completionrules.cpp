@@ -109,6 +109,86 @@ TEST(CompletionRules, HolesAreFilledOnAllowedDaysByTheDaysKilometres)
     }
 }
 
+TEST(CompletionRules, PublicHolidaysAreSkippedAsSundays)
+{
+    const struct {
+        QDate day;
+        bool holiday;
+    } days[] = {
+        {QDate(2026, 1, 1), true},    {QDate(2026, 4, 3), true},  // Good Friday
+        {QDate(2026, 4, 6), true},    {QDate(2026, 4, 5), false}, // Easter Monday; Easter Sunday
+        {QDate(2015, 4, 3), false},   {QDate(2016, 3, 25), true}, // Good Friday only from 2016
+        {QDate(2027, 3, 29), true},   {QDate(2026, 5, 1), true},
+        {QDate(2026, 5, 8), true},    {QDate(2026, 7, 5), true},
+        {QDate(2026, 7, 6), true},    {QDate(2026, 9, 28), true},
+        {QDate(2026, 10, 28), true},  {QDate(2026, 11, 17), true},
+        {QDate(2026, 12, 24), true},  {QDate(2026, 12, 25), true},
+        {QDate(2026, 12, 26), true},  {QDate(2026, 12, 27), false},
+        {QDate(2026, 12, 31), false}, {QDate(), false},
+    };
+    for (const auto& d : days)
+        EXPECT_EQ(IsCzechPublicHoliday(d.day), d.holiday) << d.day.toString().toStdString();
+    // From Wednesday 23.12.2026: Christmas and the weekend skipped; a holiday counts as a Sunday.
+    EXPECT_EQ(NextAllowedDay(QDate(2026, 12, 23), MonToFri), QDate(2026, 12, 28));
+    EXPECT_EQ(NextAllowedDay(QDate(2026, 12, 23), AllDays), QDate(2026, 12, 24));
+    constexpr std::array<bool, 7> FridayOnly = {false, false, false, false, true, false, false};
+    EXPECT_EQ(NextAllowedDay(QDate(2026, 12, 23), FridayOnly), QDate(2027, 1, 8)); // 25.12., 1.1.
+
+    // A December with two trips: the pieces go round the holidays; what finds no day stays open.
+    const std::vector<TCompletionRow> december = {{1000, 1100, QDate(2026, 12, 22)},
+                                                  {1600, 1700, QDate(2026, 12, 30)}};
+    TCompletionSettings s;
+    s.From = QDate(2026, 12, 1);
+    s.To = QDate(2026, 12, 31);
+    s.KmFrom = 1000;
+    s.KmTo = 1700;
+    s.Weekdays = MonToFri;
+    s.KmPerDay = 125;
+    const QStringList expected{"st 23.12. 1100-1225", "po 28.12. 1225-1350", "út 29.12. 1350-1475"};
+    EXPECT_EQ(Listed(CompleteLogBook(december, s, {}, {})), expected);
+    EXPECT_EQ(Listed(CompleteLogBookByWalks(december, s, {}, {})), expected);
+}
+
+TEST(CompletionRules, NothingAddedSaysWhy)
+{
+    const auto s = Settings(MonToFri, 125);
+    const struct {
+        const char* name;
+        std::vector<TCompletionRow> rows;
+        TCompletionSettings settings;
+        const char* reason;
+    } cases[] = {
+        {"no trip", {}, s, "v seznamu není žádná jízda"},
+        {"one trip in the month",
+         {{1000, 1100, QDate(2024, 3, 4)}},
+         s,
+         "chybí jízda s konečným stavem tachometru"},
+        {"no hole", TwoMondays(1100), s, "nechybí žádné km"},
+        {"an overlap is no hole", TwoMondays(1050), s, "nechybí žádné km"},
+        {"no allowed day before the next trip",
+         {{1000, 1100, QDate(2024, 3, 4)}, {1600, 1700, QDate(2024, 3, 5)}},
+         s,
+         "chybějící km (500 km) nelze umístit"},
+        {"holidays only between the trips",
+         {{1000, 1100, QDate(2026, 12, 23)}, {1600, 1700, QDate(2026, 12, 28)}},
+         [] {
+             auto december = Settings(MonToFri, 125);
+             december.From = QDate(2026, 12, 1);
+             december.To = QDate(2026, 12, 31);
+             return december;
+         }(),
+         "svátky se počítají jako neděle"},
+        {"outside the readings", TwoMondays(), Settings(MonToFri, 125, 1200),
+         "mimo zadaný počáteční a koncový"},
+        {"0 km a day", TwoMondays(), Settings(MonToFri, 0), "alespoň 1 km"},
+    };
+    for (const auto& c : cases) {
+        const QString reason = NothingAddedReason(c.rows, c.settings);
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << c.name << ": " << reason.toStdString();
+        EXPECT_TRUE(CompleteLogBook(c.rows, c.settings, {}, {}).empty()) << c.name;
+    }
+}
+
 TEST(CompletionRules, TemplatesGiveThePiecesTheirLengthAndValues)
 {
     std::vector<int> asked, drawn;

@@ -43,15 +43,65 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The rules
 
-TEST(GpsRules, KilometresAreWholeTenthsOfTheGrowthOrOfTheDistanceAfterARestart)
+TEST(GpsRules, KilometresAreTenthsRoundedAndTheGrowthStartsAgainAfterARestart)
 {
     const struct {
-        double distance, previous;
+        double units;
         qint64 km;
-    } cases[] = {{0, 0, 0},    {120, 0, 12}, {129.9, 0, 12}, {50, 31, 1},    {49, 40, 0},
-                 {80, 500, 8}, {80, 80, 8},  {260, 120, 14}, {19.3578, 0, 1}};
-    for (const auto& c : cases)
-        EXPECT_EQ(GpsTripKm(c.distance, c.previous), c.km) << c.distance << " after " << c.previous;
+    } kms[] = {{0, 0}, {4.9, 0}, {5, 1}, {19, 2}, {120, 12}, {129.9, 13}, {328.6, 33}, {-1, 0}};
+    for (const auto& c : kms)
+        EXPECT_EQ(GpsKm(c.units), c.km) << c.units;
+    EXPECT_EQ(GpsKm(std::numeric_limits<double>::quiet_NaN()), 0);
+    const struct {
+        double distance, last, growth;
+    } growths[] = {{120, 0, 120}, {260, 120, 140}, {80, 80, 0}, {80, 500, 80}};
+    for (const auto& c : growths)
+        EXPECT_DOUBLE_EQ(GpsGrowth(c.distance, c.last), c.growth) << c.distance << " after " << c.last;
+}
+
+// The pieces of a track are cut where the settlement changes; they sum to the track's km.
+TEST(GpsRules, TheTripsOfATrackSumToItsKilometres)
+{
+    const QVariant t(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, double>> points; // settlement, distance in units
+        std::vector<qint64> km;
+    } cases[] = {
+        // 32,86 km in seven pieces, the last one driven on after its change: 33 km, not 25.
+        {"track of 32,86 km",
+         {{"A", 0}, {"B", 48}, {"C", 127}, {"D", 136}, {"E", 211}, {"F", 219}, {"G", 298.6}, {"G", 328.6}},
+         {0, 5, 8, 1, 7, 1, 11}},
+        // Pieces under 1 km carry what they drove into the next.
+        {"pieces under 1 km", {{"A", 0}, {"B", 6}, {"C", 12}, {"D", 18}, {"E", 24}}, {0, 1, 0, 1, 0}},
+        // The counter restarted at B: the growth starts again from 0.
+        {"restarted counter", {{"A", 0}, {"A", 500}, {"B", 80}, {"C", 100}}, {0, 58, 2}},
+        // Standing still between two changes is no distance.
+        {"standing still", {{"A", 100}, {"B", 100}, {"C", 150}}, {10, 0, 5}},
+        {"one settlement", {{"A", 0}, {"A", 100}, {"A", 255}}, {26}},
+        {"no settlement", {{"", 0}, {"", 100}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGpsTripSplitter splitter;
+        std::vector<qint64> km;
+        double driven = 0, last = 0;
+        for (const auto& [town, dist] : c.points) {
+            driven += GpsGrowth(dist, last);
+            last = dist;
+            if (const auto trip = splitter.Next(QString::fromUtf8(town), dist, t))
+                km.push_back(trip->Km);
+        }
+        if (const auto trip = splitter.Finish())
+            km.push_back(trip->Km);
+        EXPECT_FALSE(splitter.Finish());
+        EXPECT_EQ(km, c.km);
+        qint64 sum = 0;
+        for (qint64 k : km)
+            sum += k;
+        if (!km.empty())
+            EXPECT_EQ(sum, GpsKm(driven));
+    }
 }
 
 TEST(GpsRules, ADistanceThatIsNoSaneNumberStopsTheImportBeforeAnyTrip)
@@ -69,6 +119,8 @@ TEST(GpsRules, ADistanceThatIsNoSaneNumberStopsTheImportBeforeAnyTrip)
         {-5000.0, "-5000"},
         {QStringLiteral("inf"), "inf"},
         {MaxGpsDistance + 1, "100000001"},
+        {QStringLiteral("abc"), "abc"},
+        {QStringLiteral("12 km"), "12 km"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -96,10 +148,14 @@ TEST(GpsRules, ADistanceThatIsNoSaneNumberStopsTheImportBeforeAnyTrip)
         EXPECT_EQ(written, 0);
         EXPECT_EQ(lookups, 0) << "checked before the map is asked";
     }
-    // The bound itself and a distance of 0 are distances.
+    // The bound itself and a distance of 0 are distances; an empty text counts as no value.
+    EXPECT_EQ(GpsValueNumber(QStringLiteral(" 1,5 ")), 1.5);
+    EXPECT_EQ(GpsValueNumber(QStringLiteral("  ")), 0);
+    EXPECT_EQ(GpsValueNumber(QVariant()), 0);
+    EXPECT_FALSE(GpsDistanceValid(GpsValueNumber(QStringLiteral("x1"))));
     EXPECT_TRUE(GpsDistanceValid(MaxGpsDistance));
     EXPECT_TRUE(GpsDistanceValid(0));
-    EXPECT_EQ(GpsTripKm(MaxGpsDistance, 0), qint64(MaxGpsDistance) / 10);
+    EXPECT_EQ(GpsKm(MaxGpsDistance), qint64(MaxGpsDistance) / 10);
     EXPECT_EQ(GpsDistanceMessage(3, QStringLiteral("-5000")),
               QStringLiteral("Vzdálenost „-5000“ v 3. záznamu stopy není číslo od 0 do 100000000. "
                              "Nic nebylo importováno."));
@@ -114,14 +170,21 @@ TEST(GpsRules, TheTripsOfATrackFollowTheChangesOfSettlement)
         const char* town;
         double dist;
     } points[] = {{"", 0}, {"A", 10}, {"A", 50}, {"", 70}, {"", 75}, {"B", 90}};
-    for (const auto& p : points)
-        if (const auto trip = splitter.Next(QString::fromUtf8(p.town), p.dist, t))
+    const auto add = [&](const std::optional<TGpsTrip>& trip) {
+        if (trip)
             trips << trip->Text + QLatin1Char('|') + QString::number(trip->Km) + QLatin1Char('|') +
                          trip->Date;
-    // A first point without a settlement is no change; a missing settlement closes the trip.
+    };
+    for (const auto& p : points)
+        add(splitter.Next(QString::fromUtf8(p.town), p.dist, t));
+    // The trip to B is still under way: each change hands back the trip before it.
+    EXPECT_EQ(trips, (QStringList{QStringLiteral(" - A|1|5.3.2024"), QStringLiteral("A - |6|5.3.2024")}));
+    EXPECT_THROW(splitter.Next(QStringLiteral("C"), 100, QStringLiteral("zítra")), TGpsTimeError);
+    // A first point without a settlement is no change; a missing settlement closes the trip; the
+    // point with the bad time is not counted.
+    add(splitter.Finish());
     EXPECT_EQ(trips, (QStringList{QStringLiteral(" - A|1|5.3.2024"), QStringLiteral("A - |6|5.3.2024"),
                                   QStringLiteral(" - B|2|5.3.2024")}));
-    EXPECT_THROW(splitter.Next(QStringLiteral("C"), 100, QStringLiteral("zítra")), TGpsTimeError);
 }
 
 TEST(GpsRules, TextsOfTracks)
@@ -234,6 +297,12 @@ TGpsImportResult WalkAsBefore(vx::ado::Recordset& Track, const TGpsColumns& Colu
     }
     TGpsTripSplitter splitter;
     QString message;
+    const auto write = [&](const std::optional<TGpsTrip>& Trip) {
+        if (!Trip)
+            return;
+        Steps.WriteTrip(*Trip);
+        ++result.Trips;
+    };
     for (int i = 0; i < n && !Track.eof(); ++i) {
         const QString lat = FormatDegMinSec(GpsValueText(value(latField)));
         const QString lon = FormatDegMinSec(GpsValueText(value(lonField)));
@@ -242,12 +311,11 @@ TGpsImportResult WalkAsBefore(vx::ado::Recordset& Track, const TGpsColumns& Colu
         const QString name = Steps.MunicipalityName(code);
         ++result.Records;
         try {
-            if (const std::optional<TGpsTrip> trip = splitter.Next(name, dist, value(timeField))) {
-                Steps.WriteTrip(*trip);
-                ++result.Trips;
-                message = trip->Text;
-            }
+            write(splitter.Next(name, dist, value(timeField)));
+            if (!splitter.UnderWay().isEmpty())
+                message = splitter.UnderWay();
         } catch (const TGpsTimeError& e) {
+            write(splitter.Finish());
             result.BadTime = true;
             result.Error = e.Text;
             return result;
@@ -256,6 +324,7 @@ TGpsImportResult WalkAsBefore(vx::ado::Recordset& Track, const TGpsColumns& Colu
         if (Steps.Progress && Steps.Progress(int(double(i) / n * 100), message))
             break;
     }
+    write(splitter.Finish());
     return result;
 }
 
@@ -529,6 +598,32 @@ TEST_F(GpsImportTest, EachChangeOfSettlementIsATripChainedFromTheLastOdometer)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(GpsImportTest, APrivateCarsTripsSumToTheTrackAndGetTheirCompensation)
+{
+    // The shipped rates and fuel prices; a private car that takes the listed price.
+    for (const char* file : {"Sazby.xml", "PHM.xml"})
+        ASSERT_TRUE(QFile::copy(sourceFolder() + QStringLiteral("/data/") + QString::fromLatin1(file),
+                                program.filePath(QString::fromLatin1(file))));
+    exec(QStringLiteral("UPDATE cars SET vlastnik = 1, druhvozidla = 'Osobní', prumers = 6, "
+                        "druhpaliva = 'Natural 95', skutecnacenaphm = 0 WHERE klic = 7"));
+    click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
+    click(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
+    // 33,6 km in pieces under whole km.
+    import(track(QStringLiteral("private.xml"), {{'A', 0, day(8)}, {'B', 125, day(9)}, {'B', 190, day(10)}, {
+                                                     'C',
+                                                     336,
+                                                     day(11)
+                                                 }}));
+    // 2024: 5,60 Kč a km and Natural 95 at 38,20 Kč: 13 km give 72,8 + 29,796 = 102,596 Kč, shown
+    // to the tenth (102,60); 21 km give 117,6 + 48,132 = 165,732 Kč (165,70).
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa, rozdil, nahradacelkem FROM putovky WHERE idcar = 7 "
+                                  "ORDER BY klic")),
+              (QStringList{QStringLiteral(" - A|0|0"), QStringLiteral("A - B|13|102.6"),
+                           QStringLiteral("B - C|21|165.7")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT MAX(endkm) - MIN(startkm) FROM putovky WHERE idcar = 7")),
+              QStringLiteral("34"));
+}
+
 TEST_F(GpsImportTest, ARestartedCounterAndAnUnknownSettlementMakeTheirOwnTrips)
 {
     const QString path = track(QStringLiteral("restart.xml"), {{'A', 500, day(8)}, {'B', 80, day(9)}});
@@ -543,7 +638,8 @@ TEST_F(GpsImportTest, ABadTimeStopsTheRunAndKeepsTheTripsBeforeIt)
         track(QStringLiteral("badtime.xml"),
               {{'A', 0, day(8)}, {'A', 50, day(9)}, {'B', 120, QStringLiteral("bad")}, {'C', 200, day(11)}});
     import(path);
-    EXPECT_EQ(imported(), QStringList{QStringLiteral("7| - A| - A|Novák|1000|1000|0|2024-03-05")});
+    // The trip under way runs up to the point before the bad one.
+    EXPECT_EQ(imported(), QStringList{QStringLiteral("7| - A| - A|Novák|1000|1005|5|2024-03-05")});
     EXPECT_EQ(map->Questions.size(), 3);
     const QStringList shown = boxes();
     ASSERT_EQ(shown.size(), 1);
@@ -555,8 +651,11 @@ TEST_F(GpsImportTest, ABadDistanceStopsTheImportWithNoTripWritten)
     const struct {
         QJsonValue distance;
         const char* shown;
-    } cases[] = {
-        {1e300, "1e+300"}, {QStringLiteral("inf"), "inf"}, {QStringLiteral("nan"), "nan"}, {-5000, "-5000"}};
+    } cases[] = {{1e300, "1e+300"},
+                 {QStringLiteral("inf"), "inf"},
+                 {QStringLiteral("nan"), "nan"},
+                 {-5000, "-5000"},
+                 {QStringLiteral("neznámá"), "neznámá"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         QJsonArray points{TrackPoint(town('A'), 0, day(8)), TrackPoint(town('A'), 50, day(9)),
@@ -815,13 +914,18 @@ TEST_F(GpsImportTest, ARealReceiverLogImportsWithTheToolsOwnDistances)
     municipalities.reset();
     municipalities = std::make_unique<ScopedMunicipalities>(manager->GetBussinessManager(), map->Towns);
     import(path);
-    // The change comes with the first fix of the drive; its km are the tool's distance there.
-    const double atChange = fixes[8][QStringLiteral("VZDALENOST")].toDouble();
+    // The change comes with the first fix of the drive, dated there; the trip runs on to the last
+    // fix, so the two sum to the tool's distance of the whole log.
+    const double before = fixes[0][QStringLiteral("VZDALENOST")].toDouble();
+    const double whole = fixes.back()[QStringLiteral("VZDALENOST")].toDouble();
     const QString changeDay = fixes[8][QStringLiteral("CAS")].toString().left(10);
-    EXPECT_EQ(imported(), (QStringList{QStringLiteral("7| - Stojí| - Stojí|Novák|1000|1000|0|2009-12-09"),
-                                       QStringLiteral("7|Stojí - Jede|Stojí - Jede|Novák|1000|%1|%2|%3")
-                                           .arg(1000 + GpsTripKm(atChange, 0))
-                                           .arg(GpsTripKm(atChange, 0))
+    EXPECT_EQ(imported(), (QStringList{QStringLiteral("7| - Stojí| - Stojí|Novák|1000|%1|%2|2009-12-09")
+                                           .arg(1000 + GpsKm(before))
+                                           .arg(GpsKm(before)),
+                                       QStringLiteral("7|Stojí - Jede|Stojí - Jede|Novák|%1|%2|%3|%4")
+                                           .arg(1000 + GpsKm(before))
+                                           .arg(1000 + GpsKm(whole))
+                                           .arg(GpsKm(whole) - GpsKm(before))
                                            .arg(changeDay)}));
     EXPECT_EQ(map->Questions.size(), 13);
 }

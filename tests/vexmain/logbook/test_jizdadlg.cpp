@@ -282,6 +282,40 @@ TEST_F(Trip, TemplateModeAndTheFirstFocus)
     EXPECT_EQ(seen, QStringList({"min. km", "max. km", "Ok"}));
 }
 
+TEST_F(Trip, DoFollowsDatumUntilSetApart)
+{
+    std::vector<QDate> shown;
+    ASSERT_TRUE(run([&](TJizdaDlg& d) {
+        const auto step = [&](QDateEdit* picker, const QDate& day) {
+            picker->setDate(day);
+            shown.push_back(d.DateTimePicker2->date());
+        };
+        step(d.DateTimePicker1, QDate(2025, 3, 16)); // follows
+        step(d.DateTimePicker2, QDate(2025, 3, 20)); // set apart
+        step(d.DateTimePicker1, QDate(2025, 3, 17)); // kept
+        step(d.DateTimePicker1, QDate(2025, 3, 22)); // never before "Datum"
+        d.Button2->click();
+    }));
+    EXPECT_EQ(shown, (std::vector<QDate>{QDate(2025, 3, 16), QDate(2025, 3, 20), QDate(2025, 3, 20),
+                                         QDate(2025, 3, 22)}));
+    EXPECT_EQ(args.Date, day(22, 3, 2025));
+    EXPECT_EQ(args.DateTo, day(22, 3, 2025));
+}
+
+TEST_F(Trip, ADateTypedOverTheWholeFieldIsTaken)
+{
+    QDate first, last;
+    ASSERT_TRUE(run([&](TJizdaDlg& d) {
+        first = vx::test::typeDateOverAll(d.DateTimePicker1, QStringLiteral("21.12.2026"));
+        last = vx::test::typeDateOverAll(d.DateTimePicker2, QStringLiteral("22.12.2026"));
+        d.Button2->click();
+    }));
+    EXPECT_EQ(first, QDate(2026, 12, 21));
+    EXPECT_EQ(last, QDate(2026, 12, 22));
+    EXPECT_EQ(args.Date, day(21, 12, 2026));
+    EXPECT_EQ(args.DateTo, day(22, 12, 2026));
+}
+
 TEST_F(Trip, CancelLeavesEveryArgumentAlone)
 {
     const std::function<void(TJizdaDlg&)> cancels[] = {

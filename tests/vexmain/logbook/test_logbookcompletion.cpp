@@ -342,6 +342,30 @@ TEST_F(FillTest, NothingIsAddedWhenTheWizardIsCancelledOrTheRangeExcludesTheHole
     EXPECT_EQ(given.DateFrom, QDate::currentDate());
     EXPECT_EQ(vehicleTrips(2).size(), 1);
     EXPECT_EQ(form->StatusBar->PanelText(0), nothing);
+    // Each time nothing is added the user is told why.
+    const QStringList told = boxes();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Doplnění km nepřidalo žádnou jízdu: chybějící km")))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[1].contains(QStringLiteral("chybí jízda s konečným stavem tachometru")))
+        << told[1].toStdString();
+}
+
+TEST_F(FillTest, NewTripsTakeTheVehiclesDriverAndPriceAndSkipHolidays)
+{
+    exec(QStringLiteral("UPDATE cars SET driver = 'Novák', fakturacekm = 12.5 WHERE klic = 2"));
+    trip(2, 1000, 1100, QStringLiteral("2026-12-23"));
+    trip(2, 1300, 1400, QStringLiteral("2026-12-30"));
+    select(2);
+    finish();
+    trips->SpeedButton28->trigger();
+    settle();
+    // 24. to 27.12. are holidays and a weekend: the hole is filled on Monday and Tuesday.
+    EXPECT_EQ(vehicleTrips(2, QStringLiteral("date(datum), startkm, endkm, driver, cenakm, cenacelkemkm, "
+                                             "celkem")),
+              (QStringList{"2026-12-23|1000|1100||||", "2026-12-28|1100|1225|Novák|12.5|1562.5|1562.5",
+                           "2026-12-29|1225|1300|Novák|12.5|937.5|937.5", "2026-12-30|1300|1400||||"}));
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/vatrates.h"
 
 #include "AccountingFixture.h"
@@ -177,18 +178,35 @@ TEST_F(InvoiceTest, TheWizardGetsTheDefaults)
         {Invoicing::YearFolder, QString()},
         {Invoicing::NumberSeries, QStringLiteral("102")},
         {Invoicing::IssueDate, today},
-        {Invoicing::DueDate, today},
+        {Invoicing::DueDate, vx::text::formatDate(QDate::currentDate().addDays(14))},
         {Invoicing::Description, QStringLiteral("Fakturujeme Vám za dopravu zboží")},
         {Invoicing::PreAccountCode, QStringLiteral("FV001")},
         {Invoicing::VatCode, QStringLiteral("U-ZDANPLN")},
         {Invoicing::Account, QStringLiteral("BÚ")},
         {Invoicing::CustomerIco, QString()},
         {Invoicing::TotalText,
-         QStringLiteral("Bez DPH: 350,50 Kč\nDPH 21 %: 73,61 Kč\nCelkem k úhradě: 424,11 Kč")},
+         QStringLiteral("Bez DPH: 350,50 Kč\nDPH 21 %: 73,61 Kč\nCelkem k úhradě: 424,11 "
+                        "Kč\n\nJízdy bez ceny se nefakturují, vynecháno jízd: 1.")},
     };
     for (const auto& [value, text] : expected) {
         EXPECT_EQ(v[value].metaType().id(), QMetaType::QString) << int(value);
         EXPECT_EQ(v[value].toString(), text) << int(value);
+    }
+    // The due date follows the program settings' days.
+    const struct {
+        int days;
+        int expected;
+    } dues[] = {{30, 30}, {0, 0}, {-1, 14}};
+    for (const auto& due : dues) {
+        if (due.days >= 0)
+            WriteDueDays(due.days);
+        else
+            TSetingManager(QStringLiteral("\\ProgramSeting"), 1)
+                .WriteString(QStringLiteral("SplatnostDni"), QStringLiteral("abc"));
+        trips->SpeedButton43->trigger();
+        EXPECT_EQ(doubles.Given.back()[Invoicing::DueDate].toString(),
+                  vx::text::formatDate(QDate::currentDate().addDays(due.expected)))
+            << due.days;
     }
 }
 
@@ -209,7 +227,9 @@ TEST_F(InvoiceTest, TheListedTripsGiveOneInvoiceAndAnItemEach)
     invoice();
     const auto calls = shown();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text, Done);
+    EXPECT_EQ(calls[0].text,
+              Done +
+                  QStringLiteral("\nPoložek faktury: 2. Jízdy bez ceny se nefakturují, vynecháno jízd: 1."));
     EXPECT_EQ(calls[0].caption, QStringLiteral("Informace"));
 
     const Dump header = invoices();
@@ -228,16 +248,15 @@ TEST_F(InvoiceTest, TheListedTripsGiveOneInvoiceAndAnItemEach)
     EXPECT_EQ(header.at(0, "O_ICO"), QStringLiteral("25596641"));
     EXPECT_EQ(header.at(0, "Popis"), QStringLiteral("Fakturujeme Vám za dopravu zboží"));
 
+    // The trip without a price is no item; the items are numbered.
     const Dump lines = items();
-    EXPECT_EQ(lines.column("Popis"),
-              (QStringList{QStringLiteral("Přeprava vozidlem 1A2 3456 ( 14.3.2003)"),
-                           QStringLiteral("Přeprava vozidlem 1A2 3456 ( 2.4.2003)"),
-                           QStringLiteral("Přeprava vozidlem 1A2 3456 ( 20.4.2003)")}));
-    EXPECT_EQ(lines.column("Cena"), (QStringList{"100.0", "250.5", "0.0"}));
-    EXPECT_EQ(lines.column("PocetMJ"), (QStringList{"1.0", "1.0", "1.0"}));
-    EXPECT_EQ(lines.column("SazbaDPH"), (QStringList{"21", "21", "21"}));
-    EXPECT_EQ(lines.column("Poradi"), (QStringList{"1", "1", "1"}));
-    EXPECT_EQ(lines.column("CenaTyp"), (QStringList{"0", "0", "0"}));
+    EXPECT_EQ(lines.column("Popis"), (QStringList{QStringLiteral("Přeprava vozidlem 1A2 3456 ( 14.3.2003)"),
+                                                  QStringLiteral("Přeprava vozidlem 1A2 3456 ( 2.4.2003)")}));
+    EXPECT_EQ(lines.column("Cena"), (QStringList{"100.0", "250.5"}));
+    EXPECT_EQ(lines.column("PocetMJ"), (QStringList{"1.0", "1.0"}));
+    EXPECT_EQ(lines.column("SazbaDPH"), (QStringList{"21", "21"}));
+    EXPECT_EQ(lines.column("Poradi"), (QStringList{"1", "2"}));
+    EXPECT_EQ(lines.column("CenaTyp"), (QStringList{"0", "0"}));
     // The list stands on its last row.
     EXPECT_EQ(trips->TripRowNumber(), 3);
 }
@@ -289,7 +308,7 @@ TEST_F(InvoiceTest, AMonthFilterInvoicesThatMonthOnly)
     ASSERT_EQ(trips->TripCount(), 2);
     trips->SpeedButton43->trigger();
     EXPECT_EQ(invoices().at(0, "Zaklad_2"), QStringLiteral("250.5"));
-    EXPECT_EQ(items().column("Cena"), (QStringList{"250.5", "0.0"}));
+    EXPECT_EQ(items().column("Cena"), QStringList{"250.5"});
 }
 
 TEST_F(InvoiceTest, TheRatesOfTheProgramSettingsAreWritten)
@@ -304,7 +323,7 @@ TEST_F(InvoiceTest, TheRatesOfTheProgramSettingsAreWritten)
     EXPECT_EQ(header.at(0, "SazbaDPH2"), QStringLiteral("15.0"));
     EXPECT_EQ(header.at(0, "DPH_2"), QStringLiteral("52.58")); // 52,575
     EXPECT_EQ(header.at(0, "Proplatit"), QStringLiteral("403.08"));
-    EXPECT_EQ(items().column("SazbaDPH"), (QStringList{"15", "15", "15"}));
+    EXPECT_EQ(items().column("SazbaDPH"), (QStringList{"15", "15"}));
 }
 
 TEST_F(InvoiceTest, AMissingSeriesWritesNoInvoiceAndNoItem)
@@ -346,10 +365,11 @@ TEST_F(InvoiceTest, AnUnknownIcoIsAddedOnceAndTwoRunsGiveTwoNumbers)
     trips->SpeedButton43->trigger();
     calls = shown();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text, Done);
+    EXPECT_TRUE(calls[0].text.startsWith(Done));
+    EXPECT_FALSE(calls[0].text.contains(QStringLiteral("pokusná adresa")));
 
     EXPECT_EQ(invoices().column("Doklad"), (QStringList{"1020001", "1020002"}));
-    EXPECT_EQ(items().Rows.size(), 6);
+    EXPECT_EQ(items().Rows.size(), 4);
     EXPECT_EQ(addresses().column("ICO"), (QStringList{"25596641", "12345678"}));
 }
 

@@ -48,9 +48,23 @@ struct RouteDialogs : TDialogFactory {
         }
         RouteDialogs& Owner;
     };
+    // The waybill dialog: the day it opens with kept, then moved by Shift days.
+    struct Waybill : IPutovkaDlg {
+        explicit Waybill(RouteDialogs& Owner) : Owner(Owner) {}
+        bool Execute(TWaybillArgs& Args) override
+        {
+            Owner.Waybills.push_back(Args);
+            Args.Day = Args.Day.addDays(Owner.Shift);
+            return Owner.Confirm;
+        }
+        RouteDialogs& Owner;
+    };
     std::unique_ptr<IJizdaDlg> CreateJizdaDlg() override { return std::make_unique<Trip>(*this); }
+    std::unique_ptr<IPutovkaDlg> CreatePutovkaDlg() override { return std::make_unique<Waybill>(*this); }
     std::unique_ptr<IVyberTrasDlg> CreateVyberTrasDlg() override { return std::make_unique<Chooser>(*this); }
     std::vector<TTripArgs> Trips;
+    std::vector<TWaybillArgs> Waybills;
+    int Shift = 0;
     bool Confirm = true;
     QStringList Choices;
 };
@@ -151,6 +165,51 @@ TEST_F(RouteDropTest, ADroppedRouteOpensTheTripDialogOfTheVehicle)
     distribution->Routes.Delete(gone->data(0, Qt::UserRole).toInt());
     trips->TreeView1DragDrop(planning->ListView2, at(QStringLiteral("1A1 0007")));
     EXPECT_EQ(doubles.Trips.size(), 3u);
+}
+
+TEST_F(RouteDropTest, ATripFromAPlanIsDatedByThePlanAndNeverEndsBeforeItStarts)
+{
+    // Read for 18.12.2026 and dropped on another day: the trip and the waybill are the plan's.
+    const QDate planned(2026, 12, 18);
+    const struct {
+        const char* importDate; // rozvoz.datumimportu of the plan
+        int shift;              // days the user moves the waybill's "Den"
+        QDate day, lastDay;     // as stored
+    } cases[] = {
+        {"18.12.2026", 0, planned, planned},
+        {"18.12.2026", 1, planned.addDays(1), planned.addDays(1)},    // "do" follows "Den"
+        {"18.12.2026", -2, planned.addDays(-2), planned.addDays(-2)}, // back as well
+        {"", 0, QDate::currentDate(), QDate::currentDate()},          // no day: today
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.importDate) + " " + std::to_string(c.shift));
+        distribution->ImportDate = QString::fromLatin1(c.importDate);
+        doubles.Shift = c.shift;
+        route(QStringLiteral("Trasa 1"), QStringLiteral("3C3 0012 Iveco"), QStringLiteral("Brno"),
+              QStringLiteral("Zlín"), 12000);
+        exec(QStringLiteral("DELETE FROM putovky"));
+        doubles.Waybills.clear();
+        trips->TreeView1DragDrop(planning->ListView2, at(QStringLiteral("3C3 0012")));
+        ASSERT_EQ(doubles.Waybills.size(), 1u);
+        EXPECT_EQ(doubles.Waybills[0].Day.date(),
+                  *c.importDate ? planned : QDate::currentDate()); // the dialog opens on the plan's day
+        EXPECT_EQ(rows(QStringLiteral("SELECT date(datum), date(datumdo), den, mesic FROM putovky")),
+                  QStringList{QStringLiteral("%1|%2|%3|%4")
+                                  .arg(c.day.toString(Qt::ISODate), c.lastDay.toString(Qt::ISODate))
+                                  .arg(c.day.day())
+                                  .arg(c.day.month())});
+    }
+    // A log-book vehicle's trip dialog opens on the plan's day, "do" too.
+    distribution->ImportDate = QStringLiteral("18.12.2026");
+    route(QStringLiteral("Trasa 2"), QStringLiteral("1A1 0007 Avia"), QStringLiteral("Brno"),
+          QStringLiteral("Zlín"), 5000);
+    trips->TreeView1DragDrop(planning->ListView2, at(QStringLiteral("1A1 0007")));
+    ASSERT_EQ(doubles.Trips.size(), 1u);
+    EXPECT_EQ(doubles.Trips[0].Date.date(), planned);
+    EXPECT_EQ(doubles.Trips[0].DateTo.date(), planned);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT date(datum) || ' ' || date(datumdo) FROM putovky WHERE idcar = 7")),
+        QStringLiteral("2026-12-18 2026-12-18"));
 }
 
 TEST_F(RouteDropTest, CancelOnTheSaveQuestionKeepsTheOldVehicle)

@@ -301,6 +301,8 @@ TEST_F(TripsTest, TheWaybillDialogWritesATripThatTheListShows)
     select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
     WhenShown<TPutovkaDlg>([](TPutovkaDlg& Dialog) {
         EXPECT_EQ(Dialog.Edit[3]->text(), QStringLiteral("520"));
+        // The next number of the vehicle's waybills is offered.
+        EXPECT_EQ(Dialog.Edit[1]->text(), QStringLiteral("P-2"));
         Dialog.Edit[1]->setText(QStringLiteral("P-2"));
         Dialog.Edit[4]->setText(QStringLiteral("575"));
         Dialog.Button2->click();
@@ -314,6 +316,43 @@ TEST_F(TripsTest, TheWaybillDialogWritesATripThatTheListShows)
     EXPECT_EQ(trips->DBGrid1->currentIndex().row(), 1);
     settle();
     EXPECT_FALSE(saveScreenshot(form, QStringLiteral("logbook-trips")).isEmpty());
+}
+
+TEST_F(TripsTest, ANewWaybillIsOfferedTheVehiclesNextNumber)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> numbers; // of the vehicle's waybills
+        const char* offered;
+    } cases[] = {
+        {"no waybill", {}, "1"},
+        {"numbered 0 before", {"0", "0"}, "1"},
+        {"numbered", {"0099", "0100"}, "0101"},
+        {"one waybill", {"5"}, "6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM putovky"));
+        int km = 100;
+        for (const char* number : c.numbers) {
+            trip(12, km, km + 10, QStringLiteral("2024-03-04"), QStringLiteral("cislo"),
+                 QStringLiteral("'%1'").arg(QLatin1String(number)));
+            km += 10;
+        }
+        trip(7, 100, 200, QStringLiteral("2024-03-04"), QStringLiteral("cislo"), QStringLiteral("'900'"));
+        doubles.Waybills.clear();
+        doubles.Trips.clear();
+        select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
+        trips->SpeedButton2->trigger();
+        ASSERT_EQ(doubles.Waybills.size(), 1u);
+        EXPECT_EQ(doubles.Waybills[0].Texts[waybill::Number], QLatin1String(c.offered));
+    }
+    // A log-book vehicle's trip has no waybill number.
+    select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+    trips->SpeedButton2->trigger();
+    ASSERT_EQ(doubles.Trips.size(), 1u);
+    EXPECT_EQ(rows(QStringLiteral("SELECT cislo FROM putovky WHERE idcar = 7 ORDER BY klic")),
+              (QStringList{QStringLiteral("900"), QStringLiteral("0")}));
 }
 
 TEST_F(TripsTest, TripsWithoutADialogFollowEachOtherAndTakeTheDateParts)
@@ -353,7 +392,7 @@ TEST_F(TripsTest, AnEditStoresKmTextsAsRoundedWholeKmAndKeepsTheApproval)
     EXPECT_EQ(doubles.Waybills[0].Texts[waybill::FuelLitres], QStringLiteral("7,5"));
     EXPECT_EQ(rows(QStringLiteral("SELECT startkm, endkm, cenakm, cenacelkemkm, phml, odsouhlasena, nahrada, "
                                   "COUNT(*) FROM putovky")),
-              QStringList{QStringLiteral("1200|1251|35.5|0|7.5|0|3.5|1")});
+              QStringList{QStringLiteral("1200|1251|35.5||7.5|0|3.5|1")});
 }
 
 TEST_F(TripsTest, TheVehicleSettingChoosesTheDialogAndTheTemplatesAreRegularTrips)
@@ -374,33 +413,67 @@ TEST_F(TripsTest, TheVehicleSettingChoosesTheDialogAndTheTemplatesAreRegularTrip
               QStringList{QStringLiteral("0|Pravidelné jízdy")});
 }
 
-// A trip another planner saved meanwhile: the message, the dialog again with the typed values,
-// which then go into the trip as stored now.
+// A trip another planner saved meanwhile: a change of another field stays; a change of the same
+// field is told and the dialog opens again with the trip as stored and the typed values over it,
+// which a second Ok writes. A trip deleted meanwhile goes in anew when the user wants.
 TEST_F(TripsTest, ATripChangedMeanwhileIsToldAndTheKeptValuesGoInAgain)
 {
-    trip(7, 100, 150, QStringLiteral("2024-03-04"), QStringLiteral("trasa"), QStringLiteral("'Brno'"));
+    trip(7, 100, 150, QStringLiteral("2024-03-04"), QStringLiteral("trasa, ucel"),
+         QStringLiteral("'Brno', 'Servis'"));
     select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
-    exec(QStringLiteral("UPDATE putovky SET trasa = 'Zlín' WHERE startkm = 100"));
+    exec(QStringLiteral("UPDATE putovky SET ucel = 'Rozvoz' WHERE startkm = 100"));
+    doubles.OnTrip = [&](TTripArgs& Args) {
+        Args.Route = QStringLiteral("Brno - Kuřim");
+        return true;
+    };
+    trips->SpeedButton4->trigger();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa, ucel FROM putovky")), QStringList{"Brno - Kuřim|Rozvoz"});
+
+    exec(QStringLiteral("UPDATE putovky SET trasa = 'Zlín', ucel = 'Svoz' WHERE startkm = 100"));
     QStringList shown;
     doubles.OnTrip = [&](TTripArgs& Args) {
-        shown << Args.Route;
-        Args.Route = shown.size() == 1 ? QStringLiteral("Brno - Jihlava") : Args.Route;
+        shown << Args.Route + QLatin1Char('|') + Args.Purpose;
+        if (shown.size() == 1)
+            Args.Route = QStringLiteral("Brno - Jihlava");
         return shown.size() <= 2;
     };
     trips->SpeedButton4->trigger();
-    EXPECT_EQ(shown, (QStringList{"Brno", "Brno - Jihlava"})) << "the dialog again with the typed route";
-    EXPECT_EQ(boxes(), QStringList{"Jízdu nelze uložit: Řádek pro aktualizaci nebyl nalezen. Od posledního "
-                                   "čtení mohl být změněn nebo odstraněn."});
-    EXPECT_EQ(rows(QStringLiteral("SELECT trasa FROM putovky")), QStringList{"Brno - Jihlava"});
+    EXPECT_EQ(shown, (QStringList{"Brno - Kuřim|Servis", "Brno - Jihlava|Svoz"}))
+        << "the list's row as read, then the stored trip with the typed route";
+    EXPECT_EQ(boxes(),
+              QStringList{"Jízdu nelze uložit: Záznam mezitím změnil jiný uživatel. Pole „trasa“ nyní "
+                          "obsahuje „Zlín“."});
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa, ucel FROM putovky")), QStringList{"Brno - Jihlava|Svoz"});
     EXPECT_EQ(trips->GetTripFieldText(QStringLiteral("trasa")), QStringLiteral("Brno - Jihlava"));
 
-    // A trip deleted meanwhile: told, and nothing more is written.
+    // A trip deleted meanwhile: asked, and kept as a new trip.
     exec(QStringLiteral("DELETE FROM putovky"));
+    doubles.OnTrip = [&](TTripArgs& Args) {
+        shown << Args.Route;
+        Args.Route = QStringLiteral("Brno - Třebíč");
+        return true;
+    };
     shown.clear();
+    answers.push(IDYES);
     trips->SpeedButton4->trigger();
     EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(boxes(), QStringList{"Záznam již neexistuje. Byl mezitím smazán.\nPřejete si uložit údaje jako "
+                                   "nový záznam?"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa, ucel, startkm FROM putovky")),
+              QStringList{"Brno - Třebíč|Svoz|100"});
+    EXPECT_EQ(trips->TripCount(), 1);
+    // Asked again and answered No: nothing is written.
+    exec(QStringLiteral("DELETE FROM putovky"));
+    doubles.OnTrip = [&](TTripArgs& Args) {
+        Args.Route = QStringLiteral("Brno - Zlín");
+        return true;
+    };
+    answers.push(IDNO);
+    trips->SpeedButton4->trigger();
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_TRUE(rows(QStringLiteral("SELECT trasa FROM putovky")).isEmpty());
+    EXPECT_EQ(trips->TripCount(), 0);
 }
 
 TEST_F(TripsTest, ARefusedWriteIsToldAndTheDialogOpensAgainWithTheValues)

@@ -126,7 +126,7 @@ TEST_F(PersonRegisterTest, LoadAndSave)
     EXPECT_NE(item(TGroup::Mechanics, QStringLiteral("Mach")), nullptr);
     EXPECT_EQ(value(QStringLiteral("select zkratka,jmeno,skupiny,tel,date(datprepr),ridic,zavoznik,mechanik,"
                                    "zakaznik,ostatni from drivers where klic=6")),
-              QStringLiteral("Mach K.|Karel|B, C|555|2028-04-05|0|-1|-1|-1|0"));
+              QStringLiteral("Mach K.|Karel|B, C|555|2028-04-05|0|-1|-1|-1|"));
     trips->SpeedButton45->trigger();
     EXPECT_EQ(nodesOf(6), (QStringList{"Závozníci/Mach K.", "Mechanici/Mach K.", "Zákazníci/Mach K."}));
 

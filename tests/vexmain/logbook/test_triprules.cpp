@@ -2,6 +2,7 @@
 // filter texts and the print requests.
 
 #include "vexmain/logbook/triprules.h"
+#include "vexmain/shell/TDialogFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,70 @@ TEST(TripRules, KmTextsAreDecimalsRoundedHalfUp)
     EXPECT_EQ(TripDate(QStringLiteral("5.3.2004 10:20:00")), QDate(2004, 3, 5));
     EXPECT_EQ(TripDate(QStringLiteral("05.03.2004")), QDate(2004, 3, 5));
     EXPECT_FALSE(TripDate(QStringLiteral("31.2.2004")).isValid());
+}
+
+TEST(TripRules, TheLastDayFollowsTheFirstAndNeverLiesBeforeIt)
+{
+    const QDate d17(2026, 12, 17), d18(2026, 12, 18), d20(2026, 12, 20);
+    const struct {
+        QDate oldFirst, last, first, expected;
+    } cases[] = {
+        {d17, d17, d18, d18},     // standing on the first day: it follows
+        {d18, d18, d17, d17},     // back as well
+        {d17, d20, d18, d20},     // set apart and still after the first day: kept
+        {d17, d20, d20, d20},     // the same day
+        {d17, d18, d20, d20},     // set apart, but before the new first day: the first day
+        {d17, d17, d17, d17},     // nothing moved
+        {d18, d17, d18, d18},     // a stored end before its start is mended
+        {d17, QDate(), d18, d18}, // no last day
+        {d17, d20, QDate(), d20}, // no first day: left alone
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TripDateTo(c.oldFirst, c.last, c.first), c.expected)
+            << c.oldFirst.toString().toStdString() << " " << c.last.toString().toStdString() << " "
+            << c.first.toString().toStdString();
+
+    // A waybill's day raised in its dialog, which shows no last day.
+    TTripValues waybill = DefaultTripValues("1A1 0007", d17);
+    TWaybillArgs days;
+    ToWaybillArgs(waybill, days);
+    days.Day = QDateTime(d18, QTime(0, 0));
+    FromWaybillArgs(days, waybill);
+    EXPECT_EQ(waybill.Datum, d18);
+    EXPECT_EQ(waybill.DatumDo, d18);
+    // A trip's "do" set before its "Datum" in the trip dialog.
+    TTripValues trip = DefaultTripValues("1A1 0007", d17);
+    TTripArgs tripDays;
+    ToTripArgs(trip, tripDays);
+    tripDays.Date = QDateTime(d20, QTime(0, 0));
+    tripDays.DateTo = QDateTime(d18, QTime(0, 0));
+    FromTripArgs(tripDays, trip);
+    EXPECT_EQ(trip.Datum, d20);
+    EXPECT_EQ(trip.DatumDo, d20);
+}
+
+TEST(TripRules, TheNextWaybillNumberCountsOnFromTheHighest)
+{
+    const struct {
+        QStringList numbers;
+        const char* next;
+    } cases[] = {
+        {{}, "1"},
+        {{"0", "0", ""}, "1"}, // new waybills stored the default 0 before
+        {{"abc", " "}, "1"},
+        {{"1", "2", "3"}, "4"},
+        {{"7", "12", "9"}, "13"},
+        {{"0099"}, "0100"},
+        {{"0012", "0013", "0"}, "0014"},
+        {{"PU-7"}, "PU-8"},
+        {{"2026/0041", "2026/0042"}, "2026/0043"},
+        {{"A9", "B9"}, "B10"}, // the later of equal ones
+        {{" 15 "}, "16"},
+        {{"99"}, "100"},
+        {{"123456789012345678901"}, "1"}, // too long to count on
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NextWaybillNumber(c.numbers), QLatin1String(c.next)) << c.numbers.join(',').toStdString();
 }
 
 TEST(TripRules, ATripIsPricedByItsKmAtItsOwnOrTheVehiclesPrice)

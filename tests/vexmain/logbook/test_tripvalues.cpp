@@ -105,6 +105,42 @@ TEST(TripValues, TravelCompensation)
     EXPECT_DOUBLE_EQ(TrailerFactor(true, "12.5"), 1.125);
 }
 
+// What the trip dialog and a trip written without it (a GPS trip) work the compensation out from.
+TEST(TripValues, TheCompensationOfATrip)
+{
+    const std::optional<double> none;
+    const struct {
+        bool applies, privateTrip;
+        const char *km, *consumption, *source, *ownPrice;
+        std::optional<double> rate, listed;
+        const char *amount, *missing;
+    } cases[] = {
+        {true, false, "100", "7", "0", "30", 4.2, none, "630,00", ""},     // the trip's own price
+        {true, false, "100", "7", "1", "99", 4.2, 30.0, "630,00", ""},     // the listed price
+        {true, false, "100.5", "7", "0", "30.5", 4.2, none, "636,60", ""}, // points as commas
+        {true, true, "100", "7", "0", "30", 4.2, none, "0", ""},           // a private trip
+        {false, false, "100", "7", "0", "30", 4.2, none, "0", ""},         // a firm's vehicle
+        {true, false, "x", "7", "0", "30", 4.2, none, "0", ""},            // km that are no number
+        {true, false, "100", "7", "0", "30", none, none, "", "sazba"},     // no rate for the day
+        {true, false, "100", "7", "1", "30", 4.2, none, "", "cena PHM"},   // no listed price
+        {true, false, "100", "0", "1", "30", 4.2, none, "420,00", ""},     // ... needed only for fuel
+    };
+    for (const auto& c : cases) {
+        TCompensationFacts facts;
+        facts.Applies = c.applies;
+        facts.PrivateTrip = c.privateTrip;
+        facts.Km = c.km;
+        facts.Consumption = c.consumption;
+        facts.PriceSource = c.source;
+        facts.PricePerLitre = c.ownPrice;
+        const TCompensationResult result = TripCompensation(
+            facts, [&] { return c.rate; }, [&] { return c.listed; });
+        EXPECT_EQ(result.Amount, QString::fromUtf8(c.amount)) << c.km << " " << c.source;
+        EXPECT_TRUE(result.Missing.contains(QString::fromUtf8(c.missing))) << result.Missing.toStdString();
+        EXPECT_EQ(result.Missing.isEmpty(), !*c.missing);
+    }
+}
+
 TEST(TripValues, VehicleAndFuelKindsByName)
 {
     const struct {

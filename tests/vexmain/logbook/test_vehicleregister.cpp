@@ -273,7 +273,7 @@ TEST_F(VehicleRegisterTest, TheVolumeListAndItsPicker)
 
     // A write that fails leaves the old rows and the vehicle's row as they were.
     exec(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE INSERT ON carobjem BEGIN SELECT RAISE(ABORT, 'refused'); "
+        "CREATE TRIGGER refuse BEFORE DELETE ON carobjem BEGIN SELECT RAISE(ABORT, 'refused'); "
         "END"));
     trips->ListView4->setCurrentItem(trips->ListView4->topLevelItem(0));
     trips->Smazat4->trigger();
@@ -393,35 +393,60 @@ TEST_F(VehicleRegisterTest, SavesThatWriteNothing)
     EXPECT_EQ(value(QStringLiteral("select count(*) from carobjem")), QStringLiteral("0"));
 }
 
-// A vehicle another planner saved meanwhile is not written over; read again, the edit goes in.
+// Another planner's change of another field of the vehicle is kept; a change of the same field is
+// told, the page shows the vehicle as stored with the user's changes over it, and a second save
+// writes only those. The same for a volume row.
 TEST_F(VehicleRegisterTest, AVehicleChangedMeanwhileIsNotWrittenOver)
 {
+    exec(QStringLiteral("INSERT INTO carobjem (idcar, typo, objem) VALUES (7, 'm3', 2)"));
     openTrips();
     click(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
     trips->Edit2->setText(QStringLiteral("Tatra"));
-    exec(QStringLiteral("UPDATE cars SET name='Liaz' WHERE klic=7"));
-    trips->Uloit1Click(nullptr);
-    EXPECT_EQ(boxes(), QStringList{"Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn "
-                                   "nebo odstraněn."});
-    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Liaz"));
-    EXPECT_TRUE(trips->VehicleChanged);
-    EXPECT_EQ(trips->Edit2->text(), QStringLiteral("Tatra"));
-    // Told, the user saves again: the edits go in.
+    exec(QStringLiteral("UPDATE cars SET prumers=9.5 WHERE klic=7"));
     trips->Uloit1Click(nullptr);
     boxes();
-    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Tatra"));
+    EXPECT_EQ(value(QStringLiteral("select name || '|' || prumers from cars where klic=7")),
+              QStringLiteral("Tatra|9.5"));
+    EXPECT_EQ(trips->Edit8->text(), QStringLiteral("9,5")) << "read again after the save";
 
-    exec(QStringLiteral("UPDATE cars SET name='Liaz' WHERE klic=7"));
-    trips->LoadCar(7, {});
-    EXPECT_EQ(trips->Edit2->text(), QStringLiteral("Liaz"));
-    trips->Edit2->setText(QStringLiteral("Tatra"));
-    trips->Uloit1Click(nullptr);
-    boxes();
-    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Tatra"));
     trips->Edit2->setText(QStringLiteral("Tatra 2"));
+    trips->Edit9->setText(QStringLiteral("120"));
+    exec(QStringLiteral("UPDATE cars SET name='Liaz', ss1=7 WHERE klic=7"));
+    trips->Uloit1Click(nullptr);
+    EXPECT_EQ(boxes(), QStringList{"Záznam mezitím změnil jiný uživatel. Pole „name“ nyní obsahuje „Liaz“.\n"
+                                   "Okno ukazuje záznam, jak je uložen nyní, s vašimi změnami; uložením je "
+                                   "zapíšete."});
+    EXPECT_EQ(value(QStringLiteral("select name || '|' || ifnull(objemphm, '') from cars where klic=7")),
+              QStringLiteral("Liaz|"));
+    EXPECT_TRUE(trips->VehicleChanged);
+    EXPECT_EQ(trips->Edit2->text(), QStringLiteral("Tatra 2"));
+    EXPECT_EQ(trips->Edit9->text(), QStringLiteral("120"));
+    EXPECT_EQ(trips->Edit5->text(), QStringLiteral("7")) << "the stored vehicle";
+    // Told, the user saves again: the edits go in, the other user's stay.
     trips->Uloit1Click(nullptr);
     boxes();
-    EXPECT_EQ(value(QStringLiteral("select name from cars where klic=7")), QStringLiteral("Tatra 2"));
+    EXPECT_EQ(value(QStringLiteral("select name || '|' || objemphm || '|' || ss1 from cars where klic=7")),
+              QStringLiteral("Tatra 2|120.0|7.0"));
+
+    // A volume row changed by both: told, the row shows the stored unit with the user's count.
+    trips->ListView4->setCurrentItem(trips->ListView4->topLevelItem(0));
+    inputs.push_back(QStringLiteral("3"));
+    trips->Zmnaobjemu1->trigger();
+    exec(QStringLiteral("UPDATE carobjem SET typo='dm3', objem=5 WHERE idcar=7"));
+    trips->Uloit1Click(nullptr);
+    EXPECT_EQ(boxes(), QStringList{"Záznam mezitím změnil jiný uživatel. Pole „objem“ nyní obsahuje „5“."});
+    EXPECT_EQ(trips->ListView4->topLevelItem(0)->text(0), QStringLiteral("dm3"));
+    EXPECT_EQ(trips->ListView4->topLevelItem(0)->text(1), QStringLiteral("3"));
+    trips->Uloit1Click(nullptr);
+    boxes();
+    EXPECT_EQ(rows(QStringLiteral("select typo, objem from carobjem where idcar=7")), QStringList{"dm3|3.0"});
+    // Rows another user added stay.
+    exec(QStringLiteral("INSERT INTO carobjem (idcar, typo, objem) VALUES (7, 'm3', 8)"));
+    trips->Edit2->setText(QStringLiteral("Tatra 3"));
+    trips->Uloit1Click(nullptr);
+    boxes();
+    EXPECT_EQ(rows(QStringLiteral("select typo, objem from carobjem where idcar=7 order by klic")),
+              (QStringList{"dm3|3.0", "m3|8.0"}));
 }
 
 // Leaving a vehicle with a Yes whose save fails (a text too long) keeps the vehicle and its edits.
@@ -439,6 +464,58 @@ TEST_F(VehicleRegisterTest, AFailedSaveOnLeavingKeepsTheVehicle)
     EXPECT_EQ(trips->SelectedNode(), avia);
     EXPECT_TRUE(trips->VehicleChanged);
     EXPECT_EQ(trips->Edit2->text(), QString(51, QLatin1Char('A')));
+}
+
+// After a private car a new vehicle is the firm's; a new vehicle left with "Ne" leaves the tree,
+// with "Storno" it stays, and one saved stays with its key.
+TEST_F(VehicleRegisterTest, ANewVehicleIsTheFirmsAndGoesWhenNotSaved)
+{
+    exec(QStringLiteral("UPDATE cars SET vlastnik=1 WHERE klic=7"));
+    openTrips();
+    QTreeWidgetItem* avia = item(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+    click(avia);
+    EXPECT_EQ(trips->ComboBox1->currentText(), QStringLiteral("Soukromé"));
+    const auto unsaved = [&] {
+        QStringList captions;
+        QTreeWidgetItem* group = trips->GroupNode(TGroup::Vehicles);
+        for (int i = 0; i < group->childCount(); ++i)
+            if (group->child(i)->data(0, Qt::UserRole).toInt() == 0 &&
+                group->child(i)->text(0) != RegularTripsCaption)
+                captions << group->child(i)->text(0);
+        return captions;
+    };
+    mainItem("Vloitvozidlo1")->trigger();
+    settle();
+    EXPECT_EQ(trips->ComboBox1->currentText(), QStringLiteral("Firemní"));
+    EXPECT_EQ(unsaved(), QStringList{QStringLiteral("SPZ 00 00")});
+
+    // "Storno" keeps the new vehicle and its node.
+    answers.push(IDCANCEL);
+    click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
+    EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+    EXPECT_EQ(unsaved(), QStringList{QStringLiteral("SPZ 00 00")});
+    EXPECT_EQ(trips->SelectedNode()->data(0, Qt::UserRole).toInt(), 0);
+
+    // "Ne" drops it: the node goes and nothing is stored.
+    const QString before = value(QStringLiteral("select count(*) from cars"));
+    answers.push(IDNO);
+    click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
+    EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+    EXPECT_TRUE(unsaved().isEmpty());
+    EXPECT_EQ(trips->SelectedNode()->text(0), QStringLiteral("3C3 0012"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from cars")), before);
+
+    // Saved on leaving, it stays as the vehicle it became.
+    mainItem("Vloitvozidlo1")->trigger();
+    settle();
+    trips->Edit1->setText(QStringLiteral("9Z9 9999"));
+    trips->Edit8->setText(QStringLiteral("6"));
+    answers.push(IDYES);
+    click(avia);
+    EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+    EXPECT_TRUE(unsaved().isEmpty());
+    EXPECT_NE(item(TGroup::Vehicles, QStringLiteral("9Z9 9999")), nullptr);
+    EXPECT_EQ(value(QStringLiteral("select vlastnik from cars where spz='9Z9 9999'")), QStringLiteral("0"));
 }
 
 // A stored departure place that the list lacks is shown as an extra item and survives saves

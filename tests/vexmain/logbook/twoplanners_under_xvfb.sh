@@ -4,9 +4,10 @@
 # vehicles and one trip; its data link lies in the run home's program/Data. Two copies of the
 # main program through scripts/run on one virtual display, driven with xdotool: each opens the
 # firm, the log book, the vehicle "1A1 0007" and its trips; the first edits the trip's route and
-# saves, then the second does. Checked: the second save shows the data layer's message of a row
-# changed meanwhile (picture twoplanners-second-save.png), the dialog comes back with the second
-# planner's route, and the server keeps the first planner's route. Exit status 77 (skipped): no xvfb-run, xdotool or psql.
+# saves, then the second does. Checked: the second save shows the data layer's message naming the
+# field changed meanwhile and its stored value (picture twoplanners-second-save.png), the dialog
+# comes back with the second planner's route over the trip as stored, and the server keeps the
+# first planner's route. Exit status 77 (skipped): no xvfb-run, xdotool or psql.
 set -euo pipefail
 src=$1 build=$2
 for tool in xvfb-run xdotool psql iconv; do
@@ -97,10 +98,10 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   active "Vexlor 3 - [Jízdy]"
   edit_route "Brno - Kuřim"
   await refused "Chyba"
-  until_probe shows qt_msgbox_label "Jízdu nelze uložit: Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl být změněn nebo odstraněn."
+  until_probe shows qt_msgbox_label "Jízdu nelze uložit: Záznam mezitím změnil jiný uživatel. Pole „trasa“ nyní obsahuje „Brno - Boskovice“."
   shot second-save
   xdotool key Return
-  # the dialog comes back with the second planner'"'"'s route, to be applied once read anew
+  # the dialog comes back with the second planner'"'"'s route over the trip as stored now
   await again "Jízda"
   until_probe shows ComboBox2 "Brno - Kuřim"
   xdotool key Escape

@@ -421,8 +421,11 @@ TEST_F(AgendaFrame, MenuBarItemsShortcutsAndHelp)
         SCOPED_TRACE(i.name);
         QAction* item = window->Item(QString::fromLatin1(i.name));
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->text(), QString::fromUtf8(i.caption));
-        EXPECT_EQ(item->shortcut(), i.key);
+        // The key shows in the menu; the main window's item owns it.
+        EXPECT_EQ(item->text(), i.key.isEmpty() ? QString::fromUtf8(i.caption)
+                                                : QString::fromUtf8(i.caption) + QLatin1Char('\t') +
+                                                      i.key.toString(QKeySequence::NativeText));
+        EXPECT_TRUE(item->shortcut().isEmpty());
         // The web items are enabled only with an address; without one the tooltip says where to set it.
         using vx::shell::ProgramWebPage;
         const std::map<QByteArray, ProgramWebPage> web = {{"nawebu2", ProgramWebPage::Support},
@@ -448,6 +451,13 @@ TEST_F(AgendaFrame, MenuBarItemsShortcutsAndHelp)
     window->Item(QStringLiteral("Npovda2"))->trigger();
     window->Item(QStringLiteral("Tmatanpovdy1"))->trigger();
     EXPECT_EQ(dialogs.Log, (QStringList{"Help 4", "Help 0"}));
+
+    // With the window's own menu bar in focus (a menu opened and closed with Escape), Ctrl+T
+    // still prints once: the key has one owner, the main window's item.
+    window->findChild<QMenuBar*>(QStringLiteral("MainMenu1"))->setFocus();
+    QTest::keyClick(window->findChild<QMenuBar*>(QStringLiteral("MainMenu1")), Qt::Key_T,
+                    Qt::ControlModifier);
+    EXPECT_EQ(data.Prints, 4);
 
     // Ctrl+F4 closes the window through the main window's item.
     QPointer<QMdiSubWindow> s = sub(window);

@@ -329,3 +329,39 @@ TEST_F(DemoMunicipalities, PostcodeRuleAsOverTheTexts)
         }
     EXPECT_GT(found, 1000);
 }
+
+// The rule stays in step with the list as municipalities join it at either end and leave it
+// after lookups were made.
+TEST_F(DemoMunicipalities, PostcodeRuleFollowsTheListsChanges)
+{
+    const TObec* model = list->Items().front();
+    const QString code = model->PSC;
+    const QStringList names = {model->Nazev, QStringLiteral("Vexlorov"), QStringLiteral("Ústí")};
+    const auto check = [&](const char* step) {
+        for (const QString& name : names)
+            for (const QString& c : {code, QString(code).remove(u' '), QStringLiteral("999 99")})
+                EXPECT_EQ(TADFrm::FindMunicipalityByPostcode(list, name, c),
+                          postcodeOverTexts(*list, name, c))
+                    << step << " " << name.toStdString() << "/" << c.toStdString();
+    };
+    check("as read");
+    std::vector<std::unique_ptr<TObec>> added;
+    const auto town = [&](const char* name, const char* psc) {
+        added.push_back(std::make_unique<TObec>(*model));
+        added.back()->id = 900000 + int(added.size());
+        added.back()->Nazev = QString::fromUtf8(name);
+        added.back()->PSC = psc ? QString::fromUtf8(psc) : code;
+        added.back()->X = QString::number(-5000 - int(added.size()));
+        return added.back().get();
+    };
+    list->Add(town("Vexlorov", nullptr), QStringLiteral("a"));
+    check("joined at the head");
+    list->Append(town("Vexlorov", nullptr), QStringLiteral("b"));
+    list->Append(town("Ústí", "999 99"), QStringLiteral("c"));
+    check("joined at the tail");
+    list->Delete(added[1]->id);
+    check("the last Vexlorov gone");
+    list->Delete(added[0]->id);
+    list->Delete(added[2]->id);
+    check("all gone");
+}

@@ -424,41 +424,44 @@ TEST_F(AddressBook, ARecordDeletedMeanwhileIsOfferedAsANewOne)
     EXPECT_NE(selectedKey(window), 7);
 }
 
+// Another planner's change of another field is no conflict and stays; a change of the same
+// field is told, the window shows the stored record with the user's changes over it, and a
+// second save writes only those.
 TEST_F(AddressBook, ARecordChangedMeanwhileIsNotWrittenOver)
 {
     TADFrm* window = open();
     click(window, 7);
-    window->Edit4->setText(QStringLiteral("Polní 8"));
-    // Another planner saves the record meanwhile.
-    execute({"UPDATE adf SET ulice='Lesní 1' WHERE klic=7"});
+    window->Edit9->setText(QStringLiteral("111 222 333"));
+    execute({"UPDATE adf SET mob='777 888 999' WHERE klic=7"});
+    window->SpeedButton5->trigger();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(value("select tel || '|' || mob from adf where klic=7").toString(),
+              QStringLiteral("111 222 333|777 888 999"));
 
+    window->Edit4->setText(QStringLiteral("Polní 8"));
+    window->Edit9->setText(QStringLiteral("111 000 000"));
+    execute({"UPDATE adf SET ulice='Lesní 1', www='beta.cz' WHERE klic=7"});
     window->SpeedButton5->trigger();
     EXPECT_EQ(boxes(),
-              QStringList{QStringLiteral("Řádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl "
-                                         "být změněn nebo odstraněn.")});
-    answers.clear();
-    EXPECT_EQ(value("select ulice from adf where klic=7").toString(), QStringLiteral("Lesní 1"));
+              QStringList{QString::fromUtf8(
+                  "Záznam mezitím změnil jiný uživatel. Pole „ulice“ nyní obsahuje „Lesní 1“.\n"
+                  "Okno ukazuje záznam, jak je uložen nyní, s vašimi změnami; uložením je zapíšete.")});
+    EXPECT_EQ(value("select ulice || '|' || tel from adf where klic=7").toString(),
+              QStringLiteral("Lesní 1|111 222 333"));
     EXPECT_TRUE(window->Changed) << "the edits stay";
     EXPECT_EQ(window->Edit4->text(), QStringLiteral("Polní 8"));
+    EXPECT_EQ(window->Edit9->text(), QStringLiteral("111 000 000"));
+    EXPECT_EQ(window->Edit10->text(), QStringLiteral("777 888 999")) << "the stored record";
+    EXPECT_EQ(window->Edit16->text(), QStringLiteral("beta.cz"));
     EXPECT_EQ(rowOf(window, 7)->text(1), QStringLiteral("Lesní 1")) << "the list shows the stored record";
-    // Told, the user saves again: the edits go in.
+    // Told, the user saves again: the edits go in, the other user's stay.
+    execute({"UPDATE adf SET fax='5' WHERE klic=7"});
     window->SpeedButton5->trigger();
     EXPECT_TRUE(boxes().isEmpty());
-    EXPECT_EQ(value("select ulice from adf where klic=7").toString(), QStringLiteral("Polní 8"));
-
-    // Read again, the edit goes in; a change of a column the window does not write is none.
-    execute({"UPDATE adf SET ulice='Lesní 1' WHERE klic=7"});
-    window->Edit4->setText(QStringLiteral("Polní 7"));
-    answers.push(IDNO);
-    click(window, 1);
-    click(window, 7);
-    EXPECT_EQ(boxes(), QStringList{SaveQuestion});
-    EXPECT_EQ(window->Edit4->text(), QStringLiteral("Lesní 1"));
-    window->Edit4->setText(QStringLiteral("Polní 8"));
-    execute({"UPDATE adf SET idinex=5 WHERE klic=7"});
-    window->SpeedButton5->trigger();
-    EXPECT_TRUE(boxes().isEmpty());
-    EXPECT_EQ(value("select ulice from adf where klic=7").toString(), QStringLiteral("Polní 8"));
+    EXPECT_EQ(
+        value("select ulice || '|' || tel || '|' || mob || '|' || www || '|' || fax from adf where klic=7")
+            .toString(),
+        QStringLiteral("Polní 8|111 000 000|777 888 999|beta.cz|5"));
     // The saved values are the ones read for the next save.
     window->Edit4->setText(QStringLiteral("Polní 9"));
     window->SpeedButton5->trigger();

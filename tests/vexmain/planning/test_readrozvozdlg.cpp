@@ -313,6 +313,36 @@ TEST_F(PlansDialog, NewPlanRowAndItsKey)
     EXPECT_EQ(third->Result(), 0);
 }
 
+// A name that a stored plan has already (letter case aside) is asked about before a second
+// plan of it is stored; a name of no plan is not.
+TEST_F(PlansDialog, ANameInUseAsksBeforeASecondPlanOfIt)
+{
+    const QString question = QStringLiteral("Rozvoz s názvem \u201Ebřezen 2026\u201C již existuje.\nPřejete "
+                                            "si uložit další rozvoz stejného názvu?");
+    auto d = SaveDialog();
+    d->Edit1->setText(QStringLiteral("březen 2026"));
+    answers.push(IDNO);
+    d->Button3Click();
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text, question);
+    EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Dotaz"));
+    EXPECT_EQ(d->NewPlan(), 0);
+    EXPECT_EQ(firm.count(QStringLiteral("select count(*) from rozvoz")), 4);
+
+    answers.push(IDYES);
+    d->Button3Click();
+    EXPECT_EQ(answers.calls().size(), 2u);
+    EXPECT_EQ(firm.count(QStringLiteral("select count(*) from rozvoz")), 5);
+    EXPECT_EQ(d->NewPlan(), KeyNamed(QStringLiteral("březen 2026")));
+    EXPECT_GT(d->NewPlan(), 4);
+
+    answers.clear();
+    d->Edit1->setText(QStringLiteral("Březen 2027"));
+    d->Button3Click();
+    EXPECT_TRUE(answers.calls().empty());
+    EXPECT_EQ(firm.count(QStringLiteral("select count(*) from rozvoz")), 6);
+}
+
 TEST_F(PlansDialog, FailedNewPlanSaysSoAndChoosesNothing)
 {
     firm.execute(QStringLiteral(

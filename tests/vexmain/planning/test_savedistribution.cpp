@@ -8,6 +8,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/Recordset.h"
+#include "platform/text/Clock.h"
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
@@ -17,6 +18,7 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planning/TMDIChild.h"
 #include "vexmain/planning/plandelivery.h"
+#include "vexmain/planning/planmark.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
@@ -275,6 +277,70 @@ protected:
         return k;
     }
 
+    // Two windows that opened one plan, with the clock standing still: the window that saves
+    // second is refused and leaves the other's plan as it stored it; opened again, it saves.
+    void TwoWindowsOnOnePlan()
+    {
+        const QString refused = QStringLiteral(
+            "Rozvoz mezitím uložil jiný uživatel. Uložte jej jako nový, nebo jej otevřete znovu.");
+        vx::clock::setFixedNow(QDateTime(QDate(2026, 3, 15), QTime(10, 20, 30, 400)));
+        w().SaveDistribution(PlanA);
+        w().OpenPlanId = PlanA;
+        MainManager->CreateDistribution(QStringLiteral("Rozvoz B"));
+        auto other = std::make_unique<TMDIChild>();
+        other->DistributionName = QStringLiteral("Rozvoz B");
+        other->AttachDistribution();
+        other->OpenPlanId = PlanA;
+        other->LoadDistribution(PlanA);
+        ASSERT_EQ(other->Distribution->Routes.Count(), 2);
+
+        // The other window drops a route and saves within the same second.
+        other->Distribution->Routes.Remove(other->Distribution->Routes.First()->id);
+        other->Uloit1Click(nullptr);
+        ASSERT_TRUE(answers.calls().empty());
+        const QString stored = dump(PlanA);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from roztrasy where idrozvoz=10")), 1);
+        const auto markIs = [&](const char* Time) {
+            return count(QStringLiteral("select count(*) from rozvoz where klic=10 and datzmen=#3/15/2026# "
+                                        "and caszmen=#12/30/1899 %1#")
+                             .arg(QLatin1String(Time))) == 1;
+        };
+        EXPECT_TRUE(markIs("10:20:31"));
+
+        // This window's save would bring the route back: refused, nothing written.
+        const std::vector<int> before = keys();
+        model.Stops[0][0]->firma = QStringLiteral("Změněná");
+        w().SaveFailed = false;
+        w().Uloit1Click(nullptr);
+        ASSERT_EQ(answers.calls().size(), 1u);
+        EXPECT_EQ(answers.calls()[0].text, refused);
+        EXPECT_EQ(answers.calls()[0].caption, QStringLiteral("Chyba"));
+        EXPECT_TRUE(w().SaveFailed);
+        EXPECT_EQ(dump(PlanA), stored);
+        EXPECT_EQ(keys(), before);
+        EXPECT_TRUE(markIs("10:20:31"));
+
+        // Opened again it saves; now the other window is the one behind.
+        answers.clear();
+        w().LoadDistribution(PlanA);
+        w().Uloit1Click(nullptr);
+        EXPECT_TRUE(answers.calls().empty());
+        EXPECT_TRUE(markIs("10:20:32"));
+        other->Uloit1Click(nullptr);
+        ASSERT_EQ(answers.calls().size(), 1u);
+        EXPECT_EQ(answers.calls()[0].text, refused);
+
+        // Saved over on purpose through "Uložit jako...", it holds.
+        answers.clear();
+        plans.Key = PlanA;
+        other->UlozdoDB1Click(nullptr);
+        EXPECT_TRUE(answers.calls().empty());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from roztrasy where idrozvoz=10")), 1);
+        EXPECT_TRUE(markIs("10:20:33"));
+        other.reset();
+        vx::clock::setFixedNow(QDateTime());
+    }
+
     vx::test::ScopedSettingsFolder settings;
     ScriptedAnswerer answers;
     vx::test::PlanningFirm firm;
@@ -396,6 +462,47 @@ TEST_F(ServerSave, FirstSaveWritesThePlanAndASecondSaveRewritesTheSameRows)
     EXPECT_EQ(answers.calls().size(), 1u);
     EXPECT_EQ(dump(PlanA), first);
     EXPECT_EQ(model.Routes[0]->klic, before[0]);
+}
+
+TEST_F(ServerSave, TwoWindowsOnOnePlanTheSecondSaveIsRefused)
+{
+    TwoWindowsOnOnePlan();
+}
+
+TEST_F(Save, TwoWindowsOnOnePlanTheSecondSaveIsRefused)
+{
+    TwoWindowsOnOnePlan();
+}
+
+// The mark a save gives is past the one it replaces, in whole seconds.
+TEST(PlanMark, NextMarkIsPastTheHeldOneInWholeSeconds)
+{
+    const auto mark = [](QDate Day, QTime Time) {
+        vx::planning::TPlanMark m;
+        m.Plan = 1;
+        m.Date = QDateTime(Day, QTime(0, 0));
+        m.Time = QDateTime(QDate(1899, 12, 30), Time);
+        return m;
+    };
+    const QDate day(2026, 3, 15);
+    const struct {
+        const char* name;
+        vx::planning::TPlanMark held;
+        QDateTime now, expected;
+    } cases[] = {
+        {"no mark yet", vx::planning::TPlanMark{}, QDateTime(day, QTime(8, 0, 0, 999)),
+         QDateTime(day, QTime(8, 0))},
+        {"a later clock", mark(day, QTime(7, 0)), QDateTime(day, QTime(8, 0, 5)),
+         QDateTime(day, QTime(8, 0, 5))},
+        {"the same second", mark(day, QTime(8, 0, 5)), QDateTime(day, QTime(8, 0, 5, 700)),
+         QDateTime(day, QTime(8, 0, 6))},
+        {"a clock behind the mark", mark(day.addDays(1), QTime(1, 0)), QDateTime(day, QTime(23, 0)),
+         QDateTime(day.addDays(1), QTime(1, 0, 1))},
+        {"over midnight", mark(day, QTime(23, 59, 59)), QDateTime(day, QTime(23, 59, 59)),
+         QDateTime(day.addDays(1), QTime(0, 0))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vx::planning::NextPlanMark(c.held, c.now), c.expected) << c.name;
 }
 
 // The plan's rows and every restriction link as the database file holds them: each value with

@@ -225,16 +225,17 @@ TEST_F(CompiledReportsTest, QueryTextsOfEveryKey)
                        "FROM fapol WHERE (fapol.idrozvoz="
                        "7"
                        ") GROUP BY fapol.idrozvoz, fapol.text1 ORDER BY fapol.text1, SUM(fapol.g)");
-    auto requests = [](const QString& prefix) {
+    // The goods lines joined left, so that a request without them is listed too.
+    auto requests = [](const QString& condition) {
         return QStringLiteral(
                    "select rozstop.klic, rozstop.idtrasa, rozstop.firma, rozstop.name, rozstop.ulice, "
-                   "rozstop.cislo, "
-                   "fapol.idstop, fapol.text1, fapol.g FROM  rozstop, fapol WHERE ") +
-               prefix +
-               QStringLiteral("(rozstop.klic = fapol.idstop) "
-                              "GROUP BY  rozstop.klic, rozstop.idtrasa, rozstop.firma, rozstop.name, "
-                              "rozstop.ulice, rozstop.cislo, fapol.idstop, fapol.text1, fapol.g ORDER BY "
-                              "rozstop.cislo, rozstop.klic, fapol.text1");
+                   "rozstop.cislo, rozstop.g AS hmotnost, "
+                   "fapol.idstop, fapol.text1, fapol.g FROM  rozstop LEFT JOIN fapol ON (rozstop.klic = "
+                   "fapol.idstop) WHERE ") +
+               condition +
+               QStringLiteral(" GROUP BY  rozstop.klic, rozstop.idtrasa, rozstop.firma, rozstop.name, "
+                              "rozstop.ulice, rozstop.cislo, rozstop.g, fapol.idstop, fapol.text1, fapol.g "
+                              "ORDER BY rozstop.cislo, rozstop.klic, fapol.text1");
     };
     auto goods = [](const QString& condition) {
         return QStringLiteral("select fapol.text1, SUM(fapol.g) AS grams, SUM(fapol.mn) AS mnozstvi FROM "
@@ -253,16 +254,16 @@ TEST_F(CompiledReportsTest, QueryTextsOfEveryKey)
         {9902,
          QStringLiteral("70"),
          {},
-         {pos + requests("(rozstop.idrozvoz=7) AND "), posB + goods("(fapol.idrozvoz=7)")}},
+         {pos + requests("(rozstop.idrozvoz=7)"), posB + goods("(fapol.idrozvoz=7)")}},
         {9903,
          QStringLiteral("70"),
          {},
-         {pos + requests("(rozstop.idrozvoz=7) AND (rozstop.idtrasa = 0) AND "),
+         {pos + requests("(rozstop.idrozvoz=7) AND (rozstop.idtrasa = 0)"),
           posB + goods("(fapol.idrozvoz=7) AND (fapol.idtrasa = 0) ")}},
         {9904,
          QStringLiteral("70"),
          {},
-         {pos + requests("(rozstop.idrozvoz=7) AND (rozstop.idtrasa <> 0) AND "),
+         {pos + requests("(rozstop.idrozvoz=7) AND (rozstop.idtrasa <> 0)"),
           posB + goods("(fapol.idrozvoz=7) AND (fapol.idtrasa <> 0) ")}},
         // The whole to-date; the series only when one of that name exists.
         {9905,
@@ -440,6 +441,63 @@ TEST_F(CompiledReportsTest, DriversSheetOfARouteWithoutGoodsLines)
     EXPECT_TRUE(Has(g.Pages[1], QStringLiteral("Celkem:")));
     EXPECT_TRUE(Has(g.Pages[1], QStringLiteral("podpis řidiče")));
     EXPECT_TRUE(Boxes().isEmpty()) << qPrintable(Boxes().join(u'\n'));
+}
+
+// Requests entered with a weight only, beside those with goods lines: every list names each
+// request of its kind once, the one without lines with its own weight.
+TEST_F(CompiledReportsTest, RequestListsNameRequestsWithoutGoodsLines)
+{
+    firm.execute(
+        QStringLiteral("INSERT INTO rozstop (klic, idrozvoz, idtrasa, cislo, firma, name, ulice, g) VALUES "
+                       "(720, 7, 0, 'OBJ-920', 'Železářství Řezník', 'Kroměříž', 'Velké náměstí 1', 7500)"));
+    firm.execute(QStringLiteral("INSERT INTO rozstop (klic, idrozvoz, idtrasa, cislo, firma, name, ulice, g) "
+                                "VALUES (721, 7, 70, 'OBJ-921', 'Pila Hrubý', 'Zlín', 'Lesní 4', 1250)"));
+    const struct {
+        int Key;
+        QStringList Present, Absent;
+    } cases[] = {
+        {9902, {"OBJ-900", "OBJ-903", "OBJ-920", "7,5", "OBJ-921", "1,25"}, {}},
+        {9903, {"OBJ-903", "OBJ-920", "Železářství Řezník", "7,5"}, {"OBJ-900", "OBJ-921"}},
+        {9904, {"OBJ-900", "OBJ-902", "OBJ-921", "Pila Hrubý", "1,25"}, {"OBJ-903", "OBJ-920"}},
+    };
+    for (const auto& c : cases) {
+        Generated g;
+        ASSERT_TRUE(Run(c.Key, g)) << c.Key;
+        for (const QString& text : c.Present)
+            EXPECT_EQ(g.Text.count(text), 1) << c.Key << ": " << qPrintable(text) << "\n"
+                                             << qPrintable(g.Text);
+        for (const QString& text : c.Absent)
+            EXPECT_FALSE(g.Text.contains(text)) << c.Key << ": " << qPrintable(text);
+        EXPECT_FALSE(g.Text.contains(QStringLiteral("#chyba"))) << c.Key;
+    }
+}
+
+// A plan keeps its goods lines in single precision: 6.4 stands as 6.400000095367432. Sums and
+// weights print rounded, without the binary tail.
+TEST_F(CompiledReportsTest, SinglePrecisionLinesPrintRounded)
+{
+    firm.execute(QStringLiteral("UPDATE fapol SET mn = 6.400000095367432, g = 6180.330078125 WHERE text1 = "
+                                "'Mražené pečivo' AND idtrasa <> 0"));
+    ASSERT_TRUE(QFile::copy(Shipped() + QStringLiteral("souhrn-zbozi.kpr"),
+                            Tisk() + QStringLiteral("souhrn-zbozi.kpr")));
+    const struct {
+        int Key;
+        QStringList Present;
+    } cases[] = {
+        {9900, {"6,4", "25"}},               // the route's lines and load
+        {9901, {"21,2", "20,541", "3 500"}}, // totals of the distribution, capacity in kg
+        {9902, {"6,18", "21,2", "20,541"}},
+        {41, {"12,8", "12,361", "20,541"}}, // route Sever's sum, then the totals
+    };
+    for (const auto& c : cases) {
+        Generated g;
+        ASSERT_TRUE(Run(c.Key, g)) << c.Key;
+        for (const QString& text : c.Present)
+            EXPECT_TRUE(g.Text.contains(text)) << c.Key << ": " << qPrintable(text) << "\n"
+                                               << qPrintable(g.Text);
+        EXPECT_FALSE(g.Text.contains(QStringLiteral("00000"))) << c.Key << "\n" << qPrintable(g.Text);
+        EXPECT_FALSE(g.Text.contains(QStringLiteral("99999"))) << c.Key << "\n" << qPrintable(g.Text);
+    }
 }
 
 TEST_F(CompiledReportsTest, CatalogueKey41CombinesTheLayoutWithTheGoodsTotals)

@@ -134,6 +134,31 @@ TEST(PreviewWindow, PageControlsFollowTheJobAndThePageCommands)
     EXPECT_TRUE(form.StatusBar1->currentMessage().isEmpty());
 }
 
+// The first page is drawn while the job is still generating, its page count not yet known; once
+// the job has finished the page shown is drawn again with the count, without paging.
+TEST(PreviewWindow, TheFirstPageShowsThePageCountOnceTheJobHasFinished)
+{
+    ReportJob job;
+    TPreViewForm form;
+    form.resize(900, 700);
+    form.SetJob(&job);
+    ReportPage first = numberedPage(1);
+    first.Items[0].Text = QStringLiteral("Strana 1 z ") + PageCountMark;
+    job.AddPage(first);
+    QWidget* sheet = form.QRPreview1->widget();
+    const QImage generating = sheet->grab().toImage();
+    job.AddPage(numberedPage(2));
+    job.Finish();
+    ASSERT_EQ(job.Page(0).Items[0].Text, QStringLiteral("Strana 1 z 2"));
+    const QImage finished = sheet->grab().toImage();
+    EXPECT_NE(finished, generating);
+    // As a preview opened on the finished job draws it.
+    TPreViewForm again;
+    again.resize(900, 700);
+    again.SetJob(&job);
+    EXPECT_EQ(again.QRPreview1->widget()->grab().toImage(), finished);
+}
+
 TEST(PreviewWindow, ZoomCommandsAndTheZoomBox)
 {
     ReportJob job;

@@ -308,6 +308,18 @@ TEST(PrintDialogPrepare, ListsTheAgendasEntriesAndAddsTheNewLayoutsAccepted)
              EXPECT_EQ(SchemaOf(written), SchemaOf(shipped));
              EXPECT_EQ(RowsOf(written), RowsOf(shipped) + QStringList{"42|Nová B|b.kpr|1|0|2|3|1|-|-|-|-"});
          }},
+        {"a file under the name of an entry of its agenda",
+         "Adresar",
+         [&](PrintFolder& f) {
+             copy(f);
+             WriteLayout(f.Layout("moje.kpr"), {{"NTS", "adresář firem"}, {"Agenda", "1"}, {"T3", "1"}});
+         },
+         {IDYES},
+         {"moje.kpr"},
+         {},
+         true,
+         adresar + QStringList{"  adresář firem (moje.kpr)#42/1"},
+         nullptr},
         {"a file without marker labels",
          "Adresar",
          [&](PrintFolder& f) {
@@ -523,6 +535,17 @@ TEST_F(PrintDialogFilters, EverySelectionResetsTheDates)
     }
     EXPECT_EQ(dialog->DateTimePicker1->displayFormat(), QStringLiteral("d.M.yyyy"));
     EXPECT_TRUE(dialog->DateTimePicker1->calendarPopup());
+}
+
+TEST_F(PrintDialogFilters, ADateTypedOverTheWholeFieldIsTaken)
+{
+    vx::clock::setFixedNow(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    ASSERT_TRUE(dialog->Prepare("Zbozi", "", "", "", ""));
+    Select(13);
+    EXPECT_EQ(vx::test::typeDateOverAll(dialog->DateTimePicker1, QStringLiteral("1.12.2026")),
+              QDate(2026, 12, 1));
+    EXPECT_EQ(vx::test::typeDateOverAll(dialog->DateTimePicker2, QStringLiteral("21.12.2026")),
+              QDate(2026, 12, 21));
 }
 
 // ---- Rename ----

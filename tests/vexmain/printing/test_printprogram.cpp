@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -164,8 +165,8 @@ TEST_F(PrintProgram, TheAddressBookAndTheGoodsWindowPrintTheirLists)
     const Shown addresses = Print("TiskAdresar");
     EXPECT_EQ(addresses.Texts, QStringLiteral("Adresar|") + address + QStringLiteral("|||"));
     // The list of all addresses, the firm's own card and the card of the current address.
-    EXPECT_EQ(addresses.Tree, QStringList({"Adresář firem/0", "  Adresář firem#1/1", "  Karta firmy#37/1",
-                                           "  Karta adresy#38/1"}));
+    EXPECT_EQ(addresses.Tree, QStringList({"Adresář firem/0", "  Adresář firem#1/1",
+                                           "  Karta vlastní firmy#37/1", "  Karta adresy#38/1"}));
     // The five filter lists come from the firm.
     EXPECT_EQ(addresses.Vehicles, QStringList({"1B2 3456 Avia", "2C3 4567 Iveco"}));
     EXPECT_EQ(addresses.Drivers, QStringList({"JN", "PS"}));
@@ -308,6 +309,42 @@ TEST_F(PrintProgram, TheDistributionWindowAsksWritesTheMapPictureAndPrintsThePla
                                       "  Seznam požadavků - všech#9902/2",
                                       "  Seznam požadavků - nezařazených#9903/2",
                                       "  Seznam požadavků - zařazených#9904/2"}));
+}
+
+// A stored plan opened again prints as it is stored: looking at its routes, stops and pages, and
+// printing more than once, asks no save question.
+TEST_F(PrintProgram, AStoredPlanOpenedAgainPrintsWithoutTheSaveQuestion)
+{
+    firm.execute(
+        "INSERT INTO roztrasy (klic, idrozvoz, name, car, mistood, mistodo, m, g, time1, timeodjezdu) "
+        "VALUES (70, 7, 'Trasa Sever', '1AB 2345', 'Brno', 'Brno', 12000, 2500, 0.1, 0.3)");
+    firm.execute("INSERT INTO rozstop (klic, idrozvoz, idtrasa, firma, name, ulice, poradi, g) VALUES "
+                 "(700, 7, 70, 'Pekárna', 'Brno', 'Mlýnská 5', 0, 1500)");
+    firm.execute("INSERT INTO rozstop (klic, idrozvoz, idtrasa, firma, name, ulice, poradi, g) VALUES "
+                 "(701, 7, 70, 'Květinářství', 'Brno', 'Květná 2', 1, 1000)");
+    TMDIChild* window = program->OpenWindow();
+    ASSERT_NE(window, nullptr);
+    Open("Rozvoz1");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        window->LoadDistribution(7);
+        ASSERT_EQ(window->ListView2->topLevelItemCount(), 1);
+        QTreeWidgetItem* route = window->ListView2->topLevelItem(0);
+        window->ListView2->setCurrentItem(route);
+        route->setSelected(true);
+        window->ShowRoute(route, 0);
+        window->ListView2Click(window->ListView2);
+        ASSERT_EQ(window->ListView3->topLevelItemCount(), 2);
+        window->ListView3->setCurrentItem(window->ListView3->topLevelItem(1));
+        for (QTabWidget* pages : {window->PageControl2, window->PageControl3})
+            for (int page = pages->count() - 1; page >= 0; --page)
+                pages->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        for (int print = 0; print < 2; ++print)
+            EXPECT_EQ(Print("TiskRozvoz").Texts.section(QLatin1Char('|'), 0, 1),
+                      QStringLiteral("Rozvoz|klic=7"));
+        EXPECT_TRUE(answers.calls().empty()) << qPrintable(answers.calls()[0].text);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "vexmain/planning/planningsupport.h"
 #include "vexmain/printing/TPrintNewDlg.h"
 #include "vexmain/printing/layoutprint.h"
+#include "vexmain/printing/printerplace.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
 
@@ -19,6 +20,7 @@
 #include "layoutor/layoutfiles.h"
 #include "tests/layoutor/dialogsupport.h"
 
+#include "common/ModalAnswer.h"
 #include "common/TestSupport.h"
 #include "platform/ado/RecordsetXml.h"
 #include "platform/report/Bands.h"
@@ -31,6 +33,7 @@
 #include "platform/report/engine/ReportJob.h"
 #include "platform/report/engine/ReportMasks.h"
 #include "platform/report/engine/ReportRunner.h"
+#include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 
 #include <QComboBox>
@@ -40,6 +43,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -192,8 +197,10 @@ protected:
             if (top->child(i)->data(0, Qt::UserRole).toInt() == key)
                 dialog.TreeView1->setCurrentItem(top->child(i));
         EXPECT_EQ(dialog.SelectedKey(), std::optional<int>(key));
-        dialog.DateTimePicker1->setDate(QDate(2003, 3, 5));
-        dialog.DateTimePicker2->setDate(QDate(2003, 3, 5));
+        if (!OfferedDates) {
+            dialog.DateTimePicker1->setDate(QDate(2003, 3, 5));
+            dialog.DateTimePicker2->setDate(QDate(2003, 3, 5));
+        }
         dialog.PrintLayoutReport = [this](ReportRunner& runner) {
             printed << runner.Title();
             return true;
@@ -210,6 +217,45 @@ protected:
         return out;
     }
 
+    // The layouts and the catalogue of data/Tisk in the folder "Tisk".
+    void CopyShippedLayouts()
+    {
+        const QString shipped = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data/Tisk");
+        QDirIterator files(shipped, QDir::Files);
+        while (files.hasNext()) {
+            files.next();
+            QFile::remove(QDir(Tisk()).filePath(files.fileName()));
+            ASSERT_TRUE(QFile::copy(files.filePath(), QDir(Tisk()).filePath(files.fileName())));
+        }
+    }
+    // The entry printed with "Tisk" to the PDF file NAME.pdf, read back with pdftotext -layout;
+    // the file kept beside the screenshots for a look. Empty when it was not printed.
+    QString PrintedText(int key, const Caller& caller, const QString& name,
+                        const std::function<void(TPrintNewDlg&)>& setup = {})
+    {
+        const QString out = folder.filePath(QStringLiteral("pdf"));
+        EXPECT_TRUE(QDir().mkpath(out));
+        const QString pdf = QDir(out).filePath(name + QStringLiteral(".pdf"));
+        QFile::remove(pdf);
+        EXPECT_TRUE(Print(key, false, caller, [&](TPrintNewDlg& d) {
+            d.PrintLayoutReport = [pdf](ReportRunner& runner) { return runner.ExportPdf(pdf); };
+            if (setup)
+                setup(d);
+        })) << qPrintable(name);
+        if (const QString artifacts = qEnvironmentVariable("VEXLOR_SCREENSHOT_DIR");
+            !artifacts.isEmpty() && QDir().mkpath(artifacts)) {
+            const QString kept = QDir(artifacts).filePath(QStringLiteral("layout-%1.pdf").arg(name));
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
+        }
+        if (!QFile::exists(pdf))
+            return QString();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(60000)) << qPrintable(name);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
     vx::test::ScopedSettingsFolder settings;
     vx::test::ScopedProgramFolder folder;
     vx::win::ScriptedAnswerer answers;
@@ -219,6 +265,7 @@ protected:
     std::function<void(QWidget*, CompositeReport&)> savedComposite;
     std::vector<Shown> shown;
     QStringList composites, printed;
+    bool OfferedDates = false; // Print keeps the period the dialog offers
 };
 
 TEST_F(PrintReportTest, TheLayoutIsFilledAndPreviewed)
@@ -440,12 +487,31 @@ TEST_F(PrintReportTest, MarkersAreRemoved)
 // fixture's rows.
 TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
 {
-    const QString shipped = qEnvironmentVariable("VEXLOR_SOURCE_DIR") + QStringLiteral("/data/Tisk");
-    QDirIterator files(shipped, QDir::Files);
-    while (files.hasNext()) {
-        files.next();
-        ASSERT_TRUE(QFile::copy(files.filePath(), QDir(Tisk()).filePath(files.fileName())));
-    }
+    CopyShippedLayouts();
+    // Documents of a weight only, without goods lines: a stop of route "Trasa Jih", a request
+    // with the program's unset date, an order; a goods line stored in single precision; texts
+    // as long as a dispatcher's: a vehicle with its type, places with their streets.
+    for (
+        const char* statement : {
+            "INSERT INTO fa (klic, cislo, firma, ulice, obec, psc, datum, idinex, g) VALUES (904, 'OBJ-904', "
+            "'Pekárna Bez Položek', 'Nová 4', 'Brno', '602 00', #3/4/2003#, -1, 4500)",
+            "INSERT INTO rozstop (klic, idrozvoz, idtrasa, idadf, iddoklad, cislo, firma, name, ulice, psc, "
+            "poradi, g, kccelkem, zplatby, pasmo, timedo, pozn, datporizeni) VALUES (704, 7, 71, 0, 905, "
+            "'OBJ-905', 'Trafika Na Rohu', 'Blansko', 'Krátká 1', '678 01', 1, 2500, 0, 0, 2, 0.7, ' ', "
+            "#3/4/2003#)",
+            "INSERT INTO rozstop (klic, idrozvoz, idtrasa, idadf, iddoklad, cislo, firma, name, ulice, psc, "
+            "poradi, g, kccelkem, zplatby, pasmo, timedo, pozn, datporizeni) VALUES (705, 7, 0, 0, 906, "
+            "'OBJ-906', 'Papírnictví Bez Položek', 'Vyškov', 'Úzká 6', '682 01', 0, 3500, 0, 0, 3, 0.8, ' ', "
+            "#1/1/2000#)",
+            "INSERT INTO fapol (klic, idrozvoz, idtrasa, idstop, idfa, text1, mn, g) VALUES (805, 7, 70, "
+            "701, "
+            "901, 'Rohlíky', 7.20000028610229, 7200.00028610229)",
+            "UPDATE roztrasy SET mistood = 'Brno, Hlavní nádraží 12', mistodo = 'Brno, Depo Slatina 3' WHERE "
+            "klic = 70",
+            "UPDATE roztrasy SET car = '3T4 5678 Tatra T815 Valník', mistodo = 'Blansko, Průmyslová zóna 5' "
+            "WHERE klic = 71",
+        })
+        firm.execute(QString::fromUtf8(statement));
     struct Case {
         int key;
         const char* agenda;
@@ -455,7 +521,9 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         const char* customer = "";
         const char* vehicle = "";
         const char* driver = "";
-        QStringList ordered; // texts that stand in this order
+        QStringList ordered;            // texts that stand in this order
+        const char* unassigned = "703"; // the request and the stop of the distribution window
+        const char* assigned = "700";
     };
     const Case cases[] = {
         // The address book's and the goods' lists print their whole tables.
@@ -471,7 +539,14 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          {"Květinářství Lilie", "Pekárna U Mlýna"}},
         {2, "Zbozi", "klic=20", "", {"Mražené pečivo", "MR-01"}, {}},
         {3, "Import", "klic=5", "", {"Přenos objednávek", "Objednávky z e-shopu"}, {}},
-        {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo"}, {"Chléb"}},
+        {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo", "Chléb", "Hmotnost (kg)"}, {}},
+        // An order of a weight only prints its header and weight.
+        {4,
+         "Objednávky",
+         "904",
+         "",
+         {"OBJ-904", "Pekárna Bez Položek", "Nová 4", "Brno", "602 00", "4,5"},
+         {"Mražené pečivo"}},
         {5, "PutovkyR", "(putovky.driver LIKE 'JN')", "", {"P-0001"}, {"P-0002", "P-0003"}},
         {6, "PutovkyRR", "(putovky.driver LIKE 'JN')", "", {"120", "300", "3T4 5678"}, {}},
         {7, "PutovkyV", "(putovky.idcar=1)", "", {"P-0001", "P-0002"}, {"P-0003"}},
@@ -482,15 +557,90 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          "",
          {"Výměna oleje", "3T4 5678"},
          {"Kontrola brzd", "Pneumatiky"}},
+        // The routes with their vehicle, driver, km and times, the stops numbered from 1 in kg.
         {10,
          "Rozvoz",
          "klic=7",
          "70",
-         {"Trasa Sever", "Trasa Jih", "Mlýnská 5", "Dlouhá 8"},
-         {"Trasa Čtvrtek"}},
-        {11, "Rozvoz", "klic=7", "70", {"Středa", "Chléb", "Mlýnská 5"}, {}},
-        {12, "Rozvoz", "klic=7", "70", {"OBJ-903", "Vyškov"}, {"OBJ-900"}},
-        {13, "Rozvoz", "klic=7", "70", {"OBJ-900", "Mlýnská 5"}, {"OBJ-903"}},
+         {"Rozvoz:",
+          "Středa",
+          "Trasa Sever",
+          "Trasa Jih",
+          "1B2 3456 Avia",
+          "3T4 5678 Tatra T815 Valník",
+          "JN",
+          "PS",
+          "Brno, Hlavní nádraží 12",
+          "Brno, Depo Slatina 3",
+          "Blansko, Průmyslová zóna 5",
+          "Délka (km):",
+          "12,0",
+          "30,0",
+          "Čas výjezdu:",
+          "7:12",
+          "6:00",
+          "Čas jízdy:",
+          "2:24",
+          "4:48",
+          "Poř.",
+          "Firma",
+          "Ulice",
+          "Obec",
+          "PSČ",
+          "Hmotnost (kg)",
+          "1 Pekárna U Mlýna",
+          "2 Květinářství Lilie",
+          "2 Trafika Na Rohu",
+          "Krátká 1",
+          "2,5",
+          "Celkem trasa:",
+          "Celkem rozvoz:",
+          "32,5"},
+         {"Trasa Čtvrtek", "0 Pekárna", "Hmotnost (g)"},
+         "",
+         "",
+         "",
+         {"Trasa Jih", "Dlouhá 8", "Krátká 1", "Trasa Sever", "Mlýnská 5", "Květná 2"}},
+        // Every stop, one of a weight only too, with its goods in kg under the route's vehicle.
+        {11,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Středa", "Chléb", "Mlýnská 5", "Trafika Na Rohu", "Krátká 1", "2,5", "Rohlíky", "7,2", "Množství",
+          "Hmotnost (kg)", "1B2 3456 Avia", "3T4 5678 Tatra T815 Valník",
+          "Výjezd z:", "Návrat do:", "Celkem trasa:", "32,2", "Celkem rozvoz:", "39,7"},
+         {"Hmotnost (g)", "Množstvímotnost"}},
+        {12,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"OBJ-903", "Vyškov", "Pořízeno:", "4.3.2003", "Hmotnost (kg)", "Mražené pečivo", "2"},
+         {"OBJ-900"}},
+        // A request and a stop of a weight only: their headers and weights; an unset date empty.
+        {12,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"OBJ-906", "Papírnictví Bez Položek", "Úzká 6", "Vyškov", "682 01", "3,5", "Pořízeno:"},
+         {"1.1.2000", "Mražené pečivo"},
+         "",
+         "",
+         "",
+         {},
+         "705"},
+        {13, "Rozvoz", "klic=7", "70", {"OBJ-900", "Mlýnská 5", "Chléb", "15"}, {"OBJ-903"}},
+        {13,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"OBJ-905", "Trafika Na Rohu", "Krátká 1", "Blansko", "678 01", "2,5", "4.3.2003"},
+         {"Mražené pečivo"},
+         "",
+         "",
+         "",
+         {},
+         "703",
+         "704"},
         // The log book of one vehicle, all vehicles, one driver and the persons.
         {14,
          "PutovkyVA",
@@ -533,7 +683,43 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          "Pekárna U Mlýna"},
         {24, "PutovkyR", "", "", {"Trasa Jih", "30,0", "31,0"}, {"Trasa Sever"}, "", "", "PS"},
         // The distribution window.
-        {25, "Rozvoz", "klic=7", "70", {"Rozpis trasy", "JN", "1B2 3456", "Brno", "Výjezd z:"}, {"Blansko"}},
+        // The driver's sheet: the driver by name, the route and every stop with what a driver needs.
+        {25,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Rozpis trasy",
+          "Trasa Sever",
+          "Jan Novák",
+          "1B2 3456 Avia",
+          "Výjezd z:",
+          "Brno, Hlavní nádraží 12",
+          "Návrat do:",
+          "Brno, Depo Slatina 3",
+          "7:12",
+          "2:24",
+          "12,0",
+          "Poř.",
+          "Firma",
+          "Ulice",
+          "Obec",
+          "PSČ",
+          "Doklad",
+          "Poznámka",
+          "1 Pekárna U Mlýna",
+          "2 Květinářství Lilie",
+          "Mlýnská 5",
+          "Květná 2",
+          "OBJ-900",
+          "OBJ-901",
+          "Zadní vchod",
+          "12:00",
+          "Zastávek: 2"},
+         {"Blansko"},
+         "",
+         "",
+         "",
+         {"Mlýnská 5", "Květná 2"}},
         {26, "Rozvoz", "klic=7", "70", {"Pekárna U Mlýna", "Květinářství Lilie", "Brno"}, {"Blansko"}},
         {27,
          "Rozvoz",
@@ -541,22 +727,33 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          "70",
          {"Trasa Sever", "Trasa Jih", "12,0", "30,0", "42,0", "43,5", "Středa"},
          {"Trasa Čtvrtek"}},
-        {28, "Rozvoz", "klic=7", "70", {"Trasa Sever", "1B2 3456", "25,0"}, {"Trasa Jih"}},
-        {29, "Rozvoz", "klic=7", "70", {"Trasa Jih", "3T4 5678", "5,0"}, {"Trasa Sever"}},
+        {28,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Trasa Sever", "1B2 3456", "25,0", "Výjezd z", "Návrat do", "Náklad kg", "Brno, Hlavní nádraží 12",
+          "Brno, Depo Slatina 3"},
+         {"Trasa Jih"}},
+        {29,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Trasa Jih", "3T4 5678", "5,0", "Výjezd z", "Návrat do", "Blansko, Průmyslová zóna 5"},
+         {"Trasa Sever"}},
         {30,
          "Rozvoz",
          "klic=7",
          "70",
          {"Poštovní podací arch", "Nádražní 1", "Brno 3", "603 00", "Mlýnská 5", "Dlouhá 8", "Zadní vchod",
-          "30,0"},
+          "32,5", "Trafika Na Rohu"},
          {"Polní 3"}},
         {31, "Rozvoz", "klic=7", "70", {"Květná 2", "678 01", "Blansko"}, {"Vyškov"}},
-        {32, "Rozvoz", "klic=7", "70", {"Květná 2", "Dlouhá 8", "30,0"}, {"Polní 3"}},
+        {32, "Rozvoz", "klic=7", "70", {"Květná 2", "Dlouhá 8", "Krátká 1", "32,5"}, {"Polní 3"}},
         {33,
          "Rozvoz",
          "klic=7",
          "70",
-         {"Trasa Sever", "Chléb", "Mražené pečivo", "20,0", "25,0"},
+         {"Trasa Sever", "Chléb", "Mražené pečivo", "20,0", "Rohlíky", "7,2", "32,2"},
          {"Trasa Jih"}},
         {34, "Rozvoz", "klic=7", "70", {"OBJ-900", "OBJ-902", "2 200,00"}, {"OBJ-901", "OBJ-903"}},
         {35, "Rozvoz", "klic=7", "70", {"Mražené pečivo", "12", "48", "Trasa Sever", "Trasa Jih"}, {"Chléb"}},
@@ -564,20 +761,19 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          "Rozvoz",
          "klic=7",
          "70",
-         {"OBJ-900", "OBJ-902", "Chléb", "Mražené pečivo", "30,0"},
+         {"OBJ-900", "OBJ-902", "Chléb", "Mražené pečivo", "Rohlíky", "7,2", "37,2"},
          {"OBJ-903"}},
         // The cards.
         {37,
          "Adresar",
          "klic=12",
          "",
-         {"Karta firmy", "Nádražní 1", "+420 500 600 700", "info@vexlor.test"},
+         {"Karta vlastní firmy", "Nádražní 1", "+420 500 600 700", "info@vexlor.test"},
          {}},
         {38, "Adresar", "klic=12", "", {"Karta adresy", "Pekárna U Mlýna"}, {"Květinářství Lilie"}},
         {39, "Zbozi", "klic=20", "", {"Karta zboží", "Mražené pečivo", "MR-01", "48"}, {}},
     };
     const QString out = folder.filePath(QStringLiteral("pdf"));
-    ASSERT_TRUE(QDir().mkpath(out));
     // The postal lists are offered in post mode.
     TSetingManager(QStringLiteral("\\ProgramSeting"), 1).WriteInteger(QStringLiteral("Posta"), 1);
     for (const Case& c : cases) {
@@ -585,33 +781,23 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         caller.Agenda = QString::fromUtf8(c.agenda);
         caller.Restriction = QString::fromUtf8(c.restriction);
         caller.Route = QString::fromUtf8(c.route);
-        const QString pdf = QDir(out).filePath(QStringLiteral("%1.pdf").arg(c.key));
+        caller.Unassigned = QString::fromUtf8(c.unassigned);
+        caller.Assigned = QString::fromUtf8(c.assigned);
         answers.clear();
-        EXPECT_TRUE(Print(c.key, false, caller, [&](TPrintNewDlg& d) {
+        const QString printedText = PrintedText(c.key, caller, QString::number(c.key), [&](TPrintNewDlg& d) {
             d.DateTimePicker1->setDate(QDate(2003, 3, 1));
             d.ComboBox1->setEditText(QString::fromUtf8(c.customer));
             d.ComboBox2->setEditText(QString::fromUtf8(c.vehicle));
             d.ComboBox3->setEditText(QString::fromUtf8(c.driver));
-            d.PrintLayoutReport = [pdf](ReportRunner& runner) { return runner.ExportPdf(pdf); };
-        })) << c.key;
+        });
         EXPECT_TRUE(Boxes().isEmpty()) << c.key << qPrintable(Boxes().join(QLatin1Char('\n')));
-        // Kept beside the screenshots for a look.
-        if (const QString artifacts = qEnvironmentVariable("VEXLOR_SCREENSHOT_DIR");
-            !artifacts.isEmpty() && QDir().mkpath(artifacts)) {
-            const QString kept = QDir(artifacts).filePath(QStringLiteral("layout-%1.pdf").arg(c.key));
-            QFile::remove(kept);
-            QFile::copy(pdf, kept);
-        }
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        ASSERT_TRUE(text.waitForFinished(60000)) << c.key;
-        const QString printedText = QString::fromUtf8(text.readAllStandardOutput());
         EXPECT_TRUE(printedText.contains(QStringLiteral("Dopravní firma Vexlor"))) << c.key;
         EXPECT_FALSE(printedText.contains(QStringLiteral("#chyba"))) << c.key;
-        // The layouts made here number their pages "Strana n z m" above the program's line.
-        if (c.key >= 14)
-            for (const char* s : {"Strana 1 z 1", "Vytištěno programem Vexlor 3"})
-                EXPECT_TRUE(printedText.contains(QString::fromUtf8(s))) << c.key << ": " << s;
+        // One footer everywhere: "Strana n z m" above the program's line; no binary tails.
+        for (const char* s : {"Strana 1 z 1", "Vytištěno programem Vexlor 3"})
+            EXPECT_TRUE(printedText.contains(QString::fromUtf8(s))) << c.key << ": " << s;
+        for (const char* s : {"Strana1", "0000286", "99998"})
+            EXPECT_FALSE(printedText.contains(QString::fromUtf8(s))) << c.key << ": " << s;
         for (const QString& s : c.present)
             EXPECT_TRUE(printedText.contains(s)) << c.key << ": " << qPrintable(s) << "\n"
                                                  << qPrintable(printedText);
@@ -637,6 +823,147 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
             EXPECT_TRUE(sums.contains(QStringLiteral("Trasa Sever"))) << qPrintable(sums);
             EXPECT_TRUE(sums.contains(QStringLiteral("Chléb"))) << qPrintable(sums);
         };
+    }));
+}
+
+// "Tisk" asks the printer beside the dialog; a cancel there leaves the dialog open with the
+// period as chosen, and nothing printed. Confirmed, the report goes to the printer chosen.
+TEST_F(PrintReportTest, CancellingThePrinterKeepsTheDialogOpen)
+{
+    CopyShippedLayouts();
+    Caller vehicle;
+    vehicle.Agenda = QStringLiteral("PutovkyVA");
+    vehicle.Restriction = QStringLiteral("(putovky.idcar=1)");
+    vehicle.Route = QStringLiteral("101");
+    bool asked = false;
+    vx::test::answerModal<QPrintDialog>([&](QPrintDialog& printer) {
+        asked = true;
+        EXPECT_EQ(printer.windowTitle(), QStringLiteral("Tisk"));
+        printer.reject();
+    });
+    // "Kniha jízd vozidla za období"
+    EXPECT_FALSE(Print(14, false, vehicle, [](TPrintNewDlg& d) {
+        d.PrintLayoutReport = nullptr;
+        d.DateTimePicker1->setDate(QDate(2003, 3, 1));
+    }));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(Boxes().isEmpty()) << qPrintable(Boxes().join(QLatin1Char('\n')));
+
+    const QString pdf = folder.filePath(QStringLiteral("tiskarna.pdf"));
+    vx::test::answerModal<QPrintDialog>([&](QPrintDialog& printer) { printer.accept(); });
+    EXPECT_TRUE(Print(14, false, vehicle, [&](TPrintNewDlg& d) {
+        d.PrintLayoutReport = [&](ReportRunner& runner) {
+            runner.Printer().setOutputFormat(QPrinter::PdfFormat);
+            runner.Printer().setOutputFileName(pdf);
+            return d.PrintOnPrinter(runner);
+        };
+        d.DateTimePicker1->setDate(QDate(2003, 3, 1));
+    }));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Brno - Zlín")));
+
+    // Where the screen has room the two dialogs stand side by side, the pair kept on the screen.
+    const QRect screen(0, 0, 1600, 1000);
+    const struct {
+        QRect List;
+        QSize Printer;
+        std::optional<TSideBySide> Places;
+    } cases[] = {
+        {QRect(551, 320, 497, 359), QSize(600, 450), TSideBySide{QPoint(247, 320), QPoint(752, 320)}},
+        {QRect(1200, 700, 497, 359), QSize(600, 450), TSideBySide{QPoint(495, 641), QPoint(1000, 550)}},
+        {QRect(0, 0, 497, 359), QSize(1200, 450), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<TSideBySide> places = SideBySide(screen, c.List, c.Printer);
+        ASSERT_EQ(places.has_value(), c.Places.has_value()) << c.List.x();
+        if (places) {
+            EXPECT_EQ(places->List, c.Places->List) << c.List.x();
+            EXPECT_EQ(places->Printer, c.Places->Printer) << c.List.x();
+        }
+    }
+}
+
+// Every shipped report that filters by date, printed with the period the dialog offers on the
+// morning of 5.3.2003: the reports of what is done from 1 January, the planned service actions
+// from today, the documents of the orders for tomorrow on that day.
+TEST_F(PrintReportTest, TheOfferedPeriodOfEachKindHoldsItsRows)
+{
+    vx::clock::setFixedNow(QDateTime(QDate(2003, 3, 5), QTime(8, 0)));
+    const struct ClockBack {
+        ~ClockBack() { vx::clock::setFixedNow(QDateTime()); }
+    } clockBack;
+    firm.execute(
+        QStringLiteral("INSERT INTO fa (klic, cislo, firma, ulice, obec, psc, datum, idinex) VALUES (930, "
+                       "'OBJ-930', 'Pila Hrubý', 'Lesní 4', 'Zlín', '760 01', #3/6/2003 00:00:00#, -1)"));
+    CopyShippedLayouts();
+    OfferedDates = true;
+    struct Case {
+        int key;
+        const char* agenda;
+        const char* restriction;
+        QDate from, to;
+        QStringList present;
+        const char* customer = "";
+        const char* vehicle = "";
+        const char* driver = "";
+    };
+    const QDate jan1(2003, 1, 1), today(2003, 3, 5), tomorrow(2003, 3, 6);
+    const Case cases[] = {
+        {5, "PutovkyR", "", jan1, today, {"P-0001", "P-0002"}},
+        {9, "PutovkyVA", "(putovky.idcar=12)", jan1, today, {"Výměna oleje"}},
+        {14, "PutovkyVA", "(putovky.idcar=1)", jan1, today, {"Brno - Zlín", "Nákup"}},
+        {15, "PutovkyVA", "(putovky.idcar=1)", jan1, today, {"P-0001", "P-0002"}},
+        {16, "PutovkyVA", "(putovky.idcar=1)", jan1, today, {"P-0001"}, "Pekárna U Mlýna"},
+        {18, "PutovkyVA", "(putovky.idcar=12)", today, today, {"Kontrola brzd"}},
+        {20, "PutovkyV", "", jan1, today, {"P-0001", "P-0002", "P-0004"}},
+        {21, "PutovkyV", "", jan1, today, {"P-0002"}, "Květinářství Lilie"},
+        {22, "PutovkyV", "", jan1, today, {"Trasa Sever", "Středa"}, "", "1B2 3456 Avia"},
+        {23, "PutovkyRR", "(putovky.driver LIKE 'JN')", jan1, today, {"P-0001"}, "Pekárna U Mlýna"},
+        {24, "PutovkyR", "", jan1, today, {"Trasa Jih"}, "", "", "PS"},
+    };
+    for (const Case& c : cases) {
+        Caller caller;
+        caller.Agenda = QString::fromUtf8(c.agenda);
+        caller.Restriction = QString::fromUtf8(c.restriction);
+        caller.Route.clear();
+        answers.clear();
+        const QString text =
+            PrintedText(c.key, caller, QStringLiteral("obdobi-%1").arg(c.key), [&](TPrintNewDlg& d) {
+                EXPECT_EQ(d.DateTimePicker1->date(), c.from) << c.key;
+                EXPECT_EQ(d.DateTimePicker2->date(), c.to) << c.key;
+                d.ComboBox1->setEditText(QString::fromUtf8(c.customer));
+                d.ComboBox2->setEditText(QString::fromUtf8(c.vehicle));
+                d.ComboBox3->setEditText(QString::fromUtf8(c.driver));
+            });
+        EXPECT_TRUE(Boxes().isEmpty()) << c.key << qPrintable(Boxes().join(QLatin1Char('\n')));
+        for (const QString& s : c.present)
+            EXPECT_TRUE(text.contains(s)) << c.key << ": " << qPrintable(s) << "\n" << qPrintable(text);
+    }
+
+    // The document list: the day of the orders ahead.
+    Caller orders;
+    orders.Agenda = QStringLiteral("Objednávky");
+    orders.Restriction = QStringLiteral("900");
+    QString documents;
+    EXPECT_TRUE(Print(DocumentListKey, true, orders, [&](TPrintNewDlg& d) {
+        EXPECT_EQ(d.DateTimePicker1->date(), tomorrow);
+        EXPECT_EQ(d.DateTimePicker2->date(), tomorrow);
+        TPrintNewDlg::CompositePreviewWindow = [&](QWidget*, CompositeReport& composite) {
+            const auto job = composite.Prepare();
+            for (const ReportPage& page : job->Pages())
+                for (const QString& text : vx::test::pageTexts(page))
+                    documents += text + QLatin1Char('|');
+        };
+    }));
+    EXPECT_TRUE(documents.contains(QStringLiteral("OBJ-930"))) << qPrintable(documents);
+    EXPECT_FALSE(documents.contains(QStringLiteral("OBJ-900"))) << qPrintable(documents);
+    // Without documents ahead: the year so far.
+    firm.execute(QStringLiteral("DELETE FROM fa WHERE klic = 930"));
+    EXPECT_TRUE(Print(DocumentListKey, true, orders, [&](TPrintNewDlg& d) {
+        EXPECT_EQ(d.DateTimePicker1->date(), jan1);
+        EXPECT_EQ(d.DateTimePicker2->date(), today);
     }));
 }
 

@@ -131,7 +131,7 @@ TEST_F(ReportQueries, EveryKindGivesItsQueryColumnsAndRows)
                                      {10, 2}, {11, 2}, {12, 1}, {13, 2}, {14, 1}, {15, 1}, {16, 1},
                                      {17, 2}, {19, 3}, {20, 2}, {21, 1}, {22, 1}, {23, 1}, {24, 2},
                                      {25, 4}, {26, 3}, {27, 3}, {28, 3}, {29, 3}, {30, 2}, {31, 2},
-                                     {32, 2}, {33, 1}, {34, 1}, {35, 4}, {36, 1}, {37, 1}, {38, 1}};
+                                     {32, 2}, {33, 1}, {34, 1}, {35, 4}, {36, 1}, {37, 2}, {38, 2}};
     QString golden;
     for (int kind = 0; kind <= 39; ++kind) {
         const TReportQuery query = ReportQuery(kind, Inputs(kind));
@@ -162,6 +162,51 @@ TEST_F(ReportQueries, EveryKindGivesItsQueryColumnsAndRows)
             out.write(golden.toUtf8());
         ADD_FAILURE() << "reportqueries.txt differs; this run's text is in " << qPrintable(out.fileName());
     }
+}
+
+// A request, a stop and an order entered with a weight only give their one row: the header
+// and the weight, the goods columns empty; a goods line of goods outside the register stays.
+TEST_F(ReportQueries, DocumentsWithoutGoodsLinesGiveTheirHeader)
+{
+    firm->execute(QStringLiteral(
+        "INSERT INTO rozstop (klic, idrozvoz, idtrasa, cislo, firma, name, ulice, psc, g) VALUES "
+        "(710, 9, 0, 'OBJ-910', 'Železářství Řezník', 'Kroměříž', 'Velké náměstí 1', '767 01', 7500)"));
+    firm->execute(QStringLiteral(
+        "INSERT INTO rozstop (klic, idrozvoz, idtrasa, cislo, firma, name, ulice, psc, g) VALUES "
+        "(711, 9, 90, 'OBJ-911', 'Pila Hrubý', 'Zlín', 'Lesní 4', '760 01', 1250)"));
+    firm->execute(QStringLiteral("INSERT INTO fa (klic, cislo, firma, ulice, obec, psc, g) VALUES "
+                                 "(910, 'OBJ-910', 'Železářství Řezník', 'Velké náměstí 1', 'Kroměříž', "
+                                 "'767 01', 7500)"));
+    struct Case {
+        int kind;
+        const char* key;
+        const char* number;
+        const char* company;
+        const char* weight;
+    };
+    const Case cases[] = {{36, "710", "OBJ-910", "Železářství Řezník", "7500"},
+                          {37, "711", "OBJ-911", "Pila Hrubý", "1250"},
+                          {38, "910", "OBJ-910", "Železářství Řezník", "7500"}};
+    for (const Case& c : cases) {
+        TReportInputs in = Inputs(c.kind);
+        in.UnassignedKey = in.AssignedKey = in.Restriction = QString::fromLatin1(c.key);
+        const Opened opened = Open(ReportQuery(c.kind, in));
+        ASSERT_TRUE(opened.ok) << c.kind << ": " << qPrintable(opened.error);
+        ASSERT_EQ(opened.rows, 1) << c.kind;
+        const QStringList& row = opened.values[0];
+        EXPECT_EQ(row[opened.columns.indexOf(QStringLiteral("cislo"))], QString::fromUtf8(c.number))
+            << c.kind;
+        EXPECT_EQ(row[opened.columns.indexOf(QStringLiteral("firma"))], QString::fromUtf8(c.company))
+            << c.kind;
+        EXPECT_EQ(row[opened.columns.indexOf(QStringLiteral("hmotnost"))], QString::fromLatin1(c.weight))
+            << c.kind;
+        EXPECT_TRUE(row[opened.columns.indexOf(QStringLiteral("text1"))].isEmpty()) << c.kind;
+    }
+    // Stop 700's bread is no goods of the register: it is listed all the same.
+    const Opened stop = Open(ReportQuery(37, Inputs(37)));
+    ASSERT_EQ(stop.rows, 2);
+    EXPECT_EQ(stop.values[0][stop.columns.indexOf(QStringLiteral("text1"))], QStringLiteral("Chléb"));
+    EXPECT_TRUE(stop.values[0][stop.columns.indexOf(QStringLiteral("nazev"))].isEmpty());
 }
 
 TEST_F(ReportQueries, DatesIncludeTheWholeToDate)

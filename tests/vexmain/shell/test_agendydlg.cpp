@@ -162,9 +162,26 @@ TEST_F(FirmList, ListsFirmsSortedWithTheirNamesAndPreselects)
                            QStringLiteral("Chladírny|Firma2_2026.mdb"),
                            QStringLiteral("Žluťoučká doprava|Firma1_2026.mdb")}));
     EXPECT_EQ(selected(), QStringLiteral("Server.udl")); // first in sorted order
-    EXPECT_FALSE(dialog->Button3->isEnabled());          // no next year of a data link
+    EXPECT_TRUE(dialog->Button3->isEnabled());
     EXPECT_TRUE(dialog->Button4->isEnabled());
     vx::test::saveScreenshot(dialog.get(), "agendy_dialog");
+
+    // No next year of a data link: the user is told what to do instead, nothing is made.
+    {
+        ScriptedAnswerer answerer;
+        const QStringList before = QDir(data(QString())).entryList(QDir::Files);
+        dialog->Button3->click();
+        ASSERT_EQ(answerer.calls().size(), 1u);
+        EXPECT_EQ(answerer.calls()[0].caption, QStringLiteral("Informace"));
+        EXPECT_EQ(answerer.calls()[0].text,
+                  QStringLiteral(
+                      "Firma \u201EServer\u201C je uložena v databázi na serveru; nový rok program "
+                      "zakládá jen kopií souboru MDB.\nZaložte pro nový rok novou firmu tlačítkem "
+                      "\u201ENová\u201C s volbou \u201EVyužít MS SQL server\u201C, otevřete ji a adresář "
+                      "firem, vozidla, personál, zboží a omezení do ní převezměte v nabídce Nastavení "
+                      "\u203A Import z datového propojení Server.udl."));
+        EXPECT_EQ(QDir(data(QString())).entryList(QDir::Files), before);
+    }
 
     struct Case {
         const char* last;
@@ -182,7 +199,7 @@ TEST_F(FirmList, ListsFirmsSortedWithTheirNamesAndPreselects)
         setLast(QLatin1String(c.last));
         dialog->FillFirmList(QLatin1String(c.passed));
         EXPECT_EQ(selected(), QLatin1String(c.expected)) << c.last << " / " << c.passed;
-        EXPECT_EQ(dialog->Button3->isEnabled(), QLatin1String(c.expected).endsWith(QLatin1String(".mdb")));
+        EXPECT_TRUE(dialog->Button3->isEnabled());
     }
 }
 
@@ -320,9 +337,13 @@ TEST_F(FirmList, NewYearCopiesAndEmptiesTheCopy)
             db.setDatabaseName(data(QStringLiteral("Hotel.mdb")));
             ASSERT_TRUE(db.open());
             QSqlQuery query(db);
-            for (const char* table : {"fa", "fapol", "putovky", "rozstop", "roztrasy", "rozvoz"})
+            for (const char* table : {"fa", "fapol", "rozstop", "roztrasy", "rozvoz"})
                 ASSERT_TRUE(query.exec(
                     QStringLiteral("create table %1 (id integer primary key)").arg(QLatin1String(table))));
+            ASSERT_TRUE(query.exec(QStringLiteral(
+                "create table putovky (id integer primary key, idcar integer, endkm integer)")));
+            ASSERT_TRUE(
+                query.exec(QStringLiteral("create table cars (klic integer primary key, startkm integer)")));
             ASSERT_TRUE(query.exec(QStringLiteral(
                 "create table carservis (id integer primary key, servis integer, stav integer)")));
             ASSERT_TRUE(query.exec(QStringLiteral("insert into fa (id) values (1)")));
@@ -335,13 +356,21 @@ TEST_F(FirmList, NewYearCopiesAndEmptiesTheCopy)
     ScriptedAnswerer answerer;
     dialog->ShowNewYearDialog = [&](QString& path, QString& year) {
         EXPECT_EQ(path, data(QStringLiteral("Hotel.mdb")));
-        EXPECT_EQ(year, QStringLiteral("2026"));
+        // The year after the current one for a name without a year.
+        EXPECT_EQ(year, QString::number(vx::clock::now().date().year() + 1));
         path = data(QStringLiteral("Hotel_2027.mdb"));
+        year = QStringLiteral("2027");
         return true;
     };
     dialog->Button3->click();
-    EXPECT_TRUE(own(answerer).empty());
+    // Which firm was made is told, and it is the one chosen in the list.
+    ASSERT_EQ(own(answerer).size(), 1u);
+    EXPECT_EQ(own(answerer)[0].caption, QStringLiteral("Informace"));
+    EXPECT_EQ(own(answerer)[0].text,
+              QStringLiteral("Firma „Hotel“ pro rok 2027 byla vytvořena v souboru Hotel_2027.mdb."));
     EXPECT_TRUE(rows().contains(QStringLiteral("Hotel|Hotel_2027.mdb")));
+    ASSERT_NE(dialog->ListView1->currentItem(), nullptr);
+    EXPECT_EQ(dialog->ListView1->currentItem()->text(1), QStringLiteral("Hotel_2027.mdb"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newyear-check"));
     {
         db.setDatabaseName(data(QStringLiteral("Hotel_2027.mdb")));

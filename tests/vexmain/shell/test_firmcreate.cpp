@@ -198,6 +198,9 @@ TEST_F(FirmCreation, NewFirmFromTheFirmListIsCreatedListedAndOpened)
     EXPECT_EQ(inOut->ReadDatabaseVersion(path), QStringLiteral("3.850"));
     EXPECT_EQ(rows(jet(path), QStringLiteral("select count(*) from verze where datum = #12/14/2026#")),
               QStringList{QStringLiteral("1")});
+    // One order series of the firm's year, so that its first order has a number.
+    EXPECT_EQ(rows(jet(path), QStringLiteral("select popis, pred, cislo, idtyp from cisrady")),
+              QStringList{QStringLiteral("Objednávky 2026|OBJ2026/|0001|0")});
     EXPECT_TRUE(disabledWhileBuilding);
     EXPECT_TRUE(progressWhileBuilding);
     // Built under a temporary name, named only when whole with its version.
@@ -398,6 +401,8 @@ TEST_F(FirmCreation, ServerFirmThroughTheWizardOpensEndToEnd)
     EXPECT_EQ(rows(link, QStringLiteral("select current_database()")), QStringList{name});
     EXPECT_EQ(tableCount(link), 30);
     EXPECT_EQ(rows(link, QStringLiteral("select count(*) from mj")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(rows(link, QStringLiteral("select popis, pred, cislo from cisrady")),
+              QStringList{QStringLiteral("Objednávky 2026|OBJ2026/|0001")});
 
     // The own firm is written on the server.
     TNastaveniFirmy firm(inOut.get());
@@ -411,6 +416,34 @@ TEST_F(FirmCreation, ServerFirmThroughTheWizardOpensEndToEnd)
     EXPECT_EQ(tableCount(QStringLiteral("FILE NAME=") + data(QStringLiteral("SQL/DefaultSQL.udl"))), 0);
     manager->DataVexlor->DeleteConnection(QStringLiteral("Con"));
     dropServerDatabase(server.host(), name);
+}
+
+// "Nová" with "Využít MS SQL server" by a planner's role that may make databases but is no
+// superuser, the template reaching the server's "postgres" as the README has it.
+TEST_F(FirmCreation, ServerFirmOfARoleThatIsNoSuperuser)
+{
+    ScriptedAnswerer answerer;
+    vx::test::PgTestRole role;
+    ASSERT_TRUE(QDir(data(QString())).mkdir(QStringLiteral("SQL")));
+    ASSERT_TRUE(vx::ado::writeUdlFile(DefaultSqlLinkPath(), role.initString()));
+    const QString name = QStringLiteral("Firma_") + role.name();
+    onModal(QStringLiteral("TNewFirma"), [&](QWidget* wizard) {
+        child<QCheckBox>(wizard, "CheckBox1")->setChecked(true);
+        child<QLineEdit>(wizard, "Edit5")->setText(name);
+        child<QPushButton>(wizard, "Button2")->click();
+    });
+    const QString udl = data(name + QStringLiteral(".udl"));
+    EXPECT_EQ(inOut->CreateFirmDatabase(), udl);
+    EXPECT_TRUE(answerer.calls().empty());
+    const QString link = TInOutManager::BuildConnectionString(udl);
+    EXPECT_EQ(tableCount(link), 30);
+    EXPECT_EQ(rows(link, QStringLiteral("select verze from verze")), QStringList{QStringLiteral("3.850")});
+    EXPECT_EQ(rows(link, QStringLiteral("select count(*) from pg_collation where collname = 'czech_ci'")),
+              QStringList{QStringLiteral("1")});
+    inOut->OpenFirmDatabase(false, udl);
+    EXPECT_EQ(inOut->FirmDatabasePath, udl);
+    EXPECT_TRUE(answerer.calls().empty());
+    manager->DataVexlor->DeleteConnection(QStringLiteral("Con"));
 }
 
 TEST_F(FirmCreation, FailedServerCreationLeavesNoLinkAndNoSchema)
@@ -721,10 +754,16 @@ TEST_F(FirmCreation, NewYearFromTheFirmListCopiesAndEmptiesTheYear)
     QStringList listed;
     onModal(QStringLiteral("TAgendyDlg"), [&](QWidget* list) {
         onModal(QStringLiteral("TNovyRokDlg"), [&](QWidget* w) {
-            child<QSpinBox>(w, "UpDown1")->stepUp();
+            // The year after the firm's own is offered, with its own name.
+            EXPECT_EQ(child<QSpinBox>(w, "UpDown1")->value(), 2027);
+            EXPECT_EQ(child<QLineEdit>(w, "Edit1")->text(), data(QStringLiteral("Firma1_2027.mdb")));
             child<QPushButton>(w, "Button2")->click();
         });
         child<QPushButton>(list, "Button3")->click();
+        // The new firm is the one chosen.
+        ASSERT_NE(child<QTreeWidget>(list, "ListView1")->currentItem(), nullptr);
+        EXPECT_EQ(child<QTreeWidget>(list, "ListView1")->currentItem()->text(1),
+                  QStringLiteral("Firma1_2027.mdb"));
         auto* view = child<QTreeWidget>(list, "ListView1");
         for (int i = 0; i < view->topLevelItemCount(); ++i)
             listed << view->topLevelItem(i)->text(1);
@@ -732,8 +771,10 @@ TEST_F(FirmCreation, NewYearFromTheFirmListCopiesAndEmptiesTheYear)
     });
     ScriptedAnswerer answerer;
     inOut->OpenFirmDatabase(false, QString());
-    for (const auto& call : answerer.calls())
-        ADD_FAILURE() << call.text.toStdString();
+    // Which firm was made is told.
+    ASSERT_EQ(answerer.calls().size(), 1u);
+    EXPECT_EQ(answerer.calls()[0].text,
+              QStringLiteral("Firma „Doprava“ pro rok 2027 byla vytvořena v souboru Firma1_2027.mdb."));
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Firma1_2026.mdb"), QStringLiteral("Firma1_2027.mdb")}));
     const QString copy = data(QStringLiteral("Firma1_2027.mdb"));

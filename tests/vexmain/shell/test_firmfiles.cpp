@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -206,8 +207,9 @@ TEST_F(FirmFiles, BackupFolderThatCannotBeMadeRaises)
 
 namespace {
 
-// Rows of a table of the file, in id order, as "id" texts.
-QStringList ids(const QString& path, const QString& table)
+// The rows a select gives in the file, the columns of a row joined by "|"; "no table" when the
+// select fails.
+QStringList rowsOf(const QString& path, const QString& select)
 {
     const QString name = QUuid::createUuid().toString();
     QStringList result;
@@ -216,9 +218,13 @@ QStringList ids(const QString& path, const QString& table)
         db.setDatabaseName(path);
         if (db.open()) {
             QSqlQuery query(db);
-            if (query.exec(QStringLiteral("select id from ") + table + QStringLiteral(" order by id")))
-                while (query.next())
-                    result << query.value(0).toString();
+            if (query.exec(select))
+                while (query.next()) {
+                    QStringList row;
+                    for (int i = 0; i < query.record().count(); ++i)
+                        row << query.value(i).toString();
+                    result << row.join(QLatin1Char('|'));
+                }
             else
                 result << QStringLiteral("no table");
             db.close();
@@ -226,6 +232,12 @@ QStringList ids(const QString& path, const QString& table)
     }
     QSqlDatabase::removeDatabase(name);
     return result;
+}
+
+// Rows of a table of the file, in id order, as "id" texts.
+QStringList ids(const QString& path, const QString& table)
+{
+    return rowsOf(path, QStringLiteral("select id from ") + table + QStringLiteral(" order by id"));
 }
 
 void makeYearFixture(const QString& path, bool withFa = true)
@@ -246,6 +258,21 @@ void makeYearFixture(const QString& path, bool withFa = true)
     ASSERT_TRUE(query.exec(
         QStringLiteral("insert into carservis (id, servis, stav) values "
                        "(1, 0, 0), (2, 1, 0), (3, 0, 1), (4, 1, 1), (5, null, 0), (6, 0, null), (7, 0, 0)")));
+    // The vehicles and the trips' odometers: vehicle 1 ended the year at 5137 km, vehicle 2 has no
+    // trip, vehicle 3 only trips without km.
+    for (const char* statement :
+         {"create table cars (klic integer primary key, startkm integer)",
+          "insert into cars values (1, 1000), (2, 2000), (3, 800)",
+          "alter table putovky add column idcar integer", "alter table putovky add column endkm integer",
+          "update putovky set idcar = case id when 3 then 3 else 1 end, endkm = case id when 1 then 5137 "
+          "when 2 then 4980 else 0 end"})
+        ASSERT_TRUE(query.exec(QString::fromLatin1(statement))) << statement;
+}
+
+// The vehicles' starting km of the file, "klic|startkm" in key order.
+QStringList startKm(const QString& path)
+{
+    return rowsOf(path, QStringLiteral("select klic, startkm from cars order by klic"));
 }
 
 } // namespace
@@ -268,10 +295,54 @@ TEST_F(FirmFiles, NewYearKeepsMasterDataAndOpenPlannedActions)
             EXPECT_EQ(PrepareNewYearDatabase(copy), 1);
         }
     }
+    // Each vehicle starts the new year where its trips ended; one without km keeps its start.
+    EXPECT_EQ(startKm(copy), (QStringList{"1|5137", "2|2000", "3|800"}));
     // The source firm is untouched.
     EXPECT_EQ(ids(source, QStringLiteral("fa")), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(ids(source, QStringLiteral("carservis")).size(), 7);
+    EXPECT_EQ(startKm(source), (QStringList{"1|1000", "2|2000", "3|800"}));
     EXPECT_TRUE(answerer.calls().empty());
+}
+
+TEST(NextYearOf, TheYearAfterTheFirmsOwn)
+{
+    const struct {
+        const char* source;
+        int current;
+        const char* next;
+    } cases[] = {
+        {"/d/Firma1_2026.mdb", 2026, "2027"}, // made in December
+        {"/d/Firma1_2026.mdb", 2027, "2027"}, // made in January
+        {"/d/FIRMA_2026.MDB", 2026, "2027"},     {"/d/Firma1.mdb", 2026, "2027"},
+        {"/d/Firma1_2026(1).mdb", 2026, "2027"}, {"/d/Firma_abcd.mdb", 2030, "2031"},
+        {"/d/Firma.udl", 2026, "2027"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NextYearOf(QString::fromLatin1(c.source), c.current), QLatin1String(c.next)) << c.source;
+}
+
+TEST(FirmYearOf, TheNamesYearElseTheCurrentOne)
+{
+    const struct {
+        const char* path;
+        int current;
+        int year;
+    } cases[] = {
+        {"/d/Firma1_2026.mdb", 2026, 2026}, {"/d/Firma2_2027.mdb", 2026, 2027},
+        {"/d/Firma.mdb", 2026, 2026},       {"/d/Firma_2026(1).mdb", 2027, 2027},
+        {"/d/Firma.udl", 2026, 2026},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirmYearOf(QString::fromLatin1(c.path), c.current), c.year) << c.path;
+}
+
+TEST(FirstOrderSeries, TheYearsPrefixFromOne)
+{
+    for (const int year : {2026, 2031}) {
+        const TNumberSeriesRow series = FirstOrderSeries(year);
+        EXPECT_EQ(series.Popis, QStringLiteral("Objednávky %1").arg(year));
+        EXPECT_EQ(series.Pred + series.Cislo, QStringLiteral("OBJ%1/0001").arg(year));
+    }
 }
 
 TEST_F(FirmFiles, NewYearFailureChangesNothingAndTellsSo)

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -127,6 +128,7 @@ TEST_F(ProgramSettingsDialog, EmptyStoreGivesTheDefaultsAndOkWritesAllValues)
         EXPECT_FALSE(d.CheckBox4->isChecked());
         EXPECT_FALSE(d.CheckBox5->isChecked());
         EXPECT_TRUE(d.Button2->isDefault());
+        EXPECT_EQ(d.SpinEdit3->value(), 14); // the invoices' days to the due date
         d.Button2->click();
     });
     EXPECT_EQ(
@@ -143,6 +145,7 @@ TEST_F(ProgramSettingsDialog, EmptyStoreGivesTheDefaultsAndOkWritesAllValues)
         "\"ProxyPort\"=\"\"\n"
         "\"SazbaDPH1\"=\"12\"\n"
         "\"SazbaDPH2\"=\"21\"\n"
+        "\"SplatnostDni\"=\"14\"\n"
         "\"WebAktualizace\"=\"\"\n"
         "\"WebPodpora\"=\"\"\n"
         "\"WebProgram\"=\"\"\n"
@@ -389,6 +392,13 @@ TEST_F(ProgramSettingsDialog, RateAndFuelGridsOfTheProgramFolder)
         ASSERT_NE(button, nullptr) << name;
         EXPECT_TRUE(button->isEnabled()) << name;
     }
+    // Both pages say that new rates are typed here, not downloaded.
+    for (const char* name : {"TabSheet2Note", "TabSheet3Note"}) {
+        auto* note = dialog.findChild<QLabel*>(name);
+        ASSERT_NE(note, nullptr) << name;
+        EXPECT_TRUE(note->text().contains("nové sazby náhrad a ceny PHM zadejte zde")) << name;
+        EXPECT_FALSE(note->text().contains("Internet")) << name;
+    }
     EXPECT_TRUE(boxes.calls().empty());
 }
 
@@ -451,7 +461,7 @@ TEST_F(ProgramSettingsDialog, ARefusedAccountingLinkWritesNoRateFile)
     EXPECT_EQ(vx::test::readFileBytes(fuel), original);
 }
 
-TEST_F(ProgramSettingsDialog, VatRatesOfTodayByDefaultAndStoredByOk)
+TEST_F(ProgramSettingsDialog, VatRatesAndDueDaysByDefaultAndStoredByOk)
 {
     {
         TNastvProgramDlg dialog(&io);
@@ -469,11 +479,20 @@ TEST_F(ProgramSettingsDialog, VatRatesOfTodayByDefaultAndStoredByOk)
         run(dialog, [](TNastvProgramDlg& d) {
             d.SpinEdit1->setValue(10);
             d.SpinEdit2->setValue(23);
+            d.SpinEdit3->setValue(30);
             d.Button2->click();
         });
     }
     EXPECT_EQ(ReadVatRates().Reduced, 10);
     EXPECT_EQ(ReadVatRates().Standard, 23);
+    EXPECT_EQ(ReadDueDays(), 30);
+    {
+        TNastvProgramDlg dialog(&io);
+        dialog.Load();
+        EXPECT_EQ(dialog.SpinEdit3->value(), 30);
+    }
+    storeMachine("SplatnostDni", "366");
+    EXPECT_EQ(ReadDueDays(), 14);
     // A stored value that is no rate gives the default.
     storeMachine("SazbaDPH2", "dvacet");
     EXPECT_EQ(ReadVatRates().Standard, 21);
@@ -571,7 +590,12 @@ TEST_F(ProgramSettingsDialog, Screenshots)
         const QStringList captions{"Nastavení připojení", "Sazby náhrad", "PHM",  "Zdroj dat",
                                    "SQL Server",          "GSM",          "Mapy", "Zobrazení",
                                    "Fakturace",           "Webové adresy"};
+        // Every tab is in view without scrolling, on a 1280-pixel screen.
+        EXPECT_LE(d.frameGeometry().width(), 1280);
+        const QTabBar* bar = d.PageControl1->tabBar();
         for (int page = 0; page < 10; ++page) {
+            EXPECT_TRUE(bar->rect().contains(bar->tabRect(page))) << captions[page].toStdString();
+            EXPECT_TRUE(d.PageControl1->rect().contains(bar->geometry())) << captions[page].toStdString();
             EXPECT_EQ(d.PageControl1->tabText(page), captions[page]);
             d.PageControl1->setCurrentIndex(page);
             QApplication::processEvents();

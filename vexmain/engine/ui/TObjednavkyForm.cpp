@@ -5,6 +5,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/listrowcolours.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Error.h"
 #include "platform/text/CzechFormat.h"
@@ -229,7 +230,7 @@ TObjednavkyForm::TObjednavkyForm(const QString& ConnectionText, QWidget* Parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setMaximumWidth(30);
     auto date = [this](const char* Name) {
-        auto* picker = new QDateEdit(this);
+        auto* picker = new vx::win::DateEdit(this);
         picker->setObjectName(QString::fromLatin1(Name));
         picker->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         picker->setCalendarPopup(true);
@@ -450,6 +451,12 @@ void TObjednavkyForm::LoadRecord()
         ClearRecord();
         return;
     }
+    OrderAsRead = ADODataSet1.rowValues();
+    ShowRecord();
+}
+
+void TObjednavkyForm::ShowRecord()
+{
     auto text = [this](const char* Field) { return ADODataSet1.asString(QString::fromLatin1(Field)); };
     Edit1->setText(text("firma"));
     Edit4->setText(text("ulice"));
@@ -526,6 +533,7 @@ bool TObjednavkyForm::SaveOrder()
     const QString number = Edit9->currentText();
     int key = 0;
     QString why;
+    bool refused = false;
     try {
         Connection->beginTransaction();
         // The series and the order go in together: a failed post burns no number.
@@ -537,6 +545,8 @@ bool TObjednavkyForm::SaveOrder()
             const int current = CurrentKey();
             if (NewOrderFlag || current == 0)
                 ADODataSet1.insert();
+            else if (OrderAsRead.value(QStringLiteral("klic")).toInt() == current)
+                ADODataSet1.edit(OrderAsRead);
             else
                 ADODataSet1.edit();
             WriteRecord(grams);
@@ -546,6 +556,18 @@ bool TObjednavkyForm::SaveOrder()
             key = ADODataSet1.asInteger(QStringLiteral("klic"));
             Connection->commitTransaction();
         }
+    } catch (const vx::ado::RowConflict& e) {
+        why = e.message();
+        // Another user changed a field the user changed too: the row holds the order as stored
+        // now and the edit the user's changes over it, which the panel shows (a second save
+        // writes only them). One deleted meanwhile keeps the typed values and goes in anew.
+        if (e.gone()) {
+            NewOrderFlag = true;
+            why += QStringLiteral("\nUložením ji zapíšete jako novou objednávku.");
+        } else {
+            ShowRecord();
+            refused = true;
+        }
     } catch (const vx::ado::Error& e) {
         why = e.message();
     }
@@ -553,6 +575,9 @@ bool TObjednavkyForm::SaveOrder()
         if (ADODataSet1.state() == vx::ado::RecordsetState::Insert ||
             ADODataSet1.state() == vx::ado::RecordsetState::Edit)
             ADODataSet1.cancel();
+        // The row holds the order as stored now, which the shown changes are measured against.
+        if (refused)
+            OrderAsRead = ADODataSet1.rowValues();
         try {
             if (Connection->inTransaction())
                 Connection->rollbackTransaction();

@@ -42,6 +42,8 @@ public:
     static QString NextSeriesNumber(const QString& Number);
 
     void LoadRecord();
+    // The panel filled from the current row as it stands (while editing: with the edit's values).
+    void ShowRecord();
     void ClearRecord();
     bool SaveOrder();
     void DeleteOrder();
@@ -107,6 +109,8 @@ private:
     void ShowError(const QString& Text);
 
     TOrdersModel* Model = nullptr;
+    // The order the panel shows as it was read (a save writes only the fields changed since).
+    vx::ado::RowValues OrderAsRead;
     bool NewOrderFlag = false;
     bool Opened = false;
 };

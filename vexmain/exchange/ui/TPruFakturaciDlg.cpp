@@ -5,6 +5,7 @@
 #include "vexmain/exchange/ui/moneydatafolder.h"
 #include "vexmain/shell/wizardlook.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -61,7 +63,7 @@ QLabel* Heading(const char* text, QWidget* parent)
 
 QDateEdit* DatePicker(const char* name, QWidget* parent)
 {
-    auto* picker = Named(new QDateEdit(parent), name);
+    auto* picker = Named(new vx::win::DateEdit(parent), name);
     picker->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     picker->setCalendarPopup(true);
     return picker;
@@ -174,7 +176,12 @@ TPruFakturaciDlg::TPruFakturaciDlg(QWidget* Owner) : QDialog(Owner)
         QWidget* page = pages[2];
         DateTimePicker1 = DatePicker("DateTimePicker1", page);
         DateTimePicker2 = DatePicker("DateTimePicker2", page);
-        Edit16 = Named(new QLineEdit(QStringLiteral("102"), page), "Edit16");
+        ComboBox5 = Named(new QComboBox(page), "ComboBox5");
+        ComboBox5->setEditable(true);
+        ComboBox5->setInsertPolicy(QComboBox::NoInsert);
+        Edit16 = Named(new QLineEdit(page), "Edit16");
+        ComboBox5->setLineEdit(Edit16);
+        Edit16->setText(QStringLiteral("102"));
         Edit17 = Named(new QLineEdit(page), "Edit17");
         Edit18 = Named(new QLineEdit(page), "Edit18");
         Edit19 = Named(new QLineEdit(page), "Edit19");
@@ -186,7 +193,7 @@ TPruFakturaciDlg::TPruFakturaciDlg(QWidget* Owner) : QDialog(Owner)
         layout->setContentsMargins(0, 8, 0, 0);
         layout->addRow(QStringLiteral("Datum vystavení"), DateTimePicker1);
         layout->addRow(QStringLiteral("Datum splatnosti"), DateTimePicker2);
-        layout->addRow(QStringLiteral("Číselná řada"), Edit16);
+        layout->addRow(QStringLiteral("Číselná řada"), ComboBox5);
         layout->addRow(QStringLiteral("Popis"), Edit17);
         layout->addRow(QStringLiteral("Předkontace"), Edit18);
         layout->addRow(QStringLiteral("Typ"), Edit19);
@@ -309,6 +316,7 @@ bool TPruFakturaciDlg::Execute(QVariantList& Values)
             field->setCursorPosition(0);
         }
     }
+    OfferAgendaSeries();
     DateTimePicker1->setDate(issued);
     DateTimePicker2->setDate(due);
     QComboBox* const vat[] = {ComboBox1, ComboBox2, ComboBox3, ComboBox4};
@@ -387,6 +395,19 @@ void TPruFakturaciDlg::Button4Click()
     SplitMoneyDataFolder(GetMoneyDataFolder(2), agenda, year);
     Edit13->setText(agenda);
     Edit14->setText(year);
+    OfferAgendaSeries();
+}
+
+void TPruFakturaciDlg::OfferAgendaSeries()
+{
+    const QStringList series = AgendaNumberSeries(Edit13->text(), Edit14->text());
+    const QString shown = Edit16->text();
+    {
+        const QSignalBlocker quiet(ComboBox5);
+        ComboBox5->clear();
+        ComboBox5->addItems(series);
+    }
+    Edit16->setText(series.isEmpty() || series.contains(shown) ? shown : series.first());
 }
 
 void TPruFakturaciDlg::showEvent(QShowEvent* Event)

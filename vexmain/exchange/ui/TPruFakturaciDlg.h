@@ -69,11 +69,12 @@ public:
     // TabSheet3: the invoice; hidden the further and user texts.
     QDateEdit* DateTimePicker1 = nullptr; // "Datum vystavení"
     QDateEdit* DateTimePicker2 = nullptr; // "Datum splatnosti"
-    QLineEdit* Edit16 = nullptr;          // "Číselná řada"
-    QLineEdit* Edit17 = nullptr;          // "Popis"
-    QLineEdit* Edit18 = nullptr;          // "Předkontace"
-    QLineEdit* Edit19 = nullptr;          // "Typ"
-    QLineEdit* Edit20 = nullptr;          // "Účet"
+    QComboBox* ComboBox5 = nullptr;       // "Číselná řada": the agenda's series, Edit16 its text
+    QLineEdit* Edit16 = nullptr;
+    QLineEdit* Edit17 = nullptr; // "Popis"
+    QLineEdit* Edit18 = nullptr; // "Předkontace"
+    QLineEdit* Edit19 = nullptr; // "Typ"
+    QLineEdit* Edit20 = nullptr; // "Účet"
     QLineEdit* Edit21 = nullptr;
     QLineEdit* Edit22 = nullptr;
     QLineEdit* Edit23 = nullptr;
@@ -96,6 +97,9 @@ protected:
 
 private:
     QLineEdit* TextField(int Value) const;
+    // The series of the agenda and year shown, offered in "Číselná řada"; a series that the
+    // agenda lacks gives way to the agenda's first.
+    void OfferAgendaSeries();
 
     bool OkFlag = false;
 };

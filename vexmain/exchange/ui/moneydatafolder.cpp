@@ -1,5 +1,6 @@
 #include "vexmain/exchange/ui/moneydatafolder.h"
 
+#include "platform/accounting/BFTable.h"
 #include "platform/accounting/MnTools.h"
 #include "platform/accounting/ui/toollibrary.h"
 #include "platform/win/MessageBox.h"
@@ -69,4 +70,27 @@ QString GetMoneyDataFolder(int kind)
         // Any other failure of the tool library ends the call without a folder; it says nothing.
         return {};
     }
+}
+
+QStringList AgendaNumberSeries(const QString& AgendaFolder, const QString& YearFolder)
+{
+    QStringList series;
+    if (AgendaFolder.isEmpty() || YearFolder.isEmpty())
+        return series;
+    const auto closed = [](const QString& Folder) {
+        return Folder.endsWith(QLatin1Char('/')) || Folder.endsWith(QLatin1Char('\\'))
+                   ? Folder
+                   : Folder + QLatin1Char('/');
+    };
+    BFTable table;
+    if (table.Open(closed(AgendaFolder) + closed(YearFolder) + QStringLiteral("CisRady.DAT")) != OpenDone)
+        return series;
+    try {
+        for (table.Top(); !table.Eof(); table.Next())
+            series << table.Value(QStringLiteral("Rada")).toString();
+    } catch (const BFError&) {
+        // a damaged file offers the series read before the damage
+    }
+    table.Close();
+    return series;
 }

@@ -9,6 +9,7 @@
 #include "vexmain/engine/ui/TObjednavkyForm.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/firmfiles.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/RecordsetField.h"
@@ -200,6 +201,10 @@ TEST_F(Orders, NewOrdersAreNumberedFromTheFirstSeries)
         {"no series", {}, {"", "", ""}, ""},
         {"one series", {{"OBJ", "0099"}}, {"OBJ0099", "OBJ0100", "OBJ0101"}, "0102"},
         {"the first of two", {{"A", "7"}, {"B", "1"}}, {"A7", "A8", "A9"}, "10"},
+        {"the series a new firm is made with",
+         {{FirstOrderSeries(2026).Pred, FirstOrderSeries(2026).Cislo}},
+         {"OBJ2026/0001", "OBJ2026/0002", "OBJ2026/0003"},
+         "0004"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,27 +271,61 @@ TEST_F(Orders, AFailedPostBurnsNoNumber)
     EXPECT_EQ(column("firma"), QStringList{"Pekárna"});
 }
 
-// An order another planner saved meanwhile is not written over: the message, the typed values
-// stay in the panel, the list is read anew, and a second save applies them.
-TEST_F(Orders, AnOrderChangedMeanwhileIsNotWrittenOver)
+// Another planner's change of an order the panel shows: one of another field is kept and no
+// conflict; one of the same field is told with the value stored now, the panel shows the order as
+// stored with the typed change over it, and a second save writes only that change. An order
+// deleted meanwhile goes in anew.
+TEST_F(Orders, AnOrderChangedMeanwhileKeepsTheOtherChangesAndTellsOfTheSameField)
 {
-    orders = open();
-    orders->SpeedButton1->click();
-    orders->Edit1->setText("Pekárna");
-    ASSERT_TRUE(orders->SaveOrder());
-    firm.execute("UPDATE fa SET firma='Cukrárna' WHERE firma='Pekárna'");
-    orders->Edit1->setText("Pekárna Nová");
-    answers.clear();
-    EXPECT_FALSE(orders->SaveOrder());
-    ASSERT_FALSE(answers.calls().empty());
-    EXPECT_EQ(
-        answers.calls().back().text,
-        "Objednávku se nepodařilo uložit.\nŘádek pro aktualizaci nebyl nalezen. Od posledního čtení mohl "
-        "být změněn nebo odstraněn.");
-    EXPECT_EQ(column("firma"), QStringList{"Cukrárna"});
-    EXPECT_EQ(orders->Edit1->text(), "Pekárna Nová");
-    EXPECT_TRUE(orders->SaveOrder());
-    EXPECT_EQ(column("firma"), QStringList{"Pekárna Nová"});
+    struct Case {
+        const char* name;
+        const char* other;     // the other planner's change
+        const char* firm;      // the firm typed into the panel
+        const char* told;      // the message, empty for none
+        const char* shownCity; // the panel's city after the save
+        const char* stored;    // firma|obec stored after the first save
+        const char* second;    // firma|obec stored after a second save (empty: none)
+    } cases[] = {
+        {"another field", "UPDATE fa SET obec='Brno'", "Pekárna Nová", "", "Brno", "Pekárna Nová|Brno", ""},
+        {"the same field", "UPDATE fa SET firma='Cukrárna', obec='Brno'", "Pekárna Nová",
+         "Objednávku se nepodařilo uložit.\nZáznam mezitím změnil jiný uživatel. Pole „firma“ nyní "
+         "obsahuje „Cukrárna“.",
+         "Brno", "Cukrárna|Brno", "Pekárna Nová|Brno"},
+        {"deleted", "DELETE FROM fa", "Pekárna Nová",
+         "Objednávku se nepodařilo uložit.\nZáznam již neexistuje. Byl mezitím smazán.\nUložením ji "
+         "zapíšete jako novou objednávku.",
+         "Kolín", "", "Pekárna Nová|Kolín"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        firm.execute("DELETE FROM fa");
+        orders = open();
+        orders->SpeedButton1->click();
+        orders->Edit1->setText("Pekárna");
+        orders->Edit6->setText("Kolín");
+        ASSERT_TRUE(orders->SaveOrder());
+        firm.execute(c.other);
+        orders->Edit1->setText(c.firm);
+        answers.clear();
+        EXPECT_EQ(orders->SaveOrder(), !*c.told);
+        const QString told = answers.calls().empty() ? QString() : answers.calls().back().text;
+        EXPECT_EQ(told, QString::fromUtf8(c.told));
+        auto stored = [this] {
+            const QStringList firms = column("firma"), cities = column("obec");
+            return firms.isEmpty() ? QString() : firms.join(",") + "|" + cities.join(",");
+        };
+        EXPECT_EQ(stored(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(orders->Edit1->text(), QString::fromUtf8(c.firm)) << "the typed change stays";
+        if (*c.told)
+            EXPECT_EQ(orders->Edit6->text(), QString::fromUtf8(c.shownCity));
+        if (*c.second) {
+            answers.clear();
+            EXPECT_TRUE(orders->SaveOrder());
+            EXPECT_TRUE(answers.calls().empty());
+            EXPECT_EQ(stored(), QString::fromUtf8(c.second));
+        }
+        orders.reset();
+    }
 }
 
 TEST_F(Orders, TheSearchFillsTheCustomerOnAnExactNameAndTheOrderKeepsItsAddress)
@@ -310,6 +349,17 @@ TEST_F(Orders, TheSearchFillsTheCustomerOnAnExactNameAndTheOrderKeepsItsAddress)
     orders->ComboBox1->showPopup();
     orders->ComboBox1->hidePopup();
     EXPECT_GE(orders->ComboBox1->findText("Květinářství Lilie"), 0);
+}
+
+TEST_F(Orders, DatesTypedOverTheWholeFieldsAreStored)
+{
+    orders = open();
+    orders->SpeedButton1->click();
+    EXPECT_EQ(vx::test::typeDateOverAll(orders->DateTimePicker2, "20.12.2026"), QDate(2026, 12, 20));
+    EXPECT_EQ(vx::test::typeDateOverAll(orders->DateTimePicker3, "21.12.2026"), QDate(2026, 12, 21));
+    ASSERT_TRUE(orders->SaveOrder());
+    EXPECT_EQ(dateOf("select datumv from fa").date(), QDate(2026, 12, 20));
+    EXPECT_EQ(dateOf("select datum from fa").date(), QDate(2026, 12, 21));
 }
 
 TEST_F(Orders, TheListIsSortedByTransportDateAndMovingLoadsTheOrder)

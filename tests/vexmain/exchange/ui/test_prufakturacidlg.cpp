@@ -392,6 +392,53 @@ TEST_F(InvoicingWizard, TheSidePanelShowsTheMainWindowsInvoicingPicture)
     EXPECT_EQ(wizard.Image1->pixmap().toImage().pixelColor(10, 10), QColor(Qt::red));
 }
 
+TEST_F(InvoicingWizard, TheSeriesOfferedAreTheChosenAgendas)
+{
+    const struct {
+        const char* spec;
+        QStringList offered;
+        const char* shown; // with the default 102 handed in
+    } cases[] = {
+        {"series.json", {"260", "310"}, "260"}, // the agenda has no 102: its first series
+        {"wizard.json", {"102"}, "102"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec);
+        QTemporaryDir root;
+        QString error;
+        ASSERT_TRUE(vx::test::makeAgenda(c.spec, root.path(), &error)) << error.toStdString();
+        ASSERT_TRUE(vx::accounting::SetToolsDataDir(2, root.path()));
+        QVariantList values = given();
+        QStringList offered;
+        QString shown;
+        ASSERT_TRUE(run(values, [&](TPruFakturaciDlg& d) {
+            forwardTo(d, 1);
+            chooseFirma1();
+            d.Button4->click();
+            d.Edit15->setText("25596641");
+            forwardTo(d, 2);
+            for (int i = 0; i < d.ComboBox5->count(); ++i)
+                offered << d.ComboBox5->itemText(i);
+            shown = d.Edit16->text();
+            // Picking a series of the list takes it.
+            d.ComboBox5->setCurrentIndex(d.ComboBox5->count() - 1);
+            forwardTo(d, 3);
+            d.Button2->click();
+        }));
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        EXPECT_EQ(values[NumberSeries].toString(), c.offered.back());
+    }
+    // Without an agenda the series handed in stays and nothing is offered.
+    QVariantList values = given();
+    int offered = -1;
+    ASSERT_TRUE(run(values, [&](TPruFakturaciDlg& d) {
+                    offered = d.ComboBox5->count();
+                    d.reject();
+                }) == false);
+    EXPECT_EQ(offered, 0);
+}
+
 TEST_F(InvoicingWizard, TheWizardsValuesBecomeTheInvoiceOfTheChosenAgenda)
 {
     QTemporaryDir root;
