@@ -110,4 +110,28 @@ template <class Fixture> Fixture& SharedFixture()
     return *fixture;
 }
 
+// The fixture of a benchmark program made for one size at a time (the program's managers are
+// global): a new size frees the one before, and the last is freed while the application object
+// still exists, before Qt's own globals.
+template <class Fixture> Fixture& SizedFixture(int size)
+{
+    static std::unique_ptr<Fixture> fixture;
+    static int made = 0;
+    static const bool released = [] {
+        qAddPostRoutine([] {
+            fixture.reset();
+            MainManager = nullptr;
+        });
+        return true;
+    }();
+    (void)released;
+    if (!fixture || made != size) {
+        fixture.reset();
+        MainManager = nullptr;
+        fixture = std::make_unique<Fixture>(size);
+        made = size;
+    }
+    return *fixture;
+}
+
 } // namespace vx::bench
