@@ -27,19 +27,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
 
   start
   open_firm
-  # "Agendy > Rozvoz"
-  click "$main" 89 8
-  menu
-  xdotool key Down Down Down Down Return
-  await agenda "Vexlor 3 - [Rozvoz]"
-  # "Otevřít rozvoz": the plan of this month, then "Ok"
-  click "$agenda" 325 116
-  await open "Načtení rozvozu"
-  click "$open" 219 81
-  until_probe text "Středa"
-  press Button2
-  gone "Načtení rozvozu"
-  active "Vexlor 3 - [Rozvoz]"
+  open_month_plan
   shot plan
   # "Soubor > Tisk...": the plan as loaded, so no save question
   click "$agenda" 47 8
@@ -59,15 +47,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   shot preview
   # the print button at the right of the preview tool bar
   click "$preview" 671 18
-  another printer "Tisk" "$dialog"
-  shot printer
-  # the output file box: the row under "Typ"
-  click "$printer" 235 118
-  focused filename
-  xdotool key ctrl+a
-  typein "$pdf"
-  xdotool key Return
-  until_pdf "$pdf"
+  print_to "$pdf" printer
   finish
   text=$(pdftotext -layout "$pdf" -)
   for want in "Seznam všech požadavků" OBJ-900 OBJ-901 OBJ-902 OBJ-903 OBJ-904 "Celkem:" "Mražené pečivo"; do
