@@ -8,13 +8,7 @@
 set -euo pipefail
 src=$1 build=$2
 . "$src/tests/common/runhome.sh"
-firm="$work/home/program/Data/Ukazka_2026.mdb"
-"$build/bin/vxdbtool" create "$firm" >/dev/null
-# The scripts write dates as Jet literals (#month/day/year time#); the file keeps them as text.
-for script in planning/firm.sql planning/plans.sql printing/print.sql printing/compiled.sql; do
-  perl -pe 's/#(\d+)\/(\d+)\/(\d+)(?: (\d+):(\d+):(\d+))?#/sprintf("\x27%04d-%02d-%02d %02d:%02d:%02d\x27",$3,$1,$2,$4,$5,$6)/ge' \
-    "$src/tests/data/$script" | sqlite3 "$firm"
-done
+firm_of planning/firm.sql planning/plans.sql printing/print.sql printing/compiled.sql
 # The plan dated today, so that the open dialog lists it in its month.
 sqlite3 "$firm" "UPDATE rozvoz SET datvyt = strftime('%Y-%m-%d 10:00:00', 'now', 'localtime') WHERE klic = 7;"
 

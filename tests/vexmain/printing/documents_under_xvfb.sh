@@ -16,13 +16,7 @@ for tool in xvfb-run xdotool sqlite3 pdftotext pdftoppm; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
 done
 . "$src/tests/common/runhome.sh"
-firm="$work/home/program/Data/Ukazka_2026.mdb"
-"$build/bin/vxdbtool" create "$firm" >/dev/null
-# The scripts write dates as Jet literals (#month/day/year time#); the file keeps them as text.
-for script in planning/firm.sql planning/plans.sql printing/print.sql; do
-  perl -pe 's/#(\d+)\/(\d+)\/(\d+)(?: (\d+):(\d+):(\d+))?#/sprintf("\x27%04d-%02d-%02d %02d:%02d:%02d\x27",$3,$1,$2,$4,$5,$6)/ge' \
-    "$src/tests/data/$script" | sqlite3 "$firm"
-done
+firm_of planning/firm.sql planning/plans.sql printing/print.sql
 # The plan dated today, so that the open dialog lists it; a stop of "Trasa Sever" and a request
 # of a weight only with their orders (the request with the program's unset date); two service
 # actions of the vehicle 1B2 3456 planned ahead.
