@@ -6,6 +6,7 @@
 # from a finished run.
 
 set(VX_TEST_TIME_e2e_day_road 60)
+set(VX_TEST_TIME_e2e_exchange_guard 30)
 set(VX_TEST_TIME_e2e_exchange_road 75)
 set(VX_TEST_TIME_ivexlor_host_xvfb 50)
 set(VX_TEST_TIME_layoutor_editor_xvfb 16)
@@ -116,6 +117,7 @@ set(VX_TEST_TIME_vexmain_logbook_invoice_xvfb 9)
 set(VX_TEST_TIME_vexmain_logbook_rates_xvfb 50)
 set(VX_TEST_TIME_vexmain_logbook_twoplanners_xvfb 50)
 set(VX_TEST_TIME_vexmain_logbook_walk_xvfb 50)
+set(VX_TEST_TIME_vexmain_planning_oneplan_xvfb 50)
 set(VX_TEST_TIME_vexmain_print_xvfb 8)
 set(VX_TEST_TIME_vexmain_scripts_run_vnc 10)
 set(VX_TEST_TIME_vexmain_scripts_run_xvfb 20)

@@ -1,21 +1,27 @@
 // The optimal-routes run of the route-construction engine on 1,000 and 10,000 requests and 1,000
 // vehicles with the fake map control, against a pass of PickNextStop alone over the same requests
 // (each pick taken out as the run takes it): time_ratio and peak_ratio (peak of the memory taken
-// through operator new during each; the texts' own buffers are not counted), and the heap the
-// run leaves in use (malloc's count, texts included). Five runs of each size, their median.
+// through operator new during each; the texts' own buffers are not counted), the heap the run
+// leaves in use (malloc's count, texts included), and growth (the run's median against that of a
+// tenth of the requests). The vehicles carry 13 to 15 t, so every route fills by its 25 stops and
+// every request finds a route in both sizes (42 and 402 routes, under the run's 500): both sizes
+// do the whole work. Five runs of each size, their median.
 //
 // Building a keyed list of n items by Append and clearing it by DeleteAll, against a vector of
 // the same keys and items filled and cleared: time_ratio.
 
 #include "common/EngineRunPlan.h"
+#include "bench/common/MedianRatio.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <new>
 #include <random>
@@ -56,20 +62,28 @@ struct PeakMeter {
 
 std::unique_ptr<EngineRunPlan> drawnPlan(int requests)
 {
-    return std::make_unique<EngineRunPlan>(requests, 39, [](std::mt19937& random, TRouteStop& s) {
+    auto plan = std::make_unique<EngineRunPlan>(requests, 39, [](std::mt19937& random, TRouteStop& s) {
         s.idx = QString::number(int(random() % 40001) - 20000);
         s.idy = QString::number(int(random() % 40001) - 20000);
         s.g = int(10000 + random() % 490000);
         s.objem = int(random() % 50000);
     });
+    // 25 stops of at most 500 kg fit every vehicle
+    std::mt19937 random(7);
+    for (TCar* car : plan->cars.Items())
+        car->nosnost = float(13000000 + random() % 2000000);
+    return plan;
 }
 
 void BM_OptimalRoutes(benchmark::State& state)
 {
-    double runSeconds = 0, pickSeconds = 0, runPeak = 0, pickPeak = 0, leftInUse = 0, routes = 0, open = 0;
+    static std::map<int, double> runOf; // median seconds of a run by requests
+    const int requests = int(state.range(0));
+    std::vector<double> runSeconds, pickSeconds, runPeaks, pickPeaks, leftInUse;
+    double routes = 0, open = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto plan = drawnPlan(int(state.range(0)));
+        auto plan = drawnPlan(requests);
         TEngine& engine = plan->engine;
         const std::size_t mallocBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
         state.ResumeTiming();
@@ -77,47 +91,47 @@ void BM_OptimalRoutes(benchmark::State& state)
         PeakMeter run;
         auto t0 = std::chrono::steady_clock::now();
         engine.BuildOptimalRoutes();
-        runSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        runPeak = run.peak();
+        runSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        runPeaks.push_back(run.peak());
 
         state.PauseTiming();
-        leftInUse = double(mallinfo2().uordblks + mallinfo2().hblkhd - mallocBefore);
+        leftInUse.push_back(double(mallinfo2().uordblks + mallinfo2().hblkhd - mallocBefore));
         routes = plan->d.Routes.Count();
         open = plan->d.Requests.Count();
-        plan = drawnPlan(int(state.range(0)));
+        plan = drawnPlan(requests);
         TEngine picker;
-        const std::vector<TRouteStop*> requests = plan->d.Requests.Items();
+        const std::vector<TRouteStop*> requestsOfPlan = plan->d.Requests.Items();
         PeakMeter pick;
-        picker.OpenRequests = requests;
+        picker.OpenRequests = requestsOfPlan;
         t0 = std::chrono::steady_clock::now();
         while (!picker.OpenRequests.empty()) {
             const int next = picker.PickNextStop();
             picker.OpenRequests[next] = picker.OpenRequests.back();
             picker.OpenRequests.pop_back();
         }
-        pickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        pickPeak = pick.peak();
+        pickSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        pickPeaks.push_back(pick.peak());
         plan.reset();
         state.ResumeTiming();
     }
-    const double n = double(state.iterations());
+    if (open != 0)
+        state.SkipWithError("not every request found a route");
+    const double runMedian = vx::bench::Median(runSeconds), pickMedian = vx::bench::Median(pickSeconds);
+    const double runPeak = vx::bench::Median(runPeaks), pickPeak = vx::bench::Median(pickPeaks);
     state.counters["routes"] = routes;
     state.counters["open"] = open;
-    state.counters["run_s"] = runSeconds / n;
-    state.counters["pick_s"] = pickSeconds / n;
-    state.counters["time_ratio"] = pickSeconds > 0 ? runSeconds / pickSeconds : 0;
+    state.counters["run_s"] = runMedian;
+    state.counters["pick_s"] = pickMedian;
+    state.counters["time_ratio"] = pickMedian > 0 ? runMedian / pickMedian : 0;
     state.counters["run_peak_bytes"] = runPeak;
     state.counters["pick_peak_bytes"] = pickPeak;
     state.counters["peak_ratio"] = pickPeak > 0 ? runPeak / pickPeak : 0;
-    state.counters["malloc_left_bytes"] = leftInUse;
+    state.counters["malloc_left_bytes"] = vx::bench::Median(leftInUse);
+    runOf[requests] = runMedian;
+    if (const auto tenth = runOf.find(requests / 10); tenth != runOf.end())
+        state.counters["growth"] = runMedian / tenth->second;
 }
-BENCHMARK(BM_OptimalRoutes)
-    ->Unit(benchmark::kMillisecond)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OptimalRoutes)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Iterations(5);
 
 void BM_KeyedListAppend(benchmark::State& state)
 {

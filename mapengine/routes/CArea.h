@@ -91,6 +91,13 @@ public:
     }
     CAreasArray* GetOwner() const { return m_pOwner; }
     bool HasOwnDescriptions() const { return !m_OwnDescriptions.empty(); }
+    // The (N+1) descriptions and the links a preloaded area keeps; null when it keeps none.
+    const TEdgeDescription* GetOwnDescriptions() const
+    {
+        return m_OwnDescriptions.empty() ? nullptr : m_OwnDescriptions.data();
+    }
+    const TLink* GetOwnLinks() const { return m_OwnDescriptions.empty() ? nullptr : m_OwnLinks.data(); }
+    const TAreaBlockLayout& GetBlockLayout() const { return m_Layout; }
 
     // Internal index of an external edge code; 0xFFFF when the area has no such edge.
     std::uint16_t EdgeCodeE2I(std::uint32_t ecode, const CAreaBlock* block = nullptr);

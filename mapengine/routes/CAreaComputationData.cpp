@@ -12,10 +12,22 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
-constexpr std::uint64_t NoBack = ~std::uint64_t(0);
+constexpr std::uint32_t NoBack = 0xFFFFFFFF;
+constexpr std::uint32_t NoRecord = 0xFFFFFFFF;
+// Records that a back link can name (30 bits).
+constexpr std::uint64_t LinkableRecords = 0x3FFFFFFF;
+
+std::uint32_t RecordNumber(std::uint64_t offset)
+{
+    const std::uint64_t number = offset / sizeof(TPathRecord);
+    if (number >= LinkableRecords)
+        throw std::length_error("path file");
+    return std::uint32_t(number);
+}
 constexpr std::uint32_t MaxCost = 0xFFFFFFFE;
 constexpr std::uint32_t FallbackSpeed = 10;
 
@@ -93,6 +105,70 @@ void CAreaComputationData::AddForbiddenEdge(std::uint32_t ecode)
     const std::uint16_t index = m_pArea->EdgeCodeE2I(ecode, GetBlock());
     if (index != NoEdge)
         m_Forbidden.push_back(index);
+}
+
+void CAreaComputationData::PrepareRecords()
+{
+    m_RecordsReady = true;
+    const TAreaBlockLayout& layout = m_pArea->GetBlockLayout();
+    m_CountDelays = m_Mode == 0 && m_pArea->HasJunctionDelays();
+    m_FirstLink = layout.FirstLink();
+    m_FirstShape = layout.FirstShape();
+    m_FirstDelay = layout.FirstJunctionDelay();
+    if (m_pArea->GetOwnDescriptions()) {
+        // a preloaded area keeps no delays: those are read through the area
+        if (!m_CountDelays) {
+            m_pOwnDescriptions = m_pArea->GetOwnDescriptions();
+            m_pOwnLinks = m_pArea->GetOwnLinks();
+        }
+        return;
+    }
+    const CAreaBlock* block = GetBlock();
+    if (block && block->GetSize() >= layout.BlockSize())
+        m_pRaw = block->GetBytes();
+}
+
+bool CAreaComputationData::ReadSearchEdge(std::uint16_t edge, TEdgeDescription& d, std::uint32_t& count,
+                                          TLink* links, TJunctionDelay* delays)
+{
+    if (!m_RecordsReady)
+        PrepareRecords();
+    if (edge >= m_EdgesCount)
+        return false;
+    std::uint32_t nextLink;
+    if (m_pOwnDescriptions) {
+        d = m_pOwnDescriptions[edge];
+        nextLink = m_pOwnDescriptions[edge + 1].m_LinkOffset;
+    } else if (m_pRaw) {
+        const unsigned char* r = m_pRaw + std::size_t(edge) * EdgeDescriptionSize;
+        d.m_ECode = ReadLE32(r);
+        d.m_Flags.m_Value = ReadLE32(r + 4);
+        d.m_Length = ReadLE32(r + 8);
+        d.m_LinkOffset = ReadLE32(r + 12);
+        d.m_ShapeOffset = ReadLE32(r + 16);
+        nextLink = ReadLE32(r + EdgeDescriptionSize + 12);
+    } else {
+        return m_pArea->GetSearchEdge(edge, &d, &count, links, delays, GetBlock()) != 0;
+    }
+    if (nextLink < d.m_LinkOffset || d.m_LinkOffset < m_FirstLink)
+        return false;
+    count = (nextLink - d.m_LinkOffset) / LinkSize;
+    if (count > MaxEdgeLinks || d.m_LinkOffset + std::uint64_t(count) * LinkSize > m_FirstShape)
+        return false;
+    const std::uint64_t first = (d.m_LinkOffset - m_FirstLink) / LinkSize;
+    if (m_pOwnLinks) {
+        std::copy_n(m_pOwnLinks + first, count, links);
+        return true;
+    }
+    const unsigned char* l = m_pRaw + d.m_LinkOffset;
+    for (std::uint32_t i = 0; i < count; ++i)
+        links[i].m_Value = ReadLE16(l + i * LinkSize);
+    if (m_CountDelays) {
+        const unsigned char* j = m_pRaw + m_FirstDelay + first * JunctionDelaySize;
+        for (std::uint32_t i = 0; i < count; ++i)
+            delays[i] = ReadLE16(j + i * JunctionDelaySize);
+    }
+    return true;
 }
 
 bool CAreaComputationData::IsForbidden(std::uint16_t edge) const
@@ -189,12 +265,12 @@ bool CAreaComputationData::PartialLengths(std::uint16_t edge, POINT point, doubl
 
 std::uint32_t CAreaComputationData::GetHeadCost() const
 {
-    return (m_pLabels && !m_Open.empty()) ? m_Open.front().m_Cost : NoCost;
+    return (m_pLabels && !m_Open.empty()) ? m_Open.front().Cost() : NoCost;
 }
 
 void CAreaComputationData::Push(std::uint16_t node, std::uint32_t cost)
 {
-    m_Open.push_back({cost, m_Order--, node});
+    m_Open.push_back({(std::uint64_t(cost) << 32) | m_Order--, node});
     std::push_heap(m_Open.begin(), m_Open.end(), TLater{});
 }
 
@@ -202,7 +278,7 @@ void CAreaComputationData::PopTop()
 {
     std::pop_heap(m_Open.begin(), m_Open.end(), TLater{});
     m_Open.pop_back();
-    while (!m_Open.empty() && m_pLabels[m_Open.front().m_Node].m_Cost != m_Open.front().m_Cost) {
+    while (!m_Open.empty() && m_pLabels[m_Open.front().m_Node].m_Cost != m_Open.front().Cost()) {
         std::pop_heap(m_Open.begin(), m_Open.end(), TLater{});
         m_Open.pop_back();
     }
@@ -268,11 +344,12 @@ void CAreaComputationData::CloseArea()
     std::vector<TOpenEntry>().swap(m_Open);
 }
 
-void CAreaComputationData::Place(std::uint16_t node, std::uint32_t cost, std::uint64_t back)
+void CAreaComputationData::Place(std::uint16_t node, std::uint32_t cost, std::uint32_t back)
 {
     TSearchNode* l = m_pLabels;
     l[node].m_Cost = cost;
     l[node].m_Back = back;
+    l[node].m_Written = NoRecord;
     ++m_LabelsTouched;
     Push(node, cost);
 }
@@ -326,7 +403,7 @@ std::uint64_t CAreaComputationData::ExpandStart()
         std::fill(delays, delays + count, TJunctionDelay(0));
 
     ClearOpen();
-    const std::uint64_t back = (std::uint64_t(m_StartNode) << 2) | 1;
+    const std::uint32_t back = (std::uint32_t(m_StartNode) << 2) | 1;
     for (std::uint32_t i = 0; i < count; ++i) {
         const TLink link = links[i];
         if (!link.IsPermitted() && !m_IgnoreTurnRestrictions)
@@ -370,14 +447,13 @@ int CAreaComputationData::ExpandStep(std::uint64_t* found, int* exhausted)
     // Every node of the cheapest cost, the one placed last first.
     std::vector<std::uint16_t>& run = m_Run;
     run.clear();
-    const std::uint32_t runCost = m_Open.front().m_Cost;
-    while (!m_Open.empty() && m_Open.front().m_Cost == runCost) {
+    const std::uint32_t runCost = m_Open.front().Cost();
+    while (!m_Open.empty() && m_Open.front().Cost() == runCost) {
         run.push_back(m_Open.front().m_Node);
         PopTop();
     }
     TLink links[MaxEdgeLinks];
     TJunctionDelay delays[MaxEdgeLinks];
-    const CAreaBlock* block = GetBlock();
     for (std::uint16_t node : run) {
         if (node == m_TargetNode)
             return 1;
@@ -385,14 +461,14 @@ int CAreaComputationData::ExpandStep(std::uint64_t* found, int* exhausted)
         const int direction = node & 1;
         TEdgeDescription d;
         std::uint32_t count = 0;
-        if (edge >= m_EdgesCount || !m_pArea->GetSearchEdge(edge, &d, &count, links, delays, block))
+        if (!ReadSearchEdge(edge, d, count, links, delays))
             continue;
         const TEdgeFlags f = d.m_Flags;
         if ((!f.IsSpecial() && f.GetRoadClass() > m_ClassLimit && f.GetClassOverride() == 0) ||
-            f.IsClosed() || !f.AllowsDirection(direction) || IsForbidden(edge))
+            f.IsClosed() || !f.AllowsDirection(direction) || (!m_Forbidden.empty() && IsForbidden(edge)))
             continue;
         const std::uint32_t cost = l[node].m_Cost;
-        const std::uint64_t back = (std::uint64_t(node) << 2) | 1;
+        const std::uint32_t back = (std::uint32_t(node) << 2) | 1;
         if (m_TargetInArea && edge == m_TargetEdge) {
             double toStart, toEnd;
             if (PartialLengths(edge, m_TargetPoint, &toStart, &toEnd)) {
@@ -403,8 +479,6 @@ int CAreaComputationData::ExpandStep(std::uint64_t* found, int* exhausted)
                 }
             }
         }
-        if (m_Mode != 0 || !m_pArea->HasJunctionDelays())
-            std::fill(delays, delays + count, TJunctionDelay(0));
         const std::uint32_t full = EdgeCost(d.m_Length, f);
         for (std::uint32_t i = 0; i < count; ++i) {
             const TLink link = links[i];
@@ -412,7 +486,7 @@ int CAreaComputationData::ExpandStep(std::uint64_t* found, int* exhausted)
                 continue;
             if (!link.IsPermitted() && !m_IgnoreTurnRestrictions)
                 continue;
-            const std::uint32_t total = AddCost(AddCost(cost, delays[i]), full);
+            const std::uint32_t total = AddCost(m_CountDelays ? AddCost(cost, delays[i]) : cost, full);
             if (link.IsBorder()) {
                 CrossBorder(node, link, total);
                 continue;
@@ -425,8 +499,11 @@ int CAreaComputationData::ExpandStep(std::uint64_t* found, int* exhausted)
         }
     }
     RenewQueueKey();
-    if (!m_TargetInArea && (m_Open.empty() || m_Open.front().m_Cost == NoCost)) {
-        CloseArea();
+    // An exhausted area keeps its labels until the computation ends: a later crossing into it
+    // then meets the costs its nodes were settled at and goes no further, where fresh labels
+    // would settle the whole area again at higher costs.
+    if (!m_TargetInArea && (m_Open.empty() || m_Open.front().Cost() == NoCost)) {
+        std::vector<TOpenEntry>().swap(m_Open);
         if (!m_ExhaustedOnce) {
             m_ExhaustedOnce = true;
             *exhausted = 1;
@@ -463,7 +540,7 @@ void CAreaComputationData::EnterFromNeighbour(std::uint16_t sourceArea, std::uin
     if (edge == NoEdge)
         return;
     const std::uint16_t entry = std::uint16_t(2 * edge + direction);
-    const std::uint64_t back = offset << 2;
+    const std::uint32_t back = RecordNumber(offset) << 2;
     if (m_pLabels) {
         if (m_pLabels[entry].m_Cost <= cost)
             return;
@@ -506,24 +583,34 @@ void CAreaComputationData::EnterFromNeighbour(std::uint16_t sourceArea, std::uin
 
 std::uint64_t CAreaComputationData::WritePath(std::uint16_t node)
 {
-    const TSearchNode* l = m_pLabels;
+    TSearchNode* l = m_pLabels;
+    if (l[node].m_Written != NoRecord)
+        return std::uint64_t(l[node].m_Written) * sizeof(TPathRecord);
+    // The nodes back to the first whose record is written, or to the chain's start in the area.
     std::uint32_t k = 1;
-    for (std::uint16_t n = node; (l[n].m_Back & 1) && l[n].m_Back != NoBack;
-         n = std::uint16_t(l[n].m_Back >> 2))
+    for (std::uint16_t n = node; (l[n].m_Back & 1) && l[n].m_Back != NoBack;) {
+        n = std::uint16_t(l[n].m_Back >> 2);
+        if (l[n].m_Written != NoRecord)
+            break;
         ++k;
+    }
     std::vector<TPathRecord>& records = m_pEngineData->GetRecordBuffer(k);
+    const std::uint32_t first =
+        RecordNumber(m_pEngineData->GetPathFileLength() + k * sizeof(TPathRecord)) - k;
     std::uint16_t n = node;
     for (std::uint32_t j = k; j-- > 0;) {
         TPathRecord& r = records[j];
         r.m_Area = m_pArea->GetAreaCode();
         r.m_Edge = n == m_StartNode ? m_StartEdge : n == m_TargetNode ? m_TargetEdge : std::uint16_t(n >> 1);
         r.m_Previous = NoPathOffset;
-        if (j == 0) {
-            if (l[n].m_Back != NoBack)
-                r.m_Previous = l[n].m_Back >> 2;
-        } else {
-            n = std::uint16_t(l[n].m_Back >> 2);
-        }
+        l[n].m_Written = first + j;
+        if (l[n].m_Back == NoBack)
+            continue;
+        const std::uint32_t back = l[n].m_Back >> 2;
+        if (j == 0)
+            r.m_Previous = std::uint64_t((l[n].m_Back & 1) ? l[back].m_Written : back) * sizeof(TPathRecord);
+        else
+            n = std::uint16_t(back);
     }
     return m_pEngineData->AppendPathRecords(k);
 }

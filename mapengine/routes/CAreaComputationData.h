@@ -23,10 +23,14 @@ inline constexpr std::uint16_t NoNode = 0xFFFF;
 
 #pragma pack(push, 1)
 // Label of one directed edge. back: bit 0 set = predecessor node of this area (index << 2 | 1);
-// bit 0 clear = path-file offset << 2 of the predecessor record; all ones = none.
+// bit 0 clear = number of the predecessor's record in the path file << 2; all ones = none.
+// written: the number of the node's record in the path file once a chain through it has been
+// written (an expanded node keeps its label, so its record serves every later chain); all ones =
+// none.
 struct TSearchNode {
     std::uint32_t m_Cost;
-    std::uint64_t m_Back;
+    std::uint32_t m_Back;
+    std::uint32_t m_Written;
 };
 #pragma pack(pop)
 
@@ -90,10 +94,15 @@ public:
 private:
     void CloseArea();
     // Lowers a node's label and places it in the open list.
-    void Place(std::uint16_t node, std::uint32_t cost, std::uint64_t back);
+    void Place(std::uint16_t node, std::uint32_t cost, std::uint32_t back);
     void CrossBorder(std::uint16_t node, TLink link, std::uint32_t cost);
     void RenewQueueKey();
     bool IsForbidden(std::uint16_t edge) const;
+    // The description and links of an edge for an expansion, with its junction delays when they
+    // count (mode 0 in an area that has them); false when the edge cannot be read.
+    bool ReadSearchEdge(std::uint16_t edge, TEdgeDescription& description, std::uint32_t& count, TLink* links,
+                        TJunctionDelay* delays);
+    void PrepareRecords();
 
     std::uint16_t m_ID;
     CArea* m_pArea;
@@ -106,15 +115,12 @@ private:
     // costs, the node placed last. An entry whose cost is no longer its node's label is left
     // behind by a cheaper placing and is dropped when it comes up; the top is always current.
     struct TOpenEntry {
-        std::uint32_t m_Cost;
-        std::uint32_t m_Order; // counts down with every placing
+        std::uint64_t m_Key; // cost << 32 | order of placing, which counts down with every placing
         std::uint16_t m_Node;
+        std::uint32_t Cost() const { return std::uint32_t(m_Key >> 32); }
     };
     struct TLater {
-        bool operator()(const TOpenEntry& a, const TOpenEntry& b) const
-        {
-            return a.m_Cost != b.m_Cost ? a.m_Cost > b.m_Cost : a.m_Order > b.m_Order;
-        }
+        bool operator()(const TOpenEntry& a, const TOpenEntry& b) const { return a.m_Key > b.m_Key; }
     };
     void Push(std::uint16_t node, std::uint32_t cost);
     void PopTop();
@@ -147,4 +153,12 @@ private:
     std::uint64_t m_LabelsTouched = 0;
     mutable std::unique_ptr<CAreaBlock> m_pBlock;
     mutable bool m_BlockTried = false;
+    // Where ReadSearchEdge finds the records without a copy: the area's own descriptions and
+    // links, or the bytes of the block the computation read; neither: through the area.
+    bool m_RecordsReady = false;
+    bool m_CountDelays = false;
+    const TEdgeDescription* m_pOwnDescriptions = nullptr;
+    const TLink* m_pOwnLinks = nullptr;
+    const unsigned char* m_pRaw = nullptr;
+    std::uint64_t m_FirstLink = 0, m_FirstShape = 0, m_FirstDelay = 0;
 };

@@ -9,12 +9,14 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringEncoder>
 #include <QUrl>
 #include <QVarLengthArray>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <unistd.h>
@@ -279,6 +281,8 @@ void Connection::installDialect()
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SET client_encoding TO 'UTF8'")))
         fail(QStringLiteral("Chyba při nastavení spojení:"), sqlErrorText(q.lastError()));
+    if (!installsDialect_)
+        return;
     if (!q.exec(QStringLiteral("SELECT (SELECT count(*) FROM pg_collation WHERE collname = 'czech_ci'), "
                                "(SELECT count(*) FROM pg_operator WHERE oprname IN ('~~~', '!~~~'))")))
         fail(QStringLiteral("Chyba při nastavení spojení:"), sqlErrorText(q.lastError()));
@@ -418,8 +422,8 @@ namespace {
 
 using BindValues = QVarLengthArray<QVariant, 8>;
 
-// Texts bound as UTF-8, held until the statement has run.
-using BoundTexts = QVarLengthArray<QByteArray, 64>;
+// Texts bound as UTF-8, held until the statement has run: one buffer for all of them.
+using BoundTexts = QByteArray;
 
 // Binds the values so that SQLite stores what the Qt SQLite driver's binding stores (which
 // hands texts over as UTF-16: SQLite's own translation of that is slow). False for a value of
@@ -428,7 +432,14 @@ bool bindSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, Bou
 {
     if (sqlite3_bind_parameter_count(stmt) != count)
         return false;
-    texts.reserve(count);
+    qsizetype room = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        if (values[i].typeId() == QMetaType::QString)
+            room += static_cast<const QString*>(values[i].constData())->size() * 3;
+    // Never grown below: the texts bound stay where they were written.
+    texts = QByteArray(room, Qt::Uninitialized);
+    char* next = texts.data();
+    QStringEncoder utf8(QStringEncoder::Utf8);
     for (qsizetype i = 0; i < count; ++i) {
         const QVariant& v = values[i];
         const int at = int(i) + 1;
@@ -444,9 +455,9 @@ bool bindSqlite(sqlite3_stmt* stmt, const QVariant* values, qsizetype count, Bou
                 } else if (text->isValidUtf16()) {
                     // Valid UTF-16 is stored alike either way; SQLite translates lone surrogates
                     // its own way.
-                    texts.push_back(text->toUtf8());
-                    res = sqlite3_bind_text(stmt, at, texts.back().constData(), int(texts.back().size()),
-                                            SQLITE_STATIC);
+                    char* end = utf8.appendToBuffer(next, *text);
+                    res = sqlite3_bind_text(stmt, at, next, int(end - next), SQLITE_STATIC);
+                    next = end;
                 } else {
                     res = sqlite3_bind_text16(stmt, at, text->utf16(), int(text->size() * sizeof(QChar)),
                                               SQLITE_STATIC);
@@ -599,6 +610,12 @@ int Connection::execute(const QString& jetSql, const Params& params)
 int Connection::executeBound(const QString& jetSql, const QVariantList& values)
 {
     const std::shared_ptr<Statement> s = boundStatement(jetSql, values.size());
+    // Values that toBindValue leaves as they are go without a copy.
+    if (std::none_of(values.begin(), values.end(), [](const QVariant& v) {
+            const int type = v.typeId();
+            return type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::Bool;
+        }))
+        return executeStatement(*s, values.constData(), values.size());
     BindValues bound;
     for (const QVariant& v : values)
         bound.push_back(toBindValue(v));

@@ -43,6 +43,12 @@ public:
     const QString& connectionString() const { return connectionString_; }
     // Takes effect at the next open().
     void setConnectionString(const QString& text) { connectionString_ = text; }
+    // Whether open() puts the objects that the translated dialect relies on (the Czech collation,
+    // the Like operators) into a PostgreSQL database that lacks them; on unless switched off. Off
+    // for a connection that only makes new databases on its server (a template's data link): an
+    // ordinary role may create nothing in the database such a link names. Takes effect at the
+    // next open().
+    void setInstallsDialect(bool on) { installsDialect_ = on; }
     CursorLocation cursorLocation() const { return cursorLocation_; }
     void setCursorLocation(CursorLocation location) { cursorLocation_ = location; }
 
@@ -133,6 +139,7 @@ private:
     Dialect dialect_ = Dialect::Sqlite;
     bool open_ = false;
     bool inTransaction_ = false;
+    bool installsDialect_ = true;
     QHash<QString, std::shared_ptr<Statement>> statements_;
 };
 

@@ -1297,8 +1297,11 @@ bool Recordset::unchangedValue(int field, const QVariant& value) const
     const QVariant read = readValue(field);
     if (sameHeldValue(type, read, value))
         return true;
-    // A field read as NULL reads as its type's empty value: set to it, the field is as it was;
-    // so is a field read with the empty value and set to NULL.
+    // A window shows a field read as NULL as its type's empty value: set to it by such an edit,
+    // the field is as it was, and so is one read with the empty value and set to NULL. Code that
+    // sets a NULL field to the empty value writes it.
+    if (!nullReadsEmpty_)
+        return false;
     const auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
     return (isNull(read) && sameHeldValue(type, emptyValue(type), value)) ||
            (isNull(value) && sameHeldValue(type, emptyValue(type), read));
@@ -1341,6 +1344,7 @@ void Recordset::edit()
     buffer_.assign(fields_.size(), QVariant());
     changed_.assign(fields_.size(), false);
     asRead_.clear();
+    nullReadsEmpty_ = false;
     modified_ = false;
     state_ = RecordsetState::Edit;
 }
@@ -1351,6 +1355,7 @@ void Recordset::edit(const RowValues& asRead)
     if (state_ != RecordsetState::Edit)
         return;
     asRead_.assign(fields_.size(), std::nullopt);
+    nullReadsEmpty_ = true;
     for (size_t i = 0; i < fields_.size(); ++i) {
         const auto it = asRead.constFind(fields_[i].name.toLower());
         if (it != asRead.constEnd() && static_cast<int>(i) != keyField_)

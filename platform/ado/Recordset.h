@@ -138,13 +138,13 @@ public:
 
     // Editing. Moving the cursor or changing the filter while editing first posts a changed
     // record (an unchanged one is cancelled). While editing, a field set to the value it was
-    // read with is not changed, nor is a field read as NULL set to its type's empty value (the
-    // value it reads as) or one read with the empty value set to NULL: only the changed fields
-    // are written.
+    // read with is not changed: only the changed fields are written.
     void edit();
-    // Edits the current row as its caller read it earlier: the fields named in asRead count as
-    // read with those values, so that a change is measured against them and the update holds
-    // only while the changed columns still hold them.
+    // Edits the current row as its caller (a window) read it earlier: the fields named in asRead
+    // count as read with those values, so that a change is measured against them and the update
+    // holds only while the changed columns still hold them. As a window shows NULL as the empty
+    // value, a field read as NULL and set to its type's empty value is not changed, nor one read
+    // with the empty value and set to NULL.
     void edit(const RowValues& asRead);
     void insert();
     // A refused edit (RowConflict) stays in edit state: the row then holds what is stored now
@@ -270,6 +270,8 @@ private:
     // The values an edit measures its changes against where they are not the row's (edit with
     // the values as read); empty for none.
     std::vector<std::optional<QVariant>> asRead_;
+    // Whether the edit came from a window's values as read, where NULL shows as the empty value.
+    bool nullReadsEmpty_ = false;
 
     // The UPDATE text of the last shape of changes (per column: 0 unchanged, 1 changed,
     // 2 changed and read as NULL); emptied with the columns.

@@ -24,4 +24,22 @@ private:
     QString name_;
 };
 
+// A login role of the test server that may make databases but is no superuser (what a firm's
+// planner is given); made by the constructor, dropped with the databases it owns by the destructor.
+class PgTestRole {
+public:
+    PgTestRole();
+    ~PgTestRole();
+    PgTestRole(const PgTestRole&) = delete;
+    PgTestRole& operator=(const PgTestRole&) = delete;
+
+    const QString& name() const { return name_; }
+    // A data link's init string of the role to the database (the README's template: "postgres").
+    QString initString(const QString& database = QStringLiteral("postgres")) const;
+
+private:
+    QString host_;
+    QString name_;
+};
+
 } // namespace vx::test

@@ -3,6 +3,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/win/MessageBox.h"
 
+#include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,21 @@ QString testDataPath(const QString& relative)
     if (base.isEmpty())
         base = sourceFolder() + QStringLiteral("/tests/data");
     return QDir(base).filePath(relative);
+}
+
+QDate typeDateOverAll(QDateEdit* field, const QString& typed)
+{
+    if (!field)
+        return {};
+    QWidget* window = field->window();
+    window->show();
+    QApplication::setActiveWindow(window);
+    field->setFocus();
+    QCoreApplication::processEvents();
+    field->selectAll();
+    // No Return: in a dialog it would press the default button.
+    QTest::keyClicks(field, typed);
+    return field->date();
 }
 
 QString saveScreenshot(QWidget* widget, const QString& name)

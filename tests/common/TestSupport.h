@@ -2,11 +2,14 @@
 // Helpers shared by the test programs.
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
+
+class QDateEdit;
 
 class QWidget;
 
@@ -24,6 +27,10 @@ QString testDataPath(const QString& relative);
 // Saves a picture of the widget as <screenshots>/<name>.png and returns the path (empty when it
 // cannot be written).
 QString saveScreenshot(QWidget* widget, const QString& name);
+
+// Types a date over the whole text of a date field, as a user does: the field focused in its
+// shown window, everything selected, the keys typed. The field's date afterwards.
+QDate typeDateOverAll(QDateEdit* field, const QString& typed);
 
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFileBytes(const QString& path);

@@ -41,9 +41,11 @@ KIND_COLUMNS = {
     14: 'sumofphml mesic spz znacka',
     15: 'datum popis km mth castka ucel spz carname druhvozidla prumers',
     16: 'datum popis km mth castka ucel spz carname druhvozidla prumers',
-    17: 'klic driver driver1 mistood mistodo spz druhpaliva prumers druhvozidla ulice obec name',
+    17: 'klic driver driver1 mistood mistodo spz druhpaliva prumers druhvozidla ulice obec name '
+        'trasa car m time1 timeodjezdu trasag jmeno prijmeni poradi firma stopulice psc cislo g '
+        'timeod timedo pozn',
     19: 'rozvoz.klic roztrasy.klic idrozvoz roztrasy.name car driver mistood mistodo roztrasy.g m '
-        'idtrasa firma ulice rozstop.name psc rozstop.g poradi',
+        'idtrasa firma ulice rozstop.name psc rozstop.g poradi nazev time1 timeodjezdu',
     20: 'datum nazev name car driver predpm skutm',
     21: 'rozvoz.klic nazev idrozvoz trasanazev mistood mistodo g driver cars.klic spz externi',
     22: 'rozvoz.klic nazev idrozvoz trasanazev mistood mistodo g driver cars.klic spz externi',
@@ -51,7 +53,7 @@ KIND_COLUMNS = {
     24: 'klic driver driver1 mistood mistodo name firma',
     25: 'rozvozklic jmenorozvozu roztrasyklic naz_trasy car mistood mistodo driver metru '
         'casnatrase casodjezdu gramy carg objem zdrzeni rozstopklic idrozvoz idadf firma mesto '
-        'ulice idtrasa fapolidrozvoz fapolidstop zbozi mnozstvi hmotnostzbozi',
+        'ulice idtrasa fapolidrozvoz fapolidstop zbozi mnozstvi hmotnostzbozi hmotnost poradi',
     26: 'rozvoz.klic nazev roztrasy.klic name car mistood mistodo driver m time1 timeodjezdu g '
         'carg objem zdrzeni idtrasa text1 mnozstvi grams',
     27: 'RozvozKlic JmenoRozvozu datumrozvozu RozTrasyKlic Naz_Trasy RozStopKlic idrozvoz psc g '

@@ -69,6 +69,9 @@ int create(const QStringList& args)
             err() << "Název databáze smí obsahovat jen písmena, číslice, \"_\" a \"-\": " << name << "\n";
             return 1;
         }
+        // The template reaches a database of the server (often "postgres") where an ordinary
+        // role may make nothing: the new database gets the dialect's objects.
+        c.setInstallsDialect(false);
         if (!openDatabase(c, path))
             return 1;
         s.DataDirectory = QFileInfo(path).absolutePath();

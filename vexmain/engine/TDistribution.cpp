@@ -329,7 +329,12 @@ bool TDistribution::RouteMeetsRestrictions(const TRouteStop* stop, const TRoute*
 int TDistribution::StraightDistance(const QString& x1, const QString& y1, const QString& x2,
                                     const QString& y2)
 {
-    return truncated(wholeLeg(readWhole(x1) - readWhole(x2), readWhole(y1) - readWhole(y2)));
+    return WholeDistance(readWhole(x1), readWhole(y1), readWhole(x2), readWhole(y2));
+}
+
+int TDistribution::WholeDistance(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
+{
+    return truncated(wholeLeg(x1 - x2, y1 - y2));
 }
 
 qint64 TDistribution::WholeCoordinate(const QString& text)

@@ -79,6 +79,8 @@ public:
     void SearchOrder();
 
     static int StraightDistance(const QString& x1, const QString& y1, const QString& x2, const QString& y2);
+    // The same between points of whole coordinates.
+    static int WholeDistance(qint64 x1, qint64 y1, qint64 x2, qint64 y2);
     // A coordinate text read as a whole number; 0 when it is not one.
     static qint64 WholeCoordinate(const QString& text);
     static int InsertionCost(const TZastavkaItem& a, const TZastavkaItem& b, const TZastavkaItem& c);

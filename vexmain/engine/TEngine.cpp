@@ -9,12 +9,12 @@
 #include "platform/text/CzechFormat.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <set>
-#include <tuple>
+#include <numeric>
 
 namespace {
 
@@ -41,67 +41,261 @@ template <typename T> void removeBySwap(std::vector<T>& items, int index)
     items.pop_back();
 }
 
-struct Point {
-    double x, y;
+// A place in whole coordinates (a text that is not a whole number counts 0).
+struct Place {
+    qint64 x = 0, y = 0;
 };
 
-Point wholePoint(const QString& x, const QString& y)
+Place wholePlace(const QString& x, const QString& y)
 {
-    return {double(TDistribution::WholeCoordinate(x)), double(TDistribution::WholeCoordinate(y))};
+    return {TDistribution::WholeCoordinate(x), TDistribution::WholeCoordinate(y)};
 }
 
-double distance(Point a, Point b)
+double distance(Place a, Place b)
 {
-    return std::hypot(a.x - b.x, a.y - b.y);
+    return std::hypot(double(a.x) - double(b.x), double(a.y) - double(b.y));
+}
+
+// What the measures read of a route: its departure point and its stops' places in stop order.
+struct RoutePlaces {
+    Place departure;
+    std::vector<Place> stops;
+};
+
+RoutePlaces placesOf(const TRoute* route)
+{
+    RoutePlaces places{wholePlace(route->idxod, route->idyod), {}};
+    route->stops->ForEachItem(
+        [&places](const TRouteStop* stop) { places.stops.push_back(wholePlace(stop->idx, stop->idy)); });
+    return places;
+}
+
+// The value a measure type takes: 1 the smallest, 2 the largest, 3 the mean, any other the first.
+template <typename V> V byType(int type, V smallest, V largest, V mean, V first)
+{
+    switch (type) {
+    case 1:
+        return smallest;
+    case 2:
+        return largest;
+    case 3:
+        return mean;
+    default:
+        return first;
+    }
+}
+
+// The distance measure of the request's place against the stops (by type, the average in whole
+// numbers); 0 without stops.
+int distanceMeasure(Place request, const std::vector<Place>& stops, int type)
+{
+    if (stops.empty())
+        return 0;
+    std::int64_t sum = 0;
+    int smallest = 0, largest = 0, first = 0;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const int d = TDistribution::WholeDistance(stops[i].x, stops[i].y, request.x, request.y);
+        if (i == 0)
+            smallest = largest = first = d;
+        smallest = std::min(smallest, d);
+        largest = std::max(largest, d);
+        sum += d;
+    }
+    return byType(type, smallest, largest, int(sum / std::int64_t(stops.size())), first);
+}
+
+// The cosine of the angle at the departure point between the request and the stops (by type:
+// the widest, the narrowest, the mean); 1 without stops or when a point lies on the departure
+// point.
+double angleMeasure(Place request, const RoutePlaces& route, int type)
+{
+    const Place p = route.departure;
+    if (route.stops.empty())
+        return 1;
+    double smallest = 0, largest = 0, sum = 0, first = 0;
+    for (size_t i = 0; i < route.stops.size(); ++i) {
+        const Place t = route.stops[i];
+        const double b = distance(request, p), c = distance(t, p), a = distance(t, request);
+        if (b == 0 || c == 0)
+            return 1;
+        const double value = (b * b + c * c - a * a) / (2 * b * c);
+        if (i == 0)
+            smallest = largest = first = value;
+        smallest = std::min(smallest, value);
+        largest = std::max(largest, value);
+        sum += value;
+    }
+    return byType(type, smallest, largest, sum / double(route.stops.size()), first);
+}
+
+// ChooseRouteForStop over the routes of NewRoutes that candidates lists (in ascending order; a
+// route left out must be one with MaxZastavek stops), with the places that placesOf(i) gives for
+// route i.
+template <typename PlacesOf>
+int chooseRoute(const TEngine& e, const TRouteStop* request, double limit, int angleType,
+                const std::vector<int>& candidates, PlacesOf placesOf)
+{
+    const Place place = wholePlace(request->idx, request->idy);
+    int chosen = -1;
+    int chosenDistance = 0;
+    for (const int i : candidates) {
+        const TRoute* route = e.NewRoutes[i];
+        const RoutePlaces& places = placesOf(i);
+        if (int(places.stops.size()) >= e.MaxZastavek)
+            continue;
+        if (double(request->g) > double(route->carg) * e.VychoziVytizenostVozidel * 0.01 - route->g)
+            continue;
+        if (angleType != 0 && angleMeasure(place, places, angleType) < limit)
+            continue;
+        const int d = distanceMeasure(place, places.stops, e.VychoziTypZarazovaniVzdalenosti);
+        if (10 * std::int64_t(d) > e.VychoziVzdalenostOdZastavek)
+            continue;
+        if (!coversCodes(*route, request))
+            continue;
+        if (chosen < 0 || d < chosenDistance) {
+            chosen = i;
+            chosenDistance = d;
+        }
+    }
+    return chosen;
 }
 
 // The open requests in the order PickNextStop takes them, kept in step with the removals that
 // move the last request into the gap: the heaviest first, of equal weights the farther one
-// (once distances count), then the one at the lower index.
+// (once distances count), then the one at the lower index. A heap of indexes with each index's
+// place in it, so that a removal and the move of the last request cost a few steps each.
 class PickOrder {
 public:
-    explicit PickOrder(const std::vector<TRouteStop*>& open) : open_(open), distances_(open.size(), 0)
+    explicit PickOrder(const std::vector<TRouteStop*>& open) : distances_(open.size(), 0)
     {
-        for (int i = 0; i < int(open.size()); ++i)
-            order_.insert(entry(i));
+        for (const TRouteStop* request : open)
+            weights_.push_back(request->g);
+        build();
     }
 
     // Distances from the place count from now on.
-    void MeasureFrom(const QString& x, const QString& y)
+    void MeasureFrom(const std::vector<TRouteStop*>& open, const QString& x, const QString& y)
     {
-        order_.clear();
-        for (int i = 0; i < int(open_.size()); ++i) {
-            distances_[i] = TDistribution::StraightDistance(open_[i]->idx, open_[i]->idy, x, y);
-            order_.insert(entry(i));
-        }
+        for (std::size_t i = 0; i < open.size(); ++i)
+            distances_[i] = TDistribution::StraightDistance(open[i]->idx, open[i]->idy, x, y);
+        build();
     }
 
-    int Next() const { return order_.empty() ? -1 : std::get<2>(*order_.begin()); }
+    int Next() const { return heap_.empty() ? -1 : heap_.front(); }
 
-    // Follows the removal of the request at the index (the last one moved into its place); call
-    // it before the removal.
+    // Follows the removal of the request at the index, the last one moved into its place.
     void Remove(int index)
     {
-        const int last = int(open_.size()) - 1;
-        order_.erase(entry(index));
+        const int last = int(weights_.size()) - 1;
+        take(place_[index]);
         if (index != last) {
-            order_.erase(entry(last));
+            // the last request's entry now stands for the index, which only moves it forward
+            weights_[index] = weights_[last];
             distances_[index] = distances_[last];
-            order_.insert({-open_[last]->g, -distances_[index], index});
+            const int at = place_[last];
+            heap_[at] = index;
+            place_[index] = at;
+            up(at);
         }
+        weights_.pop_back();
         distances_.pop_back();
+        place_.pop_back();
     }
 
 private:
-    using Entry = std::tuple<int, int, int>; // weight and distance negated, index
-    Entry entry(int i) const { return {-open_[i]->g, -distances_[i], i}; }
+    // Whether request a is taken before request b.
+    bool before(int a, int b) const
+    {
+        if (weights_[a] != weights_[b])
+            return weights_[a] > weights_[b];
+        if (distances_[a] != distances_[b])
+            return distances_[a] > distances_[b];
+        return a < b;
+    }
+    void build()
+    {
+        heap_.resize(weights_.size());
+        place_.resize(weights_.size());
+        for (int i = 0; i < int(heap_.size()); ++i)
+            heap_[i] = i;
+        for (int at = int(heap_.size()) / 2; at-- > 0;)
+            down(at);
+        for (int at = 0; at < int(heap_.size()); ++at)
+            place_[heap_[at]] = at;
+    }
+    void set(int at, int index)
+    {
+        heap_[at] = index;
+        place_[index] = at;
+    }
+    void up(int at)
+    {
+        const int index = heap_[at];
+        while (at > 0 && before(index, heap_[(at - 1) / 2])) {
+            set(at, heap_[(at - 1) / 2]);
+            at = (at - 1) / 2;
+        }
+        set(at, index);
+    }
+    void down(int at)
+    {
+        const int index = heap_[at];
+        const int n = int(heap_.size());
+        for (;;) {
+            int child = 2 * at + 1;
+            if (child >= n)
+                break;
+            if (child + 1 < n && before(heap_[child + 1], heap_[child]))
+                ++child;
+            if (!before(heap_[child], index))
+                break;
+            set(at, heap_[child]);
+            at = child;
+        }
+        set(at, index);
+    }
+    // Takes the entry at the place out of the heap.
+    void take(int at)
+    {
+        const int moved = heap_.back();
+        heap_.pop_back();
+        if (at == int(heap_.size()))
+            return;
+        set(at, moved);
+        up(at);
+        down(place_[moved]);
+    }
 
-    const std::vector<TRouteStop*>& open_;
-    std::vector<int> distances_;
-    std::set<Entry> order_;
+    std::vector<int> weights_, distances_; // by index
+    std::vector<int> heap_;                // indexes
+    std::vector<int> place_;               // by index: its place in heap_
 };
 
 } // namespace
+
+// The names of the new routes, and the first free number of the template: names are only added
+// during a run, so the search for a free number goes on from the last one found.
+class TEngine::TRouteNames {
+public:
+    explicit TRouteNames(const std::vector<TRoute*>& routes)
+    {
+        for (const TRoute* route : routes)
+            names_.insert(route->name);
+    }
+    QString Free(const QString& pattern)
+    {
+        for (;; ++number_) {
+            QString name = FormatNumberedName(pattern, number_);
+            if (!names_.contains(name))
+                return name;
+        }
+    }
+    void Add(const QString& name) { names_.insert(name); }
+
+private:
+    QSet<QString> names_;
+    int number_ = 1;
+};
 
 TEngine::TEngine() = default;
 
@@ -221,21 +415,34 @@ void TEngine::BuildOptimalRoutes()
 
     const double limit = std::cos(VychoziVelikostUhlu * std::numbers::pi / 180.0);
     const int angleType = VychoziZpusobPouzivaniUhlu ? VychoziTypZarazovaniUhlu : 0;
-    // the picks of PickNextStop, without a scan of the open requests per pick
+    // the picks of PickNextStop, without a scan of the open requests per pick; the places of the
+    // new routes, kept in step with their stops; the routes that can still take a stop
     PickOrder picks(OpenRequests);
+    std::vector<RoutePlaces> places;
+    std::vector<int> unfilled;
+    TRouteNames names(NewRoutes);
     while (!OpenRequests.empty()) {
         letMessagesRun();
         const int pick = picks.Next();
         const TRouteStop* request = OpenRequests[pick];
-        const int chosen = ChooseRouteForStop(request, limit, angleType);
+        const int chosen = chooseRoute(*this, request, limit, angleType, unfilled,
+                                       [&](int i) -> const RoutePlaces& { return places[i]; });
         const bool firstRoute = NewRoutes.empty();
-        TRoute* route = chosen >= 0 ? NewRoutes[chosen] : MakeNewRoute(request);
+        TRoute* route = chosen >= 0 ? NewRoutes[chosen] : makeNewRoute(request, names);
         if (!route)
             break;
+        const int index = chosen >= 0 ? chosen : int(NewRoutes.size()) - 1;
+        if (chosen < 0) {
+            places.push_back({wholePlace(route->idxod, route->idyod), {}});
+            unfilled.push_back(index);
+        }
+        places[index].stops.push_back(wholePlace(request->idx, request->idy));
+        if (int(places[index].stops.size()) >= MaxZastavek)
+            unfilled.erase(std::find(unfilled.begin(), unfilled.end(), index));
         picks.Remove(pick);
         PutIntoRoute(pick, route);
         if (firstRoute)
-            picks.MeasureFrom(NewRoutes.front()->idxod, NewRoutes.front()->idyod);
+            picks.MeasureFrom(OpenRequests, NewRoutes.front()->idxod, NewRoutes.front()->idyod);
     }
     OrderAndMeasure();
     ChainVehicleRoutes();
@@ -272,85 +479,22 @@ int TEngine::PickNextStop() const
 
 int TEngine::DistanceMeasure(const TRouteStop* request, TRoute* route) const
 {
-    const std::vector<TRouteStop*> stops = route->stops->Items();
-    if (stops.empty())
-        return 0;
-    std::int64_t sum = 0;
-    int smallest = 0, largest = 0;
-    for (size_t i = 0; i < stops.size(); ++i) {
-        const int d =
-            TDistribution::StraightDistance(stops[i]->idx, stops[i]->idy, request->idx, request->idy);
-        smallest = i == 0 ? d : std::min(smallest, d);
-        largest = i == 0 ? d : std::max(largest, d);
-        sum += d;
-    }
-    switch (VychoziTypZarazovaniVzdalenosti) {
-    case 1:
-        return smallest;
-    case 2:
-        return largest;
-    case 3:
-        return int(sum / std::int64_t(stops.size()));
-    default:
-        return TDistribution::StraightDistance(stops[0]->idx, stops[0]->idy, request->idx, request->idy);
-    }
+    return distanceMeasure(wholePlace(request->idx, request->idy), placesOf(route).stops,
+                           VychoziTypZarazovaniVzdalenosti);
 }
 
 double TEngine::AngleMeasure(const TRouteStop* request, TRoute* route, int angleType)
 {
-    const Point p = wholePoint(route->idxod, route->idyod);
-    const Point s = wholePoint(request->idx, request->idy);
-    const std::vector<TRouteStop*> stops = route->stops->Items();
-    if (stops.empty())
-        return 1;
-    double smallest = 0, largest = 0, sum = 0, first = 0;
-    for (size_t i = 0; i < stops.size(); ++i) {
-        const Point t = wholePoint(stops[i]->idx, stops[i]->idy);
-        const double b = distance(s, p), c = distance(t, p), a = distance(t, s);
-        if (b == 0 || c == 0)
-            return 1;
-        const double value = (b * b + c * c - a * a) / (2 * b * c);
-        if (i == 0)
-            smallest = largest = first = value;
-        smallest = std::min(smallest, value);
-        largest = std::max(largest, value);
-        sum += value;
-    }
-    switch (angleType) {
-    case 1:
-        return smallest;
-    case 2:
-        return largest;
-    case 3:
-        return sum / double(stops.size());
-    default:
-        return first;
-    }
+    return angleMeasure(wholePlace(request->idx, request->idy), placesOf(route), angleType);
 }
 
 int TEngine::ChooseRouteForStop(const TRouteStop* request, double limit, int angleType) const
 {
-    int chosen = -1;
-    int chosenDistance = 0;
-    for (int i = 0; i < int(NewRoutes.size()); ++i) {
-        TRoute* route = NewRoutes[i];
-        if (route->StopCount() >= MaxZastavek)
-            continue;
-        if (double(request->g) > route->carg * VychoziVytizenostVozidel * 0.01 - route->g)
-            continue;
-        if (angleType != 0 && AngleMeasure(request, route, angleType) < limit)
-            continue;
-        const int d = DistanceMeasure(request, route);
-        if (10 * std::int64_t(d) > VychoziVzdalenostOdZastavek)
-            continue;
-        if (!coversCodes(*route, request))
-            continue;
-        if (chosen < 0 || d < chosenDistance) {
-            chosen = i;
-            chosenDistance = d;
-        }
-    }
-    return chosen;
+    std::vector<int> all(NewRoutes.size());
+    std::iota(all.begin(), all.end(), 0);
+    RoutePlaces places;
+    return chooseRoute(*this, request, limit, angleType, all,
+                       [&](int i) -> const RoutePlaces& { return places = placesOf(NewRoutes[i]); });
 }
 
 bool TEngine::usable(const TCar* car, const TRouteStop* request) const
@@ -413,15 +557,15 @@ void TEngine::equip(TRoute* route, const TCar* car) const
 
 TRoute* TEngine::MakeNewRoute(const TRouteStop* request)
 {
+    TRouteNames names(NewRoutes);
+    return makeNewRoute(request, names);
+}
+
+TRoute* TEngine::makeNewRoute(const TRouteStop* request, TRouteNames& names)
+{
     if (int(NewRoutes.size()) >= RouteCapacity)
         return nullptr;
-    QString name;
-    for (int n = 1;; ++n) {
-        name = FormatNumberedName(VychoziNazev, n);
-        if (std::none_of(NewRoutes.begin(), NewRoutes.end(),
-                         [&](const TRoute* r) { return r->name == name; }))
-            break;
-    }
+    const QString name = names.Free(VychoziNazev);
     const TCar* car = nullptr;
     const int free = ChooseVehicle(request);
     if (free >= 0) {
@@ -443,6 +587,7 @@ TRoute* TEngine::MakeNewRoute(const TRouteStop* request)
     route->codes = car->codes;
     route->codecount = car->codecount;
     NewRoutes.push_back(route);
+    names.Add(name);
     return route;
 }
 

@@ -119,6 +119,8 @@ public:
     static QString FavouriteKey(const TRouteStop* request, int weekday);
 
 private:
+    class TRouteNames;
+    TRoute* makeNewRoute(const TRouteStop* request, TRouteNames& names);
     bool usable(const TCar* car, const TRouteStop* request) const;
     int routesOf(const TCar* car) const;
     void setPlaces(TRoute* route, const TCar& car) const;

@@ -105,6 +105,9 @@ public:
     void SelectNode(QTreeWidgetItem* Node);
     // After the selection moved to the node (null: no node is selected).
     void TreeView1Change(QTreeWidgetItem* Node);
+    // Removes the nodes of new vehicles never saved (key 0) but the one kept: a new vehicle left
+    // without saving is no vehicle.
+    void DropUnsavedVehicles(const QTreeWidgetItem* Keep);
     // Before the selection moves: the save questions; false keeps the old node.
     bool TreeView1Changing();
     // The pop-up menu's items for the node.

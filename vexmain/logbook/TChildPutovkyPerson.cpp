@@ -10,6 +10,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/masterdata/lookupdataset.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/Clock.h"
 
 #include <QAction>
@@ -114,7 +115,7 @@ void TChildPutovky::BuildPersonPage()
     grid->setColumnStretch(2, 1);
 
     const auto datePicker = [page](int number) {
-        auto* picker = new QDateEdit(page);
+        auto* picker = new vx::win::DateEdit(page);
         picker->setObjectName(QStringLiteral("DateTimePicker%1").arg(number));
         picker->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         picker->setCalendarPopup(true);

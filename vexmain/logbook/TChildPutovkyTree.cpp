@@ -237,8 +237,22 @@ bool TChildPutovky::TreeView1Changing()
     return AskToSaveChanges();
 }
 
+void TChildPutovky::DropUnsavedVehicles(const QTreeWidgetItem* Keep)
+{
+    if (!VehiclesNode)
+        return;
+    TQuietTree quiet(TreeSelection);
+    for (int i = VehiclesNode->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* child = VehiclesNode->child(i);
+        if (child != Keep && NodeInfo(child).IsUnsavedVehicle())
+            delete child;
+    }
+}
+
 void TChildPutovky::TreeView1Change(QTreeWidgetItem* Node)
 {
+    // The new vehicle left for another node was answered "Ne" (or saved, and has its key).
+    DropUnsavedVehicles(Node);
     PersonChanged = false;
     UpdateTreeMenu(Node);
     const TNodeInfo node = NodeInfo(Node);

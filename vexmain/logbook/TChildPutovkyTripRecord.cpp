@@ -9,6 +9,7 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
+#include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -78,6 +79,17 @@ void CompensateTrip(TTripValues& Values, TInOutManager* Io, TCompensationFacts F
         [&]() { return Io ? Io->FindFuelPrice(day, FuelKind) : std::optional<double>(); });
     if (!result.Amount.isEmpty())
         Values.Set(QStringLiteral("nahradacelkem"), result.Amount);
+}
+
+// The numbers of the vehicle's waybills as stored.
+QStringList WaybillNumbers(int VehicleKey)
+{
+    QStringList numbers;
+    TLookupDataSet rows(QStringLiteral("CislaPut"),
+                        QStringLiteral("select cislo from putovky where idcar=:idcar"),
+                        {{QStringLiteral("idcar"), VehicleKey}});
+    rows.ForEachRow([&] { numbers << rows.Text(QStringLiteral("cislo")); });
+    return numbers;
 }
 
 } // namespace
@@ -169,6 +181,9 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
                   QString::number(qint64(startOdometer) + WholeKm(v.Text(QStringLiteral("rozdil")))));
         }
     }
+    // A new waybill is offered the next number of the vehicle's waybills.
+    if (newMode && !logBook && node.Key > 0)
+        v.Set(QStringLiteral("cislo"), NextWaybillNumber(WaybillNumbers(node.Key)));
     // 4. A trip without a length opens at the last odometer reading.
     if (v.Text(QStringLiteral("startkm")) == QLatin1String("0") &&
         v.Text(QStringLiteral("endkm")) == QLatin1String("0")) {
@@ -239,7 +254,8 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
                 if (!ADODataSet1->bookmarkValid(edited))
                     return false;
                 ADODataSet1->gotoBookmark(edited);
-                ADODataSet1->edit();
+                // The trip as the dialog was given it: the listed row.
+                ADODataSet1->edit(ADODataSet1->rowValues());
             }
             StoreTrip(*ADODataSet1, v,
                       asNew    ? std::optional<int>(approval)

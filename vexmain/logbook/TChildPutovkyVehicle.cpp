@@ -13,6 +13,7 @@
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/Clock.h"
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
@@ -82,7 +83,7 @@ QComboBox* NewCombo(QComboBox* Combo, const char* Name, bool Editable, const QSt
 
 QDateEdit* NewDate(QWidget* Parent, const char* Name)
 {
-    auto* date = Named(new QDateEdit(Parent), Name);
+    auto* date = Named(new vx::win::DateEdit(Parent), Name);
     date->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     date->setCalendarPopup(true);
     date->setMinimumDate(QDate(1899, 12, 30));
@@ -576,6 +577,8 @@ void TChildPutovky::Vloitvozidlo1Click(QObject*)
     VehiclesNode->addChild(node);
     SelectNode(node);
     Edit1->setText(NewVehicleCaption);
+    // A new vehicle is the firm's until told otherwise, whatever vehicle was shown before.
+    ComboBox1->setCurrentText(OwnershipText(0));
     CheckBox8->setChecked(false);
     CheckBox5->setChecked(true);
     ShowTab(TTab::Vehicle);

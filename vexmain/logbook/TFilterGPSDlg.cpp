@@ -5,6 +5,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/logbook/gpsrules.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/ado/Recordset.h"
 
 #include <QCheckBox>
@@ -46,7 +47,8 @@ TFilterGPSDlg::TFilterGPSDlg(QWidget* Owner) : TModalForm(Owner)
     CheckBox1 = check("CheckBox1", QStringLiteral("Datum od"));
     CheckBox2 = check("CheckBox2", QStringLiteral("Datum do"));
     const auto date = [this](const char* Name) {
-        auto* edit = new QDateEdit(QDate::currentDate(), this);
+        auto* edit = new vx::win::DateEdit(this);
+        edit->setDate(QDate::currentDate());
         edit->setObjectName(QString::fromLatin1(Name));
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("d.M.yyyy"));

@@ -5,6 +5,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
 
 #include <QComboBox>
@@ -19,7 +20,7 @@ TFilterPutDlg::TFilterPutDlg(QWidget* Owner) : TModalForm(Owner)
     setObjectName(QStringLiteral("FilterPutDlg"));
     setWindowTitle(QStringLiteral("Filtr"));
     const auto picker = [this](const char* Name) {
-        auto* date = new QDateEdit(this);
+        auto* date = new vx::win::DateEdit(this);
         date->setObjectName(QString::fromLatin1(Name));
         date->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         date->setCalendarPopup(true);

@@ -1,5 +1,6 @@
 #include "vexmain/logbook/TJizdaDlg.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
 #include "platform/text/CzechText.h"
 #include "platform/win/MessageBox.h"
@@ -61,7 +62,7 @@ TJizdaDlg::TJizdaDlg(QWidget* Owner) : TModalForm(Owner)
         return l;
     };
     const auto picker = [this](const char* name) {
-        auto* p = new QDateEdit(this);
+        auto* p = new vx::win::DateEdit(this);
         p->setObjectName(QString::fromLatin1(name));
         p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         p->setCalendarPopup(true);

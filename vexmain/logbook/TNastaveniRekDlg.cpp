@@ -3,6 +3,7 @@
 #include "vexmain/logbook/completionrules.h"
 #include "vexmain/shell/wizardlook.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCheckBox>
@@ -30,7 +31,7 @@ template <typename W> W* Named(W* Widget, const char* Name)
 
 QDateEdit* DatePicker(const char* Name, QWidget* Parent)
 {
-    auto* picker = Named(new QDateEdit(Parent), Name);
+    auto* picker = Named(new vx::win::DateEdit(Parent), Name);
     picker->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     picker->setCalendarPopup(true);
     return picker;

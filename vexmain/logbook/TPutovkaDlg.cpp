@@ -7,6 +7,7 @@
 #include "vexmain/logbook/dialogparts.h"
 #include "vexmain/logbook/tripvalues.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "platform/win/DateEdit.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -85,7 +86,7 @@ TPutovkaDlg::TPutovkaDlg(QWidget* Owner) : TModalForm(Owner)
     ComboBox3 = combo("ComboBox3");
     ComboBox4 = combo("ComboBox4");
     ComboBox5 = combo("ComboBox5");
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = new vx::win::DateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     DateTimePicker1->setCalendarPopup(true);

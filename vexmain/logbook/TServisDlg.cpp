@@ -3,6 +3,7 @@
 #include "vexmain/logbook/costrules.h"
 #include "vexmain/shell/wizardlook.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
 
 #include <QComboBox>
@@ -75,7 +76,7 @@ TServisDlg::TServisDlg(QWidget* Owner) : TModalForm(Owner)
     Label7 = label("Label7", QStringLiteral("Cena"));
     Label8 = label("Label8", QStringLiteral("Kč"));
     Label9 = label("Label9", QStringLiteral("Předkontace"));
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = new vx::win::DateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     DateTimePicker1->setCalendarPopup(true);

@@ -2,6 +2,7 @@
 
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/wizardlook.h"
+#include "platform/win/DateEdit.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -56,7 +57,7 @@ TDatePromptDlg::TDatePromptDlg(QWidget* owner, int dates, int width, int height)
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const auto picker = [this](const char* name) {
-        auto* date = new QDateEdit(this);
+        auto* date = new vx::win::DateEdit(this);
         date->setObjectName(QString::fromLatin1(name));
         date->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         date->setCalendarPopup(true);

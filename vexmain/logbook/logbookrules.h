@@ -63,6 +63,8 @@ struct TNodeInfo {
     {
         return Parent == TGroup::Vehicles && HoldsZero() && Caption == RegularTripsCaption;
     }
+    // A new vehicle under "Vozidla" not saved yet: the key 0 and not the templates.
+    bool IsUnsavedVehicle() const { return Parent == TGroup::Vehicles && HoldsZero() && !IsTemplates(); }
 };
 
 // The text as a quoted literal of a filter or a query: in apostrophes, each apostrophe doubled.

@@ -151,6 +151,30 @@ QDate TripDateTo(const QDate& OldDatum, const QDate& DatumDo, const QDate& Datum
     return DatumDo;
 }
 
+QString NextWaybillNumber(const QStringList& Numbers)
+{
+    QString prefix, digits;
+    qulonglong highest = 0;
+    for (const QString& number : Numbers) {
+        const QString text = number.trimmed();
+        qsizetype start = text.size();
+        while (start > 0 && text.at(start - 1).isDigit() && text.at(start - 1).unicode() < 128)
+            --start;
+        // At most 18 digits, so that the next one still fits.
+        if (start == text.size() || text.size() - start > 18)
+            continue;
+        const qulonglong value = text.mid(start).toULongLong();
+        if (value >= highest && value > 0) {
+            highest = value;
+            prefix = text.left(start);
+            digits = text.mid(start);
+        }
+    }
+    if (highest == 0)
+        return QStringLiteral("1");
+    return prefix + QStringLiteral("%1").arg(highest + 1, int(digits.size()), 10, QLatin1Char('0'));
+}
+
 void ToWaybillArgs(const TTripValues& Values, TWaybillArgs& Args)
 {
     const auto& columns = WaybillColumns();

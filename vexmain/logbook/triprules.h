@@ -52,6 +52,12 @@ void PriceTrip(TTripValues& Values, const QString& Km);
 // where it stood on that day (or on none), and never lies before the first day.
 QDate TripDateTo(const QDate& OldDatum, const QDate& DatumDo, const QDate& Datum);
 
+// The number a vehicle's next waybill is offered, from the numbers of its waybills: the one
+// whose closing digits give the highest value (the later of equal ones) with those digits
+// counted on by one and kept at least as long ("0099" gives "0100", "PU-7" gives "PU-8"); "1"
+// when no number ends in digits or all are 0.
+QString NextWaybillNumber(const QStringList& Numbers);
+
 // The values into the waybill dialog's arguments and back (the dialog's 29 texts and its day);
 // back from a dialog, the last day follows the first by TripDateTo.
 void ToWaybillArgs(const TTripValues& Values, TWaybillArgs& Args);

@@ -2,7 +2,8 @@
 // marked, the routes, stops and goods lines rewritten in place (found by their stored keys) or
 // inserted, and the rows nobody claimed swept away. Everything runs in one transaction on "Con":
 // a failure rolls the plan back and leaves the model's keys and lists as they were. Each table
-// is written through one kept insert and one kept update of all its columns. The plan's change
+// is written through one kept update of all its columns and multi-row inserts of rows whose keys
+// were taken beforehand; the restriction links of all routes and stops follow them. The plan's change
 // mark (rozvoz.datzmen, caszmen) is checked and moved on first: a plan that another program
 // saved since this window read it is not saved over.
 
@@ -33,6 +34,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -67,14 +70,37 @@ struct TColumn {
     QVariant Value;
 };
 
-// One table of the plan: its writer, made with the columns of the first row written, and the
-// keys of the plan's rows in it.
+// One table of the plan: its writer, made with the columns of the first row written, the keys
+// of the plan's rows in it and the keys taken for its new rows.
 struct TPlanTable {
     explicit TPlanTable(const QString& Table) : Table(Table) {}
 
     QString Table;
     std::optional<vx::ado::TableWriter> Writer;
     QSet<int> Keys;
+    std::vector<qint64> NewKeys;
+    size_t NextNew = 0;
+    // The number of new rows the save will write, counted before it writes.
+    int NewRows = 0;
+
+    bool IsStored(int Key) const { return Key != 0 && Keys.contains(Key); }
+    // The key of the next new row; should the rows counted run out, more keys are taken.
+    qint64 NewKey(vx::ado::Connection& Connection)
+    {
+        if (NextNew == NewKeys.size()) {
+            NewKeys = vx::ado::reserveTableKeys(Connection, Table, std::max(NewRows, 16));
+            NextNew = 0;
+            NewRows = 0;
+        }
+        return NewKeys[NextNew++];
+    }
+};
+
+// The restriction codes of one stored route or stop, written after all rows.
+struct TLinkSet {
+    int Type;
+    int Key;
+    std::vector<int> Codes;
 };
 
 } // namespace
@@ -90,6 +116,21 @@ struct TMDIChild::TSaveState {
     TPlanTable Lines{QStringLiteral("fapol")};
     // Date-times of the day counts written.
     QHash<double, QVariant> Moments;
+    // The links of every route and stop written; a source written twice keeps its last codes.
+    std::vector<TLinkSet> Links;
+    QHash<qint64, size_t> LinkOf;
+
+    void Link(int Type, int Key, const std::array<int, vx::engine::MaxCodes>& Codes, int Count)
+    {
+        const qint64 source = (qint64(Type) << 32) | quint32(Key);
+        auto it = LinkOf.constFind(source);
+        if (it == LinkOf.constEnd()) {
+            it = LinkOf.insert(source, Links.size());
+            Links.push_back({Type, Key, {}});
+        }
+        std::vector<int>& codes = Links[*it].Codes;
+        codes.assign(Codes.begin(), Codes.begin() + std::clamp(Count, 0, vx::engine::MaxCodes));
+    }
 
     QVariant Moment(double Value)
     {
@@ -122,15 +163,59 @@ struct TMDIChild::TSaveState {
         int i = 0;
         for (const TColumn& c : Row)
             Table.Writer->set(i++, c.Value);
-        if (StoredKey != 0 && Table.Keys.contains(StoredKey)) {
+        if (Table.IsStored(StoredKey)) {
             Table.Writer->update(StoredKey);
             return StoredKey;
         }
-        const int key = int(Table.Writer->insert());
-        if (key == 0)
-            throw vx::ado::Error(QStringLiteral("Databáze nevrátila klíč zapsaného řádku."));
-        Table.Keys.insert(key);
-        return key;
+        // A new key is no object's stored key before the save ends: Keys need not learn it.
+        const qint64 key = Table.NewKey(*Connection);
+        Table.Writer->add(key);
+        return int(key);
+    }
+    // The rows kept for multi-row inserts, then the links: the old ones of every source
+    // written deleted, the new ones inserted.
+    void Flush()
+    {
+        for (TPlanTable* table : {&Routes, &Stops, &Lines})
+            if (table->Writer)
+                table->Writer->flush();
+        constexpr int KeysPerDelete = 500;
+        for (const int type : {StoredRouteSource, StoredStopSource}) {
+            std::vector<int> sources;
+            for (const TLinkSet& set : Links)
+                if (set.Type == type)
+                    sources.push_back(set.Key);
+            for (size_t from = 0; from < sources.size(); from += KeysPerDelete) {
+                const size_t n = std::min(sources.size() - from, size_t(KeysPerDelete));
+                QString sql = QStringLiteral(
+                    "delete from propojeniomezeni where idtypzdroje=:typ and idkliczdroj in (");
+                QVariantList values{type};
+                for (size_t i = 0; i < n; ++i) {
+                    sql += (i == 0 ? QStringLiteral(":k") : QStringLiteral(",:k")) + QString::number(i);
+                    values.push_back(sources[from + i]);
+                }
+                Connection->executeBound(sql + QLatin1Char(')'), values);
+            }
+        }
+        int count = 0;
+        for (const TLinkSet& set : Links)
+            count += int(set.Codes.size());
+        if (count == 0)
+            return;
+        vx::ado::TableWriter links(
+            Connection, QStringLiteral("propojeniomezeni"),
+            {QStringLiteral("idkliczdroj"), QStringLiteral("idtypzdroje"), QStringLiteral("idklicomezeni")});
+        const std::vector<qint64> keys =
+            vx::ado::reserveTableKeys(*Connection, QStringLiteral("propojeniomezeni"), count);
+        size_t next = 0;
+        for (const TLinkSet& set : Links)
+            for (const int code : set.Codes) {
+                links.set(0, set.Key);
+                links.set(1, set.Type);
+                links.set(2, code);
+                links.add(keys[next++]);
+            }
+        links.flush();
     }
 };
 
@@ -244,10 +329,7 @@ bool TMDIChild::WriteStopRow(TRouteStop* Stop, int PlanKey, int RouteKey, int Po
         if (line)
             WriteGoodsLineRow(line, PlanKey, key, RouteKey);
 
-    DeleteRestrictionLinks(key, StoredStopSource);
-    for (int i = 0; i < Stop->codecount && i < vx::engine::MaxCodes; ++i)
-        InsertRestrictionLink(key, StoredStopSource, Stop->codes[size_t(i)]);
-    CheckDataLayer();
+    s.Link(StoredStopSource, key, Stop->codes, Stop->codecount);
     return true;
 }
 
@@ -363,6 +445,28 @@ void TMDIChild::SaveDistribution(int PlanKey)
         state.Connection = connection->shared_from_this();
         for (TPlanTable* table : {&state.Routes, &state.Stops, &state.Lines})
             state.ReadKeys(*table, PlanKey);
+        // The new rows of each table, so that their keys are taken at once.
+        const auto countStop = [&state](TRouteStop* Stop) {
+            if (!Stop || state.Gone.contains(Stop->id))
+                return;
+            state.Stops.NewRows += !state.Stops.IsStored(Stop->klic);
+            for (TPolozkaDokladu* line : Stop->lines->Items())
+                state.Lines.NewRows += line && !state.Lines.IsStored(line->klic);
+        };
+        for (TRoute* route : Distribution->Routes.Items()) {
+            if (!route)
+                continue;
+            state.Routes.NewRows += !state.Routes.IsStored(route->klic);
+            for (TRouteStop* stop : route->stops->Items())
+                countStop(stop);
+        }
+        for (TRouteStop* request : Distribution->Requests.Items())
+            countStop(request);
+        for (TPlanTable* table : {&state.Routes, &state.Stops, &state.Lines})
+            if (table->NewRows > 0) {
+                table->NewKeys = vx::ado::reserveTableKeys(*connection, table->Table, table->NewRows);
+                table->NewRows = 0;
+            }
         vx::planning::PumpEvents();
 
         const int routeCount = Distribution->Routes.Count();
@@ -413,10 +517,7 @@ void TMDIChild::SaveDistribution(int PlanKey)
                  {"kesmazani", QVariant(0)}});
             state.Keys.emplace_back(&route->klic, routeKey);
 
-            DeleteRestrictionLinks(routeKey, StoredRouteSource);
-            for (int c = 0; c < route->codecount && c < vx::engine::MaxCodes; ++c)
-                InsertRestrictionLink(routeKey, StoredRouteSource, route->codes[size_t(c)]);
-            CheckDataLayer();
+            state.Link(StoredRouteSource, routeKey, route->codes, route->codecount);
 
             int position = 0;
             for (TRouteStop* stop : route->stops->Items()) {
@@ -438,6 +539,7 @@ void TMDIChild::SaveDistribution(int PlanKey)
                 ++position;
         }
 
+        state.Flush();
         for (const char* table : {"roztrasy", "rozstop", "fapol"})
             ExecutePlanCommand(connection,
                                QStringLiteral("delete from %1 where idrozvoz=:plan and kesmazani=1")

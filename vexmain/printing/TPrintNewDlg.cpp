@@ -8,6 +8,7 @@
 #include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/wizardlook.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/ado/Error.h"
 #include "platform/report/LayoutForm.h"
 #include "platform/report/engine/CompositeReport.h"
@@ -68,7 +69,7 @@ QComboBox* Combo(const char* name, bool editable, QWidget* parent)
 
 QDateEdit* DatePicker(const char* name, QWidget* parent)
 {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new vx::win::DateEdit(parent);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("d.M.yyyy"));

@@ -207,25 +207,33 @@ std::optional<QString> KindSql(int kind, Builder& b, QString* refusal)
                    " AND (carservis.idklic = cars.klic)  AND (carservis.car = -1) ORDER BY carservis.datum");
     }
     case 17:
+        // The vehicle and the driver joined left: a route without them still lists its stops.
         return QStringLiteral(
                    "SELECT roztrasy.klic, roztrasy.driver, roztrasy.driver1, roztrasy.mistood, "
                    "roztrasy.mistodo, "
                    "cars.spz, cars.druhpaliva, cars.prumers, cars.druhvozidla , drivers.ulice, drivers.obec, "
-                   "rozstop.name FROM roztrasy, cars, drivers, rozstop WHERE (roztrasy.klic = ") +
-               q +
-               QStringLiteral(") AND (roztrasy.idcar = cars.klic) AND (drivers.klic = roztrasy.iddriver) AND "
-                              "(rozstop.idtrasa = roztrasy.klic) ORDER BY rozstop.poradi");
+                   "rozstop.name, roztrasy.name AS trasa, roztrasy.car AS car, roztrasy.m AS m, "
+                   "roztrasy.time1 "
+                   "AS time1, roztrasy.timeodjezdu AS timeodjezdu, roztrasy.g AS trasag, drivers.jmeno AS "
+                   "jmeno, drivers.prijmeni AS prijmeni, rozstop.poradi AS poradi, rozstop.firma AS firma, "
+                   "rozstop.ulice AS stopulice, rozstop.psc AS psc, rozstop.cislo AS cislo, rozstop.g AS g, "
+                   "rozstop.timeod AS timeod, rozstop.timedo AS timedo, rozstop.pozn AS pozn FROM ((roztrasy "
+                   "LEFT JOIN cars ON roztrasy.idcar = cars.klic) LEFT JOIN drivers ON drivers.klic = "
+                   "roztrasy.iddriver) INNER JOIN rozstop ON rozstop.idtrasa = roztrasy.klic WHERE "
+                   "(roztrasy.klic = ") +
+               q + QStringLiteral(") ORDER BY rozstop.poradi");
     case 19:
         return QStringLiteral(
                    "select rozvoz.klic, roztrasy.klic, roztrasy.idrozvoz, roztrasy.name, roztrasy.car, "
                    "roztrasy.driver, roztrasy.mistood, roztrasy.mistodo, "
                    "roztrasy.g, roztrasy.m, rozstop.idtrasa, rozstop.firma, rozstop.ulice, rozstop.name, "
-                   "rozstop.psc, rozstop.g, rozstop.poradi "
+                   "rozstop.psc, rozstop.g, rozstop.poradi, rozvoz.nazev, roztrasy.time1, "
+                   "roztrasy.timeodjezdu "
                    "from rozvoz, roztrasy, rozstop where (rozvoz.") +
                b.Restriction() +
                QStringLiteral(
                    ") and (rozvoz.klic = roztrasy.idrozvoz) and (roztrasy.klic = rozstop.idtrasa) order "
-                   "by roztrasy.name, rozstop.poradi");
+                   "by roztrasy.name, roztrasy.klic, rozstop.poradi");
     case 20:
         return QStringLiteral(
                    "SELECT roz.datvyt AS datum, roz.nazev, tras.name, tras.car, tras.driver, tras.m AS "
@@ -251,6 +259,7 @@ std::optional<QString> KindSql(int kind, Builder& b, QString* refusal)
                               "(roztrasy.klic = ") +
                q + QStringLiteral(") AND (rozstop.idtrasa = roztrasy.klic) ORDER BY rozstop.poradi");
     case 25:
+        // The goods lines joined left: a stop of a weight only is listed with it (hmotnost).
         return QStringLiteral(
                    "SELECT  rozvoz.klic AS rozvozklic, rozvoz.nazev AS jmenorozvozu, roztrasy.klic AS "
                    "roztrasyklic, "
@@ -264,12 +273,12 @@ std::optional<QString> KindSql(int kind, Builder& b, QString* refusal)
                    "rozstop.idadf, rozstop.firma, rozstop.name AS mesto, rozstop.ulice, rozstop.idtrasa, "
                    "fapol.idrozvoz AS fapolidrozvoz, fapol.idstop AS fapolidstop, fapol.text1 AS zbozi, "
                    "fapol.mn "
-                   "AS mnozstvi, fapol.g AS hmotnostzbozi FROM rozvoz, roztrasy, rozstop, fapol WHERE "
+                   "AS mnozstvi, fapol.g AS hmotnostzbozi, rozstop.g AS hmotnost, rozstop.poradi AS poradi "
+                   "FROM ((rozvoz INNER JOIN roztrasy ON roztrasy.idrozvoz = rozvoz.klic) INNER JOIN rozstop "
+                   "ON roztrasy.klic = rozstop.idtrasa) LEFT JOIN fapol ON fapol.idstop = rozstop.klic WHERE "
                    "(rozvoz.") +
                b.Restriction() +
-               QStringLiteral(
-                   ") AND (roztrasy.idrozvoz = rozvoz.klic) AND (roztrasy.klic = rozstop.idtrasa) AND "
-                   "(fapol.idstop = rozstop.klic) ORDER BY roztrasy.klic, rozstop.poradi");
+               QStringLiteral(") ORDER BY roztrasy.klic, rozstop.poradi, rozstop.klic, fapol.klic");
     case 26:
         return QStringLiteral("SELECT  ") + GoodsSumsColumns +
                QStringLiteral(

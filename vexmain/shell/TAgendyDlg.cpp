@@ -248,8 +248,9 @@ void TAgendyDlg::UpdateButtons()
     QTreeWidgetItem* row = selectedRow();
     Button2->setEnabled(row != nullptr);
     Button4->setEnabled(row != nullptr);
-    // A data link has no next year's copy: it would empty the live server database.
-    Button3->setEnabled(row != nullptr && TInOutManager::IsMdbFile(row->text(1)));
+    // A data link gets no next year's copy (it would empty the live server database); its
+    // "Nový rok" says what to do instead.
+    Button3->setEnabled(row != nullptr);
 }
 
 void TAgendyDlg::Button2Click()
@@ -304,9 +305,15 @@ void TAgendyDlg::Button5Click()
 void TAgendyDlg::Button3Click()
 {
     QTreeWidgetItem* row = selectedRow();
-    if (!row || !TInOutManager::IsMdbFile(row->text(1)))
+    if (!row)
         return;
     const QString path = GetDataDirectory() + row->text(1);
+    // A firm on a server has no file to copy: what to do instead.
+    if (!TInOutManager::IsMdbFile(path)) {
+        vx::win::messageBox(this, ServerNewYearAdvice(path), vx::win::CaptionInformation,
+                            vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
+        return;
+    }
     const QString firm = row->text(0);
     QString made;
     if (QFileInfo::exists(path)) {

@@ -103,12 +103,17 @@ void TKonecForm::Button1Click()
     case 1:
         messageBox(this, QStringLiteral("Zálohování dokončeno."), CaptionMessage, MB_OK | MB_ICONINFORMATION);
         break;
-    default:
-        messageBox(this,
-                   QStringLiteral(
-                       "Nelze zazálohovat tento druh připojení k databázi.\nZálohovat lze jen MDB soubory."),
-                   CaptionMessage, MB_OK | MB_ICONINFORMATION);
+    default: {
+        const QString firm = FirmDatabase ? FirmDatabase() : QString();
+        messageBox(
+            this,
+            firm.endsWith(QStringLiteral(".udl"), Qt::CaseInsensitive)
+                ? ServerBackupAdvice(firm)
+                : QStringLiteral(
+                      "Nelze zazálohovat tento druh připojení k databázi.\nZálohovat lze jen MDB soubory."),
+            CaptionMessage, MB_OK | MB_ICONINFORMATION);
         break;
+    }
     }
     CloseFlag = true;
     accept();

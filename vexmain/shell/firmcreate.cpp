@@ -160,6 +160,9 @@ QString TInOutManager::CreateFirmDatabase()
             try {
                 if (server) {
                     c->setConnectionString(QStringLiteral("FILE NAME=") + DefaultSqlLinkPath());
+                    // The template's database only serves to make the new one (see
+                    // TDBStructure::CreateServerDatabase).
+                    c->setInstallsDialect(false);
                     c->open();
                     // The new data link goes to the data folder, whatever the current folder.
                     const QString savedFolder = structure->DataDirectory;

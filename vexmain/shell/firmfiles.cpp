@@ -1,6 +1,7 @@
 #include "vexmain/shell/firmfiles.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionText.h"
 #include "platform/ado/SqliteExtensions.h"
 #include "platform/file/LockedTemporary.h"
 #include "platform/text/Clock.h"
@@ -97,6 +98,64 @@ QString BackupTargetPath(QString path)
     const QString folder = QDir(GetProgramDirectory()).filePath(QStringLiteral("Zaloha"));
     return folder + QStringLiteral("/Zaloha_") + vx::clock::now().toString(QStringLiteral("ddMMyyyy")) +
            QLatin1Char('_') + QFileInfo(path).fileName();
+}
+
+namespace {
+
+// The server firm's database, server, port and user as its data link names them.
+struct TServerLink {
+    QString Database, Host, User;
+    int Port = -1;
+};
+
+TServerLink ReadServerLink(const QString& linkPath)
+{
+    TServerLink link;
+    const auto lines = vx::ado::readUdlLines(linkPath);
+    if (!lines)
+        return link;
+    const QString line = vx::ado::providerLine(*lines);
+    link.Database = vx::ado::connectionItem(line, QStringLiteral("Initial Catalog"));
+    link.User = vx::ado::connectionItem(line, QStringLiteral("User ID"));
+    vx::ado::splitDataSource(vx::ado::connectionItem(line, QStringLiteral("Data Source")), link.Host,
+                             link.Port);
+    return link;
+}
+
+} // namespace
+
+QString ServerBackupAdvice(const QString& linkPath)
+{
+    const TServerLink link = ReadServerLink(linkPath);
+    if (link.Database.isEmpty())
+        return QStringLiteral("Firma je uložena na databázovém serveru; program zálohuje jen soubory MDB.\n"
+                              "Zálohujte její databázi nástrojem serveru (pg_dump).");
+    QString command = QStringLiteral("pg_dump");
+    if (!link.Host.isEmpty())
+        command += QStringLiteral(" -h ") + link.Host;
+    if (link.Port > 0)
+        command += QStringLiteral(" -p ") + QString::number(link.Port);
+    if (!link.User.isEmpty())
+        command += QStringLiteral(" -U ") + link.User;
+    command += QStringLiteral(" -F c -f %1.backup %1").arg(link.Database);
+    return QStringLiteral(
+               "Firma je uložena v databázi \u201E%1\u201C na databázovém serveru; program zálohuje "
+               "jen soubory MDB.\nZálohujte ji nástrojem serveru, například příkazem:\n%2\n"
+               "Obnovíte ji do nové prázdné databáze příkazem pg_restore -d NÁZEV %1.backup.")
+        .arg(link.Database, command);
+}
+
+QString ServerNewYearAdvice(const QString& linkPath)
+{
+    const TServerLink link = ReadServerLink(linkPath);
+    const QString firm = link.Database.isEmpty() ? QFileInfo(linkPath).completeBaseName() : link.Database;
+    return QStringLiteral(
+               "Firma \u201E%1\u201C je uložena v databázi na serveru; nový rok program zakládá jen "
+               "kopií souboru MDB.\nZaložte pro nový rok novou firmu tlačítkem \u201ENová\u201C s "
+               "volbou \u201EVyužít MS SQL server\u201C, otevřete ji a adresář firem, vozidla, "
+               "personál, zboží a omezení do ní převezměte v nabídce Nastavení \u203A Import z "
+               "datového propojení %2.")
+        .arg(firm, QFileInfo(linkPath).fileName());
 }
 
 namespace {

@@ -54,6 +54,14 @@ QString BackupTargetPath(QString path);
 // source is never written. Throws EFolderError when "Zaloha" cannot be made.
 int BackupDatabase(QString path);
 
+// What to do instead of the program's backup, for a firm on a database server (a data link):
+// the server's own dump of the link's database, with its server, port and user (never its
+// password).
+QString ServerBackupAdvice(const QString& linkPath);
+// What to do instead of "Nový rok", for a firm on a database server: a new firm database on the
+// server and the master data taken over into it from the old one.
+QString ServerNewYearAdvice(const QString& linkPath);
+
 // Copies a firm file to target (an existing target is replaced only once the copy is whole).
 // A SQLite file is copied as one consistent snapshot, other files byte for byte. The copy is
 // made as "Kopie_xxxxxxxx.tmp" beside the target, held locked meanwhile; the ones that copies

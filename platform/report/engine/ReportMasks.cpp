@@ -487,7 +487,9 @@ QString DisplayText(const QVariant& value)
 std::optional<QString> FormatFieldValue(const QVariant& value, const QString& mask)
 {
     const Held kind = heldKind(value);
-    if (kind == Held::Null)
+    // Nothing prints empty under any mask: NULL, and the empty text of an expression that gives
+    // nothing for the row (IF(text1 = '', '', g / 1000)).
+    if (kind == Held::Null || (kind == Held::Text && value.toString().isEmpty()))
         return QString();
     const bool number = kind == Held::Integer || kind == Held::Double || kind == Held::Currency;
     switch (ClassifyMask(mask)) {

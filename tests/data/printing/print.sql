@@ -41,13 +41,14 @@ INSERT INTO roztrasy (klic, idrozvoz, name, car, idcar, driver, iddriver, mistoo
 INSERT INTO roztrasy (klic, idrozvoz, name, car, idcar, driver, iddriver, mistood, mistodo, m, skutm, g, carg, objem, time1, timeodjezdu, zdrzeni)
   VALUES (72, 8, 'Trasa Čtvrtek', '1B2 3456 Avia', 1, 'JN', 1, 'Brno', 'Brno', 8000, 8000, 0, 3500000, 0, 0.1, 0.3, 0);
 
--- Stops 700 to 702 on routes; 703 is an unassigned request.
+-- Stops 700 to 702 on routes, numbered from 0 within their route as the program stores them;
+-- 703 is an unassigned request.
 INSERT INTO rozstop (klic, idrozvoz, idtrasa, idadf, iddoklad, cislo, firma, name, ulice, psc, poradi, g, kccelkem, zplatby, pasmo, timedo, pozn, datporizeni)
-  VALUES (700, 7, 70, 12, 900, 'OBJ-900', 'Pekárna U Mlýna', 'Brno', 'Mlýnská 5', '602 00', 1, 15000, 1500, 0, 1, 0.5, 'Zadní vchod', #3/4/2003#);
+  VALUES (700, 7, 70, 12, 900, 'OBJ-900', 'Pekárna U Mlýna', 'Brno', 'Mlýnská 5', '602 00', 0, 15000, 1500, 0, 1, 0.5, 'Zadní vchod', #3/4/2003#);
 INSERT INTO rozstop (klic, idrozvoz, idtrasa, idadf, iddoklad, cislo, firma, name, ulice, psc, poradi, g, kccelkem, zplatby, pasmo, timedo, pozn, datporizeni)
-  VALUES (701, 7, 70, 13, 901, 'OBJ-901', 'Květinářství Lilie', 'Brno', 'Květná 2', '602 00', 2, 10000, 900, 1, 1, 0.6, ' ', #3/4/2003#);
+  VALUES (701, 7, 70, 13, 901, 'OBJ-901', 'Květinářství Lilie', 'Brno', 'Květná 2', '602 00', 1, 10000, 900, 1, 1, 0.6, ' ', #3/4/2003#);
 INSERT INTO rozstop (klic, idrozvoz, idtrasa, idadf, iddoklad, cislo, firma, name, ulice, psc, poradi, g, kccelkem, zplatby, pasmo, timedo, pozn, datporizeni)
-  VALUES (702, 7, 71, 12, 902, 'OBJ-902', 'Pekárna U Mlýna', 'Blansko', 'Dlouhá 8', '678 01', 1, 5000, 700, 0, 2, 0.7, ' ', #3/4/2003#);
+  VALUES (702, 7, 71, 12, 902, 'OBJ-902', 'Pekárna U Mlýna', 'Blansko', 'Dlouhá 8', '678 01', 0, 5000, 700, 0, 2, 0.7, ' ', #3/4/2003#);
 INSERT INTO rozstop (klic, idrozvoz, idtrasa, idadf, iddoklad, cislo, firma, name, ulice, psc, poradi, g, kccelkem, zplatby, pasmo, timedo, pozn, datporizeni)
   VALUES (703, 7, 0, 13, 903, 'OBJ-903', 'Květinářství Lilie', 'Vyškov', 'Polní 3', '682 01', 0, 2000, 300, 0, 3, 0.8, ' ', #3/4/2003#);
 

@@ -372,6 +372,75 @@ TEST_P(ConnectionOn, ValuesByPositionAndTheTableWriter)
     EXPECT_EQ(count(), 5);
 }
 
+// Rows kept under keys taken beforehand are written by multi-row INSERTs of any count, store
+// what single inserts store (Czech, empty, NULL, a lone surrogate, dates), and leave the key
+// column's counter past them; a failing row fails its statement.
+TEST_P(ConnectionOn, KeptRowsUnderReservedKeys)
+{
+    c->execute("ALTER TABLE mj ADD pocet integer NULL ;");
+    c->execute("ALTER TABLE mj ADD datum datetime NULL ;");
+    const QDateTime moment(QDate(2026, 12, 16), QTime(8, 30, 5));
+    const QVariant texts[] = {QString::fromUtf8("Žluťoučký kůň"), QString(""), QVariant(),
+                              QString::fromUtf16(u"a\xD800"
+                                                 u"b"),
+                              QStringLiteral("m3")};
+    const auto fill = [&](TableWriter& writer, int row) {
+        writer.set(0, texts[row % 5]);
+        writer.set(1, row % 5 == 3 ? QVariant() : QVariant(row % 5));
+        writer.set(2, QVariant(moment.addSecs(row % 5)));
+    };
+    const auto stored = [&](qint64 key) {
+        QSqlQuery q = c->select("select nazev, pocet, datum from mj where klic = :k", {{"k", key}});
+        QStringList values;
+        if (q.next())
+            for (int i = 0; i < 3; ++i)
+                values << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        return values.join('|');
+    };
+    TableWriter single(c, "mj", {"nazev", "pocet", "datum"});
+    std::vector<QString> expected;
+    for (int row = 0; row < 5; ++row) {
+        fill(single, row);
+        expected.push_back(stored(single.insert()));
+    }
+    c->beginTransaction();
+    c->execute("delete from mj where klic > 3");
+    int written = 0;
+    for (const int rows : {1, 2, 23, 34, 64, 65, 200}) {
+        SCOPED_TRACE(rows);
+        TableWriter writer(c, "mj", {"nazev", "pocet", "datum"});
+        const std::vector<qint64> keys = reserveTableKeys(*c, "mj", rows);
+        ASSERT_EQ(int(keys.size()), rows);
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+        for (int row = 0; row < rows; ++row) {
+            fill(writer, row);
+            writer.add(keys[size_t(row)]);
+        }
+        writer.flush();
+        written += rows;
+        for (int row = 0; row < rows; ++row)
+            EXPECT_EQ(stored(keys[size_t(row)]), expected[size_t(row % 5)]) << row;
+    }
+    c->commitTransaction();
+    EXPECT_EQ(count(), 3 + written);
+    // The next row given its key by the database comes after them.
+    TableWriter writer(c, "mj", {"nazev"});
+    writer.set(0, "t");
+    QSqlQuery last = c->select("select max(klic) from mj");
+    ASSERT_TRUE(last.next());
+    EXPECT_GT(writer.insert(), last.value(0).toLongLong());
+
+    // A row that the table refuses: nothing of its statement is written.
+    TableWriter failing(c, "mj", {"nazev", "pocet", "datum"});
+    const std::vector<qint64> keys = reserveTableKeys(*c, "mj", 2);
+    fill(failing, 0);
+    failing.add(keys[0]);
+    fill(failing, 1);
+    failing.add(keys[0]);
+    EXPECT_THROW(failing.flush(), Error) << "a key twice";
+    EXPECT_EQ(stored(keys[0]), QString());
+}
+
 // An insert that gives back its key: the key of its first row, the rows it inserts, a failure
 // that inserts nothing and leaves the statement usable, 0 from a statement that gives no row.
 TEST_P(ConnectionOn, InsertedKeysComeBack)

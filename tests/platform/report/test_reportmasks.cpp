@@ -103,8 +103,10 @@ TEST(ReportMasks, MasksThatDoNotFitTheValue)
     EXPECT_FALSE(FormatFieldValue(date, QStringLiteral("0.00")));
     EXPECT_FALSE(FormatFieldValue(QVariant(12.5), QStringLiteral("d.m.yyyy")));
     EXPECT_FALSE(FormatFieldValue(text, QStringLiteral("d.m.yyyy")));
-    // NULL prints empty under any mask; a text without a mask as it is.
+    // NULL and an empty text print empty under any mask; a text without a mask as it is.
     EXPECT_EQ(FormatFieldValue(QVariant(), QStringLiteral("0.00")), QString());
+    for (const char* mask : {"#,##0.###", "d.m.yyyy", "0 ks"})
+        EXPECT_EQ(FormatFieldValue(QVariant(QString()), QString::fromLatin1(mask)), QString()) << mask;
     EXPECT_EQ(FormatFieldValue(text, QString()), QStringLiteral("Pekárna"));
     EXPECT_EQ(FormatFieldValue(date, QStringLiteral("d.m.yyyy")), QStringLiteral("5.3.2003"));
     EXPECT_EQ(ClassifyMask(QStringLiteral("0 ks")), MaskKind::Numeric);

@@ -5,6 +5,7 @@
 #include "platform/ado/AdoTestSupport.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionText.h"
+#include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCoreApplication>
@@ -705,6 +706,40 @@ TEST(Vxdbtool, CreatesTheSameCatalogOnSqliteAndPostgres)
     dropServerDatabase(server.host(), name);
 }
 
+// The README's template as written (Initial Catalog=postgres) for a role that may make databases
+// but is no superuser: the template's database takes nothing of the firm (PostgreSQL 15 lets
+// no ordinary role create objects there); the new database, which the role owns, gets the
+// tables and the Czech comparison of texts.
+TEST(Vxdbtool, AServerFirmMadeByARoleThatIsNoSuperuser)
+{
+    vx::test::PgTestRole role;
+    QTemporaryDir dir;
+    ASSERT_TRUE(vx::ado::writeUdlFile(dir.filePath("DefaultSQL.udl"), role.initString()));
+    {
+        // A connection that sets the dialect up is refused on the template's database.
+        Connection plain;
+        plain.setConnectionString("FILE NAME=" + dir.filePath("DefaultSQL.udl"));
+        EXPECT_THROW(plain.open(), vx::ado::Error);
+    }
+    const QString name = "vxfirma_" + role.name();
+    const ProgramRun made = runProgram(tool(), {"create", "DefaultSQL.udl", name}, dir.path());
+    ASSERT_EQ(made.code, 0) << made.out.toStdString();
+
+    Connection firm;
+    firm.setConnectionString("FILE NAME=" + dir.filePath(name + ".udl"));
+    firm.open();
+    EXPECT_EQ(tablesOf(firm).size(), 30);
+    firm.execute("insert into adf (firma) values ('Čeněk Šťastný')");
+    QSqlQuery q = firm.select("select count(*) from adf where firma = 'čeněk šťastný'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    QSqlQuery owner =
+        firm.select("select pg_get_userbyid(datdba) from pg_database where datname = current_database()");
+    ASSERT_TRUE(owner.next());
+    EXPECT_EQ(owner.value(0).toString(), role.name());
+    firm.close();
+}
+
 // What the database holds after a run, as SQLite keeps it: every statement of its catalog and
 // every column with its type, NOT NULL, default and key.
 QString sqliteCatalog(Connection& c)
@@ -736,14 +771,15 @@ QString sqliteCatalog(Connection& c)
     return out;
 }
 
-// The indexes of the plans' and the log book's joins: an older file without them gets them from
-// the next schema run, and a file that cannot take them (opened for reading) still opens, passes
-// the run and reads its rows.
+// The indexes of the plans', the log book's and the day's reading's lookups: an older file
+// without them gets them from the next schema run, and a file that cannot take them (opened for
+// reading) still opens, passes the run and reads its rows.
 TEST(SchemaOnSqlite, JoinIndexesComeWithTheUpgradeAndAreNoCondition)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Firma3_2026.mdb");
-    const QStringList joins = {"fapol_idrozvoz", "putovky_idcar", "rozstop_idrozvoz", "roztrasy_idrozvoz"};
+    const QStringList joins = {"fa_idinex_datum", "fapol_idfa",       "fapol_idrozvoz",
+                               "putovky_idcar",   "rozstop_idrozvoz", "roztrasy_idrozvoz"};
     const auto indexes = [&](Connection& c) {
         QSqlQuery q(c.database());
         EXPECT_TRUE(q.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite%' "

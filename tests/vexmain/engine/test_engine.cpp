@@ -347,6 +347,15 @@ TEST(Engine, ChooseRouteForStopTests)
     EXPECT_EQ(engine.ChooseRouteForStop(coded, -1, 0), -1);
     vx::engine::addRestrictionCode(*engine.NewRoutes[1], 7);
     EXPECT_EQ(engine.ChooseRouteForStop(coded, -1, 0), 1);
+    // a lorry of 24 t (capacity times per cent beyond the 32-bit range) still takes what fits
+    TEngine lorry;
+    lorry.NewRoutes = {s.route(24000000, {{100, 0}})};
+    lorry.NewRoutes[0]->g = 20000000;
+    EXPECT_EQ(lorry.ChooseRouteForStop(s.request(3000000, 100, 0), -1, 0), 0);
+    EXPECT_EQ(lorry.ChooseRouteForStop(s.request(5000000, 100, 0), -1, 0), -1);
+    lorry.VychoziVytizenostVozidel = 90; // 21.6 t usable
+    EXPECT_EQ(lorry.ChooseRouteForStop(s.request(1600000, 100, 0), -1, 0), 0);
+    EXPECT_EQ(lorry.ChooseRouteForStop(s.request(1700000, 100, 0), -1, 0), -1);
 }
 
 TEST(Engine, ChainingRoundsToTheNextQuarterHour)

@@ -302,6 +302,20 @@ TEST_F(Trip, DoFollowsDatumUntilSetApart)
     EXPECT_EQ(args.DateTo, day(22, 3, 2025));
 }
 
+TEST_F(Trip, ADateTypedOverTheWholeFieldIsTaken)
+{
+    QDate first, last;
+    ASSERT_TRUE(run([&](TJizdaDlg& d) {
+        first = vx::test::typeDateOverAll(d.DateTimePicker1, QStringLiteral("21.12.2026"));
+        last = vx::test::typeDateOverAll(d.DateTimePicker2, QStringLiteral("22.12.2026"));
+        d.Button2->click();
+    }));
+    EXPECT_EQ(first, QDate(2026, 12, 21));
+    EXPECT_EQ(last, QDate(2026, 12, 22));
+    EXPECT_EQ(args.Date, day(21, 12, 2026));
+    EXPECT_EQ(args.DateTo, day(22, 12, 2026));
+}
+
 TEST_F(Trip, CancelLeavesEveryArgumentAlone)
 {
     const std::function<void(TJizdaDlg&)> cancels[] = {

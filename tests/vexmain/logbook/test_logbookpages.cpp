@@ -91,6 +91,25 @@ TEST(LogBookPageState, NodeTabAndLogBook)
             << row.name;
 }
 
+TEST(LogBookNodes, OnlyANewVehicleIsUnsaved)
+{
+    const struct {
+        TNodeInfo node;
+        bool unsaved;
+    } cases[] = {
+        {Child(TGroup::Vehicles, 0, "SPZ 00 00"), true},
+        {Child(TGroup::Vehicles, 0, "1A2 3456"), true},
+        {Child(TGroup::Vehicles, 0, "Pravidelné jízdy"), false},
+        {Child(TGroup::Vehicles, 7), false},
+        {Child(TGroup::RetiredVehicles, 0), false},
+        {Child(TGroup::Drivers, 0), false},
+        {Group(TGroup::Vehicles), false},
+        {TNodeInfo{}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.node.IsUnsavedVehicle(), c.unsaved) << c.node.Caption.toStdString() << " " << c.node.Key;
+}
+
 TEST(LogBookFilterText, NodeConditionsAndTheJoin)
 {
     EXPECT_EQ(NodeTripCondition(Child(TGroup::Vehicles, 7)), QStringLiteral("idcar=7"));

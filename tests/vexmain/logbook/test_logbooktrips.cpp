@@ -301,6 +301,8 @@ TEST_F(TripsTest, TheWaybillDialogWritesATripThatTheListShows)
     select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
     WhenShown<TPutovkaDlg>([](TPutovkaDlg& Dialog) {
         EXPECT_EQ(Dialog.Edit[3]->text(), QStringLiteral("520"));
+        // The next number of the vehicle's waybills is offered.
+        EXPECT_EQ(Dialog.Edit[1]->text(), QStringLiteral("P-2"));
         Dialog.Edit[1]->setText(QStringLiteral("P-2"));
         Dialog.Edit[4]->setText(QStringLiteral("575"));
         Dialog.Button2->click();
@@ -314,6 +316,43 @@ TEST_F(TripsTest, TheWaybillDialogWritesATripThatTheListShows)
     EXPECT_EQ(trips->DBGrid1->currentIndex().row(), 1);
     settle();
     EXPECT_FALSE(saveScreenshot(form, QStringLiteral("logbook-trips")).isEmpty());
+}
+
+TEST_F(TripsTest, ANewWaybillIsOfferedTheVehiclesNextNumber)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> numbers; // of the vehicle's waybills
+        const char* offered;
+    } cases[] = {
+        {"no waybill", {}, "1"},
+        {"numbered 0 before", {"0", "0"}, "1"},
+        {"numbered", {"0099", "0100"}, "0101"},
+        {"one waybill", {"5"}, "6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM putovky"));
+        int km = 100;
+        for (const char* number : c.numbers) {
+            trip(12, km, km + 10, QStringLiteral("2024-03-04"), QStringLiteral("cislo"),
+                 QStringLiteral("'%1'").arg(QLatin1String(number)));
+            km += 10;
+        }
+        trip(7, 100, 200, QStringLiteral("2024-03-04"), QStringLiteral("cislo"), QStringLiteral("'900'"));
+        doubles.Waybills.clear();
+        doubles.Trips.clear();
+        select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
+        trips->SpeedButton2->trigger();
+        ASSERT_EQ(doubles.Waybills.size(), 1u);
+        EXPECT_EQ(doubles.Waybills[0].Texts[waybill::Number], QLatin1String(c.offered));
+    }
+    // A log-book vehicle's trip has no waybill number.
+    select(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+    trips->SpeedButton2->trigger();
+    ASSERT_EQ(doubles.Trips.size(), 1u);
+    EXPECT_EQ(rows(QStringLiteral("SELECT cislo FROM putovky WHERE idcar = 7 ORDER BY klic")),
+              (QStringList{QStringLiteral("900"), QStringLiteral("0")}));
 }
 
 TEST_F(TripsTest, TripsWithoutADialogFollowEachOtherAndTakeTheDateParts)
@@ -351,6 +390,8 @@ TEST_F(TripsTest, AnEditStoresKmTextsAsRoundedWholeKmAndKeepsTheApproval)
     trips->SpeedButton4->trigger();
     ASSERT_EQ(doubles.Waybills.size(), 1u);
     EXPECT_EQ(doubles.Waybills[0].Texts[waybill::FuelLitres], QStringLiteral("7,5"));
+    // The total, no number, is 0 as the dialog reads it, the value an empty total shows as: the
+    // column read as NULL stays NULL (a window's edit writes only what differs from what it showed).
     EXPECT_EQ(rows(QStringLiteral("SELECT startkm, endkm, cenakm, cenacelkemkm, phml, odsouhlasena, nahrada, "
                                   "COUNT(*) FROM putovky")),
               QStringList{QStringLiteral("1200|1251|35.5||7.5|0|3.5|1")});

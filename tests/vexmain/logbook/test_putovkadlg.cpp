@@ -159,6 +159,17 @@ TEST_F(Waybill, EnterRightAfterTypingRunsThePendingRecalculation)
     EXPECT_EQ(args.Texts[W::GrandTotal], "1147,75");
 }
 
+TEST_F(Waybill, ADateTypedOverTheWholeFieldIsTaken)
+{
+    QDate typed;
+    EXPECT_TRUE(run([&](TPutovkaDlg& d) {
+        typed = vx::test::typeDateOverAll(d.DateTimePicker1, QStringLiteral("21.12.2026"));
+        d.Button2->click();
+    }));
+    EXPECT_EQ(typed, QDate(2026, 12, 21));
+    EXPECT_EQ(args.Day.date(), QDate(2026, 12, 21));
+}
+
 TEST_F(Waybill, CancelLeavesEveryArgumentAlone)
 {
     const TWaybillArgs before = args;

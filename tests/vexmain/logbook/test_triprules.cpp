@@ -72,6 +72,30 @@ TEST(TripRules, TheLastDayFollowsTheFirstAndNeverLiesBeforeIt)
     EXPECT_EQ(trip.DatumDo, d20);
 }
 
+TEST(TripRules, TheNextWaybillNumberCountsOnFromTheHighest)
+{
+    const struct {
+        QStringList numbers;
+        const char* next;
+    } cases[] = {
+        {{}, "1"},
+        {{"0", "0", ""}, "1"}, // new waybills stored the default 0 before
+        {{"abc", " "}, "1"},
+        {{"1", "2", "3"}, "4"},
+        {{"7", "12", "9"}, "13"},
+        {{"0099"}, "0100"},
+        {{"0012", "0013", "0"}, "0014"},
+        {{"PU-7"}, "PU-8"},
+        {{"2026/0041", "2026/0042"}, "2026/0043"},
+        {{"A9", "B9"}, "B10"}, // the later of equal ones
+        {{" 15 "}, "16"},
+        {{"99"}, "100"},
+        {{"123456789012345678901"}, "1"}, // too long to count on
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NextWaybillNumber(c.numbers), QLatin1String(c.next)) << c.numbers.join(',').toStdString();
+}
+
 TEST(TripRules, ATripIsPricedByItsKmAtItsOwnOrTheVehiclesPrice)
 {
     const struct {

@@ -473,6 +473,58 @@ TEST_F(VehicleRegisterTest, AFailedSaveOnLeavingKeepsTheVehicle)
     EXPECT_EQ(trips->Edit2->text(), QString(51, QLatin1Char('A')));
 }
 
+// After a private car a new vehicle is the firm's; a new vehicle left with "Ne" leaves the tree,
+// with "Storno" it stays, and one saved stays with its key.
+TEST_F(VehicleRegisterTest, ANewVehicleIsTheFirmsAndGoesWhenNotSaved)
+{
+    exec(QStringLiteral("UPDATE cars SET vlastnik=1 WHERE klic=7"));
+    openTrips();
+    QTreeWidgetItem* avia = item(TGroup::Vehicles, QStringLiteral("1A1 0007"));
+    click(avia);
+    EXPECT_EQ(trips->ComboBox1->currentText(), QStringLiteral("Soukromé"));
+    const auto unsaved = [&] {
+        QStringList captions;
+        QTreeWidgetItem* group = trips->GroupNode(TGroup::Vehicles);
+        for (int i = 0; i < group->childCount(); ++i)
+            if (group->child(i)->data(0, Qt::UserRole).toInt() == 0 &&
+                group->child(i)->text(0) != RegularTripsCaption)
+                captions << group->child(i)->text(0);
+        return captions;
+    };
+    mainItem("Vloitvozidlo1")->trigger();
+    settle();
+    EXPECT_EQ(trips->ComboBox1->currentText(), QStringLiteral("Firemní"));
+    EXPECT_EQ(unsaved(), QStringList{QStringLiteral("SPZ 00 00")});
+
+    // "Storno" keeps the new vehicle and its node.
+    answers.push(IDCANCEL);
+    click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
+    EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+    EXPECT_EQ(unsaved(), QStringList{QStringLiteral("SPZ 00 00")});
+    EXPECT_EQ(trips->SelectedNode()->data(0, Qt::UserRole).toInt(), 0);
+
+    // "Ne" drops it: the node goes and nothing is stored.
+    const QString before = value(QStringLiteral("select count(*) from cars"));
+    answers.push(IDNO);
+    click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
+    EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+    EXPECT_TRUE(unsaved().isEmpty());
+    EXPECT_EQ(trips->SelectedNode()->text(0), QStringLiteral("3C3 0012"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from cars")), before);
+
+    // Saved on leaving, it stays as the vehicle it became.
+    mainItem("Vloitvozidlo1")->trigger();
+    settle();
+    trips->Edit1->setText(QStringLiteral("9Z9 9999"));
+    trips->Edit8->setText(QStringLiteral("6"));
+    answers.push(IDYES);
+    click(avia);
+    EXPECT_EQ(boxes(), QStringList{VehicleQuestion});
+    EXPECT_TRUE(unsaved().isEmpty());
+    EXPECT_NE(item(TGroup::Vehicles, QStringLiteral("9Z9 9999")), nullptr);
+    EXPECT_EQ(value(QStringLiteral("select vlastnik from cars where spz='9Z9 9999'")), QStringLiteral("0"));
+}
+
 // A stored departure place that the list lacks is shown as an extra item and survives saves
 // and a new filling of the list, until the user picks another; another vehicle does not show it.
 TEST_F(VehicleRegisterTest, AStoredDeparturePlaceOutsideTheListSurvivesASave)

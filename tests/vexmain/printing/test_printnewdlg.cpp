@@ -537,6 +537,17 @@ TEST_F(PrintDialogFilters, EverySelectionResetsTheDates)
     EXPECT_TRUE(dialog->DateTimePicker1->calendarPopup());
 }
 
+TEST_F(PrintDialogFilters, ADateTypedOverTheWholeFieldIsTaken)
+{
+    vx::clock::setFixedNow(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    ASSERT_TRUE(dialog->Prepare("Zbozi", "", "", "", ""));
+    Select(13);
+    EXPECT_EQ(vx::test::typeDateOverAll(dialog->DateTimePicker1, QStringLiteral("1.12.2026")),
+              QDate(2026, 12, 1));
+    EXPECT_EQ(vx::test::typeDateOverAll(dialog->DateTimePicker2, QStringLiteral("21.12.2026")),
+              QDate(2026, 12, 21));
+}
+
 // ---- Rename ----
 
 class PrintDialogRename : public ::testing::Test {

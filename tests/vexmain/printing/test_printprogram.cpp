@@ -165,8 +165,8 @@ TEST_F(PrintProgram, TheAddressBookAndTheGoodsWindowPrintTheirLists)
     const Shown addresses = Print("TiskAdresar");
     EXPECT_EQ(addresses.Texts, QStringLiteral("Adresar|") + address + QStringLiteral("|||"));
     // The list of all addresses, the firm's own card and the card of the current address.
-    EXPECT_EQ(addresses.Tree, QStringList({"Adresář firem/0", "  Adresář firem#1/1", "  Karta firmy#37/1",
-                                           "  Karta adresy#38/1"}));
+    EXPECT_EQ(addresses.Tree, QStringList({"Adresář firem/0", "  Adresář firem#1/1",
+                                           "  Karta vlastní firmy#37/1", "  Karta adresy#38/1"}));
     // The five filter lists come from the firm.
     EXPECT_EQ(addresses.Vehicles, QStringList({"1B2 3456 Avia", "2C3 4567 Iveco"}));
     EXPECT_EQ(addresses.Drivers, QStringList({"JN", "PS"}));

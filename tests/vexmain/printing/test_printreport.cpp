@@ -488,6 +488,30 @@ TEST_F(PrintReportTest, MarkersAreRemoved)
 TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
 {
     CopyShippedLayouts();
+    // Documents of a weight only, without goods lines: a stop of route "Trasa Jih", a request
+    // with the program's unset date, an order; a goods line stored in single precision; texts
+    // as long as a dispatcher's: a vehicle with its type, places with their streets.
+    for (
+        const char* statement : {
+            "INSERT INTO fa (klic, cislo, firma, ulice, obec, psc, datum, idinex, g) VALUES (904, 'OBJ-904', "
+            "'Pekárna Bez Položek', 'Nová 4', 'Brno', '602 00', #3/4/2003#, -1, 4500)",
+            "INSERT INTO rozstop (klic, idrozvoz, idtrasa, idadf, iddoklad, cislo, firma, name, ulice, psc, "
+            "poradi, g, kccelkem, zplatby, pasmo, timedo, pozn, datporizeni) VALUES (704, 7, 71, 0, 905, "
+            "'OBJ-905', 'Trafika Na Rohu', 'Blansko', 'Krátká 1', '678 01', 1, 2500, 0, 0, 2, 0.7, ' ', "
+            "#3/4/2003#)",
+            "INSERT INTO rozstop (klic, idrozvoz, idtrasa, idadf, iddoklad, cislo, firma, name, ulice, psc, "
+            "poradi, g, kccelkem, zplatby, pasmo, timedo, pozn, datporizeni) VALUES (705, 7, 0, 0, 906, "
+            "'OBJ-906', 'Papírnictví Bez Položek', 'Vyškov', 'Úzká 6', '682 01', 0, 3500, 0, 0, 3, 0.8, ' ', "
+            "#1/1/2000#)",
+            "INSERT INTO fapol (klic, idrozvoz, idtrasa, idstop, idfa, text1, mn, g) VALUES (805, 7, 70, "
+            "701, "
+            "901, 'Rohlíky', 7.20000028610229, 7200.00028610229)",
+            "UPDATE roztrasy SET mistood = 'Brno, Hlavní nádraží 12', mistodo = 'Brno, Depo Slatina 3' WHERE "
+            "klic = 70",
+            "UPDATE roztrasy SET car = '3T4 5678 Tatra T815 Valník', mistodo = 'Blansko, Průmyslová zóna 5' "
+            "WHERE klic = 71",
+        })
+        firm.execute(QString::fromUtf8(statement));
     struct Case {
         int key;
         const char* agenda;
@@ -497,7 +521,9 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         const char* customer = "";
         const char* vehicle = "";
         const char* driver = "";
-        QStringList ordered; // texts that stand in this order
+        QStringList ordered;            // texts that stand in this order
+        const char* unassigned = "703"; // the request and the stop of the distribution window
+        const char* assigned = "700";
     };
     const Case cases[] = {
         // The address book's and the goods' lists print their whole tables.
@@ -513,7 +539,14 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          {"Květinářství Lilie", "Pekárna U Mlýna"}},
         {2, "Zbozi", "klic=20", "", {"Mražené pečivo", "MR-01"}, {}},
         {3, "Import", "klic=5", "", {"Přenos objednávek", "Objednávky z e-shopu"}, {}},
-        {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo", "Chléb"}, {}},
+        {4, "Objednávky", "900", "", {"OBJ-900", "Mražené pečivo", "Chléb", "Hmotnost (kg)"}, {}},
+        // An order of a weight only prints its header and weight.
+        {4,
+         "Objednávky",
+         "904",
+         "",
+         {"OBJ-904", "Pekárna Bez Položek", "Nová 4", "Brno", "602 00", "4,5"},
+         {"Mražené pečivo"}},
         {5, "PutovkyR", "(putovky.driver LIKE 'JN')", "", {"P-0001"}, {"P-0002", "P-0003"}},
         {6, "PutovkyRR", "(putovky.driver LIKE 'JN')", "", {"120", "300", "3T4 5678"}, {}},
         {7, "PutovkyV", "(putovky.idcar=1)", "", {"P-0001", "P-0002"}, {"P-0003"}},
@@ -524,15 +557,90 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          "",
          {"Výměna oleje", "3T4 5678"},
          {"Kontrola brzd", "Pneumatiky"}},
+        // The routes with their vehicle, driver, km and times, the stops numbered from 1 in kg.
         {10,
          "Rozvoz",
          "klic=7",
          "70",
-         {"Trasa Sever", "Trasa Jih", "Mlýnská 5", "Dlouhá 8"},
-         {"Trasa Čtvrtek"}},
-        {11, "Rozvoz", "klic=7", "70", {"Středa", "Chléb", "Mlýnská 5"}, {}},
-        {12, "Rozvoz", "klic=7", "70", {"OBJ-903", "Vyškov"}, {"OBJ-900"}},
-        {13, "Rozvoz", "klic=7", "70", {"OBJ-900", "Mlýnská 5"}, {"OBJ-903"}},
+         {"Rozvoz:",
+          "Středa",
+          "Trasa Sever",
+          "Trasa Jih",
+          "1B2 3456 Avia",
+          "3T4 5678 Tatra T815 Valník",
+          "JN",
+          "PS",
+          "Brno, Hlavní nádraží 12",
+          "Brno, Depo Slatina 3",
+          "Blansko, Průmyslová zóna 5",
+          "Délka (km):",
+          "12,0",
+          "30,0",
+          "Čas výjezdu:",
+          "7:12",
+          "6:00",
+          "Čas jízdy:",
+          "2:24",
+          "4:48",
+          "Poř.",
+          "Firma",
+          "Ulice",
+          "Obec",
+          "PSČ",
+          "Hmotnost (kg)",
+          "1 Pekárna U Mlýna",
+          "2 Květinářství Lilie",
+          "2 Trafika Na Rohu",
+          "Krátká 1",
+          "2,5",
+          "Celkem trasa:",
+          "Celkem rozvoz:",
+          "32,5"},
+         {"Trasa Čtvrtek", "0 Pekárna", "Hmotnost (g)"},
+         "",
+         "",
+         "",
+         {"Trasa Jih", "Dlouhá 8", "Krátká 1", "Trasa Sever", "Mlýnská 5", "Květná 2"}},
+        // Every stop, one of a weight only too, with its goods in kg under the route's vehicle.
+        {11,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Středa", "Chléb", "Mlýnská 5", "Trafika Na Rohu", "Krátká 1", "2,5", "Rohlíky", "7,2", "Množství",
+          "Hmotnost (kg)", "1B2 3456 Avia", "3T4 5678 Tatra T815 Valník",
+          "Výjezd z:", "Návrat do:", "Celkem trasa:", "32,2", "Celkem rozvoz:", "39,7"},
+         {"Hmotnost (g)", "Množstvímotnost"}},
+        {12,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"OBJ-903", "Vyškov", "Pořízeno:", "4.3.2003", "Hmotnost (kg)", "Mražené pečivo", "2"},
+         {"OBJ-900"}},
+        // A request and a stop of a weight only: their headers and weights; an unset date empty.
+        {12,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"OBJ-906", "Papírnictví Bez Položek", "Úzká 6", "Vyškov", "682 01", "3,5", "Pořízeno:"},
+         {"1.1.2000", "Mražené pečivo"},
+         "",
+         "",
+         "",
+         {},
+         "705"},
+        {13, "Rozvoz", "klic=7", "70", {"OBJ-900", "Mlýnská 5", "Chléb", "15"}, {"OBJ-903"}},
+        {13,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"OBJ-905", "Trafika Na Rohu", "Krátká 1", "Blansko", "678 01", "2,5", "4.3.2003"},
+         {"Mražené pečivo"},
+         "",
+         "",
+         "",
+         {},
+         "703",
+         "704"},
         // The log book of one vehicle, all vehicles, one driver and the persons.
         {14,
          "PutovkyVA",
@@ -575,7 +683,43 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          "Pekárna U Mlýna"},
         {24, "PutovkyR", "", "", {"Trasa Jih", "30,0", "31,0"}, {"Trasa Sever"}, "", "", "PS"},
         // The distribution window.
-        {25, "Rozvoz", "klic=7", "70", {"Rozpis trasy", "JN", "1B2 3456", "Brno", "Výjezd z:"}, {"Blansko"}},
+        // The driver's sheet: the driver by name, the route and every stop with what a driver needs.
+        {25,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Rozpis trasy",
+          "Trasa Sever",
+          "Jan Novák",
+          "1B2 3456 Avia",
+          "Výjezd z:",
+          "Brno, Hlavní nádraží 12",
+          "Návrat do:",
+          "Brno, Depo Slatina 3",
+          "7:12",
+          "2:24",
+          "12,0",
+          "Poř.",
+          "Firma",
+          "Ulice",
+          "Obec",
+          "PSČ",
+          "Doklad",
+          "Poznámka",
+          "1 Pekárna U Mlýna",
+          "2 Květinářství Lilie",
+          "Mlýnská 5",
+          "Květná 2",
+          "OBJ-900",
+          "OBJ-901",
+          "Zadní vchod",
+          "12:00",
+          "Zastávek: 2"},
+         {"Blansko"},
+         "",
+         "",
+         "",
+         {"Mlýnská 5", "Květná 2"}},
         {26, "Rozvoz", "klic=7", "70", {"Pekárna U Mlýna", "Květinářství Lilie", "Brno"}, {"Blansko"}},
         {27,
          "Rozvoz",
@@ -583,22 +727,33 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          "70",
          {"Trasa Sever", "Trasa Jih", "12,0", "30,0", "42,0", "43,5", "Středa"},
          {"Trasa Čtvrtek"}},
-        {28, "Rozvoz", "klic=7", "70", {"Trasa Sever", "1B2 3456", "25,0"}, {"Trasa Jih"}},
-        {29, "Rozvoz", "klic=7", "70", {"Trasa Jih", "3T4 5678", "5,0"}, {"Trasa Sever"}},
+        {28,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Trasa Sever", "1B2 3456", "25,0", "Výjezd z", "Návrat do", "Náklad kg", "Brno, Hlavní nádraží 12",
+          "Brno, Depo Slatina 3"},
+         {"Trasa Jih"}},
+        {29,
+         "Rozvoz",
+         "klic=7",
+         "70",
+         {"Trasa Jih", "3T4 5678", "5,0", "Výjezd z", "Návrat do", "Blansko, Průmyslová zóna 5"},
+         {"Trasa Sever"}},
         {30,
          "Rozvoz",
          "klic=7",
          "70",
          {"Poštovní podací arch", "Nádražní 1", "Brno 3", "603 00", "Mlýnská 5", "Dlouhá 8", "Zadní vchod",
-          "30,0"},
+          "32,5", "Trafika Na Rohu"},
          {"Polní 3"}},
         {31, "Rozvoz", "klic=7", "70", {"Květná 2", "678 01", "Blansko"}, {"Vyškov"}},
-        {32, "Rozvoz", "klic=7", "70", {"Květná 2", "Dlouhá 8", "30,0"}, {"Polní 3"}},
+        {32, "Rozvoz", "klic=7", "70", {"Květná 2", "Dlouhá 8", "Krátká 1", "32,5"}, {"Polní 3"}},
         {33,
          "Rozvoz",
          "klic=7",
          "70",
-         {"Trasa Sever", "Chléb", "Mražené pečivo", "20,0", "25,0"},
+         {"Trasa Sever", "Chléb", "Mražené pečivo", "20,0", "Rohlíky", "7,2", "32,2"},
          {"Trasa Jih"}},
         {34, "Rozvoz", "klic=7", "70", {"OBJ-900", "OBJ-902", "2 200,00"}, {"OBJ-901", "OBJ-903"}},
         {35, "Rozvoz", "klic=7", "70", {"Mražené pečivo", "12", "48", "Trasa Sever", "Trasa Jih"}, {"Chléb"}},
@@ -606,14 +761,14 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
          "Rozvoz",
          "klic=7",
          "70",
-         {"OBJ-900", "OBJ-902", "Chléb", "Mražené pečivo", "30,0"},
+         {"OBJ-900", "OBJ-902", "Chléb", "Mražené pečivo", "Rohlíky", "7,2", "37,2"},
          {"OBJ-903"}},
         // The cards.
         {37,
          "Adresar",
          "klic=12",
          "",
-         {"Karta firmy", "Nádražní 1", "+420 500 600 700", "info@vexlor.test"},
+         {"Karta vlastní firmy", "Nádražní 1", "+420 500 600 700", "info@vexlor.test"},
          {}},
         {38, "Adresar", "klic=12", "", {"Karta adresy", "Pekárna U Mlýna"}, {"Květinářství Lilie"}},
         {39, "Zbozi", "klic=20", "", {"Karta zboží", "Mražené pečivo", "MR-01", "48"}, {}},
@@ -626,6 +781,8 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         caller.Agenda = QString::fromUtf8(c.agenda);
         caller.Restriction = QString::fromUtf8(c.restriction);
         caller.Route = QString::fromUtf8(c.route);
+        caller.Unassigned = QString::fromUtf8(c.unassigned);
+        caller.Assigned = QString::fromUtf8(c.assigned);
         answers.clear();
         const QString printedText = PrintedText(c.key, caller, QString::number(c.key), [&](TPrintNewDlg& d) {
             d.DateTimePicker1->setDate(QDate(2003, 3, 1));
@@ -636,10 +793,11 @@ TEST_F(PrintReportTest, EveryShippedLayoutPrintsItsRowsToPdf)
         EXPECT_TRUE(Boxes().isEmpty()) << c.key << qPrintable(Boxes().join(QLatin1Char('\n')));
         EXPECT_TRUE(printedText.contains(QStringLiteral("Dopravní firma Vexlor"))) << c.key;
         EXPECT_FALSE(printedText.contains(QStringLiteral("#chyba"))) << c.key;
-        // The layouts made here number their pages "Strana n z m" above the program's line.
-        if (c.key >= 14)
-            for (const char* s : {"Strana 1 z 1", "Vytištěno programem Vexlor 3"})
-                EXPECT_TRUE(printedText.contains(QString::fromUtf8(s))) << c.key << ": " << s;
+        // One footer everywhere: "Strana n z m" above the program's line; no binary tails.
+        for (const char* s : {"Strana 1 z 1", "Vytištěno programem Vexlor 3"})
+            EXPECT_TRUE(printedText.contains(QString::fromUtf8(s))) << c.key << ": " << s;
+        for (const char* s : {"Strana1", "0000286", "99998"})
+            EXPECT_FALSE(printedText.contains(QString::fromUtf8(s))) << c.key << ": " << s;
         for (const QString& s : c.present)
             EXPECT_TRUE(printedText.contains(s)) << c.key << ": " << qPrintable(s) << "\n"
                                                  << qPrintable(printedText);

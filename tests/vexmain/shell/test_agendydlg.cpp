@@ -162,9 +162,26 @@ TEST_F(FirmList, ListsFirmsSortedWithTheirNamesAndPreselects)
                            QStringLiteral("Chladírny|Firma2_2026.mdb"),
                            QStringLiteral("Žluťoučká doprava|Firma1_2026.mdb")}));
     EXPECT_EQ(selected(), QStringLiteral("Server.udl")); // first in sorted order
-    EXPECT_FALSE(dialog->Button3->isEnabled());          // no next year of a data link
+    EXPECT_TRUE(dialog->Button3->isEnabled());
     EXPECT_TRUE(dialog->Button4->isEnabled());
     vx::test::saveScreenshot(dialog.get(), "agendy_dialog");
+
+    // No next year of a data link: the user is told what to do instead, nothing is made.
+    {
+        ScriptedAnswerer answerer;
+        const QStringList before = QDir(data(QString())).entryList(QDir::Files);
+        dialog->Button3->click();
+        ASSERT_EQ(answerer.calls().size(), 1u);
+        EXPECT_EQ(answerer.calls()[0].caption, QStringLiteral("Informace"));
+        EXPECT_EQ(answerer.calls()[0].text,
+                  QStringLiteral(
+                      "Firma \u201EServer\u201C je uložena v databázi na serveru; nový rok program "
+                      "zakládá jen kopií souboru MDB.\nZaložte pro nový rok novou firmu tlačítkem "
+                      "\u201ENová\u201C s volbou \u201EVyužít MS SQL server\u201C, otevřete ji a adresář "
+                      "firem, vozidla, personál, zboží a omezení do ní převezměte v nabídce Nastavení "
+                      "\u203A Import z datového propojení Server.udl."));
+        EXPECT_EQ(QDir(data(QString())).entryList(QDir::Files), before);
+    }
 
     struct Case {
         const char* last;
@@ -182,7 +199,7 @@ TEST_F(FirmList, ListsFirmsSortedWithTheirNamesAndPreselects)
         setLast(QLatin1String(c.last));
         dialog->FillFirmList(QLatin1String(c.passed));
         EXPECT_EQ(selected(), QLatin1String(c.expected)) << c.last << " / " << c.passed;
-        EXPECT_EQ(dialog->Button3->isEnabled(), QLatin1String(c.expected).endsWith(QLatin1String(".mdb")));
+        EXPECT_TRUE(dialog->Button3->isEnabled());
     }
 }
 

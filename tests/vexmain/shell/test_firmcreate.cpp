@@ -418,6 +418,34 @@ TEST_F(FirmCreation, ServerFirmThroughTheWizardOpensEndToEnd)
     dropServerDatabase(server.host(), name);
 }
 
+// "Nová" with "Využít MS SQL server" by a planner's role that may make databases but is no
+// superuser, the template reaching the server's "postgres" as the README has it.
+TEST_F(FirmCreation, ServerFirmOfARoleThatIsNoSuperuser)
+{
+    ScriptedAnswerer answerer;
+    vx::test::PgTestRole role;
+    ASSERT_TRUE(QDir(data(QString())).mkdir(QStringLiteral("SQL")));
+    ASSERT_TRUE(vx::ado::writeUdlFile(DefaultSqlLinkPath(), role.initString()));
+    const QString name = QStringLiteral("Firma_") + role.name();
+    onModal(QStringLiteral("TNewFirma"), [&](QWidget* wizard) {
+        child<QCheckBox>(wizard, "CheckBox1")->setChecked(true);
+        child<QLineEdit>(wizard, "Edit5")->setText(name);
+        child<QPushButton>(wizard, "Button2")->click();
+    });
+    const QString udl = data(name + QStringLiteral(".udl"));
+    EXPECT_EQ(inOut->CreateFirmDatabase(), udl);
+    EXPECT_TRUE(answerer.calls().empty());
+    const QString link = TInOutManager::BuildConnectionString(udl);
+    EXPECT_EQ(tableCount(link), 30);
+    EXPECT_EQ(rows(link, QStringLiteral("select verze from verze")), QStringList{QStringLiteral("3.850")});
+    EXPECT_EQ(rows(link, QStringLiteral("select count(*) from pg_collation where collname = 'czech_ci'")),
+              QStringList{QStringLiteral("1")});
+    inOut->OpenFirmDatabase(false, udl);
+    EXPECT_EQ(inOut->FirmDatabasePath, udl);
+    EXPECT_TRUE(answerer.calls().empty());
+    manager->DataVexlor->DeleteConnection(QStringLiteral("Con"));
+}
+
 TEST_F(FirmCreation, FailedServerCreationLeavesNoLinkAndNoSchema)
 {
     vx::test::PgTestDatabase server;

@@ -2,6 +2,7 @@
 #include "vexmain/shell/TNastaveniKvalityDlg.h"
 
 #include "common/TestSupport.h"
+#include "platform/ado/ConnectionText.h"
 #include "platform/win/MessageBox.h"
 
 #include <QFile>
@@ -80,9 +81,20 @@ TEST_F(ExitDialog, BackupReportsEachResultAndCloses)
         unsigned flags;
     };
     const QString firm = makeFirm();
+    // A server firm's link: its password goes nowhere.
+    const QString server = data.filePath("Server.udl");
+    ASSERT_TRUE(vx::ado::writeUdlFile(server, "Provider=SQLOLEDB.1;Data Source=db.firma.cz:5433;Initial "
+                                              "Catalog=Firma_Brno;User ID=planovac;Password=tajne"));
     const Case cases[] = {
         {firm, "Zálohování dokončeno.", MB_OK | MB_ICONINFORMATION},
-        {data.filePath("Server.udl"),
+        {server,
+         QStringLiteral("Firma je uložena v databázi \u201EFirma_Brno\u201C na databázovém serveru; "
+                        "program zálohuje jen soubory MDB.\nZálohujte ji nástrojem serveru, například "
+                        "příkazem:\npg_dump -h db.firma.cz -p 5433 -U planovac -F c -f Firma_Brno.backup "
+                        "Firma_Brno\nObnovíte ji do nové prázdné databáze příkazem pg_restore -d NÁZEV "
+                        "Firma_Brno.backup."),
+         MB_OK | MB_ICONINFORMATION},
+        {data.filePath("Jinak.txt"),
          "Nelze zazálohovat tento druh připojení k databázi.\nZálohovat lze jen MDB soubory.",
          MB_OK | MB_ICONINFORMATION},
         {data.filePath("Chybi.mdb"), "Zálohu nelze provést.", MB_OK | MB_ICONERROR},

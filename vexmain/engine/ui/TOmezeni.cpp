@@ -3,6 +3,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/ado/Error.h"
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
@@ -363,7 +364,7 @@ TOmezeniEditDlg::TOmezeniEditDlg(QWidget* Owner) : QDialog(Owner)
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     auto makeDate = [this](const char* Name) {
-        auto* picker = new QDateEdit(this);
+        auto* picker = new vx::win::DateEdit(this);
         picker->setObjectName(QString::fromLatin1(Name));
         picker->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         picker->setCalendarPopup(true);

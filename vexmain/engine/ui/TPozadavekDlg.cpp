@@ -7,6 +7,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
 #include "vexmain/shell/wizardlook.h"
+#include "platform/win/DateEdit.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -68,7 +69,7 @@ TPozadavekDlg::TPozadavekDlg(QWidget* Owner) : QDialog(Owner)
     Edit8 = edit("Edit8", QStringLiteral("Číslo"));
     Edit9 = edit("Edit9", QStringLiteral("Částka"), QStringLiteral("Kč"));
     Edit10 = edit("Edit10", QStringLiteral("Způsob"));
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = new vx::win::DateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     DateTimePicker1->setCalendarPopup(true);

@@ -5,6 +5,7 @@
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/Clock.h"
 #include "platform/win/MessageBox.h"
 
@@ -111,9 +112,9 @@ TStatistikaDlg::TStatistikaDlg(QWidget* Owner) : QDialog(Owner)
     auto* grid = new QGridLayout(filter);
     Edit1 = new QLineEdit(filter);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    DateTimePicker1 = new QDateEdit(filter);
+    DateTimePicker1 = new vx::win::DateEdit(filter);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(filter);
+    DateTimePicker2 = new vx::win::DateEdit(filter);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     for (QDateEdit* picker : {DateTimePicker1, DateTimePicker2}) {
         picker->setDisplayFormat(QStringLiteral("d.M.yyyy"));

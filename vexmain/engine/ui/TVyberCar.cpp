@@ -5,6 +5,7 @@
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
 
 #include <QDateEdit>
@@ -80,7 +81,7 @@ TVyberCar::TVyberCar(QWidget* Owner) : QDialog(Owner)
     ComboBox3 = new TDropDownComboBox(this);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
     ComboBox3->setEditable(true);
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = new vx::win::DateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     DateTimePicker1->setCalendarPopup(true);

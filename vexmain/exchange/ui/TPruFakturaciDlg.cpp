@@ -5,6 +5,7 @@
 #include "vexmain/exchange/ui/moneydatafolder.h"
 #include "vexmain/shell/wizardlook.h"
 
+#include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
 
@@ -62,7 +63,7 @@ QLabel* Heading(const char* text, QWidget* parent)
 
 QDateEdit* DatePicker(const char* name, QWidget* parent)
 {
-    auto* picker = Named(new QDateEdit(parent), name);
+    auto* picker = Named(new vx::win::DateEdit(parent), name);
     picker->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     picker->setCalendarPopup(true);
     return picker;
