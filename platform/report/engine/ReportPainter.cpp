@@ -1,5 +1,6 @@
 #include "platform/report/engine/ReportPainter.h"
 
+#include "platform/file/SaveFile.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/engine/ReportText.h"
 
@@ -11,7 +12,6 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <QTransform>
 
@@ -370,7 +370,7 @@ bool WritePdf(const ReportJob& job, const QString& path, QString* error)
                 QStringLiteral("Sestava %1 nemá žádnou stránku; soubor PDF nebyl zapsán.").arg(job.Title());
         return false;
     }
-    QSaveFile file(path);
+    vx::file::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("Soubor PDF nelze zapsat: %1 (%2)").arg(path, file.errorString());
