@@ -65,13 +65,20 @@ struct Control {
 
 bool shownInWindow(const QWidget* w, const QWidget* window)
 {
-    for (; w && w != window; w = w->parentWidget()) {
-        if (w->isWindow())
-            return false;
+    for (; w && w != window; w = w->parentWidget())
         if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget()))
             return false;
-    }
     return true;
+}
+
+// A part of the window itself, not of a dialog or menu it owns (an agenda window inside the main
+// window is no window of its own).
+bool partOfWindow(const QWidget* w, const QWidget* window)
+{
+    for (; w && w != window; w = w->parentWidget())
+        if (w->isWindow())
+            return false;
+    return w == window;
 }
 
 std::vector<Control> controlsOf(QWidget* window)
@@ -80,7 +87,7 @@ std::vector<Control> controlsOf(QWidget* window)
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
     for (QWidget* w : widgets) {
-        if (w != window && w->window() != window)
+        if (!partOfWindow(w, window))
             continue;
         const bool shown = shownInWindow(w, window);
         if (auto* button = qobject_cast<QAbstractButton*>(w))
