@@ -191,11 +191,12 @@ HelpWindow::HelpWindow(const QString& Folder, QWidget* Parent) : QWidget(Parent,
     connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
     connect(Browser, &QTextBrowser::historyChanged, this, &HelpWindow::updateButtons);
     // The title names the page shown.
-    connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
+    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& Shown) {
         const QString title = Browser->documentTitle().trimmed();
         setWindowTitle(title.isEmpty() ? QStringLiteral("Nápověda") : QStringLiteral("Nápověda – ") + title);
-        // The contents entry of the page shown, when it has one, is the current one.
-        const QString file = currentPage().section(u'#', 0, 0);
+        // The contents entry of the page shown, when it has one, is the current one (the browser
+        // tells its new source before source() returns it).
+        const QString file = pageOf(Shown).section(u'#', 0, 0);
         for (int row = 0; row < Contents->count(); ++row)
             if (Contents->item(row)->data(Qt::UserRole).toString() == file) {
                 Contents->setCurrentRow(row);
@@ -258,12 +259,16 @@ void HelpWindow::showPage(const QString& Page)
 
 QString HelpWindow::currentPage() const
 {
-    const QUrl url = Browser->source();
-    if (!url.isLocalFile())
+    return pageOf(Browser->source());
+}
+
+QString HelpWindow::pageOf(const QUrl& Url) const
+{
+    if (!Url.isLocalFile())
         return {};
-    QString page = QDir(Folder).relativeFilePath(url.toLocalFile());
-    if (url.hasFragment())
-        page += u'#' + url.fragment();
+    QString page = QDir(Folder).relativeFilePath(Url.toLocalFile());
+    if (Url.hasFragment())
+        page += u'#' + Url.fragment();
     return page;
 }
 

@@ -61,6 +61,8 @@ public:
     QListWidget* resultList() const { return Results; }
 
 private:
+    // A source of the browser as a page relative to the folder ("" outside it).
+    QString pageOf(const QUrl& Url) const;
     void fillContents();
     void showResult(int Row);
     void updateButtons();

@@ -287,6 +287,10 @@ TEST_F(Help, TheContentsListsThePagesOfTheContentsPage)
     EXPECT_EQ(w->currentPage(), QStringLiteral("jizdy.html#gps"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Nápověda – Kniha jízd"));
     EXPECT_EQ(contents->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("jizdy.html"));
+    // A page opened at one of its parts is the current entry too.
+    w->showPage(QStringLiteral("objednavky.html"));
+    w->showPage(QStringLiteral("rozvoz.html#oblibene-trasy"));
+    EXPECT_EQ(contents->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("rozvoz.html"));
     w->findChild<QToolButton*>(QStringLiteral("ContentsButton"))->click();
     EXPECT_EQ(w->currentPage(), QStringLiteral("index.html"));
 }
