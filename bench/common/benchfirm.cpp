@@ -7,6 +7,11 @@
 
 #include "platform/ado/Connection.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -115,6 +120,35 @@ void MakeDocumentSource(const QString& path, int documents, int itemsPerDocument
                                {n, QStringLiteral("Zboží %1").arg(i), 1 + i});
         }
     });
+}
+
+bool MakeAgenda(const QString& folder, const QJsonArray& tables, QString* error)
+{
+    const QJsonObject layout{{"agenda", "Agenda"}, {"year", "ROK.2003"}, {"tables", tables}};
+    QDir().mkpath(folder);
+    const QString layoutPath = folder + QStringLiteral("/layout.json");
+    QFile f(layoutPath);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(layout).toJson(QJsonDocument::Compact)) < 0) {
+        *error = QStringLiteral("the agenda description cannot be written");
+        return false;
+    }
+    f.close();
+    if (QProcess::execute(QStringLiteral("python3"),
+                          {QStringLiteral(VEXLOR_SOURCE_DIR "/tools/accfixture/accfixture.py"),
+                           QStringLiteral("make"), layoutPath, folder}) != 0) {
+        *error = QStringLiteral("accfixture.py make failed");
+        return false;
+    }
+    return true;
+}
+
+QJsonObject AgendaInvoice(int number)
+{
+    return QJsonObject{{"Cislo", number},
+                       {"Doklad", QStringLiteral("203%1").arg(number, 5, 10, QLatin1Char('0'))},
+                       {"O_Nazev", QStringLiteral("Odběratel %1").arg(number)},
+                       {"O_Mesto", "Brno"},
+                       {"Vystaveno", "5.3.2003"}};
 }
 
 int LastKey(vx::ado::Connection& c, const char* table)

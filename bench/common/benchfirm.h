@@ -6,6 +6,8 @@
 #include "vexmain/database/TMainManager.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -69,6 +71,13 @@ void FillDatabase(const QString& path, const std::function<void(vx::ado::Connect
 // A new source database of an exchange run: the documents "doklady" (cislo 1 to documents, firma,
 // obec "Brno", psc "60200") with their items "polozky" (doklad, nazev, pocet), so many each.
 void MakeDocumentSource(const QString& path, int documents, int itemsPerDocument);
+// An accounting agenda "Agenda" with its year "ROK.2003" below the folder, its tables (layout
+// name and records, as tools/accfixture/accfixture.py takes them) written by that tool; false
+// with the reason when it cannot be.
+bool MakeAgenda(const QString& folder, const QJsonArray& tables, QString* error);
+// The record of the agenda's invoice (VFaktury) of the number: "203" and the number in five
+// digits, its customer "Odběratel N" in Brno, issued on 5.3.2003.
+QJsonObject AgendaInvoice(int number);
 // The largest key klic of the table; 0 when it has no rows.
 int LastKey(vx::ado::Connection& c, const char* table);
 // A table pair of the exchange definition below the parent pair (0 for the top level), with its
@@ -98,6 +107,30 @@ template <class Fixture> Fixture& SharedFixture()
         qAddPostRoutine([] { delete fixture; });
         return made;
     }();
+    return *fixture;
+}
+
+// The fixture of a benchmark program made for one size at a time (the program's managers are
+// global): a new size frees the one before, and the last is freed while the application object
+// still exists, before Qt's own globals.
+template <class Fixture> Fixture& SizedFixture(int size)
+{
+    static std::unique_ptr<Fixture> fixture;
+    static int made = 0;
+    static const bool released = [] {
+        qAddPostRoutine([] {
+            fixture.reset();
+            MainManager = nullptr;
+        });
+        return true;
+    }();
+    (void)released;
+    if (!fixture || made != size) {
+        fixture.reset();
+        MainManager = nullptr;
+        fixture = std::make_unique<Fixture>(size);
+        made = size;
+    }
     return *fixture;
 }
 

@@ -11,6 +11,7 @@
 // the same keys and items filled and cleared: time_ratio.
 
 #include "common/EngineRunPlan.h"
+#include "bench/common/MedianRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,12 +75,6 @@ std::unique_ptr<EngineRunPlan> drawnPlan(int requests)
     return plan;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_OptimalRoutes(benchmark::State& state)
 {
     static std::map<int, double> runOf; // median seconds of a run by requests
@@ -121,8 +116,8 @@ void BM_OptimalRoutes(benchmark::State& state)
     }
     if (open != 0)
         state.SkipWithError("not every request found a route");
-    const double runMedian = median(runSeconds), pickMedian = median(pickSeconds);
-    const double runPeak = median(runPeaks), pickPeak = median(pickPeaks);
+    const double runMedian = vx::bench::Median(runSeconds), pickMedian = vx::bench::Median(pickSeconds);
+    const double runPeak = vx::bench::Median(runPeaks), pickPeak = vx::bench::Median(pickPeaks);
     state.counters["routes"] = routes;
     state.counters["open"] = open;
     state.counters["run_s"] = runMedian;
@@ -131,7 +126,7 @@ void BM_OptimalRoutes(benchmark::State& state)
     state.counters["run_peak_bytes"] = runPeak;
     state.counters["pick_peak_bytes"] = pickPeak;
     state.counters["peak_ratio"] = pickPeak > 0 ? runPeak / pickPeak : 0;
-    state.counters["malloc_left_bytes"] = median(leftInUse);
+    state.counters["malloc_left_bytes"] = vx::bench::Median(leftInUse);
     runOf[requests] = runMedian;
     if (const auto tenth = runOf.find(requests / 10); tenth != runOf.end())
         state.counters["growth"] = runMedian / tenth->second;

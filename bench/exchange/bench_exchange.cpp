@@ -19,11 +19,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -84,35 +81,16 @@ bool makeAgenda(const QString& folder, int invoices, QString* error)
 {
     QJsonArray heads, items;
     for (int i = 1; i <= invoices; ++i)
-        heads.append(QJsonObject{{"Cislo", i},
-                                 {"Doklad", QStringLiteral("203%1").arg(i, 5, 10, QLatin1Char('0'))},
-                                 {"O_Nazev", QStringLiteral("Odběratel %1").arg(i)},
-                                 {"O_Mesto", "Brno"},
-                                 {"Vystaveno", "5.3.2003"}});
+        heads.append(vx::bench::AgendaInvoice(i));
     // the items of all 20,000 invoices, whatever the number of invoices
     for (int n = 0; n < Invoices * ItemsPerInvoice; ++n)
         items.append(QJsonObject{{"Cislo", 1 + (n * 7919) % Invoices},
                                  {"Popis", QStringLiteral("Položka %1").arg(n)},
                                  {"PocetMJ", 1 + n % 5}});
-    const QJsonObject layout{{"agenda", "Agenda"},
-                             {"year", "ROK.2003"},
-                             {"tables", QJsonArray{QJsonObject{{"layout", "VFaktury"}, {"records", heads}},
-                                                   QJsonObject{{"layout", "VFaktPol"}, {"records", items}}}}};
-    QDir().mkpath(folder);
-    const QString layoutPath = folder + QStringLiteral("/layout.json");
-    QFile f(layoutPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(layout).toJson(QJsonDocument::Compact)) < 0) {
-        *error = QStringLiteral("the agenda description cannot be written");
-        return false;
-    }
-    f.close();
-    if (QProcess::execute(QStringLiteral("python3"),
-                          {QStringLiteral(VEXLOR_SOURCE_DIR "/tools/accfixture/accfixture.py"),
-                           QStringLiteral("make"), layoutPath, folder}) != 0) {
-        *error = QStringLiteral("accfixture.py make failed");
-        return false;
-    }
-    return true;
+    return vx::bench::MakeAgenda(folder,
+                                 QJsonArray{QJsonObject{{"layout", "VFaktury"}, {"records", heads}},
+                                            QJsonObject{{"layout", "VFaktPol"}, {"records", items}}},
+                                 error);
 }
 
 Fixture& fixture()
@@ -212,11 +190,27 @@ QStringList rows(const QString& sql)
     return out;
 }
 
+// The definition's target rows as they were before its first run, so that a run writes every
+// row again (a run leaves rows that hold what it would write): the match's documents that a run
+// wrote get a customer the source does not give, the invoices' rows go.
+void reset(int key)
+{
+    auto c = open(fixture().firm);
+    if (key == fixture().matchSlice || key == fixture().match) {
+        c->execute(QStringLiteral("update fa set firma = 'Stará' where idinex=:k and firma like 'Firma %'"),
+                   {{"k", key}});
+    } else {
+        c->execute(QStringLiteral("delete from fapol where idinex=:k"), {{"k", key}});
+        c->execute(QStringLiteral("delete from fa where idinex=:k"), {{"k", key}});
+    }
+}
+
 // The slice run both ways leaves the same rows; an empty text when it does.
 QString sameResults(int key, const QString& sql)
 {
     runDefinition(key, TInportDB::TLookups::PerRow);
     const QStringList reference = rows(sql);
+    reset(key);
     runDefinition(key, TInportDB::TLookups::Indexed);
     if (rows(sql) != reference || reference.isEmpty())
         return QStringLiteral("the index and the reference leave different rows");
@@ -234,6 +228,9 @@ void timed(benchmark::State& state, int key, TInportDB::TLookups lookups, int so
     }
     double total = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        reset(key);
+        state.ResumeTiming();
         QElapsedTimer t;
         t.start();
         runDefinition(key, lookups);

@@ -1,8 +1,9 @@
 // A periodic table run of 20,000 documents with two items each, committed in batches, against the
 // same run as one transaction (a run the user starts), one of each in turn: plain_ratio is the
 // batched run's time against the single transaction's; it is meant to stay at 1.2 at the most.
-// Both refill the definition's rows (mode 0), so that each call does the same work; before timing,
-// both must leave every document and item.
+// Both refill the definition's rows (mode 0) of a firm whose rows are deleted before each call
+// (untimed), so that each call writes every document; before timing, both must leave every
+// document and item.
 
 #include "AlternateRatio.h"
 #include "benchfirm.h"
@@ -104,8 +105,15 @@ void BM_PeriodicRunInBatches(benchmark::State& state)
         state.SkipWithError(why.toStdString().c_str());
         return;
     }
-    vx::bench::AlternateRatio(
-        state, [] { runDefinition(true); }, [] { runDefinition(false); }, Documents);
+    // A refill over rows that equal the source's keeps them: each call starts from none.
+    const auto clear = [] {
+        vx::bench::FillDatabase(fixture().firm, [](vx::ado::Connection& c) {
+            c.execute(QStringLiteral("delete from fapol"));
+            c.execute(QStringLiteral("delete from fa"));
+        });
+    };
+    vx::bench::AlternateRatioPrepared(
+        state, clear, [] { runDefinition(true); }, clear, [] { runDefinition(false); }, Documents);
 }
 
 BENCHMARK(BM_PeriodicRunInBatches)->Unit(benchmark::kMillisecond)->Iterations(3);

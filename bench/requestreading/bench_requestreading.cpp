@@ -17,6 +17,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/win/MessageBox.h"
 
+#include "bench/common/MedianRatio.h"
 #include "benchfirm.h"
 
 #include <QCoreApplication>
@@ -86,27 +87,6 @@ struct Fixture {
     }
 };
 
-// One firm at a time: the program's managers are global. It goes with the application object,
-// before Qt's own globals.
-Fixture& fixture(int documents)
-{
-    static std::unique_ptr<Fixture> f;
-    static const bool released = [] {
-        qAddPostRoutine([] {
-            f.reset();
-            MainManager = nullptr;
-        });
-        return true;
-    }();
-    (void)released;
-    if (!f || f->Documents != documents) {
-        f.reset();
-        MainManager = nullptr;
-        f = std::make_unique<Fixture>(documents);
-    }
-    return *f;
-}
-
 // The two selection queries walked once; the number of rows read.
 long selectionQueries()
 {
@@ -128,16 +108,9 @@ long selectionQueries()
     return rows;
 }
 
-double secondsOf(const std::function<void()>& run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_SelectionQueriesAlone(benchmark::State& state)
 {
-    Fixture& f = fixture(int(state.range(0)));
+    Fixture& f = vx::bench::SizedFixture<Fixture>(int(state.range(0)));
     const long before = f.statements;
     long rows = 0;
     for (auto _ : state)
@@ -148,17 +121,11 @@ void BM_SelectionQueriesAlone(benchmark::State& state)
 }
 BENCHMARK(BM_SelectionQueriesAlone)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Five readings and five runs of the two queries, alternating; medians.
 void BM_ReadRequests(benchmark::State& state)
 {
     static std::map<int, double> timeOf; // median seconds of one reading by documents
-    Fixture& f = fixture(int(state.range(0)));
+    Fixture& f = vx::bench::SizedFixture<Fixture>(int(state.range(0)));
     const int Documents = f.Documents;
     TReadingChoice choice;
     choice.Source = 3;
@@ -170,7 +137,7 @@ void BM_ReadRequests(benchmark::State& state)
     for (auto _ : state) {
         auto distribution = std::make_unique<TDistribution>();
         int next = 0;
-        readings.push_back(secondsOf([&] {
+        readings.push_back(vx::bench::SecondsOf([&] {
             next = ReadRequestDocuments(*f.manager->GetInOutManager(), choice, &distribution->Requests, 0,
                                         &distribution->Routes, distribution.get(), false);
         }));
@@ -178,12 +145,12 @@ void BM_ReadRequests(benchmark::State& state)
             state.SkipWithError("not every document became a request");
         state.PauseTiming();
         distribution.reset();
-        queries.push_back(secondsOf([] { selectionQueries(); }));
+        queries.push_back(vx::bench::SecondsOf([] { selectionQueries(); }));
         state.ResumeTiming();
     }
     state.counters["statements"] = double(f.statements - before) / double(state.iterations());
-    const double reading = median(readings);
-    const double query = median(queries);
+    const double reading = vx::bench::Median(readings);
+    const double query = vx::bench::Median(queries);
     state.counters["reading_ms"] = reading * 1000;
     state.counters["queries_ms"] = query * 1000;
     state.counters["time_ratio"] = reading / query;

@@ -5,7 +5,10 @@
 #include "mapengine/lxuseful/lxalloc.h"
 #include "mapengine/lxuseful/objtypes.h"
 
+#include "platform/file/SaveFile.h"
+
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cmath>
 #include <cstdio>
@@ -378,18 +381,17 @@ int GrfFromDbf(cb::Table* table, const char* path, const DbfFieldMap* map, const
         return 0;
     const std::string target = path;
     const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
     const std::size_t dot = target.find_last_of('.');
     const std::string bak =
         (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? target.substr(0, dot)
                                                                                  : target) +
         ".bak";
-    std::string temp = folder + "/GRFXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    // Beside the target, held locked while it is written; what a killed conversion left goes now.
+    const vx::file::LockedTemporary locked = vx::file::replacementOf(QFile::decodeName(target.c_str()));
+    if (!locked.valid())
         return 0;
-    ::fchmod(fd, 0644); // as a file written in place would be
-    ::close(fd);
+    ::fchmod(locked.descriptor(), 0644); // as a file written in place would be
+    const std::string temp = QFile::encodeName(locked.path()).toStdString();
 
     GFs set{};
     std::uint32_t encodingSize = GrfBufferStep, recordSize = BufferStep;

@@ -1,11 +1,15 @@
 #include "platform/accounting/BFTable.h"
 
+#include "platform/file/LockedTemporary.h"
 #include "platform/text/Cp1250.h"
 #include "platform/text/CzechFormat.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -42,6 +46,53 @@ quint32 bigEndian32(const QByteArray& bytes, int at)
 
 // The entry of the folder spelled like `name` without regard to case: the exact spelling first,
 // else the first match in name order. Folders when `folder` is set, otherwise files.
+// A commit that writes several files first writes a super-journal "<main file>-mjXXXXXX9XX" that
+// lists their journals, and takes it away at its end. A commit killed before its journals name it
+// leaves it there for good: SQLite removes one only when it rolls back a journal that names it.
+// Called once the transaction holds all the connection's files for writing: no other commit can
+// be running on them, and their journals that a commit left are rolled back or never were
+// valid, so a super-journal of the main file that lists only journals of these files is no
+// longer needed by any.
+void removeOrphanSuperJournals(sqlite3* db)
+{
+    QSet<QString> journals;
+    QString main;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const QString file = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
+            if (file.isEmpty())
+                continue;
+            if (main.isEmpty())
+                main = file;
+            journals.insert(file + QStringLiteral("-journal"));
+        }
+    sqlite3_finalize(s);
+    if (main.isEmpty())
+        return;
+    const QFileInfo info(main);
+    constexpr qint64 MaximumSuperJournal = 1 << 20;
+    vx::file::removeLeftovers(
+        info.absolutePath(),
+        QRegularExpression::escape(info.fileName()) + QStringLiteral("-mj[0-9A-F]{6}9[0-9A-F]{2}"), {},
+        [&](const QString& path) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumSuperJournal)
+                return false;
+            const QByteArray bytes = file.readAll();
+            // One still empty may be a commit's that has just made it.
+            if (bytes.isEmpty())
+                return file.fileTime(QFileDevice::FileModificationTime).secsTo(QDateTime::currentDateTime()) >
+                       60;
+            for (const QByteArray& name : bytes.split('\0')) {
+                const QString journal = QFile::decodeName(name);
+                if (!journal.isEmpty() && !journals.contains(journal))
+                    return false;
+            }
+            return true;
+        });
+}
+
 QString matchEntry(const QString& dir, const QString& name, bool folder)
 {
     const QDir d(dir);
@@ -253,6 +304,7 @@ void BFTableGroup::Begin()
     if (connection_->exec("BEGIN IMMEDIATE") != SQLITE_OK)
         throw BFError(QStringLiteral("Soubory účetnictví nelze zamknout pro zápis: ") +
                       sqliteText(connection_->db));
+    removeOrphanSuperJournals(connection_->db);
 }
 
 void BFTableGroup::Commit()

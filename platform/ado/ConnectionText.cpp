@@ -1,5 +1,6 @@
 #include "platform/ado/ConnectionText.h"
 
+#include "platform/file/SaveFile.h"
 #include "platform/text/Cp1250.h"
 
 #include <QByteArray>
@@ -10,10 +11,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vx::ado {
 
@@ -275,31 +272,15 @@ bool writeUdlFile(const QString& path, const QString& connectionText)
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
 
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temp = target + ".tmp" + QByteArray::number(::getpid());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::fchmod(fd, 0600);
-    qsizetype done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += n;
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.constData(), target.constData()) != 0) {
-        ::unlink(temp.constData());
-        return false;
-    }
-    return true;
+    // Written beside the link and renamed over it; only its owner reads it, as it may hold a
+    // password. Earlier versions wrote "NAME.tmpPID": one that a killed write left goes too.
+    const QFileInfo info(path);
+    vx::file::removeLeftovers(info.absolutePath(),
+                              QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.tmp[0-9]+"));
+    vx::file::SaveFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+           file.write(bytes) == bytes.size() && file.commit();
 }
 
 int detectProviderFromUdl(const QString& text)

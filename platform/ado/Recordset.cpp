@@ -1297,8 +1297,10 @@ bool Recordset::unchangedValue(int field, const QVariant& value) const
     const QVariant read = readValue(field);
     if (sameHeldValue(type, read, value))
         return true;
-    // A field read as NULL reads as its type's empty value: set to it, the field is as it was.
-    return (!read.isValid() || read.isNull()) && sameHeldValue(type, emptyValue(type), value);
+    // A window shows a field read as NULL as its type's empty value: set to it by such an edit,
+    // the field is as it was. Code that sets a NULL field to the empty value writes it.
+    return nullReadsEmpty_ && (!read.isValid() || read.isNull()) &&
+           sameHeldValue(type, emptyValue(type), value);
 }
 
 RowValues Recordset::rowValues() const
@@ -1338,6 +1340,7 @@ void Recordset::edit()
     buffer_.assign(fields_.size(), QVariant());
     changed_.assign(fields_.size(), false);
     asRead_.clear();
+    nullReadsEmpty_ = false;
     modified_ = false;
     state_ = RecordsetState::Edit;
 }
@@ -1348,6 +1351,7 @@ void Recordset::edit(const RowValues& asRead)
     if (state_ != RecordsetState::Edit)
         return;
     asRead_.assign(fields_.size(), std::nullopt);
+    nullReadsEmpty_ = true;
     for (size_t i = 0; i < fields_.size(); ++i) {
         const auto it = asRead.constFind(fields_[i].name.toLower());
         if (it != asRead.constEnd() && static_cast<int>(i) != keyField_)

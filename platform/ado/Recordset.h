@@ -269,6 +269,8 @@ private:
     // The values an edit measures its changes against where they are not the row's (edit with
     // the values as read); empty for none.
     std::vector<std::optional<QVariant>> asRead_;
+    // Whether the edit came from a window's values as read, where NULL shows as the empty value.
+    bool nullReadsEmpty_ = false;
 
     // The UPDATE text of the last shape of changes (per column: 0 unchanged, 1 changed,
     // 2 changed and read as NULL); emptied with the columns.

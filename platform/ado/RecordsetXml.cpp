@@ -1,10 +1,10 @@
 #include "platform/ado/RecordsetXml.h"
 
 #include "platform/ado/Error.h"
+#include "platform/file/SaveFile.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -683,7 +683,7 @@ void writeRecordsetXml(const QString& path, const std::vector<Field>& fields,
     const QByteArray bytes = recordsetXmlBytes(fields, rows);
     // Unbuffered, so that a write cut short (a full disk) is seen here and never committed: the
     // buffered flush inside commit() does not always tell.
-    QSaveFile file(path);
+    vx::file::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
         !file.commit())
         throw Error(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString()));

@@ -69,6 +69,12 @@ LockedTemporary LockedTemporary::create(const QString& folder, const QString& pr
 
 void removeLeftovers(const QString& folder, const QString& pattern, const QStringList& companions)
 {
+    removeLeftovers(folder, pattern, companions, {});
+}
+
+void removeLeftovers(const QString& folder, const QString& pattern, const QStringList& companions,
+                     const std::function<bool(const QString& path)>& isLeftover)
+{
     const QDir dir(folder);
     const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern));
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -80,7 +86,7 @@ void removeLeftovers(const QString& folder, const QString& pattern, const QStrin
         const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && (!isLeftover || isLeftover(path))) {
             for (const QString& ending : companions)
                 QFile::remove(path + ending);
             ::unlink(bytes.constData());

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vx::file {
 
 class LockedTemporary {
@@ -37,5 +39,9 @@ private:
 // name) matches and that no running work holds locked, each with the files named like it with
 // one of the companion endings (a database's "-journal").
 void removeLeftovers(const QString& folder, const QString& pattern, const QStringList& companions = {});
+// The same, of the files that the test also takes for leftovers (given the full path, while the
+// file is held locked).
+void removeLeftovers(const QString& folder, const QString& pattern, const QStringList& companions,
+                     const std::function<bool(const QString& path)>& isLeftover);
 
 } // namespace vx::file

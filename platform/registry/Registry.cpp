@@ -1,5 +1,6 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/file/LockedTemporary.h"
 #include "platform/text/BoundedFile.h"
 #include "platform/text/Cp1250.h"
 
@@ -7,6 +8,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -903,11 +906,8 @@ bool writeAll(int fd, const QByteArray& bytes)
 void removeStaleTemporaries(const QString& path)
 {
     const QFileInfo info(path);
-    const QDir dir = info.dir();
-    const QStringList stale =
-        dir.entryList({info.fileName() + QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden);
-    for (const QString& name : stale)
-        QFile::remove(dir.filePath(name));
+    vx::file::removeLeftovers(info.absolutePath(),
+                              QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.tmp-.*"));
 }
 
 // Writes the tree to a temporary file and renames it over the store file. Called with the

@@ -1,10 +1,9 @@
 #include "platform/report/Stream.h"
 
+#include "platform/file/SaveFile.h"
 #include "platform/report/Extended.h"
 #include "platform/text/BoundedFile.h"
 #include "platform/text/Cp1250.h"
-
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -727,7 +726,7 @@ bool writeResourceFile(const QString& path, const ComponentRecord& root, QString
 {
     // Unbuffered, so that every failed write shows here: a buffered write that the commit's
     // flush cuts short can still commit a truncated file.
-    QSaveFile file(path);
+    vx::file::SaveFile file(path);
     const QByteArray bytes = encodeResource(root);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     for (qsizetype done = 0; ok && done < bytes.size();) {

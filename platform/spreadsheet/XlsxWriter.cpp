@@ -3,12 +3,11 @@
 #include "platform/spreadsheet/Workbook.h"
 #include "platform/spreadsheet/FormulaResult.h"
 
-#include "platform/file/LockedTemporary.h"
+#include "platform/file/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
@@ -217,12 +216,7 @@ bool Workbook::save(const QString& path, QString* error) const
     // the whole new workbook. The temporary file stays locked while it is written, so that a
     // later save knows the leftovers of a save that was cut short from one that is running.
     // ".NAME.xxxxxxxx.tmp" beside the target: the temporary files of its saves.
-    const QString folder = target.absolutePath();
-    const QString prefix = QLatin1Char('.') + target.fileName() + QLatin1Char('.');
-    vx::file::removeLeftovers(folder,
-                              QRegularExpression::escape(prefix) + QStringLiteral("[0-9a-f]{8}\\.tmp"));
-    const vx::file::LockedTemporary locked =
-        vx::file::LockedTemporary::create(folder, prefix, QStringLiteral(".tmp"));
+    const vx::file::LockedTemporary locked = vx::file::replacementOf(target.absoluteFilePath());
     if (!locked.valid())
         return fail(QStringLiteral("nelze vytvořit soubor."));
     const QString temp = locked.path();
@@ -250,7 +244,7 @@ bool Workbook::save(const QString& path, QString* error) const
         QFile::remove(temp);
         return fail(libraryError(e));
     }
-    if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    if (!vx::file::putInPlace(temp, target.absoluteFilePath())) {
         QFile::remove(temp);
         return fail(QStringLiteral("soubor nelze přepsat."));
     }

@@ -157,6 +157,50 @@ open_firm() {
   until_probe enabled ToolButton4
 }
 
+# open_month_plan: "Agendy > Rozvoz" and, in "Načtení rozvozu", the stored plan of this month (its
+# day "Středa") opened with "Ok"; agenda is the distribution window's id.
+open_month_plan() {
+  # shellcheck disable=SC2034
+  local open
+  click "$main" 89 8
+  menu
+  xdotool key Down Down Down Down Return
+  await agenda "Vexlor 3 - [Rozvoz]"
+  click "$agenda" 325 116
+  await open "Načtení rozvozu"
+  click "$open" 219 81
+  until_probe text "Středa"
+  press Button2
+  gone "Načtení rozvozu"
+  active "Vexlor 3 - [Rozvoz]"
+}
+
+# print_to FILE [SHOT]: the printer dialog over the print dialog "Tisk" (window id $dialog), its
+# picture SHOT when given, writes FILE ("Print to File (PDF)" is the printer here; the output file
+# box is the row under "Typ").
+print_to() {
+  # shellcheck disable=SC2034
+  local printer
+  another printer "Tisk" "$dialog"
+  [ -z "${2:-}" ] || shot "$2"
+  click "$printer" 235 118
+  focused filename
+  xdotool key ctrl+a
+  typein "$1"
+  xdotool key Return
+  until_pdf "$1"
+}
+
+# choose_report FIRST DOWNS NAME: in the print dialog (window id $dialog) the first report,
+# FIRST, clicked, then DOWNS times Down to the report NAME.
+choose_report() {
+  click "$dialog" 320 60
+  until_probe text "$1"
+  local i
+  for ((i = 0; i < $2; i++)); do xdotool key Down; done
+  until_probe text "$3"
+}
+
 # choose_agenda AGENDA YEAR: in the invoicing wizard, the tool library's "Výběr agendy" answered
 # with its first agenda and first year, which must be AGENDA and YEAR; back in the wizard, its
 # "Rok" shows the year.
@@ -198,6 +242,99 @@ invoice_last_page() {
   wizard_next "Faktura a její náležitosti..."
   wizard_next "Dokončení fakturace..."
   until_probe shows Button2 "Dokončit"
+}
+
+# save_new_plan: "Uložit rozvoz" (Ctrl+S) of the distribution window as a new plan ("Nový"), its
+# note closed; the firm (\$firm) then holds that one plan.
+save_new_plan() {
+  # shellcheck disable=SC2034
+  local saving
+  xdotool key ctrl+s
+  await saving "Uložení rozvozu"
+  press Button3
+  until_firm "SELECT count(*) FROM rozvoz" 1
+  xdotool key Return
+  gone "Uložení rozvozu"
+}
+
+# route_wizard HEADING...: "Další >" of the route-calculation wizard once for each heading, each
+# shown before the next.
+route_wizard() {
+  local heading
+  for heading in "$@"; do
+    press Button2
+    until_probe shows Label1 "$heading"
+  done
+}
+
+# drag X Y TO_X TO_Y: the pointer pressed at X, Y, moved there in ten steps and released
+drag() {
+  xdotool mousemove "$1" "$2" sleep 0.3 mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool sleep 0.1 mousemove $(($1 + ($3 - $1) * step / 10)) $(($2 + ($4 - $2) * step / 10))
+  done
+  xdotool sleep 0.3 mouseup 1
+}
+
+# placed NAME PLACE: waits until the widget NAME is somewhere else than PLACE ("X Y W H").
+placed() {
+  local end=$((SECONDS + waitfor))
+  while [ $SECONDS -le $end ]; do
+    until_probe enabled "$1"
+    [ "$said" != "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 stayed at $2"
+}
+
+# logbook_beside_plan: "Jízdy" (Ctrl+J) opened beside "Rozvoz": the windows restored (the middle
+# button at the right of the menu bar of a main window 1400 wide), "Jízdy" moved down to the
+# right by its title bar, "Rozvoz" made taller by its lower edge.
+logbook_beside_plan() {
+  # shellcheck disable=SC2034
+  local logbook before x y height
+  xdotool key ctrl+j
+  await logbook "Vexlor 3 - [Jízdy]"
+  xdotool mousemove 1368 8 click 1
+  active "Vexlor 3"
+  until_probe enabled ChildPutovky
+  before=$said
+  read -r x y _ _ <<<"$said"
+  drag $((x + 300)) $((y - 12)) $((x + 900)) $((y + 288))
+  placed ChildPutovky "$before"
+  until_probe enabled MDIChild
+  before=$said
+  read -r x y _ height <<<"$said"
+  drag $((x + 200)) $((y + height + 3)) $((x + 200)) $((y + height + 233))
+  placed MDIChild "$before"
+}
+
+# drop_route ROW: the first route of the distribution window's list dragged onto the ROWth row
+# (from 0) of the log book's tree; tx and ty are then the tree's place.
+drop_route() {
+  local x y
+  until_probe enabled MDIChild/ListView2
+  read -r x y _ _ <<<"$said"
+  until_probe enabled ChildPutovky/TreeView1
+  read -r tx ty _ _ <<<"$said"
+  drag $((x + 60)) $((y + 27)) $((tx + 90)) $((ty + 8 + 18 * $1))
+}
+
+# invoice_trips: "Fakturace" of the log book's listed trips into the tool library's first agenda
+# ("Doprava", "ROK.2024") for the buyer 25596641, "Dokončit"; pictures wizard-total and invoiced,
+# the done message closed.
+invoice_trips() {
+  # shellcheck disable=SC2034
+  local info
+  press SpeedButton43
+  invoice_buyer "25596641"
+  choose_agenda "Doprava" "ROK.2024"
+  invoice_last_page
+  shot wizard-total
+  press Button2
+  await info "Informace"
+  shot invoiced
+  xdotool key Return
 }
 
 # focused NAME: waits until the program's focused widget is the one of object name NAME.

@@ -54,16 +54,10 @@ if [ "${1:-}" = --walk ]; then
   xdotool key F11
   await wizard "Výpočet tras"
   until_probe shows Label1 "Průvodce výpočtem tras"
-  for heading in "Způsob výpočtu" "Vozidla" "Obecné nastavení tras"; do
-    press Button2
-    until_probe shows Label1 "$heading"
-  done
+  route_wizard "Způsob výpočtu" "Vozidla" "Obecné nastavení tras"
   until_probe shows ComboBox1 "Habřinov"
   shot wizard-places
-  for heading in "Speciální nastevení" "Dokončení"; do
-    press Button2
-    until_probe shows Label1 "$heading"
-  done
+  route_wizard "Speciální nastevení" "Dokončení"
   until_probe shows Button2 "Dokončit"
   press Button2
   gone "Výpočet tras"
@@ -89,12 +83,7 @@ if [ "${1:-}" = --walk ]; then
   shot dragged
 
   # "Uložit rozvoz": a new plan under the offered name (the delivery day)
-  xdotool key ctrl+s
-  await saving "Uložení rozvozu"
-  press Button3
-  until_firm "SELECT count(*) FROM rozvoz" 1
-  xdotool key Return
-  gone "Uložení rozvozu"
+  save_new_plan
   until_firm "SELECT poradi || ' ' || firma FROM rozstop WHERE idtrasa > 0 ORDER BY poradi" \
     "0 Květinářství Lilie
 1 Řeznictví Dvořák
@@ -128,48 +117,12 @@ if [ "${1:-}" = --walk ]; then
   gone "Tisk - Vexlor"
   active "Vexlor 3 - [Rozvoz]"
 
-  # "Jízdy" beside "Rozvoz": the windows restored (the middle button at the right of the menu
-  # bar), "Jízdy" moved down to the right by its title bar, "Rozvoz" made taller by its lower edge
-  xdotool key ctrl+j
-  await logbook "Vexlor 3 - [Jízdy]"
-  at 1368 8
-  active "Vexlor 3"
-  # drag X Y TO_X TO_Y: the pointer pressed at X, Y, moved there in ten steps and released
-  drag() {
-    xdotool mousemove "$1" "$2" sleep 0.3 mousedown 1
-    for step in 1 2 3 4 5 6 7 8 9 10; do
-      xdotool sleep 0.1 mousemove $(($1 + ($3 - $1) * step / 10)) $(($2 + ($4 - $2) * step / 10))
-    done
-    xdotool sleep 0.3 mouseup 1
-  }
-  # placed NAME PLACE: waits until the widget NAME is somewhere else than PLACE ("X Y W H")
-  placed() {
-    local end=$((SECONDS + waitfor))
-    while [ $SECONDS -le $end ]; do
-      until_probe enabled "$1"
-      [ "$said" != "$2" ] && return 0
-      sleep 0.1
-    done
-    fail "$1 stayed at $2"
-  }
-  until_probe enabled ChildPutovky
-  before=$said
-  read -r x y _ _ <<<"$said"
-  drag $((x + 300)) $((y - 12)) $((x + 900)) $((y + 288))
-  placed ChildPutovky "$before"
-  until_probe enabled MDIChild
-  before=$said
-  read -r x y _ height <<<"$said"
-  drag $((x + 200)) $((y + height + 3)) $((x + 200)) $((y + height + 233))
-  placed MDIChild "$before"
+  # "Jízdy" beside "Rozvoz"
+  logbook_beside_plan
   shot side-by-side
 
   # the route's row dragged onto the van's node: the trip dialog of the route, "Ok"
-  until_probe enabled MDIChild/ListView2
-  read -r x y _ _ <<<"$said"
-  until_probe enabled ChildPutovky/TreeView1
-  read -r tx ty _ _ <<<"$said"
-  drag $((x + 60)) $((y + 27)) $((tx + 90)) $((ty + 26))
+  drop_route 1
   await trip "Jízda"
   shot trip
   press Button2
@@ -181,15 +134,7 @@ if [ "${1:-}" = --walk ]; then
   at $((tx + 90)) $((ty + 26))
   focused TreeView1
   until_probe text "1A1 0007"
-  press SpeedButton43
-  invoice_buyer "25596641"
-  choose_agenda "Doprava" "ROK.2024"
-  invoice_last_page
-  shot wizard-total
-  press Button2
-  await info "Informace"
-  shot invoiced
-  xdotool key Return
+  invoice_trips
   finish
   exit 0
 fi
@@ -211,16 +156,8 @@ INSERT INTO drivers (klic, jmeno, prijmeni, zkratka, ridic, smazan) VALUES (1, '
 INSERT INTO cars (klic, name, spz, vlastnik, druhvozidla, nosnost, nosobjem, prorozvoz, externi, vyrazeno,
   driver, iddriver, obecod, knihajizd, pocitatkm, startkm, fakturacekm)
   VALUES (7, 'Avia', '1A1 0007', 0, 'Nákladní', 3500000, 8000000, 1, 0, 0, 'JN', 1, 'Habřinov', -1, -1, 0, 15);
-INSERT INTO zbozi (klic, kod, nazev) VALUES (20, 'MO-01', 'Mouka hladká');
-INSERT INTO adf (klic, firma, ulice, obec, psc, x, y) VALUES
-  (11, 'Pekárna U Mlýna', 'Mlýnská 3', 'Jablonec Malinký', '78868', '-6745', '-14972'),
-  (12, 'Květinářství Lilie', 'Náměstí 1', 'Bystřice pod Hájkem', '70173', '-7362', '-15783'),
-  (13, 'Řeznictví Dvořák', 'Polní 8', 'Zahrádkovice', '73961', '-6067', '-15674');
-INSERT INTO fa (idinex, idadf, cislo, firma, ulice, obec, psc, hmotnost, jh, g, objem, jo, datum, datumv,
-  zdrzeni, svoz, rozvoz)
-  SELECT -1, klic, 'OBJ-' || klic, firma, ulice, obec, psc, 120, 'kg', 120000, 0, '',
-    strftime('%Y-%m-%d 00:00:00', 'now', 'localtime', '+1 day'), strftime('%Y-%m-%d 00:00:00', 'now', 'localtime'),
-    '1899-12-30 00:15:00', 0, 1 FROM adf;"
+INSERT INTO zbozi (klic, kod, nazev) VALUES (20, 'MO-01', 'Mouka hladká');"
+sqlite3 "$firm" <"$src/tests/data/e2e/orders-tomorrow.sql"
 
 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$src/tests/e2e/day-road.sh" --walk "$src" "$build" \
   "$artifacts" "$work" "$firm"

@@ -116,13 +116,7 @@ if [ "${1:-}" = --walk ]; then
 
   # "Uložit..." (Ctrl+S): "Nový", "Ok"
   await main "Vexlor 3 - [Rozvoz]"
-  xdotool key ctrl+s
-  await saving "Uložení rozvozu"
-  # "Nový"
-  press Button3
-  until_firm "SELECT count(*) FROM rozvoz" 1
-  xdotool key Return
-  gone "Uložení rozvozu"
+  save_new_plan
   until_firm "SELECT count(*) FROM rozstop" 2
   finish
   exit 0

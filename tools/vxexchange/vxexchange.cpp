@@ -2,7 +2,7 @@
 // and request reading run it, without the program's windows; or reads one requests XML document
 // for a definition, as a run of its file or queue reads it.
 //
-//   vxexchange run --db FIRM.mdb --def K --date yyyy-mm-dd [--towns FILE]
+//   vxexchange run --db FIRM.mdb --def K --date yyyy-mm-dd [--towns FILE] [--periodic N]
 //   vxexchange xml --db FIRM.mdb --def K [--towns FILE] DOCUMENT.xml
 //
 // The firm is opened as "Con" and is the current database of the definition's target macro. The
@@ -11,7 +11,9 @@
 // folder as a run's file does (by default "Prenos" of the data folder). Every message box goes to the error
 // output as "box CAPTION: TEXT" and is answered with its default button; the exit code of xml is 1 when a box
 // told an error. --towns gives the municipality file (the loader's format) whose positions address-book rows
-// get.
+// get. --periodic runs the definition as the main window's periodic transfer does, committing
+// batches of N documents (0: batches by time); a failure goes to the error output as
+// "periodic: TEXT" with the exit code 1.
 
 #include "vexmain/app/exchangehooks.h"
 #include "vexmain/database/TMainManager.h"
@@ -21,6 +23,7 @@
 #include "vexmain/engine/TObecIniThead.h"
 #include "vexmain/exchange/TInportDB.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/periodicrun.h"
 
 #include "platform/ado/Error.h"
 #include "platform/text/Clock.h"
@@ -36,8 +39,9 @@
 
 namespace {
 
-const char* Usage = "usage: vxexchange run --db FIRM.mdb --def K --date yyyy-mm-dd [--towns FILE]\n"
-                    "       vxexchange xml --db FIRM.mdb --def K [--towns FILE] DOCUMENT.xml\n";
+const char* Usage =
+    "usage: vxexchange run --db FIRM.mdb --def K --date yyyy-mm-dd [--towns FILE] [--periodic N]\n"
+    "       vxexchange xml --db FIRM.mdb --def K [--towns FILE] DOCUMENT.xml\n";
 
 // The document read for the definition under the exchange guard; 2 when there is no definition.
 int readDocument(int key, const QString& document, QTextStream& err)
@@ -82,6 +86,7 @@ int main(int argc, char** argv)
     QDate date;
     int key = 0;
     bool haveKey = false;
+    int batch = -1; // -1: no periodic run
     for (int i = 1; i < args.size(); i += 2) {
         const QString& option = args[i];
         const QString& value = args[i + 1];
@@ -93,6 +98,8 @@ int main(int argc, char** argv)
             date = QDate::fromString(value, Qt::ISODate);
         else if (option == QLatin1String("--towns"))
             towns = value;
+        else if (option == QLatin1String("--periodic") && !xml && value.toInt() >= 0)
+            batch = value.toInt();
         else {
             err << Usage;
             return 2;
@@ -144,10 +151,24 @@ int main(int argc, char** argv)
     controller.FirmFileName = QFileInfo(path).fileName();
     InstallExchangeHooks(controller);
     int code = 0;
-    if (xml)
+    if (xml) {
         code = readDocument(key, document, err);
-    else
+    } else if (batch >= 0) {
+        controller.ExchangeRunFactory = [batch] {
+            auto* engine = new TInportDB;
+            engine->BatchDocuments = batch;
+            return engine;
+        };
+        const TPeriodicRunScope periodic;
+        try {
+            controller.RunExchangeDefinition(key, date);
+        } catch (const std::exception& e) {
+            err << "periodic: " << QString::fromUtf8(e.what()) << "\n";
+            code = 1;
+        }
+    } else {
         controller.RunExchangeDefinition(key, date);
+    }
     manager.DataVexlor->DeleteConnection(con);
     MainManager = nullptr;
     return code != 0 ? code : xml && errorTold ? 1 : 0;

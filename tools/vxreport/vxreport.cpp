@@ -6,6 +6,7 @@
 // other value as a text); the reports of the layout print one after the other into one job.
 // "render" writes the job as a PDF file, "dump" as text (pages and drawing items).
 #include "platform/report/LayoutForm.h"
+#include "platform/file/SaveFile.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/report/engine/ReportData.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    QSaveFile file(out);
+    vx::file::SaveFile file(out);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         fail(QStringLiteral("Soubor nelze zapsat: %1").arg(out));
         return 1;

@@ -3,6 +3,7 @@
 
 #include "vexmain/exchange/TInExSetingDlg.h"
 
+#include "platform/file/SaveFile.h"
 #include "vexmain/exchange/definitionfile.h"
 #include "vexmain/exchange/dialogrows.h"
 
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using vx::exchange::FieldText;
 using vx::exchange::ForEachRow;
@@ -43,7 +43,7 @@ void TInExSetingDlg::Button12Click()
     WrittenPairs.clear();
     WriteTablePairs(pairs, 1, 0, -1);
     // Written beside and put in place at the end, so a failure leaves the old file whole.
-    QSaveFile file(path);
+    vx::file::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(vx::exchange::WriteDefinitionDocument(pairs)) < 0 ||
         !file.commit())
         Error(this, QStringLiteral("Soubor %1 nelze zapsat.\n%2")

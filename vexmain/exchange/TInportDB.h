@@ -63,8 +63,21 @@ public:
     // "delete from <target> where idinex=K" on "Pr2".
     void DeleteImportedRows(TTabulka* pair, int key);
     // One table pair and, for each row it writes, its child pairs. Only during RunExchange.
+    //
+    // A document (a top-level row with the rows of its child pairs) is written only where the
+    // target does not hold it as the source gives it: an update by match leaves a document whose
+    // mapped values and replaced items are as they would be written, and a refill keeps the
+    // definition's stored documents that equal a source document. A refill writes its new rows
+    // under the pending key and, when every pair is copied, deletes the stored rows it did not
+    // keep and gives the new ones the definition's key: whether a run ends, fails or is stopped
+    // between batches, the target holds the old set or the new one whole. (Where the rows of a
+    // child pair do not name their document, or a field pair writes klic, every document is
+    // written again.)
     void CopyExchangeTable(TTabulka* pair, int parentKey, int key, const QString& parentTable,
                            const QString& parentValue, bool parentUpdated);
+    // The key that a refill's new rows bear in idinex until the run is complete; the rows a run
+    // that stopped left under it are deleted by the next refill.
+    static int PendingKey(int key);
 
     // The roads of requests XML documents: a file named by a type-2 definition, and the queue of
     // XML transfers in `prenos` (each waiting row of the definition written as a transfer file and
@@ -89,6 +102,10 @@ public:
     // and the recordsets' own writes, kept as the reference of the benchmark and the tests.
     enum class TLookups { Indexed, PerRow };
     TLookups Lookups = TLookups::Indexed;
+    // A periodic run commits its documents in batches that last a while (see the run state);
+    // where this is above 0, a batch is that many documents instead, for the tests and the
+    // benchmarks that need to know where a batch ends.
+    int BatchDocuments = 0;
 
     std::unique_ptr<TTabulkaList> Tabulky = std::make_unique<TTabulkaList>();
     int HandleCounter = 0; // each table copy takes two numbers: its source and target datasets
@@ -120,9 +137,17 @@ private:
     // that is refused is told and left out with its children (PlanPair gives false then).
     void PlanPairs(TTabulkaList* list, const TPairPlan* parent, bool topLevel);
     bool PlanPair(TTabulka* pair, const TPairPlan* parent, bool topLevel);
-    // Refill: the definition's rows of every table that the pair and its children write, each
-    // table once per run.
+    // Refill: every table that the pair and its children write, once per run: the rows an earlier
+    // refill left under the pending key are deleted and the definition's rows noted.
     void ClearTargetsOnce(TTabulka* pair, int key);
+    // Refill, after every pair: the noted rows not kept are deleted and the new ones take the key.
+    void FinishRefill(int key);
+    // Refill that fails or stops: its new rows are deleted, the old ones stay.
+    void DropPendingRows(int key);
+
+    struct TPlannedRow;
+    struct TPlannedRows;
+    struct TCopy;
 
     bool Loaded = false;
     std::unique_ptr<TRunState> Run;

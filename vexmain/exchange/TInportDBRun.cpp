@@ -2,6 +2,7 @@
 // field mapping, modes, links, fixed rules and deletion marking.
 #include "vexmain/exchange/TInportDB.h"
 
+#include "platform/file/SaveFile.h"
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TADODataSetsList.h"
 #include "vexmain/database/TDBStructure.h"
@@ -28,8 +29,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,9 @@ struct RunFailure {
 struct FieldFailure {
     QString message;
 };
+
+// A periodic run stopped between two batches because the program ends.
+struct RunStopped {};
 
 // In a periodic run the text goes to the error log, as the XML roads write theirs.
 void errorBox(const QString& text)
@@ -482,6 +486,15 @@ public:
         return *it;
     }
     QString Name(int column) const { return fields_[std::size_t(column)].name; }
+    vx::ado::FieldType Type(int column) const { return fields_[std::size_t(column)].type; }
+    int Width() const { return int(fields_.size()); }
+    // The value as the column holds it; throws vx::ado::Error when it does not fit.
+    QVariant Held(int column, const QVariant& value) const
+    {
+        if (column < 0 || std::size_t(column) >= fields_.size())
+            throw vx::ado::Error(QStringLiteral("Pole číslo %1 v záznamu není.").arg(column));
+        return vx::ado::fieldValue(fields_[std::size_t(column)], value);
+    }
     // A new row, every column NULL and unset.
     void Begin()
     {
@@ -491,9 +504,7 @@ public:
     // Throws vx::ado::Error when the value does not fit the column.
     void Set(int column, const QVariant& value)
     {
-        if (column < 0 || std::size_t(column) >= fields_.size())
-            throw vx::ado::Error(QStringLiteral("Pole číslo %1 v záznamu není.").arg(column));
-        values_[std::size_t(column)] = vx::ado::fieldValue(fields_[std::size_t(column)], value);
+        values_[std::size_t(column)] = Held(column, value);
         set_[std::size_t(column)] = true;
     }
     QVariant Value(int column) const { return values_[std::size_t(column)]; }
@@ -626,6 +637,89 @@ vx::ado::Bookmark filterFirst(TADODataSet& rows, int field, const QString& value
     return mark;
 }
 
+// ---- Stored rows the run compares with ----
+
+// The rows of a query, each value as a recordset holds it.
+struct HeldRows {
+    std::vector<vx::ado::Field> fields;
+    std::vector<std::vector<QVariant>> rows;
+    int Column(const QString& name) const
+    {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (sameName(fields[i].name, name))
+                return int(i);
+        return -1;
+    }
+};
+
+// Throws vx::ado::Error.
+HeldRows readHeld(vx::ado::Connection& connection, const QString& sql)
+{
+    HeldRows held;
+    if (connection.dialect() == vx::ado::Dialect::Sqlite) {
+        vx::ado::SqliteRows rows(connection, sql);
+        held.fields = rows.fields();
+        while (rows.next()) {
+            std::vector<QVariant>& row = held.rows.emplace_back();
+            row.reserve(held.fields.size());
+            for (int i = 0; i < int(held.fields.size()); ++i)
+                row.push_back(rows.value(i));
+        }
+        return held;
+    }
+    vx::ado::Recordset rows;
+    rows.setConnection(connection.shared_from_this());
+    rows.setCommandText(sql);
+    rows.open();
+    held.fields = rows.fields();
+    for (rows.first(); !rows.eof(); rows.next()) {
+        std::vector<QVariant>& row = held.rows.emplace_back();
+        for (int i = 0; i < rows.fieldCount(); ++i)
+            row.push_back(rows.value(i));
+    }
+    return held;
+}
+
+// A held value as a text that equal stored values share, for keys of whole rows.
+void appendHeld(QString& key, vx::ado::FieldType type, const QVariant& value)
+{
+    key += QChar(0x1F);
+    if (!value.isValid() || value.isNull()) {
+        key += QChar(0x1E);
+        return;
+    }
+    switch (vx::ado::valueKindOf(type)) {
+    case vx::ado::ValueKind::Double: {
+        const double d = value.toDouble();
+        key += QString::number(d == 0 ? 0.0 : d, 'g', 17);
+        break;
+    }
+    case vx::ado::ValueKind::Currency:
+        key += QString::number(value.value<vx::ado::Currency>().scaled);
+        break;
+    case vx::ado::ValueKind::DateTime:
+        key += value.toDateTime().toString(Qt::ISODateWithMs);
+        break;
+    case vx::ado::ValueKind::Bytes:
+        key += QString::fromLatin1(value.toByteArray().toHex());
+        break;
+    default:
+        key += value.toString();
+    }
+}
+
+// The definition's keys in chunks of statements "<head> in (k1, k2, ...)" on the connection.
+void executeByKeys(TADOConnection& connection, const QString& head, const std::vector<qint64>& keys)
+{
+    constexpr std::size_t chunk = 500;
+    for (std::size_t from = 0; from < keys.size(); from += chunk) {
+        QStringList listed;
+        for (std::size_t i = from; i < std::min(keys.size(), from + chunk); ++i)
+            listed << QString::number(keys[i]);
+        connection.execute(head + QStringLiteral(" in (") + listed.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+}
+
 } // namespace
 
 // ---- What a run knows of a table pair, checked before anything is written ----
@@ -658,9 +752,18 @@ struct TInportDB::TPairPlan {
     // a database source where its equality can be followed, else null after the first try).
     std::unique_ptr<LinkIndex> index;
     bool indexTried = false;
-    std::unique_ptr<NewRows> newRows; // the target's new rows, from the pair's first copy
-    bool writesKey = false;           // a field pair writes klic
-    bool openFailed = false;          // a copy could not open the source (told once)
+    // The target's columns, and its new rows written through kept statements; from the pair's
+    // first copy.
+    std::unique_ptr<NewRows> newRows;
+    bool writesKey = false;  // a field pair writes klic
+    bool openFailed = false; // a copy could not open the source (told once)
+    // The columns a row of the pair may get (field pairs and fixed rules) but klic and idfa:
+    // what tells whether a stored row holds what the pair would write.
+    std::vector<int> compared;
+    // Mode 2: the stored items of the definition's documents that an update replaces (no
+    // distribution has taken them), by their document; read at the parent pair's first copy.
+    HeldRows stored;
+    QHash<qint64, std::vector<int>> storedByParent;
 };
 
 struct TInportDB::TRunState {
@@ -668,7 +771,22 @@ struct TInportDB::TRunState {
     TADOConnection* source = nullptr;
     TADOConnection* target = nullptr;
     std::unordered_map<const TTabulka*, std::unique_ptr<TPairPlan>> plans;
-    QSet<QString> cleared;
+    // Refill: the tables it replaces, in the order first met, with the definition's rows they
+    // held before the run and those of them that the run keeps (a document it found unchanged,
+    // with its items). New rows are written under the pending key until the run is complete.
+    struct TRefilled {
+        QString table;
+        std::vector<qint64> before;
+        QSet<qint64> kept;
+    };
+    std::vector<TRefilled> refilled;
+    TRefilled* Refilled(const QString& table)
+    {
+        for (TRefilled& r : refilled)
+            if (sameName(r.table, table))
+                return &r;
+        return nullptr;
+    }
     QStringList warnings;
     int warningCount = 0;
     int documents = -1; // the documents written; -1 while no pair writes `fa`
@@ -680,6 +798,8 @@ struct TInportDB::TRunState {
     int committed = 0; // batches committed
     QElapsedTimer batch;
     qint64 batchMilliseconds = 200;
+    int batchDocuments = 0; // above 0: a batch is that many documents instead
+    int inBatch = 0;        // the documents of the open batch
 
     // The event queue is pumped, unless the run works in batches.
     void Pump() const
@@ -688,10 +808,12 @@ struct TInportDB::TRunState {
             QCoreApplication::processEvents();
     }
     // After a whole top-level row with its children: the batch is committed and a new one begun
-    // once it has taken long enough; the event queue is pumped then.
+    // once it has taken long enough; the event queue is pumped then. A stop asked for meanwhile
+    // ("Konec") ends the run there, between two batches.
     void DocumentDone()
     {
-        if (!batches || batch.elapsed() < batchMilliseconds)
+        ++inBatch;
+        if (!batches || (batchDocuments > 0 ? inBatch < batchDocuments : batch.elapsed() < batchMilliseconds))
             return;
         QElapsedTimer commit;
         commit.start();
@@ -699,8 +821,11 @@ struct TInportDB::TRunState {
         batchMilliseconds = std::clamp<qint64>(15 * commit.elapsed(), 200, 800);
         ++committed;
         QCoreApplication::processEvents();
+        if (PeriodicRunStopRequested())
+            throw RunStopped{};
         target->beginTransaction();
         batch.restart();
+        inBatch = 0;
     }
 
     TPairPlan* PlanOf(const TTabulka* pair) const
@@ -797,7 +922,7 @@ QString copyFile(const QString& from, const QString& to)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
-    QSaveFile out(target);
+    vx::file::SaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return out.errorString();
     if (!out.setPermissions(copyPermissions(in.permissions())))
@@ -899,6 +1024,7 @@ void TInportDB::RunExchange(int key)
     Run->source = source;
     Run->target = target;
     Run->batches = IsPeriodicRun();
+    Run->batchDocuments = BatchDocuments;
     PlanPairs(Tabulky.get(), nullptr, true);
     // Each database judges the conditions on the top-level tables they apply to before a
     // statement is built around them.
@@ -921,6 +1047,8 @@ void TInportDB::RunExchange(int key)
     }
 
     QString failure;
+    bool stopped = false;
+    const bool refill = zpusob == 0;
     try {
         target->beginTransaction();
         Run->batch.start();
@@ -928,11 +1056,15 @@ void TInportDB::RunExchange(int key)
             for (TTabulka* pair = Tabulky->First(); pair; pair = Tabulky->Next()) {
                 if (!Run->PlanOf(pair))
                     continue;
-                if (zpusob == 0)
+                if (refill)
                     ClearTargetsOnce(pair, key);
                 CopyExchangeTable(pair, 0, key, QString(), QString(), false);
             }
+            if (refill)
+                FinishRefill(key);
             target->commitTransaction();
+        } catch (const RunStopped&) {
+            stopped = true;
         } catch (const RunFailure& f) {
             failure = f.message;
         } catch (const vx::ado::Error& e) {
@@ -945,14 +1077,33 @@ void TInportDB::RunExchange(int key)
     } catch (const vx::ado::Error& e) {
         failure = e.message();
     }
+    // A refill that committed batches before it failed or stopped leaves the old rows: the new
+    // ones go (else the next refill deletes them).
+    if ((stopped || !failure.isEmpty()) && refill && Run->committed > 0) {
+        try {
+            target->beginTransaction();
+            DropPendingRows(key);
+            target->commitTransaction();
+        } catch (const vx::ado::Error&) {
+            if (target->inTransaction())
+                target->rollbackTransaction();
+        }
+    }
+    const bool kept = Run->committed > 0 && !refill;
+    if (stopped) {
+        Run.reset();
+        throw TPeriodicRunStopped(
+            (kept ? QStringLiteral("Přenos dat byl přerušen ukončením programu, uloženy zůstaly dokumenty "
+                                   "zapsané před ním.")
+                  : QStringLiteral("Přenos dat byl přerušen ukončením programu, žádné změny nebyly uloženy."))
+                .toStdString());
+    }
     if (!failure.isEmpty() && IsPeriodicRun()) {
-        const int committed = Run->committed;
         Run.reset();
         throw std::runtime_error(
-            (committed > 0
-                 ? QStringLiteral("Přenos dat byl přerušen chybou, uloženy zůstaly dokumenty zapsané "
-                                  "před ní:\n")
-                 : QStringLiteral("Přenos dat byl přerušen chybou, žádné změny nebyly uloženy:\n"))
+            (kept ? QStringLiteral("Přenos dat byl přerušen chybou, uloženy zůstaly dokumenty zapsané "
+                                   "před ní:\n")
+                  : QStringLiteral("Přenos dat byl přerušen chybou, žádné změny nebyly uloženy:\n"))
                 .append(failure)
                 .toStdString());
     }
@@ -1122,6 +1273,11 @@ bool TInportDB::PlanPair(TTabulka* pair, const TPairPlan* parent, bool topLevel)
 
 // ---- Refill ----
 
+int TInportDB::PendingKey(int key)
+{
+    return -1000000 - key;
+}
+
 void TInportDB::DeleteImportedRows(TTabulka* pair, int key)
 {
     TADOConnection* target = Run ? Run->target : (MainManager ? connectionOf(Target) : nullptr);
@@ -1138,318 +1294,751 @@ void TInportDB::ClearTargetsOnce(TTabulka* pair, int key)
     const TPairPlan* plan = Run->PlanOf(pair);
     if (!plan)
         return;
-    const QString name = plan->target.toUpper();
-    if (!Run->cleared.contains(name)) {
-        Run->cleared.insert(name);
-        DeleteImportedRows(pair, key);
+    if (!Run->Refilled(plan->target)) {
+        // What a refill stopped before its end left under the pending key goes first.
+        DeleteImportedRows(pair, PendingKey(key));
+        TRunState::TRefilled refilled{plan->target, {}, {}};
+        QSqlQuery rows = Run->target->select(QStringLiteral("select klic from ") + JetName(plan->target) +
+                                             QStringLiteral(" where idinex=") + QString::number(key));
+        while (rows.next())
+            refilled.before.push_back(rows.value(0).toLongLong());
+        Run->refilled.push_back(std::move(refilled));
     }
     pair->Tabulky->ForEach([&](TTabulka* child) { ClearTargetsOnce(child, key); });
 }
 
+void TInportDB::FinishRefill(int key)
+{
+    for (const TRunState::TRefilled& r : Run->refilled) {
+        std::vector<qint64> gone;
+        for (const qint64 row : r.before)
+            if (!r.kept.contains(row))
+                gone.push_back(row);
+        const QString table = JetName(r.table);
+        executeByKeys(*Run->target, QStringLiteral("delete from ") + table + QStringLiteral(" where klic"),
+                      gone);
+        Run->target->execute(QStringLiteral("update ") + table + QStringLiteral(" set idinex=") +
+                             QString::number(key) + QStringLiteral(" where idinex=") +
+                             QString::number(PendingKey(key)));
+    }
+}
+
+void TInportDB::DropPendingRows(int key)
+{
+    for (const TRunState::TRefilled& r : Run->refilled)
+        Run->target->execute(QStringLiteral("delete from ") + JetName(r.table) +
+                             QStringLiteral(" where idinex=") + QString::number(PendingKey(key)));
+}
+
 // ---- Copying one pair ----
+
+// The values one row of a pair gets, by the columns of its target table (those not set are not
+// written), held as the columns hold them, and the rows of its child pairs.
+struct TInportDB::TPlannedRow {
+    std::vector<QVariant> values;
+    std::vector<char> set;
+    std::vector<TPlannedRows> children; // one per child pair, in list order
+};
+
+// The rows of one child pair below one parent row.
+struct TInportDB::TPlannedRows {
+    TTabulka* pair = nullptr;
+    bool copied = false; // false: the parent row gives the link no value, the pair is left out
+    std::vector<TPlannedRow> rows;
+    int handle = 0; // the number of its source dataset; its target's is the next
+};
+
+// A copy works in two steps: the rows of one top-level source row with all its children are
+// planned (read, converted, the fixed rules applied), then written, unless the target already
+// holds them as planned: a refill keeps an unchanged document, an update by match leaves it.
+struct TInportDB::TCopy {
+    TInportDB& engine;
+    TRunState& run;
+
+    // The value a row holds in the column: the planned one, else what the stored row (an updated
+    // one) holds.
+    using Baseline = std::function<QVariant(int column)>;
+
+    TPairPlan& PlanOf(TTabulka* pair) const { return *run.PlanOf(pair); }
+
+    // The columns of the pair's target, read at its first copy.
+    NewRows& Table(TPairPlan& plan) const
+    {
+        if (!plan.newRows) {
+            try {
+                plan.newRows =
+                    std::make_unique<NewRows>(run.target->shared_from_this(), JetName(plan.target));
+            } catch (const vx::ado::Error& e) {
+                throw RunFailure{
+                    QStringLiteral("Cílovou tabulku %1 nelze otevřít: %2").arg(plan.target, e.message())};
+            }
+            NewRows& t = *plan.newRows;
+            QSet<int> compared;
+            for (const TPairPlan::FieldPair& f : plan.fields)
+                compared.insert(t.Column(f.to));
+            QStringList fixed{QStringLiteral("idinex")};
+            if (plan.drivers)
+                fixed << QStringLiteral("ridic") << QStringLiteral("zavoznik") << QStringLiteral("mechanik")
+                      << QStringLiteral("zakaznik") << QStringLiteral("ostatni");
+            if (plan.adf)
+                fixed << QStringLiteral("x") << QStringLiteral("y");
+            if (plan.fapol || (engine.smazatfa && plan.fa))
+                fixed << QStringLiteral("kesmazani");
+            for (const QString& name : fixed)
+                compared.insert(t.Column(name));
+            compared.remove(t.Column(QStringLiteral("klic")));
+            compared.remove(t.Column(QStringLiteral("idfa")));
+            compared.remove(-1);
+            plan.compared = {compared.begin(), compared.end()};
+            std::sort(plan.compared.begin(), plan.compared.end());
+        }
+        return *plan.newRows;
+    }
+
+    void Warn(const QString& message) const { run.Warn(message); }
+
+    // ---- Planning ----
+
+    // The source rows of a child pair below the parent value (the dataset, when one is needed,
+    // under the handle of the number).
+    std::unique_ptr<SourceRows> ChildSource(TTabulka* pair, TPairPlan& plan, const QString& parentValue,
+                                            int handle, std::unique_ptr<NamedDataSet>& dataSet) const
+    {
+        if (engine.typzdroje == 2) {
+            if (engine.Lookups == TLookups::Indexed && !plan.filterField.isEmpty()) {
+                if (!plan.index) {
+                    plan.index = std::make_unique<LinkIndex>();
+                    plan.index->Build(*plan.file, plan.neededFields, plan.deletionFlag, plan.filterField,
+                                      [&](const QString& message) {
+                                          Warn(QStringLiteral("Zdroj %1: %2").arg(pair->odtabulka, message));
+                                      });
+                }
+                return std::make_unique<IndexedRows>(*plan.index, parentValue);
+            }
+            return FileSource(plan, parentValue);
+        }
+        if (plan.linked && engine.Lookups == TLookups::Indexed && !plan.indexTried) {
+            plan.indexTried = true;
+            auto index = std::make_unique<LinkIndex>();
+            try {
+                if (index->Build(*run.source, plan.source, plan.filterField))
+                    plan.index = std::move(index);
+            } catch (const vx::ado::Error&) {
+                // the rows are asked for each parent, which tells the failure
+            }
+        }
+        if (plan.index && engine.Lookups == TLookups::Indexed)
+            return std::make_unique<IndexedRows>(*plan.index, parentValue);
+        return QuerySource(plan, false, parentValue, handle, dataSet);
+    }
+
+    // An accounting table walked from its first row; null when it cannot be positioned (told once).
+    std::unique_ptr<SourceRows> FileSource(TPairPlan& plan, const QString& parentValue) const
+    {
+        bool positioned = false;
+        try {
+            positioned = plan.file->Top();
+        } catch (const vx::accounting::BFError&) {
+            // told below like a table that cannot be positioned
+        }
+        if (!positioned) {
+            if (!plan.openFailed)
+                errorBox(QStringLiteral("Nelze navázat na datový zdroj."));
+            plan.openFailed = true;
+            return nullptr;
+        }
+        return std::make_unique<FileRows>(*plan.file, plan.deletionFlag,
+                                          plan.linked ? plan.filterField : QString(), parentValue);
+    }
+
+    // The rows of a database source: those of the parent value below the top level, the
+    // condition's at the top; null when they cannot be read (told once, at the end).
+    std::unique_ptr<SourceRows> QuerySource(TPairPlan& plan, bool topLevel, const QString& parentValue,
+                                            int handle, std::unique_ptr<NamedDataSet>& dataSet) const
+    {
+        dataSet = std::make_unique<NamedDataSet>(QStringLiteral("Z") + QString::number(handle), Source);
+        QString sql = QStringLiteral("select * from ") + JetName(plan.source);
+        vx::ado::Params params;
+        if (plan.linked) {
+            sql += QStringLiteral(" where ") + JetName(plan.filterField) + QStringLiteral(" = :parent");
+            params.insert(QStringLiteral("parent"), parentValue);
+        } else if (topLevel && !engine.podminka.trimmed().isEmpty()) {
+            sql += QStringLiteral(" where (") + engine.podminka + QStringLiteral(")");
+        }
+        try {
+            return std::make_unique<DataSetRows>(dataSet->Open(sql, params));
+        } catch (const vx::ado::Error& e) {
+            if (!plan.openFailed)
+                Warn(QStringLiteral("Zdrojovou tabulku %1 nelze otevřít: %2").arg(plan.source, e.message()));
+            plan.openFailed = true;
+            return nullptr;
+        }
+    }
+
+    bool Read(TTabulka* pair, SourceRows& rows, const QString& field, QVariant& out) const
+    {
+        try {
+            out = rows.Value(field);
+            return true;
+        } catch (const FieldFailure& f) {
+            Warn(QStringLiteral("Pole %1 zdroje %2: %3").arg(field, pair->odtabulka, f.message));
+            return false;
+        }
+    }
+
+    // Whether the current source row is left out.
+    bool Skipped(TTabulka* pair, SourceRows& rows) const
+    {
+        try {
+            return rows.Skip();
+        } catch (const FieldFailure& f) {
+            Warn(QStringLiteral("Zdroj %1: %2").arg(pair->odtabulka, f.message));
+            return true;
+        }
+    }
+
+    // The row the current source row gives, with its children; false when it is no document
+    // (a top-level row of `fa` without a delivery address).
+    bool PlanRow(TTabulka* pair, TPairPlan& plan, SourceRows& rows, bool topLevel, const Baseline& baseline,
+                 TPlannedRow& row) const
+    {
+        NewRows& table = Table(plan);
+        const std::size_t width = std::size_t(table.Width());
+        row.values.assign(width, QVariant());
+        row.set.assign(width, 0);
+        const auto valueOf = [&](int column) {
+            if (column < 0)
+                return QVariant();
+            if (row.set[std::size_t(column)] || !baseline)
+                return row.values[std::size_t(column)];
+            return baseline(column);
+        };
+        // A value that does not fit is told at the end of the run.
+        const auto write = [&](int column, const QVariant& value) {
+            if (column < 0)
+                return;
+            try {
+                row.values[std::size_t(column)] = table.Held(column, value);
+                row.set[std::size_t(column)] = 1;
+            } catch (const vx::ado::Error& e) {
+                Warn(QStringLiteral("Sloupec %1 tabulky %2: %3")
+                         .arg(table.Name(column), plan.target, e.message()));
+            }
+        };
+        for (const TPairPlan::FieldPair& f : plan.fields) {
+            QVariant value;
+            if (!Read(pair, rows, f.from, value))
+                continue;
+            const int to = table.Column(f.to);
+            write(to, value);
+            if (f.k2l)
+                write(to, ConvertCzechLetters(valueText(valueOf(to))));
+        }
+        if (plan.drivers) {
+            write(table.Column(QStringLiteral("ridic")), false);
+            write(table.Column(QStringLiteral("zavoznik")), false);
+            write(table.Column(QStringLiteral("mechanik")), false);
+            write(table.Column(QStringLiteral("zakaznik")), true);
+            write(table.Column(QStringLiteral("ostatni")), false);
+        }
+        if (plan.adf) {
+            QString x, y;
+            if (engine.FindMunicipalityPosition(valueText(valueOf(table.Column(QStringLiteral("obec")))),
+                                                valueText(valueOf(table.Column(QStringLiteral("psc")))), x,
+                                                y)) {
+                write(table.Column(QStringLiteral("x")), x);
+                write(table.Column(QStringLiteral("y")), y);
+            }
+        }
+        // A document's delivery address: its town, postcode or the outside key of its address; the
+        // rule holds only where the pair writes one of them.
+        if (topLevel && plan.fa) {
+            bool mapped = false, given = false;
+            for (const char* name : {"obec", "psc", "idexad"}) {
+                const int c = table.Column(QString::fromLatin1(name));
+                if (c < 0)
+                    continue;
+                mapped = mapped ||
+                         std::any_of(plan.fields.begin(), plan.fields.end(),
+                                     [&](const TPairPlan::FieldPair& f) { return table.Column(f.to) == c; });
+                given = given || !valueText(valueOf(c)).trimmed().isEmpty();
+            }
+            if (mapped && !given)
+                return false;
+        }
+        write(table.Column(QStringLiteral("idinex")), run.key);
+        if ((topLevel && engine.smazatfa && plan.fa) || plan.fapol)
+            write(table.Column(QStringLiteral("kesmazani")), 0);
+
+        // The child pairs, with this row's value of each link's left field.
+        for (TTabulka* child = pair->Tabulky->First(); child; child = pair->Tabulky->Next()) {
+            TPairPlan* childPlan = run.PlanOf(child);
+            if (!childPlan)
+                continue;
+            TPlannedRows& rowsOfChild = row.children.emplace_back();
+            rowsOfChild.pair = child;
+            QVariant value;
+            if (childPlan->parentField && !Read(pair, rows, childPlan->leftField, value))
+                continue;
+            PlanChildRows(child, valueText(value), rowsOfChild);
+        }
+        return true;
+    }
+
+    void PlanChildRows(TTabulka* pair, const QString& parentValue, TPlannedRows& out) const
+    {
+        TPairPlan& plan = PlanOf(pair);
+        run.Pump();
+        out.copied = true;
+        out.handle = engine.HandleCounter;
+        engine.HandleCounter += 2;
+        std::unique_ptr<NamedDataSet> dataSet;
+        std::unique_ptr<SourceRows> rows = ChildSource(pair, plan, parentValue, out.handle, dataSet);
+        if (!rows)
+            return;
+        const int count = rows->Count();
+        for (int n = 0; n < count; ++n, rows->Next()) {
+            run.Pump();
+            if (Skipped(pair, *rows))
+                continue;
+            TPlannedRow row;
+            if (PlanRow(pair, plan, *rows, false, {}, row))
+                out.rows.push_back(std::move(row));
+        }
+    }
+
+    // ---- Comparing with the stored rows ----
+
+    // Whether the stored rows of a document can be told apart: every child pair writes rows
+    // that name their document (idfa) and has no children of its own; in an update by match only
+    // items that the update replaces (a target spelled "fapol").
+    bool Comparable(TTabulka* pair, TPairPlan& plan, bool update) const
+    {
+        if (plan.writesKey)
+            return false;
+        for (TTabulka* child = pair->Tabulky->First(); child; child = pair->Tabulky->Next()) {
+            TPairPlan* c = run.PlanOf(child);
+            if (!c)
+                continue;
+            if (!c->setIdfa || c->writesKey || (update && !c->exactFapol))
+                return false;
+            for (TTabulka* grandchild = child->Tabulky->First(); grandchild;
+                 grandchild = child->Tabulky->Next())
+                if (run.PlanOf(grandchild))
+                    return false;
+        }
+        return true;
+    }
+
+    // The stored rows of each child pair that belong to the documents of the query.
+    void ReadStoredChildren(TTabulka* pair, const QString& documents, bool update) const
+    {
+        for (TTabulka* child = pair->Tabulky->First(); child; child = pair->Tabulky->Next()) {
+            TPairPlan* c = run.PlanOf(child);
+            if (!c)
+                continue;
+            NewRows& table = Table(*c);
+            QStringList columns{QStringLiteral("klic"), QStringLiteral("idfa")};
+            for (int column : c->compared)
+                columns << table.Name(column);
+            QString where = QStringLiteral(" where idfa in (") + documents + QLatin1Char(')');
+            where += update ? QStringLiteral(" and (idrozvoz is null)")
+                            : QStringLiteral(" and idinex=") + QString::number(run.key);
+            try {
+                c->stored =
+                    readHeld(*run.target, QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                                              QStringLiteral(" from ") + JetName(c->target) + where +
+                                              QStringLiteral(" order by klic"));
+            } catch (const vx::ado::Error& e) {
+                throw RunFailure{
+                    QStringLiteral("Cílovou tabulku %1 nelze přečíst: %2").arg(c->target, e.message())};
+            }
+            c->storedByParent.clear();
+            for (std::size_t i = 0; i < c->stored.rows.size(); ++i)
+                c->storedByParent[c->stored.rows[i][1].toLongLong()].push_back(int(i));
+        }
+    }
+
+    // A planned row as a text that the stored row with the same values shares (unset columns as
+    // NULL); its children in order.
+    QString PlannedKey(TPairPlan& plan, const TPlannedRow& row) const
+    {
+        QString key;
+        const NewRows& table = Table(plan);
+        for (int column : plan.compared)
+            appendHeld(key, table.Type(column),
+                       row.set[std::size_t(column)] ? row.values[std::size_t(column)] : QVariant());
+        for (const TPlannedRows& children : row.children) {
+            key += QChar(0x1D);
+            TPairPlan& c = PlanOf(children.pair);
+            for (const TPlannedRow& child : children.rows) {
+                key += QChar(0x1C);
+                key += PlannedKey(c, child);
+            }
+        }
+        return key;
+    }
+
+    // The same text of a stored row of the dataset (the values of its compared columns) and of its
+    // stored children.
+    QString StoredKey(TTabulka* pair, TPairPlan& plan, TADODataSet& stored,
+                      const std::vector<int>& columns) const
+    {
+        QString key;
+        const NewRows& table = Table(plan);
+        for (std::size_t i = 0; i < plan.compared.size(); ++i)
+            appendHeld(key, table.Type(plan.compared[i]),
+                       columns[i] < 0 ? QVariant() : stored.value(columns[i]));
+        const qint64 document = stored.value(stored.fieldIndex(QStringLiteral("klic"))).toLongLong();
+        for (TTabulka* child = pair->Tabulky->First(); child; child = pair->Tabulky->Next()) {
+            TPairPlan* c = run.PlanOf(child);
+            if (!c)
+                continue;
+            key += QChar(0x1D);
+            const NewRows& childTable = Table(*c);
+            for (int i : c->storedByParent.value(document)) {
+                key += QChar(0x1C);
+                const std::vector<QVariant>& values = c->stored.rows[std::size_t(i)];
+                for (std::size_t k = 0; k < c->compared.size(); ++k)
+                    appendHeld(key, childTable.Type(c->compared[k]), values[k + 2]);
+            }
+        }
+        return key;
+    }
+
+    // Whether the stored row (and, where the update replaces them, its items) already holds what
+    // the planned row would write.
+    bool Unchanged(TTabulka* pair, TPairPlan& plan, const TPlannedRow& row, const Baseline& stored,
+                   qint64 document) const
+    {
+        const NewRows& table = Table(plan);
+        for (std::size_t c = 0; c < row.set.size(); ++c)
+            if (row.set[c] && !vx::ado::sameHeldValue(table.Type(int(c)), row.values[c], stored(int(c))))
+                return false;
+        for (const TPlannedRows& children : row.children) {
+            TPairPlan& c = PlanOf(children.pair);
+            if (!children.copied)
+                return false;
+            const std::vector<int> storedRows = c.storedByParent.value(document);
+            if (storedRows.size() != children.rows.size())
+                return false;
+            const NewRows& childTable = Table(c);
+            for (std::size_t r = 0; r < storedRows.size(); ++r) {
+                const TPlannedRow& planned = children.rows[r];
+                const std::vector<QVariant>& values = c.stored.rows[std::size_t(storedRows[r])];
+                for (std::size_t k = 0; k < c.compared.size(); ++k) {
+                    const int column = c.compared[k];
+                    const QVariant value =
+                        planned.set[std::size_t(column)] ? planned.values[std::size_t(column)] : QVariant();
+                    if (!vx::ado::sameHeldValue(childTable.Type(column), value, values[k + 2]))
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // ---- Writing ----
+
+    // Inserts the planned row (through the pair's kept statements, else the dataset) with its
+    // parent's key and the key of its rows; the key it got.
+    qint64 Insert(TPairPlan& plan, const TPlannedRow& row, int parentKey, int idinex, TADODataSet* d) const
+    {
+        NewRows& table = Table(plan);
+        const int idfa = plan.setIdfa ? table.Column(QStringLiteral("idfa")) : -1;
+        const int idinexColumn = table.Column(QStringLiteral("idinex"));
+        const auto valueAt = [&](std::size_t c) {
+            if (int(c) == idfa)
+                return QVariant(parentKey);
+            if (int(c) == idinexColumn)
+                return QVariant(idinex);
+            return row.values[c];
+        };
+        const auto isSet = [&](std::size_t c) { return row.set[c] || int(c) == idfa; };
+        try {
+            if (!d) {
+                table.Begin();
+                for (std::size_t c = 0; c < row.set.size(); ++c)
+                    if (isSet(c))
+                        table.Set(int(c), valueAt(c));
+                return table.Insert();
+            }
+            d->insert();
+            for (std::size_t c = 0; c < row.set.size(); ++c)
+                if (isSet(c))
+                    d->setValue(d->fieldIndex(table.Name(int(c))), valueAt(c));
+            d->post();
+            return d->value(d->fieldIndex(QStringLiteral("klic"))).toLongLong();
+        } catch (const vx::ado::Error& e) {
+            throw RunFailure{
+                QStringLiteral("Záznam tabulky %1 nelze zapsat: %2").arg(plan.target, e.message())};
+        }
+    }
+
+    // Writes the planned set values into the dataset's current row (a top-level one).
+    void Update(TPairPlan& plan, const TPlannedRow& row, TADODataSet& d) const
+    {
+        const NewRows& table = Table(plan);
+        try {
+            d.edit();
+            for (std::size_t c = 0; c < row.set.size(); ++c)
+                if (row.set[c])
+                    d.setValue(d.fieldIndex(table.Name(int(c))), row.values[c]);
+            if (plan.setIdfa)
+                d.setValue(d.fieldIndex(QStringLiteral("idfa")), 0);
+            d.post();
+        } catch (const vx::ado::Error& e) {
+            throw RunFailure{
+                QStringLiteral("Záznam tabulky %1 nelze zapsat: %2").arg(plan.target, e.message())};
+        }
+    }
+
+    // The rows of a child pair below the parent row just written; an updated parent's items
+    // that no distribution has taken are replaced.
+    void WriteChildren(const TPlannedRows& children, qint64 parentKey, bool parentUpdated, int idinex) const
+    {
+        if (!children.copied)
+            return;
+        TPairPlan& plan = PlanOf(children.pair);
+        const QString table = JetName(plan.target);
+        if (parentUpdated && plan.exactFapol)
+            run.target->execute(QStringLiteral("delete from ") + table + QStringLiteral(" where idfa=") +
+                                QString::number(parentKey) + QStringLiteral(" and (idrozvoz is null)"));
+        if (children.rows.empty())
+            return;
+        std::unique_ptr<NamedDataSet> targetSet;
+        TADODataSet* d = nullptr;
+        if (!Kept(plan)) {
+            try {
+                targetSet = std::make_unique<NamedDataSet>(
+                    QStringLiteral("D") + QString::number(children.handle + 1), Target);
+                d = &targetSet->Open(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
+            } catch (const vx::ado::Error& e) {
+                throw RunFailure{
+                    QStringLiteral("Cílovou tabulku %1 nelze otevřít: %2").arg(plan.target, e.message())};
+            }
+        }
+        for (const TPlannedRow& row : children.rows) {
+            const qint64 key = Insert(plan, row, int(parentKey), idinex, d);
+            if (key == 0)
+                throw RunFailure{
+                    QStringLiteral("Klíč zapsaného záznamu tabulky %1 nelze zjistit.").arg(plan.target)};
+            for (const TPlannedRows& grandchildren : row.children)
+                WriteChildren(grandchildren, key, false, idinex);
+        }
+    }
+
+    // Whether new rows of the pair go through its kept statements.
+    bool Kept(TPairPlan& plan) const
+    {
+        return engine.Lookups == TLookups::Indexed && !plan.writesKey && Table(plan).Writable();
+    }
+
+    // ---- One top-level pair ----
+
+    void TopLevel(TTabulka* pair, TPairPlan& plan)
+    {
+        run.Pump();
+        const QString sourceHandle = QStringLiteral("Z") + QString::number(engine.HandleCounter++);
+        const QString targetHandle = QStringLiteral("D") + QString::number(engine.HandleCounter++);
+        const int key = run.key;
+        const int mode = engine.zpusob;
+        if (plan.fa)
+            run.documents = std::max(run.documents, 0);
+        const QString keyText = QString::number(key);
+        const QString condition = engine.podminkafa.trimmed().isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("(") + engine.podminkafa + QStringLiteral(") and ");
+
+        // The source.
+        std::unique_ptr<NamedDataSet> sourceSet;
+        std::unique_ptr<SourceRows> rows;
+        if (engine.typzdroje == 2) {
+            rows = FileSource(plan, QString());
+        } else {
+            const int number = sourceHandle.mid(1).toInt();
+            rows = QuerySource(plan, true, QString(), number, sourceSet);
+        }
+        if (!rows)
+            return;
+
+        // The target: the definition's rows where the run compares with them or updates them.
+        NewRows& table = Table(plan);
+        const QString target = JetName(plan.target);
+        const bool refill = mode == 0;
+        const bool match = mode == 2;
+        const bool compare = (refill || match) && Comparable(pair, plan, match);
+        const bool sweepMet = match && engine.smazatfa && plan.fa;
+        if (mode == 1 && engine.smazatfa && plan.fa)
+            run.target->execute(QStringLiteral("update ") + target +
+                                QStringLiteral(" set kesmazani=1 where ") + condition +
+                                QStringLiteral("idinex=") + keyText);
+        const QString definitionRows =
+            target + QStringLiteral(" where ") + condition + QStringLiteral("idinex=") + keyText;
+        std::unique_ptr<NamedDataSet> targetSet;
+        TADODataSet* d = nullptr;
+        const bool kept = !match && Kept(plan);
+        try {
+            targetSet = std::make_unique<NamedDataSet>(targetHandle, Target);
+            d = &targetSet->Open(QStringLiteral("select * from ") + definitionRows +
+                                 (match || compare ? QString() : QStringLiteral(" and 1=0")) +
+                                 QStringLiteral(" order by klic"));
+        } catch (const vx::ado::Error& e) {
+            throw RunFailure{
+                QStringLiteral("Cílovou tabulku %1 nelze otevřít: %2").arg(plan.target, e.message())};
+        }
+        if (compare)
+            ReadStoredChildren(pair, QStringLiteral("select klic from ") + definitionRows, match);
+        // The dataset's columns by the target's, and the stored row's value of a column.
+        std::vector<int> datasetColumn(std::size_t(table.Width()), -1);
+        for (int c = 0; c < table.Width(); ++c)
+            datasetColumn[std::size_t(c)] = d->fieldIndex(table.Name(c));
+        const Baseline storedValue = [&](int c) {
+            const int at = c < 0 ? -1 : datasetColumn[std::size_t(c)];
+            return at < 0 ? QVariant() : d->value(at);
+        };
+        const int klic = d->fieldIndex(QStringLiteral("klic"));
+
+        // Refill: the stored documents by what they hold, each kept once at the most.
+        QHash<QString, std::vector<qint64>> storedDocuments;
+        TRunState::TRefilled* refilled = refill ? run.Refilled(plan.target) : nullptr;
+        if (refill && compare) {
+            std::vector<int> columns;
+            for (int c : plan.compared)
+                columns.push_back(datasetColumn[std::size_t(c)]);
+            for (d->first(); !d->eof(); d->next())
+                storedDocuments[StoredKey(pair, plan, *d, columns)].push_back(d->value(klic).toLongLong());
+        }
+        // Mode 2: the target rows by their match value; the sweep deletes the rows met by none.
+        const int matchField = match ? d->fieldIndex(plan.matchTarget) : -1;
+        MatchIndex index;
+        if (match && engine.Lookups == TLookups::Indexed)
+            index.Build(*d, matchField);
+        QSet<qint64> met;
+
+        const int count = rows->Count();
+        for (int n = 0; n < count; ++n, rows->Next()) {
+            run.Pump();
+            if (Skipped(pair, *rows))
+                continue;
+
+            // The target row of an update by match.
+            vx::ado::Bookmark found;
+            if (match) {
+                QVariant value;
+                if (!Read(pair, *rows, plan.matchSource, value))
+                    continue;
+                if (engine.Lookups == TLookups::Indexed) {
+                    if (const std::optional<QString> k = index.Key(valueText(value)))
+                        found = index.First(*k);
+                } else {
+                    found = filterFirst(*d, matchField, valueText(value));
+                }
+                if (!found.isValid() && !engine.nove)
+                    continue;
+                if (found.isValid())
+                    d->gotoBookmark(found);
+            }
+
+            TPlannedRow row;
+            if (!PlanRow(pair, plan, *rows, true, found.isValid() ? storedValue : Baseline(), row))
+                continue;
+            const bool document = plan.fa;
+
+            if (found.isValid()) {
+                const qint64 stored = d->value(klic).toLongLong();
+                met.insert(stored);
+                if (!(compare && Unchanged(pair, plan, row, storedValue, stored))) {
+                    const QVariant before = d->value(matchField);
+                    Update(plan, row, *d);
+                    if (engine.Lookups == TLookups::Indexed) {
+                        const quint64 serial = d->bookmark().serial;
+                        index.Remove(serial, before);
+                        index.Add(serial, d->value(matchField));
+                    }
+                    for (const TPlannedRows& children : row.children)
+                        WriteChildren(children, stored, true, key);
+                }
+            } else if (refill && compare &&
+                       TakeStored(storedDocuments, PlannedKey(plan, row), pair, *refilled)) {
+                // the document is there as the source gives it
+            } else {
+                const int idinex = refill ? PendingKey(key) : key;
+                const qint64 written = Insert(plan, row, 0, idinex, kept ? nullptr : d);
+                if (written == 0)
+                    throw RunFailure{
+                        QStringLiteral("Klíč zapsaného záznamu tabulky %1 nelze zjistit.").arg(plan.target)};
+                if (match) {
+                    met.insert(written);
+                    if (engine.Lookups == TLookups::Indexed)
+                        index.Add(d->bookmark().serial, d->value(matchField));
+                }
+                for (const TPlannedRows& children : row.children)
+                    WriteChildren(children, written, false, idinex);
+            }
+            if (document)
+                ++run.documents;
+            run.DocumentDone();
+        }
+        rows.reset();
+        sourceSet.reset();
+
+        if (sweepMet) {
+            std::vector<qint64> gone;
+            for (d->first(); !d->eof(); d->next())
+                if (const qint64 stored = d->value(klic).toLongLong(); !met.contains(stored))
+                    gone.push_back(stored);
+            executeByKeys(*run.target,
+                          QStringLiteral("delete from ") + target + QStringLiteral(" where klic"), gone);
+        } else if (engine.smazatfa && !refill) {
+            run.target->execute(QStringLiteral("delete from ") + target + QStringLiteral(" where ") +
+                                condition + QStringLiteral("kesmazani=1 and idinex=") + keyText);
+        }
+    }
+
+    // Keeps a stored document that holds what the planned one would, with its rows below it.
+    bool TakeStored(QHash<QString, std::vector<qint64>>& stored, const QString& plannedKey, TTabulka* pair,
+                    TRunState::TRefilled& refilled) const
+    {
+        const auto it = stored.find(plannedKey);
+        if (it == stored.end())
+            return false;
+        std::vector<qint64>& documents = *it;
+        while (!documents.empty() && refilled.kept.contains(documents.front()))
+            documents.erase(documents.begin());
+        if (documents.empty())
+            return false;
+        const qint64 document = documents.front();
+        documents.erase(documents.begin());
+        refilled.kept.insert(document);
+        for (TTabulka* child = pair->Tabulky->First(); child; child = pair->Tabulky->Next()) {
+            TPairPlan* c = run.PlanOf(child);
+            if (!c)
+                continue;
+            TRunState::TRefilled* childRows = run.Refilled(c->target);
+            if (!childRows)
+                continue;
+            for (int i : c->storedByParent.value(document))
+                childRows->kept.insert(c->stored.rows[std::size_t(i)][0].toLongLong());
+        }
+        return true;
+    }
+};
 
 void TInportDB::CopyExchangeTable(TTabulka* pair, int parentKey, int key, const QString& parentTable,
                                   const QString& parentValue, bool parentUpdated)
 {
     Q_UNUSED(parentTable);
-    if (!Run)
+    Q_UNUSED(key);
+    if (!Run || !Run->PlanOf(pair))
         return;
-    TPairPlan* plan = Run->PlanOf(pair);
-    if (!plan)
+    TCopy copy{*this, *Run};
+    if (parentKey == 0) {
+        copy.TopLevel(pair, *Run->PlanOf(pair));
         return;
-    Run->Pump();
-    const QString sourceHandle = QStringLiteral("Z") + QString::number(HandleCounter++);
-    const QString targetHandle = QStringLiteral("D") + QString::number(HandleCounter++);
-    const bool topLevel = parentKey == 0;
-    if (topLevel && plan->fa)
-        Run->documents = std::max(Run->documents, 0);
-    const QString keyText = QString::number(key);
-    const QString condition = podminkafa.trimmed().isEmpty()
-                                  ? QString()
-                                  : QStringLiteral("(") + podminkafa + QStringLiteral(") and ");
-
-    // The source.
-    std::unique_ptr<NamedDataSet> sourceSet;
-    std::unique_ptr<SourceRows> rows;
-    if (typzdroje == 2) {
-        if (!topLevel && Lookups == TLookups::Indexed && !plan->filterField.isEmpty()) {
-            if (!plan->index) {
-                plan->index = std::make_unique<LinkIndex>();
-                plan->index->Build(*plan->file, plan->neededFields, plan->deletionFlag, plan->filterField,
-                                   [&](const QString& message) {
-                                       Run->Warn(
-                                           QStringLiteral("Zdroj %1: %2").arg(pair->odtabulka, message));
-                                   });
-            }
-            rows = std::make_unique<IndexedRows>(*plan->index, parentValue);
-        } else {
-            bool positioned = false;
-            try {
-                positioned = plan->file->Top();
-            } catch (const vx::accounting::BFError&) {
-                // told below like a table that cannot be positioned
-            }
-            if (!positioned) {
-                if (!plan->openFailed)
-                    errorBox(QStringLiteral("Nelze navázat na datový zdroj."));
-                plan->openFailed = true;
-                return;
-            }
-            rows = std::make_unique<FileRows>(*plan->file, plan->deletionFlag,
-                                              plan->linked ? plan->filterField : QString(), parentValue);
-        }
-    } else {
-        if (!topLevel && plan->linked && Lookups == TLookups::Indexed && !plan->indexTried) {
-            plan->indexTried = true;
-            auto index = std::make_unique<LinkIndex>();
-            try {
-                if (index->Build(*Run->source, plan->source, plan->filterField))
-                    plan->index = std::move(index);
-            } catch (const vx::ado::Error&) {
-                // the rows are asked for each parent, which tells the failure
-            }
-        }
-        if (!topLevel && plan->index && Lookups == TLookups::Indexed)
-            rows = std::make_unique<IndexedRows>(*plan->index, parentValue);
     }
-    if (!rows) {
-        sourceSet = std::make_unique<NamedDataSet>(sourceHandle, Source);
-        QString sql = QStringLiteral("select * from ") + JetName(plan->source);
-        vx::ado::Params params;
-        if (plan->linked) {
-            sql += QStringLiteral(" where ") + JetName(plan->filterField) + QStringLiteral(" = :parent");
-            params.insert(QStringLiteral("parent"), parentValue);
-        } else if (topLevel && !podminka.trimmed().isEmpty()) {
-            sql += QStringLiteral(" where (") + podminka + QStringLiteral(")");
-        }
-        try {
-            rows = std::make_unique<DataSetRows>(sourceSet->Open(sql, params));
-        } catch (const vx::ado::Error& e) {
-            if (!plan->openFailed)
-                Run->Warn(
-                    QStringLiteral("Zdrojovou tabulku %1 nelze otevřít: %2").arg(plan->source, e.message()));
-            plan->openFailed = true;
-            return;
-        }
-    }
-
-    // The target: at the top level the definition's rows; below it, rows are only added.
-    const QString table = JetName(plan->target);
-    if (topLevel && smazatfa && plan->fa)
-        Run->target->execute(QStringLiteral("update ") + table + QStringLiteral(" set kesmazani=1 where ") +
-                             condition + QStringLiteral("idinex=") + keyText);
-    // Rows that are only added go through the pair's kept statements (NewRows), made at its
-    // first copy; the top level still opens the definition's rows, which checks the condition.
-    const bool match = topLevel && zpusob == 2;
-    const bool kept = !match && Lookups == TLookups::Indexed && !plan->writesKey &&
-                      (!plan->newRows || plan->newRows->Writable());
-    std::unique_ptr<NamedDataSet> targetSet;
-    TADODataSet* d = nullptr;
-    NewRows* added = nullptr;
-    try {
-        if (topLevel || !kept) {
-            targetSet = std::make_unique<NamedDataSet>(targetHandle, Target);
-            d = &targetSet->Open(
-                topLevel
-                    ? QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition +
-                          QStringLiteral("idinex=") + keyText +
-                          (kept ? QStringLiteral(" and 1=0") : QString()) + QStringLiteral(" order by klic")
-                    : QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
-        }
-        if (kept) {
-            if (!plan->newRows)
-                plan->newRows = std::make_unique<NewRows>(Run->target->shared_from_this(), table);
-            if (plan->newRows->Writable())
-                added = plan->newRows.get();
-            else if (!d)
-                d = &(targetSet = std::make_unique<NamedDataSet>(targetHandle, Target))
-                         ->Open(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
-        }
-    } catch (const vx::ado::Error& e) {
-        throw RunFailure{
-            QStringLiteral("Cílovou tabulku %1 nelze otevřít: %2").arg(plan->target, e.message())};
-    }
-    if (parentUpdated && plan->exactFapol)
-        Run->target->execute(QStringLiteral("delete from ") + table + QStringLiteral(" where idfa=") +
-                             QString::number(parentKey) + QStringLiteral(" and (idrozvoz is null)"));
-
-    // Column numbers of the target, and the values of the row being written.
-    const auto column = [&](const QString& name) {
-        return added ? added->Column(name) : d->fieldIndex(name);
-    };
-    const auto valueOf = [&](int field) { return added ? added->Value(field) : d->value(field); };
-    std::vector<int> to;
-    for (const TPairPlan::FieldPair& f : plan->fields)
-        to.push_back(column(f.to));
-    const int klic = column(QStringLiteral("klic"));
-    const int idinex = column(QStringLiteral("idinex"));
-    const int idfa = plan->setIdfa ? column(QStringLiteral("idfa")) : -1;
-    const int kesmazani = column(QStringLiteral("kesmazani"));
-    // A document's delivery address: its town, postcode or the outside key of its address; the
-    // rule holds only where the pair writes one of them.
-    std::vector<int> address;
-    for (const char* name : {"obec", "psc", "idexad"})
-        if (const int c = column(QString::fromLatin1(name));
-            c >= 0 && std::find(to.begin(), to.end(), c) != to.end())
-            address.push_back(c);
-    const auto withoutAddress = [&] {
-        if (address.empty())
-            return false;
-        for (int c : {column(QStringLiteral("obec")), column(QStringLiteral("psc")),
-                      column(QStringLiteral("idexad"))})
-            if (c >= 0 && !valueText(valueOf(c)).trimmed().isEmpty())
-                return false;
-        return true;
-    };
-    const int matchField = match ? column(plan->matchTarget) : -1;
-    MatchIndex index;
-    if (match && Lookups == TLookups::Indexed)
-        index.Build(*d, matchField);
-
-    // Writes one value; a value that does not fit is told at the end of the run.
-    const auto write = [&](int field, const QVariant& value) {
-        try {
-            if (added)
-                added->Set(field, value);
-            else
-                d->setValue(field, value);
-        } catch (const vx::ado::Error& e) {
-            Run->Warn(QStringLiteral("Sloupec %1 tabulky %2: %3")
-                          .arg(added ? added->Name(field) : d->field(field).name, plan->target, e.message()));
-        }
-    };
-    const auto read = [&](const QString& field, QVariant& out) {
-        try {
-            out = rows->Value(field);
-            return true;
-        } catch (const FieldFailure& f) {
-            Run->Warn(QStringLiteral("Pole %1 zdroje %2: %3").arg(field, pair->odtabulka, f.message));
-            return false;
-        }
-    };
-
-    const int count = rows->Count();
-    for (int n = 0; n < count; ++n, rows->Next()) {
-        Run->Pump();
-        bool skip = false;
-        try {
-            skip = rows->Skip();
-        } catch (const FieldFailure& f) {
-            Run->Warn(QStringLiteral("Zdroj %1: %2").arg(pair->odtabulka, f.message));
-            skip = true;
-        }
-        if (skip)
-            continue;
-
-        // The target row.
-        bool updated = false;
-        QVariant before;
-        if (match) {
-            QVariant value;
-            if (!read(plan->matchSource, value))
-                continue;
-            vx::ado::Bookmark found;
-            if (Lookups == TLookups::Indexed) {
-                if (const std::optional<QString> k = index.Key(valueText(value)))
-                    found = index.First(*k);
-            } else {
-                found = filterFirst(*d, matchField, valueText(value));
-            }
-            if (found.isValid()) {
-                d->gotoBookmark(found);
-                before = d->value(matchField);
-                d->edit();
-                updated = true;
-            } else if (nove) {
-                d->insert();
-            } else {
-                continue;
-            }
-        } else if (added) {
-            added->Begin();
-        } else {
-            // Below the top level every row is added: the parent row was written, updated or new.
-            d->insert();
-        }
-
-        for (std::size_t i = 0; i < plan->fields.size(); ++i) {
-            QVariant value;
-            if (!read(plan->fields[i].from, value))
-                continue;
-            write(to[i], value);
-            if (plan->fields[i].k2l)
-                write(to[i], ConvertCzechLetters(valueText(valueOf(to[i]))));
-        }
-        if (plan->drivers) {
-            write(column(QStringLiteral("ridic")), false);
-            write(column(QStringLiteral("zavoznik")), false);
-            write(column(QStringLiteral("mechanik")), false);
-            write(column(QStringLiteral("zakaznik")), true);
-            write(column(QStringLiteral("ostatni")), false);
-        }
-        if (plan->setIdfa)
-            write(idfa, parentKey);
-        if (plan->adf) {
-            QString x, y;
-            if (FindMunicipalityPosition(valueText(valueOf(column(QStringLiteral("obec")))),
-                                         valueText(valueOf(column(QStringLiteral("psc")))), x, y)) {
-                write(column(QStringLiteral("x")), x);
-                write(column(QStringLiteral("y")), y);
-            }
-        }
-        const bool document = topLevel && plan->fa;
-        if (document && withoutAddress()) {
-            if (!added)
-                d->cancel();
-            continue;
-        }
-        write(idinex, key);
-        if (topLevel && smazatfa && plan->fa)
-            write(kesmazani, 0);
-        if (plan->fapol)
-            write(kesmazani, 0);
-
-        int rowKey = 0;
-        try {
-            if (added) {
-                rowKey = int(added->Insert());
-            } else {
-                d->post();
-                rowKey = d->value(klic).toInt();
-            }
-        } catch (const vx::ado::Error& e) {
-            throw RunFailure{
-                QStringLiteral("Záznam tabulky %1 nelze zapsat: %2").arg(plan->target, e.message())};
-        }
-        if (document)
-            ++Run->documents;
-        if (rowKey == 0)
-            throw RunFailure{
-                QStringLiteral("Klíč zapsaného záznamu tabulky %1 nelze zjistit.").arg(plan->target)};
-        if (match && Lookups == TLookups::Indexed) {
-            const quint64 serial = d->bookmark().serial;
-            if (updated)
-                index.Remove(serial, before);
-            index.Add(serial, d->value(matchField));
-        }
-
-        // The child pairs, with this row's value of each link's left field.
-        for (TTabulka* child = pair->Tabulky->First(); child; child = pair->Tabulky->Next()) {
-            const TPairPlan* childPlan = Run->PlanOf(child);
-            if (!childPlan)
-                continue;
-            QVariant value;
-            if (childPlan->parentField && !read(childPlan->leftField, value))
-                continue;
-            CopyExchangeTable(child, rowKey, key, pair->odtabulka, valueText(value), updated);
-        }
-        if (topLevel)
-            Run->DocumentDone();
-    }
-    rows.reset();
-    sourceSet.reset();
-
-    if (topLevel && smazatfa)
-        Run->target->execute(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + condition +
-                             QStringLiteral("kesmazani=1 and idinex=") + keyText);
+    TPlannedRows rows;
+    rows.pair = pair;
+    copy.PlanChildRows(pair, parentValue, rows);
+    copy.WriteChildren(rows, parentKey, parentUpdated, zpusob == 0 ? PendingKey(Run->key) : Run->key);
 }

@@ -1,11 +1,13 @@
 // The exchange engine's roads of requests XML documents: a file, and the transfer queue `prenos`.
 #include "vexmain/exchange/TInportDB.h"
 
+#include "platform/file/SaveFile.h"
 #include "vexmain/database/TADOConnectionsList.h"
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TErrorClass.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/exchange/exchangefolders.h"
+#include "vexmain/exchange/exchangetext.h"
 #include "vexmain/exchange/requestsxml.h"
 #include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/shell/periodicrun.h"
@@ -20,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -217,7 +218,7 @@ bool TInportDB::WriteTransferFile(const QString& path, const QString& text, QStr
             *why = QStringLiteral("Kódování dokumentu nelze zapsat.");
         return false;
     }
-    QSaveFile file(path);
+    vx::file::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (why)
             *why = QStringLiteral("Soubor %1 nelze zapsat: %2")
@@ -298,10 +299,16 @@ void TInportDB::WorkTransferQueue(int key)
         report.failures << reason;
         vx::exchange::NoteTransferRefusal(firm, {row, file, reason}, !IsPeriodicRun());
     };
+    // "Konec" stops a periodic run between two documents.
+    bool stopped = false;
     for (const qint64 row : waiting) {
         if (vx::exchange::IsTransferRefused(firm, row))
             continue;
         QCoreApplication::processEvents();
+        if (PeriodicRunStopRequested()) {
+            stopped = true;
+            break;
+        }
         const QString where = QStringLiteral("Záznam fronty %1").arg(row);
         QString text;
         try {
@@ -343,4 +350,10 @@ void TInportDB::WorkTransferQueue(int key)
     if (listed)
         TellDocumentsRead(read);
     report.Tell();
+    if (stopped)
+        throw TPeriodicRunStopped(
+            vx::exchange::DocumentsReadText(read)
+                .append(QStringLiteral(
+                    ". Přenos dat byl přerušen ukončením programu, další záznamy fronty čekají."))
+                .toStdString());
 }

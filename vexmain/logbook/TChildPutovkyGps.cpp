@@ -172,4 +172,6 @@ void TChildPutovky::SpeedButton40Click()
     }
     progress.hide();
     PinnedNode.reset();
+    // The trips written are there to edit.
+    UpdateTripCommands();
 }

@@ -107,8 +107,10 @@ void TChildPutovky::SpeedButton43Click(QObject*)
         }
     // Trips without a price are left out, and the user is told how many.
     const QString leftOut =
-        unpriced > 0 ? QStringLiteral("Jízdy bez ceny se nefakturují, vynecháno jízd: %1.").arg(unpriced)
-                     : QString();
+        unpriced > 0
+            ? QStringLiteral("Jízdy bez ceny se nefakturují: %1.")
+                  .arg(vx::text::countText(unpriced, "jízda vynechána", "jízdy vynechány", "jízd vynecháno"))
+            : QString();
     if (std::abs(total) < 0.005) {
         messageBox(this, NothingToInvoice, CaptionError, MB_OK | MB_ICONERROR);
         return;
@@ -156,7 +158,8 @@ void TChildPutovky::SpeedButton43Click(QObject*)
     const TCigFunOutcome outcome = writer.Finish();
     switch (outcome.status) {
     case TCigFunStatus::Written: {
-        QString message = Done + QStringLiteral("\nPoložek faktury: %1.").arg(items);
+        QString message = Done + QStringLiteral("\nFaktura má %1.")
+                                     .arg(vx::text::countText(items, "položku", "položky", "položek"));
         if (!leftOut.isEmpty())
             message += QLatin1Char(' ') + leftOut;
         if (outcome.placeholderCustomer)

@@ -8,6 +8,7 @@
 #include "vexmain/shell/TNastaveniMainForm.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/listrowcolours.h"
+#include "vexmain/shell/periodicrun.h"
 #include "vexmain/shell/shellservices.h"
 
 #include "platform/win/DateEdit.h"
@@ -581,17 +582,34 @@ void TMainForm::closeEvent(QCloseEvent* event)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(5);
         }
-    // A child that keeps its unsaved edits (Cancel) keeps the program running.
-    if (!CloseAllChildren()) {
+    // Asked again while the periodic transfer stops: the window closes when it has.
+    if (ExitAfterTransfer) {
         event->ignore();
         return;
     }
-    if (InOut.RunFlag) {
-        if (!CurrentDialogs().ShowExitDialog()) {
+    if (!ExitConfirmed) {
+        // A child that keeps its unsaved edits (Cancel) keeps the program running.
+        if (!CloseAllChildren()) {
             event->ignore();
             return;
         }
-        SavePlacement();
+        if (InOut.RunFlag) {
+            if (!CurrentDialogs().ShowExitDialog()) {
+                event->ignore();
+                return;
+            }
+            SavePlacement();
+        }
+        ExitConfirmed = true;
+    }
+    // The periodic transfer writes the firm meanwhile: it stops first (Timer4Timer closes the
+    // window then).
+    if (TransferRunning) {
+        ExitAfterTransfer = true;
+        RequestPeriodicRunStop();
+        SetStatusPanelText(0, QStringLiteral("Ukončuji automatický přenos dat..."));
+        event->ignore();
+        return;
     }
     FinishClosing();
     event->accept();

@@ -175,6 +175,7 @@ private:
     void RunOpener(const char* ItemName, const char* ButtonName, const std::function<void()>& Open,
                    bool Hourglass);
     void OpenDistribution();
+    void RunTransferDefinitions();
     void RunTransferDefinition(int Key);
     void ReportTransferError(int Key, const QString& Message);
     TMainFormDialogs& CurrentDialogs();
@@ -189,6 +190,10 @@ private:
     TControllerDialogs DefaultDialogs{InOut};
     TImexDefinitions DefaultDefinitions;
     bool TransferRunning = false;
+    // "Konec" came while the periodic transfer ran: the run stops at its next batch boundary,
+    // then the window closes, without asking again.
+    bool ExitAfterTransfer = false;
+    bool ExitConfirmed = false;
     TMainForm* Previous = nullptr; // the application's main form before this one
     // The width of the window list's panel (the splitter tells it only once laid out).
     int LeftPanelWidth = 89;

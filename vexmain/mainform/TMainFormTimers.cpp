@@ -89,16 +89,29 @@ QString TMainForm::TransferSwitchName(const QString& FirmFileName, int Key)
 void TMainForm::Timer4Timer()
 {
     // Another run (a manual one, or one of the request reading) pumps messages while it works.
-    if (TransferRunning || TExchangeGuard::Busy())
+    if (TransferRunning || TExchangeGuard::Busy() || ExitAfterTransfer)
         return;
-    // Cleared on every way out, also when a run raises.
-    TransferRunning = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{TransferRunning};
+    {
+        // Cleared on every way out, also when a run raises.
+        TransferRunning = true;
+        struct Clear {
+            bool& flag;
+            ~Clear() { flag = false; }
+        } clear{TransferRunning};
+        RunTransferDefinitions();
+    }
+    // "Konec" came meanwhile: the window closes now that nothing writes the firm.
+    if (ExitAfterTransfer) {
+        ExitAfterTransfer = false;
+        Timer4->stop();
+        QTimer::singleShot(0, this, &TMainForm::close);
+    }
+}
+
+void TMainForm::RunTransferDefinitions()
+{
     QCoreApplication::processEvents();
-    if (!TransferDefinitions)
+    if (!TransferDefinitions || ExitAfterTransfer)
         return;
     QList<int> keys;
     try {
@@ -110,7 +123,7 @@ void TMainForm::Timer4Timer()
     QCoreApplication::processEvents();
     for (int key : keys) {
         QCoreApplication::processEvents();
-        if (TExchangeGuard::Busy())
+        if (TExchangeGuard::Busy() || ExitAfterTransfer)
             return;
         RunTransferDefinition(key);
     }
@@ -130,6 +143,14 @@ void TMainForm::RunTransferDefinition(int Key)
     const TPeriodicRunScope periodic;
     try {
         TransferDefinitions->RunExchangeDefinition(Key, vx::clock::now().date());
+    } catch (const TPeriodicRunStopped& e) {
+        const QString text = QStringLiteral("Automatický přenos dat (definice %1): %2")
+                                 .arg(Key)
+                                 .arg(QString::fromUtf8(e.what()));
+        TErrorClass log;
+        log.AppendErrorLog(QStringLiteral("TMainForm: ") + text);
+        SetStatusPanelText(0, text);
+        return;
     } catch (const std::exception& e) {
         ReportTransferError(Key, QString::fromUtf8(e.what()));
         return;

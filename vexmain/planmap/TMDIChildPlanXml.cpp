@@ -2,6 +2,7 @@
 
 #include "vexmain/planning/TMDIChild.h"
 
+#include "platform/file/SaveFile.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/engine/TDistribution.h"
 #include "vexmain/mainform/TMainForm.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -78,7 +78,7 @@ void TMDIChild::SpeedButton55Click(QObject*)
                                     QStringLiteral("cislo"), {{QStringLiteral("klic"), iddoklad}})
                   : QString();
     });
-    QSaveFile file(fileName);
+    vx::file::SaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         ReportFileError(fileName, file.errorString());
 }

@@ -1,7 +1,8 @@
 #include "vexmain/planmap/mappicture.h"
 
+#include "platform/file/SaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <csetjmp>
 #include <cstdio>
@@ -67,7 +68,7 @@ bool encodeJpeg(const QImage& rgb, int quality, QByteArray& out)
 
 bool writeAll(const QString& fileName, const QByteArray& data, QString* error)
 {
-    QSaveFile file(fileName);
+    vx::file::SaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error)
             *error = cannotWrite(fileName);

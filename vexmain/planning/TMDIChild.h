@@ -31,6 +31,10 @@
 #include <utility>
 #include <vector>
 
+namespace vx::masterdata {
+class TGoodsTable;
+}
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -691,6 +695,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The goods that LookUpGoods reads during a completion of the request import; null: the
+    // database.
+    const vx::masterdata::TGoodsTable* CompletionGoods = nullptr;
     // The map view's handlers (vexmain/planmap).
     void ConnectMapView();
     // The owned control leaves the distribution before it goes.

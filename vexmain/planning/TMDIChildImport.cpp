@@ -12,6 +12,7 @@
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/shell/TPrubehDlg.h"
+#include "vexmain/masterdata/collatedlookup.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/planning/goodsunits.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -188,6 +190,25 @@ bool TMDIChild::LookUpGoods(TPolozkaDokladu* Line, bool ByName)
         if (name != Line->text1)
             Line->text1 = name;
     };
+    if (CompletionGoods) {
+        for (const vx::masterdata::TGoodsTable::Row* row :
+             CompletionGoods->Equal(column == QLatin1String("kod") ? "kod" : "nazev", value)) {
+            take([row](const char* Name) {
+                const std::pair<const char*, const QVariant*> columns[] = {
+                    {"kod", &row->kod},     {"nazev", &row->nazev}, {"g", &row->g},          {"mj", &row->mj},
+                    {"objem", &row->objem}, {"mjo", &row->mjo},     {"idtypo", &row->idtypo}};
+                for (const auto& [name, value] : columns)
+                    if (qstrcmp(name, Name) == 0)
+                        return *value;
+                return QVariant(row->key); // klic
+            });
+            if (found)
+                break;
+        }
+        if (found)
+            LoadItemRestrictions(Line, goodsKey);
+        return found;
+    }
     const bool kept = ForEachKeptRow(GoodsHandle, sql, parameters, [&](const QSqlQuery& row) {
         take([&row](const char* Name) { return row.value(QString::fromLatin1(Name)); });
         return !found;
@@ -243,7 +264,12 @@ void TMDIChild::Nast1Click(QObject*)
         QCoreApplication::processEvents();
         TMainWindowLock lock(io);
 
-        // Goods lookups by code, then by name, and the loads of the lines when they weigh anything.
+        // Goods lookups by code, then by name, and the loads of the lines when they weigh anything;
+        // in a firm file the goods are read once for all of them.
+        const std::unique_ptr<vx::masterdata::TGoodsTable> goods =
+            simplified ? nullptr : vx::masterdata::TGoodsTable::Read();
+        CompletionGoods = goods.get();
+        const auto forgetGoods = qScopeGuard([this] { CompletionGoods = nullptr; });
         const auto completeLoads = [this](TRouteStop* Stop) {
             for (TPolozkaDokladu* line : Stop->lines->Items())
                 if (line && !LookUpGoods(line, false))

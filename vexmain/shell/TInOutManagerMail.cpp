@@ -2,6 +2,7 @@
 
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/file/SaveFile.h"
 #include "vexmain/shell/maildialogs.h"
 #include "vexmain/shell/makeraddress.h"
 #include "vexmain/shell/mapimail.h"
@@ -10,7 +11,6 @@
 #include "platform/win/MessageBox.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -77,7 +77,7 @@ void TInOutManager::WriteBugReportLetter()
     // A working folder that no longer exists has no path: nothing is written elsewhere instead.
     const QString folder = QDir::currentPath();
     const QString path = QDir(folder).filePath(SupportLetterFile);
-    QSaveFile file(path);
+    vx::file::SaveFile file(path);
     const QByteArray letter = supportLetter();
     if (folder.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(letter) != letter.size() ||
         !file.commit()) {

@@ -5,19 +5,15 @@
 
 #include "platform/ado/Error.h"
 #include "platform/ado/RecordsetXml.h"
+#include "platform/file/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryFile>
 #include <QXmlStreamReader>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <new>
-#include <unistd.h>
 
 namespace {
 
@@ -191,27 +187,26 @@ void TWWWUpDown::OnSuccess(int kind)
 void TWWWUpDown::FetchFile(const QString& name)
 {
     const QString target = QDir(GetProgramDirectory()).filePath(name);
-    QTemporaryFile temporary(target + QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
+    // Written beside the file and renamed over it when whole and sound; what a killed download
+    // left there goes at the next one.
+    vx::file::SaveFile temporary(target);
+    if (!temporary.open(QIODevice::ReadWrite))
         throw UpdateFileError{
             QStringLiteral("Soubor %1 nelze zapsat: %2").arg(target, temporary.errorString())};
     NMFTP1->download(name, temporary);
-    if (!temporary.flush() || ::fsync(temporary.handle()) != 0)
+    if (!temporary.flush())
         throw UpdateFileError{
             QStringLiteral("Soubor %1 nelze zapsat: %2").arg(target, temporary.errorString())};
     temporary.seek(0);
     const QByteArray bytes = temporary.readAll();
     if (!IsWellFormedXml(bytes) || (name == QLatin1String("Tipy_dne.xml") && !IsRecordset(bytes)))
         throw UpdateFileError{Damaged(name)};
-    const QFileInfo old(target);
-    temporary.setPermissions(old.exists() ? old.permissions()
-                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(target).constData()) != 0)
-        throw UpdateFileError{QStringLiteral("Soubor %1 nelze nahradit: %2")
-                                  .arg(target, QString::fromLocal8Bit(std::strerror(errno)))};
-    temporary.setAutoRemove(false);
+    if (!QFileInfo::exists(target))
+        temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::ReadOther);
+    if (!temporary.commit())
+        throw UpdateFileError{
+            QStringLiteral("Soubor %1 nelze nahradit: %2").arg(target, temporary.errorString())};
 }
 
 int TWWWUpDown::DownloadUpdates(const QString& proxyHost, const QString& proxyPort)

@@ -3,6 +3,7 @@
 namespace {
 
 bool periodicRun = false;
+bool stopRequested = false;
 
 } // namespace
 
@@ -19,4 +20,17 @@ TPeriodicRunScope::TPeriodicRunScope() : previous_(periodicRun)
 TPeriodicRunScope::~TPeriodicRunScope()
 {
     periodicRun = previous_;
+    if (!periodicRun)
+        stopRequested = false;
+}
+
+void RequestPeriodicRunStop()
+{
+    if (periodicRun)
+        stopRequested = true;
+}
+
+bool PeriodicRunStopRequested()
+{
+    return stopRequested;
 }

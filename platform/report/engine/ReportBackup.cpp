@@ -1,11 +1,11 @@
 #include "platform/report/engine/ReportBackup.h"
 
+#include "platform/file/SaveFile.h"
 #include "platform/text/BoundedFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -326,7 +326,7 @@ std::optional<std::vector<ReportPage>> DecodePrintBackup(const QByteArray& bytes
 bool SavePrintBackup(const ReportJob& job, const QString& path, QString* error)
 {
     const QByteArray bytes = EncodePrintBackup(job.Pages());
-    QSaveFile file(path);
+    vx::file::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = QStringLiteral("Tiskovou zálohu nelze uložit: %1 (%2)")

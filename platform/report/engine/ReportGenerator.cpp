@@ -609,11 +609,13 @@ BandLayout ReportGenerator::LayoutBand(const TQRCustomBand& band)
 void ReportGenerator::LayoutText(const ElementPlan& e, const QString& text, double bandWidth, BandLayout& out)
 {
     QRectF box = e.Box;
+    // A text that does not wrap and has no line break is its one line, not broken into lines.
+    const bool oneLine = !e.WordWrap && !text.contains(u'\n') && !text.contains(u'\r');
     if (e.AutoSize) {
         // The box takes the text's width, on the side the alignment keeps; a wrapping text
         // grows up to the band's edge.
         double natural = 0;
-        for (const QString& line : WrapText(e.Font, text, 0))
+        for (const QString& line : oneLine ? QStringList{text} : WrapText(e.Font, text, 0))
             natural = std::max(natural, TextWidth(e.Font, line));
         double limit = MaximumPage;
         if (e.WordWrap)
@@ -626,7 +628,8 @@ void ReportGenerator::LayoutText(const ElementPlan& e, const QString& text, doub
                                                             : box.center().x() - width / 2;
         box = QRectF(left, box.top(), width, box.height());
     }
-    const QStringList lines = WrapText(e.Font, text, e.WordWrap ? std::max(box.width(), 1.0) : 0);
+    const QStringList lines =
+        oneLine ? QStringList{text} : WrapText(e.Font, text, e.WordWrap ? std::max(box.width(), 1.0) : 0);
     const double lineHeight = TextLineHeight(e.Font);
     if (e.AutoStretch && e.WordWrap)
         box.setHeight(std::min(std::max(box.height(), lines.size() * lineHeight), MaximumPage));
@@ -648,6 +651,8 @@ void ReportGenerator::LayoutText(const ElementPlan& e, const QString& text, doub
             continue;
         item.Rect = QRectF(box.left(), top, box.width(), lineHeight);
         item.Text = lines[i];
+        // Measured once, as the PDF file draws it.
+        item.Width = PrintedTextWidth(e.Font, lines[i]);
         out.Items.push_back(item);
     }
     frameItems(box, e.Frame, out.Items);

@@ -1,5 +1,7 @@
 #include "platform/report/engine/ReportJob.h"
 
+#include "platform/report/engine/ReportText.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -26,8 +28,10 @@ void ReportJob::Finish()
     const QString count = QString::number(pages_.size());
     for (ReportPage& page : pages_)
         for (PageItem& item : page.Items)
-            if (item.Kind == PageItemKind::Text)
+            if (item.Kind == PageItemKind::Text && item.Text.contains(PageCountMark)) {
                 item.Text.replace(PageCountMark, count);
+                item.Width = PrintedTextWidth(item.Font, item.Text);
+            }
     emit Finished();
 }
 

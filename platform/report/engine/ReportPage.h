@@ -59,7 +59,16 @@ struct PageItem {
     ItemBrush Brush;
     // Image: the picture's encoded bytes (PNG, BMP, JPEG).
     QByteArray Image;
-    bool operator==(const PageItem&) const = default;
+    // Text: the line's width in tenths of a millimetre as measured when it was laid out (as the
+    // PDF file draws it, PrintedTextWidth), below 0 when not known. A measure of the text, not
+    // part of what the page shows: equal pages may differ in it, and print backups do not keep it.
+    double Width = -1;
+    bool operator==(const PageItem& other) const
+    {
+        return Kind == other.Kind && Rect == other.Rect && Line == other.Line && Text == other.Text &&
+               Font == other.Font && Color == other.Color && Alignment == other.Alignment &&
+               Clip == other.Clip && Pen == other.Pen && Brush == other.Brush && Image == other.Image;
+    }
 };
 
 // Stands in a page's texts for the page count until the job is finished.

@@ -1,5 +1,6 @@
 #include "platform/report/engine/ReportPainter.h"
 
+#include "platform/file/SaveFile.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/engine/ReportText.h"
 
@@ -11,9 +12,12 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <QTransform>
+
+#include <cmath>
+#include <deque>
+#include <optional>
 
 namespace vx::report {
 
@@ -120,8 +124,9 @@ struct VisibleText {
 // away is not written, so that the document holds only the text that shows. A line cut at the
 // top or bottom of the clip stays text while the middle of its small letters shows; with less
 // of it showing the document holds its visible strokes but no text.
+// knownWidth, when not below 0, is the line's width on the device as measured before.
 VisibleText VisiblePart(const QPainter& painter, const QString& text, const QRectF& box, const QRectF& clip,
-                        int align)
+                        int align, double knownWidth)
 {
     const bool rowShows = clip.top() < box.bottom() && clip.bottom() > box.top() && clip.width() > 0;
     if (!rowShows || text.isEmpty())
@@ -134,32 +139,50 @@ VisibleText VisiblePart(const QPainter& painter, const QString& text, const QRec
     if (clip.left() <= box.left() && box.right() <= clip.right() &&
         double(text.size()) * metrics.maxWidth() <= box.width())
         return {text, box, align};
-    const double width = metrics.horizontalAdvance(text);
+    // A line that starts at its box's left edge takes the width as measured before: the width
+    // decides only whether each character's span is looked for.
+    const double width =
+        align == Qt::AlignLeft && knownWidth >= 0 ? knownWidth : metrics.horizontalAdvance(text);
     const double left = lineLeft(box, width, align);
     if (left >= clip.left() && left + width <= clip.right())
         return {text, box, align};
-    // Each character's span from the start of the line, by grapheme clusters.
+    // Each character's span from the start of the line, by grapheme clusters: from the advance
+    // of the text before it to the advance of the text up to its end. The spans follow each
+    // other along the line, so the ones that reach into the clip are one run, found by halving.
+    std::vector<qsizetype> bounds{0};
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype from = -1, to = -1;
-    double fromX = 0;
-    for (qsizetype start = 0; start < text.size();) {
+    while (bounds.back() < text.size()) {
         const qsizetype end = graphemes.toNextBoundary();
-        const qsizetype stop = end < 0 ? text.size() : end;
-        const double x0 = left + metrics.horizontalAdvance(text.left(start));
-        const double x1 = left + metrics.horizontalAdvance(text.left(stop));
-        if (x1 > clip.left() && x0 < clip.right()) {
-            if (from < 0) {
-                from = start;
-                fromX = x0;
-            }
-            to = stop;
-        }
-        start = stop;
+        bounds.push_back(end < 0 ? text.size() : end);
     }
-    if (from < 0)
+    std::vector<double> xs(bounds.size(), std::nan(""));
+    const auto x = [&](size_t k) {
+        if (std::isnan(xs[k]))
+            xs[k] = left + metrics.horizontalAdvance(text.left(bounds[k]));
+        return xs[k];
+    };
+    const size_t clusters = bounds.size() - 1;
+    // The first cluster that ends past the clip's left edge, and the first that starts at or
+    // past its right edge.
+    const auto firstWhere = [&](auto holds) {
+        size_t lo = 0, hi = clusters;
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (holds(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const auto reachesIn = [&](size_t k) { return x(k + 1) > clip.left(); };
+    const size_t from = reachesIn(0) ? 0 : firstWhere(reachesIn);
+    const size_t past = firstWhere([&](size_t k) { return x(k) >= clip.right(); });
+    if (from >= past)
         return {};
-    return {text.mid(from, to - from), QRectF(fromX, box.top(), box.right() + width - fromX, box.height()),
-            Qt::AlignLeft};
+    const double fromX = x(from);
+    return {text.mid(bounds[from], bounds[past] - bounds[from]),
+            QRectF(fromX, box.top(), box.right() + width - fromX, box.height()), Qt::AlignLeft};
 }
 
 // The line's glyphs filled as shapes where drawText would put them.
@@ -200,19 +223,71 @@ void PaintPage(QPainter& painter, const ReportPage& page, const QRectF& target)
     };
     // A point size that gives the text its size in tenths of a millimetre at this scale.
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    // The page's fonts as drawn here, each with its measures on the device, and whether texts
+    // measure there as at the print resolution, scaled (as in a PDF file; a screen may round
+    // each character's advance to its pixels).
+    struct DrawnFont {
+        ItemFont Item;
+        QFont Font;
+        double Ascent, Descent;
+        bool PrintedWidths;
+    };
+    std::deque<DrawnFont> fonts;
+    const auto drawnFont = [&](const ItemFont& f) -> const DrawnFont& {
+        for (const DrawnFont& d : fonts)
+            if (d.Item == f)
+                return d;
+        const QFont font = ToQFont(f, f.PointSize * 254.0 / 72.0 * sy * 72.0 / dpi);
+        const QFontMetricsF m(font, painter.device());
+        static const QString sample = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy, 0123456789");
+        const double scaled = PrintedTextWidth(f, sample) * sy;
+        const bool printedWidths = std::abs(m.horizontalAdvance(sample) - scaled) <= scaled * 1e-6;
+        return fonts.emplace_back(DrawnFont{f, font, m.ascent(), m.descent(), printedWidths});
+    };
+    // The painter's font and pen as texts drawn without a state of their own left them; none
+    // once another item has set the pen.
+    const DrawnFont* textFont = nullptr;
+    std::optional<QColor> textPen;
     painter.save();
     for (const PageItem& item : page.Items) {
         switch (item.Kind) {
         case PageItemKind::Text: {
-            painter.save();
-            painter.setClipRect(mapRect(item.Clip), Qt::IntersectClip);
-            painter.setFont(ToQFont(item.Font, item.Font.PointSize * 254.0 / 72.0 * sy * 72.0 / dpi));
-            painter.setPen(item.Color);
             const int align = item.Alignment == taRightJustify ? Qt::AlignRight
                               : item.Alignment == taCenter     ? Qt::AlignHCenter
                                                                : Qt::AlignLeft;
             const QRectF box = mapRect(item.Rect);
-            const VisibleText shown = VisiblePart(painter, item.Text, box, mapRect(item.Clip), align);
+            const QRectF clip = mapRect(item.Clip);
+            const DrawnFont& font = drawnFont(item.Font);
+            // A line of a known width whose strokes all lie inside its clip is drawn as it
+            // is: no clip, no measure.
+            const bool knownWidth = item.Width >= 0 && font.PrintedWidths;
+            if (knownWidth && !item.Text.isEmpty()) {
+                const std::optional<TextInk> ink = TextInkOf(item.Font, item.Text);
+                const double width = item.Width * sy;
+                const QPointF at(lineLeft(box, width, align), box.top() + font.Ascent);
+                const double below =
+                    std::max(ink ? ink->Below * sy : 0.0, item.Font.Underline ? font.Descent : 0.0);
+                if (ink && at.x() - ink->Before * sy >= clip.left() &&
+                    at.x() + width + ink->After * sy <= clip.right() &&
+                    at.y() - ink->Above * sy >= clip.top() && at.y() + below <= clip.bottom()) {
+                    if (textFont != &font) {
+                        painter.setFont(font.Font);
+                        textFont = &font;
+                    }
+                    if (textPen != item.Color) {
+                        painter.setPen(item.Color);
+                        textPen = item.Color;
+                    }
+                    painter.drawText(at, item.Text);
+                    break;
+                }
+            }
+            painter.save();
+            painter.setClipRect(clip, Qt::IntersectClip);
+            painter.setFont(font.Font);
+            painter.setPen(item.Color);
+            const VisibleText shown =
+                VisiblePart(painter, item.Text, box, clip, align, knownWidth ? item.Width * sy : -1);
             if (shown.Outline)
                 drawOutline(painter, shown, item.Color);
             else if (!shown.Text.isEmpty())
@@ -223,11 +298,13 @@ void PaintPage(QPainter& painter, const ReportPage& page, const QRectF& target)
             break;
         }
         case PageItemKind::Line:
+            textPen.reset();
             painter.setPen(qtPen(item.Pen, sy));
             painter.drawLine(mapPoint(item.Line.p1()), mapPoint(item.Line.p2()));
             break;
         case PageItemKind::Rectangle:
         case PageItemKind::Ellipse:
+            textPen.reset();
             painter.setPen(qtPen(item.Pen, sy));
             painter.setBrush(qtBrush(item.Brush, sy));
             if (item.Kind == PageItemKind::Rectangle)
@@ -293,7 +370,7 @@ bool WritePdf(const ReportJob& job, const QString& path, QString* error)
                 QStringLiteral("Sestava %1 nemá žádnou stránku; soubor PDF nebyl zapsán.").arg(job.Title());
         return false;
     }
-    QSaveFile file(path);
+    vx::file::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("Soubor PDF nelze zapsat: %1 (%2)").arg(path, file.errorString());
@@ -302,7 +379,7 @@ bool WritePdf(const ReportJob& job, const QString& path, QString* error)
     bool painted = false;
     {
         QPdfWriter writer(&file);
-        writer.setResolution(1200);
+        writer.setResolution(PrintResolution);
         writer.setTitle(job.Title());
         writer.setCreator(QStringLiteral("Vexlor"));
         writer.setPageLayout(PaperLayout(job.Page(0).Size));

@@ -190,7 +190,7 @@ TEST_F(DbfGrf, TextMappingWritesDisplacedTextsAndKeepsABackup)
               expectedGrf(QJsonArray{
                   QJsonObject{{"type", 0x5000}, {"code", 5}, {"x", 10}, {"y", 36}, {"label", "Most"}}}));
     EXPECT_EQ(GrfFromDbf(nullptr, target.constData(), &map, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(QDir(m_dir.path()).entryList({"GRF*"}).size(), 0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"GRF*", ".*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 TEST_F(DbfGrf, AFailedWriteKeepsTheOldFile)
@@ -210,7 +210,7 @@ TEST_F(DbfGrf, AFailedWriteKeepsTheOldFile)
     EXPECT_EXIT(buildWithSmallFileLimit(m_table, target.constData()), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(vx::test::readFileBytes(QString::fromLocal8Bit(target)), QByteArray("old file"));
     EXPECT_FALSE(QFile::exists(m_dir.filePath("body.bak")));
-    EXPECT_EQ(QDir(m_dir.path()).entryList({"GRF*"}).size(), 0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"GRF*", ".*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
     // Without the limit the same table is written.
     EXPECT_EQ(GrfFromDbf(m_table, target.constData(), nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_GT(QFileInfo(QString::fromLocal8Bit(target)).size(), 4096);

@@ -15,6 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 
 using namespace vx::accounting;
@@ -42,6 +45,28 @@ std::string runSql(const QString& file, const char* sql)
     sqlite3_close(db);
     return error;
 }
+
+// Appends a record numbered so to both tables.
+void appendBoth(BFTable& invoices, BFTable& items, int number)
+{
+    for (BFTable* table : {&invoices, &items}) {
+        table->Append();
+        table->SetValue(QStringLiteral("Cislo"), number);
+        table->Update();
+    }
+}
+
+// The invoices and their items in one group.
+struct InvoiceGroup {
+    BFTableGroup group;
+    BFTable invoices{&group};
+    BFTable items{&group};
+
+    bool open(const QString& invoicesPath, const QString& itemsPath)
+    {
+        return invoices.Open(invoicesPath) == OpenDone && items.Open(itemsPath) == OpenDone;
+    }
+};
 
 std::vector<int> walk(IBFTable& table, const QString& field = QStringLiteral("Cislo"))
 {
@@ -404,23 +429,15 @@ TEST_F(AccountingLayer, GroupCommitsOrRollsBackItsTablesTogether)
     const QString invoicesPath = QDir(root).filePath(QStringLiteral("Agenda/ROK.2003/VFaktury.DAT"));
     const QString itemsPath = QDir(root).filePath(QStringLiteral("Agenda/ROK.2003/VFaktPol.DAT"));
     const auto before = vx::test::snapshotTree(root);
-    const auto appendBoth = [&](BFTable& invoices, BFTable& items) {
-        invoices.Append();
-        invoices.SetValue(QStringLiteral("Cislo"), 10);
-        invoices.Update();
-        items.Append();
-        items.SetValue(QStringLiteral("Cislo"), 10);
-        items.Update();
-    };
     {
-        BFTableGroup group;
-        BFTable invoices(&group);
-        BFTable items(&group);
-        ASSERT_EQ(invoices.Open(invoicesPath), OpenDone);
-        ASSERT_EQ(items.Open(itemsPath), OpenDone);
+        InvoiceGroup g;
+        ASSERT_TRUE(g.open(invoicesPath, itemsPath));
+        BFTableGroup& group = g.group;
+        BFTable& invoices = g.invoices;
+        BFTable& items = g.items;
         group.Begin();
         EXPECT_TRUE(group.InTransaction());
-        appendBoth(invoices, items);
+        appendBoth(invoices, items, 10);
         EXPECT_EQ(invoices.RecCount(), 4);
         // A table cannot join while the transaction runs.
         BFTable late(&group);
@@ -439,7 +456,7 @@ TEST_F(AccountingLayer, GroupCommitsOrRollsBackItsTablesTogether)
         ASSERT_EQ(items.Open(itemsPath), OpenDone);
         ASSERT_EQ(sameFile.Open(invoicesPath), OpenDone);
         group.Begin();
-        appendBoth(invoices, items);
+        appendBoth(invoices, items, 10);
         EXPECT_EQ(sameFile.RecCount(), 4);
         group.Commit();
         EXPECT_FALSE(group.InTransaction());
@@ -450,6 +467,101 @@ TEST_F(AccountingLayer, GroupCommitsOrRollsBackItsTablesTogether)
     ASSERT_EQ(items.Open(itemsPath), OpenDone);
     EXPECT_EQ(invoices.RecCount(), 4);
     EXPECT_EQ(items.RecCount(), 3);
+}
+
+// The system's file layer with the super-journal's sync ending the process: a commit of several
+// files killed once its super-journal is written, before its journals name it.
+sqlite3_vfs* systemVfs = nullptr;
+sqlite3_io_methods superMethods{};
+int (*superSync)(sqlite3_file*, int) = nullptr;
+
+int killingSync(sqlite3_file* file, int flags)
+{
+    superSync(file, flags);
+    ::_exit(9);
+}
+
+int killingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    const int rc = systemVfs->xOpen(systemVfs, name, file, flags, outFlags);
+    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_SUPER_JOURNAL) && file->pMethods) {
+        superMethods = *file->pMethods;
+        superSync = superMethods.xSync;
+        superMethods.xSync = killingSync;
+        file->pMethods = &superMethods;
+    }
+    return rc;
+}
+
+QStringList superJournals(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden);
+}
+
+TEST_F(AccountingLayer, AKilledCommitsSuperJournalGoesAtTheNextWrite)
+{
+    const QString root = copy();
+    const QString folder = QDir(root).filePath(QStringLiteral("Agenda/ROK.2003"));
+    const QString invoicesPath = QDir(folder).filePath(QStringLiteral("VFaktury.DAT"));
+    const QString itemsPath = QDir(folder).filePath(QStringLiteral("VFaktPol.DAT"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        static sqlite3_vfs killing = *sqlite3_vfs_find(nullptr);
+        systemVfs = sqlite3_vfs_find(nullptr);
+        killing.zName = "killing";
+        killing.xOpen = killingOpen;
+        sqlite3_vfs_register(&killing, 1);
+        InvoiceGroup g;
+        if (!g.open(invoicesPath, itemsPath))
+            ::_exit(1);
+        g.group.Begin();
+        appendBoth(g.invoices, g.items, 10);
+        g.group.Commit();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+    // The killed commit's super-journal and the journals that do not name it yet.
+    ASSERT_EQ(superJournals(folder).size(), 1);
+    EXPECT_TRUE(superJournals(folder).first().startsWith(QStringLiteral("VFaktury.DAT-mj")));
+    EXPECT_TRUE(QFile::exists(invoicesPath + QStringLiteral("-journal")));
+    // Reading alone leaves it.
+    {
+        BFTable invoices;
+        ASSERT_EQ(invoices.Open(invoicesPath), OpenDone);
+        EXPECT_EQ(invoices.RecCount(), 3);
+    }
+    EXPECT_EQ(superJournals(folder).size(), 1);
+    // One that lists a journal of a file outside the group stays, and so do those of other main
+    // files.
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QByteArray invoicesJournal = QFile::encodeName(invoicesPath) + "-journal";
+    write(QStringLiteral("VFaktury.DAT-mj0123AB9CD"),
+          invoicesJournal + '\0' + QFile::encodeName(QDir(folder).filePath(QStringLiteral("Other.DAT"))) +
+              "-journal" + '\0');
+    write(QStringLiteral("Other.DAT-mj0123AB9CD"), invoicesJournal + '\0');
+    {
+        InvoiceGroup g;
+        ASSERT_TRUE(g.open(invoicesPath, itemsPath));
+        g.group.Begin();
+        // The killed commit changed nothing, and its super-journal is gone.
+        EXPECT_EQ(g.invoices.RecCount(), 3);
+        EXPECT_EQ(g.items.RecCount(), 2);
+        EXPECT_EQ(superJournals(folder), (QStringList{"Other.DAT-mj0123AB9CD", "VFaktury.DAT-mj0123AB9CD"}));
+        appendBoth(g.invoices, g.items, 11);
+        g.group.Commit();
+    }
+    // The commit took the journals that the killed one left.
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*-journal")}, QDir::Files | QDir::Hidden).isEmpty());
+    BFTable invoices;
+    ASSERT_EQ(invoices.Open(invoicesPath), OpenDone);
+    EXPECT_EQ(walk(invoices).back(), 11);
 }
 
 } // namespace

@@ -435,7 +435,7 @@ TEST_P(RecordsetOnDatabase, TheLaterOfTwoEditsOfOneRowIsRefused)
     first.edit();
     first.setValue(QStringLiteral("nazev"), QStringLiteral("Beta"));
     first.post();
-    second.edit();
+    second.edit(second.rowValues());
     for (const char* column : {"nazev", "datum", "cena"})
         second.setValue(QString::fromLatin1(column),
                         second.valueOrEmpty(second.requireField(QString::fromLatin1(column))));
@@ -444,6 +444,14 @@ TEST_P(RecordsetOnDatabase, TheLaterOfTwoEditsOfOneRowIsRefused)
     EXPECT_EQ(scalarText(QStringLiteral("select nazev from adf where klic=2")), QStringLiteral("Beta"));
     EXPECT_EQ(scalarText(
                   QStringLiteral("select count(*) from adf where klic=2 and datum is null and cena is null")),
+              QStringLiteral("1"));
+
+    // Code that sets a field read as NULL to its empty value (a mark, a zero count) writes it.
+    second.edit();
+    second.setValue(QStringLiteral("cena"), 0);
+    EXPECT_TRUE(second.modified());
+    second.post();
+    EXPECT_EQ(scalarText(QStringLiteral("select count(*) from adf where klic=2 and cena = 0")),
               QStringLiteral("1"));
 
     // Both users set the same value: no conflict.

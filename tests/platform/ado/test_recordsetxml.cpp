@@ -3,6 +3,8 @@
 #include "platform/ado/RecordsetXml.h"
 #include "tests/common/TestSupport.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -265,6 +267,28 @@ TEST(RecordsetXml, SaveIsAtomicAndReportsFailure)
     Recordset bad;
     bad.openWith({{QStringLiteral("t"), FieldType::String}}, {{QString(QChar(1))}});
     EXPECT_THROW(bad.saveToFile(path), Error);
+    EXPECT_EQ(readRecordsetXml(path).rows.size(), 16u);
+}
+
+TEST(RecordsetXml, ASaveTakesAwayWhatKilledSavesLeft)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Sazby.xml"));
+    QFile::copy(fixture("Sazby.xml"), path);
+    // An earlier version's save killed between its link and rename, long ago, and one of this
+    // version's killed while writing.
+    for (const char* name : {"Sazby.xml.HaaZIJ", ".Sazby.xml.0f1e2d3c.tmp"}) {
+        QFile left(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("<xml");
+        ASSERT_TRUE(left.flush());
+        ASSERT_TRUE(
+            left.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    Recordset rs;
+    rs.loadFromFile(fixture("Tipy_dne.xml"));
+    rs.saveToFile(path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Sazby.xml"});
     EXPECT_EQ(readRecordsetXml(path).rows.size(), 16u);
 }
 

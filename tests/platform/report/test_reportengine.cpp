@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -417,6 +418,146 @@ TEST_F(ReportEngineTest, ThePageCountIsFilledInWhenTheJobIsDone)
         EXPECT_TRUE(pageHas(job->Page(i), QStringLiteral("Strana %1 z %2").arg(i + 1).arg(job->PageCount())))
             << i;
     EXPECT_TRUE(errors.messages.isEmpty()) << qPrintable(errors.messages.join(u'\n'));
+}
+
+// The page painted at half a pixel a tenth of a millimetre; with measured false, every text is
+// measured on the device and drawn in its clip, as a page without the widths of its layout is.
+QImage paintedPage(ReportPage page, bool measured)
+{
+    if (!measured)
+        for (PageItem& item : page.Items)
+            item.Width = -1;
+    QImage image(int(page.Size.width() / 2), int(page.Size.height() / 2), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintPage(painter, page, QRectF(QPointF(0, 0), page.Size / 2));
+    return image;
+}
+
+// Pixels where the two pictures differ by more than a faint edge does.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (std::abs(qGray(p[x]) - qGray(q[x])) > 96)
+                ++differing;
+    }
+    return differing;
+}
+
+// Texts drawn with the widths measured when they were laid out, most without a clip of their
+// own, look as texts measured and clipped one by one: the pages of list layouts (right-aligned
+// amounts, the page count filled in at the end, texts cut at their box) and lines whose strokes
+// reach out of their clip (accents over capitals at its top, an italic overhang at its right, a
+// "j" at its left, an underline at its bottom, a sign the known characters do not cover).
+TEST_F(ReportEngineTest, WidthsKnownFromTheLayoutDrawAsMeasuredOnTheDevice)
+{
+    firm.insertDocuments(120);
+    std::vector<ReportPage> pages;
+    for (const char* name : {"seznam", "zalomeni", "ramecek"}) {
+        LayoutRun run(QString::fromLatin1(name), firm);
+        ASSERT_TRUE(run.report) << name;
+        if (auto* footer = dynamic_cast<TQRCustomBand*>(run.form->FindComponent(QStringLiteral("Pata")))) {
+            auto* number = run.form->Create<TQRExpr>(footer, QStringLiteral("StranaZ"));
+            number->SetExpression(QStringLiteral("'Strana ' + STR(PAGENUMBER) + ' z ' + PAGECOUNT"));
+            number->SetAutoSize(false);
+            number->SetAlignment(taRightJustify);
+            TFont large = number->Font();
+            large.Name = QStringLiteral("Arial");
+            large.SetSize(24);
+            number->SetFont(large);
+            number->SetPixelBounds(QRect(400, 0, 300, 40));
+        }
+        const auto job = run.Prepare();
+        for (const ReportPage& page : job->Pages())
+            pages.push_back(page);
+        for (const PageItem& item : job->Page(0).Items)
+            if (item.Text.startsWith("Strana"))
+                fprintf(stderr, "DBG %s %f %f rect %f %f clip %f %f\n", qPrintable(item.Text), item.Width,
+                        PrintedTextWidth(item.Font, item.Text), item.Rect.left(), item.Rect.right(),
+                        item.Clip.left(), item.Clip.right());
+    }
+    ReportPage strokes;
+    const auto add = [&](const char* text, bool bold, bool italic, bool underline, TAlignment align,
+                         const QRectF& rect, const QRectF& clip) {
+        PageItem item;
+        item.Font.Family = DrawnFontFamily(QStringLiteral("Arial"));
+        item.Font.PointSize = 36;
+        item.Font.Bold = bold;
+        item.Font.Italic = italic;
+        item.Font.Underline = underline;
+        item.Alignment = align;
+        item.Text = QString::fromUtf8(text);
+        item.Rect = rect;
+        item.Clip = clip;
+        item.Width = TextWidth(item.Font, item.Text);
+        strokes.Items.push_back(item);
+    };
+    const double line = 150;
+    add("ŮČŘŠŽ Ýáě", true, false, false, taLeftJustify, {100, 100, 1500, line}, {100, 100, 1500, 200});
+    add("Příliš žluťoučký kůň", false, false, false, taLeftJustify, {100, 400, 1900, line},
+        {50, 350, 2000, 300});
+    add("Čtvrtek fff", false, true, false, taRightJustify, {100, 700, 1500, line}, {100, 650, 1500, 300});
+    add("jízda", false, true, false, taLeftJustify, {300, 1000, 800, line}, {300, 950, 900, 300});
+    add("Podtrženo", false, false, true, taCenter, {100, 1300, 1500, line}, {0, 1250, 2100, 171});
+    add("Dlouhý text, který se do svého rámečku nevejde", false, false, false, taRightJustify,
+        {100, 1600, 900, line}, {100, 1600, 900, line});
+    add("Cena 120 € → 95 €", false, false, false, taCenter, {100, 1900, 1900, line}, {100, 1900, 1900, line});
+    add("Řádek uříznutý nahoře", false, false, false, taLeftJustify, {100, 2200, 1900, line},
+        {100, 2260, 1900, 300});
+    pages.push_back(strokes);
+
+    int measuredAtLayout = 0;
+    for (const ReportPage& page : pages)
+        for (const PageItem& item : page.Items)
+            measuredAtLayout += item.Kind == PageItemKind::Text && item.Width >= 0;
+    EXPECT_GT(measuredAtLayout, 100);
+    // On a picture, which may round each character's advance to its pixels.
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_LE(differingPixels(paintedPage(pages[i], true), paintedPage(pages[i], false)), 20)
+            << "page " << i;
+    // In a PDF file, read back at 150 dots per inch.
+    if (!havePoppler())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed; scripts/setup installs it";
+    QTemporaryDir dir;
+    const auto written = [&](bool measured) {
+        ReportJob job(QStringLiteral("Šířky"));
+        for (const ReportPage& page : pages) {
+            ReportPage copy = page;
+            if (!measured)
+                for (PageItem& item : copy.Items)
+                    item.Width = -1;
+            job.AddPage(copy);
+        }
+        const QString pdf =
+            dir.filePath(measured ? QStringLiteral("zname.pdf") : QStringLiteral("merene.pdf"));
+        EXPECT_TRUE(WritePdf(job, pdf));
+        return pdf;
+    };
+    const QString known = written(true), measured = written(false);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const auto picture = [&](const QString& pdf) {
+            const QString prefix = pdf + QString::number(i);
+            const QString page = QString::number(i + 1);
+            const auto drawn =
+                vx::test::runProgram(QStringLiteral("pdftoppm"),
+                                     {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"), page,
+                                      QStringLiteral("-l"), page, QStringLiteral("-singlefile"),
+                                      QStringLiteral("-png"), pdf, prefix});
+            EXPECT_EQ(drawn.code, 0) << qPrintable(drawn.err);
+            return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage a = picture(known), b = picture(measured);
+        a.copy(600, 1600, 640, 155).save(QStringLiteral("/tmp/speed-data-pa%1.png").arg(i));
+        b.copy(600, 1600, 640, 155).save(QStringLiteral("/tmp/speed-data-pb%1.png").arg(i));
+        fprintf(stderr, "DIFF %d %d\n", int(i), differingPixels(a, b));
+        ASSERT_FALSE(a.isNull());
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_LE(differingPixels(a, b), 20) << "page " << i;
+    }
 }
 
 // A line cut at the bottom of its box: text while the middle of its small letters shows; a line

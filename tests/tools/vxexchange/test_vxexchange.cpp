@@ -10,8 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -79,13 +82,29 @@ protected:
         Firm.addField(customers, QStringLiteral("obec"), QStringLiteral("obec"));
         Firm.addField(customers, QStringLiteral("psc"), QStringLiteral("psc"));
     }
-    ToolRun run(int key)
+    QStringList runArguments(int key) const
     {
-        return start(vx::test::buildProgram(QStringLiteral("vxexchange")),
-                     {QStringLiteral("run"), QStringLiteral("--db"), Firm.path(), QStringLiteral("--def"),
-                      QString::number(key), QStringLiteral("--date"), QStringLiteral("2003-03-05"),
-                      QStringLiteral("--towns"), vx::test::testDataPath(QStringLiteral("exchange/obce.txt"))},
+        return {QStringLiteral("run"),
+                QStringLiteral("--db"),
+                Firm.path(),
+                QStringLiteral("--def"),
+                QString::number(key),
+                QStringLiteral("--date"),
+                QStringLiteral("2003-03-05"),
+                QStringLiteral("--towns"),
+                vx::test::testDataPath(QStringLiteral("exchange/obce.txt"))};
+    }
+    ToolRun run(int key, const QStringList& more = {})
+    {
+        return start(vx::test::buildProgram(QStringLiteral("vxexchange")), runArguments(key) + more,
                      Firm.folder());
+    }
+    // Statements straight on the source through the sqlite3 program.
+    void onSource(const QString& sql)
+    {
+        const ToolRun r = start(QStringLiteral("sqlite3"),
+                                {Firm.folder() + QStringLiteral("/zdroj.mdb"), sql}, Firm.folder());
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
     }
     // The target tables as the sqlite3 program prints them; without keys, each item with its
     // document's number.
@@ -143,9 +162,77 @@ TEST_F(VxExchange, RefillRunTwiceGivesTheSameRows)
     EXPECT_EQ(again.code, 0);
     EXPECT_EQ(again.err, QString());
     vx::test::expectGoldenText(first, QStringLiteral("exchange/golden/refill.txt"));
-    // the same rows under new keys
+    // an unchanged source leaves every row as it was, under its key
     EXPECT_EQ(dump(false).toStdString(), firstValues.toStdString());
-    vx::test::expectGoldenText(dump(), QStringLiteral("exchange/golden/refill-again.txt"));
+    EXPECT_EQ(dump().toStdString(), first.toStdString());
+}
+
+// A periodic refill of 20,000 documents killed after some of its batches leaves the definition's
+// old documents as they were (its new rows wait under the pending key); the next refill deletes
+// those and gives the whole new set.
+TEST_F(VxExchange, ARefillKilledMidwayLeavesTheOldDocuments)
+{
+    onSource(QStringLiteral("with recursive n(i) as (select 4 union all select i + 1 from n where i < 20000) "
+                            "insert into doklady (cislo, firma, obec, psc) select i, 'Firma ' || i, 'Brno', "
+                            "'60200' from n"));
+    onSource(QStringLiteral("insert into polozky select cislo, 'Zboží ' || cislo, cislo % 5 from doklady "
+                            "where cislo % 3 > 0"));
+    const int key = define({{QStringLiteral("zpusob"), 0}});
+    addDatabasePairs(key, false);
+    const QStringList periodic{QStringLiteral("--periodic"), QStringLiteral("100")};
+    ASSERT_EQ(run(key, periodic).code, 0);
+    const QString documents =
+        QStringLiteral("select fa.klic, fa.cislo, fa.firma, count(fapol.klic) from fa left "
+                       "join fapol on fapol.idfa = fa.klic where fa.idinex = %1 group by "
+                       "fa.klic order by fa.klic")
+            .arg(key);
+    const QStringList old = Firm.rows(documents);
+    ASSERT_EQ(old.size(), 20000);
+    const QString items = QStringLiteral("select count(*) from fapol where idinex = %1").arg(key);
+    const QStringList oldItems = Firm.rows(items);
+    const QString pending = QStringLiteral("select count(*) from fa where idinex < 0");
+    onSource(QStringLiteral("update doklady set firma = 'Nová ' || cislo"));
+
+    QProcess tool;
+    tool.setWorkingDirectory(Firm.folder());
+    tool.start(vx::test::buildProgram(QStringLiteral("vxexchange")), runArguments(key) + periodic);
+    ASSERT_TRUE(tool.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (tool.state() == QProcess::Running && Firm.rows(pending).value(0).toInt() < 500 &&
+           waited.elapsed() < 60000)
+        QThread::msleep(10);
+    const bool killed = tool.state() == QProcess::Running;
+    tool.kill();
+    tool.waitForFinished();
+    if (killed) {
+        EXPECT_GE(Firm.rows(pending).value(0).toInt(), 500);
+        EXPECT_EQ(Firm.rows(documents), old);
+        EXPECT_EQ(Firm.rows(items), oldItems);
+    } else {
+        ADD_FAILURE() << "the refill ended before it could be killed";
+    }
+
+    const ToolRun again = run(key, periodic);
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_EQ(Firm.rows(pending).value(0).toInt(), 0);
+    EXPECT_EQ(Firm.rows(items), oldItems);
+    QStringList renamed;
+    for (const QString& row : Firm.rows(documents)) {
+        QStringList values = row.split(QLatin1Char('|'));
+        EXPECT_EQ(values[2], QStringLiteral("Nová ") + values[1]);
+        values.removeFirst();
+        values.removeAt(1);
+        renamed << values.join(QLatin1Char('|'));
+    }
+    QStringList before;
+    for (const QString& row : old) {
+        QStringList values = row.split(QLatin1Char('|'));
+        values.removeFirst();
+        values.removeAt(1);
+        before << values.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(renamed, before);
 }
 
 TEST_F(VxExchange, UpdateByMatchWithNewRowsAndTheSweep)

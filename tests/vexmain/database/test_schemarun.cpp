@@ -771,14 +771,15 @@ QString sqliteCatalog(Connection& c)
     return out;
 }
 
-// The indexes of the plans' and the log book's joins: an older file without them gets them from
-// the next schema run, and a file that cannot take them (opened for reading) still opens, passes
-// the run and reads its rows.
+// The indexes of the plans', the log book's and the day's reading's lookups: an older file
+// without them gets them from the next schema run, and a file that cannot take them (opened for
+// reading) still opens, passes the run and reads its rows.
 TEST(SchemaOnSqlite, JoinIndexesComeWithTheUpgradeAndAreNoCondition)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Firma3_2026.mdb");
-    const QStringList joins = {"fapol_idrozvoz", "putovky_idcar", "rozstop_idrozvoz", "roztrasy_idrozvoz"};
+    const QStringList joins = {"fa_idinex_datum", "fapol_idfa",       "fapol_idrozvoz",
+                               "putovky_idcar",   "rozstop_idrozvoz", "roztrasy_idrozvoz"};
     const auto indexes = [&](Connection& c) {
         QSqlQuery q(c.database());
         EXPECT_TRUE(q.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite%' "

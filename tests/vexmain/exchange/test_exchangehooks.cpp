@@ -2,7 +2,8 @@
 // periodic tick runs nothing and a manual run, a reading and a mark load say that a transfer is
 // under way; the reading's marking comes from a definition loaded in an engine; the reading's
 // dialog runs the chosen definition in the program's engine and reads what it copied, from a
-// database or from a requests document of the transfer queue.
+// database or from a requests document of the transfer queue; "Konec" during the main window's
+// periodic refill stops it between two batches with the old documents, and the window closes.
 
 #include "exchangesupport.h"
 
@@ -13,6 +14,7 @@
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/ui/TReadNeedsDlg.h"
 #include "vexmain/engine/ui/requestreader.h"
+#include "vexmain/exchange/TInportDB.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/mainform/mainformservices.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -21,12 +23,15 @@
 
 #include "common/TestSupport.h"
 #include "platform/text/Clock.h"
+#include "platform/text/Cp1250.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -308,6 +313,96 @@ TEST_F(ExchangeHooksTest, TheReadingDialogReadsAQueuedRequestsDocument)
                   .entryList({QStringLiteral("Prenos05032003_*.xml")})
                   .size(),
               1);
+}
+
+// "Konec" while the main window's periodic transfer refills 2,000 documents: the refill stops at
+// its first batch boundary with the firm's old documents, nothing writes the firm any more, the
+// stop is noted and the window closes.
+TEST_F(ExchangeHooksTest, ExitDuringAPeriodicRefillStopsItWithTheOldDocuments)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("zdroj.mdb"));
+    const auto fill = [&](const QString& customer) {
+        const QString name = QStringLiteral("zdroj-konec");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(source);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("drop table if exists doklady")));
+            ASSERT_TRUE(
+                q.exec(QStringLiteral("create table doklady (cislo integer, firma text, obec text)")));
+            ASSERT_TRUE(
+                q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                                      "where i < 2000) insert into doklady select i, '%1 ' || i, "
+                                      "'Brno' from n")
+                           .arg(customer)));
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    fill(QStringLiteral("Stará"));
+    TInOutManager& io = *Program->InOut;
+    io.FirmFileName = QStringLiteral("Firma1_2026.mdb");
+    const int key = Firm.addDefinition({{QStringLiteral("typzdroje"), 3},
+                                        {QStringLiteral("od"), source},
+                                        {QStringLiteral("do"), QStringLiteral("[:Aktualni databaze:]")},
+                                        {QStringLiteral("zpusob"), 0},
+                                        {QStringLiteral("rozvoz"), 1}});
+    const int documents = Firm.addPair(key, 0, QStringLiteral("doklady"), QStringLiteral("fa"));
+    for (const char* field : {"cislo", "firma", "obec"})
+        Firm.addField(documents, QString::fromLatin1(field), QString::fromLatin1(field));
+    io.RunExchangeDefinition(key, QDate(2003, 3, 5));
+    const QString stored = QStringLiteral("select klic, cislo, firma, idinex from fa order by klic");
+    const QStringList old = Firm.rows(stored);
+    ASSERT_EQ(old.size(), 2000);
+    fill(QStringLiteral("Nová"));
+
+    TSetingManager(QStringLiteral("\\RozvozFormSeting"), 0)
+        .WriteInteger(TMainForm::TransferSwitchName(io.FirmFileName, key), 1);
+    io.ExchangeRunFactory = [] {
+        auto* engine = new TInportDB;
+        engine->BatchDocuments = 100;
+        return engine;
+    };
+    TMainForm form(io);
+    TMainFormDialogs exitAnswered; // the exit question answered Yes
+    form.Dialogs = &exitAnswered;
+    form.Timer1->stop();
+    form.Timer2->stop();
+    struct OneDefinition : TTransferDefinitions {
+        QList<int> DefinitionKeys() override { return {key, key}; }
+        void RunExchangeDefinition(int k, const QDate& day) override { io.RunExchangeDefinition(k, day); }
+        TInOutManager& io;
+        int key;
+        OneDefinition(TInOutManager& i, int k) : io(i), key(k) {}
+    } periodic(io, key);
+    form.TransferDefinitions = &periodic;
+    form.show();
+    const QString log = QDir::current().filePath(QStringLiteral("error.log"));
+    const qsizetype before = vx::test::readFileBytes(log).size();
+    // the first time the periodic run lets the event queue run: at its first batch boundary
+    bool asked = false;
+    QTimer exit;
+    exit.setInterval(0);
+    QObject::connect(&exit, &QTimer::timeout, [&] {
+        if (!IsPeriodicRun() || asked)
+            return;
+        asked = true;
+        form.close();
+    });
+    exit.start();
+    form.Timer4Timer();
+    exit.stop();
+    EXPECT_TRUE(asked);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Firm.rows(stored), old);
+    EXPECT_EQ(Firm.rows(QStringLiteral("select count(*) from fa where idinex <> %1").arg(key)),
+              QStringList{"0"});
+    EXPECT_TRUE(vx::text::fromCp1250(vx::test::readFileBytes(log).mid(before))
+                    .contains(QStringLiteral(
+                        "Přenos dat byl přerušen ukončením programu, žádné změny nebyly uloženy.")));
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
 }
 
 } // namespace

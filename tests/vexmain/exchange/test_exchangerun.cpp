@@ -99,6 +99,7 @@ protected:
     {
         TInportDB engine;
         engine.Lookups = lookups;
+        engine.BatchDocuments = BatchDocuments;
         engine.CopyExchangeFiles(key);
         engine.LoadExchangeDefinition(key, RunDay);
         engine.RunExchange(key);
@@ -121,6 +122,7 @@ protected:
     QString SourcePath;
     ExchangeFirm Firm;
     std::unique_ptr<ExchangeProgram> Program;
+    int BatchDocuments = 0; // the engine's
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -962,7 +964,9 @@ TEST_F(PeriodicRunTest, ASaveDuringALongRunSucceeds)
 }
 
 // A periodic table run shows no box: a refused condition goes to the error log, a failure is
-// thrown for the log and the status text, the batches written before it kept whole.
+// thrown for the log and the status text, the batches written before it kept whole, as the text
+// says: batches of a hundred documents, and batches by time (which may commit none before the
+// failure on a slow machine).
 TEST_F(PeriodicRunTest, FailuresAreLoggedAndThrownInsteadOfShown)
 {
     const auto logged = [] {
@@ -978,25 +982,42 @@ TEST_F(PeriodicRunTest, FailuresAreLoggedAndThrownInsteadOfShown)
     EXPECT_TRUE(Program->takeBoxes().isEmpty());
     EXPECT_TRUE(logged().mid(before).contains("podminkafa"));
 
-    // long enough for several batches: a batch lasts 200 ms at the least
     addSourceDocuments(20000);
     ASSERT_TRUE(
         Firm.execute(QStringLiteral("create trigger zkouska before insert on fa when new.cislo = '20000' "
                                     "begin select raise(abort, 'zkušební chyba'); end")));
-    const int key = define(1);
-    addDocuments(key);
-    try {
-        const TPeriodicRunScope periodic;
-        run(key);
-        ADD_FAILURE() << "the failure is not thrown";
-    } catch (const std::runtime_error& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("zkušební chyba"))) << e.what();
+    for (const int batch : {100, 0}) {
+        SCOPED_TRACE(batch);
+        ASSERT_TRUE(Firm.execute(QStringLiteral("delete from fapol;\ndelete from fa")));
+        BatchDocuments = batch;
+        const int key = define(1);
+        addDocuments(key);
+        QString failure;
+        try {
+            const TPeriodicRunScope periodic;
+            run(key);
+            ADD_FAILURE() << "the failure is not thrown";
+        } catch (const std::runtime_error& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        EXPECT_TRUE(failure.contains(QStringLiteral("zkušební chyba"))) << failure.toStdString();
+        EXPECT_TRUE(Program->takeBoxes().isEmpty());
+        const bool kept = failure.startsWith(
+            QStringLiteral("Přenos dat byl přerušen chybou, uloženy zůstaly dokumenty zapsané před ní:"));
+        EXPECT_TRUE(kept || failure.startsWith(QStringLiteral(
+                                "Přenos dat byl přerušen chybou, žádné změny nebyly uloženy:")))
+            << failure.toStdString();
+        // The first documents came in their batches with their items, the last batch not.
+        if (batch > 0) {
+            EXPECT_TRUE(kept);
+            EXPECT_EQ(count(QStringLiteral("fa")), 19900);
+        } else {
+            EXPECT_EQ(count(QStringLiteral("fa")) > 0, kept);
+            EXPECT_LT(count(QStringLiteral("fa")), 19999);
+        }
+        EXPECT_EQ(count(QStringLiteral("fapol")), kept ? 4 : 0);
+        EXPECT_EQ(count(QStringLiteral("fa where idinex <> %1").arg(key)), 0);
     }
-    EXPECT_TRUE(Program->takeBoxes().isEmpty());
-    // The first documents came in their batch with their items.
-    EXPECT_EQ(count(QStringLiteral("fapol")), 4);
-    EXPECT_GT(count(QStringLiteral("fa")), 0);
-    EXPECT_LT(count(QStringLiteral("fa")), 19999);
 }
 
 // ---------------------------------------------------------------------------------------------

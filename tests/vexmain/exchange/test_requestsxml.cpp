@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,45 @@ TEST_F(RequestsXmlTest, OnlyRequestsDocumentsOfTheRequestsFolderAreReadAndMoved)
                                   "fapol where idinex=K), (select zpracovano from prenos where idinex=K)"),
                    queued),
               QStringList{QStringLiteral("0|0|1")});
+}
+
+// "Konec" during a periodic run of the queue: the document read stays read, the rows after it
+// wait for the next run, and the run says so.
+TEST_F(RequestsXmlTest, AStopLeavesTheQueuesLaterRowsWaiting)
+{
+    const int key = define(Queue);
+    const int first =
+        queue(key, QStringLiteral("<Pozadavky><Zastavka><Cislo>1</Cislo></Zastavka></Pozadavky>"));
+    const int second =
+        queue(key, QStringLiteral("<Pozadavky><Zastavka><Cislo>2</Cislo></Zastavka></Pozadavky>"));
+    const QString done = QStringLiteral("select klic from prenos where zpracovano=1 order by klic");
+    QTimer stop;
+    stop.setInterval(0);
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (!Firm.rows(done).isEmpty())
+            RequestPeriodicRunStop();
+    });
+    stop.start();
+    try {
+        const TPeriodicRunScope periodic;
+        run(key);
+        ADD_FAILURE() << "the run did not stop";
+    } catch (const TPeriodicRunStopped& e) {
+        EXPECT_EQ(
+            QString::fromUtf8(e.what()),
+            QStringLiteral("Načteno 1 doklad. Přenos dat byl přerušen ukončením programu, další záznamy "
+                           "fronty čekají."));
+    }
+    stop.stop();
+    EXPECT_EQ(Firm.rows(done), QStringList{QString::number(first)});
+    EXPECT_EQ(rows(QStringLiteral("select cislo from fa where idinex=K"), key),
+              QStringList{QStringLiteral("1")});
+    {
+        const TPeriodicRunScope periodic;
+        EXPECT_NO_THROW(run(key));
+    }
+    EXPECT_EQ(Firm.rows(done), (QStringList{QString::number(first), QString::number(second)}));
+    EXPECT_TRUE(Program->takeBoxes().isEmpty());
 }
 
 TEST_F(RequestsXmlTest, TheQueueWritesTransferFilesAndMarksItsRows)

@@ -608,6 +608,7 @@ TEST_F(GpsImportTest, APrivateCarsTripsSumToTheTrackAndGetTheirCompensation)
                         "druhpaliva = 'Natural 95', skutecnacenaphm = 0 WHERE klic = 7"));
     click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
     click(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
+    EXPECT_FALSE(trips->SpeedButton4->isEnabled()); // no trip to edit yet
     // 33,6 km in pieces under whole km.
     import(track(QStringLiteral("private.xml"), {{'A', 0, day(8)}, {'B', 125, day(9)}, {'B', 190, day(10)}, {
                                                      'C',
@@ -622,6 +623,8 @@ TEST_F(GpsImportTest, APrivateCarsTripsSumToTheTrackAndGetTheirCompensation)
                            QStringLiteral("B - C|21|165.7")}));
     EXPECT_EQ(value(QStringLiteral("SELECT MAX(endkm) - MIN(startkm) FROM putovky WHERE idcar = 7")),
               QStringLiteral("34"));
+    // The trips written can be edited at once.
+    EXPECT_TRUE(trips->SpeedButton4->isEnabled());
 }
 
 TEST_F(GpsImportTest, ARestartedCounterAndAnUnknownSettlementMakeTheirOwnTrips)

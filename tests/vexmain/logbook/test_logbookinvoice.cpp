@@ -186,7 +186,7 @@ TEST_F(InvoiceTest, TheWizardGetsTheDefaults)
         {Invoicing::CustomerIco, QString()},
         {Invoicing::TotalText,
          QStringLiteral("Bez DPH: 350,50 Kč\nDPH 21 %: 73,61 Kč\nCelkem k úhradě: 424,11 "
-                        "Kč\n\nJízdy bez ceny se nefakturují, vynecháno jízd: 1.")},
+                        "Kč\n\nJízdy bez ceny se nefakturují: 1 jízda vynechána.")},
     };
     for (const auto& [value, text] : expected) {
         EXPECT_EQ(v[value].metaType().id(), QMetaType::QString) << int(value);
@@ -227,9 +227,9 @@ TEST_F(InvoiceTest, TheListedTripsGiveOneInvoiceAndAnItemEach)
     invoice();
     const auto calls = shown();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text,
-              Done +
-                  QStringLiteral("\nPoložek faktury: 2. Jízdy bez ceny se nefakturují, vynecháno jízd: 1."));
+    EXPECT_EQ(
+        calls[0].text,
+        Done + QStringLiteral("\nFaktura má 2 položky. Jízdy bez ceny se nefakturují: 1 jízda vynechána."));
     EXPECT_EQ(calls[0].caption, QStringLiteral("Informace"));
 
     const Dump header = invoices();

@@ -392,7 +392,7 @@ TEST_F(TripsTest, AnEditStoresKmTextsAsRoundedWholeKmAndKeepsTheApproval)
     EXPECT_EQ(doubles.Waybills[0].Texts[waybill::FuelLitres], QStringLiteral("7,5"));
     EXPECT_EQ(rows(QStringLiteral("SELECT startkm, endkm, cenakm, cenacelkemkm, phml, odsouhlasena, nahrada, "
                                   "COUNT(*) FROM putovky")),
-              QStringList{QStringLiteral("1200|1251|35.5||7.5|0|3.5|1")});
+              QStringList{QStringLiteral("1200|1251|35.5|0|7.5|0|3.5|1")});
 }
 
 TEST_F(TripsTest, TheVehicleSettingChoosesTheDialogAndTheTemplatesAreRegularTrips)

@@ -10,22 +10,7 @@
 # first planner's route. Exit status 77 (skipped): no xvfb-run, xdotool or psql.
 set -euo pipefail
 src=$1 build=$2
-for tool in xvfb-run xdotool psql iconv; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
-done
-. "$src/tests/common/runhome.sh"
-pg="$work/pg"
-# The server may run as a user of its own, which passes through the run home to its folder.
-chmod 0711 "$work"
-trap '"$src/scripts/pg-test-server" stop "$pg" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-"$src/scripts/pg-test-server" start "$pg" >/dev/null
-
-# A data link in its OLE DB form (UTF-16 with its mark), the server's socket folder as its source.
-udl() {
-  { printf '\xff\xfe'
-    printf '[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n%s\r\n' "$2" | iconv -f UTF-8 -t UTF-16LE
-  } >"$1"
-}
+. "$src/tests/common/pgrunhome.sh"
 udl "$work/server.udl" "Provider=SQLOLEDB.1;Data Source=$pg/sock;Initial Catalog=postgres;User ID=vexlor;Password="
 "$build/bin/vxdbtool" create "$work/server.udl" Dispecink >/dev/null
 mv "$work/Dispecink.udl" "$work/home/program/Data/Dispecink.udl"

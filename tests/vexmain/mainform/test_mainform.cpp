@@ -3,6 +3,7 @@
 #include "vexmain/mainform/TStatusBar.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/periodicrun.h"
 
 #include "agendadoubles.h"
 #include "common/TestSupport.h"
@@ -814,6 +815,64 @@ TEST_F(TransferTest, FailedRunIsLoggedAndTheNextTickRunsAgain)
     definitions.Failing = -1;
     form->Timer4Timer();
     EXPECT_TRUE(definitions.Log.contains(QStringLiteral("run 7 2026-03-09")));
+}
+
+// "Konec" during a periodic run: the exit is asked once, the run is asked to stop and the window
+// waits (asked again, it asks nothing); the stop is noted, no further definition runs, and the
+// window closes once the run has ended.
+TEST_F(TransferTest, ExitDuringARunStopsItAndThenCloses)
+{
+    definitions.Keys = {7, 9};
+    setSwitch(7, 1);
+    setSwitch(9, 1);
+    form->EnableTransferTimer(true);
+    QFile::remove(QStringLiteral("error.log"));
+    const QString stopped =
+        QStringLiteral("Přenos dat byl přerušen ukončením programu, žádné změny nebyly uloženy.");
+    definitions.During = [&](int) {
+        form->close();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(PeriodicRunStopRequested());
+        EXPECT_EQ(definitions.Log.last(), QStringLiteral("Ukončuji automatický přenos dat..."));
+        form->close();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form->isVisible());
+        throw TPeriodicRunStopped(stopped.toStdString());
+    };
+    form->Timer4Timer();
+    EXPECT_FALSE(form->TransferBusy());
+    EXPECT_FALSE(form->Timer4->isActive());
+    EXPECT_TRUE(form->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(dialogs.Log, QStringList{"exit dialog"});
+    EXPECT_FALSE(definitions.Log.contains(QStringLiteral("run 9 2026-03-09")));
+    const QString told = QStringLiteral("Automatický přenos dat (definice 7): ") + stopped;
+    EXPECT_TRUE(definitions.Log.contains(told)) << definitions.Log.join(QLatin1Char('\n')).toStdString();
+    QFile log(QStringLiteral("error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(vx::text::fromCp1250(log.readAll()).contains(told));
+    EXPECT_FALSE(PeriodicRunStopRequested());
+}
+
+// Where the exit question is answered No, the run goes on.
+TEST_F(TransferTest, AnExitNotConfirmedLetsTheRunGoOn)
+{
+    definitions.Keys = {7, 9};
+    setSwitch(7, 1);
+    setSwitch(9, 1);
+    dialogs.ExitAnswer = false;
+    definitions.During = [&](int key) {
+        if (key != 7)
+            return;
+        form->close();
+        EXPECT_FALSE(PeriodicRunStopRequested());
+    };
+    form->Timer4Timer();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(definitions.Log.contains(QStringLiteral("run 9 2026-03-09")));
+    EXPECT_EQ(dialogs.Log, QStringList{"exit dialog"});
 }
 
 TEST_F(TransferTest, IntervalAndStart)

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -128,11 +129,21 @@ TEST_F(PlanXmlCommands, ExportWritesTheChosenNameWithXmlIntoTheFolderItMakes)
     EXPECT_FALSE(QFileInfo::exists(QDir(xmlFolder()).filePath(QStringLiteral("plan.txt"))));
     EXPECT_TRUE(answers.calls().empty());
 
-    // Written again over the old file without a question; a cancelled dialog writes nothing.
+    // Written again over the old file without a question, taking away what killed exports left;
+    // a cancelled dialog writes nothing.
+    for (const QString& left : {written + QStringLiteral(".HaaZIJ"),
+                                QDir(xmlFolder()).filePath(QStringLiteral(".plan.XML.0a1b2c3d.tmp"))}) {
+        QFile file(left);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
     d->Requests.DeleteAll();
     FileDialogAnswer again("SaveDialog1", [&](QFileDialog*) { return written; });
     trigger("Exportrozvozu1");
     EXPECT_EQ(vx::test::readFileBytes(written), planText());
+    EXPECT_EQ(QDir(xmlFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("plan.XML")});
     EXPECT_FALSE(planText().contains("Pozadavky"));
     FileDialogAnswer cancel("SaveDialog1", [](QFileDialog*) { return QString(); });
     trigger("Exportrozvozu1");

@@ -17,6 +17,7 @@
 #include "vexmain/engine/TRouteStopList.h"
 #include "vexmain/engine/requestreading.h"
 #include "vexmain/shell/TPrubehDlg.h"
+#include "vexmain/masterdata/collatedlookup.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
@@ -228,61 +229,19 @@ std::optional<TLookupRow> keptLookup(const QString& handle, const QString& sql, 
     }
 }
 
-TADOConnection* firmConnection()
-{
-    TADOConnection* connection =
-        MainManager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"));
-    return connection && connection->isOpen() ? connection : nullptr;
-}
-
-// Texts as the firm file's text columns compare them (Czech, letter case ignored): equal keys for
-// texts the collation finds equal. An empty text equals only itself, so it takes no key.
-struct TSortKeyLess {
-    bool operator()(const QCollatorSortKey& a, const QCollatorSortKey& b) const { return a.compare(b) < 0; }
-};
-// Whether the keys agree with the collation on texts equal and unequal (a build of Qt whose collator
-// gives no keys would make every text equal).
-bool sortKeysAgree()
-{
-    static const bool agree = [] {
-        const std::pair<const char*, const char*> pairs[] = {{"Řeka", "řeka"}, {"Řeka", "Reka"}, {"a", "b"},
-                                                             {"ch", "CH"},     {"c", "č"},       {"x ", "x"}};
-        for (const auto& [a, b] : pairs) {
-            const QString x = QString::fromUtf8(a), y = QString::fromUtf8(b);
-            if ((vx::text::czechSortKey(x).compare(vx::text::czechSortKey(y)) == 0) !=
-                (vx::text::czechCompare(x, y) == 0))
-                return false;
-        }
-        return vx::text::czechCompare(QStringLiteral("a"), QStringLiteral("b")) != 0;
-    }();
-    return agree;
-}
-
-std::optional<QCollatorSortKey> columnKey(const QVariant& value)
-{
-    if (value.metaType().id() != QMetaType::QString)
-        return std::nullopt; // NULL equals nothing
-    const QString text = value.toString();
-    if (text.isEmpty())
-        return std::nullopt;
-    return vx::text::czechSortKey(text);
-}
-
 // One reading run of a controller: the column numbers of its lines, and what it knows of a firm
 // file's address book and goods, so that each document and line is matched without a scan of the
-// table: the outside keys and firm names of `adf`, and
-// the first goods row (lowest key, as a scan meets them) of each code and name of `zbozi` with
-// its "not to be read" mark. Each part is read at its first lookup and kept in step with the rows
-// the run adds. Firm files only, and only where the part's text columns compare by the program's
-// own collation (they carry no index); other databases answer the lookups through their indexes.
-// Where a row the run added cannot be read back, the part is dropped and the lookups go to the
-// database again.
+// table: the outside keys and firm names of `adf`, and the goods rows of each code and name of
+// `zbozi` (the first, with the lowest key, as a scan meets them). Each part is read at its first
+// lookup and kept in step with the rows the run adds, where the firm file's text columns compare
+// by the program's own collation (see collatedlookup.h). Where a row the run added cannot be read
+// back, the part is dropped and the lookups go to the database again.
 class TReadingRun {
 public:
-    // The run's keys of the controller; null outside a run or on another database.
+    // The run's keys of the controller; null outside a run.
     static TReadingRun* Of(const TInOutManager* controller)
     {
-        return Current && Current->Controller == controller && Current->Usable ? Current : nullptr;
+        return Current && Current->Controller == controller ? Current : nullptr;
     }
     // The columns of the run's lines; null outside a run.
     static TColumns* LinesOf(const TInOutManager* controller)
@@ -292,8 +251,6 @@ public:
 
     explicit TReadingRun(const TInOutManager& controller) : Controller(&controller), Previous(Current)
     {
-        const TADOConnection* connection = firmConnection();
-        Usable = connection && connection->dialect() == vx::ado::Dialect::Sqlite && sortKeysAgree();
         Current = this;
     }
     ~TReadingRun() { Current = Previous; }
@@ -316,59 +273,38 @@ public:
         addTo(Addresses->Firms, row->at(1));
     }
 
-    std::optional<int> GoodsByCode(const QString& code) { return goodsBy(&TGoods::ByCode, code); }
-    std::optional<int> GoodsByName(const QString& name) { return goodsBy(&TGoods::ByName, name); }
+    std::optional<int> GoodsBy(const char* column, const QString& text)
+    {
+        if (!goods())
+            return std::nullopt;
+        const auto rows = Goods->Equal(column, text);
+        return rows.empty() ? 0 : rows.front()->key;
+    }
     std::optional<bool> GoodsExcluded(int key)
     {
         if (!goods())
             return std::nullopt;
-        const auto it = Goods->Excluded.find(key);
-        if (it == Goods->Excluded.end())
+        const vx::masterdata::TGoodsTable::Row* row = Goods->Find(key);
+        if (!row)
             return std::nullopt;
-        return it->second;
+        return row->nenacitat.toInt() != 0;
     }
     void GoodsAdded(int key)
     {
-        if (!Goods)
-            return;
-        const auto row =
-            rowOf(QStringLiteral("select kod, nazev, nenacitat from zbozi where klic = :klic"), key);
-        if (!row) {
+        if (Goods && !Goods->Added(key))
             Goods.reset();
-            return;
-        }
-        addGoods(key, row->at(0), row->at(1), row->at(2));
     }
 
 private:
-    using TKeySet = std::set<QCollatorSortKey, TSortKeyLess>;
-    using TKeyMap = std::map<QCollatorSortKey, int, TSortKeyLess>;
+    using TKeySet = std::set<QCollatorSortKey, vx::masterdata::TSortKeyLess>;
     struct TAddresses {
         TKeySet OutsideKeys, Firms;
-    };
-    struct TGoods {
-        TKeyMap ByCode, ByName;
-        std::map<int, bool> Excluded;
     };
 
     static void addTo(TKeySet& keys, const QVariant& value)
     {
-        if (const auto key = columnKey(value))
+        if (const auto key = vx::masterdata::CzechKey(value))
             keys.insert(*key);
-    }
-    static void addTo(TKeyMap& keys, const QVariant& value, int row)
-    {
-        if (const auto key = columnKey(value)) {
-            const auto [it, added] = keys.emplace(*key, row);
-            if (!added && row < it->second)
-                it->second = row;
-        }
-    }
-    void addGoods(int key, const QVariant& code, const QVariant& name, const QVariant& excluded)
-    {
-        addTo(Goods->ByCode, code, key);
-        addTo(Goods->ByName, name, key);
-        Goods->Excluded[key] = excluded.toInt() != 0;
     }
 
     std::optional<bool> has(TKeySet TAddresses::*part, const QString& text)
@@ -377,32 +313,10 @@ private:
             return std::nullopt;
         return ((*Addresses).*part).count(vx::text::czechSortKey(text)) > 0;
     }
-    std::optional<int> goodsBy(TKeyMap TGoods::*part, const QString& text)
-    {
-        if (!goods())
-            return std::nullopt;
-        const TKeyMap& keys = (*Goods).*part;
-        const auto it = keys.find(vx::text::czechSortKey(text));
-        return it == keys.end() ? 0 : it->second;
-    }
-
-    // Whether the columns of the table compare as czechCompare does.
-    static bool czechColumns(const char* table, std::initializer_list<const char*> columns)
-    {
-        const TADOConnection* connection = firmConnection();
-        if (!connection)
-            return false;
-        for (const char* column : columns)
-            if (vx::ado::sqliteColumnCollation(connection->database(), QString::fromLatin1(table),
-                                               QString::fromLatin1(column))
-                    .compare(QLatin1String("czech_ci"), Qt::CaseInsensitive) != 0)
-                return false;
-        return true;
-    }
 
     bool addresses()
     {
-        if (!Addresses && !AddressesFailed && !czechColumns("adf", {"exklic", "firma"}))
+        if (!Addresses && !AddressesFailed && !vx::masterdata::CzechColumns("adf", {"exklic", "firma"}))
             AddressesFailed = true;
         if (!Addresses && !AddressesFailed) {
             auto read = std::make_unique<TAddresses>();
@@ -418,24 +332,16 @@ private:
     }
     bool goods()
     {
-        if (!Goods && !GoodsFailed && !czechColumns("zbozi", {"kod", "nazev"}))
-            GoodsFailed = true;
         if (!Goods && !GoodsFailed) {
-            Goods = std::make_unique<TGoods>();
-            GoodsFailed =
-                !readRows(QStringLiteral("select klic, kod, nazev, nenacitat from zbozi order by klic"),
-                          [&](const QSqlQuery& q) {
-                              addGoods(q.value(0).toInt(), q.value(1), q.value(2), q.value(3));
-                          });
-            if (GoodsFailed)
-                Goods.reset();
+            Goods = vx::masterdata::TGoodsTable::Read();
+            GoodsFailed = !Goods;
         }
         return bool(Goods);
     }
 
     template <typename Visit> static bool readRows(const QString& sql, Visit visit)
     {
-        TADOConnection* connection = firmConnection();
+        TADOConnection* connection = vx::masterdata::FirmConnection();
         if (!connection)
             return false;
         try {
@@ -451,7 +357,7 @@ private:
     // The columns of the row of the key; nullopt when it cannot be read.
     static std::optional<std::vector<QVariant>> rowOf(const QString& sql, int key)
     {
-        TADOConnection* connection = firmConnection();
+        TADOConnection* connection = vx::masterdata::FirmConnection();
         if (!connection || key <= 0)
             return std::nullopt;
         try {
@@ -473,9 +379,8 @@ private:
     const TInOutManager* Controller;
     TReadingRun* Previous;
     TColumns LineColumns{Lines};
-    bool Usable = false;
     std::unique_ptr<TAddresses> Addresses;
-    std::unique_ptr<TGoods> Goods;
+    std::unique_ptr<vx::masterdata::TGoodsTable> Goods;
     bool AddressesFailed = false, GoodsFailed = false;
 };
 
@@ -677,9 +582,14 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
     const int roz = DeliveryMark(controller, choice.Source, choice.Day);
 
     const QVariantMap source = {{QStringLiteral("idinex"), choice.Source}};
-    TLookupDataSet lines(Lines, QStringLiteral("select * from fapol where idinex = :idinex"), source);
-    TWriteDataSet documents(
-        Documents, QStringLiteral("select * from fa where idinex = :idinex and ") + *condition, source);
+    // the lines of the documents read only, not those of the source's other days
+    const QString day = QStringLiteral("select * from fa where idinex = :idinex and ") + *condition;
+    TLookupDataSet lines(Lines,
+                         QStringLiteral("select * from fapol where idinex = :idinex and idfa in "
+                                        "(select klic from fa where idinex = :idinex and ") +
+                             *condition + QLatin1Char(')'),
+                         source);
+    TWriteDataSet documents(Documents, day, source);
     const int count = documents.Count();
     if (progress.Window)
         progress.Window->ProgressBar1->setMaximum(std::max(count, 0));
@@ -688,13 +598,19 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
     TReadingRun run(controller);
     TColumns document(Documents);
     TDocumentHolders holders(requests, routes);
+    int shownPercent = -1;
     for (int n = 1; n <= count; ++n) {
-        QCoreApplication::processEvents();
-        document.Bind();
-        if (progress.Window) {
-            progress.Window->Label3->setText(QString::number(n) + QLatin1Char('/') + QString::number(count));
-            progress.Window->ProgressBar1->setValue(n - 1);
+        // the counter and the bar move, and the window repaints, once per per cent
+        if (const int percent = (n - 1) * 100 / count; percent != shownPercent) {
+            shownPercent = percent;
+            if (progress.Window) {
+                progress.Window->Label3->setText(QString::number(n) + QLatin1Char('/') +
+                                                 QString::number(count));
+                progress.Window->ProgressBar1->setValue(n - 1);
+            }
+            QCoreApplication::processEvents();
         }
+        document.Bind();
         const vx::engine::TimeWindow window =
             vx::engine::documentWindow(dayValue(document("timeod")), dayValue(document("timedo")));
         if (!options.TimeWindow || vx::engine::windowsMeet(window, chosen)) {
@@ -896,8 +812,7 @@ namespace {
 int goodsKeyBy(TReadingRun* keys, const char* column, const QString& value)
 {
     if (keys)
-        if (const auto known =
-                qstrcmp(column, "kod") == 0 ? keys->GoodsByCode(value) : keys->GoodsByName(value))
+        if (const auto known = keys->GoodsBy(column, value))
             return *known;
     const QString name = QString::fromLatin1(column);
     const QVariantMap parameters = {{name, value}};

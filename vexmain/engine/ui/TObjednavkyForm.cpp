@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTabWidget>
@@ -34,8 +35,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 using namespace vx::win;
@@ -112,46 +115,41 @@ QString CellText(const QVariant& Value)
 
 } // namespace
 
-// The list of orders: the recordset's rows as they stand after the last requery, each with its
-// bookmark.
+// The list of orders: their keys in list order (transport date, orders without one first, then
+// the key), read whole when the list is read; the cells are read a block of rows at a time as the
+// grid shows them, so that opening does not read the whole history of the orders.
 class TOrdersModel : public QAbstractTableModel {
 public:
     explicit TOrdersModel(QObject* Parent) : QAbstractTableModel(Parent) {}
 
-    void Load(vx::ado::Recordset& Rows)
+    // Reads the keys from the connection (none without one); throws vx::ado::Error.
+    void Load(const std::shared_ptr<vx::ado::Connection>& From)
     {
         beginResetModel();
-        Cells.clear();
-        Marks.clear();
-        if (Rows.active()) {
-            int fields[GridColumnCount];
-            for (int c = 0; c < GridColumnCount; ++c)
-                fields[c] = Rows.fieldIndex(QString::fromLatin1(GridColumns[c].Field));
-            Cells.reserve(size_t(Rows.recordCount()) * GridColumnCount);
-            for (Rows.first(); !Rows.eof(); Rows.next()) {
-                Marks.push_back(Rows.bookmark());
-                for (int c = 0; c < GridColumnCount; ++c)
-                    Cells.push_back(fields[c] < 0 ? QVariant() : Rows.value(fields[c]));
-            }
+        Source = From;
+        Keys.clear();
+        Blocks.clear();
+        const auto reset = qScopeGuard([this] { endResetModel(); });
+        if (!Source)
+            return;
+        for (const char* sql :
+             {"select klic from fa where idinex=-1 and datum is null order by klic",
+              "select klic from fa where idinex=-1 and datum is not null order by datum, klic"}) {
+            QSqlQuery rows = Source->select(QString::fromLatin1(sql));
+            while (rows.next())
+                Keys.push_back(rows.value(0).toInt());
         }
-        endResetModel();
     }
-    vx::ado::Bookmark Mark(int Row) const
-    {
-        return Row >= 0 && Row < int(Marks.size()) ? Marks[size_t(Row)] : vx::ado::Bookmark{};
-    }
+    int Key(int Row) const { return Row >= 0 && Row < int(Keys.size()) ? Keys[size_t(Row)] : 0; }
     int RowOfKey(int Key) const
     {
-        const int keyColumn = 10;
-        for (int r = 0; r < rowCount(); ++r)
-            if (Cells[size_t(r) * GridColumnCount + keyColumn].toInt() == Key)
-                return r;
-        return -1;
+        const auto found = std::find(Keys.begin(), Keys.end(), Key);
+        return found == Keys.end() ? -1 : int(found - Keys.begin());
     }
 
     int rowCount(const QModelIndex& Parent = {}) const override
     {
-        return Parent.isValid() ? 0 : int(Marks.size());
+        return Parent.isValid() ? 0 : int(Keys.size());
     }
     int columnCount(const QModelIndex& Parent = {}) const override
     {
@@ -161,8 +159,11 @@ public:
     {
         if (!Index.isValid())
             return {};
-        if (Role == Qt::DisplayRole)
-            return CellText(Cells[size_t(Index.row()) * GridColumnCount + size_t(Index.column())]);
+        if (Role == Qt::DisplayRole) {
+            const std::vector<QVariant>& cells = Block(Index.row() / BlockRows);
+            const size_t at = size_t(Index.row() % BlockRows) * GridColumnCount + size_t(Index.column());
+            return at < cells.size() ? CellText(cells[at]) : QString();
+        }
         if (Role == Qt::TextAlignmentRole && GridColumns[Index.column()].Right)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
@@ -176,8 +177,54 @@ public:
     }
 
 private:
-    std::vector<QVariant> Cells;
-    std::vector<vx::ado::Bookmark> Marks;
+    static constexpr int BlockRows = 128;
+
+    // The cells of a block of rows, read in one query; a row deleted meanwhile (or a block that
+    // cannot be read) shows empty cells.
+    const std::vector<QVariant>& Block(int Number) const
+    {
+        auto [at, added] = Blocks.try_emplace(Number);
+        if (!added)
+            return at->second;
+        std::vector<QVariant>& cells = at->second;
+        const int first = Number * BlockRows;
+        const int count = std::min(BlockRows, int(Keys.size()) - first);
+        cells.resize(size_t(count) * GridColumnCount);
+        QStringList columns, keys;
+        for (const GridColumn& c : GridColumns)
+            columns << QString::fromLatin1(c.Field);
+        std::unordered_map<int, int> rowOf; // key -> row in the block
+        for (int r = 0; r < count; ++r) {
+            keys << QString::number(Keys[size_t(first + r)]);
+            rowOf.emplace(Keys[size_t(first + r)], r);
+        }
+        try {
+            vx::ado::Recordset rows;
+            rows.setConnection(Source);
+            rows.setCommandText(QStringLiteral("select %1 from fa where klic in (%2)")
+                                    .arg(columns.join(QLatin1Char(',')), keys.join(QLatin1Char(','))));
+            rows.open();
+            int fields[GridColumnCount];
+            for (int c = 0; c < GridColumnCount; ++c)
+                fields[c] = rows.fieldIndex(QString::fromLatin1(GridColumns[c].Field));
+            const int key = rows.requireField(QStringLiteral("klic"));
+            for (rows.first(); !rows.eof(); rows.next()) {
+                const auto row = rowOf.find(rows.value(key).toInt());
+                if (row == rowOf.end())
+                    continue;
+                for (int c = 0; c < GridColumnCount; ++c)
+                    cells[size_t(row->second) * GridColumnCount + size_t(c)] =
+                        fields[c] < 0 ? QVariant() : rows.value(fields[c]);
+            }
+        } catch (const vx::ado::Error&) {
+            // the block stays empty; the record panel reports the list's failures
+        }
+        return cells;
+    }
+
+    std::shared_ptr<vx::ado::Connection> Source;
+    std::vector<int> Keys;
+    mutable std::unordered_map<int, std::vector<QVariant>> Blocks; // block number -> cells
 };
 
 TObjednavkyForm::TObjednavkyForm(const QString& ConnectionText, QWidget* Parent)
@@ -367,8 +414,7 @@ TObjednavkyForm::TObjednavkyForm(const QString& ConnectionText, QWidget* Parent)
     ComboBox3->setCurrentIndex(-1);
     Connection = std::make_shared<vx::ado::Connection>();
     Connection->setConnectionString(ConnectionText);
-    ADODataSet1.setCommandText(QStringLiteral("select * from fa where idinex=-1"));
-    ADODataSet1.setSort(QStringLiteral("datum"));
+    ADODataSet1.setCommandText(QStringLiteral("select * from fa where klic=:klic"));
     try {
         Connection->open();
         ADODataSet1.setConnection(Connection);
@@ -413,15 +459,14 @@ QString TObjednavkyForm::NextSeriesNumber(const QString& Number)
 
 void TObjednavkyForm::Requery(int Key)
 {
-    if (Opened) {
-        try {
-            ADODataSet1.close();
-            ADODataSet1.open();
-        } catch (const vx::ado::Error& e) {
-            ShowError(e.message());
-        }
+    // The current order is read again when the cursor comes to it.
+    ADODataSet1.close();
+    HeldKey = 0;
+    try {
+        Model->Load(Opened ? Connection : nullptr);
+    } catch (const vx::ado::Error& e) {
+        ShowError(e.message());
     }
-    Model->Load(ADODataSet1);
     int row = Key ? Model->RowOfKey(Key) : -1;
     if (row < 0 && Model->rowCount() > 0)
         row = 0;
@@ -432,13 +477,31 @@ void TObjednavkyForm::Requery(int Key)
     ADODataSet1AfterScroll();
 }
 
+int TObjednavkyForm::ReadCurrentOrder()
+{
+    if (!Opened)
+        return 0;
+    const int key = Model->Key(DBGrid1->currentIndex().row());
+    // The order stays as it was read while the cursor stays on it: a save then sees whether
+    // another planner changed it meanwhile.
+    if (ADODataSet1.active() && HeldKey == key && ADODataSet1.state() == vx::ado::RecordsetState::Browse)
+        return ADODataSet1.isEmpty() ? 0 : key;
+    ADODataSet1.close();
+    HeldKey = 0;
+    ADODataSet1.setParameter(QStringLiteral("klic"), key);
+    ADODataSet1.open();
+    HeldKey = key;
+    return ADODataSet1.isEmpty() ? 0 : key;
+}
+
 int TObjednavkyForm::CurrentKey()
 {
-    const vx::ado::Bookmark mark = Model->Mark(DBGrid1->currentIndex().row());
-    if (!mark.isValid() || !ADODataSet1.bookmarkValid(mark))
+    try {
+        return ReadCurrentOrder();
+    } catch (const vx::ado::Error& e) {
+        ShowError(e.message());
         return 0;
-    ADODataSet1.gotoBookmark(mark);
-    return ADODataSet1.asInteger(QStringLiteral("klic"));
+    }
 }
 
 void TObjednavkyForm::ADODataSet1AfterScroll()
@@ -544,7 +607,7 @@ bool TObjednavkyForm::SaveOrder()
         if (series > 0 && !drawn)
             why = QStringLiteral("Číslo %1 bylo mezitím přiděleno jiné objednávce.").arg(number);
         if (why.isEmpty()) {
-            const int current = CurrentKey();
+            const int current = ReadCurrentOrder();
             if (NewOrderFlag || current == 0)
                 ADODataSet1.insert();
             else if (OrderAsRead.value(QStringLiteral("klic")).toInt() == current)

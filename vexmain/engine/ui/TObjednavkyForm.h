@@ -55,7 +55,7 @@ public:
     // The address-book key of the first address whose firm equals the text; 0 when none.
     int FindAddress(const QString& Firm);
     void FillCustomer(const QString& Firm);
-    // Reopens the list and makes the order of the key current (the first one when none).
+    // Reads the list again and makes the order of the key current (the first one when none).
     void Requery(int Key = 0);
 
     void FormActivate();
@@ -106,6 +106,9 @@ protected:
 
 private:
     void WriteRecord(int Grams);
+    // The key of the order under the cursor, read into ADODataSet1 unless it holds it already;
+    // 0 for none (ADODataSet1 then open and empty). Throws vx::ado::Error.
+    int ReadCurrentOrder();
     void ShowError(const QString& Text);
 
     TOrdersModel* Model = nullptr;
@@ -113,4 +116,5 @@ private:
     vx::ado::RowValues OrderAsRead;
     bool NewOrderFlag = false;
     bool Opened = false;
+    int HeldKey = 0; // the order ADODataSet1 was read for
 };

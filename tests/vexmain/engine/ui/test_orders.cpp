@@ -13,6 +13,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/RecordsetField.h"
+#include "platform/text/CzechFormat.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -403,6 +404,35 @@ TEST_F(Orders, TheListIsSortedByTransportDateAndMovingLoadsTheOrder)
     EXPECT_EQ(answers.calls().back().text, "Opravdu si přejete smazat aktuální záznam?");
     EXPECT_EQ(column("firma"), (QStringList{"firma 5", "firma 2"}));
     vx::test::saveScreenshot(orders.get(), "orders");
+}
+
+// A long list is read a block of rows at a time as the grid shows it: every block's rows stand
+// in the order of the transport date (an order without one first), moving loads the order, and
+// an order deleted after the list was read shows empty cells.
+TEST_F(Orders, ALongListShowsItsRowsInOrderBlockByBlock)
+{
+    const QDate first(2026, 1, 1);
+    for (int i = 0; i < 300; ++i)
+        firm.execute(QString("INSERT INTO fa (idinex, datum, firma) VALUES (-1, '%1 00:00:00', 'firma %2')")
+                         .arg(first.addDays(300 - i).toString(Qt::ISODate))
+                         .arg(i));
+    firm.execute("INSERT INTO fa (idinex, firma) VALUES (-1, 'bez data')");
+    firm.execute("INSERT INTO fa (idinex, datum, firma) VALUES (3, '2026-01-01 00:00:00', 'doklad')");
+    orders = open();
+    QAbstractItemModel* model = orders->DBGrid1->model();
+    ASSERT_EQ(model->rowCount(), 301);
+    EXPECT_EQ(orders->Edit1->text(), "bez data");
+    firm.execute("DELETE FROM fa WHERE firma = 'firma 0'");
+    EXPECT_EQ(model->index(0, 3).data().toString(), "bez data");
+    EXPECT_EQ(model->index(0, 1).data().toString(), "");
+    for (int row : {1, 127, 128, 255, 256, 299}) {
+        EXPECT_EQ(model->index(row, 3).data().toString(), QString("firma %1").arg(300 - row)) << row;
+        EXPECT_EQ(model->index(row, 1).data().toString(), vx::text::formatDate(first.addDays(row))) << row;
+    }
+    EXPECT_EQ(model->index(300, 3).data().toString(), "");
+    orders->DBGrid1->setCurrentIndex(model->index(200, 0));
+    EXPECT_EQ(orders->Edit1->text(), "firma 100");
+    EXPECT_EQ(orders->DateTimePicker3->date(), first.addDays(200));
 }
 
 TEST_F(Orders, MainMenuOpensTheWindowAndItsPrint)
