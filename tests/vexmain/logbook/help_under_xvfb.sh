@@ -21,7 +21,6 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   src=$0 build=$1 artifacts=$2 work=$3 log=$3/run.log
   shotprefix=help
   . "$src/tests/common/xvfbshots.sh"
-  at() { xdotool mousemove "$1" "$2" click 1; }
 
   # F1 in the active window: the help window titled "Nápověda – PAGE", moved aside, pictured.
   page() {
@@ -52,14 +51,8 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   await logbook "Vexlor 3 - [Jízdy]"
   page "Kniha jízd" logbook-page
 
-  # "Nastavení > Programu...", the tab "Fakturace" (Ctrl+Shift+Tab twice from the first)
   back "Jízdy"
-  click "$main" 173 8
-  menu
-  at 201 97
-  await settings "Nastavení programu"
-  press PageControl1 30 10
-  xdotool key ctrl+shift+Tab ctrl+shift+Tab
+  invoicing_settings
   page "Nastavení programu a firmy" settings-invoicing
   close_dialog "$settings" "Nastavení programu"
 
