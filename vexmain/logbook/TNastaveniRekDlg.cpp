@@ -2,6 +2,7 @@
 
 #include "vexmain/logbook/completionrules.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/win/MessageBox.h"
@@ -65,6 +66,7 @@ TNastaveniRekDlg::TNastaveniRekDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("NastaveniRekDlg"));
     setWindowTitle(QStringLiteral("Nastavení rekonstrukce knihy jízd"));
+    SetHelpContext(this, HelpCompletion);
     BuildWizard(this, *this, PageHeadings, PageNames);
     ShowMainWindowPicture(Image1);
     const std::vector<QWidget*>& pages = Pages;

@@ -4,6 +4,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -48,6 +49,7 @@ TInOutManager* Controller()
 TOTForm::TOTForm(QWidget* Parent) : TMdiWindow(Parent, TOutside::Ignored)
 {
     setObjectName(QStringLiteral("OTForm"));
+    SetHelpContext(this, HelpFavouriteRoutes);
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("Panel1"));
     SpeedButton4 = MakeButton(band, "SpeedButton4", QStringLiteral("Zavřít"),

@@ -3,6 +3,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/listrowcolours.h"
 
 #include "platform/win/DateEdit.h"
@@ -231,6 +232,7 @@ TObjednavkyForm::TObjednavkyForm(const QString& ConnectionText, QWidget* Parent)
 {
     setObjectName(QStringLiteral("ObjednavkyForm"));
     setWindowTitle(Agenda);
+    SetHelpContext(this, HelpOrders);
 
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("Panel1"));

@@ -2,6 +2,7 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/ado/Error.h"
@@ -59,6 +60,7 @@ TOmezeni::TOmezeni(std::unique_ptr<TRestrictionsHost> GivenHost, QWidget* Parent
 {
     setObjectName(QStringLiteral("Omezeni"));
     setWindowTitle(Caption);
+    SetHelpContext(this, HelpRestrictions);
     resize(236, 184);
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
@@ -338,6 +340,7 @@ TOmezeniEditDlg::TOmezeniEditDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("OmezeniEditDlg"));
     setWindowTitle(Caption);
+    SetHelpContext(this, HelpRestrictions);
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("Panel2"));
     band->setFixedWidth(60);

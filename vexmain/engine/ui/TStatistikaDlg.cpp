@@ -4,6 +4,7 @@
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/text/Clock.h"
@@ -89,6 +90,7 @@ TStatistikaDlg::TStatistikaDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("StatistikaDlg"));
     setWindowTitle(QStringLiteral("Statistika"));
+    SetHelpContext(this, HelpPlanStatistics);
     resize(760, 560);
 
     auto* heading = new QFrame(this);
