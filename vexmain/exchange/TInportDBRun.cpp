@@ -13,6 +13,7 @@
 #include "vexmain/exchange/exchangefolders.h"
 #include "vexmain/exchange/exchangetext.h"
 #include "vexmain/shell/periodicrun.h"
+#include "vexmain/shell/firmconnection.h"
 
 #include "platform/accounting/BFTable.h"
 #include "platform/ado/DialectSql.h"
@@ -46,7 +47,6 @@ using vx::exchange::JetName;
 
 namespace {
 
-const QString Con = QStringLiteral("Con");
 const QString Source = QStringLiteral("Pr1");
 const QString Target = QStringLiteral("Pr2");
 
@@ -946,7 +946,7 @@ void TInportDB::CopyExchangeFiles(int key)
         return;
     const QString pre = QStringLiteral("Pre");
     MainManager->DataVexlor->CreateDataSet(pre);
-    MainManager->DataVexlor->SetDataSetConnection(pre, Con, 1);
+    MainManager->DataVexlor->SetDataSetConnection(pre, FirmConnection, 1);
     MainManager->DataVexlor->SetDataSetProperty(pre, QStringLiteral("CommandText"),
                                                 QStringLiteral("select * from imexcopy where idie=") +
                                                     QString::number(key));
