@@ -871,7 +871,7 @@ QString canonicalFolder(const QString& path)
 // the program's own files and every firm database.
 QString protectedTarget(const QString& target, const QString& given)
 {
-    TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* controller = Controller();
     const QString firm = controller && !controller->FirmDatabasePath.isEmpty()
                              ? vx::exchange::ResolvedPath(controller->FirmDatabasePath)
                              : QString();
@@ -1125,7 +1125,7 @@ void TInportDB::RunExchange(int key)
 void TInportDB::TellDocumentsRead(int documents)
 {
     DocumentsRead = documents;
-    if (TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr)
+    if (TInOutManager* controller = Controller())
         controller->SetStatusText(0, vx::exchange::DocumentsReadText(documents));
 }
 

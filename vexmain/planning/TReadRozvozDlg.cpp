@@ -136,11 +136,6 @@ private:
     bool Committed = false;
 };
 
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
 } // namespace
 
 // One row per listed plan: its key, name, date, last change and description.

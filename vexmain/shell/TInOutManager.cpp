@@ -89,6 +89,11 @@ QString text(const QString& handle, const QString& field)
 
 } // namespace
 
+TInOutManager* Controller()
+{
+    return MainManager ? MainManager->GetInOutManager() : nullptr;
+}
+
 QString GetProgramDirectory()
 {
     const QString dir = qEnvironmentVariable("VEXLOR_PROGRAM_DIR");
