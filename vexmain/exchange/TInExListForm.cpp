@@ -143,7 +143,7 @@ TInExListForm::TInExListForm(QWidget* Owner)
 
 QString TInExListForm::SwitchName(const QString& Prefix, int Key)
 {
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     return Prefix + (io ? io->FirmFileName : QString()) + QLatin1Char('_') + QString::number(Key);
 }
 

@@ -111,7 +111,7 @@ QMap<int, QList<int>> PairTree(int definitionKey)
 
 TInOutManager* TInExSetingDlg::Controller()
 {
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
+    return ::Controller();
 }
 
 bool TInExSetingDlg::MayWrite()

@@ -7,12 +7,12 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/TObecList.h"
 #include "vexmain/exchange/exchangetext.h"
+#include "vexmain/shell/firmconnection.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString Con = QStringLiteral("Con");
 const QString Open = QStringLiteral("Open");
 const QString Tab = QStringLiteral("Tab");
 const QString Source = QStringLiteral("Pr1");
@@ -22,7 +22,7 @@ const QString Target = QStringLiteral("Pr2");
 void openOnFirm(const QString& handle, const QString& sql)
 {
     MainManager->DataVexlor->CreateDataSet(handle);
-    MainManager->DataVexlor->SetDataSetConnection(handle, Con, 1);
+    MainManager->DataVexlor->SetDataSetConnection(handle, FirmConnection, 1);
     MainManager->DataVexlor->SetDataSetProperty(handle, QStringLiteral("CommandText"), sql);
     MainManager->DataVexlor->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1"));
 }

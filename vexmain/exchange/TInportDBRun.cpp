@@ -13,6 +13,7 @@
 #include "vexmain/exchange/exchangefolders.h"
 #include "vexmain/exchange/exchangetext.h"
 #include "vexmain/shell/periodicrun.h"
+#include "vexmain/shell/firmconnection.h"
 
 #include "platform/accounting/BFTable.h"
 #include "platform/ado/DialectSql.h"
@@ -46,7 +47,6 @@ using vx::exchange::JetName;
 
 namespace {
 
-const QString Con = QStringLiteral("Con");
 const QString Source = QStringLiteral("Pr1");
 const QString Target = QStringLiteral("Pr2");
 
@@ -871,7 +871,7 @@ QString canonicalFolder(const QString& path)
 // the program's own files and every firm database.
 QString protectedTarget(const QString& target, const QString& given)
 {
-    TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* controller = Controller();
     const QString firm = controller && !controller->FirmDatabasePath.isEmpty()
                              ? vx::exchange::ResolvedPath(controller->FirmDatabasePath)
                              : QString();
@@ -946,7 +946,7 @@ void TInportDB::CopyExchangeFiles(int key)
         return;
     const QString pre = QStringLiteral("Pre");
     MainManager->DataVexlor->CreateDataSet(pre);
-    MainManager->DataVexlor->SetDataSetConnection(pre, Con, 1);
+    MainManager->DataVexlor->SetDataSetConnection(pre, FirmConnection, 1);
     MainManager->DataVexlor->SetDataSetProperty(pre, QStringLiteral("CommandText"),
                                                 QStringLiteral("select * from imexcopy where idie=") +
                                                     QString::number(key));
@@ -1125,7 +1125,7 @@ void TInportDB::RunExchange(int key)
 void TInportDB::TellDocumentsRead(int documents)
 {
     DocumentsRead = documents;
-    if (TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr)
+    if (TInOutManager* controller = Controller())
         controller->SetStatusText(0, vx::exchange::DocumentsReadText(documents));
 }
 

@@ -11,6 +11,7 @@
 #include "vexmain/exchange/requestsxml.h"
 #include "vexmain/exchange/transferrefusals.h"
 #include "vexmain/shell/periodicrun.h"
+#include "vexmain/shell/firmconnection.h"
 
 #include "platform/ado/Error.h"
 #include "platform/text/Clock.h"
@@ -29,8 +30,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QString Con = QStringLiteral("Con");
 
 QDate today()
 {
@@ -89,7 +88,7 @@ struct XmlReport {
 TADOConnection* firmConnection()
 {
     TADOConnection* con =
-        MainManager ? MainManager->DataVexlor->ConnectionsList->GetConnection(Con) : nullptr;
+        MainManager ? MainManager->DataVexlor->ConnectionsList->GetConnection(FirmConnection) : nullptr;
     return con && con->isOpen() ? con : nullptr;
 }
 

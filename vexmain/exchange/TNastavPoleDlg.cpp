@@ -96,7 +96,7 @@ int TNastavPoleDlg::SetFieldPairOperation(int key, const QString& operation)
 
 void TNastavPoleDlg::Button5Click()
 {
-    TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* controller = Controller();
     QString sourceField, targetField;
     if (!controller || !controller->ShowInsertFieldsDialog(SourceConnection, SourceTable, TargetPath,
                                                            TargetTable, sourceField, targetField))

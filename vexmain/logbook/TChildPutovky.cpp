@@ -133,7 +133,7 @@ TChildPutovky::~TChildPutovky()
 
 TInOutManager* TChildPutovky::InOut() const
 {
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
+    return ::Controller();
 }
 
 void TChildPutovky::EnableMainItem(const char* Name, bool Enable)

@@ -31,11 +31,6 @@ using namespace vx::logbook;
 
 namespace {
 
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
 // The regular trips are read only while a firm is open.
 bool FirmOpen()
 {

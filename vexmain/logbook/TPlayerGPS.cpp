@@ -48,7 +48,7 @@ const QString TrackHandle = QStringLiteral("GPS");
 
 QString MunicipalityName(const QString& Answer)
 {
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     const QString code = SettlementCode(Answer);
     const TObec* town = io && !code.isEmpty() ? io->FindMunicipalityByMapCode(code) : nullptr;
     return town ? town->Nazev : QString();
@@ -403,7 +403,7 @@ void TPlayerGPS::hideEvent(QHideEvent* Event)
 void TPlayerGPS::SpeedButton7Click()
 {
     const bool running = Timer1->isActive();
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     QString trip = Columns.Trip;
     const double now =
         double(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).daysTo(QDateTime::currentDateTime()));
@@ -514,7 +514,7 @@ QString TPlayerGPS::ExportItinerary()
 
         TKV_Excel excel;
         if (excel.CreateInstance() == 1 && excel.NewWorkbook() == 1) {
-            TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+            TInOutManager* io = Controller();
             excel.SetRangeValue(QStringLiteral("B1"), io ? io->GetFirmNameText() : QString());
             excel.FormatRange(QStringLiteral("B1"), 14, QStringLiteral("b"), QStringLiteral("0"),
                               QStringLiteral("0"));

@@ -1,6 +1,5 @@
 #include "vexmain/logbook/TPutovkaDlg.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
@@ -22,11 +21,6 @@ using namespace vx::logbook;
 namespace W = vx::logbook::waybill;
 
 namespace {
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
 
 QLabel* BoldLabel(const QString& text, QWidget* parent)
 {

@@ -68,7 +68,7 @@ TAgendaForm::~TAgendaForm()
 
 TInOutManager* TAgendaForm::InOut() const
 {
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
+    return ::Controller();
 }
 
 QAction* TAgendaForm::MainItem(const char* Name)

@@ -98,7 +98,7 @@ TNastavMJ::TNastavMJ(QWidget* Owner) : QDialog(Owner)
 
 void TNastavMJ::FillUnits()
 {
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     if (io)
         io->FillUnitsCombo(ComboBox1);
     else

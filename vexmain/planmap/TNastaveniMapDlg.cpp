@@ -115,7 +115,7 @@ void TNastaveniMapDlg::FormDestroy()
 int TNastaveniMapDlg::FillLayers(bool Load)
 {
     Layers.reset();
-    const TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    const TInOutManager* io = Controller();
     Layers = std::make_unique<TNastaveniMapy>(io ? io->AtlasCode : QString());
     if (Load)
         Layers->Load();

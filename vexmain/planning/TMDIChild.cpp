@@ -132,7 +132,7 @@ bool TMDIChild::ReadPostMode()
 
 TInOutManager* TMDIChild::InOut() const
 {
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
+    return ::Controller();
 }
 
 QAction* TMDIChild::MainItem(const char* Name) const

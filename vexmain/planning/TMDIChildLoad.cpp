@@ -29,6 +29,7 @@
 #include "vexmain/planning/eventpump.h"
 #include "vexmain/planning/planreplace.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/firmconnection.h"
 
 #include <QHash>
 #include <QLabel>
@@ -45,7 +46,6 @@
 
 namespace {
 
-const QString FirmConnection = QStringLiteral("Con");
 const QString RoutesHandle = QStringLiteral("Trasy");
 const QString LinesHandle = QStringLiteral("Polozky");
 // The columns the readers below take, and the keys the rows are grouped by.

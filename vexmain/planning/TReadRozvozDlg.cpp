@@ -5,6 +5,7 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/firmconnection.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/helptopics.h"
@@ -42,7 +43,6 @@ using namespace vx::win;
 
 namespace {
 
-const QString FirmConnection = QStringLiteral("Con");
 const QString ListHandle = QStringLiteral("Open");
 const QString NewHandle = QStringLiteral("Open1");
 const QString NoMonth = QStringLiteral("<rok>");
@@ -136,11 +136,6 @@ private:
     TADOConnection& Connection;
     bool Committed = false;
 };
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
 
 } // namespace
 

@@ -408,7 +408,7 @@ void TPreViewForm::SpeedButton14Click()
     if (messageBox(this, QStringLiteral("Přejete si tiskovou sestavu odeslat elektronickou poštou?"),
                    CaptionQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     if (!io)
         return;
     const QString recipients = io->PickMailRecipients();

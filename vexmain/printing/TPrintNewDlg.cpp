@@ -271,7 +271,7 @@ TPrintNewDlg::Step TPrintNewDlg::PrepareOnce()
 
 void TPrintNewDlg::FillFilterCombos()
 {
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     for (QComboBox* combo : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
         combo->clear();
     if (io) {

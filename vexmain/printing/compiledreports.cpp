@@ -1,6 +1,5 @@
 #include "vexmain/printing/compiledreports.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/printing/compiledqueries.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -161,15 +160,10 @@ private:
     TADODataSet& Data;
 };
 
-TInOutManager* InOut()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
 // The firm's name: column nazev of the first row of table firma; empty without a row.
 QString FirmName(const QString& column)
 {
-    TInOutManager* io = InOut();
+    TInOutManager* io = Controller();
     return io ? io->GetFirmField(column) : QString();
 }
 
@@ -209,7 +203,7 @@ bool TCompiledReportForm::OpenQuery(const QString& sql)
 {
     ReportDataSet& query = Query();
     query.Close();
-    TInOutManager* io = InOut();
+    TInOutManager* io = Controller();
     query.SetConnectionText(io ? TInOutManager::BuildConnectionString(io->FirmDatabasePath) : QString());
     if (sql.isEmpty())
         return true;

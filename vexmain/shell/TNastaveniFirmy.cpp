@@ -3,6 +3,7 @@
 #include "vexmain/database/FirmSchema.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/firmconnection.h"
 #include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
@@ -16,7 +17,6 @@
 namespace {
 
 const QString DataSet = QStringLiteral("Open");
-const QString FirmConnection = QStringLiteral("Con");
 
 // Opens "Open" on the open firm's table; its record count (0 when it cannot be read).
 int openFirmRows()

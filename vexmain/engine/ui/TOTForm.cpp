@@ -1,6 +1,5 @@
 #include "vexmain/engine/ui/TOTForm.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -37,11 +36,6 @@ QToolButton* MakeButton(QWidget* Parent, const char* Name, const QString& Captio
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     return button;
-}
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
 }
 
 } // namespace

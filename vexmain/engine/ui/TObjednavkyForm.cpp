@@ -1,6 +1,5 @@
 #include "vexmain/engine/ui/TObjednavkyForm.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/helptopics.h"
@@ -73,11 +72,6 @@ const GridColumn GridColumns[] = {
     {"g", "g", 0, false, false},
 };
 constexpr int GridColumnCount = int(std::size(GridColumns));
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
 
 QToolButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QString& Hint,
                         QStyle::StandardPixmap Icon)

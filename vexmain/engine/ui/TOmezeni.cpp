@@ -1,6 +1,5 @@
 #include "vexmain/engine/ui/TOmezeni.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/helptopics.h"
 
@@ -41,11 +40,6 @@ QToolButton* GlyphButton(QWidget* Parent, const char* Name, const QString& Hint,
     button->setIcon(Parent->style()->standardIcon(Icon));
     button->setAutoRaise(true);
     return button;
-}
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
 }
 
 QString DayText(const QDateTime& Value)

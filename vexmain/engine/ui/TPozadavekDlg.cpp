@@ -1,6 +1,5 @@
 #include "vexmain/engine/ui/TPozadavekDlg.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/database/TObec.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
@@ -17,15 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
-} // namespace
 
 TPozadavekDlg::TPozadavekDlg(QWidget* Owner) : QDialog(Owner)
 {

@@ -159,7 +159,7 @@ void TReadNeedsDlg::AddSource(int Key, const QString& Caption, const QString& De
 
 bool TReadNeedsDlg::HiddenForFirm(int Key)
 {
-    const TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    const TInOutManager* controller = Controller();
     const QString firm = controller ? controller->FirmFileName : QString();
     const QString name = QStringLiteral("Nezobrazovat_") + firm + QLatin1Char('_') + QString::number(Key);
     TSetingManager settings(QStringLiteral("\\RozvozFormSeting"), 0);

@@ -1,6 +1,5 @@
 #include "vexmain/engine/ui/TStatistikaDlg.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -31,11 +30,6 @@ namespace {
 
 const char* const TotalCaptions[5] = {"Počet tras", "Skutečná vzdálenost:", "Vypočtená vzdálenost:",
                                       "Přepravená hmotnost:", "Přepravený objem:"};
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
 
 QTreeWidget* MakeRouteList(QWidget* Parent, const char* Name)
 {

@@ -110,7 +110,7 @@ TVyberCar::TVyberCar(QWidget* Owner) : QDialog(Owner)
     ComboBox3->OnDropDown = [this] {
         const QString text = ComboBox3->currentText();
         const QSignalBlocker quiet(ComboBox3);
-        if (TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr)
+        if (TInOutManager* io = Controller())
             io->FillCarsCombo(ComboBox3);
         ComboBox3->setEditText(text);
     };
@@ -135,7 +135,7 @@ bool TVyberCar::Execute(const QString& Text, const QDate& Date, QString& Chosen)
     OkFlag = false;
     {
         const QSignalBlocker quiet(ComboBox3);
-        if (TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr)
+        if (TInOutManager* io = Controller())
             io->FillCarsCombo(ComboBox3);
         ComboBox3->setEditText(Text);
     }

@@ -1,6 +1,5 @@
 #include "vexmain/engine/ui/TVypVzdalenostiDlg.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/database/TKartoviControl.h"
 #include "vexmain/database/TObecList.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
@@ -25,11 +24,6 @@
 using namespace vx::win;
 
 namespace {
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
 
 // The whole number a label shows; false when it shows none.
 bool LabelNumber(const QLabel* Label, int& Value)

@@ -2,7 +2,6 @@
 
 #include "vexmain/engine/vehicleplaces.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TCarList.h"
 #include "vexmain/engine/TRouteStopList.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
@@ -58,11 +57,6 @@ constexpr int FavouritePage = 2;
 constexpr int VehiclesPage = 3;
 constexpr int GeneralPage = 4;
 constexpr int LastPage = 6;
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
 
 QLabel* Caption(const QString& text, QWidget* parent)
 {
