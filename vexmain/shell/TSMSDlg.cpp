@@ -4,6 +4,7 @@
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/maildialogs.h"
+#include "vexmain/shell/settingsections.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -20,8 +21,6 @@
 using namespace vx::win;
 
 namespace {
-
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 
 class SMSDlg : public ISMSDlg {
 public:
