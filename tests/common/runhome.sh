@@ -10,3 +10,16 @@ mkdir -p "$artifacts" "$work/home/program/Data" "$work/home/settings"
 export VEXLOR_BUILD_DIR="$build" VEXLOR_RUN_HOME="$work/home" HOME="$work"
 export VEXLOR_REGISTRY_DIR="$work/home/settings"
 unset QT_QPA_PLATFORM
+
+# firm_of SCRIPT...: the firm file $work/home/program/Data/Ukazka_2026.mdb (in $firm) made by
+# vxdbtool and filled by the SQL scripts of tests/data. The scripts write dates as Jet literals
+# (#month/day/year time#); the file keeps them as text.
+firm_of() {
+  firm="$work/home/program/Data/Ukazka_2026.mdb"
+  "$build/bin/vxdbtool" create "$firm" >/dev/null
+  local script
+  for script in "$@"; do
+    perl -pe 's/#(\d+)\/(\d+)\/(\d+)(?: (\d+):(\d+):(\d+))?#/sprintf("\x27%04d-%02d-%02d %02d:%02d:%02d\x27",$3,$1,$2,$4,$5,$6)/ge' \
+      "$src/tests/data/$script" | sqlite3 "$firm"
+  done
+}

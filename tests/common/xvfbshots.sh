@@ -157,6 +157,50 @@ open_firm() {
   until_probe enabled ToolButton4
 }
 
+# open_month_plan: "Agendy > Rozvoz" and, in "Načtení rozvozu", the stored plan of this month (its
+# day "Středa") opened with "Ok"; agenda is the distribution window's id.
+open_month_plan() {
+  # shellcheck disable=SC2034
+  local open
+  click "$main" 89 8
+  menu
+  xdotool key Down Down Down Down Return
+  await agenda "Vexlor 3 - [Rozvoz]"
+  click "$agenda" 325 116
+  await open "Načtení rozvozu"
+  click "$open" 219 81
+  until_probe text "Středa"
+  press Button2
+  gone "Načtení rozvozu"
+  active "Vexlor 3 - [Rozvoz]"
+}
+
+# print_to FILE [SHOT]: the printer dialog over the print dialog "Tisk" (window id $dialog), its
+# picture SHOT when given, writes FILE ("Print to File (PDF)" is the printer here; the output file
+# box is the row under "Typ").
+print_to() {
+  # shellcheck disable=SC2034
+  local printer
+  another printer "Tisk" "$dialog"
+  [ -z "${2:-}" ] || shot "$2"
+  click "$printer" 235 118
+  focused filename
+  xdotool key ctrl+a
+  typein "$1"
+  xdotool key Return
+  until_pdf "$1"
+}
+
+# choose_report FIRST DOWNS NAME: in the print dialog (window id $dialog) the first report,
+# FIRST, clicked, then DOWNS times Down to the report NAME.
+choose_report() {
+  click "$dialog" 320 60
+  until_probe text "$1"
+  local i
+  for ((i = 0; i < $2; i++)); do xdotool key Down; done
+  until_probe text "$3"
+}
+
 # choose_agenda AGENDA YEAR: in the invoicing wizard, the tool library's "Výběr agendy" answered
 # with its first agenda and first year, which must be AGENDA and YEAR; back in the wizard, its
 # "Rok" shows the year.

@@ -8,21 +8,13 @@
 # driven with xdotool: the firm opened; "Nastavení" > "Import"; the definition run with F5.
 # Checked: the run is refused with the message naming the condition (picture
 # guard-refused.png), and fa keeps its four rows. Exit status 77 (skipped): no xvfb-run, xdotool,
-# psql or iconv.
+# psql, iconv or sqlite3.
 set -euo pipefail
 src=$1 build=$2
-for tool in xvfb-run xdotool psql iconv sqlite3; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
-done
-. "$src/tests/common/runhome.sh"
-pg="$work/pg"
-# The server may run as a user of its own, which passes through the run home to its folder.
-chmod 0711 "$work"
-trap '"$src/scripts/pg-test-server" stop "$pg" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-"$src/scripts/pg-test-server" start "$pg" >/dev/null
+command -v sqlite3 >/dev/null || { echo "sqlite3 is missing"; exit 77; }
+. "$src/tests/common/pgrunhome.sh"
 
-printf '[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n%s\r\n' \
-  "Provider=SQLOLEDB.1;Data Source=$pg/sock;Initial Catalog=postgres;User ID=vexlor;Password=" >"$work/server.udl"
+udl "$work/server.udl" "Provider=SQLOLEDB.1;Data Source=$pg/sock;Initial Catalog=postgres;User ID=vexlor;Password="
 "$build/bin/vxdbtool" create "$work/server.udl" Prenosy >/dev/null
 mv "$work/Prenosy.udl" "$work/home/program/Data/Prenosy.udl"
 sql() { psql -X -q -A -t -v ON_ERROR_STOP=1 -h "$pg/sock" -U vexlor -d Prenosy "$@"; }

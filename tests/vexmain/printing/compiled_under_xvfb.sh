@@ -8,13 +8,7 @@
 set -euo pipefail
 src=$1 build=$2
 . "$src/tests/common/runhome.sh"
-firm="$work/home/program/Data/Ukazka_2026.mdb"
-"$build/bin/vxdbtool" create "$firm" >/dev/null
-# The scripts write dates as Jet literals (#month/day/year time#); the file keeps them as text.
-for script in planning/firm.sql planning/plans.sql printing/print.sql printing/compiled.sql; do
-  perl -pe 's/#(\d+)\/(\d+)\/(\d+)(?: (\d+):(\d+):(\d+))?#/sprintf("\x27%04d-%02d-%02d %02d:%02d:%02d\x27",$3,$1,$2,$4,$5,$6)/ge' \
-    "$src/tests/data/$script" | sqlite3 "$firm"
-done
+firm_of planning/firm.sql planning/plans.sql printing/print.sql printing/compiled.sql
 # The plan dated today, so that the open dialog lists it in its month.
 sqlite3 "$firm" "UPDATE rozvoz SET datvyt = strftime('%Y-%m-%d 10:00:00', 'now', 'localtime') WHERE klic = 7;"
 
@@ -27,19 +21,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
 
   start
   open_firm
-  # "Agendy > Rozvoz"
-  click "$main" 89 8
-  menu
-  xdotool key Down Down Down Down Return
-  await agenda "Vexlor 3 - [Rozvoz]"
-  # "Otevřít rozvoz": the plan of this month, then "Ok"
-  click "$agenda" 325 116
-  await open "Načtení rozvozu"
-  click "$open" 219 81
-  until_probe text "Středa"
-  press Button2
-  gone "Načtení rozvozu"
-  active "Vexlor 3 - [Rozvoz]"
+  open_month_plan
   shot plan
   # "Soubor > Tisk...": the plan as loaded, so no save question
   click "$agenda" 47 8
@@ -59,15 +41,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   shot preview
   # the print button at the right of the preview tool bar
   click "$preview" 671 18
-  another printer "Tisk" "$dialog"
-  shot printer
-  # the output file box: the row under "Typ"
-  click "$printer" 235 118
-  focused filename
-  xdotool key ctrl+a
-  typein "$pdf"
-  xdotool key Return
-  until_pdf "$pdf"
+  print_to "$pdf" printer
   finish
   text=$(pdftotext -layout "$pdf" -)
   for want in "Seznam všech požadavků" OBJ-900 OBJ-901 OBJ-902 OBJ-903 OBJ-904 "Celkem:" "Mražené pečivo"; do

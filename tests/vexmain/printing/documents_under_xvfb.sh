@@ -16,13 +16,7 @@ for tool in xvfb-run xdotool sqlite3 pdftotext pdftoppm; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
 done
 . "$src/tests/common/runhome.sh"
-firm="$work/home/program/Data/Ukazka_2026.mdb"
-"$build/bin/vxdbtool" create "$firm" >/dev/null
-# The scripts write dates as Jet literals (#month/day/year time#); the file keeps them as text.
-for script in planning/firm.sql planning/plans.sql printing/print.sql; do
-  perl -pe 's/#(\d+)\/(\d+)\/(\d+)(?: (\d+):(\d+):(\d+))?#/sprintf("\x27%04d-%02d-%02d %02d:%02d:%02d\x27",$3,$1,$2,$4,$5,$6)/ge' \
-    "$src/tests/data/$script" | sqlite3 "$firm"
-done
+firm_of planning/firm.sql planning/plans.sql printing/print.sql
 # The plan dated today, so that the open dialog lists it; a stop of "Trasa Sever" and a request
 # of a weight only with their orders (the request with the program's unset date); two service
 # actions of the vehicle 1B2 3456 planned ahead.
@@ -47,30 +41,12 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   src=$0 build=$1 artifacts=$2 work=$3 log=$3/run.log
   shotprefix=documents
   . "$src/tests/common/xvfbshots.sh"
-  # print_to FILE: the printer dialog over the print dialog "Tisk" writes FILE.
-  print_to() {
-    another printer "Tisk" "$dialog"
-    click "$printer" 235 118
-    focused filename
-    xdotool key ctrl+a
-    typein "$1"
-    xdotool key Return
-    until_pdf "$1"
-  }
-  # choose FIRST DOWNS NAME: in the print dialog the first report clicked, then DOWNS times Down.
-  choose() {
-    click "$dialog" 320 60
-    until_probe text "$1"
-    local i
-    for ((i = 0; i < $2; i++)); do xdotool key Down; done
-    until_probe text "$3"
-  }
   # layout DOWNS NAME SHOT: "Tisk..." of the distribution window, the report DOWNS below the
   # first one, "Tisk" to $work/SHOT.pdf.
   layout() {
     press SpeedButton15
     await dialog "Tisk"
-    choose "Trasy a zastávky rozvozu" "$1" "$2"
+    choose_report "Trasy a zastávky rozvozu" "$1" "$2"
     shot "$3"
     press Button2
     print_to "$work/$3.pdf"
@@ -82,18 +58,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   open_firm
   xdotool windowsize --sync "$main" 1400 900
 
-  # "Agendy > Rozvoz", the plan of this month
-  click "$main" 89 8
-  menu
-  xdotool key Down Down Down Down Return
-  await agenda "Vexlor 3 - [Rozvoz]"
-  click "$agenda" 325 116
-  await open "Načtení rozvozu"
-  click "$open" 219 81
-  until_probe text "Středa"
-  press Button2
-  gone "Načtení rozvozu"
-  active "Vexlor 3 - [Rozvoz]"
+  open_month_plan
   # the first route, "Trasa Sever", as loaded; its third stop and the second request: those of
   # a weight only
   press ListView3 60 70
@@ -118,13 +83,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   preview=$(window "Tisk - Vexlor")
   shot seznam
   click "$preview" 671 18
-  another printer "Tisk" "$dialog"
-  click "$printer" 235 118
-  focused filename
-  xdotool key ctrl+a
-  typein "$work/seznam.pdf"
-  xdotool key Return
-  until_pdf "$work/seznam.pdf"
+  print_to "$work/seznam.pdf"
   # printed, the preview closes with the print dialog
   gone "Tisk - Vexlor"
   gone "Tisk"
@@ -156,7 +115,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   until_probe text "1B2 3456"
   press SpeedButton33
   await dialog "Tisk"
-  choose "Záznam o jízdě" 6 "Plánované servisní úkony vozidla"
+  choose_report "Záznam o jízdě" 6 "Plánované servisní úkony vozidla"
   shot servis
   press Button2
   print_to "$work/servis.pdf"

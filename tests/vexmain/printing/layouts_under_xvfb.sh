@@ -13,13 +13,7 @@ for tool in xvfb-run xdotool sqlite3 pdftotext pdftoppm; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
 done
 . "$src/tests/common/runhome.sh"
-firm="$work/home/program/Data/Ukazka_2026.mdb"
-"$build/bin/vxdbtool" create "$firm" >/dev/null
-# The scripts write dates as Jet literals (#month/day/year time#); the file keeps them as text.
-for script in planning/firm.sql planning/plans.sql printing/print.sql; do
-  perl -pe 's/#(\d+)\/(\d+)\/(\d+)(?: (\d+):(\d+):(\d+))?#/sprintf("\x27%04d-%02d-%02d %02d:%02d:%02d\x27",$3,$1,$2,$4,$5,$6)/ge' \
-    "$src/tests/data/$script" | sqlite3 "$firm"
-done
+firm_of planning/firm.sql planning/plans.sql printing/print.sql
 # The plan dated today, so that the open dialog lists it in its month; the waybills of vehicle 1
 # in this month, so that the print dialog's period (this month) holds them.
 sqlite3 "$firm" "UPDATE rozvoz SET datvyt = strftime('%Y-%m-%d 10:00:00', 'now', 'localtime') WHERE klic = 7;"
@@ -31,45 +25,16 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   shotprefix=layouts
   . "$src/tests/common/xvfbshots.sh"
   at() { xdotool mousemove "$1" "$2" click 1; }
-  # print_to FILE: the printer dialog over the print dialog "Tisk" writes FILE.
-  print_to() {
-    another printer "Tisk" "$dialog"
-    click "$printer" 235 118
-    focused filename
-    xdotool key ctrl+a
-    typein "$1"
-    xdotool key Return
-    until_pdf "$1"
-  }
-  # choose FIRST DOWNS NAME: in the print dialog the first report clicked, then DOWNS times Down.
-  choose() {
-    click "$dialog" 320 60
-    until_probe text "$1"
-    local i
-    for ((i = 0; i < $2; i++)); do xdotool key Down; done
-    until_probe text "$3"
-  }
 
   start
   open_firm
   xdotool windowsize --sync "$main" 1400 900
 
-  # "Agendy > Rozvoz", the plan of this month
-  click "$main" 89 8
-  menu
-  xdotool key Down Down Down Down Return
-  await agenda "Vexlor 3 - [Rozvoz]"
-  click "$agenda" 325 116
-  await open "Načtení rozvozu"
-  click "$open" 219 81
-  until_probe text "Středa"
-  press Button2
-  gone "Načtení rozvozu"
-  active "Vexlor 3 - [Rozvoz]"
+  open_month_plan
   # "Tisk...": the plan as loaded, so no save question
   press SpeedButton15
   await dialog "Tisk"
-  choose "Trasy a zastávky rozvozu" 6 "Trasy rozvozu s plánovanými a skutečnými km"
+  choose_report "Trasy a zastávky rozvozu" 6 "Trasy rozvozu s plánovanými a skutečnými km"
   shot rozvoz
   press Button2
   print_to "$work/rozvoz.pdf"
@@ -84,7 +49,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   until_probe text "1B2 3456"
   press SpeedButton33
   await dialog "Tisk"
-  choose "Záznam o jízdě" 2 "Kniha jízd vozidla za období"
+  choose_report "Záznam o jízdě" 2 "Kniha jízd vozidla za období"
   shot kniha
   press Button2
   print_to "$work/kniha.pdf"
@@ -100,7 +65,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   menu
   click "$agenda" 144 175
   await dialog "Tisk"
-  choose "Adresář firem" 2 "Karta adresy"
+  choose_report "Adresář firem" 2 "Karta adresy"
   shot adresar
   press Button2
   print_to "$work/adresar.pdf"

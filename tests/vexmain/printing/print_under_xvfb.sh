@@ -49,15 +49,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   # "Tisk", the first button of the preview tool bar
   press PreViewForm/SpeedButton1
   # the printer dialog (also "Tisk"): "Print to File (PDF)" is the printer here; the file name
-  another printer "Tisk" "$dialog"
-  shot printer
-  # the output file box: the row under "Typ"
-  click "$printer" 235 118
-  focused filename
-  xdotool key ctrl+a
-  typein "$pdf"
-  xdotool key Return
-  until_pdf "$pdf"
+  print_to "$pdf" printer
   finish
   if ! pdftotext "$pdf" - | grep -q "Pokusná tiskárna s.r.o."; then
     echo "out.pdf does not show the new firm:"; pdftotext "$pdf" -; exit 1
