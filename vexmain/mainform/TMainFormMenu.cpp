@@ -9,6 +9,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/shellservices.h"
+#include "vexmain/shell/settingsections.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -29,7 +30,6 @@
 using namespace vx::win;
 
 namespace {
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 }
 
 void TMainForm::Register(QAction* Action, const char* Name)
