@@ -40,7 +40,7 @@ namespace {
 const QString ConsumptionMessage =
     QStringLiteral("Vozidlo nemá zadanou spotřebu paliva.\n\rNepůjdou vypočítat náhrady.");
 const QString RetireQuestion = QStringLiteral("Opravdu si přejete vyřadit vozidlo?");
-const QString DeleteQuestion =
+const QString DeleteVehicleQuestion =
     QStringLiteral("Opravdu si přejete smazat vozidlo?\r\nTouto akcí budou nenávratně "
                    "ztracena všechna data o tomto vozidle.");
 const QString VehicleQuery = QStringLiteral("select * from cars where klic = :klic");
@@ -597,7 +597,7 @@ void TChildPutovky::Obnovitvozidlo1Click(QObject*)
 
 void TChildPutovky::Smazatvozidlo2Click(QObject*)
 {
-    RegisterStep(TGroup::RetiredVehicles, DeleteQuestion, &TChildPutovky::DeleteCar);
+    RegisterStep(TGroup::RetiredVehicles, DeleteVehicleQuestion, &TChildPutovky::DeleteCar);
 }
 
 void TChildPutovky::SetCarVyrazeno(int Key, bool Retired)

@@ -10,6 +10,7 @@
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/shellservices.h"
+#include "vexmain/shell/settingsections.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -30,7 +31,6 @@
 using namespace vx::win;
 
 namespace {
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 }
 
 void TMainForm::Register(QAction* Action, const char* Name)

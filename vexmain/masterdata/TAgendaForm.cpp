@@ -3,6 +3,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/masterdata/lookupdataset.h"
+#include "vexmain/masterdata/agendatexts.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/helptopics.h"
@@ -30,7 +31,6 @@ using namespace vx::win;
 namespace {
 
 const QString SaveQuestion = QStringLiteral("Přejete si uložit změny v aktuálním záznamu?");
-const QString DeleteQuestion = QStringLiteral("Opravdu si přejete smazat aktuální záznam?");
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/win/MessageBox.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/firmfiles.h"
 #include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-const QString SettingsSection = QStringLiteral("\\ProgramSeting");
 constexpr int LocalMachine = 1;
 
 // Rows sort by firm name in Czech order.
@@ -155,7 +155,7 @@ void TAgendyDlg::FormCreate()
 QString TAgendyDlg::GetLastFileName()
 {
     try {
-        TSetingManager settings(SettingsSection, LocalMachine);
+        TSetingManager settings(ProgramSection, LocalMachine);
         if (settings.ValueExists(QStringLiteral("LastFileOpen")))
             return settings.ReadString(QStringLiteral("LastFileOpen"));
     } catch (...) {
@@ -166,7 +166,7 @@ QString TAgendyDlg::GetLastFileName()
 void TAgendyDlg::SaveLastFileName(QString fileName)
 {
     try {
-        TSetingManager settings(SettingsSection, LocalMachine);
+        TSetingManager settings(ProgramSection, LocalMachine);
         settings.WriteString(QStringLiteral("LastFileOpen"), fileName);
     } catch (...) {
     }
@@ -175,7 +175,7 @@ void TAgendyDlg::SaveLastFileName(QString fileName)
 void TAgendyDlg::SaveLastFullFileName(QString path)
 {
     try {
-        TSetingManager settings(SettingsSection, LocalMachine);
+        TSetingManager settings(ProgramSection, LocalMachine);
         settings.WriteString(QStringLiteral("LastFullFileNameOpen"), path);
     } catch (...) {
     }

@@ -3,6 +3,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/TWWWUpDown.h"
 #include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/listrowcolours.h"
@@ -49,8 +50,6 @@
 
 namespace {
 
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
-const QString MainSection = QStringLiteral("\\MainSeting");
 const QString DefaultAtlas = QStringLiteral("Česká Republika 8");
 // Nothing downloads the rates: the user enters each new one here.
 const QString RatesNote = QStringLiteral("Program sazby ani ceny sám nestahuje: nové sazby náhrad a ceny PHM "

@@ -5,6 +5,7 @@
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/maildialogs.h"
+#include "vexmain/shell/settingsections.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -21,8 +22,6 @@
 using namespace vx::win;
 
 namespace {
-
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 
 class SMSDlg : public ISMSDlg {
 public:
