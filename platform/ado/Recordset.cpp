@@ -1298,9 +1298,13 @@ bool Recordset::unchangedValue(int field, const QVariant& value) const
     if (sameHeldValue(type, read, value))
         return true;
     // A window shows a field read as NULL as its type's empty value: set to it by such an edit,
-    // the field is as it was. Code that sets a NULL field to the empty value writes it.
-    return nullReadsEmpty_ && (!read.isValid() || read.isNull()) &&
-           sameHeldValue(type, emptyValue(type), value);
+    // the field is as it was, and so is one read with the empty value and set to NULL. Code that
+    // sets a NULL field to the empty value writes it.
+    if (!nullReadsEmpty_)
+        return false;
+    const auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+    return (isNull(read) && sameHeldValue(type, emptyValue(type), value)) ||
+           (isNull(value) && sameHeldValue(type, emptyValue(type), read));
 }
 
 RowValues Recordset::rowValues() const
@@ -1527,7 +1531,14 @@ void Recordset::writeInsert(std::vector<QVariant>& values)
         insertSql_ += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
                                       : QStringLiteral(" (%1) VALUES (%2)")
                                             .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        insertSql_ += QStringLiteral(" RETURNING ") + bracketName(key.name);
+        // Columns left out take the table's defaults, which the row is to hold as well: then the
+        // whole row comes back.
+        unsetColumns_ = false;
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (!changed_[i] && static_cast<int>(i) != keyField_)
+                unsetColumns_ = true;
+        insertSql_ +=
+            QStringLiteral(" RETURNING ") + (unsetColumns_ ? QStringLiteral("*") : bracketName(key.name));
         insertParams_ = std::move(params);
         insertColumns_ = changed_;
     }
@@ -1538,8 +1549,19 @@ void Recordset::writeInsert(std::vector<QVariant>& values)
             params.insert(*name++, databaseValue(fields_[i].type, values[i]));
     {
         const std::shared_ptr<QSqlQuery> q = writer_->selectKept(insertSql_, params);
-        if (q->next())
-            values[static_cast<size_t>(keyField_)] = fromDatabase(key.type, q->value(0));
+        if (q->next()) {
+            if (unsetColumns_) {
+                const QSqlRecord stored = q->record();
+                for (int c = 0; c < stored.count(); ++c) {
+                    const int f = fieldIndex(stored.fieldName(c));
+                    if (f >= 0 && (f == keyField_ || !changed_[static_cast<size_t>(f)]))
+                        values[static_cast<size_t>(f)] =
+                            fromDatabase(fields_[static_cast<size_t>(f)].type, q->value(c));
+                }
+            } else {
+                values[static_cast<size_t>(keyField_)] = fromDatabase(key.type, q->value(0));
+            }
+        }
         q->finish();
     }
     // A key given by the caller (a copied row) does not move the server's identity sequence:
@@ -1592,6 +1614,10 @@ QString shownValue(FieldType type, const QVariant& value)
 
 QVariant storedForm(FieldType type, QVariant value)
 {
+    // A null text or byte string is bound as NULL.
+    if ((value.typeId() == QMetaType::QString && value.toString().isNull()) ||
+        (value.typeId() == QMetaType::QByteArray && value.toByteArray().isNull()))
+        return QVariant();
     if (valueKindOf(type) != ValueKind::DateTime || value.typeId() != QMetaType::QDateTime)
         return value;
     const QDateTime dt = value.toDateTime();
@@ -1601,14 +1627,26 @@ QVariant storedForm(FieldType type, QVariant value)
     return QVariant(QDateTime(dt.date(), QTime(t.hour(), t.minute(), t.second())));
 }
 
-RowConflict::RowConflict() : Error(RowGoneMessage) {}
+RowConflict::RowConflict() : Error(RowGoneMessage), gone_(true) {}
 
-RowConflict::RowConflict(const Field& field, const QVariant& stored)
-    : Error(QStringLiteral(
-                "Záznam mezitím změnil jiný uživatel. Pole \u201E%1\u201C nyní obsahuje \u201E%2\u201C.")
-                .arg(field.name, shownValue(field.type, stored))),
-      field_(field.name), stored_(stored)
+namespace {
+
+QString conflictMessage(const std::vector<std::pair<Field, QVariant>>& stored)
 {
+    QString text = QStringLiteral("Záznam mezitím změnil jiný uživatel.");
+    for (const auto& [field, value] : stored)
+        text += QStringLiteral(" Pole \u201E%1\u201C nyní obsahuje \u201E%2\u201C.")
+                    .arg(field.name, shownValue(field.type, value));
+    return text;
+}
+
+} // namespace
+
+RowConflict::RowConflict(const std::vector<std::pair<Field, QVariant>>& stored)
+    : Error(conflictMessage(stored))
+{
+    for (const auto& [field, value] : stored)
+        fields_.emplace_back(field.name, value);
 }
 
 bool sameHeldValue(FieldType type, const QVariant& a, const QVariant& b)
@@ -1741,14 +1779,17 @@ void Recordset::refuseUpdate(Row& row, const QString& keyColumn, const QVariant&
         if (at >= 0 && i != keyField_)
             stored.emplace_back(i, fromDatabase(fields_[static_cast<size_t>(i)].type, now.value(at)));
     }
-    // The first changed field that holds neither the value as read nor the new value.
-    int conflict = -1;
-    for (const auto& [field, value] : stored)
-        if (changed_[static_cast<size_t>(field)] &&
-            conflicting(field, value, buffer_[static_cast<size_t>(field)])) {
-            conflict = field;
-            break;
+    // The changed fields that hold neither the value as read nor the new value: another user
+    // changed them too. Their changes go, the row showing the stored values.
+    std::vector<std::pair<Field, QVariant>> conflicts;
+    for (const auto& [field, value] : stored) {
+        const size_t f = static_cast<size_t>(field);
+        if (changed_[f] && conflicting(field, value, buffer_[f])) {
+            conflicts.emplace_back(fields_[f], value);
+            changed_[f] = false;
+            buffer_[f] = QVariant();
         }
+    }
     replaceCells(row, stored);
     // The edit now stands on the stored row: it keeps the changes that differ from it.
     asRead_.clear();
@@ -1761,9 +1802,7 @@ void Recordset::refuseUpdate(Row& row, const QString& keyColumn, const QVariant&
         modified_ = modified_ || changed_[i];
     }
     updateSql_.clear();
-    if (conflict < 0)
-        throw RowConflict();
-    throw RowConflict(fields_[static_cast<size_t>(conflict)], cell(row, conflict));
+    throw RowConflict(conflicts);
 }
 
 void Recordset::writeDelete(const Row& row)

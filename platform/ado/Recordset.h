@@ -138,17 +138,18 @@ public:
 
     // Editing. Moving the cursor or changing the filter while editing first posts a changed
     // record (an unchanged one is cancelled). While editing, a field set to the value it was
-    // read with is not changed, nor is a field read as NULL set to its type's empty value (the
-    // value it reads as): only the changed fields are written.
+    // read with is not changed: only the changed fields are written.
     void edit();
-    // Edits the current row as its caller read it earlier: the fields named in asRead count as
-    // read with those values, so that a change is measured against them and the update holds
-    // only while the changed columns still hold them.
+    // Edits the current row as its caller (a window) read it earlier: the fields named in asRead
+    // count as read with those values, so that a change is measured against them and the update
+    // holds only while the changed columns still hold them. As a window shows NULL as the empty
+    // value, a field read as NULL and set to its type's empty value is not changed, nor one read
+    // with the empty value and set to NULL.
     void edit(const RowValues& asRead);
     void insert();
     // A refused edit (RowConflict) stays in edit state: the row then holds what is stored now
-    // and the edit keeps those of its changes that differ from it, so that a second post writes
-    // only them.
+    // and the edit keeps the changes of fields that nobody else changed (a field changed by both
+    // shows the value stored), so that a second post writes only them.
     void post();
     void cancel();
     void deleteRecord();
@@ -225,8 +226,8 @@ private:
     bool conflicting(int field, const QVariant& stored, const QVariant& wanted) const;
     // Puts the values into the row's cells, keeping the field indexes in step.
     void replaceCells(Row& row, const std::vector<std::pair<int, QVariant>>& values);
-    // A refused update: the row takes the stored values, the edit keeps the changes that differ
-    // from them; throws the conflict of the first changed field stored otherwise.
+    // A refused update: the row takes the stored values, the edit keeps the changes of the fields
+    // nobody else changed; throws the conflict of the fields changed by both.
     [[noreturn]] void refuseUpdate(Row& row, const QString& keyColumn, const QVariant& key);
     void writeDelete(const Row& row);
     QVariant keyOf(const Row& row) const;
@@ -279,6 +280,8 @@ private:
     // The same for the INSERT text.
     std::vector<bool> insertColumns_;
     QString insertSql_;
+    // Whether the INSERT leaves columns to the table's defaults (and returns the whole row).
+    bool unsetColumns_ = false;
     std::vector<QString> insertParams_;
     // Column numbers of the names asked for (-1 for none); emptied with the columns.
     mutable QHash<QString, int> fieldLookup_;
@@ -288,26 +291,29 @@ private:
 extern const QString RowChangedMessage;
 
 // An edit refused because another user changed one of its fields or deleted the row since it
-// was read. The message names the field and the value stored now.
+// was read. The message names each field changed by both and the value stored now.
 class RowConflict : public Error {
 public:
     // The row is gone.
     RowConflict();
-    // The field holds another value than the one read: the value stored now, as the recordset
-    // holds it.
-    RowConflict(const Field& field, const QVariant& stored);
-    bool gone() const { return field_.isEmpty(); }
-    const QString& field() const { return field_; }
-    const QVariant& stored() const { return stored_; }
+    // The fields hold other values than the ones read and wanted: the values stored now, as the
+    // recordset holds them (none: the row changed, no field can be named).
+    explicit RowConflict(const std::vector<std::pair<Field, QVariant>>& stored);
+    bool gone() const { return gone_; }
+    // The first field changed by both, and its value stored now; empty when gone.
+    QString field() const { return fields_.empty() ? QString() : fields_.front().first; }
+    QVariant stored() const { return fields_.empty() ? QVariant() : fields_.front().second; }
+    // Every field changed by both, with its value stored now.
+    const std::vector<std::pair<QString, QVariant>>& fields() const { return fields_; }
 
 private:
-    QString field_;
-    QVariant stored_;
+    bool gone_ = false;
+    std::vector<std::pair<QString, QVariant>> fields_;
 };
 // The message of an edit whose row another user deleted.
 extern const QString RowGoneMessage;
 // A value of the field type (as convertToFieldType gives it) as a table stores it when this layer
-// binds it: a date-time to the second.
+// binds it: a date-time to the second, a null text as NULL.
 QVariant storedForm(FieldType type, QVariant value);
 // A value as a message shows it: the Czech forms of numbers and dates, "Ano"/"Ne", "" for NULL.
 QString shownValue(FieldType type, const QVariant& value);

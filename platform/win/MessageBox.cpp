@@ -1,6 +1,8 @@
 #include "platform/win/MessageBox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -54,6 +56,32 @@ QString buttonText(int id)
     }
     return {};
 }
+
+// A box that only its buttons answer while Closable is false: Escape and the close box leave it
+// open, as a Windows box without a Cancel button does.
+class TAnsweredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool Closable = true;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!Closable && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!Closable) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
 } // namespace
 
 std::vector<int> buttonsOf(unsigned flags)
@@ -111,7 +139,7 @@ int messageBox(QWidget* parent, const QString& text, const QString& caption, uns
     if (answerer)
         return answerer(MessageBoxCall{text, caption, flags});
 
-    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    TAnsweredBox box(parent ? parent : QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setText(text);
     switch (flags & MB_ICONMASK) {
@@ -146,6 +174,11 @@ int messageBox(QWidget* parent, const QString& text, const QString& caption, uns
     }
     if (!hasCancel && ids.size() == 1)
         box.setEscapeButton(box.buttons().front());
+    // Yes/No and Abort/Retry/Ignore have no answer for Escape: a question whose No drops work is
+    // not answered by a key meant to leave things as they are.
+    box.Closable = hasCancel || ids.size() == 1;
+    if (!box.Closable)
+        box.setWindowFlag(Qt::WindowCloseButtonHint, false);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked)

@@ -66,8 +66,10 @@ std::vector<int> buttonsOf(unsigned flags);
 // The result code of the default button of a flag value.
 int defaultAnswer(unsigned flags);
 
-// Shows a modal box and returns the result code of the button pressed (Esc or the close box
-// give IDCANCEL where there is a Cancel button, otherwise the only or the default button).
+// Shows a modal box and returns the result code of the button pressed. Esc and the close box give
+// IDCANCEL where there is a Cancel button and the button's code of a box with one button; a box
+// with several buttons and no Cancel (Yes/No, Abort/Retry/Ignore) stays open until a button is
+// pressed.
 int messageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags);
 int messageBox(const QString& text, const QString& caption, unsigned flags);
 

@@ -254,7 +254,8 @@ int TADODataSetsList::Post(QString handle)
     return posted;
 }
 
-int TADODataSetsList::PostChecked(QString handle, std::optional<vx::ado::RowConflict>& refused)
+int TADODataSetsList::PostChecked(QString handle, std::optional<vx::ado::RowConflict>& refused,
+                                  vx::ado::RowValues* kept)
 {
     std::lock_guard<std::recursive_mutex> guard(Lock);
     refused.reset();
@@ -269,6 +270,8 @@ int TADODataSetsList::PostChecked(QString handle, std::optional<vx::ado::RowConf
         return 1;
     } catch (const vx::ado::RowConflict& e) {
         refused = e;
+        if (kept && WorkNode && WorkNode->Object)
+            *kept = WorkNode->Object->changes();
         cancelWork();
         return 0;
     } catch (const Error& e) {

@@ -40,8 +40,11 @@ public:
     int DeleteRecord(QString handle, QString filter);
     int Post(QString handle);
     // As Post, but an edit refused because another user changed or deleted the row is not
-    // reported: it is handed back in refused (the edit cancelled) and the result is 0.
-    int PostChecked(QString handle, std::optional<vx::ado::RowConflict>& refused);
+    // reported: it is handed back in refused and the result is 0. The edit is cancelled, the row
+    // holding what is stored now; kept (when given) receives the changes of the fields nobody
+    // else changed, which the refused edit would keep.
+    int PostChecked(QString handle, std::optional<vx::ado::RowConflict>& refused,
+                    vx::ado::RowValues* kept = nullptr);
     int First(QString handle);
     int Last(QString handle);
     int Next(QString handle);

@@ -49,6 +49,12 @@ void TRecordAsRead::Keep(const QString& Handle)
     }
 }
 
+void TRecordAsRead::Release(const QString& Handle)
+{
+    if (TADODataSet* ds = DataSetOf(Handle); ds && ds->state() == vx::ado::RecordsetState::Edit)
+        ds->cancel();
+}
+
 int TRecordAsRead::Edit(const QString& Handle, int Key)
 {
     if (MainManager->DataVexlor->Edit(Handle, KeyColumn + QLatin1Char('=') + QString::number(Key)) != 1)
@@ -66,7 +72,8 @@ TRecordAsRead::TPost TRecordAsRead::Post(const QString& Handle)
     const vx::ado::RowValues changes = editing ? ds->changes() : vx::ado::RowValues();
     const int key = editing ? ds->value(KeyColumn).toInt() : 0;
     std::optional<vx::ado::RowConflict> refused;
-    if (MainManager->DataVexlor->DataSetsList->PostChecked(Handle, refused) == 1) {
+    vx::ado::RowValues kept;
+    if (MainManager->DataVexlor->DataSetsList->PostChecked(Handle, refused, &kept) == 1) {
         // The row kept is the row as the window shows it: as read, with the fields written as
         // they are stored now (a new row whole).
         if (ds && (!editing || Values.isEmpty()))
@@ -81,7 +88,9 @@ TRecordAsRead::TPost TRecordAsRead::Post(const QString& Handle)
         return TPost::Failed;
     RefusalText = refused->message();
     PendingGone = refused->gone();
-    Pending = changes;
+    // A row gone keeps every change (for a new row); a changed one those of the fields nobody
+    // else changed.
+    Pending = PendingGone ? changes : kept;
     PendingKey = key;
     return PendingGone ? TPost::Gone : TPost::Refused;
 }
@@ -92,6 +101,6 @@ void TRecordAsRead::Tell(QWidget* Parent) const
     QString text = RefusalText;
     if (!PendingGone)
         text += QStringLiteral(
-            "\nOkno ukazuje záznam, jak je uložen nyní, s vašimi změnami; uložením je zapíšete.");
+            "\nOkno ukazuje záznam, jak je uložen nyní, s vašimi ostatními změnami; uložením je zapíšete.");
     messageBox(Parent, text, CaptionError, MB_OK | MB_ICONERROR);
 }

@@ -4,9 +4,10 @@
 // into edit state as it was read, so that only the fields set to other values are written, and
 // only while they still hold the values read. Another user's change of other fields is neither
 // a conflict nor written over. A save refused because another user changed one of the same fields
-// is told (the field and the value stored now); its changes wait, and the window reads the record
-// anew: Keep then puts them over the row read, so that the window shows the stored row with its
-// user's changes and the next save writes only them.
+// is told (the field and the value stored now); its changes of the other fields wait, and the
+// window reads the record anew: Keep then puts them over the row read, so that the window shows
+// the stored row (a field changed by both with the value stored) with its user's other changes,
+// and the next save writes only them.
 
 #include "platform/ado/Recordset.h"
 
@@ -27,6 +28,9 @@ public:
     // of a refused save of the same row are put over it: the dataset is then in edit state and
     // shows them (until it is closed), and the changes wait no more.
     void Keep(const QString& Handle);
+    // The dataset leaves the edit state Keep put it in, for a reader that moves on through its
+    // rows after reading the row shown (moving in edit state would post the changes).
+    static void Release(const QString& Handle);
     // Nothing is kept (a new record, or none shown). Refused changes keep waiting for their row.
     void Clear() { Values.clear(); }
     bool Kept() const { return !Values.isEmpty(); }
@@ -42,7 +46,7 @@ public:
     // Posts the dataset's edit or insert. A saved edit's row becomes the row kept.
     TPost Post(const QString& Handle);
     // The box of the last refusal, with the note that the window shows the stored row with the
-    // user's changes (for Refused) or the data layer's message alone (for Gone).
+    // user's other changes (for Refused) or the data layer's message alone (for Gone).
     void Tell(QWidget* Parent) const;
     // The message of the last refusal.
     const QString& Refusal() const { return RefusalText; }

@@ -388,6 +388,7 @@ void TInExSetingDlg::Prepare(int key)
         EnableSourceControls(2);
         TreeView1->clear();
         DefinitionKey = 0;
+        DefinitionAsRead.Clear();
         if (key >= -5 && key <= -1) {
             ComboBox1->setEditText(key == -2 ? QStringLiteral("Money 2000SE") : QStringLiteral("Money S3"));
             Button9Click();

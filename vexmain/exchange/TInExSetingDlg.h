@@ -6,6 +6,7 @@
 //
 // Every write needs the exchange right; without it the wizard says so and writes nothing.
 
+#include "vexmain/database/TRecordAsRead.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/wizardlook.h"
 
@@ -40,8 +41,12 @@ public:
     int Exec() override { return exec(); }
 
     // Writes the controls into the definition's row (a new row while the key is 0) and takes its
-    // key; false when nothing was written (no right, the row is gone, the data layer failed).
+    // key; false when nothing was written (no right, the row is gone, the data layer failed, or
+    // another user changed a field the user changed too: the pages then show the definition as
+    // stored now with the user's other changes over it, and the box says so).
     bool SaveDefinition();
+    // The definition's row written from the pages: an edit of the row as read, or a new row.
+    TRecordAsRead::TPost PostDefinition();
     void LoadDefinition(int key);
     // Fills the tree below the parent node with the pairs whose parent is parentKey; every level
     // reads through a handle of its own (the handle with "1" appended).
@@ -120,6 +125,8 @@ public:
     QString ConnectionsFolder();
 
     int DefinitionKey = 0;
+    // The definition's row as the pages show it (a save writes only the fields changed since).
+    TRecordAsRead DefinitionAsRead;
     bool CreatedHere = false;
 
     // Page 0.

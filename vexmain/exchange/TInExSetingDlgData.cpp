@@ -127,21 +127,42 @@ bool TInExSetingDlg::SaveDefinition()
 {
     if (!MayWrite())
         return false;
+    const TRecordAsRead::TPost posted = PostDefinition();
+    if (posted == TRecordAsRead::TPost::Refused) {
+        // The pages show the definition as stored now with the user's other changes over it.
+        LoadDefinition(DefinitionKey);
+        DefinitionAsRead.Tell(this);
+        return false;
+    }
+    if (posted == TRecordAsRead::TPost::Gone)
+        DefinitionAsRead.Tell(this);
+    if (posted != TRecordAsRead::TPost::Saved)
+        return false;
+    // A key that does not come back is a failure: taking the highest key could be another user's row.
+    const int key = DefinitionAsRead.Key();
+    if (key <= 0)
+        return false;
+    DefinitionKey = key;
+    return true;
+}
+
+TRecordAsRead::TPost TInExSetingDlg::PostDefinition()
+{
+    constexpr TRecordAsRead::TPost Failed = TRecordAsRead::TPost::Failed;
     TEditDataSet row(Handle, QStringLiteral("select * from imex where klic=:klic"),
                      {{QStringLiteral("klic"), DefinitionKey}});
     if (!row.Opened())
-        return false;
+        return Failed;
     if (DefinitionKey != 0) {
         // A row that is gone is not made again.
         if (row.RowCount() == 0) {
             Error(this, QStringLiteral("Nastavení výměny dat bylo mezitím smazáno."));
-            return false;
+            return Failed;
         }
-        if (MainManager->DataVexlor->Edit(Handle, QStringLiteral("klic=") + QString::number(DefinitionKey)) !=
-            1)
-            return false;
+        if (DefinitionAsRead.Edit(Handle, DefinitionKey) != 1)
+            return Failed;
     } else if (MainManager->DataVexlor->Insert(Handle) != 1) {
-        return false;
+        return Failed;
     }
 
     QVariantMap values{
@@ -180,14 +201,8 @@ bool TInExSetingDlg::SaveDefinition()
     }
     for (auto it = values.begin(); it != values.end(); ++it)
         MainManager->DataVexlor->SetFieldValue(Handle, it.key(), it.value());
-    if (MainManager->DataVexlor->Post(Handle) != 1)
-        return false;
-    // A key that does not come back is a failure: taking the highest key could be another user's row.
-    const int key = MainManager->DataVexlor->GetFieldValue(Handle, QStringLiteral("klic")).toInt();
-    if (key <= 0)
-        return false;
-    DefinitionKey = key;
-    return true;
+    // Only the fields changed since the definition was read are written.
+    return DefinitionAsRead.Post(Handle);
 }
 
 void TInExSetingDlg::LoadDefinition(int key)
@@ -198,14 +213,18 @@ void TInExSetingDlg::LoadDefinition(int key)
                [&] {
                    if (std::exchange(found, true))
                        return;
+                   DefinitionAsRead.Keep(Handle);
                    for (const char* column : {"nazev", "popis", "do", "zdroj2", "od", "typzdroje", "adf",
                                               "zbozi", "pozadavky", "zpusob", "nove", "rozvoz", "podminka",
                                               "podminkafa", "smazatfa", "synpoleod", "synpoledo"})
                        row[QString::fromLatin1(column)] =
                            MainManager->DataVexlor->GetFieldValue(Handle, QString::fromLatin1(column));
+                   TRecordAsRead::Release(Handle);
                });
-    if (!found)
+    if (!found) {
+        DefinitionAsRead.Clear();
         return;
+    }
     auto text = [&](const char* column) { return row.value(QString::fromLatin1(column)).toString(); };
     auto number = [&](const char* column) { return row.value(QString::fromLatin1(column)).toInt(); };
 

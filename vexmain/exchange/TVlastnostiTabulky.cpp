@@ -82,9 +82,12 @@ struct TPairRow {
     int idklic = 0;
 };
 
-std::optional<TPairRow> ReadPair(int key)
+// The pair of the key; its row kept in asRead when one is given.
+std::optional<TPairRow> ReadPair(int key, TRecordAsRead* asRead = nullptr)
 {
     std::optional<TPairRow> pair;
+    if (asRead)
+        asRead->Clear();
     if (key <= 0)
         return pair;
     vx::exchange::ForEachRow(
@@ -92,10 +95,13 @@ std::optional<TPairRow> ReadPair(int key)
         [&] {
             if (pair)
                 return;
+            if (asRead)
+                asRead->Keep(PairHandle);
             using vx::exchange::FieldText;
             pair = TPairRow{FieldText(PairHandle, "odtabulka"), FieldText(PairHandle, "dotabulka"),
                             FieldText(PairHandle, "propojeni"), FieldText(PairHandle, "sod"),
                             FieldText(PairHandle, "sdo"),       FieldText(PairHandle, "idklic").toInt()};
+            TRecordAsRead::Release(PairHandle);
         });
     return pair;
 }
@@ -236,6 +242,7 @@ void TVlastnostiTabulky::Execute(const QString& sourceConnection, const QString&
     KnownSource = knownSource;
     ParentKey = parentKey;
     PairKey = pairKey;
+    ParentSourceTable = parentSourceTable;
 
     // A top-level pair has no parent and no link.
     const bool child = !parentSourceTable.isEmpty();
@@ -254,17 +261,21 @@ void TVlastnostiTabulky::Execute(const QString& sourceConnection, const QString&
         ComboBox1->addItem(ComboBox2->itemText(i));
     ComboBox1->setCurrentIndex(-1);
     FillTableList(ComboBox5, TargetConnection, 0);
+    ShowPair();
+}
 
+void TVlastnostiTabulky::ShowPair()
+{
     if (DefinitionKey == 0)
         return;
-    const std::optional<TPairRow> pair = ReadPair(PairKey);
+    const std::optional<TPairRow> pair = ReadPair(PairKey, &PairAsRead);
     const QString parentTable = ParentTableOf(pair);
     if (pair) {
         SelectComboItem(ComboBox2, pair->odtabulka);
         SelectComboItem(ComboBox5, pair->dotabulka);
         SelectComboItem(ComboBox1, parentTable);
     }
-    SelectComboItem(ComboBox1, parentSourceTable);
+    SelectComboItem(ComboBox1, ParentSourceTable);
     FillSourceColumns(ComboBox4, ComboBox2->currentText(), false);
     FillSourceColumns(ComboBox3, ComboBox1->currentText(), false);
 
@@ -303,18 +314,30 @@ void TVlastnostiTabulky::ComboBox5Change()
 
 int TVlastnostiTabulky::SaveTablePair(int definitionKey)
 {
+    const TRecordAsRead::TPost posted = PostPair(definitionKey);
+    if (posted == TRecordAsRead::TPost::Refused) {
+        ShowPair();
+        PairAsRead.Tell(this);
+    }
+    if (posted != TRecordAsRead::TPost::Saved)
+        return 0;
+    PairKey = PairAsRead.Key();
+    return 1;
+}
+
+TRecordAsRead::TPost TVlastnostiTabulky::PostPair(int definitionKey)
+{
+    constexpr TRecordAsRead::TPost Failed = TRecordAsRead::TPost::Failed;
     // The pair's own row when it has one; a new row otherwise (also when its row is gone).
     TEditDataSet rows(PairHandle, QStringLiteral("select * from imextab where klic=:klic"),
                       {{QStringLiteral("klic"), PairKey}});
     if (!rows.Opened())
-        return 0;
+        return Failed;
     const bool existing = PairKey > 0 && rows.RowCount() > 0;
     const int started =
-        existing
-            ? MainManager->DataVexlor->Edit(PairHandle, QStringLiteral("klic=") + QString::number(PairKey))
-            : MainManager->DataVexlor->Insert(PairHandle);
+        existing ? PairAsRead.Edit(PairHandle, PairKey) : MainManager->DataVexlor->Insert(PairHandle);
     if (started != 1)
-        return 0;
+        return Failed;
     const QString parentField = ComboBox3->currentText();
     const QString operation = ComboBox6->currentText();
     const QString field = ComboBox4->currentText();
@@ -330,11 +353,8 @@ int TVlastnostiTabulky::SaveTablePair(int definitionKey)
     };
     for (auto it = values.begin(); it != values.end(); ++it)
         MainManager->DataVexlor->SetFieldValue(PairHandle, it.key(), it.value());
-    if (MainManager->DataVexlor->Post(PairHandle) != 1)
-        return 0;
-    if (!existing)
-        PairKey = MainManager->DataVexlor->GetFieldValue(PairHandle, QStringLiteral("klic")).toInt();
-    return 1;
+    // Only the fields changed since the pair was read are written.
+    return PairAsRead.Post(PairHandle);
 }
 
 void TVlastnostiTabulky::Button2Click()

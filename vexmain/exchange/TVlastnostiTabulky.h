@@ -8,6 +8,7 @@
 // The catalog queries serve the field-choice dialog too: each makes a data hub of its own that
 // reports in message boxes.
 
+#include "vexmain/database/TRecordAsRead.h"
 #include "vexmain/shell/TDialogFactory.h"
 
 #include <QDialog>
@@ -42,7 +43,10 @@ public:
     // The accounting program's tables offered for a known source.
     static const QStringList KnownSourceTables;
 
-    // Stores the pair; 1 when it is posted (PairKey is then its key), else 0.
+    // Stores the pair: a new one, or the fields changed since the pair was read; 1 when it is
+    // posted (PairKey is then its key), else 0. When another user changed a field the user
+    // changed too, the dialog shows the pair as stored now with the user's other changes over it, and
+    // the box says so.
     int SaveTablePair(int definitionKey);
 
     void ComboBox1Change(); // the parent's table
@@ -57,6 +61,10 @@ public:
     int KnownSource = 0;
     int ParentKey = 0;
     int PairKey = 0;
+    // The parent pair's source table given to Execute.
+    QString ParentSourceTable;
+    // The pair's row as the dialog shows it.
+    TRecordAsRead PairAsRead;
 
     QWidget* Panel2 = nullptr;
     QLabel* Image1 = nullptr;
@@ -79,6 +87,11 @@ public:
     QPushButton* Button1 = nullptr;
 
 private:
+    // The pair's row (none for a new pair) shown in the controls, the table lists filled.
+    void ShowPair();
+    // The controls written into the pair's row.
+    TRecordAsRead::TPost PostPair(int definitionKey);
+
     // The source table's columns (none for a known source, which has no catalog).
     void FillSourceColumns(QComboBox* combo, const QString& table, bool emptyFirst);
     void FillTargetColumns(QComboBox* combo, const QString& table);

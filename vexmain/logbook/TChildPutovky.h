@@ -195,7 +195,7 @@ public:
     // ShowDialog 0 writes without a dialog; otherwise the vehicle's dialog runs and only its OK
     // writes. Only the columns changed since the row was read are written. A write the database
     // refuses is told; the dialog then opens again with the values (after another user's change
-    // of a field the user changed too: the trip as stored now with the user's changes over it).
+    // of a field the user changed too: the trip as stored now with the user's other changes over it).
     // A trip another user deleted meanwhile goes in as a new one when the user wants.
     // True when a row was written.
     bool WriteTrip(const QString& Km, const QString& Note, const QString& Driver, const QString& Route,
@@ -457,7 +457,7 @@ public:
     // deleted go, rows changed since they were read are written while the other user has not
     // changed them, new rows are added; the rows of another user stay. Refused: another user
     // changed a row the user changed too, whose item then shows the row as stored with the
-    // user's change (the refusal's text in Refusal).
+    // user's changes of the other fields (the refusal's text in Refusal).
     void LoadCarVolumes(int Key);
     enum class TVolumeSave { Saved, Refused, Failed };
     TVolumeSave SaveCarVolumes(int Key, QString& Refusal);

@@ -409,7 +409,7 @@ void TChildPutovky::EditServiceRecord(int Mode)
     TRecordAsRead asRead;
     // The record as stored when the dialog opens; after another user's change of a field the
     // user changed too, the dialog opens again with the record as stored now and the user's
-    // changes over it.
+    // other changes over it.
     for (TServiceTexts texts; ReadServiceRecord(key, texts, asRead) && io->ShowServiceDialog(texts, Mode);) {
         const TRecordAsRead::TPost posted =
             WriteServiceRecord(owner, texts[0], texts[1], texts[2], texts[3], texts[4], key, IsDoneMode(Mode),

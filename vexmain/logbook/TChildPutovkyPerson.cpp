@@ -240,7 +240,7 @@ bool TChildPutovky::SavePerson(int Key, const QString&)
     }
     if (posted == TRecordAsRead::TPost::Refused) {
         // Another user changed a field the user changed too: the person as stored now, with the
-        // user's changes over it; a second save writes them.
+        // user's other changes over it; a second save writes them.
         LoadPerson(Key, QString());
         PersonChanged = true;
         PersonAsRead.Tell(this);

@@ -253,7 +253,8 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
                 if (!ADODataSet1->bookmarkValid(edited))
                     return false;
                 ADODataSet1->gotoBookmark(edited);
-                ADODataSet1->edit();
+                // The trip as the dialog was given it: the listed row.
+                ADODataSet1->edit(ADODataSet1->rowValues());
             }
             StoreTrip(*ADODataSet1, v,
                       asNew    ? std::optional<int>(approval)
@@ -283,7 +284,7 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
                 return false;
             }
             // Another user changed a field the user changed too: the row holds the trip as stored
-            // now and the edit the user's changes over it, which the dialog shows again.
+            // now and the edit the user's other changes over it, which the dialog shows again.
             ReadTripValues(v);
             ADODataSet1->cancel();
             RefreshTripsGrid();

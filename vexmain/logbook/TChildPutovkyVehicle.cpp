@@ -507,7 +507,7 @@ int TChildPutovky::SaveCar(int Key, const QString&)
     }
     if (posted == TRecordAsRead::TPost::Refused) {
         // Another user changed a field the user changed too: the vehicle as stored now, with
-        // the user's changes over it (the volume list as the user left it); a second save writes
+        // the user's other changes over it (the volume list as the user left it); a second save writes
         // them.
         std::vector<QTreeWidgetItem*> volumes;
         while (ListView4->topLevelItemCount() > 0)

@@ -188,17 +188,18 @@ TChildPutovky::TVolumeSave TChildPutovky::SaveCarVolumes(int Key, QString& Refus
             ds->edit(read->second);
             if (!SetFields(handle, values))
                 return TVolumeSave::Failed;
-            const vx::ado::RowValues changes = ds->changes();
             std::optional<vx::ado::RowConflict> refused;
-            if (MainManager->DataVexlor->DataSetsList->PostChecked(handle, refused) == 1)
+            vx::ado::RowValues kept;
+            if (MainManager->DataVexlor->DataSetsList->PostChecked(handle, refused, &kept) == 1)
                 continue;
             if (!refused)
                 return TVolumeSave::Failed;
             if (!refused->gone()) {
-                // The row as stored now with the user's change over it, measured against it next.
+                // The row as stored now with the user's changes of the fields nobody else changed
+                // over it, measured against it next.
                 read->second = ds->rowValues();
                 vx::ado::RowValues shown = read->second;
-                for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+                for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
                     shown.insert(it.key(), it.value());
                 item->setText(0, shown.value(QStringLiteral("typo")).toString());
                 item->setText(1, FieldText(shown.value(QStringLiteral("objem"))));

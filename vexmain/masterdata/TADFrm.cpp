@@ -556,6 +556,34 @@ void TADFrm::ReportSaveFailure()
     messageBox(this, text, CaptionError, MB_OK | MB_ICONERROR);
 }
 
+QString TADFrm::DeleteQuestionText(int Key)
+{
+    const QString question = TAgendaForm::DeleteQuestionText(Key);
+    if (Key == 0)
+        return question;
+    const auto count = [&](const char* sql) {
+        int n = 0;
+        TLookupDataSet data(ListDataSet, QString::fromLatin1(sql), {{QStringLiteral("klic"), Key}},
+                            ConnectionName);
+        data.FirstRow([&] { n = data.Integer(QStringLiteral("n")); });
+        return n;
+    };
+    const int orders = count("select count(*) as n from fa where idadf=:klic");
+    const int plans =
+        count("select count(*) as n from (select distinct idrozvoz from rozstop where idadf=:klic) "
+              "as p");
+    if (orders == 0 && plans == 0)
+        return question;
+    QStringList named;
+    if (orders > 0)
+        named << QStringLiteral("objednávky: %1").arg(orders);
+    if (plans > 0)
+        named << QStringLiteral("uložené rozvozy: %1").arg(plans);
+    return QStringLiteral("Záznam uvádějí %1. Ty zůstanou beze změny.\n")
+               .arg(named.join(QStringLiteral(", "))) +
+           question;
+}
+
 void TADFrm::DeleteRecord(int Key)
 {
     DeleteRecordIfPresent(RecordDataSet, RecordQuery, Key, ConnectionName);

@@ -170,6 +170,8 @@ private:
     // Writes the controls into the current row of the dataset.
     void WriteFields(const QString& DataSet);
     void ReportSaveFailure() override;
+    // With the number of orders and stored plans that still name the customer, when any do.
+    QString DeleteQuestionText(int Key) override;
     void MarkChanged();
     void BuildMap();
     void SetPosition(const QString& X, const QString& Y);

@@ -539,7 +539,7 @@ TAgendaForm::TSaveResult TAgendaForm::SaveOutcome(TRecordAsRead& AsRead, TRecord
         Changed = false;
         return Insert ? TSaveResult::Inserted : TSaveResult::Updated;
     case TRecordAsRead::TPost::Refused:
-        // LoadRecord keeps the record anew, and the user's changes go over it.
+        // LoadRecord keeps the record anew, and the user's other changes go over it.
         LoadRecord(Key);
         Changed = true;
         RefreshRow(Key);
@@ -586,6 +586,11 @@ bool TAgendaForm::SaveAsNewRecord()
                       CaptionQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+QString TAgendaForm::DeleteQuestionText(int)
+{
+    return DeleteQuestion;
+}
+
 void TAgendaForm::ReportSaveFailure()
 {
     messageBox(this, QStringLiteral("Záznam se nepodařilo uložit. Změny zůstávají v polích."), CaptionError,
@@ -618,7 +623,8 @@ void TAgendaForm::Smazat1Click(QObject* Sender)
     TAgendaRow* row = Current;
     if (!row)
         return;
-    if (messageBox(this, DeleteQuestion, CaptionQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (messageBox(this, DeleteQuestionText(row->Key()), CaptionQuestion, MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
         return;
     if (row->Key() != 0)
         DeleteRecord(row->Key());

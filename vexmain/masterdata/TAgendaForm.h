@@ -123,7 +123,7 @@ public:
 protected:
     // The end of a SaveRecord that posted through AsRead. Saved: Updated or Inserted. Refused
     // (another user changed a field the user changed too): the record as stored now with the
-    // user's changes over it, and the box that says so. Gone (another user deleted it): the
+    // user's other changes over it, and the box that says so. Gone (another user deleted it): the
     // fields go in as a new record when the user wants. Failed: the save's failure box.
     TSaveResult SaveOutcome(TRecordAsRead& AsRead, TRecordAsRead::TPost Posted, int Key, bool Insert);
     // The record of the key (0: a new one) opened in Data for a save: edited as AsRead holds it,
@@ -135,6 +135,8 @@ protected:
     bool SaveAsNewRecord();
     // The box of a save that wrote nothing; the edits stay in the fields.
     virtual void ReportSaveFailure();
+    // The question "Smazat" asks before it deletes the record of the key (0: an unsaved row).
+    virtual QString DeleteQuestionText(int Key);
     // A record row was selected (null: none is); the frame has loaded it or cleared the fields.
     virtual void ListView1SelectItem(TAgendaRow* Row);
     // The delete and save commands that follow the selection.

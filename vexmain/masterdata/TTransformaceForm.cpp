@@ -178,8 +178,8 @@ void TTransformaceForm::ListView1DblClick()
         return;
     const int key = row->Key();
     // The unit as stored when the dialog opens; after another user's change of a field the user
-    // changed too, the dialog opens again with the unit as stored now and the user's changes
-    // over it. Only the fields changed since the unit was read are written.
+    // changed too, the dialog opens again with the unit as stored now and the user's other
+    // changes over it. Only the fields changed since the unit was read are written.
     TRecordAsRead asRead;
     bool written = false;
     for (QString name, description, base, coefficient;

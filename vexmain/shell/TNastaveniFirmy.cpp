@@ -167,7 +167,7 @@ bool TNastaveniFirmy::Save()
     MainManager->DataVexlor->DeleteDataSet(DataSet);
     if (posted == TRecordAsRead::TPost::Refused) {
         // Another user changed a field the user changed too: the firm as stored now, with the
-        // user's changes over it; a second Ok writes them.
+        // user's other changes over it; a second Ok writes them.
         Load();
         AsRead.Tell(this);
         return false;

@@ -25,7 +25,7 @@ public:
     void ClearFields();
     // The firm's row read into the fields and kept as read; written back (only the fields
     // changed since it was read). False: another user changed a field the user changed too,
-    // the fields show the row as stored now with the user's changes over it, and the user is told.
+    // the fields show the row as stored now with the user's other changes over it, and the user is told.
     void Load();
     bool Save();
 

@@ -329,8 +329,9 @@ TEST_P(RecordsetOnDatabase, StateRulesAndWriteFailures)
 
 // Two users edit one row over two connections. The later save of a column that the earlier one
 // changed is refused with a message that names the column and the value stored; the row then
-// holds what is stored, the edit keeps its own change over it, and a second post writes only
-// that. Other columns of the row are neither a conflict nor written over.
+// holds what is stored (that column too), the edit keeps its changes of the other columns, and a
+// second post writes only those. Other columns of the row are neither a conflict nor written
+// over.
 TEST_P(RecordsetOnDatabase, TheLaterOfTwoEditsOfOneRowIsRefused)
 {
     struct Case {
@@ -387,24 +388,34 @@ TEST_P(RecordsetOnDatabase, TheLaterOfTwoEditsOfOneRowIsRefused)
                                         "nyní obsahuje \u201E%2\u201C.")
                           .arg(column, QString::fromUtf8(c.told)));
         }
-        // The stored row with the second user's changes over it.
+        // The stored row with the second user's change of the other column over it.
         ASSERT_EQ(second.state(), RecordsetState::Edit);
-        EXPECT_EQ(second.value(column), convertToFieldType(type, c.second));
+        EXPECT_TRUE(sameHeldValue(type, second.value(column), convertToFieldType(type, c.first)));
         EXPECT_EQ(second.value(more).toString(), QStringLiteral("od prvního %1").arg(n));
-        EXPECT_EQ(second.changes().keys().size(), column == QLatin1String("x") ? 1 : 2);
+        EXPECT_EQ(second.changes().keys(),
+                  column == QLatin1String("x") ? QList<QString>{} : QList<QString>{QStringLiteral("x")});
         EXPECT_EQ(scalarText(QStringLiteral("select %1 from adf where klic=%2").arg(more).arg(key)),
                   QStringLiteral("od prvního %1").arg(n));
 
-        // Posted again, only the second user's changes go in.
+        // Posted again, only the second user's other change goes in.
         EXPECT_NO_THROW(second.post());
-        EXPECT_TRUE(sameHeldValue(type, second.value(column), convertToFieldType(type, c.second)));
+        EXPECT_TRUE(sameHeldValue(type, second.value(column), convertToFieldType(type, c.first)));
         Recordset stored;
         open(stored);
         locate(stored, key);
-        EXPECT_TRUE(sameHeldValue(type, stored.value(column), convertToFieldType(type, c.second)));
+        EXPECT_TRUE(sameHeldValue(type, stored.value(column), convertToFieldType(type, c.first)));
         EXPECT_EQ(stored.value(more).toString(), QStringLiteral("od prvního %1").arg(n));
         if (column != QLatin1String("x"))
             EXPECT_EQ(stored.value(QStringLiteral("x")).toDouble(), 100.0 + n);
+
+        // Set again by the second user, the column is written over the first user's value.
+        second.edit();
+        second.setValue(column, c.second);
+        EXPECT_NO_THROW(second.post());
+        Recordset again;
+        open(again);
+        locate(again, key);
+        EXPECT_TRUE(sameHeldValue(type, again.value(column), convertToFieldType(type, c.second)));
     }
 
     // Changes of other columns are no conflict and stay; a value set back as it was read, or a
@@ -505,15 +516,37 @@ TEST_P(RecordsetOnDatabase, AnEditAsReadEarlierWritesOnlyItsChanges)
     EXPECT_EQ(scalarText(QStringLiteral("select nazev || '|' || poznamka from adf where klic=1")),
               QString::fromUtf8("Alfa 2|jiný"));
 
-    // The other user's change of the same field is told.
+    // The other user's change of the same field is told; the edit keeps the change of another.
     exec("UPDATE adf SET pocet = 30 WHERE klic = 1");
     save.edit(asRead);
     save.setValue(QStringLiteral("pocet"), 4);
+    save.setValue(QStringLiteral("x"), 6.5);
     EXPECT_THROW(save.post(), RowConflict);
-    EXPECT_EQ(save.value(QStringLiteral("pocet")).toInt(), 4);
+    EXPECT_EQ(save.value(QStringLiteral("pocet")).toInt(), 30);
     EXPECT_EQ(save.value(QStringLiteral("poznamka")).toString(), QString::fromUtf8("jiný"));
+    EXPECT_EQ(save.changes().keys(), QStringList{QStringLiteral("x")});
     save.post();
-    EXPECT_EQ(scalarText(QStringLiteral("select pocet from adf where klic=1")), QStringLiteral("4"));
+    EXPECT_EQ(scalarText(QStringLiteral("select pocet || '|' || x from adf where klic=1")),
+              QStringLiteral("30|6.5"));
+
+    // Two fields changed by both: the message names each with the value stored, in the order of
+    // the columns.
+    exec("UPDATE adf SET pocet = 31, nazev = 'Alfa 3' WHERE klic = 1");
+    save.edit();
+    save.setValue(QStringLiteral("pocet"), 5);
+    save.setValue(QStringLiteral("nazev"), QStringLiteral("Alfa 4"));
+    try {
+        save.post();
+        ADD_FAILURE() << "the save went through";
+    } catch (const RowConflict& e) {
+        EXPECT_EQ(e.message(),
+                  QString::fromUtf8("Záznam mezitím změnil jiný uživatel. Pole \u201Enazev\u201C nyní "
+                                    "obsahuje \u201EAlfa 3\u201C. Pole \u201Epocet\u201C nyní "
+                                    "obsahuje \u201E31\u201C."));
+        EXPECT_EQ(e.fields().size(), 2u);
+    }
+    EXPECT_FALSE(save.modified());
+    save.cancel();
 }
 
 // After a write the row holds what the database stored: a time's milliseconds are not stored.

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -74,6 +75,55 @@ TEST(MessageBox, RealBoxShowsCaptionButtonsAndReturnsCode)
     EXPECT_EQ(seenTitle, "Dotaz");
     EXPECT_TRUE(seenButtons.contains("Ano"));
     EXPECT_TRUE(seenButtons.contains("Ne"));
+}
+
+// Escape and the close box answer Cancel, or the only button; a box without Cancel stays open
+// until a button is pressed.
+TEST(MessageBox, EscapeAndTheCloseBoxAnswerOnlyWhereThereIsCancel)
+{
+    struct Row {
+        unsigned flags;
+        bool close; // the close box rather than Escape
+        int answer; // 0: the box stays open
+    };
+    const Row rows[] = {
+        {MB_YESNO | MB_ICONQUESTION, false, 0},
+        {MB_YESNO | MB_ICONQUESTION, true, 0},
+        {MB_ABORTRETRYIGNORE, false, 0},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, false, IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, true, IDCANCEL},
+        {MB_OKCANCEL, false, IDCANCEL},
+        {MB_OK | MB_ICONERROR, false, IDOK},
+        {MB_OK | MB_ICONERROR, true, IDOK},
+    };
+    Answerer saved = setAnswerer(nullptr);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.flags << (r.close ? " close" : " Escape"));
+        bool open = false;
+        bool closeButton = true;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            if (r.close) {
+                box->close();
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &press);
+            }
+            QApplication::processEvents();
+            open = box->isVisible();
+            // Still open: the user answers with the last button.
+            if (open)
+                box->buttons().last()->click();
+        });
+        const int answer = messageBox("Uložit změny?", CaptionQuestion, r.flags);
+        EXPECT_EQ(open, r.answer == 0);
+        EXPECT_EQ(closeButton, r.answer != 0);
+        if (r.answer != 0)
+            EXPECT_EQ(answer, r.answer);
+    }
+    setAnswerer(saved);
 }
 
 TEST(MessageBox, BeepsGoToTheObserverOrTheScriptedAnswerer)

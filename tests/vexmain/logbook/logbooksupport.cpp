@@ -123,7 +123,7 @@ void LogBookTest::SetUp()
     form->Timer2->stop();
     form->resize(1200, 800);
     form->show();
-    firmPath = CopyOfScriptedFirm(QStringLiteral("logbook/firm.sql"), firmDir.path());
+    firmPath = MakeFirm();
     ASSERT_FALSE(firmPath.isEmpty());
     io->FirmDatabasePath = firmPath;
     ASSERT_EQ(manager->DataVexlor->CreateConnection(QStringLiteral("Con")), 1);
@@ -132,6 +132,11 @@ void LogBookTest::SetUp()
     ASSERT_EQ(manager->DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
                                                          QStringLiteral("1")),
               1);
+}
+
+QString LogBookTest::MakeFirm()
+{
+    return CopyOfScriptedFirm(QStringLiteral("logbook/firm.sql"), firmDir.path());
 }
 
 void LogBookTest::TearDown()

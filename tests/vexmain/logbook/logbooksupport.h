@@ -88,6 +88,8 @@ class LogBookTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The firm opened as "Con": a copy of the fixture firm in firmDir; its path.
+    virtual QString MakeFirm();
 
     // The window made as the factory makes it, placed into the main window, laid out.
     RecordingPutovky* open();

@@ -390,9 +390,11 @@ TEST_F(TripsTest, AnEditStoresKmTextsAsRoundedWholeKmAndKeepsTheApproval)
     trips->SpeedButton4->trigger();
     ASSERT_EQ(doubles.Waybills.size(), 1u);
     EXPECT_EQ(doubles.Waybills[0].Texts[waybill::FuelLitres], QStringLiteral("7,5"));
+    // The total, no number, is 0 as the dialog reads it, the value an empty total shows as: the
+    // column read as NULL stays NULL (a window's edit writes only what differs from what it showed).
     EXPECT_EQ(rows(QStringLiteral("SELECT startkm, endkm, cenakm, cenacelkemkm, phml, odsouhlasena, nahrada, "
                                   "COUNT(*) FROM putovky")),
-              QStringList{QStringLiteral("1200|1251|35.5|0|7.5|0|3.5|1")});
+              QStringList{QStringLiteral("1200|1251|35.5||7.5|0|3.5|1")});
 }
 
 TEST_F(TripsTest, TheVehicleSettingChoosesTheDialogAndTheTemplatesAreRegularTrips)
@@ -414,8 +416,9 @@ TEST_F(TripsTest, TheVehicleSettingChoosesTheDialogAndTheTemplatesAreRegularTrip
 }
 
 // A trip another planner saved meanwhile: a change of another field stays; a change of the same
-// field is told and the dialog opens again with the trip as stored and the typed values over it,
-// which a second Ok writes. A trip deleted meanwhile goes in anew when the user wants.
+// field is told and the dialog opens again with the trip as stored (that field too) and the user's
+// other changes over it, which a second Ok writes. A trip deleted meanwhile goes in anew when the
+// user wants.
 TEST_F(TripsTest, ATripChangedMeanwhileIsToldAndTheKeptValuesGoInAgain)
 {
     trip(7, 100, 150, QStringLiteral("2024-03-04"), QStringLiteral("trasa, ucel"),
@@ -433,19 +436,23 @@ TEST_F(TripsTest, ATripChangedMeanwhileIsToldAndTheKeptValuesGoInAgain)
     exec(QStringLiteral("UPDATE putovky SET trasa = 'Zlín', ucel = 'Svoz' WHERE startkm = 100"));
     QStringList shown;
     doubles.OnTrip = [&](TTripArgs& Args) {
-        shown << Args.Route + QLatin1Char('|') + Args.Purpose;
-        if (shown.size() == 1)
+        shown << Args.Route + QLatin1Char('|') + Args.Purpose + QLatin1Char('|') + Args.RefuellingPlace;
+        if (shown.size() == 1) {
             Args.Route = QStringLiteral("Brno - Jihlava");
+            Args.RefuellingPlace = QStringLiteral("Velká Bíteš");
+        }
         return shown.size() <= 2;
     };
     trips->SpeedButton4->trigger();
-    EXPECT_EQ(shown, (QStringList{"Brno - Kuřim|Servis", "Brno - Jihlava|Svoz"}))
-        << "the list's row as read, then the stored trip with the typed route";
+    EXPECT_EQ(shown, (QStringList{"Brno - Kuřim|Servis|", "Zlín|Svoz|Velká Bíteš"}))
+        << "the list's row as read, then the stored trip with the user's other change";
     EXPECT_EQ(boxes(),
               QStringList{"Jízdu nelze uložit: Záznam mezitím změnil jiný uživatel. Pole „trasa“ nyní "
                           "obsahuje „Zlín“."});
-    EXPECT_EQ(rows(QStringLiteral("SELECT trasa, ucel FROM putovky")), QStringList{"Brno - Jihlava|Svoz"});
-    EXPECT_EQ(trips->GetTripFieldText(QStringLiteral("trasa")), QStringLiteral("Brno - Jihlava"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa, ucel, mistophm FROM putovky")),
+              QStringList{"Zlín|Svoz|Velká Bíteš"});
+    EXPECT_EQ(trips->GetTripFieldText(QStringLiteral("trasa")), QStringLiteral("Zlín"));
+    EXPECT_EQ(trips->GetTripFieldText(QStringLiteral("mistophm")), QStringLiteral("Velká Bíteš"));
 
     // A trip deleted meanwhile: asked, and kept as a new trip.
     exec(QStringLiteral("DELETE FROM putovky"));
@@ -460,8 +467,8 @@ TEST_F(TripsTest, ATripChangedMeanwhileIsToldAndTheKeptValuesGoInAgain)
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(boxes(), QStringList{"Záznam již neexistuje. Byl mezitím smazán.\nPřejete si uložit údaje jako "
                                    "nový záznam?"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT trasa, ucel, startkm FROM putovky")),
-              QStringList{"Brno - Třebíč|Svoz|100"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT trasa, ucel, mistophm, startkm FROM putovky")),
+              QStringList{"Brno - Třebíč|Svoz|Velká Bíteš|100"});
     EXPECT_EQ(trips->TripCount(), 1);
     // Asked again and answered No: nothing is written.
     exec(QStringLiteral("DELETE FROM putovky"));

@@ -394,8 +394,8 @@ TEST_F(VehicleRegisterTest, SavesThatWriteNothing)
 }
 
 // Another planner's change of another field of the vehicle is kept; a change of the same field is
-// told, the page shows the vehicle as stored with the user's changes over it, and a second save
-// writes only those. The same for a volume row.
+// told, the page shows the vehicle as stored (that field too) with the user's other changes over
+// it, and a second save writes only those. The same for a volume row.
 TEST_F(VehicleRegisterTest, AVehicleChangedMeanwhileIsNotWrittenOver)
 {
     exec(QStringLiteral("INSERT INTO carobjem (idcar, typo, objem) VALUES (7, 'm3', 2)"));
@@ -414,21 +414,22 @@ TEST_F(VehicleRegisterTest, AVehicleChangedMeanwhileIsNotWrittenOver)
     exec(QStringLiteral("UPDATE cars SET name='Liaz', ss1=7 WHERE klic=7"));
     trips->Uloit1Click(nullptr);
     EXPECT_EQ(boxes(), QStringList{"Záznam mezitím změnil jiný uživatel. Pole „name“ nyní obsahuje „Liaz“.\n"
-                                   "Okno ukazuje záznam, jak je uložen nyní, s vašimi změnami; uložením je "
-                                   "zapíšete."});
+                                   "Okno ukazuje záznam, jak je uložen nyní, s vašimi ostatními změnami; "
+                                   "uložením je zapíšete."});
     EXPECT_EQ(value(QStringLiteral("select name || '|' || ifnull(objemphm, '') from cars where klic=7")),
               QStringLiteral("Liaz|"));
     EXPECT_TRUE(trips->VehicleChanged);
-    EXPECT_EQ(trips->Edit2->text(), QStringLiteral("Tatra 2"));
-    EXPECT_EQ(trips->Edit9->text(), QStringLiteral("120"));
+    EXPECT_EQ(trips->Edit2->text(), QStringLiteral("Liaz")) << "the value stored";
+    EXPECT_EQ(trips->Edit9->text(), QStringLiteral("120")) << "the user's other change";
     EXPECT_EQ(trips->Edit5->text(), QStringLiteral("7")) << "the stored vehicle";
-    // Told, the user saves again: the edits go in, the other user's stay.
+    // Told, the user saves again: the other change goes in, the other user's stay.
     trips->Uloit1Click(nullptr);
     boxes();
     EXPECT_EQ(value(QStringLiteral("select name || '|' || objemphm || '|' || ss1 from cars where klic=7")),
-              QStringLiteral("Tatra 2|120.0|7.0"));
+              QStringLiteral("Liaz|120.0|7.0"));
 
-    // A volume row changed by both: told, the row shows the stored unit with the user's count.
+    // A volume row changed by both: told, the row shows what is stored; typed again, the count
+    // goes in.
     trips->ListView4->setCurrentItem(trips->ListView4->topLevelItem(0));
     inputs.push_back(QStringLiteral("3"));
     trips->Zmnaobjemu1->trigger();
@@ -436,7 +437,13 @@ TEST_F(VehicleRegisterTest, AVehicleChangedMeanwhileIsNotWrittenOver)
     trips->Uloit1Click(nullptr);
     EXPECT_EQ(boxes(), QStringList{"Záznam mezitím změnil jiný uživatel. Pole „objem“ nyní obsahuje „5“."});
     EXPECT_EQ(trips->ListView4->topLevelItem(0)->text(0), QStringLiteral("dm3"));
-    EXPECT_EQ(trips->ListView4->topLevelItem(0)->text(1), QStringLiteral("3"));
+    EXPECT_EQ(trips->ListView4->topLevelItem(0)->text(1), QStringLiteral("5"));
+    trips->Uloit1Click(nullptr);
+    boxes();
+    EXPECT_EQ(rows(QStringLiteral("select typo, objem from carobjem where idcar=7")), QStringList{"dm3|5.0"});
+    trips->ListView4->setCurrentItem(trips->ListView4->topLevelItem(0));
+    inputs.push_back(QStringLiteral("3"));
+    trips->Zmnaobjemu1->trigger();
     trips->Uloit1Click(nullptr);
     boxes();
     EXPECT_EQ(rows(QStringLiteral("select typo, objem from carobjem where idcar=7")), QStringList{"dm3|3.0"});

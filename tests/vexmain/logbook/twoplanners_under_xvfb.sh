@@ -6,8 +6,8 @@
 # firm, the log book, the vehicle "1A1 0007" and its trips; the first edits the trip's route and
 # saves, then the second does. Checked: the second save shows the data layer's message naming the
 # field changed meanwhile and its stored value (picture twoplanners-second-save.png), the dialog
-# comes back with the second planner's route over the trip as stored, and the server keeps the
-# first planner's route. Exit status 77 (skipped): no xvfb-run, xdotool or psql.
+# comes back with the trip as stored (the first planner's route), and the server keeps the first
+# planner's route. Exit status 77 (skipped): no xvfb-run, xdotool or psql.
 set -euo pipefail
 src=$1 build=$2
 . "$src/tests/common/pgrunhome.sh"
@@ -86,9 +86,9 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   until_probe shows qt_msgbox_label "Jízdu nelze uložit: Záznam mezitím změnil jiný uživatel. Pole „trasa“ nyní obsahuje „Brno - Boskovice“."
   shot second-save
   xdotool key Return
-  # the dialog comes back with the second planner'"'"'s route over the trip as stored now
+  # the dialog comes back with the trip as stored now
   await again "Jízda"
-  until_probe shows ComboBox2 "Brno - Kuřim"
+  until_probe shows ComboBox2 "Brno - Boskovice"
   xdotool key Escape
   gone "Jízda"
   finish

@@ -63,7 +63,8 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   typein "$work/kniha"
   xdotool key Return
   await question "Dotaz"
-  xdotool key Escape
+  # "Ne" (Escape does not answer a question without "Storno")
+  xdotool key Tab space
   gone "Dotaz"
   # the answer is taken once the log book has the keyboard again
   active "Vexlor 3 - [Jízdy]"

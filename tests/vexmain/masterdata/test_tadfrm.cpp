@@ -9,13 +9,16 @@
 #include "vexmain/masterdata/TADFrm.h"
 #include "vexmain/shell/TSetingManager.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,6 +26,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 
 using vx::win::IDNO;
@@ -424,9 +428,80 @@ TEST_F(AddressBook, ARecordDeletedMeanwhileIsOfferedAsANewOne)
     EXPECT_NE(selectedKey(window), 7);
 }
 
+// Deleting a customer that orders or stored plans still name says how many before it asks; the
+// orders and plans stay as they are.
+TEST_F(AddressBook, DeletingACustomerNamedByOrdersAndPlansSaysHowMany)
+{
+    struct Case {
+        int key;
+        const char* question;
+    } cases[] = {
+        {7, "Záznam uvádějí objednávky: 2, uložené rozvozy: 1. Ty zůstanou beze změny.\n"
+            "Opravdu si přejete smazat aktuální záznam?"},
+        {3, "Záznam uvádějí uložené rozvozy: 2. Ty zůstanou beze změny.\n"
+            "Opravdu si přejete smazat aktuální záznam?"},
+        {2, "Opravdu si přejete smazat aktuální záznam?"},
+    };
+    TADFrm* window = open({"INSERT INTO fa (firma, idadf) VALUES ('a', 7)",
+                           "INSERT INTO fa (firma, idadf) VALUES ('b', 7)",
+                           "INSERT INTO rozstop (idrozvoz, idadf) VALUES (1, 7)",
+                           "INSERT INTO rozstop (idrozvoz, idadf) VALUES (1, 7)",
+                           "INSERT INTO rozstop (idrozvoz, idadf) VALUES (1, 3)",
+                           "INSERT INTO rozstop (idrozvoz, idadf) VALUES (2, 3)"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        click(window, c.key);
+        answers.push(IDNO);
+        window->Smazat1->trigger();
+        EXPECT_EQ(boxes(), QStringList{QString::fromUtf8(c.question)});
+        EXPECT_EQ(value(QStringLiteral("select count(*) from adf where klic=%1").arg(c.key)).toInt(), 1);
+        answers.push(IDYES);
+        window->Smazat1->trigger();
+        EXPECT_EQ(boxes(), QStringList{QString::fromUtf8(c.question)});
+        EXPECT_EQ(value(QStringLiteral("select count(*) from adf where klic=%1").arg(c.key)).toInt(), 0);
+    }
+    EXPECT_EQ(value("select count(*) from fa where idadf=7").toInt(), 2);
+    EXPECT_EQ(value("select count(*) from rozstop").toInt(), 4);
+}
+
+// Closing with an unsaved edit asks in a real box: Escape and the box's close button leave the
+// question, the edit and the window as they are; "Ano" then saves and the window closes.
+TEST_F(AddressBook, EscapeAtTheCloseQuestionKeepsTheEditAndTheWindow)
+{
+    TADFrm* window = open();
+    click(window, 7);
+    window->Edit4->setText(QStringLiteral("Polní 8"));
+    QPointer<QMdiSubWindow> s = sub(window);
+    const vx::win::Answerer saved = vx::win::setAnswerer(nullptr);
+    QString asked;
+    bool stayed = false, changed = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+        box->close();
+        QCoreApplication::processEvents();
+        stayed = box->isVisible();
+        changed = window->Changed && window->Edit4->text() == QStringLiteral("Polní 8");
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Ano"))
+                b->click();
+    });
+    s->close();
+    vx::win::setAnswerer(saved);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(asked, SaveQuestion);
+    EXPECT_TRUE(stayed) << "Escape and the close button do not answer";
+    EXPECT_TRUE(changed) << "the edit stays meanwhile";
+    EXPECT_TRUE(s.isNull()) << "Ano saves and closes";
+    EXPECT_EQ(value("select ulice from adf where klic=7").toString(), QStringLiteral("Polní 8"));
+}
+
 // Another planner's change of another field is no conflict and stays; a change of the same
-// field is told, the window shows the stored record with the user's changes over it, and a
-// second save writes only those.
+// field is told, the window shows the stored record (that field too) with the user's other
+// changes over it, and a second save writes only those.
 TEST_F(AddressBook, ARecordChangedMeanwhileIsNotWrittenOver)
 {
     TADFrm* window = open();
@@ -442,27 +517,27 @@ TEST_F(AddressBook, ARecordChangedMeanwhileIsNotWrittenOver)
     window->Edit9->setText(QStringLiteral("111 000 000"));
     execute({"UPDATE adf SET ulice='Lesní 1', www='beta.cz' WHERE klic=7"});
     window->SpeedButton5->trigger();
-    EXPECT_EQ(boxes(),
-              QStringList{QString::fromUtf8(
-                  "Záznam mezitím změnil jiný uživatel. Pole „ulice“ nyní obsahuje „Lesní 1“.\n"
-                  "Okno ukazuje záznam, jak je uložen nyní, s vašimi změnami; uložením je zapíšete.")});
+    EXPECT_EQ(boxes(), QStringList{QString::fromUtf8(
+                           "Záznam mezitím změnil jiný uživatel. Pole „ulice“ nyní obsahuje „Lesní 1“.\n"
+                           "Okno ukazuje záznam, jak je uložen nyní, s vašimi ostatními změnami; uložením je "
+                           "zapíšete.")});
     EXPECT_EQ(value("select ulice || '|' || tel from adf where klic=7").toString(),
               QStringLiteral("Lesní 1|111 222 333"));
     EXPECT_TRUE(window->Changed) << "the edits stay";
-    EXPECT_EQ(window->Edit4->text(), QStringLiteral("Polní 8"));
-    EXPECT_EQ(window->Edit9->text(), QStringLiteral("111 000 000"));
+    EXPECT_EQ(window->Edit4->text(), QStringLiteral("Lesní 1")) << "the value stored";
+    EXPECT_EQ(window->Edit9->text(), QStringLiteral("111 000 000")) << "the user's other change";
     EXPECT_EQ(window->Edit10->text(), QStringLiteral("777 888 999")) << "the stored record";
     EXPECT_EQ(window->Edit16->text(), QStringLiteral("beta.cz"));
     EXPECT_EQ(rowOf(window, 7)->text(1), QStringLiteral("Lesní 1")) << "the list shows the stored record";
-    // Told, the user saves again: the edits go in, the other user's stay.
+    // Told, the user saves again: the other change goes in, the other user's stay.
     execute({"UPDATE adf SET fax='5' WHERE klic=7"});
     window->SpeedButton5->trigger();
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(
         value("select ulice || '|' || tel || '|' || mob || '|' || www || '|' || fax from adf where klic=7")
             .toString(),
-        QStringLiteral("Polní 8|111 000 000|777 888 999|beta.cz|5"));
-    // The saved values are the ones read for the next save.
+        QStringLiteral("Lesní 1|111 000 000|777 888 999|beta.cz|5"));
+    // The saved values are the ones read for the next save: the field typed again goes in.
     window->Edit4->setText(QStringLiteral("Polní 9"));
     window->SpeedButton5->trigger();
     EXPECT_TRUE(boxes().isEmpty());

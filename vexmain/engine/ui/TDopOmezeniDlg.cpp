@@ -1,5 +1,7 @@
 #include "vexmain/engine/ui/TDopOmezeniDlg.h"
 
+#include "vexmain/database/TDataVexlor.h"
+#include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/engine/modeltypes.h"
@@ -197,7 +199,12 @@ void TDopOmezeniDlg::CheckLinkedCodes(int Key, int Kind)
         LinksHandle,
         QStringLiteral("select * from propojeniomezeni where idkliczdroj=:zdroj and idtypzdroje=:typ"),
         {{QStringLiteral("zdroj"), Key}, {QStringLiteral("typ"), Kind}});
-    links.ForEachRow([&] { Tick(links.Integer(QStringLiteral("idklicomezeni"))); });
+    LinkedAsRead.clear();
+    links.ForEachRow([&] {
+        const int code = links.Integer(QStringLiteral("idklicomezeni"));
+        LinkedAsRead.insert(code);
+        Tick(code);
+    });
 }
 
 void TDopOmezeniDlg::TickCurrentCodes()
@@ -244,11 +251,37 @@ bool TDopOmezeniDlg::StoreLinks(int Key, int Kind)
                                QStringLiteral("select * from propojeniomezeni where idkliczdroj=:zdroj and "
                                               "idtypzdroje=:typ"),
                                {{QStringLiteral("zdroj"), Key}, {QStringLiteral("typ"), Kind}});
-            stored = links.Opened() && links.DeleteAllRows();
-            for (int i = 0; stored && i < ListView1->topLevelItemCount(); ++i) {
+            QSet<int> ticked;
+            for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem* row = ListView1->topLevelItem(i);
-                const QVariant code = row->data(0, CodeRole);
-                if (row->checkState(0) == Qt::Checked && code.isValid())
+                if (const QVariant code = row->data(0, CodeRole);
+                    row->checkState(0) == Qt::Checked && code.isValid())
+                    ticked.insert(code.toInt());
+            }
+            // The links stored now: those of codes the user cleared go, the rest stay.
+            stored = links.Opened();
+            QSet<int> linked;
+            QList<int> cleared;
+            const int count = stored ? links.RowCount() : 0;
+            MainManager->DataVexlor->First(LinksHandle);
+            for (int i = 0; i < count; ++i) {
+                const int code =
+                    MainManager->DataVexlor->GetFieldValue(LinksHandle, QStringLiteral("idklicomezeni"))
+                        .toInt();
+                if (LinkedAsRead.contains(code) && !ticked.contains(code))
+                    cleared << MainManager->DataVexlor->GetFieldValue(LinksHandle, QStringLiteral("klic"))
+                                   .toInt();
+                else
+                    linked.insert(code);
+                MainManager->DataVexlor->Next(LinksHandle);
+            }
+            for (int i = 0; stored && i < cleared.size(); ++i)
+                stored = MainManager->DataVexlor->DeleteRecord(
+                             LinksHandle, QStringLiteral("klic=") + QString::number(cleared[i])) == 1;
+            for (int i = 0; stored && i < ListView1->topLevelItemCount(); ++i) {
+                const QVariant code = ListView1->topLevelItem(i)->data(0, CodeRole);
+                if (code.isValid() && ticked.contains(code.toInt()) && !LinkedAsRead.contains(code.toInt()) &&
+                    !linked.contains(code.toInt()))
                     stored = links.InsertRow({{QStringLiteral("idkliczdroj"), Key},
                                               {QStringLiteral("idtypzdroje"), Kind},
                                               {QStringLiteral("idklicomezeni"), code.toInt()}}) > 0;

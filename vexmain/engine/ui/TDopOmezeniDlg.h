@@ -7,6 +7,7 @@
 #include "vexmain/shell/TDialogFactory.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <functional>
 
@@ -26,8 +27,10 @@ public:
 
     void FillNames();
     void CheckLinkedCodes(int SourceKey, int Kind);
-    // Replaces the stored codes of (Kind, SourceKey) by the ticked rows in one transaction;
-    // false (and nothing changed) when a step failed.
+    // Stores the codes the user ticked or cleared since the codes of (Kind, SourceKey) were read,
+    // in one transaction: a code cleared loses its link, a code ticked gets one unless it has one
+    // (another user's changes of other codes stay); false (and nothing changed) when a step
+    // failed.
     bool StoreLinks(int SourceKey, int Kind);
 
     void SpeedButton1Click(); // "Vložit"
@@ -59,4 +62,6 @@ private:
     TConstraintsObject Object;
     bool OkFlag = false;
     bool Filling = false;
+    // The codes linked to the record when they were read (modes 2 to 4).
+    QSet<int> LinkedAsRead;
 };

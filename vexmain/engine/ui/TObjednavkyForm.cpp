@@ -618,7 +618,7 @@ bool TObjednavkyForm::SaveOrder()
     } catch (const vx::ado::RowConflict& e) {
         why = e.message();
         // Another user changed a field the user changed too: the row holds the order as stored
-        // now and the edit the user's changes over it, which the panel shows (a second save
+        // now and the edit the user's other changes over it, which the panel shows (a second save
         // writes only them). One deleted meanwhile keeps the typed values and goes in anew.
         if (e.gone()) {
             NewOrderFlag = true;

@@ -274,28 +274,29 @@ TEST_F(Orders, AFailedPostBurnsNoNumber)
 
 // Another planner's change of an order the panel shows: one of another field is kept and no
 // conflict; one of the same field is told with the value stored now, the panel shows the order as
-// stored with the typed change over it, and a second save writes only that change. An order
-// deleted meanwhile goes in anew.
+// stored (that field too) with the user's other change (the weight) over it, and a second save
+// writes only that. An order deleted meanwhile goes in anew with everything typed.
 TEST_F(Orders, AnOrderChangedMeanwhileKeepsTheOtherChangesAndTellsOfTheSameField)
 {
     struct Case {
         const char* name;
-        const char* other;     // the other planner's change
-        const char* firm;      // the firm typed into the panel
-        const char* told;      // the message, empty for none
-        const char* shownCity; // the panel's city after the save
-        const char* stored;    // firma|obec stored after the first save
-        const char* second;    // firma|obec stored after a second save (empty: none)
+        const char* other;  // the other planner's change
+        const char* told;   // the message, empty for none
+        const char* shown;  // firma|obec|hmotnost in the panel after the save (read again after one
+                            // that went through)
+        const char* stored; // firma|obec|hmotnost stored after the save
+        const char* second; // the same after a second save (empty: none)
     } cases[] = {
-        {"another field", "UPDATE fa SET obec='Brno'", "Pekárna Nová", "", "Brno", "Pekárna Nová|Brno", ""},
-        {"the same field", "UPDATE fa SET firma='Cukrárna', obec='Brno'", "Pekárna Nová",
+        {"another field", "UPDATE fa SET obec='Brno'", "", "Pekárna Nová|Brno|12", "Pekárna Nová|Brno|12",
+         ""},
+        {"the same field", "UPDATE fa SET firma='Cukrárna', obec='Brno'",
          "Objednávku se nepodařilo uložit.\nZáznam mezitím změnil jiný uživatel. Pole „firma“ nyní "
          "obsahuje „Cukrárna“.",
-         "Brno", "Cukrárna|Brno", "Pekárna Nová|Brno"},
-        {"deleted", "DELETE FROM fa", "Pekárna Nová",
+         "Cukrárna|Brno|12", "Cukrárna|Brno|0", "Cukrárna|Brno|12"},
+        {"deleted", "DELETE FROM fa",
          "Objednávku se nepodařilo uložit.\nZáznam již neexistuje. Byl mezitím smazán.\nUložením ji "
          "zapíšete jako novou objednávku.",
-         "Kolín", "", "Pekárna Nová|Kolín"},
+         "Pekárna Nová|Kolín|12", "", "Pekárna Nová|Kolín|12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,19 +307,20 @@ TEST_F(Orders, AnOrderChangedMeanwhileKeepsTheOtherChangesAndTellsOfTheSameField
         orders->Edit6->setText("Kolín");
         ASSERT_TRUE(orders->SaveOrder());
         firm.execute(c.other);
-        orders->Edit1->setText(c.firm);
+        orders->Edit1->setText("Pekárna Nová");
+        orders->Edit7->setText("12");
         answers.clear();
         EXPECT_EQ(orders->SaveOrder(), !*c.told);
         const QString told = answers.calls().empty() ? QString() : answers.calls().back().text;
         EXPECT_EQ(told, QString::fromUtf8(c.told));
         auto stored = [this] {
-            const QStringList firms = column("firma"), cities = column("obec");
-            return firms.isEmpty() ? QString() : firms.join(",") + "|" + cities.join(",");
+            const QStringList firms = column("firma"), cities = column("obec"), weights = column("hmotnost");
+            return firms.isEmpty() ? QString()
+                                   : firms.join(",") + "|" + cities.join(",") + "|" + weights.join(",");
         };
         EXPECT_EQ(stored(), QString::fromUtf8(c.stored));
-        EXPECT_EQ(orders->Edit1->text(), QString::fromUtf8(c.firm)) << "the typed change stays";
-        if (*c.told)
-            EXPECT_EQ(orders->Edit6->text(), QString::fromUtf8(c.shownCity));
+        EXPECT_EQ(orders->Edit1->text() + "|" + orders->Edit6->text() + "|" + orders->Edit7->text(),
+                  QString::fromUtf8(c.shown));
         if (*c.second) {
             answers.clear();
             EXPECT_TRUE(orders->SaveOrder());
