@@ -11,6 +11,7 @@
 #include "vexmain/exchange/dialogrows.h"
 #include "vexmain/shell/TDataLinkDlg.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/listroles.h"
 
 #include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
@@ -44,7 +45,6 @@ const QString CurrentDatabase = QStringLiteral("[:Aktualni databaze:]");
 const QString LinkPrefix = QStringLiteral("FILE NAME=");
 const QString PairSeparator = QStringLiteral(" --> ");
 const QString DataLinkFilter = QStringLiteral("Microsoft data link (*.udl);;Všechny soubory (*)");
-constexpr int KeyRole = Qt::UserRole;
 
 QVariant Flag(bool on)
 {

@@ -5,6 +5,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/listroles.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -19,10 +20,6 @@
 #include <QVBoxLayout>
 
 namespace vx::exchange {
-
-namespace {
-constexpr int KeyRole = Qt::UserRole;
-}
 
 TDropDownComboBox* MakeDropDownList(QWidget* parent, const char* name)
 {

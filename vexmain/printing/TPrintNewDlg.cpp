@@ -7,6 +7,7 @@
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/listroles.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/ado/Error.h"
@@ -38,8 +39,6 @@ using namespace vx::win;
 TPrintSelection TPrintNewDlg::Selection;
 
 namespace {
-
-constexpr int KeyRole = Qt::UserRole;
 
 // The planning-property box draws its items at a fixed height.
 class FixedHeightItems : public QStyledItemDelegate {
