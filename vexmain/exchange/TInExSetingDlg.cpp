@@ -8,6 +8,7 @@
 #include "vexmain/exchange/dialogrows.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/ado/ConnectionText.h"
 #include "platform/win/MessageBox.h"
@@ -55,12 +56,6 @@ const char* const Agendas[][2] = {
     {"zbozi", "Skladové položky..."},   {"cars", "Seznam vozidel..."},
     {"drivers", "Seznam zakazniku..."},
 };
-
-template <typename W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength)
 {

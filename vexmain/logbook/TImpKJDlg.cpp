@@ -1,6 +1,7 @@
 #include "vexmain/logbook/TImpKJDlg.h"
 
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,16 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename W> W* Named(W* Widget, const char* Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
-
-} // namespace
 
 TImpKJDlg::TImpKJDlg(QWidget* Owner) : TModalForm(Owner)
 {

@@ -9,6 +9,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
@@ -62,12 +63,6 @@ QLabel* Caption(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     return label;
-}
-
-template <typename W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QSlider* Priority(QWidget* parent, const char* name)
