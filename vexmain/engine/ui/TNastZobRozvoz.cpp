@@ -2,6 +2,7 @@
 
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/registry/Registry.h"
@@ -23,7 +24,6 @@ const TNastZobRozvoz::Switch TNastZobRozvoz::Switches[11] = {
 };
 
 namespace {
-const QString Section = QStringLiteral("\\ProgramSeting");
 }
 
 TNastZobRozvoz::TNastZobRozvoz(QWidget* Owner) : QDialog(Owner)
@@ -86,7 +86,7 @@ int TNastZobRozvoz::Execute()
 
 void TNastZobRozvoz::LoadSettings()
 {
-    TSetingManager store(Section, 0);
+    TSetingManager store(ProgramSection, 0);
     for (int i = 0; i < 11; ++i) {
         const int stored = store.ReadBool(QString::fromLatin1(Switches[i].Name));
         CheckBoxes[i]->setChecked(stored == -1 ? Switches[i].Default : stored == 1);
@@ -97,7 +97,7 @@ void TNastZobRozvoz::LoadSettings()
 void TNastZobRozvoz::SaveSettings()
 {
     try {
-        TSetingManager store(Section, 0);
+        TSetingManager store(ProgramSection, 0);
         for (int i = 0; i < 11; ++i)
             store.WriteBool(QString::fromLatin1(Switches[i].Name), CheckBoxes[i]->isChecked());
     } catch (const vx::registry::Error& error) {

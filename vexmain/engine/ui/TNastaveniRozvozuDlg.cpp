@@ -3,6 +3,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/routingdefaults.h"
 #include "vexmain/shell/wizardlook.h"
 #include "vexmain/engine/ui/widgetparts.h"
@@ -38,8 +39,6 @@ const TNastaveniRozvozuDlg::RoadSpeed TNastaveniRozvozuDlg::RoadSpeeds[6] = {
 };
 
 namespace {
-
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 
 QString ProgramSectionKey()
 {
