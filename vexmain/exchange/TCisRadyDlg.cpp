@@ -2,6 +2,7 @@
 
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/exchange/dialogrows.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -23,6 +24,7 @@ TCisRadyDlg::TCisRadyDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("CisRadyDlg"));
     setWindowTitle(QStringLiteral("Číselne řady"));
+    SetHelpContext(this, HelpNumberSeries);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     resize(460, 340);

@@ -61,7 +61,8 @@ bool MayChangeExchange(QWidget* Parent, TInOutManager* Io)
 const QString TInExListForm::CurrentDatabase = QStringLiteral("[:Aktualni databaze:]");
 
 TInExListForm::TInExListForm(QWidget* Owner)
-    : TAgendaForm({QStringLiteral("Import"), QStringLiteral("Výměna dat"), 7, "Importexport1"}, Owner)
+    : TAgendaForm({QStringLiteral("Import"), QStringLiteral("Výměna dat"), HelpExchange, "Importexport1"},
+                  Owner)
 {
     setObjectName(QStringLiteral("InExListForm"));
     setWindowTitle(QStringLiteral("Výměna dat"));

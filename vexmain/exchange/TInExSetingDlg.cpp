@@ -7,6 +7,7 @@
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/exchange/dialogrows.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 #include "vexmain/engine/ui/widgetparts.h"
 
@@ -100,6 +101,7 @@ TInExSetingDlg::TInExSetingDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("InExSetingDlg"));
     setWindowTitle(QStringLiteral("Nastavení výměny dat"));
+    SetHelpContext(this, HelpExchangeWizard);
     BuildWizard(this, *this, PageHeadings, PageNames);
     const std::vector<QWidget*>& pages = Pages;
 

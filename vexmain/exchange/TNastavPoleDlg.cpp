@@ -4,6 +4,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/exchange/dialogrows.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@ TNastavPoleDlg::TNastavPoleDlg(QWidget* Owner) : TPairListDialog(Owner, QStringL
 {
     setObjectName(QStringLiteral("NastavPoleDlg"));
     setWindowTitle(QStringLiteral("Nastavení polí"));
+    SetHelpContext(this, HelpExchangeTables);
     ShowMainWindowPicture(Image1);
 
     Button3 = vx::exchange::MakeButton(this, "Button3", QStringLiteral("Operace"));

@@ -4,6 +4,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/exchange/dialogrows.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/text/CzechFormat.h"
 #include "platform/text/CzechText.h"
@@ -31,6 +32,7 @@ TPolEditDlg::TPolEditDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("PolEditDlg"));
     setWindowTitle(QStringLiteral("Polozky dokladu"));
+    SetHelpContext(this, HelpOrders);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     resize(460, 340);

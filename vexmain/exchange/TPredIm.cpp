@@ -6,6 +6,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/exchange/dialogrows.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
@@ -31,6 +32,7 @@ TPredIm::TPredIm(QWidget* Owner) : TPairListDialog(Owner, QStringLiteral("Co pro
 {
     setObjectName(QStringLiteral("PredIm"));
     setWindowTitle(QStringLiteral("Před importem"));
+    SetHelpContext(this, HelpExchangeFiles);
 
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TPredIm::ListView1SelectItem);
     connect(Button5, &QPushButton::clicked, this, &TPredIm::Button5Click);

@@ -4,6 +4,7 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/logbook/gpsrules.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/ado/Recordset.h"
@@ -35,6 +36,7 @@ TFilterGPSDlg::TFilterGPSDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("FilterGPSDlg"));
     setWindowTitle(QStringLiteral("Filtrování jízd"));
+    SetHelpContext(this, HelpLogBookGps);
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(false);

@@ -1,6 +1,7 @@
 #include "vexmain/logbook/TImpKJDlg.h"
 
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/engine/ui/widgetparts.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@ TImpKJDlg::TImpKJDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("ImpKJDlg"));
     setWindowTitle(QStringLiteral("Import jízd"));
+    SetHelpContext(this, HelpLogBookTrips);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Import jízd"), QColor(19, 41, 85));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;

@@ -2,6 +2,7 @@
 
 #include "vexmain/logbook/completionrules.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/DateEdit.h"
@@ -60,6 +61,7 @@ TNastaveniRekDlg::TNastaveniRekDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("NastaveniRekDlg"));
     setWindowTitle(QStringLiteral("Nastavení rekonstrukce knihy jízd"));
+    SetHelpContext(this, HelpCompletion);
     BuildWizard(this, *this, PageHeadings, PageNames);
     ShowMainWindowPicture(Image1);
     const std::vector<QWidget*>& pages = Pages;

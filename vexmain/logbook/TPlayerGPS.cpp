@@ -10,6 +10,7 @@
 #include "vexmain/planmap/spreadsheetexports.h"
 #include "vexmain/printing/TKV_Excel.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
@@ -60,6 +61,7 @@ TPlayerGPS::TPlayerGPS(std::unique_ptr<TGpsPlayerHost> Host, QWidget* Owner)
 {
     setObjectName(QStringLiteral("PlayerGPS"));
     setWindowTitle(QStringLiteral("Přehráveč GPS"));
+    SetHelpContext(this, HelpLogBookGps);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     const auto button = [this](QToolBar* Band, const char* Name, const QString& Hint,

@@ -6,6 +6,7 @@
 #include "vexmain/logbook/dialogparts.h"
 #include "vexmain/logbook/tripvalues.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "platform/win/DateEdit.h"
 
 #include <QDateEdit>
@@ -63,6 +64,7 @@ TPutovkaDlg::TPutovkaDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("PutovkaDlg"));
     setWindowTitle(QStringLiteral("Puťovka"));
+    SetHelpContext(this, HelpTripDialog);
     setFixedSize(593, 373);
 
     for (int n = 1; n <= 25; ++n) {

@@ -50,6 +50,7 @@ TAgendaForm::TAgendaForm(const TAgendaInfo& AgendaInfo, QWidget* Owner)
     ClientLayout->setContentsMargins(2, 2, 2, 2);
     column->addWidget(ClientArea, 1);
     BuildList();
+    SetHelpContext(this, Info.HelpContext);
 
     // Creation: the window opens maximised as the last agenda window was left.
     Closing = false;

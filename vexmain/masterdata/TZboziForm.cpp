@@ -42,7 +42,8 @@ QString ValueText(const QVariant& Value)
 
 } // namespace
 
-TZboziForm::TZboziForm(QWidget* Owner) : TAgendaForm({QStringLiteral("Zbozi"), QString(), 9, "Zbo1"}, Owner)
+TZboziForm::TZboziForm(QWidget* Owner)
+    : TAgendaForm({QStringLiteral("Zbozi"), QString(), HelpGoods, "Zbo1"}, Owner)
 {
     setObjectName(QStringLiteral("ZboziForm"));
     setWindowTitle(QStringLiteral("Zboží"));

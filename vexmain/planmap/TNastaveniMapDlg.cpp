@@ -4,6 +4,7 @@
 #include "vexmain/masterdata/TAgendaListView.h"
 #include "vexmain/planmap/TNastaveniMapy.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QHBoxLayout>
@@ -52,6 +53,7 @@ TNastaveniMapDlg::TNastaveniMapDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("NastaveniMapDlg"));
     setWindowTitle(QStringLiteral("Zobrazit"));
+    SetHelpContext(this, HelpMapLayers);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Co zobrazit na mapě?"));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;

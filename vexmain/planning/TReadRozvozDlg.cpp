@@ -8,6 +8,7 @@
 #include "vexmain/shell/firmconnection.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/ado/Error.h"
@@ -220,6 +221,7 @@ TReadRozvozDlg::TReadRozvozDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("ReadRozvozDlg"));
     setWindowTitle(QStringLiteral("Načtení rozvozu"));
+    SetHelpContext(this, HelpPlanFile);
     const TWizardFrame frame = BuildWizardFrame(this, QString());
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;

@@ -5,6 +5,7 @@
 #include "vexmain/printing/treepictures.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/wizardlook.h"
 #include "vexmain/shell/listroles.h"
@@ -98,6 +99,7 @@ TPrintNewDlg::TPrintNewDlg(QWidget* Owner)
     QRCompositeReport1->SetAddReports(
         [this](vx::report::CompositeReport& composite) { QRCompositeReport1AddReports(composite); });
     setWindowTitle(QStringLiteral("Tisk"));
+    SetHelpContext(this, HelpPrint);
     TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Co tisknout?"));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;

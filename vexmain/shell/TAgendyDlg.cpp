@@ -53,6 +53,7 @@ TAgendyDlg::TAgendyDlg(TInOutManager* inOut, QWidget* parent) : QDialog(parent),
 {
     setObjectName(QStringLiteral("TAgendyDlg"));
     setWindowTitle(QStringLiteral("Otevření firmy"));
+    SetHelpContext(this, HelpFirmList);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     resize(497, 359);
 
@@ -291,8 +292,6 @@ void TAgendyDlg::keyPressEvent(QKeyEvent* event)
         reject();
         return;
     }
-    if (HandleHelpKey(event, HelpContext))
-        return;
     QDialog::keyPressEvent(event);
 }
 

@@ -42,6 +42,7 @@ TNastaveniFirmy::TNastaveniFirmy(TInOutManager* inOut, QWidget* parent) : QDialo
 {
     setObjectName(QStringLiteral("TNastaveniFirmy"));
     setWindowTitle(QStringLiteral("Nastavení firmy"));
+    SetHelpContext(this, HelpOwnFirm);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Nastavení firmy"));
     Panel2 = frame.Panel2;
     Button2 = frame.Button2;
@@ -195,10 +196,4 @@ void TNastaveniFirmy::Button2Click()
 void TNastaveniFirmy::Button1Click()
 {
     reject();
-}
-
-void TNastaveniFirmy::keyPressEvent(QKeyEvent* event)
-{
-    if (!HandleHelpKey(event, HelpContext))
-        QDialog::keyPressEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/TWWWUpDown.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/vatrates.h"
 #include "vexmain/shell/shellservices.h"
@@ -44,6 +45,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -317,6 +319,7 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
 {
     setObjectName(QStringLiteral("NastvProgramDlg"));
     setWindowTitle(QStringLiteral("Nastavení programu"));
+    SetHelpContext(this, HelpProgramSettings);
     ChooseColour = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
 
     PageControl1 = new QTabWidget(this);
@@ -627,6 +630,13 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
         layout->addStretch(1);
         PageControl1->addTab(page, QStringLiteral("Webové adresy"));
     }
+    // F1 on a tab opens its part of the settings page.
+    const THelpContext tabHelp[] = {HelpSettingsConnection, HelpSettingsRates,  HelpSettingsRates,
+                                    HelpSettingsDataSource, HelpSettingsServer, HelpSettingsGsm,
+                                    HelpSettingsMaps,       HelpSettingsView,   HelpSettingsInvoicing,
+                                    HelpSettingsWeb};
+    for (int i = 0; i < PageControl1->count() && i < int(std::size(tabHelp)); ++i)
+        SetHelpContext(PageControl1->widget(i), tabHelp[i]);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

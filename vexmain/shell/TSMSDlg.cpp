@@ -3,6 +3,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/maildialogs.h"
 #include "vexmain/shell/settingsections.h"
 
@@ -55,6 +56,7 @@ TSMSDlg::TSMSDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFi
 {
     setObjectName(QStringLiteral("SMSDlg"));
     setWindowTitle(QStringLiteral("Poslat SMS"));
+    SetHelpContext(this, HelpSms);
     Label1 = new QLabel(QStringLiteral("Telefonní číslo"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(this);

@@ -6,6 +6,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -61,6 +62,7 @@ TDopOmezeniDlg::TDopOmezeniDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("DopOmezeniDlg"));
     setWindowTitle(QStringLiteral("Omezení"));
+    SetHelpContext(this, HelpAccessibility);
     TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Zadejte omezení"));
     ShowMainWindowPicture(frame.Image1);
     Button2 = frame.Button2;

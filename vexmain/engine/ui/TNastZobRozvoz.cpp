@@ -2,6 +2,7 @@
 
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/wizardlook.h"
 
@@ -30,6 +31,7 @@ TNastZobRozvoz::TNastZobRozvoz(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("NastZobRozvoz"));
     setWindowTitle(QStringLiteral("Nastavení zobrazení"));
+    SetHelpContext(this, HelpDistributionColumns);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Nastavení zobrazení"));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;

@@ -3,6 +3,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/routingdefaults.h"
 #include "vexmain/shell/wizardlook.h"
@@ -126,6 +127,7 @@ TNastaveniRozvozuDlg::TNastaveniRozvozuDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("NastaveniRozvozuDlg"));
     setWindowTitle(QStringLiteral("Globální nastavení rozvozu"));
+    SetHelpContext(this, HelpPlanningSettings);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Globální nastavení rozvozu"));
     setFixedSize(620, 460);
     Panel2 = frame.Panel2;

@@ -3,6 +3,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/MessageBox.h"
@@ -30,6 +31,7 @@ const QString TableQuery = QStringLiteral("select * from ot");
 TOTForm::TOTForm(QWidget* Parent) : TMdiWindow(Parent, TOutside::Ignored)
 {
     setObjectName(QStringLiteral("OTForm"));
+    SetHelpContext(this, HelpFavouriteRoutes);
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("Panel1"));
     SpeedButton4 = MakeButton(band, "SpeedButton4", QStringLiteral("Zavřít"),

@@ -2,6 +2,7 @@
 
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/engine/ui/widgetparts.h"
 
@@ -213,6 +214,7 @@ TObjednavkyForm::TObjednavkyForm(const QString& ConnectionText, QWidget* Parent)
 {
     setObjectName(QStringLiteral("ObjednavkyForm"));
     setWindowTitle(Agenda);
+    SetHelpContext(this, HelpOrders);
 
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("Panel1"));

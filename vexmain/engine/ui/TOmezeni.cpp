@@ -1,6 +1,7 @@
 #include "vexmain/engine/ui/TOmezeni.h"
 
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/listroles.h"
 
 #include "platform/win/DateEdit.h"
@@ -53,6 +54,7 @@ TOmezeni::TOmezeni(std::unique_ptr<TRestrictionsHost> GivenHost, QWidget* Parent
 {
     setObjectName(QStringLiteral("Omezeni"));
     setWindowTitle(Caption);
+    SetHelpContext(this, HelpRestrictions);
     resize(236, 184);
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
@@ -332,6 +334,7 @@ TOmezeniEditDlg::TOmezeniEditDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("OmezeniEditDlg"));
     setWindowTitle(Caption);
+    SetHelpContext(this, HelpRestrictions);
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("Panel2"));
     band->setFixedWidth(60);

@@ -5,6 +5,7 @@
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 #include "platform/win/DateEdit.h"
 
@@ -20,6 +21,7 @@ TPozadavekDlg::TPozadavekDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("PozadavekDlg"));
     setWindowTitle(QStringLiteral("Požadavek"));
+    SetHelpContext(this, HelpRequests);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Požadavek"));
     setFixedSize(540, 420);
     Panel2 = frame.Panel2;

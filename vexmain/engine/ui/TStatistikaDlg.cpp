@@ -3,6 +3,7 @@
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/text/Clock.h"
@@ -83,6 +84,7 @@ TStatistikaDlg::TStatistikaDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("StatistikaDlg"));
     setWindowTitle(QStringLiteral("Statistika"));
+    SetHelpContext(this, HelpPlanStatistics);
     resize(760, 560);
 
     auto* heading = new QFrame(this);

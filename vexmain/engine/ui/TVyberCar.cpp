@@ -5,6 +5,7 @@
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
@@ -79,6 +80,7 @@ TVyberCar::TVyberCar(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("VyberCar"));
     setWindowTitle(QStringLiteral("Výběr vozidla"));
+    SetHelpContext(this, HelpRoutes);
     ComboBox3 = new TDropDownComboBox(this);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
     ComboBox3->setEditable(true);

@@ -2,6 +2,7 @@
 
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/shellservices.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/listroles.h"
 
 #include <QComboBox>
@@ -28,6 +29,7 @@ TVyberTrasDlg::TVyberTrasDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("VyberTrasDlg"));
     setWindowTitle(QStringLiteral("Výběr trasy"));
+    SetHelpContext(this, HelpPlanFile);
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     resize(360, 420);

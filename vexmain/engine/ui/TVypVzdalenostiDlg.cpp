@@ -5,6 +5,7 @@
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -39,6 +40,7 @@ TVypVzdalenostiDlg::TVypVzdalenostiDlg(QWidget* Owner, std::unique_ptr<TKartoviC
 {
     setObjectName(QStringLiteral("VypVzdalenostiDlg"));
     setWindowTitle(QStringLiteral("Výpočet vzdálenosti"));
+    SetHelpContext(this, HelpTripDialog);
     auto* heading = new QLabel(QStringLiteral("Zadejte cestu"), this);
     heading->setObjectName(QStringLiteral("Label4"));
     QFont bold = heading->font();

@@ -7,6 +7,7 @@
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/wizardlook.h"
 #include "vexmain/engine/ui/widgetparts.h"
@@ -105,6 +106,7 @@ TVypocetTrasDlg::TVypocetTrasDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("VypocetTrasDlg"));
     setWindowTitle(QStringLiteral("Výpočet tras"));
+    SetHelpContext(this, HelpRouteWizard);
     BuildWizard(this, *this, PageHeadings, PageNames);
     setFixedSize(640, 480);
     Button3->setEnabled(false);

@@ -1,4 +1,5 @@
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "vexmain/engine/modeltypes.h"
 
@@ -15,6 +16,7 @@ TZmenaZdrDlg::TZmenaZdrDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("ZmenaZdrDlg"));
     setWindowTitle(QStringLiteral("Změna délky zdržení"));
+    SetHelpContext(this, HelpRoutes);
     auto* label = new QLabel(QStringLiteral("Doba nutná na obsloužení zastávky"), this);
     label->setObjectName(QStringLiteral("Label1"));
     DateTimePicker1 = new QTimeEdit(this);

@@ -4,6 +4,7 @@
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/exchange/ui/moneydatafolder.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/DateEdit.h"
@@ -102,6 +103,7 @@ TPruFakturaciDlg::TPruFakturaciDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("PruFakturaciDlg"));
     setWindowTitle(QStringLiteral("Průvodce fakturací"));
+    SetHelpContext(this, HelpInvoicing);
     BuildWizard(this, *this, PageHeadings, PageNames);
     const std::vector<QWidget*>& pages = Pages;
 
