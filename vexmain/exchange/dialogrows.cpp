@@ -140,6 +140,11 @@ bool AskYes(QWidget* parent, const QString& question)
                                vx::win::MB_YESNO | vx::win::MB_ICONQUESTION) == vx::win::IDYES;
 }
 
+void Error(QWidget* parent, const QString& text)
+{
+    vx::win::messageBox(parent, text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
+}
+
 bool DeleteRecordByKey(const QString& handle, const char* table, int key)
 {
     if (key == 0)
