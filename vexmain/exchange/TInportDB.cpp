@@ -12,8 +12,8 @@
 
 #include <algorithm>
 
-using vx::exchange::SourceConnection;
-using vx::exchange::TargetConnection;
+using vx::exchange::EngineSource;
+using vx::exchange::EngineTarget;
 
 namespace {
 
@@ -62,32 +62,32 @@ void TInportDB::EnsureMunicipalityList()
 
 void TInportDB::OpenSourceConnection(const QString& connectionText)
 {
-    MainManager->DataVexlor->CreateConnection(SourceConnection);
-    MainManager->DataVexlor->SetConnectionProperty(SourceConnection, QStringLiteral("ConnectionString"),
+    MainManager->DataVexlor->CreateConnection(EngineSource);
+    MainManager->DataVexlor->SetConnectionProperty(EngineSource, QStringLiteral("ConnectionString"),
                                                    connectionText);
-    MainManager->DataVexlor->SetConnectionProperty(SourceConnection, QStringLiteral("Connected"),
+    MainManager->DataVexlor->SetConnectionProperty(EngineSource, QStringLiteral("Connected"),
                                                    QStringLiteral("1"));
 }
 
 void TInportDB::CloseSourceConnection()
 {
-    if (MainManager && MainManager->DataVexlor->ConnectionExists(SourceConnection))
-        MainManager->DataVexlor->DeleteConnection(SourceConnection);
+    if (MainManager && MainManager->DataVexlor->ConnectionExists(EngineSource))
+        MainManager->DataVexlor->DeleteConnection(EngineSource);
 }
 
 void TInportDB::OpenTargetConnection(const QString& databasePath)
 {
-    MainManager->DataVexlor->CreateConnection(TargetConnection);
-    MainManager->DataVexlor->SetConnectionProperty(TargetConnection, QStringLiteral("ConnectionString"),
+    MainManager->DataVexlor->CreateConnection(EngineTarget);
+    MainManager->DataVexlor->SetConnectionProperty(EngineTarget, QStringLiteral("ConnectionString"),
                                                    TInOutManager::BuildConnectionString(databasePath));
-    MainManager->DataVexlor->SetConnectionProperty(TargetConnection, QStringLiteral("Connected"),
+    MainManager->DataVexlor->SetConnectionProperty(EngineTarget, QStringLiteral("Connected"),
                                                    QStringLiteral("1"));
 }
 
 void TInportDB::CloseTargetConnection()
 {
-    if (MainManager && MainManager->DataVexlor->ConnectionExists(TargetConnection))
-        MainManager->DataVexlor->DeleteConnection(TargetConnection);
+    if (MainManager && MainManager->DataVexlor->ConnectionExists(EngineTarget))
+        MainManager->DataVexlor->DeleteConnection(EngineTarget);
 }
 
 void TInportDB::LoadExchangeDefinition(int key, const QDate& date)

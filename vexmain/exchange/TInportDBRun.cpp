@@ -44,9 +44,9 @@
 #include <unordered_map>
 #include <vector>
 
+using vx::exchange::EngineSource;
+using vx::exchange::EngineTarget;
 using vx::exchange::JetName;
-using vx::exchange::SourceConnection;
-using vx::exchange::TargetConnection;
 
 namespace {
 
@@ -993,8 +993,8 @@ void TInportDB::RunExchange(int key)
     if (Tabulky->Count() == 0)
         return;
     // A connection that failed was told when the definition was loaded.
-    TADOConnection* target = connectionOf(TargetConnection);
-    TADOConnection* source = typzdroje == 2 ? nullptr : connectionOf(SourceConnection);
+    TADOConnection* target = connectionOf(EngineTarget);
+    TADOConnection* source = typzdroje == 2 ? nullptr : connectionOf(EngineSource);
     if (!target || !target->isOpen() || (typzdroje != 2 && (!source || !source->isOpen())))
         return;
     // The source condition applies to database sources only.
@@ -1275,7 +1275,7 @@ int TInportDB::PendingKey(int key)
 
 void TInportDB::DeleteImportedRows(TTabulka* pair, int key)
 {
-    TADOConnection* target = Run ? Run->target : (MainManager ? connectionOf(TargetConnection) : nullptr);
+    TADOConnection* target = Run ? Run->target : (MainManager ? connectionOf(EngineTarget) : nullptr);
     if (!target)
         return;
     const TPairPlan* plan = Run ? Run->PlanOf(pair) : nullptr;
@@ -1451,8 +1451,7 @@ struct TInportDB::TCopy {
     std::unique_ptr<SourceRows> QuerySource(TPairPlan& plan, bool topLevel, const QString& parentValue,
                                             int handle, std::unique_ptr<NamedDataSet>& dataSet) const
     {
-        dataSet =
-            std::make_unique<NamedDataSet>(QStringLiteral("Z") + QString::number(handle), SourceConnection);
+        dataSet = std::make_unique<NamedDataSet>(QStringLiteral("Z") + QString::number(handle), EngineSource);
         QString sql = QStringLiteral("select * from ") + JetName(plan.source);
         vx::ado::Params params;
         if (plan.linked) {
@@ -1807,7 +1806,7 @@ struct TInportDB::TCopy {
         if (!Kept(plan)) {
             try {
                 targetSet = std::make_unique<NamedDataSet>(
-                    QStringLiteral("D") + QString::number(children.handle + 1), TargetConnection);
+                    QStringLiteral("D") + QString::number(children.handle + 1), EngineTarget);
                 d = &targetSet->Open(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
             } catch (const vx::ado::Error& e) {
                 throw RunFailure{
@@ -1875,7 +1874,7 @@ struct TInportDB::TCopy {
         TADODataSet* d = nullptr;
         const bool kept = !match && Kept(plan);
         try {
-            targetSet = std::make_unique<NamedDataSet>(targetHandle, TargetConnection);
+            targetSet = std::make_unique<NamedDataSet>(targetHandle, EngineTarget);
             d = &targetSet->Open(QStringLiteral("select * from ") + definitionRows +
                                  (match || compare ? QString() : QStringLiteral(" and 1=0")) +
                                  QStringLiteral(" order by klic"));

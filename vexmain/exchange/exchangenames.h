@@ -6,8 +6,8 @@
 
 namespace vx::exchange {
 
-inline const QString SourceConnection = QStringLiteral("Pr1");
-inline const QString TargetConnection = QStringLiteral("Pr2");
+inline const QString EngineSource = QStringLiteral("Pr1");
+inline const QString EngineTarget = QStringLiteral("Pr2");
 
 inline const QString TransferQueue = QStringLiteral("XML přenos");
 inline const QString XmlFilter = QStringLiteral("XML (*.xml);;Všechny soubory (*)");
