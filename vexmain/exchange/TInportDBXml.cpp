@@ -10,8 +10,8 @@
 #include "vexmain/exchange/exchangetext.h"
 #include "vexmain/exchange/requestsxml.h"
 #include "vexmain/exchange/transferrefusals.h"
+#include "vexmain/masterdata/collatedlookup.h"
 #include "vexmain/shell/periodicrun.h"
-#include "vexmain/shell/firmconnection.h"
 
 #include "platform/ado/Error.h"
 #include "platform/text/Clock.h"
@@ -84,13 +84,6 @@ struct XmlReport {
                                 vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
     }
 };
-
-TADOConnection* firmConnection()
-{
-    TADOConnection* con =
-        MainManager ? MainManager->DataVexlor->ConnectionsList->GetConnection(FirmConnection) : nullptr;
-    return con && con->isOpen() ? con : nullptr;
-}
 
 // Reads the scanner's document in one transaction on the connection; done runs before the commit.
 // The reason when the document was refused, its changes rolled back; else its documents are
@@ -229,7 +222,7 @@ bool TInportDB::WriteTransferFile(const QString& path, const QString& text, QStr
 
 void TInportDB::ReadRequestsXml(int key, const QString& named)
 {
-    TADOConnection* con = firmConnection();
+    TADOConnection* con = vx::masterdata::FirmConnection();
     if (!con)
         return;
     XmlReport report;
@@ -275,7 +268,7 @@ void TInportDB::ReadRequestsXml(int key, const QString& named)
 
 void TInportDB::WorkTransferQueue(int key)
 {
-    TADOConnection* con = firmConnection();
+    TADOConnection* con = vx::masterdata::FirmConnection();
     if (!con)
         return;
     XmlReport report;

@@ -16,7 +16,7 @@ using vx::engineui::TEditDataSet;
 
 namespace {
 
-const QString Handle = QStringLiteral("Open");
+const QString PairsHandle = QStringLiteral("Open");
 
 } // namespace
 
@@ -58,10 +58,10 @@ void TNastavPoleDlg::FillFieldPairList()
 {
     using vx::exchange::FieldText;
     vx::exchange::FillKeyedList(
-        ListView1, Handle, QStringLiteral("select * from imexpole where idtab=:idtab"),
+        ListView1, PairsHandle, QStringLiteral("select * from imexpole where idtab=:idtab"),
         {{QStringLiteral("idtab"), PairKey}}, [] {
-            return QStringList{FieldText(Handle, "odpole"), FieldText(Handle, "dopole"),
-                               FieldText(Handle, "operace")};
+            return QStringList{FieldText(PairsHandle, "odpole"), FieldText(PairsHandle, "dopole"),
+                               FieldText(PairsHandle, "operace")};
         });
     ListView1SelectItem();
 }
@@ -70,7 +70,7 @@ int TNastavPoleDlg::InsertFieldPair(const QString& sourceField, const QString& t
 {
     if (sourceField.isEmpty() || targetField.isEmpty())
         return 0;
-    TEditDataSet pairs(Handle, QStringLiteral("select * from imexpole where klic=0"));
+    TEditDataSet pairs(PairsHandle, QStringLiteral("select * from imexpole where klic=0"));
     return pairs.InsertRow({{QStringLiteral("odpole"), sourceField},
                             {QStringLiteral("dopole"), targetField},
                             {QStringLiteral("idtab"), PairKey}}) > 0
@@ -80,18 +80,18 @@ int TNastavPoleDlg::InsertFieldPair(const QString& sourceField, const QString& t
 
 int TNastavPoleDlg::DeleteFieldPair(int key)
 {
-    return vx::exchange::DeleteRecordByKey(Handle, "imexpole", key) ? 1 : 0;
+    return vx::exchange::DeleteRecordByKey(PairsHandle, "imexpole", key) ? 1 : 0;
 }
 
 int TNastavPoleDlg::SetFieldPairOperation(int key, const QString& operation)
 {
-    TEditDataSet pair(Handle, QStringLiteral("select * from imexpole where klic=:klic"),
+    TEditDataSet pair(PairsHandle, QStringLiteral("select * from imexpole where klic=:klic"),
                       {{QStringLiteral("klic"), key}});
     if (pair.RowCount() == 0 ||
-        MainManager->DataVexlor->Edit(Handle, QStringLiteral("klic=") + QString::number(key)) != 1)
+        MainManager->DataVexlor->Edit(PairsHandle, QStringLiteral("klic=") + QString::number(key)) != 1)
         return 0;
-    MainManager->DataVexlor->SetFieldValue(Handle, QStringLiteral("operace"), operation);
-    return MainManager->DataVexlor->Post(Handle);
+    MainManager->DataVexlor->SetFieldValue(PairsHandle, QStringLiteral("operace"), operation);
+    return MainManager->DataVexlor->Post(PairsHandle);
 }
 
 void TNastavPoleDlg::Button5Click()

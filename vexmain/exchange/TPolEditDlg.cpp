@@ -24,7 +24,7 @@
 using vx::exchange::FieldText;
 
 namespace {
-const QString Handle = QStringLiteral("Data11");
+const QString ItemsHandle = QStringLiteral("Data11");
 const QString ItemsQuery = QStringLiteral("select * from fapol where idfa=:idfa");
 } // namespace
 
@@ -89,8 +89,8 @@ void TPolEditDlg::FillGoods()
 {
     ComboBox1->clear();
     QStringList names;
-    vx::exchange::ForEachRow(Handle, QStringLiteral("select * from zbozi"), {},
-                             [&names] { names << FieldText(Handle, "nazev"); });
+    vx::exchange::ForEachRow(ItemsHandle, QStringLiteral("select * from zbozi"), {},
+                             [&names] { names << FieldText(ItemsHandle, "nazev"); });
     // The sorted box: in the Czech alphabet.
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return vx::text::czechCompare(a, b) < 0; });
@@ -100,12 +100,13 @@ void TPolEditDlg::FillGoods()
 
 void TPolEditDlg::FillItems()
 {
-    vx::exchange::FillKeyedList(ListView1, Handle, ItemsQuery, {{QStringLiteral("idfa"), DocumentKey}}, [] {
-        return QStringList{
-            FieldText(Handle, "text1"),
-            vx::text::formatNumber(
-                MainManager->DataVexlor->GetFieldValue(Handle, QStringLiteral("mn")).toDouble())};
-    });
+    vx::exchange::FillKeyedList(
+        ListView1, ItemsHandle, ItemsQuery, {{QStringLiteral("idfa"), DocumentKey}}, [] {
+            return QStringList{
+                FieldText(ItemsHandle, "text1"),
+                vx::text::formatNumber(
+                    MainManager->DataVexlor->GetFieldValue(ItemsHandle, QStringLiteral("mn")).toDouble())};
+        });
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         ListView1->topLevelItem(i)->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     ListView1SelectItem();
@@ -121,7 +122,7 @@ double TPolEditDlg::QuantityOf(const QString& text)
 void TPolEditDlg::Button1Click()
 {
     {
-        vx::engineui::TEditDataSet items(Handle, ItemsQuery, {{QStringLiteral("idfa"), DocumentKey}});
+        vx::engineui::TEditDataSet items(ItemsHandle, ItemsQuery, {{QStringLiteral("idfa"), DocumentKey}});
         items.InsertRow({{QStringLiteral("text1"), ComboBox1->currentText()},
                          {QStringLiteral("idfa"), DocumentKey},
                          {QStringLiteral("idinex"), -1},
@@ -133,7 +134,7 @@ void TPolEditDlg::Button1Click()
 void TPolEditDlg::Smazatpoloku1Click()
 {
     if (vx::exchange::DeleteSelectedRecord(
-            ListView1, QStringLiteral("Opravdu si přejete smazat aktuální položku?"), Handle, "fapol"))
+            ListView1, QStringLiteral("Opravdu si přejete smazat aktuální položku?"), ItemsHandle, "fapol"))
         FillItems();
 }
 

@@ -12,6 +12,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/text/Clock.h"
@@ -44,12 +45,6 @@ const QString DeleteVehicleQuestion =
     QStringLiteral("Opravdu si přejete smazat vozidlo?\r\nTouto akcí budou nenávratně "
                    "ztracena všechna data o tomto vozidle.");
 const QString VehicleQuery = QStringLiteral("select * from cars where klic = :klic");
-
-template <typename T> T* Named(T* Widget, const char* Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
 
 QLineEdit* NewEdit(QWidget* Parent, const char* Name, int Width = 0)
 {

@@ -4,6 +4,7 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/logbook/gpsrules.h"
+#include "vexmain/logbook/gpstracks.h"
 #include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
@@ -19,9 +20,9 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-namespace {
+using vx::logbook::TrackHandle;
 
-const QString TrackHandle = QStringLiteral("GPS");
+namespace {
 
 // Days since 30.12.1899 with the time of day as the fraction.
 double Serial(const QDate& Day, const QTime& Time)

@@ -2,6 +2,7 @@
 
 #include "vexmain/shell/wizardlook.h"
 #include "vexmain/shell/helptopics.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -11,16 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename W> W* Named(W* Widget, const char* Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
-
-} // namespace
 
 TImpKJDlg::TImpKJDlg(QWidget* Owner) : TModalForm(Owner)
 {

@@ -44,8 +44,6 @@ using namespace vx::win;
 
 namespace {
 
-const QString TrackHandle = QStringLiteral("GPS");
-
 QString MunicipalityName(const QString& Answer)
 {
     TInOutManager* io = Controller();

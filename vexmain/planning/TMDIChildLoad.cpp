@@ -329,7 +329,7 @@ private:
     TColumnCursor<TColumn> Columns;
 };
 
-void OpenDataSet(const QString& Handle, const QString& Sql)
+void ReopenDataSet(const QString& Handle, const QString& Sql)
 {
     MainManager->DataVexlor->DeleteDataSet(Handle);
     MainManager->DataVexlor->CreateDataSet(Handle);
@@ -465,7 +465,7 @@ void ReadRows(const QString& Handle, const QString& Sql, bool Routes, bool Direc
             Restart();
         }
     }
-    OpenDataSet(Handle, Sql);
+    ReopenDataSet(Handle, Sql);
     TRowReader reader(Handle);
     TADODataSet* set = reader.Set();
     if (Routes)

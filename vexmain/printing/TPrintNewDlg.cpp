@@ -8,6 +8,7 @@
 #include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/listroles.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/ado/Error.h"
@@ -39,8 +40,6 @@ using namespace vx::win;
 TPrintSelection TPrintNewDlg::Selection;
 
 namespace {
-
-constexpr int KeyRole = Qt::UserRole;
 
 // The planning-property box draws its items at a fixed height.
 class FixedHeightItems : public QStyledItemDelegate {

@@ -4,8 +4,10 @@
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/helptopics.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/routingdefaults.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/registry/Registry.h"
 #include "platform/text/CzechFormat.h"
@@ -38,8 +40,6 @@ const TNastaveniRozvozuDlg::RoadSpeed TNastaveniRozvozuDlg::RoadSpeeds[6] = {
 };
 
 namespace {
-
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 
 QString ProgramSectionKey()
 {
@@ -101,12 +101,6 @@ TSettingForm OneZeroForm(QCheckBox* box)
 {
     return {[box](const QString& v) { box->setChecked(v != QLatin1String("0")); },
             [box](const QString&) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }};
-}
-
-template <typename W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QTimeEdit* TimePicker(QWidget* parent, const char* name)

@@ -4,6 +4,7 @@
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/helptopics.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -24,19 +25,6 @@ namespace {
 
 const QString TableHandle = QStringLiteral("OpenOT");
 const QString TableQuery = QStringLiteral("select * from ot");
-
-QToolButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QString& Hint,
-                        QStyle::StandardPixmap Icon)
-{
-    auto* button = new QToolButton(Parent);
-    button->setObjectName(QString::fromLatin1(Name));
-    button->setText(Caption);
-    button->setToolTip(Hint.isEmpty() ? Caption : Hint);
-    button->setIcon(Parent->style()->standardIcon(Icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    return button;
-}
 
 } // namespace
 

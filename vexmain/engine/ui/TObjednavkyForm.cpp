@@ -4,6 +4,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/listrowcolours.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/ado/Connection.h"
@@ -72,19 +73,6 @@ const GridColumn GridColumns[] = {
     {"g", "g", 0, false, false},
 };
 constexpr int GridColumnCount = int(std::size(GridColumns));
-
-QToolButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QString& Hint,
-                        QStyle::StandardPixmap Icon)
-{
-    auto* button = new QToolButton(Parent);
-    button->setObjectName(QString::fromLatin1(Name));
-    button->setText(Caption);
-    button->setToolTip(Hint);
-    button->setIcon(Parent->style()->standardIcon(Icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    return button;
-}
 
 // A decimal text with a comma or a point; 0 when it is no number.
 double NumberOrZero(const QString& Text)

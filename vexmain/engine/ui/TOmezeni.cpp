@@ -2,6 +2,7 @@
 
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/helptopics.h"
+#include "vexmain/shell/listroles.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/ado/Error.h"
@@ -29,7 +30,6 @@ using namespace vx::win;
 
 namespace {
 
-constexpr int KeyRole = Qt::UserRole;
 const QString Caption = QStringLiteral("Dopravní omezení");
 
 QToolButton* GlyphButton(QWidget* Parent, const char* Name, const QString& Hint, QStyle::StandardPixmap Icon)

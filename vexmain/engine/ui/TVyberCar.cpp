@@ -1,6 +1,7 @@
 #include "vexmain/engine/ui/TVyberCar.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/modeltypes.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -20,9 +21,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+using vx::engine::SecondsPerDay;
 
-constexpr double SecondsPerDay = 86400.0;
+namespace {
 
 // Days from the zero date of a stored date-time; 0 without a value.
 double DaysOf(const QVariant& Value)

@@ -3,6 +3,7 @@
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/helptopics.h"
+#include "vexmain/shell/listroles.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int KeyRole = Qt::UserRole;
 constexpr int LevelRole = Qt::UserRole + 1; // 0 distribution, 1 route
 
 // The month of a stored date-time; 0 without a value.

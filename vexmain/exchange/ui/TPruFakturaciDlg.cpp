@@ -5,6 +5,7 @@
 #include "vexmain/exchange/ui/moneydatafolder.h"
 #include "vexmain/shell/wizardlook.h"
 #include "vexmain/shell/helptopics.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
@@ -39,12 +40,6 @@ const char* const PageHeadings[] = {
 };
 const char* const PageNames[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"};
 constexpr int AgendaPage = 1;
-
-template <typename W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A field that only carries its value through the wizard.
 template <typename W> W* Hidden(W* widget, const char* name)
