@@ -7,6 +7,7 @@
 #include "layoutor/TVlLabelDlg.h"
 #include "layoutor/designsurface.h"
 #include "layoutor/layouthook.h"
+#include "layoutor/layoutorhelp.h"
 #include "layoutor/toolglyphs.h"
 
 #include "platform/report/Bands.h"
@@ -134,6 +135,7 @@ THlavniForm::THlavniForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("HlavniForm"));
     setWindowTitle(Title);
+    SetLayoutorHelp(this);
     setFixedHeight(95);
     BuildControls();
     FormCreate();

@@ -2,6 +2,7 @@
 
 #include "layoutor/dialogparts.h"
 #include "layoutor/layoutfiles.h"
+#include "layoutor/layoutorhelp.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -11,6 +12,7 @@ TNDlg::TNDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("NDlg"));
     setWindowTitle(QStringLiteral("Nová sestava"));
+    SetLayoutorHelp(this);
     setFixedSize(497, 359);
 
     Panel1 = new QWidget(this);

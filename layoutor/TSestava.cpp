@@ -1,6 +1,7 @@
 #include "layoutor/TSestava.h"
 
 #include "layoutor/designsurface.h"
+#include "layoutor/layoutorhelp.h"
 
 #include "platform/report/LayoutForm.h"
 #include "platform/report/ReportControls.h"
@@ -17,6 +18,7 @@ TSestava::TSestava(LayoutForm* layout) : QWidget(nullptr, Qt::Window), m_layout(
 {
     setObjectName(QStringLiteral("Sestava"));
     setWindowTitle(QStringLiteral("Sestava"));
+    SetLayoutorHelp(this);
     resize(565, 503);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "layoutor/TVlLabelDlg.h"
 
 #include "layoutor/dialogparts.h"
+#include "layoutor/layoutorhelp.h"
 
 #include "platform/report/Bands.h"
 #include "platform/report/Elements.h"
@@ -174,6 +175,7 @@ TVlLabelDlg::TVlLabelDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("VlLabelDlg"));
     setWindowTitle(BaseCaption);
+    SetLayoutorHelp(this);
     setFixedSize(497, 359);
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");

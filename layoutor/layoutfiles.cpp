@@ -221,14 +221,19 @@ LayoutForm* TLayoutorState::NewLayoutForm()
     return made;
 }
 
+QString LayoutorProgramFolder()
+{
+    const QString dir = qEnvironmentVariable("VEXLOR_PROGRAM_DIR");
+    if (!dir.isEmpty())
+        return dir;
+    return QCoreApplication::instance()
+               ? QCoreApplication::applicationDirPath()
+               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
+}
+
 QString ReportCataloguePath()
 {
-    QString dir = qEnvironmentVariable("VEXLOR_PROGRAM_DIR");
-    if (dir.isEmpty())
-        dir = QCoreApplication::instance()
-                  ? QCoreApplication::applicationDirPath()
-                  : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
-    return QDir(dir).filePath(CatalogueName);
+    return QDir(LayoutorProgramFolder()).filePath(CatalogueName);
 }
 
 bool SaveLayoutFile(const QString& fileName, LayoutForm& layout, TQuickRep* report,

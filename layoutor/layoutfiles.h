@@ -56,8 +56,9 @@ private:
 // The marker labels in the order they are written, after the report's other children.
 extern const char* const MarkerLabelNames[6];
 
-// The catalogue file: "Layoutor.xml" in the program folder ($VEXLOR_PROGRAM_DIR, else the
-// folder of the program file).
+// The program folder: $VEXLOR_PROGRAM_DIR, else the folder of the program file.
+QString LayoutorProgramFolder();
+// The catalogue file: "Layoutor.xml" in the program folder.
 QString ReportCataloguePath();
 
 // Adds the six marker labels to the report, writes the layout form (the old file stays when the

@@ -2,6 +2,7 @@
 
 #include "layoutor/TAboutDlg.h"
 #include "layoutor/THlavniForm.h"
+#include "layoutor/layoutorhelp.h"
 
 #include "platform/report/ReportErrors.h"
 #include "platform/win/FocusReturn.h"
@@ -43,6 +44,7 @@ std::unique_ptr<THlavniForm> StartLayoutor(int splashMilliseconds)
     // Without a window manager (VNC) the keyboard would go nowhere when a box closes.
     vx::win::installFocusReturn();
     InstallLayoutorErrorSink();
+    InstallLayoutorHelp();
 
     auto splash = std::make_unique<TAboutDlg>();
     splash->show();

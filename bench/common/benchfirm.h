@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -47,6 +48,22 @@ struct ProgramFirmFixture {
 // The program's manager, made the current one, with its application controller and "Con" open on
 // the firm file, which is the controller's firm database.
 std::unique_ptr<TMainManager> OpenProgram(const QString& firm);
+
+// A new fixture over a firm: its firm file made, then filled by fill (rows, other files), and the
+// program opened on it; when either throws, the program is not opened and error holds the text.
+template <class Fixture> Fixture* MakeProgramFirm(const std::function<void(Fixture&)>& fill)
+{
+    auto* x = new Fixture;
+    try {
+        x->CreateFirm();
+        fill(*x);
+    } catch (const std::exception& e) {
+        x->error = QString::fromUtf8(e.what());
+        return x;
+    }
+    x->manager = OpenProgram(x->firm);
+    return x;
+}
 // Adds one to *counter for every statement "Con" runs from now on (SQLite firms only).
 void CountFirmStatements(TMainManager& manager, long* counter);
 // Runs fill on a connection of its own to the firm file, in one transaction.

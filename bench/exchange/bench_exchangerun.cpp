@@ -79,24 +79,15 @@ Source makeSource(Fixture& x, int documents, int items)
 
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* x = new Fixture;
-        try {
-            x->CreateFirm();
-            for (const int documents : {1000, 10000})
-                for (const int items : {0, 2})
-                    x->sources[{documents, items}] = makeSource(*x, documents, items);
-            FillDatabase(x->firm, [&](vx::ado::Connection& c) {
-                c.execute(QStringLiteral("insert into imex (nazev) values ('Srovnání')"));
-                x->referenceKey = LastKey(c, "imex");
-            });
-        } catch (const std::exception& e) {
-            x->error = QString::fromUtf8(e.what());
-            return x;
-        }
-        x->manager = vx::bench::OpenProgram(x->firm);
-        return x;
-    }();
+    static Fixture* f = vx::bench::MakeProgramFirm<Fixture>([](Fixture& x) {
+        for (const int documents : {1000, 10000})
+            for (const int items : {0, 2})
+                x.sources[{documents, items}] = makeSource(x, documents, items);
+        FillDatabase(x.firm, [&](vx::ado::Connection& c) {
+            c.execute(QStringLiteral("insert into imex (nazev) values ('Srovnání')"));
+            x.referenceKey = LastKey(c, "imex");
+        });
+    });
     return *f;
 }
 

@@ -38,31 +38,20 @@ using vx::bench::LastKey;
 
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* x = new Fixture;
-        try {
-            x->CreateFirm();
-            const QString source = x->dir.filePath(QStringLiteral("zdroj.mdb"));
-            vx::bench::MakeDocumentSource(source, Documents, ItemsPerDocument);
-            FillDatabase(x->firm, [&](vx::ado::Connection& c) {
-                c.execute(
-                    QStringLiteral("insert into imex (typzdroje, od, do, zpusob, rozvoz) values (3, :s, "
-                                   "'[:Aktualni databaze:]', 0, 1)"),
-                    {{"s", source}});
-                x->key = LastKey(c, "imex");
-                const int documents =
-                    AddTablePair(c, x->key, 0, "doklady", "fa", "",
-                                 {{"cislo", "cislo"}, {"firma", "firma"}, {"obec", "obec"}});
-                AddTablePair(c, x->key, documents, "polozky", "fapol", "cislo=doklad",
-                             {{"nazev", "text1"}, {"pocet", "mn"}});
-            });
-        } catch (const std::exception& e) {
-            x->error = QString::fromUtf8(e.what());
-            return x;
-        }
-        x->manager = vx::bench::OpenProgram(x->firm);
-        return x;
-    }();
+    static Fixture* f = vx::bench::MakeProgramFirm<Fixture>([](Fixture& x) {
+        const QString source = x.dir.filePath(QStringLiteral("zdroj.mdb"));
+        vx::bench::MakeDocumentSource(source, Documents, ItemsPerDocument);
+        FillDatabase(x.firm, [&](vx::ado::Connection& c) {
+            c.execute(QStringLiteral("insert into imex (typzdroje, od, do, zpusob, rozvoz) values (3, :s, "
+                                     "'[:Aktualni databaze:]', 0, 1)"),
+                      {{"s", source}});
+            x.key = LastKey(c, "imex");
+            const int documents = AddTablePair(c, x.key, 0, "doklady", "fa", "",
+                                               {{"cislo", "cislo"}, {"firma", "firma"}, {"obec", "obec"}});
+            AddTablePair(c, x.key, documents, "polozky", "fapol", "cislo=doklad",
+                         {{"nazev", "text1"}, {"pocet", "mn"}});
+        });
+    });
     return *f;
 }
 

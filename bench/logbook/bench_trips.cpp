@@ -1,13 +1,15 @@
 // The log book's trips list beside references in the same run: a filter change over 100,000
-// trips (TChildPutovky::SetTripFilter with the grid's rows, a vehicle and month condition)
-// against a plain C++ scan of the same rows with the same predicate; and "Smazat neodsouhlasené"
-// over 10,000 rows of which 5,000 are not approved (one statement in one transaction, then the
-// list read again) against the walk that restarts from the first row after every delete.
+// trips (TChildPutovky::SetTripFilter with the grid's rows, a vehicle and month condition, which
+// reads that vehicle's month from the firm) against a plain C++ scan of the same rows with the
+// same predicate; and "Smazat neodsouhlasené" over 10,000 rows of which 5,000 are not approved
+// (one statement in one transaction, then the list read again) against the walk that restarts
+// from the first row after every delete.
 //
 // BM_TripsListOpen/TRIPS: opening the trips list as the window does (OpenTripsList, then the
-// filter of a vehicle) over a firm of TRIPS trips with every column filled, against a plain
-// forward-only QSqlQuery read of every column of the same table in the same run; medians of five
-// rounds of each in turn, the ratio as a counter; 1,000 and 10,000 trips.
+// filter of a vehicle, which reads the vehicle's trips) over a firm of TRIPS trips of 20 vehicles
+// with every column filled, against a plain forward-only QSqlQuery read of every column of the
+// vehicle's trips in the same run; medians of five rounds of each in turn, the ratio as a
+// counter; 1,000 and 10,000 trips.
 
 #include "benchfirm.h"
 #include "tripsfirm.h"
@@ -24,7 +26,6 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -145,12 +146,13 @@ void BM_PlainScanReference(benchmark::State& state)
         int idcar, mesic, rok;
     };
     std::vector<Trip> trips;
-    vx::ado::Recordset& rows = *f.window->ADODataSet1;
-    rows.setFiltered(false);
-    for (rows.first(); !rows.eof(); rows.next())
-        trips.push_back({rows.asInteger(QStringLiteral("idcar")), rows.asInteger(QStringLiteral("mesic")),
-                         rows.asInteger(QStringLiteral("rok"))});
-    rows.setFiltered(true);
+    {
+        const vx::bench::PlainConnection plain(f.tripsPath);
+        QSqlQuery rows(plain);
+        rows.exec(QStringLiteral("select idcar, mesic, rok from putovky"));
+        while (rows.next())
+            trips.push_back({rows.value(0).toInt(), rows.value(1).toInt(), rows.value(2).toInt()});
+    }
     const Trip wanted[2] = {{7, 3, 2024}, {8, 4, 2023}};
     std::vector<const Trip*> shown;
     int i = 0;
@@ -268,18 +270,10 @@ void BM_TripsListOpen(benchmark::State& state)
             f.window->SetTripFilter(QStringLiteral("idcar=1"));
         },
         [&] {
-            QSqlQuery q(QSqlDatabase::database(f.plainName));
-            q.setForwardOnly(true);
-            q.exec(QStringLiteral("select * from putovky"));
-            const int columns = q.record().count();
-            plainRows = 0;
-            while (q.next()) {
-                for (int c = 0; c < columns; ++c)
-                    benchmark::DoNotOptimize(q.value(c));
-                ++plainRows;
-            }
+            plainRows = vx::bench::ReadEveryValue(QSqlDatabase::database(f.plainName),
+                                                  QStringLiteral("select * from putovky where idcar = 1"));
         });
-    if (f.window->TripCount() != trips / 20 || plainRows != trips)
+    if (f.window->TripCount() != trips / 20 || plainRows != trips / 20)
         state.SkipWithError("rows missing");
     MainManager = previous;
 }

@@ -9,6 +9,8 @@
 #include "benchfirm.h"
 #include "tripsfirm.h"
 
+#include "bench/common/ProcessStatus.h"
+
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/logbook/TChildPutovky.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -27,19 +29,6 @@ namespace {
 constexpr int kVehicles = 20;
 constexpr int kYears = 3;
 constexpr int kTrips = kVehicles * kYears * 12 * 100;
-
-// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
-long StatusKb(const char* Name)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(Name) + ':';
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // The peak set back to what the process holds now.
 void ResetPeak()
@@ -62,13 +51,7 @@ void BM_LogBookMemory(benchmark::State& state)
     vx::bench::ProgramFirmFixture fixture;
     fixture.CreateFirm();
     vx::bench::FillFirmFile(fixture.firm, [](QSqlQuery& q) {
-        q.prepare(QStringLiteral("insert into cars (klic, name, spz, vyrazeno) values (?, ?, ?, 0)"));
-        for (int v = 1; v <= kVehicles; ++v) {
-            q.addBindValue(v);
-            q.addBindValue(QStringLiteral("Vůz %1").arg(v));
-            q.addBindValue(QStringLiteral("%1A%2 %3").arg(v % 9).arg(v % 7).arg(1000 + v));
-            q.exec();
-        }
+        vx::bench::FillVehicles(q, kVehicles);
         vx::bench::FillTrips(q, kTrips, kVehicles, 2024, kYears);
     });
     fixture.manager = vx::bench::OpenProgram(fixture.firm);
@@ -77,8 +60,8 @@ void BM_LogBookMemory(benchmark::State& state)
     for (auto _ : state) {
         Settle();
         ResetPeak();
-        before = StatusKb("VmRSS");
-        anonBefore = StatusKb("RssAnon");
+        before = vx::bench::StatusKb("VmRSS");
+        anonBefore = vx::bench::StatusKb("RssAnon");
         QPointer<TChildPutovky> window = new TChildPutovky;
         window->setWindowTitle(QStringLiteral("Jízdy"));
         window->FormCreate();
@@ -89,14 +72,14 @@ void BM_LogBookMemory(benchmark::State& state)
             window->SelectNode(vehicles->child(0));
         Settle();
         shown = window->TripCount();
-        open = StatusKb("VmRSS");
+        open = vx::bench::StatusKb("VmRSS");
         window->close();
         Settle();
         if (window)
             state.SkipWithError("the window was not freed");
-        after = StatusKb("VmRSS");
-        anonAfter = StatusKb("RssAnon");
-        peak = StatusKb("VmHWM");
+        after = vx::bench::StatusKb("VmRSS");
+        anonAfter = vx::bench::StatusKb("RssAnon");
+        peak = vx::bench::StatusKb("VmHWM");
     }
     if (shown != kTrips / kVehicles)
         state.SkipWithError("the vehicle's trips are not all shown");

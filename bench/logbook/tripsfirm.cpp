@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -149,6 +150,32 @@ void FillTrips(QSqlQuery& Query, int Trips, int Vehicles, int FirstYear, int Yea
         if (!Query.exec())
             qFatal("trips not inserted: %s", qPrintable(Query.lastError().text()));
     }
+}
+
+void FillVehicles(QSqlQuery& Query, int Vehicles)
+{
+    Query.prepare(QStringLiteral("insert into cars (klic, name, spz, vyrazeno) values (?, ?, ?, 0)"));
+    for (int v = 1; v <= Vehicles; ++v) {
+        Query.addBindValue(v);
+        Query.addBindValue(QStringLiteral("Vůz %1").arg(v));
+        Query.addBindValue(QStringLiteral("%1A%2 %3").arg(v % 9).arg(v % 7).arg(1000 + v));
+        Query.exec();
+    }
+}
+
+int ReadEveryValue(const QSqlDatabase& Database, const QString& Sql)
+{
+    QSqlQuery q(Database);
+    q.setForwardOnly(true);
+    q.exec(Sql);
+    const int columns = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+        ++rows;
+    }
+    return rows;
 }
 
 } // namespace vx::bench

@@ -4,11 +4,14 @@
 // the pages generated and painted by the report engine, against a plain QPdfWriter program that
 // reads the same rows with a forward-only QSqlQuery and draws the same texts (whole) and lines
 // at the same places, each text with drawText at its baseline, the font and the pen set where
-// they change (texts and places taken from the engine's pages before the timing). Medians of
+// they change (texts and places taken from the engine's pages before the timing), its file saved
+// as the engine saves its PDF files, whole or not at all (written beside, synced, renamed: the
+// sync's time on a busy disk is no part of the drawing compared). Medians of
 // five rounds of each in turn; growth (a counter of the second) is the path's time at 20,000
 // over its time at 2,000.
 #include "bench/common/MedianRatio.h"
 #include "platform/ado/Connection.h"
+#include "platform/file/SaveFile.h"
 #include "platform/report/LayoutForm.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/report/engine/ReportData.h"
@@ -17,7 +20,6 @@
 #include "platform/report/engine/ReportText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QSqlError>
@@ -194,28 +196,32 @@ void BM_AddressBookPdf(benchmark::State& state)
                     benchmark::DoNotOptimize(q.value(c));
                 ++plainRows;
             }
-            QFile file(f.plainOut);
+            vx::file::SaveFile file(f.plainOut);
             file.open(QIODevice::WriteOnly);
-            QPdfWriter writer(&file);
-            writer.setResolution(Resolution);
-            writer.setPageLayout(PaperLayout(pages.front().Size));
-            QPainter painter(&writer);
-            for (size_t i = 0; i < pages.size(); ++i) {
-                if (i > 0)
-                    writer.newPage();
-                const PlainText* last = nullptr;
-                for (const PlainText& t : pages[i].Texts) {
-                    if (!last || t.Font != last->Font)
-                        painter.setFont(t.Font);
-                    if (!last || t.Color != last->Color)
-                        painter.setPen(t.Color);
-                    painter.drawText(t.Baseline, t.Text);
-                    last = &t;
+            {
+                QPdfWriter writer(&file);
+                writer.setResolution(Resolution);
+                writer.setPageLayout(PaperLayout(pages.front().Size));
+                QPainter painter(&writer);
+                for (size_t i = 0; i < pages.size(); ++i) {
+                    if (i > 0)
+                        writer.newPage();
+                    const PlainText* last = nullptr;
+                    for (const PlainText& t : pages[i].Texts) {
+                        if (!last || t.Font != last->Font)
+                            painter.setFont(t.Font);
+                        if (!last || t.Color != last->Color)
+                            painter.setPen(t.Color);
+                        painter.drawText(t.Baseline, t.Text);
+                        last = &t;
+                    }
+                    painter.setPen(QPen(Qt::black, 0));
+                    for (const QLineF& line : pages[i].Lines)
+                        painter.drawLine(line);
                 }
-                painter.setPen(QPen(Qt::black, 0));
-                for (const QLineF& line : pages[i].Lines)
-                    painter.drawLine(line);
             }
+            if (!file.commit())
+                state.SkipWithError("the plain PDF file is not written");
         });
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));

@@ -437,6 +437,7 @@ QWidget* MapMakeSettingsSheet(HWND window, std::uint32_t pages, QWidget* parent)
     QObject::connect(cancel, &QPushButton::clicked, sheet, &QDialog::reject);
     QObject::connect(help, &QPushButton::clicked, sheet,
                      [] { vx::win::showHelp(QString::fromLatin1(MapSettingsHelpPage)); });
+    vx::win::bindHelpKey(sheet, help);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

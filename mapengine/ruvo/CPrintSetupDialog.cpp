@@ -1,6 +1,7 @@
 #include "mapengine/ruvo/CPrintSetupDialog.h"
 
 #include "mapengine/ruvo/CRoutingModuleApp.h"
+#include "platform/win/HelpWindow.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -69,6 +70,7 @@ CPrintSetupDialog::CPrintSetupDialog(QWidget* parent, TPreview preview, const QP
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [] { RoutingApp().ShowHelp(102); });
+    vx::win::bindHelpKey(this, buttons->button(QDialogButtonBox::Help));
     auto* top = new QHBoxLayout;
     top->addLayout(form);
     top->addWidget(m_pPreview, 1);

@@ -5,6 +5,7 @@
 #include "mapengine/ruvo/CToolTipPropertyPage.h"
 #include "mapengine/ruvo/RoutingStrings.h"
 #include "mapengine/ruvo/numbertext.h"
+#include "platform/win/HelpWindow.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -53,6 +54,7 @@ CRoadUsageDialog::CRoadUsageDialog(CRoadsArray* roads, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &CRoadUsageDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &CRoadUsageDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { RoutingApp().ShowHelp(2031); });
+    vx::win::bindHelpKey(this, help);
     connect(presets, &QPushButton::clicked, this, &CRoadUsageDialog::OnPresets);
     SetControlTips(this);
 

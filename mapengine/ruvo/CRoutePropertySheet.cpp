@@ -2,6 +2,7 @@
 
 #include "mapengine/ruvo/CToolTipPropertyPage.h"
 #include "mapengine/ruvo/RoutingStrings.h"
+#include "platform/win/HelpWindow.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -99,6 +100,7 @@ void CRoutePropertySheet::Create()
         if (CToolTipPropertyPage* page = GetActivePage())
             page->OnHelp();
     });
+    vx::win::bindHelpKey(this, help);
     for (QPushButton* b : {m_pPrint, m_pCopy}) {
         const int id = b->objectName().toInt();
         connect(b, &QPushButton::clicked, this, [this, id] {

@@ -756,16 +756,15 @@ bool isKeyComparison(const AdoFilter::Node& n)
            (n.valueKind == ValueKind::Integer || n.valueKind == ValueKind::LargeInt);
 }
 
-// The first key comparison that the node cannot pass without: itself, or one within its AND.
-const AdoFilter::Node* requiredKey(const AdoFilter::Node& n)
+// The key comparisons that the node cannot pass without, in their order: itself, or those
+// within its AND.
+void requiredKeys(const AdoFilter::Node& n, std::vector<AdoFilter::KeyTest>& out)
 {
     if (isKeyComparison(n))
-        return &n;
-    if (n.kind == AdoFilter::Node::Kind::And)
+        out.push_back({n.field, n.intValue});
+    else if (n.kind == AdoFilter::Node::Kind::And)
         for (const auto& operand : n.operands)
-            if (const AdoFilter::Node* key = requiredKey(*operand))
-                return key;
-    return nullptr;
+            requiredKeys(*operand, out);
 }
 
 } // namespace
@@ -779,10 +778,18 @@ std::optional<AdoFilter::KeyTest> AdoFilter::keyTest() const
 
 std::optional<AdoFilter::KeyTest> AdoFilter::requiredKeyTest() const
 {
-    const Node* key = root_ ? requiredKey(*root_) : nullptr;
-    if (!key)
+    const std::vector<KeyTest> keys = requiredKeyTests();
+    if (keys.empty())
         return std::nullopt;
-    return KeyTest{key->field, key->intValue};
+    return keys.front();
+}
+
+std::vector<AdoFilter::KeyTest> AdoFilter::requiredKeyTests() const
+{
+    std::vector<KeyTest> keys;
+    if (root_)
+        requiredKeys(*root_, keys);
+    return keys;
 }
 
 } // namespace vx::ado

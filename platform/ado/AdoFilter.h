@@ -58,6 +58,8 @@ public:
     // For a filter that no row passes unless such an equality holds (the filter itself, or an
     // operand of its AND, however deep in ANDs): the first of them.
     std::optional<KeyTest> requiredKeyTest() const;
+    // Every such equality, in the order of the text.
+    std::vector<KeyTest> requiredKeyTests() const;
 
     struct Node;
 

@@ -1,17 +1,21 @@
 #include "platform/win/HelpWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -187,11 +191,12 @@ HelpWindow::HelpWindow(const QString& Folder, QWidget* Parent) : QWidget(Parent,
     connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
     connect(Browser, &QTextBrowser::historyChanged, this, &HelpWindow::updateButtons);
     // The title names the page shown.
-    connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
+    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& Shown) {
         const QString title = Browser->documentTitle().trimmed();
         setWindowTitle(title.isEmpty() ? QStringLiteral("Nápověda") : QStringLiteral("Nápověda – ") + title);
-        // The contents entry of the page shown, when it has one, is the current one.
-        const QString file = currentPage().section(u'#', 0, 0);
+        // The contents entry of the page shown, when it has one, is the current one (the browser
+        // tells its new source before source() returns it).
+        const QString file = pageOf(Shown).section(u'#', 0, 0);
         for (int row = 0; row < Contents->count(); ++row)
             if (Contents->item(row)->data(Qt::UserRole).toString() == file) {
                 Contents->setCurrentRow(row);
@@ -254,12 +259,16 @@ void HelpWindow::showPage(const QString& Page)
 
 QString HelpWindow::currentPage() const
 {
-    const QUrl url = Browser->source();
-    if (!url.isLocalFile())
+    return pageOf(Browser->source());
+}
+
+QString HelpWindow::pageOf(const QUrl& Url) const
+{
+    if (!Url.isLocalFile())
         return {};
-    QString page = QDir(Folder).relativeFilePath(url.toLocalFile());
-    if (url.hasFragment())
-        page += u'#' + url.fragment();
+    QString page = QDir(Folder).relativeFilePath(Url.toLocalFile());
+    if (Url.hasFragment())
+        page += u'#' + Url.fragment();
     return page;
 }
 
@@ -333,6 +342,124 @@ HelpWindow* showHelp(const QString& Page)
 HelpWindow* currentHelpWindow()
 {
     return window().data();
+}
+
+namespace {
+
+const char* const HelpContextProperty = "vxHelpContext";
+
+class HelpKey : public QObject {
+public:
+    using QObject::QObject;
+    std::function<void(int)> ShowContext;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        // A window without a context of its own (a message box) takes its owner's; a main
+        // window's F1 is its help command's.
+        int context = 0;
+        for (const QWidget* w = static_cast<QWidget*>(Watched)->window(); w && context <= 0;
+             w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+            if (qobject_cast<const QMainWindow*>(w))
+                break;
+            context = helpContextOf(w);
+        }
+        if (context <= 0 || !ShowContext)
+            return false;
+        ShowContext(context);
+        Event->accept();
+        return true;
+    }
+};
+
+int contextOf(const QWidget* Part)
+{
+    bool ok = false;
+    const int context = Part->property(HelpContextProperty).toInt(&ok);
+    return ok ? context : 0;
+}
+
+// Whether Part and its owners below Root are not hidden; the windows Root owns are no parts.
+bool shownIn(const QWidget* Part, const QWidget* Root)
+{
+    for (const QWidget* w = Part; w && w != Root; w = w->parentWidget())
+        if (w->isHidden() || w->isWindow())
+            return false;
+    return true;
+}
+
+} // namespace
+
+void setHelpContext(QWidget* Part, int Context)
+{
+    Part->setProperty(HelpContextProperty, Context);
+}
+
+int helpContextOf(const QWidget* Root)
+{
+    if (!Root)
+        return 0;
+    // With the focus in Root: the nearest part that holds it; on a tab strip's tabs, the page shown.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == Root || Root->isAncestorOf(focus))) {
+        for (const QWidget* w = focus; w; w = w->parentWidget()) {
+            if (const auto* tabs = qobject_cast<const QTabWidget*>(w))
+                if (tabs->currentWidget() && contextOf(tabs->currentWidget()) > 0)
+                    return contextOf(tabs->currentWidget());
+            if (contextOf(w) > 0 || w == Root)
+                return contextOf(w);
+        }
+        return 0;
+    }
+    // Else from Root down, as long as one part alone is shown inside the one found.
+    const QWidget* found = Root;
+    int context = contextOf(Root);
+    for (;;) {
+        const QWidget* inner = nullptr;
+        int shown = 0;
+        for (const QWidget* part : found->findChildren<QWidget*>()) {
+            if (contextOf(part) <= 0 || !shownIn(part, found))
+                continue;
+            const QWidget* owner = part->parentWidget();
+            while (owner != found && contextOf(owner) <= 0)
+                owner = owner->parentWidget();
+            if (owner == found) {
+                inner = part;
+                ++shown;
+            }
+        }
+        if (shown != 1)
+            return context;
+        found = inner;
+        context = contextOf(inner);
+    }
+}
+
+void installHelpKey(std::function<void(int)> ShowContext)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    const QString name = QStringLiteral("vxHelpKey");
+    auto* filter = static_cast<HelpKey*>(app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+    if (!filter) {
+        filter = new HelpKey(app);
+        filter->setObjectName(name);
+        app->installEventFilter(filter);
+    }
+    filter->ShowContext = std::move(ShowContext);
+}
+
+void bindHelpKey(QWidget* Window, QAbstractButton* Help)
+{
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), Window);
+    QObject::connect(key, &QShortcut::activated, Help, &QAbstractButton::click);
 }
 
 } // namespace vx::win

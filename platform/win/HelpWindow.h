@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
@@ -59,6 +61,8 @@ public:
     QListWidget* resultList() const { return Results; }
 
 private:
+    // A source of the browser as a page relative to the folder ("" outside it).
+    QString pageOf(const QUrl& Url) const;
     void fillContents();
     void showResult(int Row);
     void updateButtons();
@@ -81,5 +85,21 @@ private:
 HelpWindow* showHelp(const QString& Page = QString());
 // The help window when one is open, else null.
 HelpWindow* currentHelpWindow();
+
+// The help context of a part of a window: the window itself, a page of its tab strip or of its
+// wizard, or any other part whose help differs from the window's.
+void setHelpContext(QWidget* Part, int Context);
+// The context of the part of Root in use. With the keyboard focus in Root: the nearest part that
+// holds the focus (on a tab strip's tabs, the page shown), Root included. Else Root's own, or,
+// where one part alone of those inside is shown (a tab strip's current page), that part's, and so
+// on inward; a part is shown when it and its owners up to Root are not hidden. 0: no context.
+int helpContextOf(const QWidget* Root);
+// From now on F1 without a modifier in a window that names a help context (helpContextOf), or
+// whose owner does, opens the help there through ShowContext. In a main window (QMainWindow),
+// whose F1 is its own help command's, in any other window, or where a command of the window owns
+// the key, the key goes on as before. A later call replaces ShowContext.
+void installHelpKey(std::function<void(int)> ShowContext);
+// F1 in Window clicks its help button Help (a window of a module with help contexts of its own).
+void bindHelpKey(QWidget* Window, QAbstractButton* Help);
 
 } // namespace vx::win

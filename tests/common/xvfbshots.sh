@@ -218,6 +218,18 @@ choose_agenda() {
   until_probe shows Edit14 "$2/"
 }
 
+# invoicing_settings: "Nastavení > Programu..." from the menu bar of the main window $main, on
+# the page "Fakturace" (the one before the last, "Webové adresy": Ctrl+Shift+Tab twice from the
+# first); settings is the dialog's id.
+invoicing_settings() {
+  click "$main" 173 8
+  menu
+  xdotool mousemove 201 97 click 1
+  await settings "Nastavení programu"
+  press PageControl1 30 10
+  xdotool key ctrl+shift+Tab ctrl+shift+Tab
+}
+
 # wizard_next HEADING: "Další >" of the active wizard; waits until its heading shows HEADING.
 wizard_next() {
   press Button2

@@ -4,16 +4,19 @@
 #include "layoutor/TVlLabelDlg.h"
 #include "layoutor/TNDlg.h"
 #include "layoutor/layouthook.h"
+#include "layoutor/layoutorhelp.h"
 
 #include "platform/report/Bands.h"
 #include "platform/report/DataObjects.h"
 #include "platform/report/Elements.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/TQuickRep.h"
+#include "platform/win/HelpWindow.h"
 
 #include "tests/layoutor/editorsupport.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -637,6 +640,36 @@ TEST_F(Editor, PreviewAndSaveNeedALayout)
     EXPECT_EQ(fresh.height(), 95);
     EXPECT_EQ(fresh.width(), fresh.screen()->availableGeometry().width());
     EXPECT_TRUE(Answers.calls().empty());
+}
+
+} // namespace
+
+namespace {
+
+// F1 in the editor's main window, its layout window and its dialogs opens the editor's page of
+// the program's help, from the program folder's "Help".
+TEST_F(Editor, F1InTheEditorsWindowsOpensTheEditorsPage)
+{
+    InstallLayoutorHelp();
+    EXPECT_EQ(applicationHelpFile(), QDir(Program.path()).filePath(QStringLiteral("Help")));
+    setApplicationHelpFile(
+        QDir(qEnvironmentVariable("VEXLOR_SOURCE_DIR")).filePath(QStringLiteral("data/Help")));
+    TVlLabelDlg label;
+    TNDlg chooser;
+    for (QWidget* window : std::initializer_list<QWidget*>{Form.get(), Window, &label, &chooser}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        delete currentHelpWindow();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_F1);
+        ASSERT_NE(currentHelpWindow(), nullptr);
+        EXPECT_EQ(currentHelpWindow()->currentPage(), QString::fromLatin1(LayoutorHelpPage));
+        window->hide();
+    }
+    delete currentHelpWindow();
+    installHelpKey({});
+    setApplicationHelpFile(QString());
 }
 
 } // namespace

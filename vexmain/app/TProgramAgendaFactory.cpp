@@ -91,7 +91,7 @@ QWidget* TProgramAgendaFactory::CreateAgendaWindow(TAgenda Agenda, const QString
         return window;
     }
     case TAgenda::Orders: {
-        TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+        TInOutManager* io = Controller();
         auto* window =
             new TObjednavkyForm(TInOutManager::BuildConnectionString(io ? io->FirmDatabasePath : QString()));
         window->setWindowTitle(Caption);

@@ -51,7 +51,7 @@ namespace {
 // The main window, as the parent of the program's dialogs.
 QWidget* MainWindow()
 {
-    TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* controller = Controller();
     return controller && controller->MainForm ? controller->MainForm->Window() : nullptr;
 }
 

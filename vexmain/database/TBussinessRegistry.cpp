@@ -2,7 +2,7 @@
 
 namespace {
 
-TBussinessRegistry::Factory factory = nullptr;
+TBussinessRegistry::Factory registryFactory = nullptr;
 
 } // namespace
 
@@ -10,10 +10,10 @@ TBussinessRegistry::~TBussinessRegistry() = default;
 
 void TBussinessRegistry::SetFactory(Factory newFactory)
 {
-    factory = newFactory;
+    registryFactory = newFactory;
 }
 
 std::unique_ptr<TBussinessRegistry> TBussinessRegistry::Create()
 {
-    return factory ? factory() : nullptr;
+    return registryFactory ? registryFactory() : nullptr;
 }

@@ -544,8 +544,9 @@ void TDBStructure::lowerFlags()
 
 // The address book is looked up by outside key and by firm name for every document read, the
 // restriction links by their source for every stop and route saved, a plan's routes, stops and
-// document lines by the plan, the log book's trips by the vehicle, a day's documents by their
-// source and date and their lines by the document: those columns are indexed.
+// document lines by the plan, the log book's trips by the vehicle and by its year and month, a
+// day's documents by their source and date and their lines by the document: those columns are
+// indexed.
 // The indexes only speed the lookups up, so one that cannot be made (no right to, an old
 // server) leaves the schema as it was. In a firm file the address book's text columns carry the
 // program's own collation: an index on them would keep every other tool (sqlite3, a script of
@@ -556,16 +557,18 @@ void TDBStructure::addLookupIndexes(TADOConnection* connection)
         return;
     const bool server = connection->dialect() == vx::ado::Dialect::Postgres;
     const bool guarded = connection->inTransaction() && server;
-    for (const char* statement : {"CREATE INDEX IF NOT EXISTS adf_exklic ON adf (exklic)",
-                                  "CREATE INDEX IF NOT EXISTS adf_firma ON adf (firma)",
-                                  "CREATE INDEX IF NOT EXISTS propojeniomezeni_zdroj ON propojeniomezeni "
-                                  "(idkliczdroj, idtypzdroje)",
-                                  "CREATE INDEX IF NOT EXISTS roztrasy_idrozvoz ON roztrasy (idrozvoz)",
-                                  "CREATE INDEX IF NOT EXISTS rozstop_idrozvoz ON rozstop (idrozvoz)",
-                                  "CREATE INDEX IF NOT EXISTS fapol_idrozvoz ON fapol (idrozvoz)",
-                                  "CREATE INDEX IF NOT EXISTS fapol_idfa ON fapol (idfa)",
-                                  "CREATE INDEX IF NOT EXISTS fa_idinex_datum ON fa (idinex, datum)",
-                                  "CREATE INDEX IF NOT EXISTS putovky_idcar ON putovky (idcar)"}) {
+    for (const char* statement :
+         {"CREATE INDEX IF NOT EXISTS adf_exklic ON adf (exklic)",
+          "CREATE INDEX IF NOT EXISTS adf_firma ON adf (firma)",
+          "CREATE INDEX IF NOT EXISTS propojeniomezeni_zdroj ON propojeniomezeni "
+          "(idkliczdroj, idtypzdroje)",
+          "CREATE INDEX IF NOT EXISTS roztrasy_idrozvoz ON roztrasy (idrozvoz)",
+          "CREATE INDEX IF NOT EXISTS rozstop_idrozvoz ON rozstop (idrozvoz)",
+          "CREATE INDEX IF NOT EXISTS fapol_idrozvoz ON fapol (idrozvoz)",
+          "CREATE INDEX IF NOT EXISTS fapol_idfa ON fapol (idfa)",
+          "CREATE INDEX IF NOT EXISTS fa_idinex_datum ON fa (idinex, datum)",
+          "CREATE INDEX IF NOT EXISTS putovky_idcar ON putovky (idcar)",
+          "CREATE INDEX IF NOT EXISTS putovky_idcar_rok_mesic ON putovky (idcar, rok, mesic)"}) {
         if (!server && std::strncmp(statement, "CREATE INDEX IF NOT EXISTS adf_", 31) == 0)
             continue;
         QSqlQuery q(connection->database());

@@ -2,6 +2,7 @@
 
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/exchange/dialogrows.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -15,7 +16,7 @@
 using vx::exchange::FieldText;
 
 namespace {
-const QString Handle = QStringLiteral("Data11");
+const QString SeriesHandle = QStringLiteral("Data11");
 const QString SeriesQuery = QStringLiteral("select * from cisrady");
 } // namespace
 
@@ -23,6 +24,7 @@ TCisRadyDlg::TCisRadyDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("CisRadyDlg"));
     setWindowTitle(QStringLiteral("Číselne řady"));
+    SetHelpContext(this, HelpNumberSeries);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     resize(460, 340);
@@ -75,9 +77,9 @@ int TCisRadyDlg::Execute()
 void TCisRadyDlg::FillList()
 {
     // The type column stays empty.
-    vx::exchange::FillKeyedList(ListView1, Handle, SeriesQuery, {}, [] {
-        return QStringList{FieldText(Handle, "popis"), FieldText(Handle, "pred") + FieldText(Handle, "cislo"),
-                           QString()};
+    vx::exchange::FillKeyedList(ListView1, SeriesHandle, SeriesQuery, {}, [] {
+        return QStringList{FieldText(SeriesHandle, "popis"),
+                           FieldText(SeriesHandle, "pred") + FieldText(SeriesHandle, "cislo"), QString()};
     });
     ListView1SelectItem();
 }
@@ -85,7 +87,7 @@ void TCisRadyDlg::FillList()
 void TCisRadyDlg::Button1Click()
 {
     {
-        vx::engineui::TEditDataSet series(Handle, SeriesQuery);
+        vx::engineui::TEditDataSet series(SeriesHandle, SeriesQuery);
         series.InsertRow({{QStringLiteral("popis"), Edit1->text()},
                           {QStringLiteral("pred"), Edit2->text()},
                           {QStringLiteral("cislo"), Edit3->text()},
@@ -96,8 +98,9 @@ void TCisRadyDlg::Button1Click()
 
 void TCisRadyDlg::Smazat1Click()
 {
-    if (vx::exchange::DeleteSelectedRecord(
-            ListView1, QStringLiteral("Opravdu si přejete smazat aktuální položku?"), Handle, "cisrady"))
+    if (vx::exchange::DeleteSelectedRecord(ListView1,
+                                           QStringLiteral("Opravdu si přejete smazat aktuální položku?"),
+                                           SeriesHandle, "cisrady"))
         FillList();
 }
 

@@ -61,7 +61,8 @@ bool MayChangeExchange(QWidget* Parent, TInOutManager* Io)
 const QString TInExListForm::CurrentDatabase = QStringLiteral("[:Aktualni databaze:]");
 
 TInExListForm::TInExListForm(QWidget* Owner)
-    : TAgendaForm({QStringLiteral("Import"), QStringLiteral("Výměna dat"), 7, "Importexport1"}, Owner)
+    : TAgendaForm({QStringLiteral("Import"), QStringLiteral("Výměna dat"), HelpExchange, "Importexport1"},
+                  Owner)
 {
     setObjectName(QStringLiteral("InExListForm"));
     setWindowTitle(QStringLiteral("Výměna dat"));
@@ -142,7 +143,7 @@ TInExListForm::TInExListForm(QWidget* Owner)
 
 QString TInExListForm::SwitchName(const QString& Prefix, int Key)
 {
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     return Prefix + (io ? io->FirmFileName : QString()) + QLatin1Char('_') + QString::number(Key);
 }
 

@@ -5,9 +5,13 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
+#include "vexmain/exchange/TInExListForm.h"
 #include "vexmain/exchange/dialogrows.h"
+#include "vexmain/exchange/exchangenames.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/ado/ConnectionText.h"
 #include "platform/win/MessageBox.h"
@@ -29,11 +33,9 @@
 
 using vx::exchange::MakeButton;
 using vx::exchange::MakeLabel;
+using vx::exchange::TransferQueue;
 
 namespace {
-
-const QString CurrentDatabase = QStringLiteral("[:Aktualni databaze:]");
-const QString TransferQueue = QStringLiteral("XML přenos");
 
 const char* const PageHeadings[] = {
     "Průvodce nastavením výměny dat",
@@ -55,12 +57,6 @@ const char* const Agendas[][2] = {
     {"zbozi", "Skladové položky..."},   {"cars", "Seznam vozidel..."},
     {"drivers", "Seznam zakazniku..."},
 };
-
-template <typename W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength)
 {
@@ -105,6 +101,7 @@ TInExSetingDlg::TInExSetingDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("InExSetingDlg"));
     setWindowTitle(QStringLiteral("Nastavení výměny dat"));
+    SetHelpContext(this, HelpExchangeWizard);
     BuildWizard(this, *this, PageHeadings, PageNames);
     const std::vector<QWidget*>& pages = Pages;
 
@@ -370,7 +367,7 @@ void TInExSetingDlg::Prepare(int key)
         const int preset = key < -5 ? 0 : -key;
         Edit1->setText(QString::fromUtf8(Names[preset][0]));
         Edit2->setText(QString::fromUtf8(Names[preset][1]));
-        Edit3->setText(CurrentDatabase);
+        Edit3->setText(TInExListForm::CurrentDatabase);
         for (QLineEdit* edit : {Edit4, Edit5, Edit7})
             edit->clear();
         SetConnectionText(QString());

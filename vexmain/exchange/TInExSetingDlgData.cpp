@@ -7,10 +7,12 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/engineuidata.h"
+#include "vexmain/exchange/TInExListForm.h"
 #include "vexmain/exchange/TPredIm.h"
 #include "vexmain/exchange/dialogrows.h"
 #include "vexmain/shell/TDataLinkDlg.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/listroles.h"
 
 #include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
@@ -34,26 +36,20 @@
 
 using vx::engineui::TEditDataSet;
 using vx::engineui::TFirmTransaction;
+using vx::exchange::Error;
 using vx::exchange::FieldText;
 using vx::exchange::ForEachRow;
 
 namespace {
 
 const QString Handle = QStringLiteral("Open");
-const QString CurrentDatabase = QStringLiteral("[:Aktualni databaze:]");
 const QString LinkPrefix = QStringLiteral("FILE NAME=");
 const QString PairSeparator = QStringLiteral(" --> ");
 const QString DataLinkFilter = QStringLiteral("Microsoft data link (*.udl);;Všechny soubory (*)");
-constexpr int KeyRole = Qt::UserRole;
 
 QVariant Flag(bool on)
 {
     return on ? 1 : 0;
-}
-
-void Error(QWidget* parent, const QString& text)
-{
-    vx::win::messageBox(parent, text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
 }
 
 // Runs the statements with their values in one transaction on the firm; false, after the box
@@ -111,7 +107,7 @@ QMap<int, QList<int>> PairTree(int definitionKey)
 
 TInOutManager* TInExSetingDlg::Controller()
 {
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
+    return ::Controller();
 }
 
 bool TInExSetingDlg::MayWrite()
@@ -527,7 +523,7 @@ int TInExSetingDlg::KnownSourceFlag() const
 QString TInExSetingDlg::TargetPath() const
 {
     const TInOutManager* io = Controller();
-    return Edit3->text() == CurrentDatabase && io ? io->FirmDatabasePath : Edit3->text();
+    return Edit3->text() == TInExListForm::CurrentDatabase && io ? io->FirmDatabasePath : Edit3->text();
 }
 
 void TInExSetingDlg::Button5Click()

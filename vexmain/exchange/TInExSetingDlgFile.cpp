@@ -6,6 +6,7 @@
 #include "platform/file/SaveFile.h"
 #include "vexmain/exchange/definitionfile.h"
 #include "vexmain/exchange/dialogrows.h"
+#include "vexmain/exchange/exchangenames.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -13,21 +14,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+using vx::exchange::Error;
 using vx::exchange::FieldText;
 using vx::exchange::ForEachRow;
 using vx::exchange::TDefinitionTablePair;
+using vx::exchange::XmlFilter;
 
 namespace {
 
-const QString XmlFilter = QStringLiteral("XML (*.xml);;Všechny soubory (*)");
 // Deeper than this a pair is not followed: the table-pair dialogs never nest so far, and the file
 // reader takes elements nested up to 256 deep.
 constexpr int MaxPairDepth = 200;
-
-void Error(QWidget* parent, const QString& text)
-{
-    vx::win::messageBox(parent, text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
-}
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/exchange/definitionfile.h"
 #include "vexmain/exchange/dialogrows.h"
+#include "vexmain/exchange/exchangenames.h"
 #include "vexmain/exchange/ui/moneydatafolder.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -30,6 +31,8 @@
 
 using vx::exchange::TDefinitionFieldPair;
 using vx::exchange::TDefinitionTablePair;
+using vx::exchange::TransferQueue;
+using vx::exchange::XmlFilter;
 
 namespace {
 
@@ -37,9 +40,7 @@ const QString MoneyS3 = QStringLiteral("Money S3");
 const QString Money2000 = QStringLiteral("Money 2000SE");
 const QString Pohoda = QStringLiteral("Pohoda 2002");
 const QString XmlFile = QStringLiteral("XML soubor");
-const QString TransferQueue = QStringLiteral("XML přenos");
 const QString AccessFilter = QStringLiteral("Access (*.mdb);;Všechny soubory (*.*)");
-const QString XmlFilter = QStringLiteral("XML (*.xml);;Všechny soubory (*)");
 
 using Fields = std::initializer_list<std::pair<const char*, const char*>>;
 

@@ -7,22 +7,24 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/TObecList.h"
 #include "vexmain/exchange/exchangetext.h"
+#include "vexmain/shell/firmconnection.h"
+#include "vexmain/exchange/exchangenames.h"
 
 #include <algorithm>
 
+using vx::exchange::EngineSource;
+using vx::exchange::EngineTarget;
+
 namespace {
 
-const QString Con = QStringLiteral("Con");
 const QString Open = QStringLiteral("Open");
 const QString Tab = QStringLiteral("Tab");
-const QString Source = QStringLiteral("Pr1");
-const QString Target = QStringLiteral("Pr2");
 
 // A dataset of the handle on "Con" over the query, opened.
 void openOnFirm(const QString& handle, const QString& sql)
 {
     MainManager->DataVexlor->CreateDataSet(handle);
-    MainManager->DataVexlor->SetDataSetConnection(handle, Con, 1);
+    MainManager->DataVexlor->SetDataSetConnection(handle, FirmConnection, 1);
     MainManager->DataVexlor->SetDataSetProperty(handle, QStringLiteral("CommandText"), sql);
     MainManager->DataVexlor->SetDataSetProperty(handle, QStringLiteral("Active"), QStringLiteral("1"));
 }
@@ -60,30 +62,32 @@ void TInportDB::EnsureMunicipalityList()
 
 void TInportDB::OpenSourceConnection(const QString& connectionText)
 {
-    MainManager->DataVexlor->CreateConnection(Source);
-    MainManager->DataVexlor->SetConnectionProperty(Source, QStringLiteral("ConnectionString"),
+    MainManager->DataVexlor->CreateConnection(EngineSource);
+    MainManager->DataVexlor->SetConnectionProperty(EngineSource, QStringLiteral("ConnectionString"),
                                                    connectionText);
-    MainManager->DataVexlor->SetConnectionProperty(Source, QStringLiteral("Connected"), QStringLiteral("1"));
+    MainManager->DataVexlor->SetConnectionProperty(EngineSource, QStringLiteral("Connected"),
+                                                   QStringLiteral("1"));
 }
 
 void TInportDB::CloseSourceConnection()
 {
-    if (MainManager && MainManager->DataVexlor->ConnectionExists(Source))
-        MainManager->DataVexlor->DeleteConnection(Source);
+    if (MainManager && MainManager->DataVexlor->ConnectionExists(EngineSource))
+        MainManager->DataVexlor->DeleteConnection(EngineSource);
 }
 
 void TInportDB::OpenTargetConnection(const QString& databasePath)
 {
-    MainManager->DataVexlor->CreateConnection(Target);
-    MainManager->DataVexlor->SetConnectionProperty(Target, QStringLiteral("ConnectionString"),
+    MainManager->DataVexlor->CreateConnection(EngineTarget);
+    MainManager->DataVexlor->SetConnectionProperty(EngineTarget, QStringLiteral("ConnectionString"),
                                                    TInOutManager::BuildConnectionString(databasePath));
-    MainManager->DataVexlor->SetConnectionProperty(Target, QStringLiteral("Connected"), QStringLiteral("1"));
+    MainManager->DataVexlor->SetConnectionProperty(EngineTarget, QStringLiteral("Connected"),
+                                                   QStringLiteral("1"));
 }
 
 void TInportDB::CloseTargetConnection()
 {
-    if (MainManager && MainManager->DataVexlor->ConnectionExists(Target))
-        MainManager->DataVexlor->DeleteConnection(Target);
+    if (MainManager && MainManager->DataVexlor->ConnectionExists(EngineTarget))
+        MainManager->DataVexlor->DeleteConnection(EngineTarget);
 }
 
 void TInportDB::LoadExchangeDefinition(int key, const QDate& date)

@@ -13,6 +13,8 @@
 #include "vexmain/exchange/exchangefolders.h"
 #include "vexmain/exchange/exchangetext.h"
 #include "vexmain/shell/periodicrun.h"
+#include "vexmain/shell/firmconnection.h"
+#include "vexmain/exchange/exchangenames.h"
 
 #include "platform/accounting/BFTable.h"
 #include "platform/ado/DialectSql.h"
@@ -42,13 +44,11 @@
 #include <unordered_map>
 #include <vector>
 
+using vx::exchange::EngineSource;
+using vx::exchange::EngineTarget;
 using vx::exchange::JetName;
 
 namespace {
-
-const QString Con = QStringLiteral("Con");
-const QString Source = QStringLiteral("Pr1");
-const QString Target = QStringLiteral("Pr2");
 
 // Ends a run: its changes are rolled back and the message is shown once.
 struct RunFailure {
@@ -858,20 +858,15 @@ TInportDB::~TInportDB()
 
 namespace {
 
+using vx::exchange::CanonicalFolder;
 using vx::exchange::Inside;
-
-QString canonicalFolder(const QString& path)
-{
-    const QString c = QFileInfo(path).canonicalFilePath();
-    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
-}
 
 // Why a copy may not write there: only below the folders this workstation allows, never a link,
 // a hidden file or folder, nor the open firm's database; the program's and the data folder hold
 // the program's own files and every firm database.
 QString protectedTarget(const QString& target, const QString& given)
 {
-    TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* controller = Controller();
     const QString firm = controller && !controller->FirmDatabasePath.isEmpty()
                              ? vx::exchange::ResolvedPath(controller->FirmDatabasePath)
                              : QString();
@@ -879,8 +874,8 @@ QString protectedTarget(const QString& target, const QString& given)
     const auto folder = std::find_if(allowed.begin(), allowed.end(), [&target](const QString& f) {
         return Inside(f, target) && f != target;
     });
-    if ((folder == allowed.end() && (Inside(canonicalFolder(GetProgramDirectory()), target) ||
-                                     Inside(canonicalFolder(GetDataDirectory()), target))) ||
+    if ((folder == allowed.end() && (Inside(CanonicalFolder(GetProgramDirectory()), target) ||
+                                     Inside(CanonicalFolder(GetDataDirectory()), target))) ||
         (!firm.isEmpty() && target == firm))
         return QStringLiteral("Cíl leží ve složce programu nebo dat, nebo je databází firmy.");
     if (folder == allowed.end())
@@ -888,7 +883,7 @@ QString protectedTarget(const QString& target, const QString& given)
                               "(nastavení \"SlozkyKopii\"): %1")
             .arg(allowed.isEmpty() ? QStringLiteral("žádná taková složka neexistuje")
                                    : allowed.join(QStringLiteral("; ")));
-    if (Inside(canonicalFolder(vx::registry::storeDirectory()), target))
+    if (Inside(CanonicalFolder(vx::registry::storeDirectory()), target))
         return QStringLiteral("Cíl leží ve složce nastavení programu.");
     if (vx::exchange::HiddenBelow(*folder, target))
         return QStringLiteral("Cíl je skrytý soubor nebo leží ve skryté složce.");
@@ -946,7 +941,7 @@ void TInportDB::CopyExchangeFiles(int key)
         return;
     const QString pre = QStringLiteral("Pre");
     MainManager->DataVexlor->CreateDataSet(pre);
-    MainManager->DataVexlor->SetDataSetConnection(pre, Con, 1);
+    MainManager->DataVexlor->SetDataSetConnection(pre, FirmConnection, 1);
     MainManager->DataVexlor->SetDataSetProperty(pre, QStringLiteral("CommandText"),
                                                 QStringLiteral("select * from imexcopy where idie=") +
                                                     QString::number(key));
@@ -998,8 +993,8 @@ void TInportDB::RunExchange(int key)
     if (Tabulky->Count() == 0)
         return;
     // A connection that failed was told when the definition was loaded.
-    TADOConnection* target = connectionOf(Target);
-    TADOConnection* source = typzdroje == 2 ? nullptr : connectionOf(Source);
+    TADOConnection* target = connectionOf(EngineTarget);
+    TADOConnection* source = typzdroje == 2 ? nullptr : connectionOf(EngineSource);
     if (!target || !target->isOpen() || (typzdroje != 2 && (!source || !source->isOpen())))
         return;
     // The source condition applies to database sources only.
@@ -1125,7 +1120,7 @@ void TInportDB::RunExchange(int key)
 void TInportDB::TellDocumentsRead(int documents)
 {
     DocumentsRead = documents;
-    if (TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr)
+    if (TInOutManager* controller = Controller())
         controller->SetStatusText(0, vx::exchange::DocumentsReadText(documents));
 }
 
@@ -1280,7 +1275,7 @@ int TInportDB::PendingKey(int key)
 
 void TInportDB::DeleteImportedRows(TTabulka* pair, int key)
 {
-    TADOConnection* target = Run ? Run->target : (MainManager ? connectionOf(Target) : nullptr);
+    TADOConnection* target = Run ? Run->target : (MainManager ? connectionOf(EngineTarget) : nullptr);
     if (!target)
         return;
     const TPairPlan* plan = Run ? Run->PlanOf(pair) : nullptr;
@@ -1456,7 +1451,7 @@ struct TInportDB::TCopy {
     std::unique_ptr<SourceRows> QuerySource(TPairPlan& plan, bool topLevel, const QString& parentValue,
                                             int handle, std::unique_ptr<NamedDataSet>& dataSet) const
     {
-        dataSet = std::make_unique<NamedDataSet>(QStringLiteral("Z") + QString::number(handle), Source);
+        dataSet = std::make_unique<NamedDataSet>(QStringLiteral("Z") + QString::number(handle), EngineSource);
         QString sql = QStringLiteral("select * from ") + JetName(plan.source);
         vx::ado::Params params;
         if (plan.linked) {
@@ -1811,7 +1806,7 @@ struct TInportDB::TCopy {
         if (!Kept(plan)) {
             try {
                 targetSet = std::make_unique<NamedDataSet>(
-                    QStringLiteral("D") + QString::number(children.handle + 1), Target);
+                    QStringLiteral("D") + QString::number(children.handle + 1), EngineTarget);
                 d = &targetSet->Open(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
             } catch (const vx::ado::Error& e) {
                 throw RunFailure{
@@ -1879,7 +1874,7 @@ struct TInportDB::TCopy {
         TADODataSet* d = nullptr;
         const bool kept = !match && Kept(plan);
         try {
-            targetSet = std::make_unique<NamedDataSet>(targetHandle, Target);
+            targetSet = std::make_unique<NamedDataSet>(targetHandle, EngineTarget);
             d = &targetSet->Open(QStringLiteral("select * from ") + definitionRows +
                                  (match || compare ? QString() : QStringLiteral(" and 1=0")) +
                                  QStringLiteral(" order by klic"));

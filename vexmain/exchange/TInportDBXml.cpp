@@ -10,6 +10,7 @@
 #include "vexmain/exchange/exchangetext.h"
 #include "vexmain/exchange/requestsxml.h"
 #include "vexmain/exchange/transferrefusals.h"
+#include "vexmain/masterdata/collatedlookup.h"
 #include "vexmain/shell/periodicrun.h"
 
 #include "platform/ado/Error.h"
@@ -29,8 +30,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QString Con = QStringLiteral("Con");
 
 QDate today()
 {
@@ -85,13 +84,6 @@ struct XmlReport {
                                 vx::win::MB_OK | vx::win::MB_ICONINFORMATION);
     }
 };
-
-TADOConnection* firmConnection()
-{
-    TADOConnection* con =
-        MainManager ? MainManager->DataVexlor->ConnectionsList->GetConnection(Con) : nullptr;
-    return con && con->isOpen() ? con : nullptr;
-}
 
 // Reads the scanner's document in one transaction on the connection; done runs before the commit.
 // The reason when the document was refused, its changes rolled back; else its documents are
@@ -230,7 +222,7 @@ bool TInportDB::WriteTransferFile(const QString& path, const QString& text, QStr
 
 void TInportDB::ReadRequestsXml(int key, const QString& named)
 {
-    TADOConnection* con = firmConnection();
+    TADOConnection* con = vx::masterdata::FirmConnection();
     if (!con)
         return;
     XmlReport report;
@@ -276,7 +268,7 @@ void TInportDB::ReadRequestsXml(int key, const QString& named)
 
 void TInportDB::WorkTransferQueue(int key)
 {
-    TADOConnection* con = firmConnection();
+    TADOConnection* con = vx::masterdata::FirmConnection();
     if (!con)
         return;
     XmlReport report;

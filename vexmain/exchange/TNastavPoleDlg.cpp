@@ -4,6 +4,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/exchange/dialogrows.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@ using vx::engineui::TEditDataSet;
 
 namespace {
 
-const QString Handle = QStringLiteral("Open");
+const QString PairsHandle = QStringLiteral("Open");
 
 } // namespace
 
@@ -23,6 +24,7 @@ TNastavPoleDlg::TNastavPoleDlg(QWidget* Owner) : TPairListDialog(Owner, QStringL
 {
     setObjectName(QStringLiteral("NastavPoleDlg"));
     setWindowTitle(QStringLiteral("Nastavení polí"));
+    SetHelpContext(this, HelpExchangeTables);
     ShowMainWindowPicture(Image1);
 
     Button3 = vx::exchange::MakeButton(this, "Button3", QStringLiteral("Operace"));
@@ -56,10 +58,10 @@ void TNastavPoleDlg::FillFieldPairList()
 {
     using vx::exchange::FieldText;
     vx::exchange::FillKeyedList(
-        ListView1, Handle, QStringLiteral("select * from imexpole where idtab=:idtab"),
+        ListView1, PairsHandle, QStringLiteral("select * from imexpole where idtab=:idtab"),
         {{QStringLiteral("idtab"), PairKey}}, [] {
-            return QStringList{FieldText(Handle, "odpole"), FieldText(Handle, "dopole"),
-                               FieldText(Handle, "operace")};
+            return QStringList{FieldText(PairsHandle, "odpole"), FieldText(PairsHandle, "dopole"),
+                               FieldText(PairsHandle, "operace")};
         });
     ListView1SelectItem();
 }
@@ -68,7 +70,7 @@ int TNastavPoleDlg::InsertFieldPair(const QString& sourceField, const QString& t
 {
     if (sourceField.isEmpty() || targetField.isEmpty())
         return 0;
-    TEditDataSet pairs(Handle, QStringLiteral("select * from imexpole where klic=0"));
+    TEditDataSet pairs(PairsHandle, QStringLiteral("select * from imexpole where klic=0"));
     return pairs.InsertRow({{QStringLiteral("odpole"), sourceField},
                             {QStringLiteral("dopole"), targetField},
                             {QStringLiteral("idtab"), PairKey}}) > 0
@@ -78,23 +80,23 @@ int TNastavPoleDlg::InsertFieldPair(const QString& sourceField, const QString& t
 
 int TNastavPoleDlg::DeleteFieldPair(int key)
 {
-    return vx::exchange::DeleteRecordByKey(Handle, "imexpole", key) ? 1 : 0;
+    return vx::exchange::DeleteRecordByKey(PairsHandle, "imexpole", key) ? 1 : 0;
 }
 
 int TNastavPoleDlg::SetFieldPairOperation(int key, const QString& operation)
 {
-    TEditDataSet pair(Handle, QStringLiteral("select * from imexpole where klic=:klic"),
+    TEditDataSet pair(PairsHandle, QStringLiteral("select * from imexpole where klic=:klic"),
                       {{QStringLiteral("klic"), key}});
     if (pair.RowCount() == 0 ||
-        MainManager->DataVexlor->Edit(Handle, QStringLiteral("klic=") + QString::number(key)) != 1)
+        MainManager->DataVexlor->Edit(PairsHandle, QStringLiteral("klic=") + QString::number(key)) != 1)
         return 0;
-    MainManager->DataVexlor->SetFieldValue(Handle, QStringLiteral("operace"), operation);
-    return MainManager->DataVexlor->Post(Handle);
+    MainManager->DataVexlor->SetFieldValue(PairsHandle, QStringLiteral("operace"), operation);
+    return MainManager->DataVexlor->Post(PairsHandle);
 }
 
 void TNastavPoleDlg::Button5Click()
 {
-    TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* controller = Controller();
     QString sourceField, targetField;
     if (!controller || !controller->ShowInsertFieldsDialog(SourceConnection, SourceTable, TargetPath,
                                                            TargetTable, sourceField, targetField))

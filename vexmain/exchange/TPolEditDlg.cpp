@@ -4,6 +4,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/exchange/dialogrows.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/text/CzechFormat.h"
 #include "platform/text/CzechText.h"
@@ -23,7 +24,7 @@
 using vx::exchange::FieldText;
 
 namespace {
-const QString Handle = QStringLiteral("Data11");
+const QString ItemsHandle = QStringLiteral("Data11");
 const QString ItemsQuery = QStringLiteral("select * from fapol where idfa=:idfa");
 } // namespace
 
@@ -31,6 +32,7 @@ TPolEditDlg::TPolEditDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("PolEditDlg"));
     setWindowTitle(QStringLiteral("Polozky dokladu"));
+    SetHelpContext(this, HelpOrders);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     resize(460, 340);
@@ -87,8 +89,8 @@ void TPolEditDlg::FillGoods()
 {
     ComboBox1->clear();
     QStringList names;
-    vx::exchange::ForEachRow(Handle, QStringLiteral("select * from zbozi"), {},
-                             [&names] { names << FieldText(Handle, "nazev"); });
+    vx::exchange::ForEachRow(ItemsHandle, QStringLiteral("select * from zbozi"), {},
+                             [&names] { names << FieldText(ItemsHandle, "nazev"); });
     // The sorted box: in the Czech alphabet.
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return vx::text::czechCompare(a, b) < 0; });
@@ -98,12 +100,13 @@ void TPolEditDlg::FillGoods()
 
 void TPolEditDlg::FillItems()
 {
-    vx::exchange::FillKeyedList(ListView1, Handle, ItemsQuery, {{QStringLiteral("idfa"), DocumentKey}}, [] {
-        return QStringList{
-            FieldText(Handle, "text1"),
-            vx::text::formatNumber(
-                MainManager->DataVexlor->GetFieldValue(Handle, QStringLiteral("mn")).toDouble())};
-    });
+    vx::exchange::FillKeyedList(
+        ListView1, ItemsHandle, ItemsQuery, {{QStringLiteral("idfa"), DocumentKey}}, [] {
+            return QStringList{
+                FieldText(ItemsHandle, "text1"),
+                vx::text::formatNumber(
+                    MainManager->DataVexlor->GetFieldValue(ItemsHandle, QStringLiteral("mn")).toDouble())};
+        });
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         ListView1->topLevelItem(i)->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     ListView1SelectItem();
@@ -119,7 +122,7 @@ double TPolEditDlg::QuantityOf(const QString& text)
 void TPolEditDlg::Button1Click()
 {
     {
-        vx::engineui::TEditDataSet items(Handle, ItemsQuery, {{QStringLiteral("idfa"), DocumentKey}});
+        vx::engineui::TEditDataSet items(ItemsHandle, ItemsQuery, {{QStringLiteral("idfa"), DocumentKey}});
         items.InsertRow({{QStringLiteral("text1"), ComboBox1->currentText()},
                          {QStringLiteral("idfa"), DocumentKey},
                          {QStringLiteral("idinex"), -1},
@@ -131,7 +134,7 @@ void TPolEditDlg::Button1Click()
 void TPolEditDlg::Smazatpoloku1Click()
 {
     if (vx::exchange::DeleteSelectedRecord(
-            ListView1, QStringLiteral("Opravdu si přejete smazat aktuální položku?"), Handle, "fapol"))
+            ListView1, QStringLiteral("Opravdu si přejete smazat aktuální položku?"), ItemsHandle, "fapol"))
         FillItems();
 }
 

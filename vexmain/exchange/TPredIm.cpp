@@ -6,6 +6,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/exchange/dialogrows.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
@@ -21,7 +22,7 @@ using vx::engineui::TFirmTransaction;
 
 namespace {
 
-const QString Handle = QStringLiteral("Open");
+const QString CopiesHandle = QStringLiteral("Open");
 const QString CopyOperation = QStringLiteral("copy");
 const QString CopiesQuery = QStringLiteral("select * from imexcopy where idie=:idie");
 
@@ -31,6 +32,7 @@ TPredIm::TPredIm(QWidget* Owner) : TPairListDialog(Owner, QStringLiteral("Co pro
 {
     setObjectName(QStringLiteral("PredIm"));
     setWindowTitle(QStringLiteral("Před importem"));
+    SetHelpContext(this, HelpExchangeFiles);
 
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TPredIm::ListView1SelectItem);
     connect(Button5, &QPushButton::clicked, this, &TPredIm::Button5Click);
@@ -60,9 +62,9 @@ void TPredIm::LoadCopies(int definitionKey)
 {
     ListView1->clear();
     // The stored operation is not shown: "copy" is the only one.
-    vx::exchange::ForEachRow(Handle, CopiesQuery, {{QStringLiteral("idie"), definitionKey}}, [this] {
-        new QTreeWidgetItem(ListView1, {vx::exchange::FieldText(Handle, "odfile"),
-                                        vx::exchange::FieldText(Handle, "dofile"), CopyOperation});
+    vx::exchange::ForEachRow(CopiesHandle, CopiesQuery, {{QStringLiteral("idie"), definitionKey}}, [this] {
+        new QTreeWidgetItem(ListView1, {vx::exchange::FieldText(CopiesHandle, "odfile"),
+                                        vx::exchange::FieldText(CopiesHandle, "dofile"), CopyOperation});
     });
     ListView1SelectItem();
 }
@@ -81,7 +83,7 @@ bool TPredIm::SaveCopies(int definitionKey)
             try {
                 connection->execute(QStringLiteral("delete from imexcopy where idie=:idie"),
                                     {{QStringLiteral("idie"), definitionKey}});
-                TEditDataSet copies(Handle, CopiesQuery, {{QStringLiteral("idie"), definitionKey}});
+                TEditDataSet copies(CopiesHandle, CopiesQuery, {{QStringLiteral("idie"), definitionKey}});
                 saved = copies.Opened();
                 for (int i = 0; saved && i < ListView1->topLevelItemCount(); ++i) {
                     const QTreeWidgetItem* item = ListView1->topLevelItem(i);

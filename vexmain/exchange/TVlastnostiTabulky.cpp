@@ -7,6 +7,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/exchange/dialogrows.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QGridLayout>
@@ -120,6 +121,7 @@ TVlastnostiTabulky::TVlastnostiTabulky(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("VlastnostiTabulky"));
     setWindowTitle(QStringLiteral("Vlastnosti tabulky"));
+    SetHelpContext(this, HelpExchangeTables);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Nastavení tabulky"));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;

@@ -4,6 +4,7 @@
 #include "vexmain/exchange/TVlastnostiTabulky.h"
 #include "vexmain/exchange/dialogrows.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/ado/ConnectionText.h"
 #include "platform/win/MessageBox.h"
@@ -21,6 +22,7 @@ TVlozeniPoliDlg::TVlozeniPoliDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("VlozeniPoliDlg"));
     setWindowTitle(QStringLiteral("Výběr polí"));
+    SetHelpContext(this, HelpExchangeTables);
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Z tabulky"));
     Label2 = MakeLabel(this, "Label2", QStringLiteral("-->"));
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Do tabulky"));

@@ -5,6 +5,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/listroles.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -19,10 +20,6 @@
 #include <QVBoxLayout>
 
 namespace vx::exchange {
-
-namespace {
-constexpr int KeyRole = Qt::UserRole;
-}
 
 TDropDownComboBox* MakeDropDownList(QWidget* parent, const char* name)
 {
@@ -141,6 +138,11 @@ bool AskYes(QWidget* parent, const QString& question)
 {
     return vx::win::messageBox(parent, question, vx::win::CaptionQuestion,
                                vx::win::MB_YESNO | vx::win::MB_ICONQUESTION) == vx::win::IDYES;
+}
+
+void Error(QWidget* parent, const QString& text)
+{
+    vx::win::messageBox(parent, text, vx::win::CaptionError, vx::win::MB_OK | vx::win::MB_ICONERROR);
 }
 
 bool DeleteRecordByKey(const QString& handle, const char* table, int key)

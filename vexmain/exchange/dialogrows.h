@@ -72,6 +72,8 @@ QAction* AddRowMenu(QTreeWidget* list, const char* menuName, const char* itemNam
 
 // Asks the yes/no question titled "Dotaz"; true on yes.
 bool AskYes(QWidget* parent, const QString& question);
+// Shows the error text in a box titled "Chyba".
+void Error(QWidget* parent, const QString& text);
 
 // Deletes the record of the table with the key when the table still has it (another user may
 // have removed it meanwhile); true when it was deleted.

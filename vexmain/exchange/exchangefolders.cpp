@@ -15,15 +15,11 @@ namespace vx::exchange {
 const char* const CopyFoldersSetting = "SlozkyKopii";
 const char* const RequestsFoldersSetting = "SlozkyPozadavku";
 
-namespace {
-
-QString canonicalFolder(const QString& path)
+QString CanonicalFolder(const QString& path)
 {
     const QString c = QFileInfo(path).canonicalFilePath();
     return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
 }
-
-} // namespace
 
 bool IsDataLink(const QString& path)
 {
@@ -73,7 +69,7 @@ bool Inside(const QString& folder, const QString& path)
 
 bool HiddenBelow(const QString& folder, const QString& path)
 {
-    for (const QString& base : {folder, canonicalFolder(QDir::homePath())}) {
+    for (const QString& base : {folder, CanonicalFolder(QDir::homePath())}) {
         if (!Inside(base, path))
             continue;
         const QStringList names =
@@ -99,7 +95,7 @@ QString ReadRefusal(const QString& path, const char* setting, const QString& sub
                    .arg(QString::fromLatin1(setting), allowed.isEmpty()
                                                           ? QStringLiteral("žádná taková složka neexistuje")
                                                           : allowed.join(QStringLiteral("; ")));
-    if (Inside(canonicalFolder(vx::registry::storeDirectory()), file))
+    if (Inside(CanonicalFolder(vx::registry::storeDirectory()), file))
         return subject + QStringLiteral(" leží ve složce nastavení programu.");
     if (HiddenBelow(*folder, file))
         return subject + QStringLiteral(" je skrytý soubor nebo leží ve skryté složce.");

@@ -23,6 +23,8 @@ bool HasControlCharacters(const QString& text);
 bool IsDataLink(const QString& path);
 // The path with its folder's links resolved; "" when that folder does not exist.
 QString ResolvedPath(const QString& path);
+// The path with its links resolved; its absolute path when it does not exist.
+QString CanonicalFolder(const QString& path);
 // Whether the path lies below the folder (or is it).
 bool Inside(const QString& folder, const QString& path);
 // Whether a name of the path below the folder, or below the home folder, begins with a dot.

@@ -1,10 +1,12 @@
 #include "vexmain/logbook/TChDatumDlg.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QDateEdit>
 
 TChDatumDlg::TChDatumDlg(QWidget* Owner) : TDatePromptDlg(Owner, 1, 257, 110)
 {
     setObjectName(QStringLiteral("ChDatumDlg"));
+    SetHelpContext(this, HelpPlanFile);
 }
 
 TChDatumDlg::~TChDatumDlg() = default;

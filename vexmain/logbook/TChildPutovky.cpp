@@ -11,6 +11,7 @@
 #include "vexmain/planning/dropfilter.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TNastaveniPutovkyForm.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/listrowcolours.h"
 
 #include <QAction>
@@ -99,6 +100,7 @@ TChildPutovky::TChildPutovky(QWidget* Owner) : TMdiWindow(Owner, TOutside::Activ
 {
     setObjectName(QStringLiteral("ChildPutovky"));
     setWindowTitle(QStringLiteral("Jízdy"));
+    SetHelpContext(this, HelpLogBook);
     resize(870, 563);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +133,7 @@ TChildPutovky::~TChildPutovky()
 
 TInOutManager* TChildPutovky::InOut() const
 {
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
+    return ::Controller();
 }
 
 void TChildPutovky::EnableMainItem(const char* Name, bool Enable)
@@ -340,6 +342,11 @@ void TChildPutovky::BuildPages()
         PageControl1->addTab(sheet, TabCaption(TTab(i)));
         *sheets[i] = sheet;
     }
+    // F1 on a tab opens its part of the log book's page.
+    const THelpContext tabHelp[] = {HelpLogBookTrips, HelpLogBookCosts, HelpLogBookStatistics,
+                                    HelpLogBookVehicle, HelpLogBookPersons};
+    for (int i = 0; i < TabCount; ++i)
+        SetHelpContext(*sheets[i], tabHelp[i]);
     BuildTripsPage();
     BuildCostsPage();
     BuildStatisticsPage();

@@ -243,6 +243,9 @@ public:
     void RequeryTrips();
 
     std::unique_ptr<vx::ado::Recordset> ADODataSet1;
+    // The conditions the list's rows were read by ("idcar=12", "mesic=3"): every row that meets
+    // them, and only those, is held.
+    QStringList TripsRead;
 
     // ---- "Import GPS": trips of the selected vehicle from a GPS track ----
     void SpeedButton40Click();

@@ -10,6 +10,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/masterdata/lookupdataset.h"
+#include "vexmain/masterdata/agendatexts.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/listrowcolours.h"
 
@@ -36,7 +37,6 @@ using namespace vx::win;
 namespace {
 
 const QString RecordsData = QStringLiteral("Data1");
-const QString DeleteQuestion = QStringLiteral("Opravdu si přejete smazat aktuální záznam?");
 
 // The columns of a list item.
 enum TCostColumn { DateColumn, KmColumn, HoursColumn, DescriptionColumn, PriceColumn, KindColumn };

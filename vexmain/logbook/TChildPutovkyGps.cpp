@@ -34,7 +34,7 @@ using namespace vx::win;
 
 namespace {
 
-const QString TrackHandle = QStringLiteral("GPSJ");
+const QString GpsImportHandle = QStringLiteral("GPSJ");
 
 // The driver of the vehicle's row of cars; empty when there is none.
 QString VehicleDriver(int Key)
@@ -100,9 +100,9 @@ void TChildPutovky::SpeedButton40Click()
     std::optional<TGpsTrack> points;
     bool opened = true;
     if (IsXmlTrack(path))
-        points = ReadXmlTrack(TrackHandle, path, columns);
+        points = ReadXmlTrack(GpsImportHandle, path, columns);
     else
-        opened = OpenDatabaseTrack({TrackHandle, QStringLiteral("SELECT  * FROM "), true}, path, columns);
+        opened = OpenDatabaseTrack({GpsImportHandle, QStringLiteral("SELECT  * FROM "), true}, path, columns);
 
     PinnedNode = vehicle;
     const QString driver = VehicleDriver(vehicle.Key);
@@ -122,8 +122,8 @@ void TChildPutovky::SpeedButton40Click()
     progress.show();
     QApplication::processEvents();
 
-    TADODataSet* track = !points && opened && MainManager->DataVexlor->DataSetExists(TrackHandle)
-                             ? MainManager->DataVexlor->DataSetsList->GetDataSet(TrackHandle)
+    TADODataSet* track = !points && opened && MainManager->DataVexlor->DataSetExists(GpsImportHandle)
+                             ? MainManager->DataVexlor->DataSetsList->GetDataSet(GpsImportHandle)
                              : nullptr;
     TGpsImportResult result;
     if (points || (track && track->active())) {

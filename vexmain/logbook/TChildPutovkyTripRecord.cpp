@@ -10,6 +10,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/masterdata/lookupdataset.h"
+#include "vexmain/masterdata/agendatexts.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -29,8 +30,6 @@ using namespace vx::logbook;
 using namespace vx::win;
 
 namespace {
-
-const QString DeleteQuestion = QStringLiteral("Opravdu si přejete smazat aktuální záznam?");
 
 QDateTime DayValue(const QDate& Day)
 {

@@ -13,6 +13,7 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TInOutManager.h"
 
+#include "platform/ado/AdoFilter.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
 #include "platform/text/CzechFormat.h"
@@ -29,12 +30,16 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 using namespace vx::logbook;
 using namespace vx::win;
 
 namespace {
 
 const QString TripsCommand = QStringLiteral("select * from putovky");
+// The filter of a new list, which shows no trip (the filter and the list's condition alike).
+const QString NoTrips = QStringLiteral("idcar=-1");
 const QString TripsSort = QStringLiteral("startkm, datum, klic");
 const QString PurgeQuestion = QStringLiteral("Opravdu si přejete smazat neodsouhlasené záznamy?");
 
@@ -53,6 +58,26 @@ QString CellText(const QVariant& Value)
     if (Value.metaType().id() == QMetaType::QDate)
         return vx::text::formatDate(Value.toDate());
     return FieldText(Value);
+}
+
+// The conditions of the trips the filter can show: the equalities of whole numbers that every
+// row the filter passes meets (the vehicle, the month and the year of the month list), sorted.
+// The filter itself still decides which of the rows read are shown.
+QStringList TripsConditions(const vx::ado::Recordset& Rows, const QString& Filter)
+{
+    QStringList conditions;
+    for (const auto& test : vx::ado::AdoFilter::compile(Filter, Rows.fields()).requiredKeyTests())
+        conditions << QStringLiteral("%1=%2").arg(Rows.field(test.field).name).arg(test.key);
+    conditions.removeDuplicates();
+    conditions.sort();
+    return conditions;
+}
+
+QString TripsCommandFor(const QStringList& Conditions)
+{
+    if (Conditions.isEmpty())
+        return TripsCommand;
+    return TripsCommand + QStringLiteral(" where ") + Conditions.join(QStringLiteral(" and "));
 }
 
 // Moves to the marked row; false when the row is gone or not shown.
@@ -254,8 +279,9 @@ void TChildPutovky::OpenTripsList(const QString& ConnectionString)
             connection->open();
         }
         ADODataSet1->setConnection(connection);
-        ADODataSet1->setCommandText(TripsCommand);
-        ADODataSet1->setFilter(QStringLiteral("idcar=-1"));
+        TripsRead = QStringList{NoTrips};
+        ADODataSet1->setCommandText(TripsCommandFor(TripsRead));
+        ADODataSet1->setFilter(NoTrips);
         ADODataSet1->setFiltered(true);
         ADODataSet1->setSort(TripsSort);
         ADODataSet1->open();
@@ -317,10 +343,24 @@ void TChildPutovky::SetTripFilter(const QString& Filter)
 {
     if (ADODataSet1 && ADODataSet1->active()) {
         try {
-            // Applied once: by its text while filtering is on, else by turning filtering on.
-            ADODataSet1->setFilter(Filter);
-            if (!ADODataSet1->filtered())
+            // The list holds only the rows the filter can show: a filter that needs rows not
+            // held (another vehicle, a period beyond the one read) reads them anew.
+            const QStringList wanted = TripsConditions(*ADODataSet1, Filter);
+            const bool held = std::all_of(TripsRead.begin(), TripsRead.end(),
+                                          [&](const QString& c) { return wanted.contains(c); });
+            if (!held && ADODataSet1->state() == vx::ado::RecordsetState::Browse) {
+                ADODataSet1->close();
+                TripsRead = wanted;
+                ADODataSet1->setCommandText(TripsCommandFor(TripsRead));
+                ADODataSet1->setFilter(Filter);
                 ADODataSet1->setFiltered(true);
+                ADODataSet1->open();
+            } else {
+                // Applied once: by its text while filtering is on, else by turning filtering on.
+                ADODataSet1->setFilter(Filter);
+                if (!ADODataSet1->filtered())
+                    ADODataSet1->setFiltered(true);
+            }
         } catch (const vx::ado::Error& e) {
             ShowDataError(this, e);
         }

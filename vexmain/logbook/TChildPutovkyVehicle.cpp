@@ -12,6 +12,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/text/Clock.h"
@@ -40,16 +41,10 @@ namespace {
 const QString ConsumptionMessage =
     QStringLiteral("Vozidlo nemá zadanou spotřebu paliva.\n\rNepůjdou vypočítat náhrady.");
 const QString RetireQuestion = QStringLiteral("Opravdu si přejete vyřadit vozidlo?");
-const QString DeleteQuestion =
+const QString DeleteVehicleQuestion =
     QStringLiteral("Opravdu si přejete smazat vozidlo?\r\nTouto akcí budou nenávratně "
                    "ztracena všechna data o tomto vozidle.");
 const QString VehicleQuery = QStringLiteral("select * from cars where klic = :klic");
-
-template <typename T> T* Named(T* Widget, const char* Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
 
 QLineEdit* NewEdit(QWidget* Parent, const char* Name, int Width = 0)
 {
@@ -597,7 +592,7 @@ void TChildPutovky::Obnovitvozidlo1Click(QObject*)
 
 void TChildPutovky::Smazatvozidlo2Click(QObject*)
 {
-    RegisterStep(TGroup::RetiredVehicles, DeleteQuestion, &TChildPutovky::DeleteCar);
+    RegisterStep(TGroup::RetiredVehicles, DeleteVehicleQuestion, &TChildPutovky::DeleteCar);
 }
 
 void TChildPutovky::SetCarVyrazeno(int Key, bool Retired)

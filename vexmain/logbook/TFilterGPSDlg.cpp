@@ -4,6 +4,8 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/logbook/gpsrules.h"
+#include "vexmain/logbook/gpstracks.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/ado/Recordset.h"
@@ -18,9 +20,9 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-namespace {
+using vx::logbook::TrackHandle;
 
-const QString TrackHandle = QStringLiteral("GPS");
+namespace {
 
 // Days since 30.12.1899 with the time of day as the fraction.
 double Serial(const QDate& Day, const QTime& Time)
@@ -35,6 +37,7 @@ TFilterGPSDlg::TFilterGPSDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("FilterGPSDlg"));
     setWindowTitle(QStringLiteral("Filtrování jízd"));
+    SetHelpContext(this, HelpLogBookGps);
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(false);

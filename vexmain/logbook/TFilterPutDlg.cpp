@@ -4,6 +4,7 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
@@ -19,6 +20,7 @@ TFilterPutDlg::TFilterPutDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("FilterPutDlg"));
     setWindowTitle(QStringLiteral("Filtr"));
+    SetHelpContext(this, HelpTripFilter);
     const auto picker = [this](const char* Name) {
         auto* date = new vx::win::DateEdit(this);
         date->setObjectName(QString::fromLatin1(Name));

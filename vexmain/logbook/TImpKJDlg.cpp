@@ -1,6 +1,8 @@
 #include "vexmain/logbook/TImpKJDlg.h"
 
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -11,20 +13,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename W> W* Named(W* Widget, const char* Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
-
-} // namespace
-
 TImpKJDlg::TImpKJDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("ImpKJDlg"));
     setWindowTitle(QStringLiteral("Import jízd"));
+    SetHelpContext(this, HelpLogBookTrips);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Import jízd"), QColor(19, 41, 85));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;

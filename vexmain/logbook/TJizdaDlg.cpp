@@ -13,6 +13,7 @@
 #include "vexmain/logbook/tripvalues.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -30,11 +31,6 @@ using namespace vx::logbook;
 
 namespace {
 
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
 // The regular trips are read only while a firm is open.
 bool FirmOpen()
 {
@@ -49,6 +45,7 @@ TJizdaDlg::TJizdaDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("JizdaDlg"));
     setWindowTitle(QStringLiteral("Jízda"));
+    SetHelpContext(this, HelpTripDialog);
     setFixedSize(497, 359);
 
     const auto edit = [this](const char* name, const QString& text = QString()) {

@@ -2,6 +2,8 @@
 
 #include "vexmain/logbook/completionrules.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/win/MessageBox.h"
@@ -22,12 +24,6 @@ namespace {
 const char* const PageHeadings[] = {"Průvodce pro rekonstrukci knihy jízd", "Nastavení jízd", "Dokončení"};
 const char* const PageNames[] = {"TabSheet1", "TabSheet2", "TabSheet3"};
 constexpr int WeekdayPage = 1;
-
-template <typename W> W* Named(W* Widget, const char* Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
 
 QDateEdit* DatePicker(const char* Name, QWidget* Parent)
 {
@@ -65,6 +61,7 @@ TNastaveniRekDlg::TNastaveniRekDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("NastaveniRekDlg"));
     setWindowTitle(QStringLiteral("Nastavení rekonstrukce knihy jízd"));
+    SetHelpContext(this, HelpCompletion);
     BuildWizard(this, *this, PageHeadings, PageNames);
     ShowMainWindowPicture(Image1);
     const std::vector<QWidget*>& pages = Pages;

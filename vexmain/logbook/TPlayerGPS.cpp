@@ -10,6 +10,7 @@
 #include "vexmain/planmap/spreadsheetexports.h"
 #include "vexmain/printing/TKV_Excel.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
@@ -43,11 +44,9 @@ using namespace vx::win;
 
 namespace {
 
-const QString TrackHandle = QStringLiteral("GPS");
-
 QString MunicipalityName(const QString& Answer)
 {
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     const QString code = SettlementCode(Answer);
     const TObec* town = io && !code.isEmpty() ? io->FindMunicipalityByMapCode(code) : nullptr;
     return town ? town->Nazev : QString();
@@ -60,6 +59,7 @@ TPlayerGPS::TPlayerGPS(std::unique_ptr<TGpsPlayerHost> Host, QWidget* Owner)
 {
     setObjectName(QStringLiteral("PlayerGPS"));
     setWindowTitle(QStringLiteral("Přehráveč GPS"));
+    SetHelpContext(this, HelpLogBookGps);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     const auto button = [this](QToolBar* Band, const char* Name, const QString& Hint,
@@ -401,7 +401,7 @@ void TPlayerGPS::hideEvent(QHideEvent* Event)
 void TPlayerGPS::SpeedButton7Click()
 {
     const bool running = Timer1->isActive();
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     QString trip = Columns.Trip;
     const double now =
         double(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).daysTo(QDateTime::currentDateTime()));
@@ -512,7 +512,7 @@ QString TPlayerGPS::ExportItinerary()
 
         TKV_Excel excel;
         if (excel.CreateInstance() == 1 && excel.NewWorkbook() == 1) {
-            TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+            TInOutManager* io = Controller();
             excel.SetRangeValue(QStringLiteral("B1"), io ? io->GetFirmNameText() : QString());
             excel.FormatRange(QStringLiteral("B1"), 14, QStringLiteral("b"), QStringLiteral("0"),
                               QStringLiteral("0"));

@@ -1,12 +1,12 @@
 #include "vexmain/logbook/TPutovkaDlg.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/logbook/dialogparts.h"
 #include "vexmain/logbook/tripvalues.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "platform/win/DateEdit.h"
 
 #include <QDateEdit>
@@ -21,11 +21,6 @@ using namespace vx::logbook;
 namespace W = vx::logbook::waybill;
 
 namespace {
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
 
 QLabel* BoldLabel(const QString& text, QWidget* parent)
 {
@@ -69,6 +64,7 @@ TPutovkaDlg::TPutovkaDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("PutovkaDlg"));
     setWindowTitle(QStringLiteral("Puťovka"));
+    SetHelpContext(this, HelpTripDialog);
     setFixedSize(593, 373);
 
     for (int n = 1; n <= 25; ++n) {

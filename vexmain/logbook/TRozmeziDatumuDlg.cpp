@@ -1,10 +1,12 @@
 #include "vexmain/logbook/TRozmeziDatumuDlg.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QDateEdit>
 
 TRozmeziDatumuDlg::TRozmeziDatumuDlg(QWidget* Owner) : TDatePromptDlg(Owner, 2, 345, 122)
 {
     setObjectName(QStringLiteral("RozmeziDatumuDlg"));
+    SetHelpContext(this, HelpPlanFile);
 }
 
 TRozmeziDatumuDlg::~TRozmeziDatumuDlg() = default;

@@ -2,6 +2,7 @@
 
 #include "vexmain/logbook/costrules.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
@@ -49,6 +50,7 @@ TServisDlg::TServisDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("ServisDlg"));
     setWindowTitle(QStringLiteral("Náklad"));
+    SetHelpContext(this, HelpLogBookCosts);
     const TWizardFrame frame = BuildWizardFrame(this, QString());
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;

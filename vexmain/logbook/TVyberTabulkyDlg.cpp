@@ -3,6 +3,7 @@
 #include "vexmain/database/TDBStructure.h"
 #include "vexmain/exchange/catalogtables.h"
 #include "vexmain/logbook/gpsrules.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -18,6 +19,7 @@ TVyberTabulkyDlg::TVyberTabulkyDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("VyberTabulkyDlg"));
     setWindowTitle(QStringLiteral("Nastavení GPS"));
+    SetHelpContext(this, HelpLogBookGps);
     const auto combo = [this](const QString& Name) {
         auto* box = new QComboBox(this);
         box->setObjectName(Name);

@@ -3,6 +3,7 @@
 #include "vexmain/logbook/statisticsrules.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -16,6 +17,7 @@ TVyberVozidelDlg::TVyberVozidelDlg(QWidget* Owner) : TModalForm(Owner)
 {
     setObjectName(QStringLiteral("VyberVozidelDlg"));
     setWindowTitle(QStringLiteral("Výběr vozidel"));
+    SetHelpContext(this, HelpLogBookStatistics);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Vyberte vozidla"));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;

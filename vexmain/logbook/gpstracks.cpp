@@ -81,7 +81,7 @@ std::optional<TGpsTrack> ReadXmlTrack(const QString& Handle, const QString& Path
 
 bool OpenDatabaseTrack(const TGpsDatabaseOpening& Opening, const QString& Path, TGpsColumns& Columns)
 {
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     if (!io)
         return false;
     // A real Access file is told before any table is asked for.

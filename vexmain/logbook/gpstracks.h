@@ -13,6 +13,9 @@ class QWidget;
 
 namespace vx::logbook {
 
+// The dataset of the track the player shows and its filter dialog filters.
+inline const QString TrackHandle = QStringLiteral("GPS");
+
 // The track folder "GPS" beside the program; empty, told, when it can be neither found nor made.
 QString GpsTrackFolderOrTell(QWidget* Parent);
 // The track file chosen in the open dialog of that name, starting in the folder; empty when

@@ -7,6 +7,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TNastaveniMainForm.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/periodicrun.h"
 #include "vexmain/shell/shellservices.h"
@@ -46,7 +47,6 @@ using namespace vx::win;
 
 namespace {
 
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 const QString NoAgendaTitle = QStringLiteral("Není otevřená žádná agenda");
 
 TMainForm* Current = nullptr;

@@ -107,8 +107,11 @@ public:
     static QIcon AgendaIcon(int Index);
     // Window-list icon by the caption's first three characters.
     static int WindowListIcon(const QString& Caption);
-    // Help context by the caption of the window list's first entry (empty: none).
-    static int HelpContext(const QString& FirstCaption);
+    // Help context of an agenda window by its caption (empty: none, the main window's).
+    static int HelpContext(const QString& Caption);
+    // The help context of F1: a tool window's in use, else the active agenda window's part shown
+    // (a tab of the log book), else its caption's; with no agenda window the main window's.
+    int ActiveHelpContext() const;
     // "Prenos_" + firm file name + "_" + key.
     static QString TransferSwitchName(const QString& FirmFileName, int Key);
 

@@ -8,7 +8,9 @@
 
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/shellservices.h"
+#include "vexmain/shell/settingsections.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -29,7 +31,6 @@
 using namespace vx::win;
 
 namespace {
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 }
 
 void TMainForm::Register(QAction* Action, const char* Name)
@@ -669,15 +670,32 @@ void TMainForm::PopulationRatio()
         settings.WriteString(name, text);
 }
 
-int TMainForm::HelpContext(const QString& FirstCaption)
+int TMainForm::HelpContext(const QString& Caption)
 {
     static const std::pair<const char*, int> contexts[] = {
-        {"Adresář", 4}, {"Jízdy", 5}, {"Rozvoz", 6}, {"Výměna dat", 7}, {"Měrné jednotky", 8}, {"Zboží", 9},
+        {"Adresář", HelpAddressBook},  {"Jízdy", HelpLogBook},
+        {"Rozvoz", HelpDistribution},  {"Výměna dat", HelpExchange},
+        {"Měrné jednotky", HelpUnits}, {"Zboží", HelpGoods},
+        {"Objednávky", HelpOrders},    {"Oblíbené trasy pro rozvoz", HelpFavouriteRoutes},
     };
     for (const auto& [caption, context] : contexts)
-        if (FirstCaption == QString::fromUtf8(caption))
+        if (Caption == QString::fromUtf8(caption))
             return context;
-    return 1;
+    return HelpMainWindow;
+}
+
+int TMainForm::ActiveHelpContext() const
+{
+    // A tool window of the main window in use (its keys are the main window's).
+    if (const QWidget* active = QApplication::activeWindow(); active && active != this)
+        if (const int context = vx::win::helpContextOf(active); context > 0)
+            return context;
+    // The window in use, with the part of it shown (a tab of the log book).
+    const QList<QMdiSubWindow*> order = ChildOrder();
+    if (order.isEmpty())
+        return HelpMainWindow;
+    const int context = vx::win::helpContextOf(order.first()->widget());
+    return context > 0 ? context : HelpContext(order.first()->windowTitle());
 }
 
 void TMainForm::ShowHelp(int Context)
@@ -687,8 +705,7 @@ void TMainForm::ShowHelp(int Context)
 
 void TMainForm::ContextHelp()
 {
-    const QString first = ListView1->count() > 0 ? ListView1->item(0)->text() : QString();
-    CurrentDialogs().ShowHelp(HelpContext(first));
+    CurrentDialogs().ShowHelp(ActiveHelpContext());
 }
 // ---------------------------------------------------------------------------------------------
 // Menu state per agenda

@@ -11,6 +11,7 @@
 #include "vexmain/shell/periodicrun.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 
 #include "platform/text/Clock.h"
 
@@ -22,7 +23,6 @@
 #include <exception>
 
 namespace {
-const QString TransferSection = QStringLiteral("\\RozvozFormSeting");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,7 +134,7 @@ void TMainForm::RunTransferDefinition(int Key)
 {
     const QString name = TransferSwitchName(InOut.FirmFileName, Key);
     {
-        TSetingManager settings(TransferSection, 0);
+        TSetingManager settings(RozvozFormSection, 0);
         if (!settings.ValueExists(name) || settings.ReadInteger(name) == 0)
             return;
     }

@@ -115,7 +115,8 @@ QToolButton* SmallButton(QWidget* Parent, const char* Name, const QString& Capti
 // ---------------------------------------------------------------------------------------------
 // The form
 
-TADFrm::TADFrm(QWidget* Owner) : TAgendaForm({QStringLiteral("Adresar"), QString(), 4, "Adres1"}, Owner)
+TADFrm::TADFrm(QWidget* Owner)
+    : TAgendaForm({QStringLiteral("Adresar"), QString(), HelpAddressBook, "Adres1"}, Owner)
 {
     setObjectName(QStringLiteral("ADFrm"));
     setWindowTitle(QStringLiteral("Adresář"));

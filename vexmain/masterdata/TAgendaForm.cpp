@@ -3,6 +3,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/masterdata/lookupdataset.h"
+#include "vexmain/masterdata/agendatexts.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/helptopics.h"
@@ -30,7 +31,6 @@ using namespace vx::win;
 namespace {
 
 const QString SaveQuestion = QStringLiteral("Přejete si uložit změny v aktuálním záznamu?");
-const QString DeleteQuestion = QStringLiteral("Opravdu si přejete smazat aktuální záznam?");
 
 } // namespace
 
@@ -50,6 +50,7 @@ TAgendaForm::TAgendaForm(const TAgendaInfo& AgendaInfo, QWidget* Owner)
     ClientLayout->setContentsMargins(2, 2, 2, 2);
     column->addWidget(ClientArea, 1);
     BuildList();
+    SetHelpContext(this, Info.HelpContext);
 
     // Creation: the window opens maximised as the last agenda window was left.
     Closing = false;
@@ -67,7 +68,7 @@ TAgendaForm::~TAgendaForm()
 
 TInOutManager* TAgendaForm::InOut() const
 {
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
+    return ::Controller();
 }
 
 QAction* TAgendaForm::MainItem(const char* Name)

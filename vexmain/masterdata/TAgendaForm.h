@@ -13,6 +13,7 @@
 #include "vexmain/database/TRecordAsRead.h"
 #include "vexmain/masterdata/TAgendaListView.h"
 #include "vexmain/shell/TMdiWindow.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QKeySequence>
 #include <QString>
@@ -35,7 +36,7 @@ public:
     struct TAgendaInfo {
         QString Kind;  // the main window's menu state ("Adresar", "Zbozi", "Trans")
         QString Title; // the agenda title; empty: the window's caption
-        int HelpContext = 1;
+        THelpContext HelpContext = HelpMainWindow;
         const char* OwnItem; // the item of the menu that opens this agenda, disabled here
     };
     explicit TAgendaForm(const TAgendaInfo& Info, QWidget* Owner = nullptr);

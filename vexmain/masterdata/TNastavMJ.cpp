@@ -3,6 +3,7 @@
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/masterdata/fieldcontrols.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -22,6 +23,7 @@ TNastavMJ::TNastavMJ(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("NastavMJ"));
     setWindowTitle(QStringLiteral("Nastavení měrné jednotky"));
+    SetHelpContext(this, HelpUnits);
     setFixedSize(497, 359);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -96,7 +98,7 @@ TNastavMJ::TNastavMJ(QWidget* Owner) : QDialog(Owner)
 
 void TNastavMJ::FillUnits()
 {
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     if (io)
         io->FillUnitsCombo(ComboBox1);
     else

@@ -23,7 +23,8 @@ const QString Query = QStringLiteral("select * from mj");
 } // namespace
 
 TTransformaceForm::TTransformaceForm(QWidget* Owner)
-    : TAgendaForm({QStringLiteral("Trans"), QStringLiteral("Měrné jednotky"), 8, "Transformace1"}, Owner)
+    : TAgendaForm({QStringLiteral("Trans"), QStringLiteral("Měrné jednotky"), HelpUnits, "Transformace1"},
+                  Owner)
 {
     setObjectName(QStringLiteral("TransformaceForm"));
     setWindowTitle(QStringLiteral("Měrné jednotky"));

@@ -25,9 +25,9 @@ using namespace vx::win;
 
 namespace {
 
-const QString ListDataSet = QStringLiteral("DataZbozi");
-const QString RecordDataSet = QStringLiteral("DataZbozi1");
-const QString RecordQuery = QStringLiteral("select * from zbozi where klic=:klic");
+const QString GoodsList = QStringLiteral("DataZbozi");
+const QString GoodsRecord = QStringLiteral("DataZbozi1");
+const QString GoodsQuery = QStringLiteral("select * from zbozi where klic=:klic");
 const char* const ListColumns[7] = {"kod", "kod2", "g", "mj", "objem", "mjo", "typo"};
 
 // The list's text of a stored value: numbers with the decimal comma.
@@ -42,7 +42,8 @@ QString ValueText(const QVariant& Value)
 
 } // namespace
 
-TZboziForm::TZboziForm(QWidget* Owner) : TAgendaForm({QStringLiteral("Zbozi"), QString(), 9, "Zbo1"}, Owner)
+TZboziForm::TZboziForm(QWidget* Owner)
+    : TAgendaForm({QStringLiteral("Zbozi"), QString(), HelpGoods, "Zbo1"}, Owner)
 {
     setObjectName(QStringLiteral("ZboziForm"));
     setWindowTitle(QStringLiteral("Zboží"));
@@ -193,7 +194,7 @@ void TZboziForm::FillList()
     ClearFields();
     QList<QTreeWidgetItem*> rows;
     {
-        TLookupDataSet data(ListDataSet, QStringLiteral("select * from zbozi"), {}, ConnectionName);
+        TLookupDataSet data(GoodsList, QStringLiteral("select * from zbozi"), {}, ConnectionName);
         data.ForEachRow([&] {
             auto* row = new TAgendaRow(data.Integer(QStringLiteral("klic")), RowTexts(data));
             for (int c : {3, 5})
@@ -233,7 +234,7 @@ void TZboziForm::LoadRecord(int Key)
     Filling = true;
     AsRead.Clear();
     if (Key != 0) {
-        TLookupDataSet data(RecordDataSet, RecordQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
+        TLookupDataSet data(GoodsRecord, GoodsQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
         data.FirstRow([&] {
             found = true;
             AsRead.Keep(data.Name());
@@ -277,7 +278,7 @@ TAgendaForm::TSaveResult TZboziForm::SaveRecord(int Key)
     bool insert = false;
     TRecordAsRead::TPost posted = TRecordAsRead::TPost::Failed;
     {
-        TLookupDataSet data(RecordDataSet, Key == 0 ? QStringLiteral("select * from zbozi") : RecordQuery,
+        TLookupDataSet data(GoodsRecord, Key == 0 ? QStringLiteral("select * from zbozi") : GoodsQuery,
                             {{QStringLiteral("klic"), Key}}, ConnectionName);
         if (!OpenForSave(data, Key, AsRead, insert))
             return TSaveResult::Failed;
@@ -308,13 +309,13 @@ TAgendaForm::TSaveResult TZboziForm::SaveRecord(int Key)
 
 void TZboziForm::DeleteRecord(int Key)
 {
-    DeleteRecordIfPresent(RecordDataSet, RecordQuery, Key, ConnectionName);
+    DeleteRecordIfPresent(GoodsRecord, GoodsQuery, Key, ConnectionName);
 }
 
 void TZboziForm::RefreshRow(int Key)
 {
     {
-        TLookupDataSet data(ListDataSet, RecordQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
+        TLookupDataSet data(GoodsList, GoodsQuery, {{QStringLiteral("klic"), Key}}, ConnectionName);
         data.FirstRow([&] {
             const QStringList texts = RowTexts(data);
             for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {

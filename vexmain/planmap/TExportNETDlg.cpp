@@ -1,6 +1,7 @@
 #include "vexmain/planmap/TExportNETDlg.h"
 
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QCheckBox>
@@ -29,6 +30,7 @@ TExportNETDlg::TExportNETDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("ExportNETDlg"));
     setWindowTitle(QStringLiteral("Export na Internet"));
+    SetHelpContext(this, HelpRoutes);
     // A fixed dialog of the wizards' look.
     setFixedSize(497, 359);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);

@@ -32,8 +32,8 @@
 namespace {
 
 const QString PickDataSet = QStringLiteral("Data11");
-constexpr int PickWidth = 220;
-constexpr int PickHeight = 100;
+constexpr int GoodsPickWidth = 220;
+constexpr int GoodsPickHeight = 100;
 
 // A single float as shown in the lists: its own precision, decimal comma.
 QString SingleText(float value)
@@ -312,7 +312,7 @@ void TMDIChild::Zeskladu1Click(QObject*)
     if (!row)
         return;
     const QPoint top = ListView4->viewport()->mapTo(TabSheet7, ListView4->visualItemRect(row).topLeft());
-    ListView6->setGeometry(1, top.y(), PickWidth, PickHeight);
+    ListView6->setGeometry(1, top.y(), GoodsPickWidth, GoodsPickHeight);
     ListView6->show();
     ListView6->raise();
     ListView6->setFocus(Qt::OtherFocusReason);

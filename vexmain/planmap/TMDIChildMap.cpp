@@ -11,6 +11,7 @@
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/planmap/mapmenus.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/planning/plantexts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,7 +27,6 @@ using namespace vx::planning;
 
 namespace {
 
-const QString FromMap = QStringLiteral("Zadáno z mapy");
 // Route handles that ClearMap deletes at least.
 constexpr int ClearedRouteHandles = 5999;
 

@@ -15,6 +15,7 @@
 #include "vexmain/planning/dropfilter.h"
 #include "vexmain/planmap/postweight.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/planning/plantexts.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -34,7 +35,6 @@ using namespace vx::win;
 
 namespace {
 
-const QString FromMap = QStringLiteral("Zadáno z mapy");
 const QString NewFirm = QStringLiteral("nová firma");
 const QString BusStopLayer = QStringLiteral("autobusy");
 const QString SettlementLayer = QStringLiteral("sidla");

@@ -4,6 +4,7 @@
 #include "vexmain/masterdata/TAgendaListView.h"
 #include "vexmain/planmap/TNastaveniMapy.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QHBoxLayout>
@@ -52,6 +53,7 @@ TNastaveniMapDlg::TNastaveniMapDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("NastaveniMapDlg"));
     setWindowTitle(QStringLiteral("Zobrazit"));
+    SetHelpContext(this, HelpMapLayers);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Co zobrazit na mapě?"));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;
@@ -113,7 +115,7 @@ void TNastaveniMapDlg::FormDestroy()
 int TNastaveniMapDlg::FillLayers(bool Load)
 {
     Layers.reset();
-    const TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    const TInOutManager* io = Controller();
     Layers = std::make_unique<TNastaveniMapy>(io ? io->AtlasCode : QString());
     if (Load)
         Layers->Load();

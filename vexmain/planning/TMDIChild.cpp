@@ -14,6 +14,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TNastaveniRozvozForm.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -36,7 +37,6 @@ using namespace vx::win;
 
 namespace {
 
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 constexpr int Panel2MinimumWidth = 200;
 
 std::vector<int> ColumnWidths(const QTreeWidget* List)
@@ -132,7 +132,7 @@ bool TMDIChild::ReadPostMode()
 
 TInOutManager* TMDIChild::InOut() const
 {
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
+    return ::Controller();
 }
 
 QAction* TMDIChild::MainItem(const char* Name) const

@@ -6,6 +6,7 @@
 
 #include "vexmain/mainform/mainformservices.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -262,6 +263,7 @@ void TMDIChild::BuildForm()
 {
     setObjectName(QStringLiteral("MDIChild"));
     setWindowTitle(QStringLiteral("Rozvoz"));
+    SetHelpContext(this, HelpDistribution);
     resize(814, 497);
 
     for (int i = 0; i <= 8; ++i)

@@ -18,6 +18,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -32,7 +33,6 @@
 
 namespace {
 
-const QString ImportSection = QStringLiteral("\\ProgramSeting");
 const QString SimplifiedName = QStringLiteral("ZjednodusenyImport");
 const QString DropZeroName = QStringLiteral("SmazatSNulovouHmotnosti");
 const QString GoodsHandle = QStringLiteral("ZB");
@@ -245,7 +245,7 @@ void TMDIChild::Nast1Click(QObject*)
     bool simplified = false;
     bool dropZero = false;
     {
-        TSetingManager settings(ImportSection, 0);
+        TSetingManager settings(ProgramSection, 0);
         simplified = ReadOption(settings, SimplifiedName, simplified);
         dropZero = ReadOption(settings, DropZeroName, dropZero);
     }
@@ -256,7 +256,7 @@ void TMDIChild::Nast1Click(QObject*)
     bool unverified = false;
     if (!cancelled) {
         {
-            TSetingManager settings(ImportSection, 0);
+            TSetingManager settings(ProgramSection, 0);
             settings.WriteBool(SimplifiedName, simplified);
             settings.WriteBool(DropZeroName, dropZero);
         }

@@ -29,6 +29,7 @@
 #include "vexmain/planning/eventpump.h"
 #include "vexmain/planning/planreplace.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/firmconnection.h"
 
 #include <QHash>
 #include <QLabel>
@@ -45,7 +46,6 @@
 
 namespace {
 
-const QString FirmConnection = QStringLiteral("Con");
 const QString RoutesHandle = QStringLiteral("Trasy");
 const QString LinesHandle = QStringLiteral("Polozky");
 // The columns the readers below take, and the keys the rows are grouped by.
@@ -329,7 +329,7 @@ private:
     TColumnCursor<TColumn> Columns;
 };
 
-void OpenDataSet(const QString& Handle, const QString& Sql)
+void ReopenDataSet(const QString& Handle, const QString& Sql)
 {
     MainManager->DataVexlor->DeleteDataSet(Handle);
     MainManager->DataVexlor->CreateDataSet(Handle);
@@ -465,7 +465,7 @@ void ReadRows(const QString& Handle, const QString& Sql, bool Routes, bool Direc
             Restart();
         }
     }
-    OpenDataSet(Handle, Sql);
+    ReopenDataSet(Handle, Sql);
     TRowReader reader(Handle);
     TADODataSet* set = reader.Set();
     if (Routes)

@@ -13,6 +13,7 @@
 #include "vexmain/planning/routetexts.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
+#include "vexmain/planning/plantexts.h"
 
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
@@ -40,8 +41,6 @@ using namespace vx::planning;
 using namespace vx::win;
 
 namespace {
-
-const QString FromMap = QStringLiteral("Zadáno z mapy");
 
 // The window colour when enabled, the button-face colour when not.
 void SetEnabledColour(QWidget* Control, bool Enable, const QPalette& Window)

@@ -14,6 +14,7 @@
 #include "vexmain/engine/TRoute.h"
 #include "vexmain/engine/TRouteStop.h"
 #include "vexmain/masterdata/lookupdataset.h"
+#include "vexmain/shell/firmconnection.h"
 
 #include <QSqlQuery>
 
@@ -24,7 +25,6 @@ using vx::engine::MaxCodes;
 namespace {
 
 const QString ReaderHandle = QStringLiteral("Omez");
-const QString FirmConnection = QStringLiteral("Con");
 const QString LinkQuery =
     QStringLiteral("select * from propojeniomezeni where idkliczdroj=:zdroj and idtypzdroje=:typ");
 

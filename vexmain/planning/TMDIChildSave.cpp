@@ -28,6 +28,7 @@
 #include "vexmain/planning/goodsunits.h"
 #include "vexmain/planning/eventpump.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/firmconnection.h"
 
 #include <QHash>
 #include <QLabel>
@@ -42,8 +43,6 @@
 #include <vector>
 
 namespace {
-
-const QString FirmConnection = QStringLiteral("Con");
 
 // A failure of the data layer while saving; its text is shown to the user.
 struct TSaveFailure {

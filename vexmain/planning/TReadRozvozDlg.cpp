@@ -5,8 +5,10 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/firmconnection.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/ado/Error.h"
@@ -41,7 +43,6 @@ using namespace vx::win;
 
 namespace {
 
-const QString FirmConnection = QStringLiteral("Con");
 const QString ListHandle = QStringLiteral("Open");
 const QString NewHandle = QStringLiteral("Open1");
 const QString NoMonth = QStringLiteral("<rok>");
@@ -136,11 +137,6 @@ private:
     bool Committed = false;
 };
 
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
 } // namespace
 
 // One row per listed plan: its key, name, date, last change and description.
@@ -225,6 +221,7 @@ TReadRozvozDlg::TReadRozvozDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("ReadRozvozDlg"));
     setWindowTitle(QStringLiteral("Načtení rozvozu"));
+    SetHelpContext(this, HelpPlanFile);
     const TWizardFrame frame = BuildWizardFrame(this, QString());
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;

@@ -4,6 +4,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/printing/previewpictures.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/report/engine/PreviewControl.h"
 #include "platform/report/engine/ReportBackup.h"
@@ -66,6 +67,7 @@ TPreViewForm::TPreViewForm(QWidget* Owner)
 {
     setObjectName(QStringLiteral("PreViewForm"));
     setWindowTitle(QStringLiteral("Náhled"));
+    SetHelpContext(this, HelpPreview);
 
     Panel1 = new QToolBar(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -406,7 +408,7 @@ void TPreViewForm::SpeedButton14Click()
     if (messageBox(this, QStringLiteral("Přejete si tiskovou sestavu odeslat elektronickou poštou?"),
                    CaptionQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     if (!io)
         return;
     const QString recipients = io->PickMailRecipients();

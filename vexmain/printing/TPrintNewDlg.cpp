@@ -5,8 +5,10 @@
 #include "vexmain/printing/treepictures.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/shellservices.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/listroles.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/ado/Error.h"
@@ -38,8 +40,6 @@ using namespace vx::win;
 TPrintSelection TPrintNewDlg::Selection;
 
 namespace {
-
-constexpr int KeyRole = Qt::UserRole;
 
 // The planning-property box draws its items at a fixed height.
 class FixedHeightItems : public QStyledItemDelegate {
@@ -99,6 +99,7 @@ TPrintNewDlg::TPrintNewDlg(QWidget* Owner)
     QRCompositeReport1->SetAddReports(
         [this](vx::report::CompositeReport& composite) { QRCompositeReport1AddReports(composite); });
     setWindowTitle(QStringLiteral("Tisk"));
+    SetHelpContext(this, HelpPrint);
     TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Co tisknout?"));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;
@@ -269,7 +270,7 @@ TPrintNewDlg::Step TPrintNewDlg::PrepareOnce()
 
 void TPrintNewDlg::FillFilterCombos()
 {
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     for (QComboBox* combo : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
         combo->clear();
     if (io) {

@@ -163,7 +163,7 @@ void TPrintNewDlg::QRCompositeReport1AddReports(CompositeReport& Sender)
              [&](TSeznamPozBRpt& f) { return f.SetupReport(GoodsCondition(*key, in.K)); });
         break;
     case DocumentListKey: {
-        TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+        TInOutManager* io = Controller();
         const int series = io ? io->GetNumberSeriesKey(ComboBox4->currentText()) : 0;
         make(std::make_unique<TSezFaRpt>(), [&](TSezFaRpt& f) {
             return f.SetupReport(DocumentCondition(DateTimePicker1->date(), DateTimePicker2->date(), series));
@@ -262,7 +262,7 @@ bool TPrintNewDlg::PrintLayout(const TCatalogueEntry& Entry, bool Preview)
     }
 
     RemoveMarkerLabels(*form);
-    TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* io = Controller();
     TPlaceholderValues values;
     values.FirmField = [io](const QString& column) { return io ? io->GetFirmField(column) : QString(); };
     values.ReportName = Entry.Name;

@@ -1,6 +1,5 @@
 #include "vexmain/printing/compiledreports.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/printing/compiledqueries.h"
 #include "vexmain/shell/TInOutManager.h"
 
@@ -22,16 +21,16 @@ constexpr int BodyWidth = 718; // pixels at 96 dpi between the 10 mm margins of 
 // is rounded to the grams it stands for and prints no binary tail.
 const QString AmountMask = QStringLiteral("#,##0.###");
 
-struct Style {
+struct TextStyle {
     int Points = 10;
     bool Bold = false;
     TAlignment Align = taLeftJustify;
 };
-constexpr Style Bold{10, true};
-constexpr Style Right{10, false, taRightJustify};
-constexpr Style BoldRight{10, true, taRightJustify};
-constexpr Style Small{8};
-constexpr Style SmallRight{8, false, taRightJustify};
+constexpr TextStyle Bold{10, true};
+constexpr TextStyle Right{10, false, taRightJustify};
+constexpr TextStyle BoldRight{10, true, taRightJustify};
+constexpr TextStyle Small{8};
+constexpr TextStyle SmallRight{8, false, taRightJustify};
 
 TQRFrame Framed(bool top, bool bottom, bool left, bool right)
 {
@@ -73,7 +72,7 @@ public:
         return group;
     }
     TQRLabel* Label(TQRCustomBand* band, const QString& name, const QString& caption, const QRect& at,
-                    const Style& style = {})
+                    const TextStyle& style = {})
     {
         auto* label = Form.Create<TQRLabel>(band, name);
         label->SetCaption(caption);
@@ -81,7 +80,7 @@ public:
         return label;
     }
     TQRDBText* Field(TQRCustomBand* band, const QString& name, const QString& field, const QRect& at,
-                     const Style& style = {})
+                     const TextStyle& style = {})
     {
         auto* text = Form.Create<TQRDBText>(band, name);
         text->SetDataSet(&Data);
@@ -90,7 +89,7 @@ public:
         return text;
     }
     TQRExpr* Expr(TQRCustomBand* band, const QString& name, const QString& expression, const QRect& at,
-                  const Style& style = {})
+                  const TextStyle& style = {})
     {
         auto* expr = Form.Create<TQRExpr>(band, name);
         expr->SetExpression(expression);
@@ -142,7 +141,7 @@ public:
     }
 
 private:
-    void Place(TQRCustomLabel& label, const QRect& at, const Style& style)
+    void Place(TQRCustomLabel& label, const QRect& at, const TextStyle& style)
     {
         label.SetAutoSize(false);
         label.SetWordWrap(false);
@@ -161,15 +160,10 @@ private:
     TADODataSet& Data;
 };
 
-TInOutManager* InOut()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
 // The firm's name: column nazev of the first row of table firma; empty without a row.
 QString FirmName(const QString& column)
 {
-    TInOutManager* io = InOut();
+    TInOutManager* io = Controller();
     return io ? io->GetFirmField(column) : QString();
 }
 
@@ -209,7 +203,7 @@ bool TCompiledReportForm::OpenQuery(const QString& sql)
 {
     ReportDataSet& query = Query();
     query.Close();
-    TInOutManager* io = InOut();
+    TInOutManager* io = Controller();
     query.SetConnectionText(io ? TInOutManager::BuildConnectionString(io->FirmDatabasePath) : QString());
     if (sql.isEmpty())
         return true;
@@ -272,11 +266,11 @@ TRozvZbozi1Rpt::TRozvZbozi1Rpt() : TCompiledReportForm(QStringLiteral("RozvZbozi
     b.Field(detail, QStringLiteral("QRDBTextMnozstvi"), QStringLiteral("Mnozstvi"), QRect(560, 1, 150, 17),
             Right)
         ->SetMask(AmountMask);
-    const Style small{9};
+    const TextStyle small{9};
     b.Label(routeFooter, QStringLiteral("QRLabelHmotnost"), QStringLiteral("Hmotnost:"), QRect(0, 4, 100, 15),
             small);
     b.Expr(routeFooter, QStringLiteral("QRExprHmotnost"), QStringLiteral("gramy / 1000"),
-           QRect(520, 4, 150, 15), Style{9, false, taRightJustify})
+           QRect(520, 4, 150, 15), TextStyle{9, false, taRightJustify})
         ->SetMask(AmountMask);
     b.Label(routeFooter, QStringLiteral("QRLabelKg"), QStringLiteral("kg"), QRect(676, 4, 40, 15), small);
     b.CommonFooter(true);
@@ -321,9 +315,9 @@ TRozpisNakladkyA::TRozpisNakladkyA() : TCompiledReportForm(QStringLiteral("Rozpi
     TQRCustomBand* footer = b.Band(QStringLiteral("GroupFooterBand1"), rbGroupFooter, 4);
     TQRGroup* header =
         b.Group(QStringLiteral("QRGroup1"), QString(), 66, false, footer, Framed(false, true, false, false));
-    const Style big{12};
+    const TextStyle big{12};
     b.Label(header, QStringLiteral("QRLabelNazev"), QStringLiteral("Název"), QRect(0, 4, 70, 20),
-            Style{12, true});
+            TextStyle{12, true});
     b.Field(header, QStringLiteral("QRDBTextNazev"), QStringLiteral("nazev"), QRect(74, 4, 380, 20), big);
     b.Label(header, QStringLiteral("QRLabelDatum"), QStringLiteral("Datum"), QRect(500, 6, 60, 17), Bold);
     b.Field(header, QStringLiteral("QRDBTextDatum"), QStringLiteral("datvyt"), QRect(564, 8, 154, 14),
@@ -371,11 +365,11 @@ TRozpisNakladkyBRpt::TRozpisNakladkyBRpt() : TCompiledReportForm(QStringLiteral(
     Builder b(*form_, *QuickRep1, *ADODataSet1);
     TQRCustomBand* title = b.Band(QStringLiteral("TitleBand1"), rbTitle, 28);
     b.Label(title, QStringLiteral("QRLabelSoucet"), QStringLiteral("Součet:"), QRect(0, 4, 200, 20),
-            Style{12, true});
+            TextStyle{12, true});
     TQRCustomBand* footer = b.Band(QStringLiteral("GroupFooterBand1"), rbGroupFooter, 4);
     TQRGroup* header = b.Group(QStringLiteral("QRGroup1"), QString(), 18, true, footer);
-    const Style smallBold{8, true};
-    const Style smallBoldRight{8, true, taRightJustify};
+    const TextStyle smallBold{8, true};
+    const TextStyle smallBoldRight{8, true, taRightJustify};
     b.Label(header, QStringLiteral("QRLabelZbozi"), QStringLiteral("Zboží"), QRect(0, 2, 400, 14), smallBold);
     b.Label(header, QStringLiteral("QRLabelMnozstvi"), QStringLiteral("Množství"), QRect(420, 2, 120, 14),
             smallBoldRight);
@@ -452,10 +446,10 @@ TSezFaRpt::TSezFaRpt() : TCompiledReportForm(QStringLiteral("SezFaRpt"))
     Builder b(*form_, *QuickRep1, *ADODataSet1);
     TQRCustomBand* title =
         b.Band(QStringLiteral("TitleBand1"), rbTitle, 60, Framed(false, true, false, false));
-    const Style big{12, true};
+    const TextStyle big{12, true};
     b.Label(title, QStringLiteral("QRLabelFirma"), QStringLiteral("[:Firma:]"), QRect(0, 2, 350, 20), big);
     b.Label(title, QStringLiteral("QRLabelNadpis"), QStringLiteral("Seznam dokladů"),
-            QRect(BodyWidth - 350, 2, 350, 20), Style{12, true, taRightJustify});
+            QRect(BodyWidth - 350, 2, 350, 20), TextStyle{12, true, taRightJustify});
     const struct {
         const char* Caption;
         const char* Field;

@@ -1,5 +1,7 @@
 #include "vexmain/printing/previewpictures.h"
 
+#include "vexmain/printing/picturecolours.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -7,8 +9,6 @@
 namespace vx::printing {
 
 namespace {
-
-const QColor Outline(64, 64, 64);
 
 // A magnifying glass with a plus or a minus in its lens.
 void Magnifier(QPainter& p, bool plus)

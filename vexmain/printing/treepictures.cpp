@@ -1,6 +1,7 @@
 #include "vexmain/printing/treepictures.h"
 
 #include "vexmain/printing/reportcatalogue.h"
+#include "vexmain/printing/picturecolours.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -10,8 +11,6 @@
 namespace vx::printing {
 
 namespace {
-
-const QColor Outline(64, 64, 64);
 
 // A sheet with a folded corner.
 void Sheet(QPainter& p)

@@ -1,4 +1,5 @@
 #include "vexmain/shell/TAboutBox1.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "vexmain/database/utilities.h"
 
@@ -51,6 +52,7 @@ TAboutBox1::TAboutBox1(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog)
 {
     setObjectName(QStringLiteral("AboutBox1"));
+    SetHelpContext(this, HelpHelpMenu);
     setFixedSize(BoxWidth, BoxHeight);
     // The splash never keeps the program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);

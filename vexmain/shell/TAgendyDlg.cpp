@@ -5,6 +5,7 @@
 #include "platform/win/MessageBox.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/firmfiles.h"
 #include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-const QString SettingsSection = QStringLiteral("\\ProgramSeting");
 constexpr int LocalMachine = 1;
 
 // Rows sort by firm name in Czech order.
@@ -53,6 +53,7 @@ TAgendyDlg::TAgendyDlg(TInOutManager* inOut, QWidget* parent) : QDialog(parent),
 {
     setObjectName(QStringLiteral("TAgendyDlg"));
     setWindowTitle(QStringLiteral("Otevření firmy"));
+    SetHelpContext(this, HelpFirmList);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     resize(497, 359);
 
@@ -154,7 +155,7 @@ void TAgendyDlg::FormCreate()
 QString TAgendyDlg::GetLastFileName()
 {
     try {
-        TSetingManager settings(SettingsSection, LocalMachine);
+        TSetingManager settings(ProgramSection, LocalMachine);
         if (settings.ValueExists(QStringLiteral("LastFileOpen")))
             return settings.ReadString(QStringLiteral("LastFileOpen"));
     } catch (...) {
@@ -165,7 +166,7 @@ QString TAgendyDlg::GetLastFileName()
 void TAgendyDlg::SaveLastFileName(QString fileName)
 {
     try {
-        TSetingManager settings(SettingsSection, LocalMachine);
+        TSetingManager settings(ProgramSection, LocalMachine);
         settings.WriteString(QStringLiteral("LastFileOpen"), fileName);
     } catch (...) {
     }
@@ -174,7 +175,7 @@ void TAgendyDlg::SaveLastFileName(QString fileName)
 void TAgendyDlg::SaveLastFullFileName(QString path)
 {
     try {
-        TSetingManager settings(SettingsSection, LocalMachine);
+        TSetingManager settings(ProgramSection, LocalMachine);
         settings.WriteString(QStringLiteral("LastFullFileNameOpen"), path);
     } catch (...) {
     }
@@ -291,8 +292,6 @@ void TAgendyDlg::keyPressEvent(QKeyEvent* event)
         reject();
         return;
     }
-    if (HandleHelpKey(event, HelpContext))
-        return;
     QDialog::keyPressEvent(event);
 }
 

@@ -2,6 +2,8 @@
 // The firm list: the firm databases of the data folder with their firm names, the choice of the
 // firm to open and the file commands around it (new firm, next year, remove, rename).
 
+#include "vexmain/shell/helptopics.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -18,7 +20,7 @@ class TInOutManager;
 class TAgendyDlg : public QDialog {
 public:
     // The help topic of the dialog (the firm list page).
-    static constexpr int HelpContext = 2;
+    static constexpr int HelpContext = HelpFirmList;
     explicit TAgendyDlg(TInOutManager* inOut, QWidget* parent = nullptr);
 
     void FillFirmList(QString fileName);

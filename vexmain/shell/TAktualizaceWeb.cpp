@@ -2,6 +2,7 @@
 
 #include "vexmain/shell/TSetingManager.h"
 #include "vexmain/shell/TWWWUpDown.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QCloseEvent>
@@ -33,6 +34,7 @@ TAktualizaceWeb::TAktualizaceWeb(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AktualizaceWeb"));
     setWindowTitle(QStringLiteral("Aktualizace"));
+    SetHelpContext(this, HelpWebUpdate);
     // FormCreate: the panel in red 19, green 41, blue 85
     const TWizardFrame frame =
         BuildWizardFrame(this, QStringLiteral("Aktualizace dopravních omezení"), QColor(19, 41, 85));

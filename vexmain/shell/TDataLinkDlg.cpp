@@ -1,4 +1,5 @@
 #include "vexmain/shell/TDataLinkDlg.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/ado/ConnectionText.h"
 #include "platform/win/MessageBox.h"
@@ -41,6 +42,7 @@ TDataLinkDlg::TDataLinkDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TDataLinkDlg"));
     setWindowTitle(QStringLiteral("Vlastnosti datového propojení"));
+    SetHelpContext(this, HelpDataLink);
 
     auto makeEdit = [this](const char* name) {
         auto* edit = new QLineEdit(this);

@@ -1,6 +1,5 @@
 #include "vexmain/shell/TDialogFactory.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TAktualizaceWeb.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TKonecForm.h"
@@ -15,15 +14,10 @@
 
 namespace {
 
-TInOutManager* controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
 // The main window, as the parent of the shell's own dialogs.
 QWidget* mainWindow()
 {
-    TInOutManager* inOut = controller();
+    TInOutManager* inOut = Controller();
     return inOut && inOut->MainForm ? inOut->MainForm->Window() : nullptr;
 }
 
@@ -46,7 +40,7 @@ public:
     {
         TKonecForm dialog(
             [] {
-                TInOutManager* inOut = controller();
+                TInOutManager* inOut = Controller();
                 return inOut ? inOut->FirmDatabasePath : QString();
             },
             mainWindow());
@@ -67,7 +61,7 @@ class NastvProgramDlg : public INastvProgramDlg {
 public:
     void Execute() override
     {
-        TNastvProgramDlg dialog(controller(), mainWindow());
+        TNastvProgramDlg dialog(Controller(), mainWindow());
         dialog.Execute();
     }
 };
@@ -117,7 +111,7 @@ std::unique_ptr<INastvProgramDlg> TDialogFactory::CreateNastvProgramDlg()
 QWidget* TDialogFactory::CreateSearchWindow(QWidget* distributionWindow)
 {
     // Owned by the application: the controller frees it.
-    auto* window = new TVydledavaniDlg(controller());
+    auto* window = new TVydledavaniDlg(Controller());
     window->Open(distributionWindow);
     return window;
 }

@@ -3,6 +3,7 @@
 #include "vexmain/shell/UserPasswords.h"
 #include "vexmain/shell/UsersFile.h"
 #include "vexmain/shell/UsersList.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
@@ -41,6 +42,7 @@ THesloDlg::THesloDlg(const QString& usersFile, QWidget* parent) : QDialog(parent
 {
     setObjectName(QStringLiteral("HesloDlg"));
     setWindowTitle(QStringLiteral("Přihlášení"));
+    SetHelpContext(this, HelpLogin);
     setFixedSize(266, 282);
 
     Label1 = new QLabel(QStringLiteral("Uživatel"), this);

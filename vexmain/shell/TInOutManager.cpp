@@ -8,6 +8,7 @@
 #include "vexmain/shell/TPrubehDlg.h"
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/firmconnection.h"
 
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/Error.h"
@@ -31,7 +32,6 @@ const QString CheckConnection = QStringLiteral("KontrolaDB");
 const QString WriteConnection = QStringLiteral("TestDB1");
 const QString CopyConnection = QStringLiteral("CopyDB1");
 const QString OpeningConnection = QStringLiteral("OpenCon");
-const QString FirmConnection = QStringLiteral("Con");
 
 TADOConnection* connectionObject(const QString& handle)
 {
@@ -88,6 +88,11 @@ QString text(const QString& handle, const QString& field)
 }
 
 } // namespace
+
+TInOutManager* Controller()
+{
+    return MainManager ? MainManager->GetInOutManager() : nullptr;
+}
 
 QString GetProgramDirectory()
 {

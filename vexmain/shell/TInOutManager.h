@@ -28,6 +28,10 @@ class TMainWindowHost;
 class TAboutBox1;
 class QDate;
 
+// The program's controller (the main manager's); nullptr before the main manager exists.
+class TInOutManager;
+TInOutManager* Controller();
+
 // One run of a data-exchange definition: its files copied, the definition loaded for a date
 // (which fills its date condition), then run.
 class TExchangeRun {

@@ -1,6 +1,7 @@
 #include "vexmain/shell/TKonecForm.h"
 
 #include "vexmain/shell/firmfiles.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -19,6 +20,7 @@ TKonecForm::TKonecForm(std::function<QString()> firmDatabase, QWidget* parent)
 {
     setObjectName(QStringLiteral("KonecForm"));
     setWindowTitle(QStringLiteral("Zálohování databáze"));
+    SetHelpContext(this, HelpExit);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedWidth(90);

@@ -1,4 +1,5 @@
 #include "vexmain/shell/TMDlg.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "vexmain/database/TKartoviControl.h"
 
@@ -13,6 +14,7 @@ TMDlg::TMDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("MDlg"));
     setWindowTitle(QStringLiteral("Mapa"));
+    SetHelpContext(this, HelpMapMenu);
     setSizeGripEnabled(true);
     resize(738, 442);
     auto* layout = new QVBoxLayout(this);

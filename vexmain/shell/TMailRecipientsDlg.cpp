@@ -1,4 +1,5 @@
 #include "vexmain/shell/TMailRecipientsDlg.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@ TMailRecipientsDlg::TMailRecipientsDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("MailRecipientsDlg"));
     setWindowTitle(QStringLiteral("Výběr adresátů"));
+    SetHelpContext(this, HelpMail);
     auto* label = new QLabel(QStringLiteral("Adresáti z adresáře firmy:"), this);
     label->setObjectName(QStringLiteral("Label1"));
     ListBox1 = new QListWidget(this);

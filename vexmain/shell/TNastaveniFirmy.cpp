@@ -3,6 +3,7 @@
 #include "vexmain/database/FirmSchema.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/firmconnection.h"
 #include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
@@ -16,7 +17,6 @@
 namespace {
 
 const QString DataSet = QStringLiteral("Open");
-const QString FirmConnection = QStringLiteral("Con");
 
 // Opens "Open" on the open firm's table; its record count (0 when it cannot be read).
 int openFirmRows()
@@ -42,6 +42,7 @@ TNastaveniFirmy::TNastaveniFirmy(TInOutManager* inOut, QWidget* parent) : QDialo
 {
     setObjectName(QStringLiteral("TNastaveniFirmy"));
     setWindowTitle(QStringLiteral("Nastavení firmy"));
+    SetHelpContext(this, HelpOwnFirm);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Nastavení firmy"));
     Panel2 = frame.Panel2;
     Button2 = frame.Button2;
@@ -195,10 +196,4 @@ void TNastaveniFirmy::Button2Click()
 void TNastaveniFirmy::Button1Click()
 {
     reject();
-}
-
-void TNastaveniFirmy::keyPressEvent(QKeyEvent* event)
-{
-    if (!HandleHelpKey(event, HelpContext))
-        QDialog::keyPressEvent(event);
 }

@@ -4,10 +4,10 @@
 // "firma" (made on the first save).
 
 #include "vexmain/database/TRecordAsRead.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QDialog>
 
-class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -17,7 +17,7 @@ class TNastaveniFirmy : public QDialog {
 public:
     explicit TNastaveniFirmy(TInOutManager* inOut, QWidget* parent = nullptr);
     // The help topic of the dialog (the own-firm page); F1 opens it.
-    static constexpr int HelpContext = 3;
+    static constexpr int HelpContext = HelpOwnFirm;
 
     // The column of table "firma" behind each edit, Edit1 to Edit15 in order.
     static const char* const Columns[15];
@@ -37,9 +37,6 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button1 = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();

@@ -1,4 +1,5 @@
 #include "vexmain/shell/TNastaveniKvalityDlg.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "vexmain/database/utilities.h"
 
@@ -12,6 +13,7 @@ TNastaveniKvalityDlg::TNastaveniKvalityDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("NastaveniKvalityDlg"));
     setWindowTitle(QStringLiteral("Nastavení kvality"));
+    SetHelpContext(this, HelpMapMenu);
     Label1 = new QLabel(QStringLiteral("Zvolte kvalitu obrázku"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont bold = Label1->font();

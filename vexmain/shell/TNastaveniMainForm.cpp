@@ -1,17 +1,14 @@
 #include "vexmain/shell/TNastaveniMainForm.h"
 
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/layoutsettings.h"
 
 #include <memory>
 
-namespace {
-const QString kSection = QStringLiteral("\\MainSeting");
-}
-
 void TNastaveniMainForm::Load(TMainFormPlacement& Form)
 {
-    const auto Setting = std::make_unique<TSetingManager>(kSection, 0);
+    const auto Setting = std::make_unique<TSetingManager>(MainSection, 0);
     const struct {
         const char* name;
         int* target;
@@ -38,7 +35,7 @@ void TNastaveniMainForm::Load(TMainFormPlacement& Form)
 
 void TNastaveniMainForm::Save(const TMainFormPlacement& Form)
 {
-    const auto Setting = std::make_unique<TSetingManager>(kSection, 0);
+    const auto Setting = std::make_unique<TSetingManager>(MainSection, 0);
     if (Form.Maximized) {
         Setting->WriteInteger(QStringLiteral("MainFormMax"), 1);
     } else {

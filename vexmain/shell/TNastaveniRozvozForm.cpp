@@ -1,6 +1,7 @@
 #include "vexmain/shell/TNastaveniRozvozForm.h"
 
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/layoutsettings.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@ using vx::shell::LoadColumnWidths;
 using vx::shell::SaveColumnWidths;
 
 namespace {
-
-const QString kSection = QStringLiteral("\\RozvozFormSeting");
 
 struct Columns {
     const char* prefix;
@@ -42,7 +41,7 @@ const Switch kSwitches[] = {
 
 void TNastaveniRozvozForm::Load(TRozvozFormLayout& Form)
 {
-    const auto Setting = std::make_unique<TSetingManager>(kSection, 0);
+    const auto Setting = std::make_unique<TSetingManager>(RozvozFormSection, 0);
     vx::shell::LoadStoredInteger(*Setting, QStringLiteral("LeftPanelW"), Form.LeftPanelW);
     Form.LeftPanelW = std::max(Form.LeftPanelW, MinLeftPanelW);
     vx::shell::LoadStoredInteger(*Setting, QStringLiteral("TrasyPanelH"), Form.TrasyPanelH);
@@ -55,7 +54,7 @@ void TNastaveniRozvozForm::Load(TRozvozFormLayout& Form)
 
 void TNastaveniRozvozForm::Save(const TRozvozFormLayout& Form)
 {
-    const auto Setting = std::make_unique<TSetingManager>(kSection, 0);
+    const auto Setting = std::make_unique<TSetingManager>(RozvozFormSection, 0);
     Setting->WriteInteger(QStringLiteral("LeftPanelW"), Form.LeftPanelW);
     Setting->WriteInteger(QStringLiteral("TrasyPanelH"), Form.TrasyPanelH);
     for (const Columns& c : kColumns)

@@ -2,13 +2,13 @@
 
 #include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 
 #include <iterator>
 #include <memory>
 
 namespace {
 
-const QString kSection = QStringLiteral("\\RozvozFormSeting");
 constexpr int kLocalMachine = 1;
 
 struct Default {
@@ -74,7 +74,7 @@ void TNastaveniVypoctu::Load(TNastaveniEngineItemList* List)
 {
     if (!List)
         return;
-    const auto Setting = std::make_unique<TSetingManager>(kSection, kLocalMachine);
+    const auto Setting = std::make_unique<TSetingManager>(RozvozFormSection, kLocalMachine);
     for (TNastaveniEngineItem* Item = List->First(); Item; Item = List->Next())
         if (Setting->ValueExists(Item->name, 0))
             Item->value = Setting->ReadString(Item->name, 0);
@@ -84,7 +84,7 @@ void TNastaveniVypoctu::Save(TNastaveniEngineItemList* List)
 {
     if (!List)
         return;
-    const auto Setting = std::make_unique<TSetingManager>(kSection, kLocalMachine);
+    const auto Setting = std::make_unique<TSetingManager>(RozvozFormSection, kLocalMachine);
     for (TNastaveniEngineItem* Item = List->First(); Item; Item = List->Next())
         Setting->WriteString(Item->name, Item->value);
 }

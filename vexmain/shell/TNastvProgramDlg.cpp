@@ -3,7 +3,9 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/TWWWUpDown.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/listrowcolours.h"
 #include "vexmain/shell/vatrates.h"
 #include "vexmain/shell/shellservices.h"
@@ -43,12 +45,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
 
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
-const QString MainSection = QStringLiteral("\\MainSeting");
 const QString DefaultAtlas = QStringLiteral("Česká Republika 8");
 // Nothing downloads the rates: the user enters each new one here.
 const QString RatesNote = QStringLiteral("Program sazby ani ceny sám nestahuje: nové sazby náhrad a ceny PHM "
@@ -318,6 +319,7 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
 {
     setObjectName(QStringLiteral("NastvProgramDlg"));
     setWindowTitle(QStringLiteral("Nastavení programu"));
+    SetHelpContext(this, HelpProgramSettings);
     ChooseColour = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
 
     PageControl1 = new QTabWidget(this);
@@ -628,6 +630,13 @@ TNastvProgramDlg::TNastvProgramDlg(TInOutManager* inOut, QWidget* parent) : QDia
         layout->addStretch(1);
         PageControl1->addTab(page, QStringLiteral("Webové adresy"));
     }
+    // F1 on a tab opens its part of the settings page.
+    const THelpContext tabHelp[] = {HelpSettingsConnection, HelpSettingsRates,  HelpSettingsRates,
+                                    HelpSettingsDataSource, HelpSettingsServer, HelpSettingsGsm,
+                                    HelpSettingsMaps,       HelpSettingsView,   HelpSettingsInvoicing,
+                                    HelpSettingsWeb};
+    for (int i = 0; i < PageControl1->count() && i < int(std::size(tabHelp)); ++i)
+        SetHelpContext(PageControl1->widget(i), tabHelp[i]);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -19,6 +19,7 @@ TNewFirma::TNewFirma(TInOutManager* inOut, QWidget* parent) : QDialog(parent), I
 {
     setObjectName(QStringLiteral("TNewFirma"));
     setWindowTitle(QStringLiteral("Založení nové firmy"));
+    SetHelpContext(this, HelpNewFirm);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Průvodce vytvořením nové firmy"));
     Panel2 = frame.Panel2;
     Label1 = frame.Label1;
@@ -160,10 +161,4 @@ void TNewFirma::Button2Click()
 void TNewFirma::Button1Click()
 {
     reject();
-}
-
-void TNewFirma::keyPressEvent(QKeyEvent* event)
-{
-    if (!HandleHelpKey(event, HelpContext))
-        QDialog::keyPressEvent(event);
 }

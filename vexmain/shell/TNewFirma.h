@@ -3,11 +3,12 @@
 // database on the server that the data link "SQL/DefaultSQL.udl" reaches (its name). It only
 // collects the values; TInOutManager::CreateFirmDatabase makes the database.
 
+#include "vexmain/shell/helptopics.h"
+
 #include <QDialog>
 #include <QString>
 
 class QCheckBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +18,7 @@ class TNewFirma : public QDialog {
 public:
     explicit TNewFirma(TInOutManager* inOut, QWidget* parent = nullptr);
     // The help topic of the dialog (the new-firm page); F1 opens it.
-    static constexpr int HelpContext = 13;
+    static constexpr int HelpContext = HelpNewFirm;
 
     // Fills the page from the arguments (an empty path proposes "Firma01.mdb" of the data
     // folder) and runs the wizard. On "Ok": serverChosen, and database (server) or path (file);
@@ -40,9 +41,6 @@ public:
     QLabel* Label6 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button1 = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();

@@ -1,6 +1,7 @@
 #include "vexmain/shell/TNovyRokDlg.h"
 
 #include "vexmain/shell/firmfiles.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ TNovyRokDlg::TNovyRokDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TNovyRokDlg"));
     setWindowTitle(QStringLiteral("Nový rok"));
+    SetHelpContext(this, HelpNewYear);
     const TWizardFrame frame =
         BuildWizardFrame(this, QStringLiteral("Vytvořit novou firmu"),
                          QApplication::palette().color(QPalette::Active, QPalette::Highlight));

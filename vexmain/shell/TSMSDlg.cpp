@@ -3,7 +3,9 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/maildialogs.h"
+#include "vexmain/shell/settingsections.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -20,8 +22,6 @@
 using namespace vx::win;
 
 namespace {
-
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 
 class SMSDlg : public ISMSDlg {
 public:
@@ -56,6 +56,7 @@ TSMSDlg::TSMSDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFi
 {
     setObjectName(QStringLiteral("SMSDlg"));
     setWindowTitle(QStringLiteral("Poslat SMS"));
+    SetHelpContext(this, HelpSms);
     Label1 = new QLabel(QStringLiteral("Telefonní číslo"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(this);

@@ -2,6 +2,7 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,7 @@ TTipDneDlg::TTipDneDlg(QWidget* parent, Draw draw)
 {
     setObjectName(QStringLiteral("TipDneDlg"));
     setWindowTitle(QStringLiteral("Tip dne"));
+    SetHelpContext(this, HelpHelpMenu);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

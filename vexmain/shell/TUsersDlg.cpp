@@ -3,6 +3,7 @@
 #include "vexmain/shell/UserPasswords.h"
 #include "vexmain/shell/UsersFile.h"
 #include "vexmain/shell/UsersList.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
@@ -48,6 +49,7 @@ TUsersDlg::TUsersDlg(const QString& usersFile, QWidget* parent) : QDialog(parent
 {
     setObjectName(QStringLiteral("UsersDlg"));
     setWindowTitle(QStringLiteral("Přístupová práva"));
+    SetHelpContext(this, HelpUsers);
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
     resize(620, 431);
 

@@ -3,6 +3,7 @@
 #include "vexmain/database/TObec.h"
 #include "vexmain/shell/TDistributionWindowLink.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -44,6 +45,7 @@ TVydledavaniDlg::TVydledavaniDlg(TInOutManager* inOut, QWidget* parent)
 {
     setObjectName(QStringLiteral("VydledavaniDlg"));
     setWindowTitle(QStringLiteral("Vyhledání"));
+    SetHelpContext(this, HelpMapMenu);
     auto* combo = new DropDownCombo(this);
     combo->OnDropDown = [this] { ComboBox1DropDown(); };
     ComboBox1 = combo;

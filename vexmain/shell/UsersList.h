@@ -1,7 +1,7 @@
 #pragma once
 // The users list of both dialogs and the lookup of one user in their recordset.
 
-#include <Qt>
+#include "vexmain/shell/listroles.h"
 
 class QTreeWidget;
 class QWidget;
@@ -9,9 +9,6 @@ class QWidget;
 namespace vx::ado {
 class Recordset;
 }
-
-// The role of a row's user key.
-constexpr int KeyRole = Qt::UserRole;
 
 // A read-only report list "Jméno", "Popis" with whole-row selection.
 QTreeWidget* makeUsersList(QWidget* parent, int nameWidth);

@@ -1,6 +1,7 @@
 #include "vexmain/shell/listrowcolours.h"
 
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 
 #include "platform/registry/Registry.h"
 
@@ -10,9 +11,6 @@
 #include <QTreeWidgetItem>
 
 namespace {
-
-const QString MainSection = QStringLiteral("\\MainSeting");
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 
 // System colour indexes of the settings and the palette roles that show them.
 QColor SystemColour(std::uint32_t Index)

@@ -5,6 +5,7 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TMainWindowHost.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/makeraddress.h"
 
 #include "platform/win/HelpWindow.h"
@@ -72,6 +73,7 @@ int RunProgram(const TProgramEntry& entry)
 {
     try {
         vx::win::setApplicationHelpFile(ApplicationHelpFile());
+        InstallHelpKey();
         QCoreApplication::setApplicationName(ApplicationTitle);
         if (!InstallQtTranslation())
             std::fprintf(stderr, "Vexlor: Qt's Czech translation (qtbase_cs.qm) is not installed\n");

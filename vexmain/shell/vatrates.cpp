@@ -1,12 +1,11 @@
 #include "vexmain/shell/vatrates.h"
 
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 
 #include "platform/registry/Registry.h"
 
 namespace {
-
-const QString Section = QStringLiteral("\\ProgramSeting");
 
 int StoredNumber(TSetingManager& Settings, const QString& Name, int Default, int Highest)
 {
@@ -23,7 +22,7 @@ TVatRates ReadVatRates()
 {
     TVatRates rates;
     try {
-        TSetingManager settings(Section, 1);
+        TSetingManager settings(ProgramSection, 1);
         rates.Reduced = StoredNumber(settings, QStringLiteral("SazbaDPH1"), rates.Reduced, 99);
         rates.Standard = StoredNumber(settings, QStringLiteral("SazbaDPH2"), rates.Standard, 99);
     } catch (const vx::registry::Error&) {
@@ -34,7 +33,7 @@ TVatRates ReadVatRates()
 
 void WriteVatRates(const TVatRates& Rates)
 {
-    TSetingManager settings(Section, 1);
+    TSetingManager settings(ProgramSection, 1);
     settings.WriteString(QStringLiteral("SazbaDPH1"), QString::number(Rates.Reduced));
     settings.WriteString(QStringLiteral("SazbaDPH2"), QString::number(Rates.Standard));
 }
@@ -42,7 +41,7 @@ void WriteVatRates(const TVatRates& Rates)
 int ReadDueDays()
 {
     try {
-        TSetingManager settings(Section, 1);
+        TSetingManager settings(ProgramSection, 1);
         return StoredNumber(settings, QStringLiteral("SplatnostDni"), DefaultDueDays, 365);
     } catch (const vx::registry::Error&) {
         return DefaultDueDays;
@@ -51,6 +50,6 @@ int ReadDueDays()
 
 void WriteDueDays(int Days)
 {
-    TSetingManager settings(Section, 1);
+    TSetingManager settings(ProgramSection, 1);
     settings.WriteString(QStringLiteral("SplatnostDni"), QString::number(Days));
 }

@@ -26,7 +26,7 @@ void SetPanelColour(QWidget* panel, const QColor& colour)
 
 void ShowMainWindowPicture(QLabel* image, const char* name)
 {
-    TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    TInOutManager* controller = Controller();
     QWidget* main = controller && controller->MainForm ? controller->MainForm->Window() : nullptr;
     if (const QLabel* picture = main ? main->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr)
         if (!picture->pixmap().isNull())

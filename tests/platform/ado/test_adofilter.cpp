@@ -156,6 +156,16 @@ TEST(AdoFilter, KeyTestOnlyForASingleWholeNumberEquality)
         if (test)
             EXPECT_EQ(test->key, c.key) << c.filter;
     }
+    // All of them, in the order of the text (a read of only the rows a filter can pass).
+    const auto all = [&](const char* filter) {
+        QStringList tests;
+        for (const auto& t : AdoFilter::compile(QString::fromUtf8(filter), f).requiredKeyTests())
+            tests << QStringLiteral("%1=%2").arg(t.field).arg(t.key);
+        return tests.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(all("(klic=7) and ((idinex=-1) and (x > 1)) and klic=3"), "0=7 5=-1 0=3");
+    EXPECT_EQ(all("(klic=7) and (idinex=-1 or idinex=2)"), "0=7");
+    EXPECT_EQ(all("klic=5 or idinex=1"), "");
 }
 
 TEST(AdoFilter, MoneyBeyondTheScaledRangeIsRefused)

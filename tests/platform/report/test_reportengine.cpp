@@ -474,11 +474,6 @@ TEST_F(ReportEngineTest, WidthsKnownFromTheLayoutDrawAsMeasuredOnTheDevice)
         const auto job = run.Prepare();
         for (const ReportPage& page : job->Pages())
             pages.push_back(page);
-        for (const PageItem& item : job->Page(0).Items)
-            if (item.Text.startsWith("Strana"))
-                fprintf(stderr, "DBG %s %f %f rect %f %f clip %f %f\n", qPrintable(item.Text), item.Width,
-                        PrintedTextWidth(item.Font, item.Text), item.Rect.left(), item.Rect.right(),
-                        item.Clip.left(), item.Clip.right());
     }
     ReportPage strokes;
     const auto add = [&](const char* text, bool bold, bool italic, bool underline, TAlignment align,
@@ -493,7 +488,7 @@ TEST_F(ReportEngineTest, WidthsKnownFromTheLayoutDrawAsMeasuredOnTheDevice)
         item.Text = QString::fromUtf8(text);
         item.Rect = rect;
         item.Clip = clip;
-        item.Width = TextWidth(item.Font, item.Text);
+        item.Width = PrintedTextWidth(item.Font, item.Text);
         strokes.Items.push_back(item);
     };
     const double line = 150;
@@ -551,9 +546,6 @@ TEST_F(ReportEngineTest, WidthsKnownFromTheLayoutDrawAsMeasuredOnTheDevice)
             return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
         };
         const QImage a = picture(known), b = picture(measured);
-        a.copy(600, 1600, 640, 155).save(QStringLiteral("/tmp/speed-data-pa%1.png").arg(i));
-        b.copy(600, 1600, 640, 155).save(QStringLiteral("/tmp/speed-data-pb%1.png").arg(i));
-        fprintf(stderr, "DIFF %d %d\n", int(i), differingPixels(a, b));
         ASSERT_FALSE(a.isNull());
         ASSERT_EQ(a.size(), b.size());
         EXPECT_LE(differingPixels(a, b), 20) << "page " << i;

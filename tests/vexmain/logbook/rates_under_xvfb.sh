@@ -60,14 +60,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   until_firm "SELECT date(datum), rozdil, nahradacelkem, cenakm, cenacelkemkm, celkem FROM putovky" \
     "2025-03-10|100|794.8|15|1500|1500"
   shot trips-list
-  # "Nastavení > Programu...", the page "Fakturace" (the one before the last, "Webové adresy":
-  # Ctrl+Shift+Tab twice from the first)
-  click "$main" 173 8
-  menu
-  at 201 97
-  await settings "Nastavení programu"
-  press PageControl1 30 10
-  xdotool key ctrl+shift+Tab ctrl+shift+Tab
+  invoicing_settings
   until_probe shows SpinEdit2 "21 %"
   # the Money S3 data root and a user with a password, which shows masked
   press Edit7

@@ -548,6 +548,42 @@ TEST_F(TripsTest, TheMonthFilterFollowsTheColumnsAndTheHeaderYear)
     EXPECT_EQ(trips->TripCount(), 4);
 }
 
+// The list holds only the trips its filter can show: the selected vehicle's, of the chosen month
+// when it was read with one; a filter that needs trips not held reads them (with what was written
+// since), one within what is held filters them, as do the dialog's dates and customer.
+TEST_F(TripsTest, TheListReadsOnlyTheTripsItsVehicleAndMonthCanShow)
+{
+    trip(12, 100, 110, QStringLiteral("2024-03-04"));
+    trip(12, 110, 120, QStringLiteral("2024-04-04"));
+    trip(15, 50, 60, QStringLiteral("2024-03-04"));
+    const auto held = [&] {
+        vx::ado::Recordset& list = *trips->ADODataSet1;
+        list.setFiltered(false);
+        const int rows = list.recordCount();
+        list.setFiltered(true);
+        return rows;
+    };
+    openTrips();
+    EXPECT_EQ(held(), 0);
+    select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
+    EXPECT_EQ(trips->TripCount(), 2);
+    EXPECT_EQ(held(), 2);
+    chooseMonth(4, QDate(2024, 7, 1));
+    EXPECT_EQ(shown(QStringLiteral("startkm")), QStringList{QStringLiteral("110")});
+    EXPECT_EQ(held(), 2);
+    trip(15, 60, 70, QStringLiteral("2024-03-05"));
+    trip(15, 70, 80, QStringLiteral("2024-04-05"));
+    select(TGroup::Vehicles, QStringLiteral("4D4 0015"));
+    EXPECT_EQ(shown(QStringLiteral("startkm")), QStringList{QStringLiteral("70")});
+    EXPECT_EQ(held(), 1);
+    chooseMonth(0, QDate(2024, 7, 1));
+    EXPECT_EQ(shown(QStringLiteral("startkm")),
+              (QStringList{QStringLiteral("50"), QStringLiteral("60"), QStringLiteral("70")}));
+    trips->SetTripFilter(QStringLiteral("(idcar=12) and ((datum>=#3/1/2024#) AND (datum<=#3/31/2024#))"));
+    EXPECT_EQ(shown(QStringLiteral("startkm")), QStringList{QStringLiteral("100")});
+    EXPECT_EQ(held(), 2);
+}
+
 // The list against the table read plainly (each value as the data layer gives it): the rows of
 // each filter in the order startkm, datum, klic (NULL first), every column of every shown row
 // equal in type and value, before and after an edit through the list.

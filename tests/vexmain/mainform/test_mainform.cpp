@@ -276,13 +276,21 @@ TEST_F(MainFormTest, WindowListIconsAndHelpContexts)
     for (const auto& [caption, icon] : icons)
         EXPECT_EQ(TMainForm::WindowListIcon(QString::fromUtf8(caption)), icon) << caption;
     const std::pair<const char*, int> contexts[] = {
-        {"Adresář", 4}, {"Jízdy", 5},      {"Rozvoz", 6}, {"Výměna dat", 7}, {"Měrné jednotky", 8},
-        {"Zboží", 9},   {"Objednávky", 1}, {"", 1},       {"rozvoz", 1},
+        {"Adresář", 4},
+        {"Jízdy", 5},
+        {"Rozvoz", 6},
+        {"Výměna dat", 7},
+        {"Měrné jednotky", 8},
+        {"Zboží", 9},
+        {"Objednávky", 10},
+        {"Oblíbené trasy pro rozvoz", 11},
+        {"", 1},
+        {"rozvoz", 1},
     };
     for (const auto& [caption, context] : contexts)
         EXPECT_EQ(TMainForm::HelpContext(QString::fromUtf8(caption)), context) << caption;
 
-    // F1 takes the first entry of the list: none, then the trips window as the last activated.
+    // F1 takes the active window: none, then the trips window as the last activated.
     item("N8pov2da1")->trigger();
     open(Agendas[0]);
     open(Agendas[1]);
@@ -298,6 +306,16 @@ TEST_F(MainFormTest, WindowListIconsAndHelpContexts)
     form->ListView1->item(1)->setSelected(true);
     emit form->ListView1->itemClicked(form->ListView1->item(1));
     EXPECT_EQ(form->ListView1->item(0)->text(), QStringLiteral("Rozvoz"));
+
+    // Activated otherwise (a click into it), the window list stays as it was and F1 follows the
+    // window in use.
+    dialogs.Log.clear();
+    for (QMdiSubWindow* sub : form->MdiArea->subWindowList())
+        if (sub->windowTitle() == QStringLiteral("Jízdy"))
+            form->MdiArea->setActiveSubWindow(sub);
+    EXPECT_EQ(form->ListView1->item(0)->text(), QStringLiteral("Rozvoz"));
+    item("N8pov2da1")->trigger();
+    EXPECT_EQ(dialogs.Log, (QStringList{"help 5"}));
 }
 
 TEST_F(MainFormTest, EmptyFrameLookAndTitle)

@@ -49,7 +49,7 @@ struct Store {
 class TestAgenda : public TAgendaForm, public TAddressBookCommands {
 public:
     explicit TestAgenda(Store& Data)
-        : TAgendaForm({QStringLiteral("Adresar"), QString(), 4, "Adres1"}), Data(Data)
+        : TAgendaForm({QStringLiteral("Adresar"), QString(), HelpAddressBook, "Adres1"}), Data(Data)
     {
         Name = new QLineEdit(ClientArea);
         Name->setObjectName(QStringLiteral("Edit1"));

@@ -1,5 +1,8 @@
 // The help: every help context and help button opens a page of data/Help that exists, the pages'
-// links and pictures all lead somewhere, and the help window's contents, history and search.
+// links and pictures all lead somewhere, every caption a page names in bold is a text of the
+// program, and the help window's contents, history and search.
+
+#include "helppages.h"
 
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/shell/TAgendyDlg.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -30,16 +34,8 @@
 
 namespace {
 
-QString helpFolder()
-{
-    return QDir(qEnvironmentVariable("VEXLOR_SOURCE_DIR")).filePath(QStringLiteral("data/Help"));
-}
-
-QString readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+using vx::test::helpPagesFolder;
+using vx::test::readUtf8;
 
 // The anchors a page offers (id and name attributes).
 QSet<QString> anchorsOf(const QString& html)
@@ -59,14 +55,18 @@ QString pageProblem(const QString& folder, const QString& page)
     const QString path = QDir(folder).filePath(file);
     if (!QFileInfo(path).isFile())
         return QStringLiteral("no page %1").arg(file);
-    if (!anchor.isEmpty() && !anchorsOf(readText(path)).contains(anchor))
+    if (!anchor.isEmpty() && !anchorsOf(readUtf8(path)).contains(anchor))
         return QStringLiteral("no anchor %1 in %2").arg(anchor, file);
     return {};
 }
 
 class Help : public ::testing::Test {
 protected:
-    void SetUp() override { vx::win::setApplicationHelpFile(helpFolder()); }
+    void SetUp() override
+    {
+        vx::win::setApplicationHelpFile(helpPagesFolder());
+        InstallHelpKey();
+    }
     void TearDown() override
     {
         delete vx::win::currentHelpWindow();
@@ -109,7 +109,7 @@ TEST_F(Help, EveryContextAndHelpButtonOpensAnExistingPage)
     // Each context of the table, and the contexts without a page of their own.
     for (const auto& [context, page] : HelpTopics())
         doors.push_back({"context", [&io, context = context] { io.ShowHelp(context); }, page});
-    doors.push_back({"context 10", [&io] { io.ShowHelp(10); }, QStringLiteral("index.html")});
+    doors.push_back({"context 999", [&io] { io.ShowHelp(999); }, QStringLiteral("index.html")});
     // The dialogs' help: the firm list's F1, the routing module's buttons, the map settings sheet's.
     doors.push_back({"Otevření firmy F1",
                      [&io] {
@@ -154,7 +154,7 @@ TEST_F(Help, EveryContextAndHelpButtonOpensAnExistingPage)
         door.open();
         if (door.page.isEmpty())
             continue;
-        EXPECT_EQ(pageProblem(helpFolder(), door.page).toStdString(), "");
+        EXPECT_EQ(pageProblem(helpPagesFolder(), door.page).toStdString(), "");
         EXPECT_EQ(shownPage().toStdString(), door.page.toStdString());
     }
     EXPECT_EQ(HelpTopicPage(5), QStringLiteral("jizdy.html"));
@@ -181,13 +181,13 @@ TEST_F(Help, TheHelpFolderLiesInTheProgramFolder)
 
 TEST_F(Help, NoLinkOrPictureOfThePagesLeadsNowhere)
 {
-    const QDir dir(helpFolder());
+    const QDir dir(helpPagesFolder());
     const QStringList pages = dir.entryList({QStringLiteral("*.html")}, QDir::Files);
     ASSERT_GE(pages.size(), 19);
     QSet<QString> linked;
     static const QRegularExpression reference(QStringLiteral("\\s(href|src)=\"([^\"]*)\""));
     for (const QString& name : pages) {
-        const QString html = readText(dir.filePath(name));
+        const QString html = readUtf8(dir.filePath(name));
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(html.contains(QStringLiteral("<title>"))) << "a page names itself";
         for (auto it = reference.globalMatch(html); it.hasNext();) {
@@ -208,6 +208,53 @@ TEST_F(Help, NoLinkOrPictureOfThePagesLeadsNowhere)
     for (const QString& name : pages)
         if (name != u"index.html")
             EXPECT_TRUE(linked.contains(name)) << name.toStdString() << " is linked from no page";
+}
+
+// The texts of the program's sources: every string literal (adjacent ones joined) as the program
+// shows it.
+QSet<QString> programTexts()
+{
+    QSet<QString> texts;
+    const QDir root(qEnvironmentVariable("VEXLOR_SOURCE_DIR"));
+    static const QRegularExpression joint(QStringLiteral("\"\\s*\n\\s*\""));
+    static const QRegularExpression character(QStringLiteral("'(\\\\.|[^'\\\\\\n])'"));
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
+    for (const char* folder : {"vexmain", "platform", "layoutor", "mapengine", "ivexlor", "adoprep"}) {
+        QDirIterator it(root.filePath(QString::fromLatin1(folder)),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QString code = readUtf8(it.next());
+            code.replace(joint, QString());
+            code.replace(character, QStringLiteral("' '"));
+            for (auto m = literal.globalMatch(code); m.hasNext();) {
+                QString text = m.next().captured(1);
+                text.replace(QStringLiteral("\\\""), QStringLiteral("\""))
+                    .replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+                texts.insert(vx::test::shownText(text));
+            }
+        }
+    }
+    return texts;
+}
+
+// What a page names in bold is a caption of the program as it stands: a window, a command, a
+// field or a message, each step of a menu path alone.
+TEST(HelpPages, EveryBoldCaptionIsATextOfTheProgram)
+{
+    const QSet<QString> texts = programTexts();
+    ASSERT_GT(texts.size(), 5000);
+    ASSERT_TRUE(texts.contains(QStringLiteral("Nastavení programu")));
+    const QDir dir(helpPagesFolder());
+    int captions = 0;
+    for (const QString& name : dir.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        for (const QString& caption : vx::test::boldCaptions(readUtf8(dir.filePath(name)))) {
+            ++captions;
+            EXPECT_TRUE(texts.contains(caption)) << "not a text of the program: " << caption.toStdString();
+        }
+    }
+    EXPECT_GT(captions, 400);
 }
 
 TEST_F(Help, TheContentsListsThePagesOfTheContentsPage)
@@ -240,6 +287,10 @@ TEST_F(Help, TheContentsListsThePagesOfTheContentsPage)
     EXPECT_EQ(w->currentPage(), QStringLiteral("jizdy.html#gps"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Nápověda – Kniha jízd"));
     EXPECT_EQ(contents->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("jizdy.html"));
+    // A page opened at one of its parts is the current entry too.
+    w->showPage(QStringLiteral("objednavky.html"));
+    w->showPage(QStringLiteral("rozvoz.html#oblibene-trasy"));
+    EXPECT_EQ(contents->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("rozvoz.html"));
     w->findChild<QToolButton*>(QStringLiteral("ContentsButton"))->click();
     EXPECT_EQ(w->currentPage(), QStringLiteral("index.html"));
 }

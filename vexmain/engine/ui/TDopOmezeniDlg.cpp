@@ -8,6 +8,7 @@
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -24,13 +25,13 @@
 #include <cmath>
 
 using namespace vx::win;
+using vx::engine::SecondsPerDay;
 using vx::engineui::TEditDataSet;
 using vx::engineui::TFirmTransaction;
 
 namespace {
 
 constexpr int CodeRole = Qt::UserRole;
-constexpr int SecondsPerDay = 86400;
 const QString NamesHandle = QStringLiteral("Open");
 const QString LinksHandle = QStringLiteral("PropojeniOmezeni");
 
@@ -39,7 +40,8 @@ QTime TimeOf(double Value)
     if (!std::isfinite(Value))
         return QTime(0, 0);
     const double fraction = Value - std::floor(Value);
-    return QTime(0, 0).addSecs(std::clamp(int(std::lround(fraction * SecondsPerDay)), 0, SecondsPerDay - 1));
+    return QTime(0, 0).addSecs(
+        std::clamp(int(std::lround(fraction * SecondsPerDay)), 0, int(SecondsPerDay) - 1));
 }
 
 double ValueOf(const QTime& Time)
@@ -62,6 +64,7 @@ TDopOmezeniDlg::TDopOmezeniDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("DopOmezeniDlg"));
     setWindowTitle(QStringLiteral("Omezení"));
+    SetHelpContext(this, HelpAccessibility);
     TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Zadejte omezení"));
     ShowMainWindowPicture(frame.Image1);
     Button2 = frame.Button2;

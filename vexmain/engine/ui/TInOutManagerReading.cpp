@@ -23,6 +23,7 @@
 #include "vexmain/shell/TMainWindowHost.h"
 #include "vexmain/shell/TNastaveniVypoctu.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/settingsections.h"
 
 #include "platform/ado/SqliteExtensions.h"
 #include "platform/text/Clock.h"
@@ -56,7 +57,6 @@ const QString Lines = QStringLiteral("fapol");
 const QString AddressBook = QStringLiteral("DataADF");
 const QString Goods = QStringLiteral("DataZ");
 const QString StoredPlans = QStringLiteral("Open1");
-const QString Section = QStringLiteral("\\ProgramSeting");
 constexpr int CurrentUser = 0;
 
 // A dataset written through for one call: created, opened, deleted at the end.
@@ -504,7 +504,7 @@ bool readFlag(TSetingManager& settings, const QString& name, bool fallback)
 TReadingOptions TReadingOptions::Load()
 {
     TReadingOptions o;
-    TSetingManager settings(Section, CurrentUser);
+    TSetingManager settings(ProgramSection, CurrentUser);
     o.AddAddresses = readFlag(settings, QStringLiteral("JakAdresar"), o.AddAddresses);
     o.MatchGoods = readFlag(settings, QStringLiteral("JakZbozi"), o.MatchGoods);
     o.RunExchange = readFlag(settings, QStringLiteral("Import"), o.RunExchange);
@@ -517,7 +517,7 @@ TReadingOptions TReadingOptions::Load()
 
 void TReadingOptions::Save() const
 {
-    TSetingManager settings(Section, CurrentUser);
+    TSetingManager settings(ProgramSection, CurrentUser);
     settings.WriteInteger(QStringLiteral("JakAdresar"), AddAddresses ? 1 : 0);
     settings.WriteInteger(QStringLiteral("JakZbozi"), MatchGoods ? 1 : 0);
     settings.WriteInteger(QStringLiteral("Import"), RunExchange ? 1 : 0);

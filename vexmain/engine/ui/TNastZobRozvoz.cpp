@@ -2,6 +2,8 @@
 
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/registry/Registry.h"
@@ -23,13 +25,13 @@ const TNastZobRozvoz::Switch TNastZobRozvoz::Switches[11] = {
 };
 
 namespace {
-const QString Section = QStringLiteral("\\ProgramSeting");
 }
 
 TNastZobRozvoz::TNastZobRozvoz(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("NastZobRozvoz"));
     setWindowTitle(QStringLiteral("Nastavení zobrazení"));
+    SetHelpContext(this, HelpDistributionColumns);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Nastavení zobrazení"));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;
@@ -86,7 +88,7 @@ int TNastZobRozvoz::Execute()
 
 void TNastZobRozvoz::LoadSettings()
 {
-    TSetingManager store(Section, 0);
+    TSetingManager store(ProgramSection, 0);
     for (int i = 0; i < 11; ++i) {
         const int stored = store.ReadBool(QString::fromLatin1(Switches[i].Name));
         CheckBoxes[i]->setChecked(stored == -1 ? Switches[i].Default : stored == 1);
@@ -97,7 +99,7 @@ void TNastZobRozvoz::LoadSettings()
 void TNastZobRozvoz::SaveSettings()
 {
     try {
-        TSetingManager store(Section, 0);
+        TSetingManager store(ProgramSection, 0);
         for (int i = 0; i < 11; ++i)
             store.WriteBool(QString::fromLatin1(Switches[i].Name), CheckBoxes[i]->isChecked());
     } catch (const vx::registry::Error& error) {

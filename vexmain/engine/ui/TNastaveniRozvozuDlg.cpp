@@ -3,8 +3,11 @@
 #include "vexmain/database/utilities.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
+#include "vexmain/shell/settingsections.h"
 #include "vexmain/shell/routingdefaults.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/registry/Registry.h"
 #include "platform/text/CzechFormat.h"
@@ -37,8 +40,6 @@ const TNastaveniRozvozuDlg::RoadSpeed TNastaveniRozvozuDlg::RoadSpeeds[6] = {
 };
 
 namespace {
-
-const QString ProgramSection = QStringLiteral("\\ProgramSeting");
 
 QString ProgramSectionKey()
 {
@@ -102,12 +103,6 @@ TSettingForm OneZeroForm(QCheckBox* box)
             [box](const QString&) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }};
 }
 
-template <typename W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QTimeEdit* TimePicker(QWidget* parent, const char* name)
 {
     auto* picker = Named(new QTimeEdit(parent), name);
@@ -132,6 +127,7 @@ TNastaveniRozvozuDlg::TNastaveniRozvozuDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("NastaveniRozvozuDlg"));
     setWindowTitle(QStringLiteral("Globální nastavení rozvozu"));
+    SetHelpContext(this, HelpPlanningSettings);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Globální nastavení rozvozu"));
     setFixedSize(620, 460);
     Panel2 = frame.Panel2;

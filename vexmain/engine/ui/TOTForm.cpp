@@ -1,9 +1,10 @@
 #include "vexmain/engine/ui/TOTForm.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/engineuidata.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -25,29 +26,12 @@ namespace {
 const QString TableHandle = QStringLiteral("OpenOT");
 const QString TableQuery = QStringLiteral("select * from ot");
 
-QToolButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QString& Hint,
-                        QStyle::StandardPixmap Icon)
-{
-    auto* button = new QToolButton(Parent);
-    button->setObjectName(QString::fromLatin1(Name));
-    button->setText(Caption);
-    button->setToolTip(Hint.isEmpty() ? Caption : Hint);
-    button->setIcon(Parent->style()->standardIcon(Icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    return button;
-}
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
 } // namespace
 
 TOTForm::TOTForm(QWidget* Parent) : TMdiWindow(Parent, TOutside::Ignored)
 {
     setObjectName(QStringLiteral("OTForm"));
+    SetHelpContext(this, HelpFavouriteRoutes);
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("Panel1"));
     SpeedButton4 = MakeButton(band, "SpeedButton4", QStringLiteral("Zavřít"),

@@ -1,9 +1,10 @@
 #include "vexmain/engine/ui/TObjednavkyForm.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/listrowcolours.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/ado/Connection.h"
@@ -72,24 +73,6 @@ const GridColumn GridColumns[] = {
     {"g", "g", 0, false, false},
 };
 constexpr int GridColumnCount = int(std::size(GridColumns));
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
-QToolButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QString& Hint,
-                        QStyle::StandardPixmap Icon)
-{
-    auto* button = new QToolButton(Parent);
-    button->setObjectName(QString::fromLatin1(Name));
-    button->setText(Caption);
-    button->setToolTip(Hint);
-    button->setIcon(Parent->style()->standardIcon(Icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    return button;
-}
 
 // A decimal text with a comma or a point; 0 when it is no number.
 double NumberOrZero(const QString& Text)
@@ -231,6 +214,7 @@ TObjednavkyForm::TObjednavkyForm(const QString& ConnectionText, QWidget* Parent)
 {
     setObjectName(QStringLiteral("ObjednavkyForm"));
     setWindowTitle(Agenda);
+    SetHelpContext(this, HelpOrders);
 
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("Panel1"));

@@ -1,7 +1,8 @@
 #include "vexmain/engine/ui/TOmezeni.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
+#include "vexmain/shell/listroles.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/ado/Error.h"
@@ -29,7 +30,6 @@ using namespace vx::win;
 
 namespace {
 
-constexpr int KeyRole = Qt::UserRole;
 const QString Caption = QStringLiteral("Dopravní omezení");
 
 QToolButton* GlyphButton(QWidget* Parent, const char* Name, const QString& Hint, QStyle::StandardPixmap Icon)
@@ -40,11 +40,6 @@ QToolButton* GlyphButton(QWidget* Parent, const char* Name, const QString& Hint,
     button->setIcon(Parent->style()->standardIcon(Icon));
     button->setAutoRaise(true);
     return button;
-}
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
 }
 
 QString DayText(const QDateTime& Value)
@@ -59,6 +54,7 @@ TOmezeni::TOmezeni(std::unique_ptr<TRestrictionsHost> GivenHost, QWidget* Parent
 {
     setObjectName(QStringLiteral("Omezeni"));
     setWindowTitle(Caption);
+    SetHelpContext(this, HelpRestrictions);
     resize(236, 184);
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
@@ -338,6 +334,7 @@ TOmezeniEditDlg::TOmezeniEditDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("OmezeniEditDlg"));
     setWindowTitle(Caption);
+    SetHelpContext(this, HelpRestrictions);
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("Panel2"));
     band->setFixedWidth(60);

@@ -1,11 +1,11 @@
 #include "vexmain/engine/ui/TPozadavekDlg.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/database/TObec.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 #include "platform/win/DateEdit.h"
 
@@ -17,19 +17,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
-} // namespace
-
 TPozadavekDlg::TPozadavekDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("PozadavekDlg"));
     setWindowTitle(QStringLiteral("Požadavek"));
+    SetHelpContext(this, HelpRequests);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Požadavek"));
     setFixedSize(540, 420);
     Panel2 = frame.Panel2;

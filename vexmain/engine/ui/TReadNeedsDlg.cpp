@@ -4,6 +4,7 @@
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/shell/wizardlook.h"
 
 #include "platform/text/CzechFormat.h"
@@ -48,6 +49,7 @@ TReadNeedsDlg::TReadNeedsDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("ReadNeedsDlg"));
     setWindowTitle(QStringLiteral("Načti požadavky"));
+    SetHelpContext(this, HelpReadRequests);
     // the dialog's small type: the options and both time pickers fit beside the picture band
     QFont small = font();
     small.setPointSizeF(8);
@@ -157,7 +159,7 @@ void TReadNeedsDlg::AddSource(int Key, const QString& Caption, const QString& De
 
 bool TReadNeedsDlg::HiddenForFirm(int Key)
 {
-    const TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr;
+    const TInOutManager* controller = Controller();
     const QString firm = controller ? controller->FirmFileName : QString();
     const QString name = QStringLiteral("Nezobrazovat_") + firm + QLatin1Char('_') + QString::number(Key);
     TSetingManager settings(QStringLiteral("\\RozvozFormSeting"), 0);

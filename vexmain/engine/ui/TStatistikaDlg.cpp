@@ -1,9 +1,9 @@
 #include "vexmain/engine/ui/TStatistikaDlg.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/text/Clock.h"
@@ -30,11 +30,6 @@ namespace {
 
 const char* const TotalCaptions[5] = {"Počet tras", "Skutečná vzdálenost:", "Vypočtená vzdálenost:",
                                       "Přepravená hmotnost:", "Přepravený objem:"};
-
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
 
 QTreeWidget* MakeRouteList(QWidget* Parent, const char* Name)
 {
@@ -89,6 +84,7 @@ TStatistikaDlg::TStatistikaDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("StatistikaDlg"));
     setWindowTitle(QStringLiteral("Statistika"));
+    SetHelpContext(this, HelpPlanStatistics);
     resize(760, 560);
 
     auto* heading = new QFrame(this);

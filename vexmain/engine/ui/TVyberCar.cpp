@@ -1,9 +1,11 @@
 #include "vexmain/engine/ui/TVyberCar.h"
 
 #include "vexmain/database/TMainManager.h"
+#include "vexmain/engine/modeltypes.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
@@ -19,9 +21,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+using vx::engine::SecondsPerDay;
 
-constexpr double SecondsPerDay = 86400.0;
+namespace {
 
 // Days from the zero date of a stored date-time; 0 without a value.
 double DaysOf(const QVariant& Value)
@@ -78,6 +80,7 @@ TVyberCar::TVyberCar(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("VyberCar"));
     setWindowTitle(QStringLiteral("Výběr vozidla"));
+    SetHelpContext(this, HelpRoutes);
     ComboBox3 = new TDropDownComboBox(this);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
     ComboBox3->setEditable(true);
@@ -108,7 +111,7 @@ TVyberCar::TVyberCar(QWidget* Owner) : QDialog(Owner)
     ComboBox3->OnDropDown = [this] {
         const QString text = ComboBox3->currentText();
         const QSignalBlocker quiet(ComboBox3);
-        if (TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr)
+        if (TInOutManager* io = Controller())
             io->FillCarsCombo(ComboBox3);
         ComboBox3->setEditText(text);
     };
@@ -133,7 +136,7 @@ bool TVyberCar::Execute(const QString& Text, const QDate& Date, QString& Chosen)
     OkFlag = false;
     {
         const QSignalBlocker quiet(ComboBox3);
-        if (TInOutManager* io = MainManager ? MainManager->GetInOutManager() : nullptr)
+        if (TInOutManager* io = Controller())
             io->FillCarsCombo(ComboBox3);
         ComboBox3->setEditText(Text);
     }

@@ -2,6 +2,8 @@
 
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/shellservices.h"
+#include "vexmain/shell/helptopics.h"
+#include "vexmain/shell/listroles.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -13,7 +15,6 @@
 
 namespace {
 
-constexpr int KeyRole = Qt::UserRole;
 constexpr int LevelRole = Qt::UserRole + 1; // 0 distribution, 1 route
 
 // The month of a stored date-time; 0 without a value.
@@ -28,6 +29,7 @@ TVyberTrasDlg::TVyberTrasDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("VyberTrasDlg"));
     setWindowTitle(QStringLiteral("Výběr trasy"));
+    SetHelpContext(this, HelpPlanFile);
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     resize(360, 420);

@@ -2,6 +2,7 @@
 
 #include "platform/win/MessageBox.h"
 #include "vexmain/shell/TSetingManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -42,6 +43,7 @@ TVypOptimalDlg::TVypOptimalDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TVypOptimalDlg"));
     setWindowTitle(QStringLiteral("Výpočet optimálního nastavení"));
+    SetHelpContext(this, HelpOptimalSettings);
 
     auto* heading = new QLabel(QStringLiteral("Výpočet vhodných parametrů"), this);
     heading->setObjectName(QStringLiteral("Label1"));

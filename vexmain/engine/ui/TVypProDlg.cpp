@@ -1,4 +1,5 @@
 #include "vexmain/engine/ui/TVypProDlg.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -27,6 +28,7 @@ TVypProDlg::TVypProDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("TVypProDlg"));
     setWindowTitle(QStringLiteral("Výpočet"));
+    SetHelpContext(this, HelpRoutes);
 
     auto label = [this](const char* name, const QString& text) {
         auto* l = new QLabel(text, this);

@@ -1,11 +1,11 @@
 #include "vexmain/engine/ui/TVypVzdalenostiDlg.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/database/TKartoviControl.h"
 #include "vexmain/database/TObecList.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/shell/TownLoaderWidgets.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -25,11 +25,6 @@ using namespace vx::win;
 
 namespace {
 
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
 // The whole number a label shows; false when it shows none.
 bool LabelNumber(const QLabel* Label, int& Value)
 {
@@ -45,6 +40,7 @@ TVypVzdalenostiDlg::TVypVzdalenostiDlg(QWidget* Owner, std::unique_ptr<TKartoviC
 {
     setObjectName(QStringLiteral("VypVzdalenostiDlg"));
     setWindowTitle(QStringLiteral("Výpočet vzdálenosti"));
+    SetHelpContext(this, HelpTripDialog);
     auto* heading = new QLabel(QStringLiteral("Zadejte cestu"), this);
     heading->setObjectName(QStringLiteral("Label4"));
     QFont bold = heading->font();

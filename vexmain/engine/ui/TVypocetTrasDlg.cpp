@@ -2,14 +2,15 @@
 
 #include "vexmain/engine/vehicleplaces.h"
 
-#include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TCarList.h"
 #include "vexmain/engine/TRouteStopList.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/TInOutManager.h"
+#include "vexmain/shell/helptopics.h"
 #include "vexmain/database/TNastaveniEngineItemList.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
@@ -58,22 +59,11 @@ constexpr int VehiclesPage = 3;
 constexpr int GeneralPage = 4;
 constexpr int LastPage = 6;
 
-TInOutManager* Controller()
-{
-    return MainManager ? MainManager->GetInOutManager() : nullptr;
-}
-
-QLabel* Caption(const QString& text, QWidget* parent)
+QLabel* Wording(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     return label;
-}
-
-template <typename W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QSlider* Priority(QWidget* parent, const char* name)
@@ -116,6 +106,7 @@ TVypocetTrasDlg::TVypocetTrasDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("VypocetTrasDlg"));
     setWindowTitle(QStringLiteral("Výpočet tras"));
+    SetHelpContext(this, HelpRouteWizard);
     BuildWizard(this, *this, PageHeadings, PageNames);
     setFixedSize(640, 480);
     Button3->setEnabled(false);
@@ -126,8 +117,8 @@ TVypocetTrasDlg::TVypocetTrasDlg(QWidget* Owner) : QDialog(Owner)
         QWidget* page = pages[0];
         auto* layout = new QVBoxLayout(page);
         layout->addWidget(
-            Caption(QStringLiteral("Tento průvodce Vás provede nastavením výpočtu tras:"), page));
-        layout->addWidget(Caption(QStringLiteral("1. výběr způsobu výpočtu,\n"
+            Wording(QStringLiteral("Tento průvodce Vás provede nastavením výpočtu tras:"), page));
+        layout->addWidget(Wording(QStringLiteral("1. výběr způsobu výpočtu,\n"
                                                  "2. nastavení zvoleného druhu výpočtu,\n"
                                                  "3. výběr vozidel,\n"
                                                  "4. obecné nastavení tras,\n"
@@ -170,10 +161,10 @@ TVypocetTrasDlg::TVypocetTrasDlg(QWidget* Owner) : QDialog(Owner)
         ComboBox4->addItems({QStringLiteral("Pondělí"), QStringLiteral("Úterý"), QStringLiteral("Středa"),
                              QStringLiteral("Čtvrtek"), QStringLiteral("Pátek"), QStringLiteral("Sobota"),
                              QStringLiteral("Neděle")});
-        layout->addWidget(Caption(QStringLiteral("Vyberte podle přednovloné trasy"), page));
+        layout->addWidget(Wording(QStringLiteral("Vyberte podle přednovloné trasy"), page));
         layout->addWidget(ComboBox3);
         layout->addSpacing(12);
-        layout->addWidget(Caption(QStringLiteral("Vyberte den pro který se bude rozvoz řešit"), page));
+        layout->addWidget(Wording(QStringLiteral("Vyberte den pro který se bude rozvoz řešit"), page));
         layout->addWidget(ComboBox4);
         layout->addStretch(1);
     }
@@ -210,7 +201,7 @@ TVypocetTrasDlg::TVypocetTrasDlg(QWidget* Owner) : QDialog(Owner)
         ComboBox7->setCurrentIndex(0);
         int row = 0;
         const auto line = [&](const QString& text, QWidget* control, QWidget* beside = nullptr) {
-            form->addWidget(Caption(text, page), row, 0);
+            form->addWidget(Wording(text, page), row, 0);
             form->addWidget(control, row, 1);
             if (beside)
                 form->addWidget(beside, row, 2);
@@ -295,9 +286,9 @@ TVypocetTrasDlg::TVypocetTrasDlg(QWidget* Owner) : QDialog(Owner)
     {
         QWidget* page = pages[LastPage];
         auto* layout = new QVBoxLayout(page);
-        layout->addWidget(Caption(QStringLiteral("Nastavení výpočtu tras je dokončeno."), page));
+        layout->addWidget(Wording(QStringLiteral("Nastavení výpočtu tras je dokončeno."), page));
         layout->addWidget(
-            Caption(QStringLiteral("Stiskem tlačítka „Dokončit“ se nastavení uloží a spustí se "
+            Wording(QStringLiteral("Stiskem tlačítka „Dokončit“ se nastavení uloží a spustí se "
                                    "výpočet tras. Tlačítkem „< Zpět“ se můžete k nastavení vrátit."),
                     page));
         layout->addStretch(1);

@@ -1,4 +1,7 @@
 #include "vexmain/engine/ui/TZmenaZdrDlg.h"
+#include "vexmain/shell/helptopics.h"
+
+#include "vexmain/engine/modeltypes.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -7,14 +10,13 @@
 
 #include <cmath>
 
-namespace {
-constexpr int SecondsPerDay = 86400;
-}
+using vx::engine::SecondsPerDay;
 
 TZmenaZdrDlg::TZmenaZdrDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("ZmenaZdrDlg"));
     setWindowTitle(QStringLiteral("Změna délky zdržení"));
+    SetHelpContext(this, HelpRoutes);
     auto* label = new QLabel(QStringLiteral("Doba nutná na obsloužení zastávky"), this);
     label->setObjectName(QStringLiteral("Label1"));
     DateTimePicker1 = new QTimeEdit(this);
@@ -45,7 +47,7 @@ bool TZmenaZdrDlg::Execute(double& Duration)
     OkFlag = false;
     const double days = std::isfinite(Duration) ? std::floor(Duration) : 0.0;
     const double fraction = std::isfinite(Duration) ? Duration - days : 0.0;
-    const int seconds = std::clamp(int(std::lround(fraction * SecondsPerDay)), 0, SecondsPerDay - 1);
+    const int seconds = std::clamp(int(std::lround(fraction * SecondsPerDay)), 0, int(SecondsPerDay) - 1);
     const QTime shown = QTime(0, 0).addSecs(seconds);
     DateTimePicker1->setTime(shown);
     exec();

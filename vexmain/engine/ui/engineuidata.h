@@ -4,6 +4,8 @@
 // committed. Failures inside the data layer are reported there (its error mode); these steps
 // only tell whether they succeeded.
 
+#include "vexmain/shell/firmconnection.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -14,7 +16,7 @@ class Connection;
 
 namespace vx::engineui {
 
-inline const QString FirmConnection = QStringLiteral("Con");
+using ::FirmConnection;
 
 // The last message of the data layer's datasets (empty when none).
 QString DataLayerMessage();

@@ -28,7 +28,7 @@ TDropDownComboBox* FilledCombo(QWidget* parent, const char* name, void (TInOutMa
     if (auto* list = qobject_cast<QListView*>(combo->view()))
         list->setUniformItemSizes(true);
     FillWhenEmpty(combo, [fill](QComboBox* c) {
-        if (TInOutManager* controller = MainManager ? MainManager->GetInOutManager() : nullptr)
+        if (TInOutManager* controller = Controller())
             (controller->*fill)(c);
     });
     return combo;

@@ -2,6 +2,7 @@
 
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -34,6 +35,7 @@ TCiglerNastavDlg::TCiglerNastavDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("CiglerNastavDlg"));
     setWindowTitle(QStringLiteral("Nastavení připojení"));
+    SetHelpContext(this, HelpExchangeCommands);
     const TWizardFrame frame = BuildWizardFrame(this, QStringLiteral("Nastavení připojení"));
     Panel2 = frame.Panel2;
     Image1 = frame.Image1;

@@ -4,6 +4,8 @@
 #include "vexmain/engine/ui/settingforms.h"
 #include "vexmain/exchange/ui/moneydatafolder.h"
 #include "vexmain/shell/wizardlook.h"
+#include "vexmain/shell/helptopics.h"
+#include "vexmain/engine/ui/widgetparts.h"
 
 #include "platform/win/DateEdit.h"
 #include "platform/text/CzechFormat.h"
@@ -38,12 +40,6 @@ const char* const PageHeadings[] = {
 };
 const char* const PageNames[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"};
 constexpr int AgendaPage = 1;
-
-template <typename W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A field that only carries its value through the wizard.
 template <typename W> W* Hidden(W* widget, const char* name)
@@ -107,6 +103,7 @@ TPruFakturaciDlg::TPruFakturaciDlg(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("PruFakturaciDlg"));
     setWindowTitle(QStringLiteral("Průvodce fakturací"));
+    SetHelpContext(this, HelpInvoicing);
     BuildWizard(this, *this, PageHeadings, PageNames);
     const std::vector<QWidget*>& pages = Pages;
 
