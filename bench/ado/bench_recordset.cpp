@@ -32,9 +32,12 @@ struct Firm {
     std::shared_ptr<vx::ado::Connection> conn;
 };
 
+// Made by the first benchmark that needs it, dropped (with its folder) at the end of main.
+Firm* made = nullptr;
+
 Firm& firm()
 {
-    static Firm* f = [] {
+    static Firm* f = made = [] {
         auto* firm = new Firm;
         const QString path = firm->dir.filePath(QStringLiteral("Bench.mdb"));
         vx::ado::Connection::createSqliteDatabase(path);
@@ -224,6 +227,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio("Edit(klic=N)/Post cycles", "BM_EditPostCycles/iterations:2",
                "BM_QtSqlUpdateLoop/iterations:2");
+    delete made;
     benchmark::Shutdown();
     return 0;
 }
