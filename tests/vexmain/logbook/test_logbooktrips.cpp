@@ -462,7 +462,7 @@ TEST_F(TripsTest, ATripChangedMeanwhileIsToldAndTheKeptValuesGoInAgain)
         return true;
     };
     shown.clear();
-    answers.push(IDYES);
+    answers.push(vx::win::IDYES);
     trips->SpeedButton4->trigger();
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(boxes(), QStringList{"Záznam již neexistuje. Byl mezitím smazán.\nPřejete si uložit údaje jako "
@@ -476,7 +476,7 @@ TEST_F(TripsTest, ATripChangedMeanwhileIsToldAndTheKeptValuesGoInAgain)
         Args.Route = QStringLiteral("Brno - Zlín");
         return true;
     };
-    answers.push(IDNO);
+    answers.push(vx::win::IDNO);
     trips->SpeedButton4->trigger();
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_TRUE(rows(QStringLiteral("SELECT trasa FROM putovky")).isEmpty());
