@@ -21,7 +21,9 @@
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
