@@ -18,6 +18,7 @@
 #include "vexmain/exchange/TInExSetingDlg.h"
 #include "vexmain/exchange/TVlastnostiTabulky.h"
 #include "vexmain/logbook/TJizdaDlg.h"
+#include "vexmain/logbook/TPutovkaDlg.h"
 #include "vexmain/logbook/TServisDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/masterdata/TADFrm.h"
@@ -46,6 +47,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 using namespace vx::logbook;
 
@@ -523,12 +525,13 @@ TEST_P(TwoPlanners, TheServiceRecords)
 class TwoPlannersTrips : public TwoPlanners {
 protected:
     // The trip of the key selected in the list, edited in the trip dialog by the step.
-    void editTrip(int Key, std::function<void(TJizdaDlg&)> Step)
+    template <typename Dialog = TJizdaDlg>
+    void editTrip(int Key, std::type_identity_t<std::function<void(Dialog&)>> Step)
     {
         for (trips->ADODataSet1->first(); !trips->ADODataSet1->eof(); trips->ADODataSet1->next())
             if (trips->ADODataSet1->value(QStringLiteral("klic")).toInt() == Key)
                 break;
-        WhenShown<TJizdaDlg>(std::move(Step));
+        WhenShown<Dialog>(std::move(Step));
         trips->SpeedButton4->trigger();
         settle();
     }
@@ -537,8 +540,9 @@ protected:
     QString tripRow(int Key)
     {
         QStringList values;
-        for (const char* c : {"trasa", "ucel", "startkm", "endkm", "rozdil", "uznano", "datum", "driver",
-                              "mistophm", "phml", "cenakm", "odsouhlasena"})
+        for (const char* c :
+             {"trasa", "ucel", "startkm", "endkm", "rozdil", "uznano", "datum", "driver", "mistophm", "phml",
+              "cenakm", "cenacelkemkm", "celkem", "cislo", "text1", "odsouhlasena"})
             values << stored("putovky", Key, c);
         return values.join(QLatin1Char('|'));
     }
@@ -580,6 +584,52 @@ TEST_P(TwoPlannersTrips, TheTrips)
     EXPECT_EQ(stored("putovky", key, "trasa") + "|" + stored("putovky", key, "ucel") + "|" +
                   stored("putovky", key, "mistophm"),
               QStringLiteral("Zlín|Rozvoz|Shell"));
+}
+
+// A waybill (a vehicle without the log book) in the waybill dialog: another field is kept, the
+// same field is told and the dialog comes back with the stored value and the other change; Ok
+// without a change leaves the row as it is.
+TEST_P(TwoPlannersTrips, TheWaybill)
+{
+    change(QStringLiteral(
+        "INSERT INTO putovky (idcar, spz, cislo, startkm, endkm, rozdil, uznano, cenakm, cenacelkemkm, "
+        "celkem, datum, datumdo, den, mesic, rok, text1, odsouhlasena) VALUES (12, '3C3 0012', '7', 100, "
+        "150, 50, 50, 4.5, 225, 225, #3/4/2024#, #3/4/2024#, 4, 3, 2024, 'Sklad', 1)"));
+    const int key = lastTrip();
+    openTrips();
+    click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
+
+    const QString unchanged = tripRow(key);
+    editTrip<TPutovkaDlg>(key, [](TPutovkaDlg& d) { d.Button2->click(); });
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_EQ(tripRow(key), unchanged);
+
+    change(QStringLiteral("UPDATE putovky SET mistophm = 'Shell' WHERE klic = %1").arg(key));
+    editTrip<TPutovkaDlg>(key, [](TPutovkaDlg& d) {
+        d.Edit[1]->setText(QStringLiteral("8"));
+        d.Button2->click();
+    });
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_EQ(stored("putovky", key, "cislo") + "|" + stored("putovky", key, "mistophm"),
+              QStringLiteral("8|Shell"));
+
+    QStringList seen;
+    change(QStringLiteral("UPDATE putovky SET text1 = 'Sklad Kuřim' WHERE klic = %1").arg(key));
+    editTrip<TPutovkaDlg>(key, [&](TPutovkaDlg& d) {
+        d.Edit[24]->setText(QStringLiteral("Sklad Žďár"));
+        d.Edit[1]->setText(QStringLiteral("9"));
+        WhenShown<TPutovkaDlg>([&](TPutovkaDlg& again) {
+            seen << again.Edit[24]->text() + "|" + again.Edit[1]->text();
+            again.Button2->click();
+        });
+        d.Button2->click();
+    });
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Jízdu nelze uložit: ") +
+                                   Changed("text1", QStringLiteral("Sklad Kuřim"))});
+    EXPECT_EQ(seen, QStringList{"Sklad Kuřim|9"});
+    EXPECT_EQ(stored("putovky", key, "text1") + "|" + stored("putovky", key, "mistophm") + "|" +
+                  stored("putovky", key, "cislo") + "|" + stored("putovky", key, "cenacelkemkm"),
+              QStringLiteral("Sklad Kuřim|Shell|9|225"));
 }
 
 // A trip the program wrote itself (as "Import GPS" writes one, as a dropped route's, as one of
