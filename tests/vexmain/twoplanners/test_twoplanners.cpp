@@ -14,6 +14,7 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/engine/ui/TDopOmezeniDlg.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
+#include "vexmain/engine/ui/TOTForm.h"
 #include "vexmain/engine/ui/TObjednavkyForm.h"
 #include "vexmain/exchange/TInExSetingDlg.h"
 #include "vexmain/exchange/TVlastnostiTabulky.h"
@@ -744,6 +745,82 @@ TEST_P(TwoPlanners, TheTablePair)
     EXPECT_EQ(dialog.SaveTablePair(801), 1);
     EXPECT_EQ(stored("imextab", 901, "odtabulka") + "|" + stored("imextab", 901, "dotabulka"),
               QStringLiteral("ObSezObj|zbozi"));
+}
+
+// The favourite routes window: the user's renames, new and deleted routes go in, the other
+// planner's saved meanwhile stay; a name both changed keeps the stored one and is told; a route
+// the other planner deleted and the user renamed comes back under the new name.
+TEST_P(TwoPlanners, TheFavouriteRoutes)
+{
+    // The keys as the firm gives them.
+    const auto keyOf = [&](const char* Name) {
+        return first(QStringLiteral("SELECT klic FROM ot WHERE nazev = '%1'").arg(QString::fromUtf8(Name)))
+            .toInt();
+    };
+    const auto add = [&](const char* Distribution, const char* Name) {
+        change(QStringLiteral("INSERT INTO ot (idklic, nazev) VALUES (%1, '%2')")
+                   .arg(Distribution ? keyOf(Distribution) : 0)
+                   .arg(QString::fromUtf8(Name)));
+    };
+    add(nullptr, "Pondělí");
+    add("Pondělí", "Sever");
+    add("Pondělí", "Jih");
+    add(nullptr, "Úterý");
+    add("Úterý", "Západ");
+    const int north = keyOf("Sever"), south = keyOf("Jih");
+    const auto tree = [&](const TOTForm& w) {
+        QStringList out;
+        for (int i = 0; i < w.TreeView1->topLevelItemCount(); ++i) {
+            QStringList routes;
+            for (int j = 0; j < w.TreeView1->topLevelItem(i)->childCount(); ++j)
+                routes << w.TreeView1->topLevelItem(i)->child(j)->text(0);
+            out << w.TreeView1->topLevelItem(i)->text(0) + "[" + routes.join(",") + "]";
+        }
+        return out;
+    };
+    const auto route = [](TOTForm& w, int Distribution, int Route) {
+        return w.TreeView1->topLevelItem(Distribution)->child(Route);
+    };
+    const auto open = [&] {
+        return std::unique_ptr<TOTForm>(dynamic_cast<TOTForm*>(
+            agendas.CreateAgendaWindow(TAgenda::FavouriteRoutes, "Oblíbené trasy pro rozvoz")));
+    };
+    auto w = open();
+    ASSERT_TRUE(w);
+    // Other rows: both kept.
+    change(QStringLiteral("UPDATE ot SET nazev = 'Jihovýchod' WHERE klic = %1").arg(south));
+    add("Úterý", "Střed");
+    route(*w, 0, 0)->setText(0, QStringLiteral("Sever 2"));
+    w->TreeView1->setCurrentItem(w->TreeView1->topLevelItem(0));
+    w->SpeedButton6->click();
+    route(*w, 0, 2)->setText(0, QStringLiteral("Nová"));
+    w->TreeView1->setCurrentItem(route(*w, 1, 0));
+    w->SpeedButton7->click();
+    EXPECT_TRUE(w->Save());
+    EXPECT_EQ(boxes(), QStringList{});
+    const QStringList both{"Pondělí[Sever 2,Jihovýchod,Nová]", "Úterý[Střed]"};
+    EXPECT_EQ(tree(*w), both);
+    EXPECT_EQ(tree(*open()), both);
+
+    // The same name: the stored one stays and is told, the user's other rename goes in.
+    change(QStringLiteral("UPDATE ot SET nazev = 'Sever B' WHERE klic = %1").arg(north));
+    route(*w, 0, 0)->setText(0, QStringLiteral("Sever A"));
+    w->TreeView1->topLevelItem(1)->setText(0, QStringLiteral("Úterý 2"));
+    EXPECT_TRUE(w->Save());
+    EXPECT_EQ(boxes(), QStringList{Changed("nazev", QStringLiteral("Sever B")) +
+                                   QStringLiteral("\nOstatní změny jsou uloženy; okno ukazuje oblíbené "
+                                                  "trasy, jak jsou uloženy nyní.")});
+    const QStringList stored{"Pondělí[Sever B,Jihovýchod,Nová]", "Úterý 2[Střed]"};
+    EXPECT_EQ(tree(*w), stored);
+    EXPECT_EQ(tree(*open()), stored);
+
+    // Deleted meanwhile: a renamed route comes back, an unchanged distribution stays gone.
+    change(QStringLiteral("DELETE FROM ot WHERE klic = %1").arg(south));
+    change(QStringLiteral("DELETE FROM ot WHERE nazev IN ('Úterý 2', 'Střed')"));
+    route(*w, 0, 1)->setText(0, QStringLiteral("Jih 3"));
+    EXPECT_TRUE(w->Save());
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_EQ(tree(*open()), QStringList{"Pondělí[Sever B,Nová,Jih 3]"});
 }
 
 std::string ServerName(const ::testing::TestParamInfo<Server>& Info)
