@@ -5,6 +5,7 @@
 // keeps the user's other changes, and a second save stores only those. Trips the program wrote
 // itself save unchanged without a message.
 
+#include "exchangesupport.h"
 #include "registersupport.h"
 
 #include "vexmain/app/TProgramAgendaFactory.h"
@@ -17,6 +18,7 @@
 #include "vexmain/engine/ui/TOTForm.h"
 #include "vexmain/engine/ui/TObjednavkyForm.h"
 #include "vexmain/exchange/TInExSetingDlg.h"
+#include "vexmain/exchange/TInportDB.h"
 #include "vexmain/exchange/TVlastnostiTabulky.h"
 #include "vexmain/logbook/TJizdaDlg.h"
 #include "vexmain/logbook/TPutovkaDlg.h"
@@ -301,6 +303,27 @@ TEST_P(TwoPlanners, TheAddressBook)
               ShownNote});
 }
 
+// The master-data import while the planner edits an address: the import only adds rows (its
+// copy of the address the planner has open among them), the planner's save writes the changed
+// field of the address the window shows.
+TEST_P(TwoPlanners, TheAddressBookDuringAnImport)
+{
+    auto* w = agenda<TADFrm>("Adres1", 501);
+    ASSERT_NE(w, nullptr);
+    w->Edit9->setText(QStringLiteral("333"));
+    const QString firm = TInOutManager::BuildConnectionString(firmPath);
+    const auto copied = io->CopyTableBetweenDatabases(firm, firm, QStringLiteral("select * from adf"),
+                                                      QStringLiteral("select * from adf"),
+                                                      TInOutManager::AddressBookImportFields(), nullptr);
+    EXPECT_GT(copied.Copied, 0);
+    EXPECT_EQ(copied.Failed, 0);
+    w->SpeedButton5->trigger();
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_EQ(stored("adf", 501, "tel") + "|" + stored("adf", 501, "mob"), QStringLiteral("333|222"));
+    EXPECT_EQ(
+        first(QStringLiteral("SELECT count(*) FROM adf WHERE firma = 'Pekárna' AND tel = '111'")).toInt(), 1);
+}
+
 TEST_P(TwoPlanners, TheGoods)
 {
     TZboziForm* w = nullptr;
@@ -374,6 +397,56 @@ TEST_P(TwoPlanners, TheOrders)
               [&] { w->SaveOrder(); },
               QStringLiteral("Objednávku se nepodařilo uložit.\n"),
               {}});
+}
+
+// An exchange run that updates the documents it brought (matched by number) while the planner
+// edits an order of the same number in the orders window: the run writes only its own documents,
+// the planner's save only the order's changed fields.
+TEST_P(TwoPlanners, TheOrdersDuringAnExchangeRun)
+{
+    const QString source = firmDir.filePath(QStringLiteral("zdroj.mdb"));
+    ASSERT_TRUE(RunSqliteScript(
+        source, QString::fromUtf8(readFileBytes(testDataPath(QStringLiteral("exchange/source.sql"))))));
+    QString quoted = source;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    change(
+        QStringLiteral("INSERT INTO imex (klic, nazev, typzdroje, od, [do], zpusob, nove, rozvoz, smazatfa, "
+                       "synpoleod, synpoledo) VALUES (802, 'Doklady', 3, '%1', '[:Aktualni databaze:]', 2, "
+                       "0, 1, 0, 'cislo', 'cislo')")
+            .arg(quoted));
+    change(QStringLiteral("INSERT INTO imextab (klic, idie, idklic, odtabulka, dotabulka) VALUES (902, 802, "
+                          "0, 'doklady', 'fa')"));
+    for (const char* field : {"cislo", "firma", "obec"})
+        change(QStringLiteral("INSERT INTO imexpole (idtab, odpole, dopole) VALUES (902, '%1', '%1')")
+                   .arg(QLatin1String(field)));
+    change(QStringLiteral("INSERT INTO fa (cislo, firma, obec, psc, ulice, idinex) VALUES ('1', 'Stará', "
+                          "'Kuřim', '66434', 'Mlýnská 1', 802)"));
+    const int document = first(QStringLiteral("SELECT max(klic) FROM fa")).toInt();
+    change(QStringLiteral("INSERT INTO fa (cislo, firma, obec, psc, ulice, idinex) VALUES ('1', 'Pekárna', "
+                          "'Kuřim', '66434', 'Mlýnská 1', -1)"));
+    const int order = first(QStringLiteral("SELECT max(klic) FROM fa")).toInt();
+    const auto run = [] {
+        TInportDB engine;
+        engine.LoadExchangeDefinition(802, QDate(2003, 3, 5));
+        engine.RunExchange(802);
+    };
+    const auto row = [&](int Key) {
+        return stored("fa", Key, "firma") + "|" + stored("fa", Key, "obec") + "|" +
+               stored("fa", Key, "ulice");
+    };
+    mainItem("Objednvky1")->trigger();
+    settle();
+    auto* w = dynamic_cast<TObjednavkyForm*>(form->ActiveAgendaWindow());
+    ASSERT_NE(w, nullptr);
+    w->Requery(order);
+    ASSERT_EQ(w->Edit1->text(), QStringLiteral("Pekárna"));
+    w->Edit4->setText(QStringLiteral("Nádražní 2"));
+    run();
+    EXPECT_TRUE(w->SaveOrder());
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_EQ(row(document), QStringLiteral("Alfa s.r.o.|Brno|Mlýnská 1"));
+    EXPECT_EQ(row(order), QStringLiteral("Pekárna|Kuřim|Nádražní 2"));
+    EXPECT_EQ(first(QStringLiteral("SELECT count(*) FROM fa")).toInt(), 2);
 }
 
 TEST_P(TwoPlanners, TheVehicle)
