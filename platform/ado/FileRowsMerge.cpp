@@ -46,7 +46,9 @@ QStringList saveMerged(Recordset& mine, const KeyedRows& asRead, const QString& 
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(10000))
-        throw Error(QStringLiteral("Soubor %1 právě ukládá jiný program.").arg(path));
+        throw Error(lock.error() == QLockFile::LockFailedError
+                        ? QStringLiteral("Soubor %1 právě ukládá jiný program.").arg(path)
+                        : QStringLiteral("Soubor %1 nelze zapsat: složku nelze zamknout.").arg(path));
 
     Recordset now;
     how.load(now);
