@@ -620,6 +620,48 @@ protected:
             values << stored("putovky", Key, c);
         return values.join(QLatin1Char('|'));
     }
+    // The two edits of a trip in its dialog: another field changed meanwhile is kept and nobody
+    // is told; the same field is told, the dialog comes back with the stored row and the user's
+    // other change, and its Ok stores that.
+    template <typename Dialog>
+    void twoTripEdits(int Key, const char* Theirs, const char* Mine, const char* More,
+                      std::function<QLineEdit*(Dialog&, const char* Column)> Field)
+    {
+        const auto column = [&](const char* Column, const QString& Text) {
+            change(QStringLiteral("UPDATE putovky SET %1 = '%2' WHERE klic = %3")
+                       .arg(QLatin1String(Column), Text)
+                       .arg(Key));
+        };
+        const auto row = [&] {
+            return stored("putovky", Key, Mine) + "|" + stored("putovky", Key, More) + "|" +
+                   stored("putovky", Key, Theirs);
+        };
+        const QString more = stored("putovky", Key, More);
+        column(Theirs, QStringLiteral("Shell Kuřim"));
+        editTrip<Dialog>(Key, [&](Dialog& d) {
+            Field(d, Mine)->setText(QStringLiteral("Brno - Žďár"));
+            d.Button2->click();
+        });
+        EXPECT_EQ(boxes(), QStringList{});
+        EXPECT_EQ(row(), QStringLiteral("Brno - Žďár|%1|Shell Kuřim").arg(more));
+
+        QStringList seen;
+        column(Mine, QStringLiteral("Zlín"));
+        editTrip<Dialog>(Key, [&](Dialog& d) {
+            Field(d, Mine)->setText(QStringLiteral("Brno - Jihlava"));
+            Field(d, More)->setText(QStringLiteral("Rozvoz"));
+            WhenShown<Dialog>([&](Dialog& again) {
+                seen << Field(again, Mine)->text() + "|" + Field(again, More)->text() + "|" +
+                            Field(again, Theirs)->text();
+                again.Button2->click();
+            });
+            d.Button2->click();
+        });
+        EXPECT_EQ(boxes(), QStringList{QStringLiteral("Jízdu nelze uložit: ") +
+                                       Changed(Mine, QStringLiteral("Zlín"))});
+        EXPECT_EQ(seen, QStringList{"Zlín|Rozvoz|Shell Kuřim"});
+        EXPECT_EQ(row(), QStringLiteral("Zlín|Rozvoz|Shell Kuřim"));
+    }
 };
 
 TEST_P(TwoPlannersTrips, TheTrips)
@@ -631,38 +673,16 @@ TEST_P(TwoPlannersTrips, TheTrips)
     const int key = lastTrip();
     openTrips();
     click(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
-
-    change(QStringLiteral("UPDATE putovky SET mistophm = 'Shell' WHERE klic = %1").arg(key));
-    editTrip(key, [](TJizdaDlg& d) {
-        d.ComboBox2->setEditText(QStringLiteral("Brno - Kuřim"));
-        d.Button2->click();
+    // The route is typed in the combo box's line.
+    twoTripEdits<TJizdaDlg>(key, "mistophm", "trasa", "ucel", [](TJizdaDlg& d, const char* Column) {
+        return qstrcmp(Column, "trasa") == 0  ? d.ComboBox2->lineEdit()
+               : qstrcmp(Column, "ucel") == 0 ? d.Edit3
+                                              : d.Edit10;
     });
-    EXPECT_EQ(boxes(), QStringList{});
-    EXPECT_EQ(stored("putovky", key, "trasa") + "|" + stored("putovky", key, "mistophm"),
-              QStringLiteral("Brno - Kuřim|Shell"));
-
-    QStringList seen;
-    change(QStringLiteral("UPDATE putovky SET trasa = 'Zlín' WHERE klic = %1").arg(key));
-    editTrip(key, [&](TJizdaDlg& d) {
-        d.ComboBox2->setEditText(QStringLiteral("Brno - Jihlava"));
-        d.Edit3->setText(QStringLiteral("Rozvoz"));
-        WhenShown<TJizdaDlg>([&](TJizdaDlg& again) {
-            seen << again.ComboBox2->currentText() + "|" + again.Edit3->text() + "|" + again.Edit10->text();
-            again.Button2->click();
-        });
-        d.Button2->click();
-    });
-    EXPECT_EQ(boxes(),
-              QStringList{QStringLiteral("Jízdu nelze uložit: ") + Changed("trasa", QStringLiteral("Zlín"))});
-    EXPECT_EQ(seen, QStringList{"Zlín|Rozvoz|Shell"});
-    EXPECT_EQ(stored("putovky", key, "trasa") + "|" + stored("putovky", key, "ucel") + "|" +
-                  stored("putovky", key, "mistophm"),
-              QStringLiteral("Zlín|Rozvoz|Shell"));
 }
 
-// A waybill (a vehicle without the log book) in the waybill dialog: another field is kept, the
-// same field is told and the dialog comes back with the stored value and the other change; Ok
-// without a change leaves the row as it is.
+// A waybill (a vehicle without the log book) in the waybill dialog; Ok without a change leaves
+// the row as it is.
 TEST_P(TwoPlannersTrips, TheWaybill)
 {
     change(QStringLiteral(
@@ -678,32 +698,10 @@ TEST_P(TwoPlannersTrips, TheWaybill)
     EXPECT_EQ(boxes(), QStringList{});
     EXPECT_EQ(tripRow(key), unchanged);
 
-    change(QStringLiteral("UPDATE putovky SET mistophm = 'Shell' WHERE klic = %1").arg(key));
-    editTrip<TPutovkaDlg>(key, [](TPutovkaDlg& d) {
-        d.Edit[1]->setText(QStringLiteral("8"));
-        d.Button2->click();
+    twoTripEdits<TPutovkaDlg>(key, "mistophm", "text1", "cislo", [](TPutovkaDlg& d, const char* Column) {
+        return d.Edit[qstrcmp(Column, "text1") == 0 ? 24 : qstrcmp(Column, "cislo") == 0 ? 1 : 25];
     });
-    EXPECT_EQ(boxes(), QStringList{});
-    EXPECT_EQ(stored("putovky", key, "cislo") + "|" + stored("putovky", key, "mistophm"),
-              QStringLiteral("8|Shell"));
-
-    QStringList seen;
-    change(QStringLiteral("UPDATE putovky SET text1 = 'Sklad Kuřim' WHERE klic = %1").arg(key));
-    editTrip<TPutovkaDlg>(key, [&](TPutovkaDlg& d) {
-        d.Edit[24]->setText(QStringLiteral("Sklad Žďár"));
-        d.Edit[1]->setText(QStringLiteral("9"));
-        WhenShown<TPutovkaDlg>([&](TPutovkaDlg& again) {
-            seen << again.Edit[24]->text() + "|" + again.Edit[1]->text();
-            again.Button2->click();
-        });
-        d.Button2->click();
-    });
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Jízdu nelze uložit: ") +
-                                   Changed("text1", QStringLiteral("Sklad Kuřim"))});
-    EXPECT_EQ(seen, QStringList{"Sklad Kuřim|9"});
-    EXPECT_EQ(stored("putovky", key, "text1") + "|" + stored("putovky", key, "mistophm") + "|" +
-                  stored("putovky", key, "cislo") + "|" + stored("putovky", key, "cenacelkemkm"),
-              QStringLiteral("Sklad Kuřim|Shell|9|225"));
+    EXPECT_EQ(stored("putovky", key, "cenacelkemkm"), QStringLiteral("225"));
 }
 
 // A trip the program wrote itself (as "Import GPS" writes one, as a dropped route's, as one of
