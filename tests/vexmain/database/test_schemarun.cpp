@@ -779,7 +779,7 @@ TEST(SchemaOnSqlite, JoinIndexesComeWithTheUpgradeAndAreNoCondition)
     QTemporaryDir dir;
     const QString path = dir.filePath("Firma3_2026.mdb");
     const QStringList joins = {
-        "carservis_idklic",        "fa_datum",         "fa_idinex_datum",   "fapol_idfa",
+        "carservis_idklic_datum",  "fa_datum",         "fa_idinex_datum",   "fapol_idfa",
         "fapol_idrozvoz",          "prenos_idinex",    "putovky_idcar",     "putovky_idcar_endkm",
         "putovky_idcar_rok_mesic", "rozstop_idrozvoz", "roztrasy_idrozvoz", "rozvoz_datvyt"};
     const auto indexes = [&](Connection& c) {
