@@ -544,8 +544,8 @@ void TDBStructure::lowerFlags()
 
 // The address book is looked up by outside key and by firm name for every document read, the
 // restriction links by their source for every stop and route saved, a plan's routes, stops and
-// document lines by the plan, the log book's trips by the vehicle, by its year and month and by
-// its odometer, a day's documents by their source and date and their lines by the document, the
+// document lines by the plan, the log book's trips by the vehicle, by its year and month, by its
+// odometer and by its days, a day's documents by their source and date and their lines by the document, the
 // documents ahead of a day, a vehicle's or person's service records and those ahead, a day's
 // plans and a source's waiting transfers: those columns are indexed.
 // The indexes only speed the lookups up, so one that cannot be made (no right to, an old
@@ -571,6 +571,7 @@ void TDBStructure::addLookupIndexes(TADOConnection* connection)
           "CREATE INDEX IF NOT EXISTS putovky_idcar ON putovky (idcar)",
           "CREATE INDEX IF NOT EXISTS putovky_idcar_rok_mesic ON putovky (idcar, rok, mesic)",
           "CREATE INDEX IF NOT EXISTS putovky_idcar_endkm ON putovky (idcar, endkm)",
+          "CREATE INDEX IF NOT EXISTS putovky_idcar_datum ON putovky (idcar, datum)",
           "CREATE INDEX IF NOT EXISTS fa_datum ON fa (datum)",
           "CREATE INDEX IF NOT EXISTS carservis_idklic_datum ON carservis (idklic, datum)",
           "CREATE INDEX IF NOT EXISTS rozvoz_datvyt ON rozvoz (datvyt)",
