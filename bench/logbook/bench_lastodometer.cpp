@@ -10,7 +10,6 @@
 
 #include "bench/common/MedianRatio.h"
 
-#include "platform/ado/Recordset.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/masterdata/collatedlookup.h"
 #include "vexmain/masterdata/lookupdataset.h"
@@ -66,20 +65,6 @@ void BM_LastOdometer(benchmark::State& state)
 }
 BENCHMARK(BM_LastOdometer)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The rows of the statement read through the data layer.
-int RowsOf(const QString& sql, const vx::ado::Params& params)
-{
-    vx::ado::Recordset rows;
-    rows.setConnection(vx::masterdata::FirmConnection()->shared_from_this());
-    rows.setCommandText(sql);
-    rows.setParameters(params);
-    rows.open();
-    int n = 0;
-    for (; !rows.eof(); rows.next())
-        ++n;
-    return n;
-}
-
 void BM_MonthWaybills(benchmark::State& state)
 {
     Fixture& f = vx::bench::SizedFixture<Fixture>(int(state.range(0)));
@@ -96,7 +81,8 @@ void BM_MonthWaybills(benchmark::State& state)
                     QStringLiteral(" from cars, putovky not indexed where"));
     int indexed = 0, scan = 0;
     vx::bench::MedianRatio(
-        state, [&] { indexed = RowsOf(q.Sql, q.Params); }, [&] { scan = RowsOf(scanned, q.Params); });
+        state, [&] { indexed = vx::bench::FirmRowCount(q.Sql, q.Params); },
+        [&] { scan = vx::bench::FirmRowCount(scanned, q.Params); });
     if (indexed == 0 || indexed != scan || scanned == q.Sql)
         state.SkipWithError("the month's waybills differ");
     state.counters["trips"] = indexed;

@@ -10,7 +10,6 @@
 
 #include "bench/common/MedianRatio.h"
 
-#include "platform/ado/Recordset.h"
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/ui/TVyberCar.h"
 #include "vexmain/masterdata/collatedlookup.h"
@@ -115,20 +114,6 @@ Fixture* Made(benchmark::State& state)
     return &f;
 }
 
-// The rows of the statement read through the data layer.
-int RowsOf(const QString& sql, const vx::ado::Params& params)
-{
-    vx::ado::Recordset rows;
-    rows.setConnection(vx::masterdata::FirmConnection()->shared_from_this());
-    rows.setCommandText(sql);
-    rows.setParameters(params);
-    rows.open();
-    int n = 0;
-    for (; !rows.eof(); rows.next())
-        ++n;
-    return n;
-}
-
 QString Scanning(QString sql, const QString& table)
 {
     return sql.replace(QStringLiteral("FROM ") + table + QStringLiteral(" WHERE"),
@@ -150,8 +135,8 @@ void BM_VehiclePeriodAhead(benchmark::State& state)
     const QString scanned = Scanning(ahead->Sql, QStringLiteral("carservis"));
     int indexed = 0, scan = 0;
     vx::bench::MedianRatio(
-        state, [&] { indexed = RowsOf(ahead->Sql, ahead->Params); },
-        [&] { scan = RowsOf(scanned, ahead->Params); });
+        state, [&] { indexed = vx::bench::FirmRowCount(ahead->Sql, ahead->Params); },
+        [&] { scan = vx::bench::FirmRowCount(scanned, ahead->Params); });
     if (indexed != 1 || scan != 1 || scanned == ahead->Sql)
         state.SkipWithError("the period is not read");
 }
@@ -174,7 +159,7 @@ void BM_VehicleDay(benchmark::State& state)
                                  {QStringLiteral("do"), day.addDays(1).startOfDay()}};
     int scan = 0;
     vx::bench::MedianRatio(
-        state, [&] { dialog.DrawDay(); }, [&] { scan = RowsOf(scanned, params); });
+        state, [&] { dialog.DrawDay(); }, [&] { scan = vx::bench::FirmRowCount(scanned, params); });
     if (int(dialog.Bars.size()) != kPlansPerDay * kRoutesPerPlan || scan != int(dialog.Bars.size()))
         state.SkipWithError("the day's routes are not read");
 }
@@ -190,8 +175,8 @@ void BM_WaitingTransfers(benchmark::State& state)
     const vx::ado::Params params{{QStringLiteral("key"), 2}};
     int indexed = -1, scan = -1;
     vx::bench::MedianRatio(
-        state, [&] { indexed = RowsOf(sql, params); },
-        [&] { scan = RowsOf(Scanning(sql, QStringLiteral("prenos")), params); });
+        state, [&] { indexed = vx::bench::FirmRowCount(sql, params); },
+        [&] { scan = vx::bench::FirmRowCount(Scanning(sql, QStringLiteral("prenos")), params); });
     if (indexed != 0 || scan != 0)
         state.SkipWithError("a transfer waits");
 }
