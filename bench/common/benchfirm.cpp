@@ -6,6 +6,7 @@
 #include "vexmain/shell/TInOutManager.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,24 @@ void OpenFirmConnection(TMainManager& manager, const QString& path)
                                               TInOutManager::BuildConnectionString(path));
     manager.DataVexlor->SetConnectionProperty(QStringLiteral("Con"), QStringLiteral("Connected"),
                                               QStringLiteral("1"));
+}
+
+int FirmRowCount(const QString& sql, const vx::ado::Params& params)
+{
+    TADOConnection* con = MainManager
+                              ? MainManager->DataVexlor->ConnectionsList->GetConnection(QStringLiteral("Con"))
+                              : nullptr;
+    if (!con)
+        return -1;
+    vx::ado::Recordset rows;
+    rows.setConnection(con->shared_from_this());
+    rows.setCommandText(sql);
+    rows.setParameters(params);
+    rows.open();
+    int n = 0;
+    for (; !rows.eof(); rows.next())
+        ++n;
+    return n;
 }
 
 void CountFirmStatements(TMainManager& manager, long* counter)

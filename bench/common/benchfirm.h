@@ -2,6 +2,7 @@
 // The firm of a benchmark: its file, filled in one transaction, the manager's connection "Con"
 // to it and a count of the statements it runs; the fixture a benchmark program shares.
 
+#include "platform/ado/Connection.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/database/TMainManager.h"
 
@@ -18,10 +19,6 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
-
-namespace vx::ado {
-class Connection;
-}
 
 namespace vx::bench {
 
@@ -64,6 +61,9 @@ template <class Fixture> Fixture* MakeProgramFirm(const std::function<void(Fixtu
     x->manager = OpenProgram(x->firm);
     return x;
 }
+// The number of rows the statement gives on the program's "Con", read through the data layer's
+// recordset as the windows read them.
+int FirmRowCount(const QString& sql, const vx::ado::Params& params);
 // Adds one to *counter for every statement "Con" runs from now on (SQLite firms only).
 void CountFirmStatements(TMainManager& manager, long* counter);
 // Runs fill on a connection of its own to the firm file, in one transaction.

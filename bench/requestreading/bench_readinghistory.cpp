@@ -8,8 +8,15 @@
 
 #include "vexmain/database/TMainManager.h"
 #include "vexmain/engine/TDistribution.h"
+#include "vexmain/engine/requestreading.h"
 #include "vexmain/engine/ui/requestreader.h"
+#include "vexmain/masterdata/lookupdataset.h"
+#include "vexmain/masterdata/collatedlookup.h"
+#include "vexmain/printing/reportcatalogue.h"
+#include "vexmain/printing/reportperiod.h"
 #include "vexmain/shell/TInOutManager.h"
+
+#include "platform/ado/Recordset.h"
 
 #include "bench/common/MedianRatio.h"
 #include "benchfirm.h"
@@ -26,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -187,5 +195,74 @@ void BM_ReadDay(benchmark::State& state)
     state.counters["ratio"] = reference > 0 ? reading / reference : 0;
 }
 BENCHMARK(BM_ReadDay)->Arg(1)->Arg(10)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The last day of the fixture's history: "today" of a dispatcher who opens the dialogs.
+QDate lastDay(const Fixture& f)
+{
+    return kFirstDay.addDays(365 * f.Years - 1);
+}
+
+// The day the reading dialog offers, found by its query, against the reading of every order's
+// day as the dialog read them before (the same day found). BM_OfferedDay/Y holds Y years:
+// path_ms and reference_ms are medians of five, ratio is theirs.
+void BM_OfferedDay(benchmark::State& state)
+{
+    Fixture& f = vx::bench::SizedFixture<Fixture>(int(state.range(0)));
+    if (!f.filled) {
+        state.SkipWithError("the firm file was not filled");
+        return;
+    }
+    const QDate today = lastDay(f);
+    QDate offered, everyOrder;
+    vx::bench::MedianRatio(
+        state, [&] { offered = DefaultReadingDay(today); },
+        [&] {
+            std::vector<QDate> days;
+            TLookupDataSet orders(QStringLiteral("Open"),
+                                  QStringLiteral("select datum from fa where idinex = -1"));
+            orders.ForEachRow(
+                [&] { days.push_back(orders.Field(QStringLiteral("datum")).toDateTime().date()); });
+            everyOrder = vx::engine::defaultReadingDay(days, today);
+        });
+    if (offered != today || everyOrder != today)
+        state.SkipWithError("the offered day is not the last day of orders");
+}
+BENCHMARK(BM_OfferedDay)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The print dialog's period of the document list (the first and last day of the documents from
+// today on) through the indexed day, against the same statement made to scan the table as it
+// did before the index. BM_PrintPeriodAhead/Y holds Y years.
+void BM_PrintPeriodAhead(benchmark::State& state)
+{
+    Fixture& f = vx::bench::SizedFixture<Fixture>(int(state.range(0)));
+    if (!f.filled) {
+        state.SkipWithError("the firm file was not filled");
+        return;
+    }
+    const QDate today = lastDay(f);
+    const std::optional<vx::printing::TRowsAheadQuery> ahead =
+        vx::printing::RowsAheadQuery(vx::printing::DocumentListKey, 0, QString(), today);
+    vx::ado::Connection* connection = vx::masterdata::FirmConnection();
+    if (!ahead || !connection) {
+        state.SkipWithError("no query of the rows ahead");
+        return;
+    }
+    const auto period = [&](const QString& sql) {
+        vx::ado::Recordset rows;
+        rows.setConnection(connection->shared_from_this());
+        rows.setCommandText(sql);
+        rows.setParameters(ahead->Params);
+        rows.open();
+        return rows.eof() ? QDate() : rows.asDateTime(QStringLiteral("posledni")).date();
+    };
+    QString scanned = ahead->Sql;
+    scanned.replace(QStringLiteral("FROM fa WHERE"), QStringLiteral("FROM fa NOT INDEXED WHERE"));
+    QDate indexed, scan;
+    vx::bench::MedianRatio(
+        state, [&] { indexed = period(ahead->Sql); }, [&] { scan = period(scanned); });
+    if (indexed != today || scan != today || scanned == ahead->Sql)
+        state.SkipWithError("the period does not end on the last day of documents");
+}
+BENCHMARK(BM_PrintPeriodAhead)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

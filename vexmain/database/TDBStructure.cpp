@@ -544,9 +544,10 @@ void TDBStructure::lowerFlags()
 
 // The address book is looked up by outside key and by firm name for every document read, the
 // restriction links by their source for every stop and route saved, a plan's routes, stops and
-// document lines by the plan, the log book's trips by the vehicle and by its year and month, a
-// day's documents by their source and date and their lines by the document: those columns are
-// indexed.
+// document lines by the plan, the log book's trips by the vehicle, by its year and month, by its
+// odometer and by its days, a day's documents by their source and date and their lines by the document, the
+// documents ahead of a day, a vehicle's or person's service records and those ahead, a day's
+// plans and a source's waiting transfers: those columns are indexed.
 // The indexes only speed the lookups up, so one that cannot be made (no right to, an old
 // server) leaves the schema as it was. In a firm file the address book's text columns carry the
 // program's own collation: an index on them would keep every other tool (sqlite3, a script of
@@ -568,7 +569,13 @@ void TDBStructure::addLookupIndexes(TADOConnection* connection)
           "CREATE INDEX IF NOT EXISTS fapol_idfa ON fapol (idfa)",
           "CREATE INDEX IF NOT EXISTS fa_idinex_datum ON fa (idinex, datum)",
           "CREATE INDEX IF NOT EXISTS putovky_idcar ON putovky (idcar)",
-          "CREATE INDEX IF NOT EXISTS putovky_idcar_rok_mesic ON putovky (idcar, rok, mesic)"}) {
+          "CREATE INDEX IF NOT EXISTS putovky_idcar_rok_mesic ON putovky (idcar, rok, mesic)",
+          "CREATE INDEX IF NOT EXISTS putovky_idcar_endkm ON putovky (idcar, endkm)",
+          "CREATE INDEX IF NOT EXISTS putovky_idcar_datum ON putovky (idcar, datum)",
+          "CREATE INDEX IF NOT EXISTS fa_datum ON fa (datum)",
+          "CREATE INDEX IF NOT EXISTS carservis_idklic_datum ON carservis (idklic, datum)",
+          "CREATE INDEX IF NOT EXISTS rozvoz_datvyt ON rozvoz (datvyt)",
+          "CREATE INDEX IF NOT EXISTS prenos_idinex ON prenos (idinex, zpracovano)"}) {
         if (!server && std::strncmp(statement, "CREATE INDEX IF NOT EXISTS adf_", 31) == 0)
             continue;
         QSqlQuery q(connection->database());

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -247,13 +248,13 @@ int TInOutManager::GetLastOdometer(int vehicleKey)
 {
     int best = 0;
     {
-        TLookupDataSet ds(QStringLiteral("Max"), QStringLiteral("select * from putovky where idcar=:idcar"),
-                          {{QStringLiteral("idcar"), vehicleKey}});
-        ds.ForEachRow([&] {
-            const int end = ds.Integer(QStringLiteral("endkm"));
-            if (end > best)
-                best = end;
-        });
+        // The database finds the highest reading: the vehicle's years of trips stay where they are.
+        TLookupDataSet ds(
+            QStringLiteral("Max"),
+            QStringLiteral("select top 1 endkm from putovky where idcar=:idcar and endkm is not null "
+                           "order by endkm desc"),
+            {{QStringLiteral("idcar"), vehicleKey}});
+        ds.FirstRow([&] { best = std::max(ds.Integer(QStringLiteral("endkm")), 0); });
     }
     if (best == 0) {
         TLookupDataSet ds(QStringLiteral("Max"), QStringLiteral("select * from cars where klic=:klic"),

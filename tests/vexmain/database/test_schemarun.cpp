@@ -778,9 +778,13 @@ TEST(SchemaOnSqlite, JoinIndexesComeWithTheUpgradeAndAreNoCondition)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Firma3_2026.mdb");
-    const QStringList joins = {
-        "fa_idinex_datum",         "fapol_idfa",       "fapol_idrozvoz",   "putovky_idcar",
-        "putovky_idcar_rok_mesic", "rozstop_idrozvoz", "roztrasy_idrozvoz"};
+    const QStringList joins = {"carservis_idklic_datum", "fa_datum",
+                               "fa_idinex_datum",        "fapol_idfa",
+                               "fapol_idrozvoz",         "prenos_idinex",
+                               "putovky_idcar",          "putovky_idcar_datum",
+                               "putovky_idcar_endkm",    "putovky_idcar_rok_mesic",
+                               "rozstop_idrozvoz",       "roztrasy_idrozvoz",
+                               "rozvoz_datvyt"};
     const auto indexes = [&](Connection& c) {
         QSqlQuery q(c.database());
         EXPECT_TRUE(q.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite%' "

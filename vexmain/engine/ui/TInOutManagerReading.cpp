@@ -651,15 +651,20 @@ int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice
     return done(counter);
 }
 
-// The delivery days of the orders typed in the orders window.
-std::vector<QDate> OrderDays()
+// The first delivery day of the orders typed in the orders window from today on (the index of
+// source and day finds it, whatever the years behind it).
+QDate DefaultReadingDay(const QDate& today)
 {
     std::vector<QDate> days;
-    if (!MainManager)
-        return days;
-    TLookupDataSet orders(QStringLiteral("Open"), QStringLiteral("select datum from fa where idinex = -1"));
-    orders.ForEachRow([&] { days.push_back(orders.Field(QStringLiteral("datum")).toDateTime().date()); });
-    return days;
+    if (MainManager) {
+        TLookupDataSet orders(
+            QStringLiteral("Open"),
+            QStringLiteral("select top 1 datum from fa where idinex = -1 and datum >= :dnes "
+                           "order by datum"),
+            {{QStringLiteral("dnes"), today.startOfDay()}});
+        orders.FirstRow([&] { days.push_back(orders.Field(QStringLiteral("datum")).toDateTime().date()); });
+    }
+    return vx::engine::defaultReadingDay(days, today);
 }
 
 int TInOutManager::ImportRequests(TRouteStopList* requests, int counter, bool& simplifiedImport,
@@ -667,8 +672,7 @@ int TInOutManager::ImportRequests(TRouteStopList* requests, int counter, bool& s
                                   TDistribution* distribution)
 {
     TReadNeedsDlg dialog(MainForm ? MainForm->Window() : nullptr);
-    dialog.FillSources(
-        vx::text::formatDate(vx::engine::defaultReadingDay(OrderDays(), vx::clock::now().date())));
+    dialog.FillSources(vx::text::formatDate(DefaultReadingDay(vx::clock::now().date())));
     TReadingChoice choice;
     choice.Options = TReadingOptions::Load();
     choice.Source = choice.Options.LastSource;

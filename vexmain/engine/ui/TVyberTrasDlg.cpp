@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QHash>
+#include <QIcon>
+#include <QList>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -112,37 +115,48 @@ void TVyberTrasDlg::LoadDistributions(int Month)
 {
     SpeedButton1->setEnabled(false);
     TreeView1->clear();
-    QList<QPair<QTreeWidgetItem*, int>> distributions;
+    // The plans and their routes are put together first and given to the tree at once: a tree
+    // told of every item alone grows slower than its items.
+    QList<QTreeWidgetItem*> listed;
+    QHash<int, QTreeWidgetItem*> distributions;
     {
+        const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
         TLookupDataSet rows(QStringLiteral("OpenT"), QStringLiteral("select * from rozvoz"));
         rows.ForEachRow([&] {
             if (Month != 0 && MonthOf(rows.Field(QStringLiteral("datzmen"))) != Month)
                 return;
-            auto* node = new QTreeWidgetItem(TreeView1, {rows.Text(QStringLiteral("nazev"))});
+            auto* node = new QTreeWidgetItem(QStringList{rows.Text(QStringLiteral("nazev"))});
             const int key = rows.Integer(QStringLiteral("klic"));
             node->setData(0, KeyRole, key);
             node->setData(0, LevelRole, 0);
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-            distributions.append({node, key});
+            node->setIcon(0, icon);
+            listed.append(node);
+            distributions.insert(key, node);
         });
     }
-    for (const auto& [node, key] : distributions)
-        LoadRoutes(node, key);
+    if (!distributions.isEmpty())
+        LoadRoutes(distributions);
+    TreeView1->addTopLevelItems(listed);
     SpeedButton1->setEnabled(false);
 }
 
-void TVyberTrasDlg::LoadRoutes(QTreeWidgetItem* Node, int Key)
+// The routes of every listed plan in one reading, each plan's in the order they were stored.
+void TVyberTrasDlg::LoadRoutes(const QHash<int, QTreeWidgetItem*>& Distributions)
 {
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     TLookupDataSet rows(QStringLiteral("OpenTT"),
-                        QStringLiteral("Select * from roztrasy where idrozvoz=:rozvoz"),
-                        {{QStringLiteral("rozvoz"), Key}});
+                        QStringLiteral("select idrozvoz, name, car, m from roztrasy order by klic"));
     rows.ForEachRow([&] {
+        const int key = rows.Integer(QStringLiteral("idrozvoz"));
+        QTreeWidgetItem* parent = Distributions.value(key);
+        if (!parent)
+            return;
         auto* node = new QTreeWidgetItem(
-            Node, {RouteText(rows.Text(QStringLiteral("name")), rows.Text(QStringLiteral("car")),
-                             rows.Integer(QStringLiteral("m")))});
-        node->setData(0, KeyRole, Key);
+            parent, {RouteText(rows.Text(QStringLiteral("name")), rows.Text(QStringLiteral("car")),
+                               rows.Integer(QStringLiteral("m")))});
+        node->setData(0, KeyRole, key);
         node->setData(0, LevelRole, 1);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+        node->setIcon(0, icon);
     });
 }
 

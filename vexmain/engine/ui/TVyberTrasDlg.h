@@ -7,6 +7,7 @@
 #include "vexmain/shell/TDialogFactory.h"
 
 #include <QDialog>
+#include <QHash>
 
 #include <functional>
 
@@ -27,7 +28,7 @@ public:
     bool Execute(int& First, int& Second, bool Level, bool Modal, bool OpenMode, QWidget* Window);
 
     void LoadDistributions(int Month);
-    void LoadRoutes(QTreeWidgetItem* Node, int Key);
+    void LoadRoutes(const QHash<int, QTreeWidgetItem*>& Distributions);
 
     void SpeedButton1Click(); // "Vložit" / "Otevřít"
     void SpeedButton2Click(); // "Zavřít"

@@ -3,6 +3,7 @@
 // reading options kept in the settings and the steps after the planner's choice. The program
 // runs it from TInOutManager::ImportRequests; tools run it with the answers they were given.
 
+#include <QDate>
 #include <QString>
 
 class TDistribution;
@@ -41,6 +42,10 @@ struct TReadingChoice {
 int ReadRequestDocuments(TInOutManager& controller, const TReadingChoice& choice, TRouteStopList* requests,
                          int counter, TRouteList* routes, TDistribution* distribution, bool withProgress,
                          int* documentsRead = nullptr);
+
+// The day the reading dialog offers: the first day of the orders window's orders from today on,
+// else today.
+QDate DefaultReadingDay(const QDate& today);
 
 // The delivery-or-collection mark of a source: -1 for the orders window, else the definition's
 // `rozvoz` for the day (0 when it is gone).

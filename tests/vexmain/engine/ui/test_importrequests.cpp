@@ -477,6 +477,33 @@ TEST_F(ImportRequestsTest, OfferedAndTypedDaysAndTheEmptyReading)
     EXPECT_EQ(Distribution().Requests.Count(), 2);
 }
 
+// The offered day is the first order from today on: earlier orders, other sources' documents and
+// the hour of an order on today do not move it.
+TEST_F(ImportRequestsTest, OfferedDayIsTheFirstOrderFromToday)
+{
+    Firm.execute("INSERT INTO fa (klic, idinex, datum, cislo) VALUES (301, -1, #3/4/2003#, 'O-301')");
+    Firm.execute(
+        "INSERT INTO fa (klic, idinex, datum, cislo) VALUES (302, -1, #3/9/2003 15:30:00#, 'O-302')");
+    Firm.execute("INSERT INTO fa (klic, idinex, datum, cislo) VALUES (303, -1, NULL, 'O-303')");
+    Firm.execute("INSERT INTO fa (klic, idinex, datum, cislo) VALUES (304, 5, #3/7/2003#, 'P-304')");
+    Firm.execute("INSERT INTO fa (klic, idinex, datum, cislo) VALUES (305, -1, #3/12/2003#, 'O-305')");
+    const struct {
+        QDateTime now;
+        const char* offered;
+    } cases[] = {
+        {QDateTime(QDate(2003, 3, 5), QTime(9, 0)), "9.3.2003"},
+        {QDateTime(QDate(2003, 3, 9), QTime(18, 0)), "9.3.2003"},
+        {QDateTime(QDate(2003, 3, 10), QTime(0, 0)), "12.3.2003"},
+        {QDateTime(QDate(2003, 3, 13), QTime(9, 0)), "13.3.2003"},
+    };
+    for (const auto& c : cases) {
+        Distribution().Requests.DeleteAll();
+        Distribution().ImportDate.clear();
+        Boxes.clear();
+        EXPECT_EQ(readThroughDialog(c.now, nullptr).Offered, QString::fromUtf8(c.offered)) << c.offered;
+    }
+}
+
 TEST_F(ImportRequestsTest, CancelledDialogWritesNothing)
 {
     Distribution().ImportDate = QStringLiteral("1.3.2003");
