@@ -3,6 +3,8 @@
 
 #include "vexmain/logbook/TChildPutovky.h"
 
+#include "vexmain/logbook/tripvalues.h"
+
 #include "vexmain/exchange/TCigFun.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -15,6 +17,8 @@
 
 #include <QDate>
 #include <QTreeWidgetItem>
+
+#include <cmath>
 
 using namespace vx::win;
 
@@ -63,18 +67,17 @@ QVariantList DefaultInvoiceValues()
 }
 
 // The current row's price in hellers: its four prices (an empty one as 0) added exactly and
-// rounded to the heller, half a heller away from zero. The invoice's lines are whole hellers, so
-// that its total is the sum of the lines as the accounting program prints them.
+// taken to the heller as the trip's "Fakturovat celkem" is, so that an invoice line is the
+// trip's total as the list shows it and the invoice's base the sum of its lines.
 qint64 TripHellers(const vx::ado::Recordset& Rows)
 {
-    qint64 scaled = 0;
-    for (const char* column : {"cenacelkemkm", "cenacelkemobjem", "cenacelkemmh", "cenacelkemhod"}) {
-        const QVariant value = Rows.value(QString::fromLatin1(column));
-        if (!value.isNull())
-            scaled += vx::ado::toCurrency(value).value_or(vx::ado::Currency{}).scaled;
-    }
-    constexpr qint64 half = vx::ado::Currency::Scale / 200;
-    return (scaled >= 0 ? scaled + half : scaled - half) / (vx::ado::Currency::Scale / 100);
+    QStringList prices;
+    for (const char* column : {"cenacelkemkm", "cenacelkemobjem", "cenacelkemmh", "cenacelkemhod"})
+        if (const auto price = vx::ado::toCurrency(Rows.value(QString::fromLatin1(column))))
+            prices << price->toText();
+    bool ok = false;
+    const double price = vx::text::parseNumber(vx::logbook::SumAmountText(prices), &ok);
+    return ok ? std::llround(price * 100.0) : 0;
 }
 
 } // namespace

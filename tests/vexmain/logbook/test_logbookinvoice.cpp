@@ -318,13 +318,13 @@ TEST_F(InvoiceTest, AMonthFilterInvoicesThatMonthOnly)
 }
 
 // A month's invoice: the trips of the month as the statistics count them (by mesic and rok,
-// approved or not; a trip into the next month stays in its own), each line in whole hellers and
-// the total their sum, as the accounting program prints them.
+// approved or not; a trip into the next month stays in its own), each line the trip's total in
+// hellers as the list shows it (rounded up) and the invoice's base their sum.
 TEST_F(InvoiceTest, AMonthsInvoiceHasTheMonthsTripsInWholeHellers)
 {
     trip(100, QStringLiteral("2026-12-31"), QStringLiteral("cenacelkemkm"), QStringLiteral("700"));
     trip(110, QStringLiteral("2027-01-04"), QStringLiteral("cenacelkemkm, odsouhlasena"),
-         QStringLiteral("30.875, 0"));
+         QStringLiteral("30.871, 0"));
     trip(120, QStringLiteral("2027-01-31"), QStringLiteral("cenacelkemmh, cenacelkemhod"),
          QStringLiteral("30.875, 0.0049"));
     trip(130, QStringLiteral("2027-02-01"), QStringLiteral("cenacelkemkm"), QStringLiteral("500"));
