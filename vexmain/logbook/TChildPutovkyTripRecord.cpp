@@ -266,6 +266,10 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
             else
                 ADODataSet1->setSort(ADODataSet1->sort());
             RefreshTripsGrid();
+            // Figures shown on the statistics (a route dropped on the tree there) leave out this
+            // trip: they wait for "Vypočet" again.
+            if (ActiveTab() == TTab::Statistics)
+                ResetStatistics();
             return true;
         } catch (const vx::ado::RowConflict& e) {
             if (e.gone()) {

@@ -611,8 +611,8 @@ TEST_F(MonthEndTest, TheMonthsFiguresAgreeWithItsTripsEverywhere)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
-// A change of the trips leaves the figures shown: back on the statistics they wait for
-// "Vypočet", which reads the trips again. May 2026 has its holidays on Fridays 1.5. and 8.5.:
+// A change of the trips takes the figures shown away: they wait for "Vypočet", which reads the
+// trips again. May 2026 has its holidays on Fridays 1.5. and 8.5.:
 // the completion fills the hole on the four days between.
 TEST_F(MonthEndTest, AfterAChangeTheFiguresAreReadAgain)
 {
@@ -634,6 +634,16 @@ TEST_F(MonthEndTest, AfterAChangeTheFiguresAreReadAgain)
     EXPECT_FALSE(trips->Panel4->isHidden());
     trips->SpeedButton39->trigger();
     EXPECT_EQ(trips->ListView3->topLevelItem(4)->text(1), QStringLiteral("600"));
+    // A trip written while the figures are shown (a route dropped on the vehicle's node) takes
+    // them away as well.
+    trips->NewTripMode = true;
+    EXPECT_TRUE(trips->WriteTrip(QStringLiteral("30"), QString(), QString(), QString(), 0,
+                                 QStringLiteral("12.5.2026")));
+    trips->NewTripMode = false;
+    EXPECT_EQ(trips->ListView3->topLevelItemCount(), 0);
+    EXPECT_FALSE(trips->Panel4->isHidden());
+    trips->SpeedButton39->trigger();
+    EXPECT_EQ(trips->ListView3->topLevelItem(4)->text(1), QStringLiteral("630"));
     EXPECT_TRUE(boxes().isEmpty());
 }
 
