@@ -580,6 +580,11 @@ TEST_F(MonthEndTest, TheMonthsFiguresAgreeWithItsTripsEverywhere)
     form->DateTimePicker1->setDate(QDate(2027, 1, 15));
     chooseMonth(1);
     EXPECT_EQ(listSums(), QStringLiteral("2 trips|330|24.95|923.15"));
+    // The month chosen follows the header's year, as the statistics do.
+    form->DateTimePicker1->setDate(QDate(2026, 12, 31));
+    EXPECT_EQ(listSums(), QStringLiteral("0 trips|0|0|0"));
+    form->DateTimePicker1->setDate(QDate(2027, 1, 15));
+    EXPECT_EQ(listSums(), QStringLiteral("2 trips|330|24.95|923.15"));
     WhenShown<TFilterPutDlg>([](TFilterPutDlg& Dialog) {
         Dialog.DateTimePicker1->setDate(QDate(2027, 1, 1));
         Dialog.DateTimePicker2->setDate(QDate(2027, 1, 31));
@@ -588,6 +593,10 @@ TEST_F(MonthEndTest, TheMonthsFiguresAgreeWithItsTripsEverywhere)
     trips->SpeedButton41->trigger();
     settle();
     EXPECT_EQ(listSums(), QStringLiteral("2 trips|330|24.95|923.15"));
+    // The dialog's dates hold whatever the header says.
+    form->DateTimePicker1->setDate(QDate(2026, 12, 31));
+    EXPECT_EQ(listSums(), QStringLiteral("2 trips|330|24.95|923.15"));
+    form->DateTimePicker1->setDate(QDate(2027, 1, 15));
     trips->SpeedButton42->trigger();
     settle();
 
