@@ -656,5 +656,24 @@ TEST_F(MonthEndTest, AfterAChangeTheFiguresAreReadAgain)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// The completion across the year end: New Year's Day is skipped, the trip of 31.12. belongs to
+// the old year's December.
+TEST_F(MonthEndTest, TheCompletionAcrossTheYearEndFillsTheOldYear)
+{
+    exec(QStringLiteral("DELETE FROM putovky"));
+    trip(2, 1000, 1100, QStringLiteral("2026-12-30"));
+    trip(2, 1300, 1400, QStringLiteral("2027-01-04"));
+    trips->RequeryTrips();
+    finish();
+    trips->SpeedButton28->trigger();
+    settle();
+    EXPECT_EQ(vehicleTrips(2, QStringLiteral("date(datum), date(datumdo), mesic, rok, rozdil")),
+              (QStringList{"2026-12-30|2026-12-30|12|2026|100", "2026-12-31|2026-12-31|12|2026|125",
+                           "2027-01-04|2027-01-04|1|2027|100"}));
+    EXPECT_EQ(statistics(2026, {12}), QStringList{"2026 prosinec|225|125|0|0"});
+    EXPECT_EQ(statistics(2027, {1}), QStringList{"2027 leden|100|0|0|0"});
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 } // namespace
 } // namespace vx::test
