@@ -514,8 +514,9 @@ TEST_F(FillTest, AFileThatCannotBeReadChangesNothing)
 
 class MonthEndTest : public FillTest {
 protected:
-    // Vehicle 2 around the end of January 2027: 31.12.2026 into the new year, 4.1., 31.1. into
-    // February (not approved), 1.2.; a trip of vehicle 7 in January besides.
+    // Vehicle 2 around the end of January 2027: 31.12.2026 into the new year, 4.1. (a private
+    // trip with its compensation), 31.1. into February (not approved), 1.2.; a trip of vehicle 7
+    // in January besides.
     void SetUp() override
     {
         FillTest::SetUp();
@@ -528,6 +529,7 @@ protected:
              QStringLiteral("18.75, 693.75, '2027-02-01'"));
         trip(2, 1450, 1490, QStringLiteral("2027-02-01"), columns, QStringLiteral("3, 111, '2027-02-01'"));
         exec(QStringLiteral("UPDATE putovky SET odsouhlasena = 0 WHERE startkm = 1200"));
+        exec(QStringLiteral("UPDATE putovky SET soukroma = -1, nahradacelkem = 398.4 WHERE startkm = 1120"));
         trip(7, 50, 60, QStringLiteral("2027-01-10"), QStringLiteral("phml"), QStringLiteral("40"));
         select(2);
     }
@@ -608,6 +610,7 @@ TEST_F(MonthEndTest, TheMonthsFiguresAgreeWithItsTripsEverywhere)
         EXPECT_EQ(column(file, "rozdil"), (QStringList{"80", "250"})) << run;
         EXPECT_EQ(column(file, "phmkc"), (QStringList{"229.4", "693.75"})) << run;
         EXPECT_EQ(column(file, "odsouhlasena"), (QStringList{"1", "0"})) << run;
+        EXPECT_EQ(column(file, "nahradacelkem"), (QStringList{"398.4", "<null>"})) << run;
     }
     boxes();
     // Imported back in place of the month, twice: the month is there once.
