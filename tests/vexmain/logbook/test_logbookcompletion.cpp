@@ -18,6 +18,8 @@
 #include "platform/win/MessageBox.h"
 
 #include <QAction>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -654,6 +656,8 @@ TEST_F(MonthEndTest, AfterAChangeTheFiguresAreReadAgain)
     trips->NewTripMode = false;
     EXPECT_EQ(trips->ListView3->topLevelItemCount(), 0);
     EXPECT_FALSE(trips->Panel4->isHidden());
+    trips->SpeedButton12->trigger(); // "PHM l": nothing to chart
+    EXPECT_TRUE(trips->Chart1->chart()->series().isEmpty());
     trips->SpeedButton39->trigger();
     EXPECT_EQ(trips->ListView3->topLevelItem(4)->text(1), QStringLiteral("630"));
     EXPECT_TRUE(boxes().isEmpty());
