@@ -564,6 +564,21 @@ protected:
         }
         return QStringLiteral("%1 trips|%2|%3|%4").arg(trips->TripCount()).arg(km).arg(litres).arg(cost);
     }
+    // Vehicle 2's only trips: 1000-1100 km on the first day, 100 km from Start on the second.
+    void holeBetween(const QString& First, int Start, const QString& Second)
+    {
+        exec(QStringLiteral("DELETE FROM putovky"));
+        trip(2, 1000, 1100, First);
+        trip(2, Start, Start + 100, Second);
+        trips->RequeryTrips();
+    }
+    // "Doplnění km" with the wizard's defaults.
+    void complete()
+    {
+        finish();
+        trips->SpeedButton28->trigger();
+        settle();
+    }
     void chooseMonth(int Index)
     {
         clickTab(TTab::Trips);
@@ -630,16 +645,10 @@ TEST_F(MonthEndTest, TheMonthsFiguresAgreeWithItsTripsEverywhere)
 // the completion fills the hole on the four days between.
 TEST_F(MonthEndTest, AfterAChangeTheFiguresAreReadAgain)
 {
-    exec(QStringLiteral("DELETE FROM putovky"));
-    trip(2, 1000, 1100, QStringLiteral("2026-04-30"));
-    trip(2, 1600, 1700, QStringLiteral("2026-05-11"));
-    trips->RequeryTrips();
+    holeBetween(QStringLiteral("2026-04-30"), 1600, QStringLiteral("2026-05-11"));
     EXPECT_EQ(statistics(2026, {4, 5}), (QStringList{"2026 duben|100|0|0|0", "2026 květen|100|0|0|0"}));
-
     clickTab(TTab::Trips);
-    finish();
-    trips->SpeedButton28->trigger();
-    settle();
+    complete();
     EXPECT_EQ(vehicleTrips(2, QStringLiteral("date(datum), rozdil")),
               (QStringList{"2026-04-30|100", "2026-05-04|125", "2026-05-05|125", "2026-05-06|125",
                            "2026-05-07|125", "2026-05-11|100"}));
@@ -667,13 +676,8 @@ TEST_F(MonthEndTest, AfterAChangeTheFiguresAreReadAgain)
 // the old year's December.
 TEST_F(MonthEndTest, TheCompletionAcrossTheYearEndFillsTheOldYear)
 {
-    exec(QStringLiteral("DELETE FROM putovky"));
-    trip(2, 1000, 1100, QStringLiteral("2026-12-30"));
-    trip(2, 1300, 1400, QStringLiteral("2027-01-04"));
-    trips->RequeryTrips();
-    finish();
-    trips->SpeedButton28->trigger();
-    settle();
+    holeBetween(QStringLiteral("2026-12-30"), 1300, QStringLiteral("2027-01-04"));
+    complete();
     EXPECT_EQ(vehicleTrips(2, QStringLiteral("date(datum), date(datumdo), mesic, rok, rozdil")),
               (QStringList{"2026-12-30|2026-12-30|12|2026|100", "2026-12-31|2026-12-31|12|2026|125",
                            "2027-01-04|2027-01-04|1|2027|100"}));
