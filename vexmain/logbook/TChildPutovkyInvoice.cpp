@@ -3,11 +3,14 @@
 
 #include "vexmain/logbook/TChildPutovky.h"
 
+#include "vexmain/logbook/tripvalues.h"
+
 #include "vexmain/exchange/TCigFun.h"
 #include "vexmain/shell/TDialogFactory.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/vatrates.h"
 
+#include "platform/ado/Currency.h"
 #include "platform/ado/Recordset.h"
 #include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
@@ -63,22 +66,18 @@ QVariantList DefaultInvoiceValues()
     return values;
 }
 
-// The current row's price: its four prices, an empty one as 0.
-double TripPrice(const vx::ado::Recordset& Rows)
+// The current row's price in hellers: its four prices (an empty one as 0) added exactly and
+// taken to the heller as the trip's "Fakturovat celkem" is, so that an invoice line is the
+// trip's total as the list shows it and the invoice's base the sum of its lines.
+qint64 TripHellers(const vx::ado::Recordset& Rows)
 {
-    double price = 0;
-    for (const char* column : {"cenacelkemkm", "cenacelkemobjem", "cenacelkemmh", "cenacelkemhod"}) {
-        const QVariant value = Rows.value(QString::fromLatin1(column));
-        if (!value.isNull())
-            price += value.toDouble();
-    }
-    return price;
-}
-
-// A trip without a price (under half a heller) is no item of the invoice.
-bool Priced(double Price)
-{
-    return std::abs(Price) >= 0.005;
+    QStringList prices;
+    for (const char* column : {"cenacelkemkm", "cenacelkemobjem", "cenacelkemmh", "cenacelkemhod"})
+        if (const auto price = vx::ado::toCurrency(Rows.value(QString::fromLatin1(column))))
+            prices << price->toText();
+    bool ok = false;
+    const double price = vx::text::parseNumber(vx::logbook::SumAmountText(prices), &ok);
+    return ok ? std::llround(price * 100.0) : 0;
 }
 
 } // namespace
@@ -97,21 +96,22 @@ void TChildPutovky::SpeedButton43Click(QObject*)
 
     // The rows as the list shows them, in its order.
     const int count = TripCount();
-    double total = 0;
+    qint64 hellers = 0;
     int unpriced = 0;
     if (count > 0)
         for (ADODataSet1->first(); !ADODataSet1->eof(); ADODataSet1->next()) {
-            const double price = TripPrice(*ADODataSet1);
-            total += price;
-            unpriced += Priced(price) ? 0 : 1;
+            const qint64 price = TripHellers(*ADODataSet1);
+            hellers += price;
+            unpriced += price != 0 ? 0 : 1;
         }
+    const double total = double(hellers) / 100.0;
     // Trips without a price are left out, and the user is told how many.
     const QString leftOut =
         unpriced > 0
             ? QStringLiteral("Jízdy bez ceny se nefakturují: %1.")
                   .arg(vx::text::countText(unpriced, "jízda vynechána", "jízdy vynechány", "jízd vynecháno"))
             : QString();
-    if (std::abs(total) < 0.005) {
+    if (hellers == 0) {
         messageBox(this, NothingToInvoice, CaptionError, MB_OK | MB_ICONERROR);
         return;
     }
@@ -141,14 +141,14 @@ void TChildPutovky::SpeedButton43Click(QObject*)
         const QTreeWidgetItem* node = SelectedNode();
         const QString nodeText = node ? node->text(0) : QString();
         for (ADODataSet1->first(); !ADODataSet1->eof(); ADODataSet1->next()) {
-            const double price = TripPrice(*ADODataSet1);
-            if (!Priced(price))
+            const qint64 price = TripHellers(*ADODataSet1);
+            if (price == 0)
                 continue;
             const QVariant day = ADODataSet1->value(QStringLiteral("datum"));
             // The items are numbered in the list's order.
             writer.WriteInvoiceItem(
                 InvoiceItemText(nodeText, day.isNull() ? QDate() : day.toDateTime().date()), 1.0,
-                rates.Standard, price, ++items, 0);
+                rates.Standard, double(price) / 100.0, ++items, 0);
         }
     }
     if (count > 0) {

@@ -266,6 +266,12 @@ bool TChildPutovky::WriteTrip(const QString& Km, const QString& Note, const QStr
             else
                 ADODataSet1->setSort(ADODataSet1->sort());
             RefreshTripsGrid();
+            // Figures shown on the statistics (a route dropped on the tree there) leave out this
+            // trip: they and the chart buttons wait for "Vypočet" again.
+            if (ActiveTab() == TTab::Statistics) {
+                ResetStatistics();
+                StatisticsColumns = 0;
+            }
             return true;
         } catch (const vx::ado::RowConflict& e) {
             if (e.gone()) {

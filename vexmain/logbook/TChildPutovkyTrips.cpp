@@ -22,6 +22,7 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -260,6 +261,15 @@ void TChildPutovky::BuildTripsGrid()
     connect(SpeedButton41, &QAction::triggered, this, [this] { SpeedButton41Click(); });
     connect(SpeedButton42, &QAction::triggered, this, [this] { SpeedButton42Click(); });
     connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
+    // The month list's year is the header date's: a month chosen stays chosen when that year
+    // changes, and the list, its invoice and its export follow it as the statistics do.
+    if (TMainForm* form = TMainForm::Application(); form && form->DateTimePicker1)
+        connect(form->DateTimePicker1, &QDateEdit::dateChanged, this, [this] {
+            const QString filter = JoinTripFilter(NodeTripCondition(SelectedInfo()), PeriodFilterText());
+            if (ADODataSet1 && ADODataSet1->active() && ADODataSet1->filter() != filter &&
+                ComboBox2->currentIndex() > 0 && DialogFilterText.isEmpty())
+                SetTripFilter(filter);
+        });
 }
 
 void TChildPutovky::OpenTripsList(const QString& ConnectionString)

@@ -5,6 +5,7 @@
 #include "registersupport.h"
 
 #include "vexmain/logbook/TChildPutovky.h"
+#include "vexmain/logbook/TFilterPutDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/mainform/TStatusBar.h"
 #include "vexmain/shell/TDialogFactory.h"
@@ -12,9 +13,13 @@
 #include "vexmain/shell/maildialogs.h"
 
 #include "common/ModalAnswer.h"
+#include "common/ModalSupport.h"
+#include "platform/text/CzechFormat.h"
 #include "platform/win/MessageBox.h"
 
 #include <QAction>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -23,9 +28,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 
@@ -77,6 +85,7 @@ struct FillDialogs : TDialogFactory {
     }
     std::unique_ptr<IImpKJDlg> CreateImpKJDlg() override { return std::make_unique<Import>(*this); }
     std::unique_ptr<IMailDialog> CreateMailDialog() override { return std::make_unique<Mail>(*this); }
+    std::unique_ptr<IFilterPutDlg> CreateFilterPutDlg() override { return std::make_unique<TFilterPutDlg>(); }
 
     std::vector<TLogBookRebuildArgs> Given;
     std::function<bool(TLogBookRebuildArgs&)> OnWizard;
@@ -499,6 +508,181 @@ TEST_F(FillTest, AFileThatCannotBeReadChangesNothing)
     importFrom(empty, 2);
     EXPECT_TRUE(vehicleTrips(2).isEmpty());
     EXPECT_EQ(trips->TripCount(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The month end
+
+class MonthEndTest : public FillTest {
+protected:
+    // Vehicle 2 around the end of January 2027: 31.12.2026 into the new year, 4.1. (a private
+    // trip with its compensation), 31.1. into February (not approved), 1.2.; a trip of vehicle 7
+    // in January besides.
+    void SetUp() override
+    {
+        FillTest::SetUp();
+        const char* columns = "phml, phmkc, datumdo";
+        trip(2, 1000, 1120, QStringLiteral("2026-12-31"), columns,
+             QStringLiteral("9.5, 351.5, '2027-01-01'"));
+        trip(2, 1120, 1200, QStringLiteral("2027-01-04"), columns,
+             QStringLiteral("6.2, 229.4, '2027-01-04'"));
+        trip(2, 1200, 1450, QStringLiteral("2027-01-31"), columns,
+             QStringLiteral("18.75, 693.75, '2027-02-01'"));
+        trip(2, 1450, 1490, QStringLiteral("2027-02-01"), columns, QStringLiteral("3, 111, '2027-02-01'"));
+        exec(QStringLiteral("UPDATE putovky SET odsouhlasena = 0 WHERE startkm = 1200"));
+        exec(QStringLiteral("UPDATE putovky SET soukroma = -1, nahradacelkem = 398.4 WHERE startkm = 1120"));
+        trip(7, 50, 60, QStringLiteral("2027-01-10"), QStringLiteral("phml"), QStringLiteral("40"));
+        select(2);
+    }
+    // "Vypočet" for the header's year, from the statistics tab; the months' first five columns.
+    QStringList statistics(int Year, std::initializer_list<int> Months)
+    {
+        form->DateTimePicker1->setDate(QDate(Year, 6, 1));
+        clickTab(TTab::Statistics);
+        trips->SpeedButton39->trigger();
+        QStringList texts;
+        for (int month : Months) {
+            const QTreeWidgetItem* row = trips->ListView3->topLevelItem(month - 1);
+            QStringList cells;
+            for (int c = 0; row && c < 5; ++c)
+                cells << row->text(c);
+            texts << cells.join(QLatin1Char('|'));
+        }
+        return texts;
+    }
+    // The listed trips' km, litres and fuel cost added up as the list shows them.
+    QString listSums()
+    {
+        int km = 0;
+        double litres = 0, cost = 0;
+        for (int i = 1; i <= trips->TripCount(); ++i) {
+            trips->GoToTrip(i);
+            km += trips->GetTripFieldText(QStringLiteral("rozdil")).toInt();
+            litres += vx::text::parseNumber(trips->GetTripFieldText(QStringLiteral("phml")));
+            cost += vx::text::parseNumber(trips->GetTripFieldText(QStringLiteral("phmkc")));
+        }
+        return QStringLiteral("%1 trips|%2|%3|%4").arg(trips->TripCount()).arg(km).arg(litres).arg(cost);
+    }
+    // Vehicle 2's only trips: 1000-1100 km on the first day, 100 km from Start on the second.
+    void holeBetween(const QString& First, int Start, const QString& Second)
+    {
+        exec(QStringLiteral("DELETE FROM putovky"));
+        trip(2, 1000, 1100, First);
+        trip(2, Start, Start + 100, Second);
+        trips->RequeryTrips();
+    }
+    // "Doplnění km" with the wizard's defaults.
+    void complete()
+    {
+        finish();
+        trips->SpeedButton28->trigger();
+        settle();
+    }
+    void chooseMonth(int Index)
+    {
+        clickTab(TTab::Trips);
+        trips->ComboBox2->setCurrentIndex(Index);
+        emit trips->ComboBox2->activated(Index);
+        settle();
+    }
+};
+
+// The statistics, the month list, the dialog's period (its last day included), the log-book file
+// and a file imported back in place of the month: the same trips and the same sums.
+TEST_F(MonthEndTest, TheMonthsFiguresAgreeWithItsTripsEverywhere)
+{
+    EXPECT_EQ(statistics(2027, {1, 2, 12}), (QStringList{"2027 leden|330|0|24,95|923,15",
+                                                         "2027 únor|40|0|3|111", "2027 prosinec|0|0|0|0"}));
+    EXPECT_EQ(statistics(2026, {12}), QStringList{"2026 prosinec|120|0|9,5|351,5"});
+
+    form->DateTimePicker1->setDate(QDate(2027, 1, 15));
+    chooseMonth(1);
+    EXPECT_EQ(listSums(), QStringLiteral("2 trips|330|24.95|923.15"));
+    // The month chosen follows the header's year, as the statistics do.
+    form->DateTimePicker1->setDate(QDate(2026, 12, 31));
+    EXPECT_EQ(listSums(), QStringLiteral("0 trips|0|0|0"));
+    form->DateTimePicker1->setDate(QDate(2027, 1, 15));
+    EXPECT_EQ(listSums(), QStringLiteral("2 trips|330|24.95|923.15"));
+    WhenShown<TFilterPutDlg>([](TFilterPutDlg& Dialog) {
+        Dialog.DateTimePicker1->setDate(QDate(2027, 1, 1));
+        Dialog.DateTimePicker2->setDate(QDate(2027, 1, 31));
+        Dialog.Button1->click();
+    });
+    trips->SpeedButton41->trigger();
+    settle();
+    EXPECT_EQ(listSums(), QStringLiteral("2 trips|330|24.95|923.15"));
+    // The dialog's dates hold whatever the header says.
+    form->DateTimePicker1->setDate(QDate(2026, 12, 31));
+    EXPECT_EQ(listSums(), QStringLiteral("2 trips|330|24.95|923.15"));
+    form->DateTimePicker1->setDate(QDate(2027, 1, 15));
+    trips->SpeedButton42->trigger();
+    settle();
+
+    // The month's file, written twice under one name, holds the month once.
+    const QString path = files.filePath(QStringLiteral("leden.xml"));
+    for (int run = 0; run < 2; ++run) {
+        exportTo(path);
+        const QJsonObject file = readFile(path);
+        EXPECT_EQ(column(file, "rozdil"), (QStringList{"80", "250"})) << run;
+        EXPECT_EQ(column(file, "phmkc"), (QStringList{"229.4", "693.75"})) << run;
+        EXPECT_EQ(column(file, "odsouhlasena"), (QStringList{"1", "0"})) << run;
+        EXPECT_EQ(column(file, "nahradacelkem"), (QStringList{"398.4", "<null>"})) << run;
+    }
+    boxes();
+    // Imported back in place of the month, twice: the month is there once.
+    for (int run = 0; run < 2; ++run) {
+        importFrom(path, 2);
+        EXPECT_EQ(listSums(), QStringLiteral("2 trips|330|24.95|923.15")) << run;
+    }
+    EXPECT_EQ(statistics(2027, {1, 2}),
+              (QStringList{"2027 leden|330|0|24,95|923,15", "2027 únor|40|0|3|111"}));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A change of the trips takes the figures shown away: they wait for "Vypočet", which reads the
+// trips again. May 2026 has its holidays on Fridays 1.5. and 8.5.:
+// the completion fills the hole on the four days between.
+TEST_F(MonthEndTest, AfterAChangeTheFiguresAreReadAgain)
+{
+    holeBetween(QStringLiteral("2026-04-30"), 1600, QStringLiteral("2026-05-11"));
+    EXPECT_EQ(statistics(2026, {4, 5}), (QStringList{"2026 duben|100|0|0|0", "2026 květen|100|0|0|0"}));
+    clickTab(TTab::Trips);
+    complete();
+    EXPECT_EQ(vehicleTrips(2, QStringLiteral("date(datum), rozdil")),
+              (QStringList{"2026-04-30|100", "2026-05-04|125", "2026-05-05|125", "2026-05-06|125",
+                           "2026-05-07|125", "2026-05-11|100"}));
+    clickTab(TTab::Statistics);
+    EXPECT_EQ(trips->ListView3->topLevelItemCount(), 0);
+    EXPECT_FALSE(trips->Panel4->isHidden());
+    trips->SpeedButton39->trigger();
+    EXPECT_EQ(trips->ListView3->topLevelItem(4)->text(1), QStringLiteral("600"));
+    // A trip written while the figures are shown (a route dropped on the vehicle's node) takes
+    // them away as well.
+    trips->NewTripMode = true;
+    EXPECT_TRUE(trips->WriteTrip(QStringLiteral("30"), QString(), QString(), QString(), 0,
+                                 QStringLiteral("12.5.2026")));
+    trips->NewTripMode = false;
+    EXPECT_EQ(trips->ListView3->topLevelItemCount(), 0);
+    EXPECT_FALSE(trips->Panel4->isHidden());
+    trips->SpeedButton12->trigger(); // "PHM l": nothing to chart
+    EXPECT_TRUE(trips->Chart1->chart()->series().isEmpty());
+    trips->SpeedButton39->trigger();
+    EXPECT_EQ(trips->ListView3->topLevelItem(4)->text(1), QStringLiteral("630"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The completion across the year end: New Year's Day is skipped, the trip of 31.12. belongs to
+// the old year's December.
+TEST_F(MonthEndTest, TheCompletionAcrossTheYearEndFillsTheOldYear)
+{
+    holeBetween(QStringLiteral("2026-12-30"), 1300, QStringLiteral("2027-01-04"));
+    complete();
+    EXPECT_EQ(vehicleTrips(2, QStringLiteral("date(datum), date(datumdo), mesic, rok, rozdil")),
+              (QStringList{"2026-12-30|2026-12-30|12|2026|100", "2026-12-31|2026-12-31|12|2026|125",
+                           "2027-01-04|2027-01-04|1|2027|100"}));
+    EXPECT_EQ(statistics(2026, {12}), QStringList{"2026 prosinec|225|125|0|0"});
+    EXPECT_EQ(statistics(2027, {1}), QStringList{"2027 leden|100|0|0|0"});
     EXPECT_TRUE(boxes().isEmpty());
 }
 

@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -131,6 +132,16 @@ protected:
              QStringLiteral("60, 40"));
         trip(200, QStringLiteral("2003-04-02"), QStringLiteral("cenacelkemmh"), QStringLiteral("250.5"));
         trip(300, QStringLiteral("2003-04-20"));
+    }
+    // The vehicle's trips of the month list's item, the header date set first.
+    void chooseMonth(int Index, const QDate& Header)
+    {
+        openTrips();
+        click(item(TGroup::Vehicles, QStringLiteral("1A2 3456")));
+        form->DateTimePicker1->setDate(Header);
+        trips->ComboBox2->setCurrentIndex(Index);
+        emit trips->ComboBox2->activated(Index);
+        settle();
     }
     void invoice()
     {
@@ -299,16 +310,46 @@ TEST_F(InvoiceTest, ALogBookTripIsInvoicedAtTheVehiclesPricePerKm)
 TEST_F(InvoiceTest, AMonthFilterInvoicesThatMonthOnly)
 {
     threeTrips();
-    openTrips();
-    click(item(TGroup::Vehicles, QStringLiteral("1A2 3456")));
-    form->DateTimePicker1->setDate(QDate(2003, 4, 10));
-    trips->ComboBox2->setCurrentIndex(4);
-    emit trips->ComboBox2->activated(4);
-    settle();
+    chooseMonth(4, QDate(2003, 4, 10));
     ASSERT_EQ(trips->TripCount(), 2);
     trips->SpeedButton43->trigger();
     EXPECT_EQ(invoices().at(0, "Zaklad_2"), QStringLiteral("250.5"));
     EXPECT_EQ(items().column("Cena"), QStringList{"250.5"});
+}
+
+// A month's invoice: the trips of the month as the statistics count them (by mesic and rok,
+// approved or not; a trip into the next month stays in its own), each line the trip's total in
+// hellers as the list shows it (rounded up) and the invoice's base their sum.
+TEST_F(InvoiceTest, AMonthsInvoiceHasTheMonthsTripsInWholeHellers)
+{
+    trip(100, QStringLiteral("2026-12-31"), QStringLiteral("cenacelkemkm"), QStringLiteral("700"));
+    trip(110, QStringLiteral("2027-01-04"), QStringLiteral("cenacelkemkm, odsouhlasena"),
+         QStringLiteral("30.871, 0"));
+    trip(120, QStringLiteral("2027-01-31"), QStringLiteral("cenacelkemmh, cenacelkemhod"),
+         QStringLiteral("30.875, 0.0049"));
+    trip(130, QStringLiteral("2027-02-01"), QStringLiteral("cenacelkemkm"), QStringLiteral("500"));
+    exec(QStringLiteral("UPDATE putovky SET datumdo = date(datum, '+1 day') WHERE startkm IN (100, 120)"));
+    chooseMonth(1, QDate(2027, 1, 15));
+    trips->SpeedButton43->trigger();
+    ASSERT_EQ(doubles.Given.size(), 1);
+    EXPECT_TRUE(doubles.Given[0][Invoicing::TotalText].toString().startsWith(
+        QStringLiteral("Bez DPH: 61,76 Kč\nDPH 21 %: 12,97 Kč\nCelkem k úhradě: 74,73 Kč")))
+        << doubles.Given[0][Invoicing::TotalText].toString().toStdString();
+    EXPECT_EQ(items().column("Popis"),
+              (QStringList{QStringLiteral("Přeprava vozidlem 1A2 3456 ( 4.1.2027)"),
+                           QStringLiteral("Přeprava vozidlem 1A2 3456 ( 31.1.2027)")}));
+    EXPECT_EQ(items().column("Cena"), (QStringList{"30.88", "30.88"}));
+    const Dump header = invoices();
+    EXPECT_EQ(header.at(0, "Zaklad_2"), QStringLiteral("61.76"));
+    EXPECT_EQ(header.at(0, "DPH_2"), QStringLiteral("12.97"));
+    EXPECT_EQ(header.at(0, "Proplatit"), QStringLiteral("74.73"));
+
+    // The statistics of the month count the same two trips.
+    clickTab(TTab::Statistics);
+    trips->SpeedButton39->trigger();
+    ASSERT_EQ(trips->ListView3->topLevelItemCount(), 12);
+    EXPECT_EQ(trips->ListView3->topLevelItem(0)->text(1), QStringLiteral("20"));
+    EXPECT_EQ(trips->ListView3->topLevelItem(1)->text(1), QStringLiteral("10"));
 }
 
 TEST_F(InvoiceTest, TheRatesOfTheProgramSettingsAreWritten)

@@ -967,6 +967,49 @@ TEST_F(PrintReportTest, TheOfferedPeriodOfEachKindHoldsItsRows)
     }));
 }
 
+// A month's log book and waybills of a vehicle: the month's trips with a time of day stored as
+// well, the one of its last day into the next month included, the next month's first left out;
+// the printed sums are the month's.
+TEST_F(PrintReportTest, AMonthsLogBookPrintsItsTripsAndTheirSum)
+{
+    for (const char* values :
+         {"201, 'P-0201', #1/1/2003 06:00:00#, #1/1/2003#, 1, 1, 2003, 1200, 1240, 40, 40",
+          "202, 'P-0202', #1/31/2003 14:30:00#, #2/1/2003#, 31, 1, 2003, 1240, 1495, 255, 250",
+          "203, 'P-0203', #2/1/2003 08:00:00#, #2/1/2003#, 1, 2, 2003, 1495, 1512, 17, 17"})
+        firm.execute(
+            QStringLiteral("INSERT INTO putovky (klic, cislo, datum, datumdo, den, mesic, rok, startkm, "
+                           "endkm, rozdil, uznano, idcar, spz, znacka, trasa) VALUES (%1, 1, "
+                           "'1B2 3456', 'Avia', 'Brno')")
+                .arg(QString::fromLatin1(values)));
+    CopyShippedLayouts();
+    Caller vehicle;
+    vehicle.Agenda = QStringLiteral("PutovkyVA");
+    vehicle.Restriction = QStringLiteral("(putovky.idcar=1)");
+    const struct {
+        int key;
+        QStringList present;
+        const char* sums;
+    } cases[] = {
+        {14, {"1.1.2003", "31.1.2003", "1 495"}, "Celkem: 295"},
+        {15, {"P-0201", "P-0202", "1 495"}, "Celkem: 295 290 0,0 0,0"},
+    };
+    for (const auto& c : cases) {
+        const QString text =
+            PrintedText(c.key, vehicle, QStringLiteral("leden-%1").arg(c.key), [](TPrintNewDlg& d) {
+                d.DateTimePicker1->setDate(QDate(2003, 1, 1));
+                d.DateTimePicker2->setDate(QDate(2003, 1, 31));
+            });
+        EXPECT_TRUE(Boxes().isEmpty()) << c.key << qPrintable(Boxes().join(QLatin1Char('\n')));
+        for (const QString& s : c.present)
+            EXPECT_TRUE(text.contains(s)) << c.key << ": " << qPrintable(s) << "\n" << qPrintable(text);
+        for (const char* s : {"P-0203", "1 512"})
+            EXPECT_FALSE(text.contains(QString::fromLatin1(s))) << c.key << ": " << s << "\n"
+                                                                << qPrintable(text);
+        const QStringList lines = text.split(QLatin1Char('\n')).filter(QStringLiteral("Celkem:"));
+        EXPECT_EQ(lines.value(0).simplified(), QString::fromLatin1(c.sums)) << c.key;
+    }
+}
+
 // A new layout of each query type of the shipped editor catalogue, with one data text added in
 // the editor's rows band and saved there, printed by the main program: the field's value of the
 // first row is on the page.
