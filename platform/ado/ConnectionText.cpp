@@ -153,13 +153,26 @@ QString decodeUdl(const QByteArray& bytes)
 
 } // namespace
 
+QString connectionValue(const QString& value)
+{
+    const qsizetype link = value.indexOf(QLatin1String(".udl"), 0, Qt::CaseInsensitive);
+    const bool plain = !value.contains(u';') && !value.contains(u'=') && !value.startsWith(u'"') &&
+                       !value.startsWith(u'\'') && value.trimmed() == value &&
+                       (link < 0 || link == value.size() - 4);
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
 QString firmConnectionText(const QString& path, bool readOnly)
 {
     const QString end = path.right(4).toUpper();
     if (end == QLatin1String(".UDL"))
-        return QStringLiteral("FILE NAME=") + path;
+        return QStringLiteral("FILE NAME=") + connectionValue(path);
     if (end == QLatin1String(".MDB"))
-        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + connectionValue(path) +
                (readOnly ? QStringLiteral(";Mode=Read|Share Deny None")
                          : QStringLiteral(";Mode=ReadWrite|Share Deny None")) +
                QStringLiteral(";Persist Security Info=False");

@@ -159,7 +159,7 @@ QString TInOutManager::CreateFirmDatabase()
         if (c) {
             try {
                 if (server) {
-                    c->setConnectionString(QStringLiteral("FILE NAME=") + DefaultSqlLinkPath());
+                    c->setConnectionString(vx::ado::firmConnectionText(DefaultSqlLinkPath()));
                     // The template's database only serves to make the new one (see
                     // TDBStructure::CreateServerDatabase).
                     c->setInstallsDialect(false);
