@@ -147,18 +147,23 @@ void TMDIChild::Tisk1Click(QObject*)
         return;
     }
     SaveMapPicture(QString(), false, false, 100);
+    bool saveFailed = false;
     if (OpenPlanId != 0) {
         // an unchanged plan is printed as it is stored
         if (DiffersFromSavedPlan() &&
-            Ask(this,
-                QStringLiteral("Před tiskem je vhodné uložit změny. \r\nPřejete si uložit aktuální rozvoz?")))
+            Ask(this, QStringLiteral(
+                          "Před tiskem je vhodné uložit změny. \r\nPřejete si uložit aktuální rozvoz?"))) {
             SaveDistribution(OpenPlanId);
+            saveFailed = DiffersFromSavedPlan();
+        }
     } else if (Ask(this,
                    QStringLiteral("Před tiskem je potřeba agendu uložit. \r\nPřejete si uložit aktuální "
                                   "rozvoz?"))) {
         Uloit1Click(this);
+        saveFailed = DiffersFromSavedPlan();
     }
-    if (OpenPlanId == 0)
+    // A save that failed or was refused has said why; the stored plan is not the one shown.
+    if (OpenPlanId == 0 || saveFailed)
         return;
     const std::array<QString, 3> keys = PrintSelectionKeys();
     io->ShowPrintDialog(QStringLiteral("Rozvoz"), QStringLiteral("klic=") + QString::number(OpenPlanId),

@@ -382,18 +382,22 @@ TEST_F(MapExports, PrintPassesThePlanAndTheStoredKeysOfTheSelection)
     EXPECT_EQ(dialogs.Prints, QStringList{QStringLiteral("Rozvoz|klic=7|40|63|-1")});
 }
 
-// A stored plan unchanged since it was saved or opened prints without the save question.
+// A stored plan unchanged since it was saved or opened prints without the save question; one
+// whose save before printing fails is not printed, as the stored plan is not the one shown.
 TEST_F(MapExports, AnUnchangedStoredPlanPrintsWithoutTheSaveQuestion)
 {
     const struct {
         const char* name;
         bool marked;  // saved or opened as it is
         bool changed; // a request added afterwards
-        bool asked;
+        int answer;   // to the save question; 0: not asked
+        bool printed;
     } cases[] = {
-        {"never saved", false, false, true},
-        {"unchanged since saved", true, false, false},
-        {"changed since saved", true, true, true},
+        {"never saved", false, false, vx::win::IDNO, true},
+        {"unchanged since saved", true, false, 0, true},
+        {"changed since saved", true, true, vx::win::IDNO, true},
+        // no firm is open here, so the save fails with its message
+        {"changed, the save fails", true, true, vx::win::IDYES, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,11 +410,15 @@ TEST_F(MapExports, AnUnchangedStoredPlanPrintsWithoutTheSaveQuestion)
             TRouteStop* request = d->CreateStop();
             d->Requests.Append(request, QString::number(request->id));
         }
-        if (c.asked)
-            answers.push(vx::win::IDNO);
+        if (c.answer != 0)
+            answers.push(c.answer);
         window->Tisk1Click(nullptr);
-        EXPECT_EQ(answers.calls().size(), c.asked ? 1u : 0u);
-        EXPECT_EQ(dialogs.Prints.size(), 1);
+        ASSERT_EQ(answers.calls().size(), c.answer == 0 ? 0u : c.printed ? 1u : 2u);
+        if (!c.printed) {
+            EXPECT_EQ(answers.calls()[1].text,
+                      QStringLiteral("Rozvoz nelze uložit: firemní databáze není otevřena."));
+        }
+        EXPECT_EQ(dialogs.Prints.size(), c.printed ? 1 : 0);
     }
 }
 
