@@ -17,6 +17,7 @@ namespace vx::ado {
 namespace {
 
 struct Item {
+    qsizetype start = 0; // position of the item (its key) in the text
     QString key;
     QString value;
     qsizetype valueStart = 0; // position of the value (with its quotes) in the text
@@ -40,6 +41,7 @@ QList<Item> parseItems(const QString& text)
             continue;
         }
         Item item;
+        item.start = i;
         item.key = text.mid(i, eq - i).trimmed();
         qsizetype j = eq + 1;
         while (j < n && text[j] == u' ')
@@ -190,6 +192,18 @@ QString maskPasswords(const QString& text)
             out.replace(it.valueStart, it.valueEnd - it.valueStart, QStringLiteral("***"));
     }
     return out;
+}
+
+QString withConnectionItem(const QString& text, const QString& key, const QString& value)
+{
+    QString out = text;
+    const QList<Item> items = parseItems(text);
+    for (qsizetype k = items.size() - 1; k >= 0; --k)
+        if (items[k].key.compare(key, Qt::CaseInsensitive) == 0)
+            out.remove(items[k].start, items[k].valueEnd - items[k].start);
+    while (out.endsWith(u';') || out.endsWith(u' '))
+        out.chop(1);
+    return (out.isEmpty() ? QString() : out + u';') + key + u'=' + connectionValue(value);
 }
 
 QString connectionItem(const QString& text, const QString& key)

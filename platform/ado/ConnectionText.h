@@ -36,6 +36,8 @@ QString maskPasswords(const QString& text);
 // Empty when the item is absent.
 QString connectionItem(const QString& text, const QString& key);
 bool hasConnectionItem(const QString& text, const QString& key);
+// The text with every item of the key left out and "key=value" at its end.
+QString withConnectionItem(const QString& text, const QString& key, const QString& value);
 
 // The server and port of a "Data Source" value: "host:port" or "host,port" (the server's own
 // form); a path is a socket folder and has no port. port is -1 when none is given.
