@@ -38,7 +38,7 @@ KIND_COLUMNS = {
     12: W,
     13: 'datum datumdo mesic driver driver2 trasa ucel rozdil endkm startkm soukroma svozikem spz '
         'carname druhvozidla prumers',
-    14: 'sumofphml mesic spz znacka',
+    14: 'sumofphml mesic spz znacka rok',
     15: 'datum popis km mth castka ucel spz carname druhvozidla prumers',
     16: 'datum popis km mth castka ucel spz carname druhvozidla prumers',
     17: 'klic driver driver1 mistood mistodo spz druhpaliva prumers druhvozidla ulice obec name '

@@ -149,18 +149,20 @@ void TMDIChild::Tisk1Click(QObject*)
     SaveMapPicture(QString(), false, false, 100);
     bool saveFailed = false;
     if (OpenPlanId != 0) {
-        // an unchanged plan is printed as it is stored
-        if (DiffersFromSavedPlan() &&
+        // an unchanged plan is printed as it is stored, unless another program stored another
+        if ((DiffersFromSavedPlan() || StoredPlanChangedMeanwhile()) &&
             Ask(this, QStringLiteral(
                           "Před tiskem je vhodné uložit změny. \r\nPřejete si uložit aktuální rozvoz?"))) {
+            SaveFailed = false;
             SaveDistribution(OpenPlanId);
-            saveFailed = DiffersFromSavedPlan();
+            saveFailed = SaveFailed || DiffersFromSavedPlan();
         }
     } else if (Ask(this,
                    QStringLiteral("Před tiskem je potřeba agendu uložit. \r\nPřejete si uložit aktuální "
                                   "rozvoz?"))) {
+        SaveFailed = false;
         Uloit1Click(this);
-        saveFailed = DiffersFromSavedPlan();
+        saveFailed = SaveFailed || DiffersFromSavedPlan();
     }
     // A save that failed or was refused has said why; the stored plan is not the one shown.
     if (OpenPlanId == 0 || saveFailed)

@@ -631,6 +631,9 @@ public:
     // PlanMark := the open plan's change mark as stored now; a mark that cannot be read is
     // held as empty, so that a save does not go over a plan it cannot tell unchanged.
     void ReadOpenPlanMark();
+    // Another program saved the open plan since this window opened or saved it: its stored mark
+    // is not the one held (a mark that cannot be read counts as changed). False without a firm.
+    bool StoredPlanChangedMeanwhile() const;
     // Appends the stops of the open stop dataset whose idtrasa is RouteKey (0: the unassigned
     // requests) with their goods lines and codes; the document check may take them out again.
     // Label, when given, counts the rows.

@@ -593,6 +593,20 @@ void TMDIChild::ReadOpenPlanMark()
     }
 }
 
+bool TMDIChild::StoredPlanChangedMeanwhile() const
+{
+    TADOConnection* connection =
+        MainManager ? MainManager->DataVexlor->ConnectionsList->GetConnection(FirmConnection) : nullptr;
+    if (!connection || OpenPlanId == 0 || PlanMark.Plan != OpenPlanId)
+        return false;
+    try {
+        const auto stored = vx::planning::ReadPlanMark(*connection, OpenPlanId);
+        return !stored || !(*stored == PlanMark);
+    } catch (const vx::ado::Error&) {
+        return true;
+    }
+}
+
 void TMDIChild::LoadDistribution(int PlanId)
 {
     TInOutManager* io = InOut();

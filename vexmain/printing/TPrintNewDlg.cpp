@@ -306,7 +306,8 @@ bool TPrintNewDlg::SaveCatalogue()
 {
     const QString path = CataloguePath();
     try {
-        Catalogue.Save(path);
+        if (const QStringList both = Catalogue.Save(path); !both.isEmpty())
+            ShowError(both.join(QLatin1Char('\n')), MB_ICONERROR);
         return true;
     } catch (const vx::ado::Error& e) {
         ShowError(e.message(), MB_ICONERROR);

@@ -152,15 +152,46 @@ void TReportCatalogue::Load(const QString& path)
     Rows.clear();
     ByKey.clear();
     Files.clear();
+    AsRead.clear();
     DataSet.close();
     DataSet.loadFromFile(path);
+    AsRead = vx::ado::keyedRows(DataSet);
     Snapshot();
 }
 
-void TReportCatalogue::Save(const QString& path)
+QStringList TReportCatalogue::Save(const QString& path)
 {
     DataSet.setFiltered(false);
-    DataSet.saveToFile(path);
+    // A catalogue without keys is written as it stands.
+    if (DataSet.fieldIndex(QStringLiteral("klic")) < 0) {
+        DataSet.saveToFile(path);
+        return {};
+    }
+    vx::ado::FileMerge how;
+    how.load = [&](vx::ado::Recordset& now) { now.loadFromFile(path); };
+    how.save = [&](vx::ado::Recordset& now) { now.saveToFile(path); };
+    how.nextKey = [](qint64 largest) { return qint64(NextCatalogueKey(int(largest))); };
+    // A layout another program added meanwhile is not added twice.
+    how.takeNew = [](vx::ado::Recordset& now, const vx::ado::RowValues& row) {
+        const QString file = row.value(QStringLiteral("soubor")).toString();
+        const int soubor = now.fieldIndex(QStringLiteral("soubor"));
+        if (file.isEmpty() || soubor < 0)
+            return true;
+        for (now.first(); !now.eof(); now.next())
+            if (now.value(soubor).toString().compare(file, Qt::CaseInsensitive) == 0)
+                return false;
+        return true;
+    };
+    QStringList both;
+    try {
+        both = vx::ado::saveMerged(DataSet, AsRead, path, how);
+    } catch (...) {
+        Snapshot();
+        throw;
+    }
+    AsRead = vx::ado::keyedRows(DataSet);
+    Snapshot();
+    return both;
 }
 
 void TReportCatalogue::Snapshot()

@@ -3,6 +3,7 @@
 // a recordset file with one row per layout file of that folder, and the tables the dialog lists
 // it by (agendas, tree pictures, the compiled reports). No widgets here.
 
+#include "platform/ado/FileRowsMerge.h"
 #include "platform/ado/Recordset.h"
 
 #include <QHash>
@@ -87,12 +88,15 @@ struct TCatalogueEntry {
     int T6 = 0, T7 = 0;
 };
 
-// The loaded catalogue: the recordset with the file's columns and rows, edited in memory and
-// written back whole. Load and Save throw vx::ado::Error; a failed load leaves nothing loaded.
+// The loaded catalogue: the recordset with the file's columns and rows, edited in memory. Save
+// writes the changes made since the load over the file as stored now, so that what another
+// program saved meanwhile stays, and then holds the file as written. Load and Save throw
+// vx::ado::Error; a failed load leaves nothing loaded.
 class TReportCatalogue {
 public:
     void Load(const QString& path);
-    void Save(const QString& path);
+    // The messages of the fields another program changed too (the stored values kept).
+    QStringList Save(const QString& path);
     bool Loaded() const { return DataSet.active(); }
 
     // The rows in file order.
@@ -115,6 +119,7 @@ private:
     std::vector<TCatalogueEntry> Rows;
     QHash<int, int> ByKey; // the first row of a key
     QSet<QString> Files;   // `soubor` in upper case
+    vx::ado::KeyedRows AsRead;
 };
 
 } // namespace vx::printing

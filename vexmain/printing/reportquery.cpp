@@ -189,9 +189,12 @@ std::optional<QString> KindSql(int kind, Builder& b, QString* refusal)
         }
         return QStringLiteral("SELECT Sum(putovky.[") + column +
                QStringLiteral(
-                   "]) AS sumofphml, putovky.mesic, putovky.spz, putovky.znacka FROM putovky WHERE ") +
+                   "]) AS sumofphml, putovky.mesic, putovky.spz, putovky.znacka, putovky.rok FROM putovky "
+                   "WHERE ") +
                b.Restriction() +
-               QStringLiteral(" GROUP BY putovky.mesic, putovky.spz, putovky.znacka ORDER BY putovky.mesic");
+               // each month of each year apart: a firm holds trips of several years
+               QStringLiteral(" GROUP BY putovky.rok, putovky.mesic, putovky.spz, putovky.znacka ORDER BY "
+                              "putovky.rok, putovky.mesic");
     }
     case 15:
     case 16: {

@@ -78,6 +78,7 @@ int THesloDlg::Execute()
     if (QFileInfo::exists(UsersFile)) {
         try {
             LoadUsersFile(ADODataSet1, UsersFile);
+            UsersAsRead = vx::ado::keyedRows(ADODataSet1);
         } catch (const vx::ado::Error& e) {
             vx::win::messageBox(this, e.message(), vx::win::CaptionError,
                                 vx::win::MB_OK | vx::win::MB_ICONERROR);
@@ -156,7 +157,7 @@ void THesloDlg::UpgradeStoredPassword(const QString& typed)
         ADODataSet1.edit();
         ADODataSet1.setValue(QStringLiteral("heslo"), HashPassword(typed));
         ADODataSet1.post();
-        SaveUsersFile(ADODataSet1, UsersFile);
+        SaveUsersChanges(ADODataSet1, UsersAsRead, UsersFile);
     } catch (const std::exception&) {
         if (ADODataSet1.state() != vx::ado::RecordsetState::Browse)
             ADODataSet1.cancel();

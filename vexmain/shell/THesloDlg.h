@@ -5,6 +5,7 @@
 
 #include "vexmain/shell/TUserRights.h"
 
+#include "platform/ado/FileRowsMerge.h"
 #include "platform/ado/Recordset.h"
 
 #include <QDialog>
@@ -50,6 +51,7 @@ private:
     void UpgradeStoredPassword(const QString& typed);
 
     QString UsersFile;
+    vx::ado::KeyedRows UsersAsRead; // the users as the dialog read them
     bool OkFlag = false;
     int Failures = 0;
 };

@@ -117,11 +117,14 @@ bool TUsersDlg::Execute()
         messageBox(this, e.message(), CaptionError, MB_OK | MB_ICONERROR);
         return false;
     }
+    const vx::ado::KeyedRows asRead = vx::ado::keyedRows(ADODataSet1);
     FillUsers();
     exec();
     bool written = true;
     try {
-        SaveUsersFile(ADODataSet1, UsersFile);
+        // Another administrator's changes saved meanwhile stay.
+        if (const QStringList both = SaveUsersChanges(ADODataSet1, asRead, UsersFile); !both.isEmpty())
+            messageBox(this, both.join(QLatin1Char('\n')), CaptionError, MB_OK | MB_ICONERROR);
     } catch (const vx::ado::Error& e) {
         messageBox(this, e.message(), CaptionError, MB_OK | MB_ICONERROR);
         written = false;

@@ -149,6 +149,20 @@ void SaveUsersFile(vx::ado::Recordset& users, const QString& usersFile)
     }
 }
 
+QStringList SaveUsersChanges(vx::ado::Recordset& users, const vx::ado::KeyedRows& asRead,
+                             const QString& usersFile)
+{
+    vx::ado::FileMerge how;
+    how.load = [&](vx::ado::Recordset& now) {
+        if (QFileInfo::exists(usersFile))
+            LoadUsersFile(now, usersFile);
+        else
+            now.openWith(UsersFileFields(), {});
+    };
+    how.save = [&](vx::ado::Recordset& now) { SaveUsersFile(now, usersFile); };
+    return vx::ado::saveMerged(users, asRead, usersFile, how);
+}
+
 int NextUserKey(vx::ado::Recordset& users)
 {
     users.setFiltered(false);

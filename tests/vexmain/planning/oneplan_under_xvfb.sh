@@ -8,7 +8,8 @@
 # the second opens the firm and that plan ("Otevřít rozvoz"), takes one request out and saves it;
 # then the first saves its plan again. Checked: the firm database is the role's, the first
 # program's second save is refused with the message of a plan saved meanwhile (picture
-# oneplan-refused.png) and the server keeps the second program's plan. Exit
+# oneplan-refused.png), its "Tisk..." asks to save, is refused again and prints nothing, and the
+# server keeps the second program's plan. Exit
 # status 77 (skipped): no xvfb-run, xdotool, psql or iconv.
 set -euo pipefail
 src=$1 build=$2
@@ -153,6 +154,23 @@ INSERT INTO fa (idinex, idadf, cislo, firma, ulice, obec, psc, hmotnost, jh, g, 
   active "Vexlor 3 - [Rozvoz]"
   [ "$(sql "SELECT datzmen, caszmen FROM rozvoz")" = "$mark" ] || fail "the refused save changed the plan"
   until_pg "SELECT count(*) FROM rozstop" 2
+
+  # "Tisk..." in the first program: the stored plan is the other one, so it asks to save first;
+  # the save is refused and nothing is printed
+  press SpeedButton15
+  await question "Dotaz"
+  shot print-question
+  xdotool key Return
+  gone "Dotaz"
+  await refused "Chyba"
+  until_probe shows qt_msgbox_label "Rozvoz mezitím uložil jiný uživatel. Uložte jej jako nový, nebo jej otevřete znovu."
+  shot print-refused
+  xdotool key Return
+  gone "Chyba"
+  active "Vexlor 3 - [Rozvoz]"
+  sleep 1
+  ! xdotool search --onlyvisible --name "^Tisk\$" >/dev/null 2>&1 || fail "the refused plan went to print"
+  [ "$(sql "SELECT datzmen, caszmen FROM rozvoz")" = "$mark" ] || fail "the refused save changed the plan"
   finish
   planner B
   finish
@@ -164,7 +182,7 @@ sql() { psql -X -q -A -t -h "$pg/sock" -U vexlor -d Rozvozy -c "$1"; }
 stops=$(sql "SELECT firma FROM rozstop ORDER BY firma")
 [ "$stops" = "Květinářství Lilie
 Pekárna U Mlýna" ] || { echo "the server does not keep the second program's plan: $stops"; exit 1; }
-for picture in new-firm firm-list first-saved open-dialog second-saved refused; do
+for picture in new-firm firm-list first-saved open-dialog second-saved refused print-question print-refused; do
   test -s "$artifacts/oneplan-$picture.png"
 done
 echo "saved $artifacts/oneplan-*.png"

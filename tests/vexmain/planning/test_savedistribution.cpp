@@ -293,6 +293,7 @@ protected:
         other->OpenPlanId = PlanA;
         other->LoadDistribution(PlanA);
         ASSERT_EQ(other->Distribution->Routes.Count(), 2);
+        EXPECT_FALSE(w().StoredPlanChangedMeanwhile());
 
         // The other window drops a route and saves within the same second.
         other->Distribution->Routes.Remove(other->Distribution->Routes.First()->id);
@@ -306,6 +307,8 @@ protected:
                              .arg(QLatin1String(Time))) == 1;
         };
         EXPECT_TRUE(markIs("10:20:31"));
+        EXPECT_TRUE(w().StoredPlanChangedMeanwhile());
+        EXPECT_FALSE(other->StoredPlanChangedMeanwhile());
 
         // This window's save would bring the route back: refused, nothing written.
         const std::vector<int> before = keys();
@@ -323,6 +326,7 @@ protected:
         // Opened again it saves; now the other window is the one behind.
         answers.clear();
         w().LoadDistribution(PlanA);
+        EXPECT_FALSE(w().StoredPlanChangedMeanwhile());
         w().Uloit1Click(nullptr);
         EXPECT_TRUE(answers.calls().empty());
         EXPECT_TRUE(markIs("10:20:32"));

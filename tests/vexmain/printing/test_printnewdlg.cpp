@@ -598,6 +598,40 @@ TEST_F(PrintDialogRename, AnEntryGetsTheNameAndTheTreeIsBuiltAgain)
     EXPECT_TRUE(folder.answers.calls().empty());
 }
 
+// Two programs on one catalogue: a rename the other program saved meanwhile stays; a name both
+// changed keeps the stored one and is told.
+TEST_F(PrintDialogRename, AnotherProgramsRenameStays)
+{
+    const auto otherRenames = [&](int Key, const QString& Name) {
+        vx::printing::TReportCatalogue other;
+        other.Load(folder.Catalogue());
+        ASSERT_TRUE(other.Rename(Key, Name));
+        EXPECT_EQ(other.Save(folder.Catalogue()), QStringList{});
+    };
+    const auto nameOf = [&](int Key) {
+        vx::printing::TReportCatalogue now;
+        now.Load(folder.Catalogue());
+        return now.FindEntry(Key) ? now.FindEntry(Key)->Name : QString();
+    };
+    otherRenames(7, QStringLiteral("Zboží jinak"));
+    Select(41);
+    Answer = QStringLiteral("Zboží po trasách");
+    dialog.Pejmenovatsestavu1Click();
+    EXPECT_EQ(nameOf(7) + "|" + nameOf(41), QStringLiteral("Zboží jinak|Zboží po trasách"));
+    EXPECT_TRUE(folder.answers.calls().empty());
+
+    otherRenames(41, QStringLiteral("Souhrn Brno"));
+    Select(41);
+    Answer = QStringLiteral("Souhrn Žďár");
+    dialog.Pejmenovatsestavu1Click();
+    EXPECT_EQ(nameOf(41), QStringLiteral("Souhrn Brno"));
+    ASSERT_EQ(folder.answers.calls().size(), 1u);
+    EXPECT_EQ(
+        folder.answers.calls()[0].text,
+        QStringLiteral("Záznam mezitím změnil jiný uživatel. Pole „nazev“ nyní obsahuje „Souhrn Brno“."));
+    EXPECT_EQ(PrintTree(dialog), Rozvoz({"  Trasy rozvozu#3/4", "  Souhrn Brno#41/3", "  Zboží jinak#7/0"}));
+}
+
 TEST_F(PrintDialogRename, ACompiledReportChangesNoRowButTheFileIsWritten)
 {
     Select(9901);

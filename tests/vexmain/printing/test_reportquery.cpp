@@ -387,6 +387,18 @@ TEST_F(ReportQueries, KindsWithoutTheirInputs)
     ASSERT_EQ(sums.rows, 1);
     EXPECT_EQ(sums.columns[0], QStringLiteral("sumofphml"));
     EXPECT_EQ(sums.values[0][0].toDouble(), 200.0);
+
+    // March of another year is a month of its own, before this one.
+    firm->execute(QStringLiteral("INSERT INTO putovky (klic, idcar, cislo, datum, den, mesic, rok, spz, "
+                                 "znacka, rozdil) VALUES (190, 1, "
+                                 "'P-0190', #3/9/2002 10:00:00#, 9, 3, 2002, '1B2 3456', 'Avia', 55)"));
+    const Opened years = Open(ReportQuery(14, Inputs(14)));
+    firm->execute(QStringLiteral("DELETE FROM putovky WHERE klic = 190"));
+    ASSERT_EQ(years.rows, 2);
+    EXPECT_EQ(years.values[0][0].toDouble(), 55.0);
+    EXPECT_EQ(years.values[0][4], QStringLiteral("2002"));
+    EXPECT_EQ(years.values[1][0].toDouble(), 200.0);
+    EXPECT_EQ(years.values[1][4], QStringLiteral("2003"));
 }
 
 } // namespace

@@ -522,3 +522,66 @@ TEST_F(UsersTest, AKeyOrRightThatIsNoNumberMakesTheFileDamaged)
 }
 
 } // namespace
+
+// Two programs on one users file: what the other administrator saved while the dialog was open
+// stays (other users and fields); a field both changed keeps the stored value and is told; a key
+// both gave a new user is given anew.
+TEST_F(UsersTest, TwoAdministratorsKeepEachOthersChanges)
+{
+    writeUsersFile(file, {{1, "Jan", HashPassword("Jan-Heslo"), "vedoucí"},
+                          {2, "Petra", HashPassword("Petra-Heslo"), "dispečer"},
+                          {3, "Host", HashPassword(""), ""}});
+    TUsersDlg dialog(file);
+    ScriptedAnswerer answers;
+    answers.push(IDYES); // delete Host
+    whileShown(&dialog, [&] {
+        // The other administrator's save.
+        vx::ado::Recordset other;
+        LoadUsersFile(other, file);
+        for (other.first(); !other.eof(); other.next()) {
+            other.edit();
+            if (other.asInteger("klic") == 1)
+                other.setValue("heslo", HashPassword("Jan-Nové"));
+            if (other.asInteger("klic") == 2) {
+                other.setValue("popis", "dispečerka Brno");
+                other.setValue(QString::fromLatin1(RightFieldNames[0]), 0);
+            }
+            other.post();
+        }
+        other.insert();
+        other.setValue("klic", 4);
+        other.setValue("name", "Eva");
+        other.post();
+        SaveUsersFile(other, file);
+
+        const auto pick = [&](int Row) {
+            dialog.ListView1->setCurrentItem(dialog.ListView1->topLevelItem(Row));
+        };
+        pick(0);
+        dialog.Edit2->setText("vedoucí směny");
+        dialog.SpeedButton3->click();
+        pick(1);
+        dialog.Edit2->setText("dispečerka Žďár");
+        dialog.SpeedButton3->click();
+        dialog.SpeedButton2->click();
+        dialog.Edit1->setText("Karel");
+        dialog.SpeedButton3->click(); // key 4 here
+        pick(2);
+        dialog.SpeedButton4->click();
+        dialog.SpeedButton1->click();
+    });
+    EXPECT_TRUE(dialog.Execute());
+    ASSERT_EQ(answers.calls().size(), 2u);
+    EXPECT_EQ(
+        answers.calls()[1].text,
+        QStringLiteral("Záznam mezitím změnil jiný uživatel. Pole „popis“ nyní obsahuje „dispečerka Brno“."));
+
+    QStringList seen;
+    for (const UserRow& u : readUsersFile(file))
+        seen << QStringLiteral("%1 %2 %3 %4").arg(u.key).arg(u.name, u.popis).arg(u.rights[0]);
+    EXPECT_EQ(seen,
+              (QStringList{"1 Jan vedoucí směny 1", "2 Petra dispečerka Brno 0", "4 Eva  0", "5 Karel  1"}));
+    const auto users = readUsersFile(file);
+    EXPECT_TRUE(VerifyPassword("Jan-Nové", users[0].heslo));
+    EXPECT_TRUE(ownerOnly(file));
+}

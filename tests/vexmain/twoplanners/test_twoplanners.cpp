@@ -5,6 +5,7 @@
 // keeps the user's other changes, and a second save stores only those. Trips the program wrote
 // itself save unchanged without a message.
 
+#include "exchangesupport.h"
 #include "registersupport.h"
 
 #include "vexmain/app/TProgramAgendaFactory.h"
@@ -14,10 +15,13 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/engine/ui/TDopOmezeniDlg.h"
 #include "vexmain/engine/ui/TDropDownComboBox.h"
+#include "vexmain/engine/ui/TOTForm.h"
 #include "vexmain/engine/ui/TObjednavkyForm.h"
 #include "vexmain/exchange/TInExSetingDlg.h"
+#include "vexmain/exchange/TInportDB.h"
 #include "vexmain/exchange/TVlastnostiTabulky.h"
 #include "vexmain/logbook/TJizdaDlg.h"
+#include "vexmain/logbook/TPutovkaDlg.h"
 #include "vexmain/logbook/TServisDlg.h"
 #include "vexmain/mainform/TMainForm.h"
 #include "vexmain/masterdata/TADFrm.h"
@@ -46,6 +50,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 using namespace vx::logbook;
 
@@ -298,6 +303,27 @@ TEST_P(TwoPlanners, TheAddressBook)
               ShownNote});
 }
 
+// The master-data import while the planner edits an address: the import only adds rows (its
+// copy of the address the planner has open among them), the planner's save writes the changed
+// field of the address the window shows.
+TEST_P(TwoPlanners, TheAddressBookDuringAnImport)
+{
+    auto* w = agenda<TADFrm>("Adres1", 501);
+    ASSERT_NE(w, nullptr);
+    w->Edit9->setText(QStringLiteral("333"));
+    const QString firm = TInOutManager::BuildConnectionString(firmPath);
+    const auto copied = io->CopyTableBetweenDatabases(firm, firm, QStringLiteral("select * from adf"),
+                                                      QStringLiteral("select * from adf"),
+                                                      TInOutManager::AddressBookImportFields(), nullptr);
+    EXPECT_GT(copied.Copied, 0);
+    EXPECT_EQ(copied.Failed, 0);
+    w->SpeedButton5->trigger();
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_EQ(stored("adf", 501, "tel") + "|" + stored("adf", 501, "mob"), QStringLiteral("333|222"));
+    EXPECT_EQ(
+        first(QStringLiteral("SELECT count(*) FROM adf WHERE firma = 'Pekárna' AND tel = '111'")).toInt(), 1);
+}
+
 TEST_P(TwoPlanners, TheGoods)
 {
     TZboziForm* w = nullptr;
@@ -371,6 +397,56 @@ TEST_P(TwoPlanners, TheOrders)
               [&] { w->SaveOrder(); },
               QStringLiteral("Objednávku se nepodařilo uložit.\n"),
               {}});
+}
+
+// An exchange run that updates the documents it brought (matched by number) while the planner
+// edits an order of the same number in the orders window: the run writes only its own documents,
+// the planner's save only the order's changed fields.
+TEST_P(TwoPlanners, TheOrdersDuringAnExchangeRun)
+{
+    const QString source = firmDir.filePath(QStringLiteral("zdroj.mdb"));
+    ASSERT_TRUE(RunSqliteScript(
+        source, QString::fromUtf8(readFileBytes(testDataPath(QStringLiteral("exchange/source.sql"))))));
+    QString quoted = source;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    change(
+        QStringLiteral("INSERT INTO imex (klic, nazev, typzdroje, od, [do], zpusob, nove, rozvoz, smazatfa, "
+                       "synpoleod, synpoledo) VALUES (802, 'Doklady', 3, '%1', '[:Aktualni databaze:]', 2, "
+                       "0, 1, 0, 'cislo', 'cislo')")
+            .arg(quoted));
+    change(QStringLiteral("INSERT INTO imextab (klic, idie, idklic, odtabulka, dotabulka) VALUES (902, 802, "
+                          "0, 'doklady', 'fa')"));
+    for (const char* field : {"cislo", "firma", "obec"})
+        change(QStringLiteral("INSERT INTO imexpole (idtab, odpole, dopole) VALUES (902, '%1', '%1')")
+                   .arg(QLatin1String(field)));
+    change(QStringLiteral("INSERT INTO fa (cislo, firma, obec, psc, ulice, idinex) VALUES ('1', 'Stará', "
+                          "'Kuřim', '66434', 'Mlýnská 1', 802)"));
+    const int document = first(QStringLiteral("SELECT max(klic) FROM fa")).toInt();
+    change(QStringLiteral("INSERT INTO fa (cislo, firma, obec, psc, ulice, idinex) VALUES ('1', 'Pekárna', "
+                          "'Kuřim', '66434', 'Mlýnská 1', -1)"));
+    const int order = first(QStringLiteral("SELECT max(klic) FROM fa")).toInt();
+    const auto run = [] {
+        TInportDB engine;
+        engine.LoadExchangeDefinition(802, QDate(2003, 3, 5));
+        engine.RunExchange(802);
+    };
+    const auto row = [&](int Key) {
+        return stored("fa", Key, "firma") + "|" + stored("fa", Key, "obec") + "|" +
+               stored("fa", Key, "ulice");
+    };
+    mainItem("Objednvky1")->trigger();
+    settle();
+    auto* w = dynamic_cast<TObjednavkyForm*>(form->ActiveAgendaWindow());
+    ASSERT_NE(w, nullptr);
+    w->Requery(order);
+    ASSERT_EQ(w->Edit1->text(), QStringLiteral("Pekárna"));
+    w->Edit4->setText(QStringLiteral("Nádražní 2"));
+    run();
+    EXPECT_TRUE(w->SaveOrder());
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_EQ(row(document), QStringLiteral("Alfa s.r.o.|Brno|Mlýnská 1"));
+    EXPECT_EQ(row(order), QStringLiteral("Pekárna|Kuřim|Nádražní 2"));
+    EXPECT_EQ(first(QStringLiteral("SELECT count(*) FROM fa")).toInt(), 2);
 }
 
 TEST_P(TwoPlanners, TheVehicle)
@@ -523,12 +599,13 @@ TEST_P(TwoPlanners, TheServiceRecords)
 class TwoPlannersTrips : public TwoPlanners {
 protected:
     // The trip of the key selected in the list, edited in the trip dialog by the step.
-    void editTrip(int Key, std::function<void(TJizdaDlg&)> Step)
+    template <typename Dialog = TJizdaDlg>
+    void editTrip(int Key, std::type_identity_t<std::function<void(Dialog&)>> Step)
     {
         for (trips->ADODataSet1->first(); !trips->ADODataSet1->eof(); trips->ADODataSet1->next())
             if (trips->ADODataSet1->value(QStringLiteral("klic")).toInt() == Key)
                 break;
-        WhenShown<TJizdaDlg>(std::move(Step));
+        WhenShown<Dialog>(std::move(Step));
         trips->SpeedButton4->trigger();
         settle();
     }
@@ -537,10 +614,53 @@ protected:
     QString tripRow(int Key)
     {
         QStringList values;
-        for (const char* c : {"trasa", "ucel", "startkm", "endkm", "rozdil", "uznano", "datum", "driver",
-                              "mistophm", "phml", "cenakm", "odsouhlasena"})
+        for (const char* c :
+             {"trasa", "ucel", "startkm", "endkm", "rozdil", "uznano", "datum", "driver", "mistophm", "phml",
+              "cenakm", "cenacelkemkm", "celkem", "cislo", "text1", "odsouhlasena"})
             values << stored("putovky", Key, c);
         return values.join(QLatin1Char('|'));
+    }
+    // The two edits of a trip in its dialog: another field changed meanwhile is kept and nobody
+    // is told; the same field is told, the dialog comes back with the stored row and the user's
+    // other change, and its Ok stores that.
+    template <typename Dialog>
+    void twoTripEdits(int Key, const char* Theirs, const char* Mine, const char* More,
+                      std::function<QLineEdit*(Dialog&, const char* Column)> Field)
+    {
+        const auto column = [&](const char* Column, const QString& Text) {
+            change(QStringLiteral("UPDATE putovky SET %1 = '%2' WHERE klic = %3")
+                       .arg(QLatin1String(Column), Text)
+                       .arg(Key));
+        };
+        const auto row = [&] {
+            return stored("putovky", Key, Mine) + "|" + stored("putovky", Key, More) + "|" +
+                   stored("putovky", Key, Theirs);
+        };
+        const QString more = stored("putovky", Key, More);
+        column(Theirs, QStringLiteral("Shell Kuřim"));
+        editTrip<Dialog>(Key, [&](Dialog& d) {
+            Field(d, Mine)->setText(QStringLiteral("Brno - Žďár"));
+            d.Button2->click();
+        });
+        EXPECT_EQ(boxes(), QStringList{});
+        EXPECT_EQ(row(), QStringLiteral("Brno - Žďár|%1|Shell Kuřim").arg(more));
+
+        QStringList seen;
+        column(Mine, QStringLiteral("Zlín"));
+        editTrip<Dialog>(Key, [&](Dialog& d) {
+            Field(d, Mine)->setText(QStringLiteral("Brno - Jihlava"));
+            Field(d, More)->setText(QStringLiteral("Rozvoz"));
+            WhenShown<Dialog>([&](Dialog& again) {
+                seen << Field(again, Mine)->text() + "|" + Field(again, More)->text() + "|" +
+                            Field(again, Theirs)->text();
+                again.Button2->click();
+            });
+            d.Button2->click();
+        });
+        EXPECT_EQ(boxes(), QStringList{QStringLiteral("Jízdu nelze uložit: ") +
+                                       Changed(Mine, QStringLiteral("Zlín"))});
+        EXPECT_EQ(seen, QStringList{"Zlín|Rozvoz|Shell Kuřim"});
+        EXPECT_EQ(row(), QStringLiteral("Zlín|Rozvoz|Shell Kuřim"));
     }
 };
 
@@ -553,33 +673,35 @@ TEST_P(TwoPlannersTrips, TheTrips)
     const int key = lastTrip();
     openTrips();
     click(item(TGroup::Vehicles, QStringLiteral("1A1 0007")));
-
-    change(QStringLiteral("UPDATE putovky SET mistophm = 'Shell' WHERE klic = %1").arg(key));
-    editTrip(key, [](TJizdaDlg& d) {
-        d.ComboBox2->setEditText(QStringLiteral("Brno - Kuřim"));
-        d.Button2->click();
+    // The route is typed in the combo box's line.
+    twoTripEdits<TJizdaDlg>(key, "mistophm", "trasa", "ucel", [](TJizdaDlg& d, const char* Column) {
+        return qstrcmp(Column, "trasa") == 0  ? d.ComboBox2->lineEdit()
+               : qstrcmp(Column, "ucel") == 0 ? d.Edit3
+                                              : d.Edit10;
     });
+}
+
+// A waybill (a vehicle without the log book) in the waybill dialog; Ok without a change leaves
+// the row as it is.
+TEST_P(TwoPlannersTrips, TheWaybill)
+{
+    change(QStringLiteral(
+        "INSERT INTO putovky (idcar, spz, cislo, startkm, endkm, rozdil, uznano, cenakm, cenacelkemkm, "
+        "celkem, datum, datumdo, den, mesic, rok, text1, odsouhlasena) VALUES (12, '3C3 0012', '7', 100, "
+        "150, 50, 50, 4.5, 225, 225, #3/4/2024#, #3/4/2024#, 4, 3, 2024, 'Sklad', 1)"));
+    const int key = lastTrip();
+    openTrips();
+    click(item(TGroup::Vehicles, QStringLiteral("3C3 0012")));
+
+    const QString unchanged = tripRow(key);
+    editTrip<TPutovkaDlg>(key, [](TPutovkaDlg& d) { d.Button2->click(); });
     EXPECT_EQ(boxes(), QStringList{});
-    EXPECT_EQ(stored("putovky", key, "trasa") + "|" + stored("putovky", key, "mistophm"),
-              QStringLiteral("Brno - Kuřim|Shell"));
+    EXPECT_EQ(tripRow(key), unchanged);
 
-    QStringList seen;
-    change(QStringLiteral("UPDATE putovky SET trasa = 'Zlín' WHERE klic = %1").arg(key));
-    editTrip(key, [&](TJizdaDlg& d) {
-        d.ComboBox2->setEditText(QStringLiteral("Brno - Jihlava"));
-        d.Edit3->setText(QStringLiteral("Rozvoz"));
-        WhenShown<TJizdaDlg>([&](TJizdaDlg& again) {
-            seen << again.ComboBox2->currentText() + "|" + again.Edit3->text() + "|" + again.Edit10->text();
-            again.Button2->click();
-        });
-        d.Button2->click();
+    twoTripEdits<TPutovkaDlg>(key, "mistophm", "text1", "cislo", [](TPutovkaDlg& d, const char* Column) {
+        return d.Edit[qstrcmp(Column, "text1") == 0 ? 24 : qstrcmp(Column, "cislo") == 0 ? 1 : 25];
     });
-    EXPECT_EQ(boxes(),
-              QStringList{QStringLiteral("Jízdu nelze uložit: ") + Changed("trasa", QStringLiteral("Zlín"))});
-    EXPECT_EQ(seen, QStringList{"Zlín|Rozvoz|Shell"});
-    EXPECT_EQ(stored("putovky", key, "trasa") + "|" + stored("putovky", key, "ucel") + "|" +
-                  stored("putovky", key, "mistophm"),
-              QStringLiteral("Zlín|Rozvoz|Shell"));
+    EXPECT_EQ(stored("putovky", key, "cenacelkemkm"), QStringLiteral("225"));
 }
 
 // A trip the program wrote itself (as "Import GPS" writes one, as a dropped route's, as one of
@@ -694,6 +816,82 @@ TEST_P(TwoPlanners, TheTablePair)
     EXPECT_EQ(dialog.SaveTablePair(801), 1);
     EXPECT_EQ(stored("imextab", 901, "odtabulka") + "|" + stored("imextab", 901, "dotabulka"),
               QStringLiteral("ObSezObj|zbozi"));
+}
+
+// The favourite routes window: the user's renames, new and deleted routes go in, the other
+// planner's saved meanwhile stay; a name both changed keeps the stored one and is told; a route
+// the other planner deleted and the user renamed comes back under the new name.
+TEST_P(TwoPlanners, TheFavouriteRoutes)
+{
+    // The keys as the firm gives them.
+    const auto keyOf = [&](const char* Name) {
+        return first(QStringLiteral("SELECT klic FROM ot WHERE nazev = '%1'").arg(QString::fromUtf8(Name)))
+            .toInt();
+    };
+    const auto add = [&](const char* Distribution, const char* Name) {
+        change(QStringLiteral("INSERT INTO ot (idklic, nazev) VALUES (%1, '%2')")
+                   .arg(Distribution ? keyOf(Distribution) : 0)
+                   .arg(QString::fromUtf8(Name)));
+    };
+    add(nullptr, "Pondělí");
+    add("Pondělí", "Sever");
+    add("Pondělí", "Jih");
+    add(nullptr, "Úterý");
+    add("Úterý", "Západ");
+    const int north = keyOf("Sever"), south = keyOf("Jih");
+    const auto tree = [&](const TOTForm& w) {
+        QStringList out;
+        for (int i = 0; i < w.TreeView1->topLevelItemCount(); ++i) {
+            QStringList routes;
+            for (int j = 0; j < w.TreeView1->topLevelItem(i)->childCount(); ++j)
+                routes << w.TreeView1->topLevelItem(i)->child(j)->text(0);
+            out << w.TreeView1->topLevelItem(i)->text(0) + "[" + routes.join(",") + "]";
+        }
+        return out;
+    };
+    const auto route = [](TOTForm& w, int Distribution, int Route) {
+        return w.TreeView1->topLevelItem(Distribution)->child(Route);
+    };
+    const auto open = [&] {
+        return std::unique_ptr<TOTForm>(dynamic_cast<TOTForm*>(
+            agendas.CreateAgendaWindow(TAgenda::FavouriteRoutes, "Oblíbené trasy pro rozvoz")));
+    };
+    auto w = open();
+    ASSERT_TRUE(w);
+    // Other rows: both kept.
+    change(QStringLiteral("UPDATE ot SET nazev = 'Jihovýchod' WHERE klic = %1").arg(south));
+    add("Úterý", "Střed");
+    route(*w, 0, 0)->setText(0, QStringLiteral("Sever 2"));
+    w->TreeView1->setCurrentItem(w->TreeView1->topLevelItem(0));
+    w->SpeedButton6->click();
+    route(*w, 0, 2)->setText(0, QStringLiteral("Nová"));
+    w->TreeView1->setCurrentItem(route(*w, 1, 0));
+    w->SpeedButton7->click();
+    EXPECT_TRUE(w->Save());
+    EXPECT_EQ(boxes(), QStringList{});
+    const QStringList both{"Pondělí[Sever 2,Jihovýchod,Nová]", "Úterý[Střed]"};
+    EXPECT_EQ(tree(*w), both);
+    EXPECT_EQ(tree(*open()), both);
+
+    // The same name: the stored one stays and is told, the user's other rename goes in.
+    change(QStringLiteral("UPDATE ot SET nazev = 'Sever B' WHERE klic = %1").arg(north));
+    route(*w, 0, 0)->setText(0, QStringLiteral("Sever A"));
+    w->TreeView1->topLevelItem(1)->setText(0, QStringLiteral("Úterý 2"));
+    EXPECT_TRUE(w->Save());
+    EXPECT_EQ(boxes(), QStringList{Changed("nazev", QStringLiteral("Sever B")) +
+                                   QStringLiteral("\nOstatní změny jsou uloženy; okno ukazuje oblíbené "
+                                                  "trasy, jak jsou uloženy nyní.")});
+    const QStringList stored{"Pondělí[Sever B,Jihovýchod,Nová]", "Úterý 2[Střed]"};
+    EXPECT_EQ(tree(*w), stored);
+    EXPECT_EQ(tree(*open()), stored);
+
+    // Deleted meanwhile: a renamed route comes back, an unchanged distribution stays gone.
+    change(QStringLiteral("DELETE FROM ot WHERE klic = %1").arg(south));
+    change(QStringLiteral("DELETE FROM ot WHERE nazev IN ('Úterý 2', 'Střed')"));
+    route(*w, 0, 1)->setText(0, QStringLiteral("Jih 3"));
+    EXPECT_TRUE(w->Save());
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_EQ(tree(*open()), QStringList{"Pondělí[Sever B,Nová,Jih 3]"});
 }
 
 std::string ServerName(const ::testing::TestParamInfo<Server>& Info)

@@ -1,14 +1,19 @@
 #include "vexmain/engine/ui/TOTForm.h"
 
 #include "vexmain/engine/ui/engineuidata.h"
+#include "vexmain/database/TADODataSetsList.h"
+#include "vexmain/database/TDataVexlor.h"
+#include "vexmain/database/TMainManager.h"
 #include "vexmain/masterdata/lookupdataset.h"
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/helptopics.h"
 #include "vexmain/engine/ui/widgetparts.h"
 
+#include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
 
 #include <QHBoxLayout>
+#include <QSet>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -24,7 +29,11 @@ using vx::engineui::TFirmTransaction;
 namespace {
 
 const QString TableHandle = QStringLiteral("OpenOT");
-const QString TableQuery = QStringLiteral("select * from ot");
+const QString TableQuery = QStringLiteral("select * from ot order by klic");
+// What a node of the tree holds besides its text: the key of its row (0 for a node not yet
+// saved) and its name as read.
+constexpr int RouteKeyRole = Qt::UserRole;
+constexpr int RouteNameRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -101,6 +110,15 @@ QTreeWidgetItem* TOTForm::AddNode(QTreeWidgetItem* Parent, const QString& Name)
     return node;
 }
 
+QTreeWidgetItem* TOTForm::AddRowNode(QTreeWidgetItem* Parent, int Key, const QString& Name)
+{
+    QTreeWidgetItem* node = AddNode(Parent, Name);
+    node->setData(0, RouteKeyRole, Key);
+    node->setData(0, RouteNameRole, Name);
+    LoadedKeys.insert(Key);
+    return node;
+}
+
 QTreeWidgetItem* TOTForm::SelectedNode() const
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
@@ -110,6 +128,7 @@ QTreeWidgetItem* TOTForm::SelectedNode() const
 void TOTForm::Refresh()
 {
     TreeView1->clear();
+    LoadedKeys.clear();
     LoadTree();
 }
 
@@ -120,8 +139,8 @@ void TOTForm::LoadTree()
         TLookupDataSet rows(TableHandle, TableQuery);
         rows.SetFilter(QStringLiteral("idklic=0"));
         rows.ForEachRow([&] {
-            distributions.append(
-                {AddNode(nullptr, rows.Text(QStringLiteral("nazev"))), rows.Integer(QStringLiteral("klic"))});
+            const int key = rows.Integer(QStringLiteral("klic"));
+            distributions.append({AddRowNode(nullptr, key, rows.Text(QStringLiteral("nazev"))), key});
         });
     }
     for (const auto& [node, key] : distributions) {
@@ -135,31 +154,135 @@ void TOTForm::LoadRoutes(QTreeWidgetItem* Node, int Key)
 {
     TLookupDataSet rows(TableHandle, TableQuery);
     rows.SetFilter(QStringLiteral("idklic=") + QString::number(Key));
-    rows.ForEachRow([&] { AddNode(Node, rows.Text(QStringLiteral("nazev"))); });
+    rows.ForEachRow(
+        [&] { AddRowNode(Node, rows.Integer(QStringLiteral("klic")), rows.Text(QStringLiteral("nazev"))); });
 }
+
+namespace {
+
+int NodeKey(const QTreeWidgetItem* Node)
+{
+    return Node->data(0, RouteKeyRole).toInt();
+}
+
+bool Renamed(const QTreeWidgetItem* Node)
+{
+    return NodeKey(Node) > 0 && Node->text(0) != Node->data(0, RouteNameRole).toString();
+}
+
+// The dataset's row of the key; false when there is none.
+bool GoToRow(TADODataSet& Rows, int Key)
+{
+    const int klic = Rows.requireField(QStringLiteral("klic"));
+    for (Rows.first(); !Rows.eof(); Rows.next())
+        if (Rows.value(klic).toInt() == Key)
+            return true;
+    return false;
+}
+
+} // namespace
 
 bool TOTForm::Save()
 {
+    // Only what the user changed since the tree was read goes in, so that another planner's
+    // routes saved meanwhile stay: the rows of deleted nodes go, renamed nodes are written while
+    // their rows still hold the names read, new nodes are added. A name another planner changed
+    // too keeps the stored one and is told; a node whose row another planner deleted stays gone
+    // unless the user changed it or added a route to it (it is then added anew). Routes whose
+    // distribution no longer exists go.
     bool saved = false;
     QString why;
+    QStringList refused;
     {
         TFirmTransaction transaction;
         if (transaction.Started()) {
-            TEditDataSet rows(TableHandle, TableQuery);
-            saved = rows.Opened() && rows.DeleteAllRows();
-            for (int i = 0; saved && i < TreeView1->topLevelItemCount(); ++i) {
-                const QTreeWidgetItem* node = TreeView1->topLevelItem(i);
-                // The key of the posted row itself: on a shared server the last row by key may
-                // be another planner's.
-                const int key =
-                    rows.InsertRow({{QStringLiteral("idklic"), 0}, {QStringLiteral("nazev"), node->text(0)}});
-                saved = key > 0;
-                for (int j = 0; saved && j < node->childCount(); ++j)
-                    saved = rows.InsertRow({{QStringLiteral("idklic"), key},
-                                            {QStringLiteral("nazev"), node->child(j)->text(0)}}) > 0;
+            TEditDataSet table(TableHandle, TableQuery);
+            TADODataSet* rows = table.Opened() && MainManager && MainManager->DataVexlor->DataSetsList
+                                    ? MainManager->DataVexlor->DataSetsList->GetDataSet(TableHandle)
+                                    : nullptr;
+            try {
+                if (!rows)
+                    throw vx::ado::Error(vx::engineui::DataLayerMessage());
+                const auto insert = [&](int Parent, const QString& Name) {
+                    rows->insert();
+                    rows->setValue(QStringLiteral("idklic"), Parent);
+                    rows->setValue(QStringLiteral("nazev"), Name);
+                    rows->post();
+                    // The key of the posted row itself: on a shared server the last row by key
+                    // may be another planner's.
+                    return rows->value(QStringLiteral("klic")).toInt();
+                };
+                // A renamed node's row, or false when it is gone.
+                const auto rename = [&](const QTreeWidgetItem* Node) {
+                    if (!GoToRow(*rows, NodeKey(Node)))
+                        return false;
+                    rows->edit({{QStringLiteral("klic"), NodeKey(Node)},
+                                {QStringLiteral("nazev"), Node->data(0, RouteNameRole)}});
+                    rows->setValue(QStringLiteral("nazev"), Node->text(0));
+                    try {
+                        rows->post();
+                    } catch (const vx::ado::RowConflict& e) {
+                        rows->cancel();
+                        if (e.gone())
+                            return false;
+                        refused << e.message();
+                    }
+                    return true;
+                };
+                QSet<int> kept;
+                for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+                    const QTreeWidgetItem* node = TreeView1->topLevelItem(i);
+                    kept.insert(NodeKey(node));
+                    for (int j = 0; j < node->childCount(); ++j)
+                        kept.insert(NodeKey(node->child(j)));
+                }
+                for (const int key : LoadedKeys)
+                    if (!kept.contains(key) && GoToRow(*rows, key))
+                        rows->deleteRecord();
+                for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+                    const QTreeWidgetItem* node = TreeView1->topLevelItem(i);
+                    int key = NodeKey(node);
+                    bool anew = key == 0;
+                    if (!anew) {
+                        bool changed = Renamed(node);
+                        for (int j = 0; !changed && j < node->childCount(); ++j)
+                            changed = NodeKey(node->child(j)) == 0 || Renamed(node->child(j));
+                        const bool present = Renamed(node) ? rename(node) : GoToRow(*rows, key);
+                        if (!present && !changed)
+                            continue;
+                        anew = !present;
+                    }
+                    if (anew)
+                        key = insert(0, node->text(0));
+                    for (int j = 0; j < node->childCount(); ++j) {
+                        const QTreeWidgetItem* route = node->child(j);
+                        if (!anew && NodeKey(route) > 0 && (!Renamed(route) || rename(route)))
+                            continue;
+                        if (anew || NodeKey(route) == 0 || Renamed(route))
+                            insert(key, route->text(0));
+                    }
+                }
+                // Routes of no distribution (never shown).
+                QSet<int> distributions;
+                const int idklic = rows->requireField(QStringLiteral("idklic"));
+                const int klic = rows->requireField(QStringLiteral("klic"));
+                for (rows->first(); !rows->eof(); rows->next())
+                    if (!rows->isNull(idklic) && rows->value(idklic).toInt() == 0)
+                        distributions.insert(rows->value(klic).toInt());
+                QList<int> orphans;
+                for (rows->first(); !rows->eof(); rows->next())
+                    if (rows->isNull(idklic) || (rows->value(idklic).toInt() != 0 &&
+                                                 !distributions.contains(rows->value(idklic).toInt())))
+                        orphans << rows->value(klic).toInt();
+                for (const int key : orphans)
+                    if (GoToRow(*rows, key))
+                        rows->deleteRecord();
+                saved = true;
+            } catch (const vx::ado::Error& e) {
+                why = e.message();
+                if (rows)
+                    rows->cancel();
             }
-            if (!saved)
-                why = vx::engineui::DataLayerMessage();
             saved = saved && transaction.Commit();
         }
         if (!saved && why.isEmpty())
@@ -171,8 +294,16 @@ bool TOTForm::Save()
         if (!why.isEmpty())
             text += QLatin1Char('\n') + why;
         messageBox(this, text, CaptionError, MB_OK | MB_ICONERROR);
+        return false;
     }
-    return saved;
+    Refresh();
+    if (!refused.isEmpty())
+        messageBox(this,
+                   refused.join(QLatin1Char('\n')) +
+                       QStringLiteral("\nOstatní změny jsou uloženy; okno ukazuje oblíbené trasy, jak "
+                                      "jsou uloženy nyní."),
+                   CaptionError, MB_OK | MB_ICONERROR);
+    return true;
 }
 
 void TOTForm::UpdateButtons()

@@ -1,10 +1,12 @@
 #pragma once
 // The favourite routes agenda ("Oblíbené trasy pro rozvoz"): the favourite distributions of
 // table "ot" with the names of their routes as a two-level tree, edited in place and written
-// back on "Uložit". A route row whose distribution does not exist is not shown, so the next save
-// drops it.
+// back on "Uložit" as far as the user changed it. A route row whose distribution does not exist
+// is not shown, so the next save drops it.
 
 #include "vexmain/shell/TMdiWindow.h"
+
+#include <QSet>
 
 class QToolButton;
 class QTreeWidget;
@@ -18,8 +20,8 @@ public:
     void Refresh();
     void LoadTree();
     void LoadRoutes(QTreeWidgetItem* Node, int Key);
-    // Rewrites "ot" from the tree in one transaction; false (the table as it was) on a failure,
-    // which is reported.
+    // Writes what the user changed in the tree since it was read into "ot", in one transaction,
+    // and reads the tree anew; false (the table as it was) on a failure, which is reported.
     bool Save();
     void UpdateButtons();
 
@@ -47,5 +49,9 @@ protected:
 
 private:
     QTreeWidgetItem* AddNode(QTreeWidgetItem* Parent, const QString& Name);
+    // The node of a row read: its key and name as read are kept.
+    QTreeWidgetItem* AddRowNode(QTreeWidgetItem* Parent, int Key, const QString& Name);
     QTreeWidgetItem* SelectedNode() const;
+
+    QSet<int> LoadedKeys; // the rows the tree was read from
 };

@@ -148,6 +148,7 @@ bool TOmezeni::LoadList()
             rows.push_back({vx::text::formatDateTime(ADODataSet1.asDateTime(QStringLiteral("datumod"))),
                             ADODataSet1.asString(QStringLiteral("nazev")), CurrentTipText(),
                             ADODataSet1.asInteger(QStringLiteral("klic"))});
+        AsRead = vx::ado::keyedRows(ADODataSet1);
         Loaded = true;
     } catch (const vx::ado::Error& e) {
         ADODataSet1.close();
@@ -202,8 +203,13 @@ QString TOmezeni::TipText(int Key)
 bool TOmezeni::Save()
 {
     try {
-        ADODataSet1.setFiltered(false);
-        ADODataSet1.saveToFile(FilePath());
+        // Another program's restrictions saved meanwhile stay: only this list's additions and
+        // deletions go over the file as stored now.
+        vx::ado::FileMerge how;
+        how.load = [](vx::ado::Recordset& now) { now.loadFromFile(FilePath()); };
+        how.save = [](vx::ado::Recordset& now) { now.saveToFile(FilePath()); };
+        vx::ado::saveMerged(ADODataSet1, AsRead, FilePath(), how);
+        AsRead = vx::ado::keyedRows(ADODataSet1);
         return true;
     } catch (const vx::ado::Error& e) {
         messageBox(this,

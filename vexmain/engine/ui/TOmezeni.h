@@ -7,6 +7,7 @@
 
 #include "vexmain/shell/TDialogFactory.h"
 
+#include "platform/ado/FileRowsMerge.h"
 #include "platform/ado/Recordset.h"
 
 #include <QDialog>
@@ -92,6 +93,7 @@ private:
 
     std::unique_ptr<TRestrictionsHost> Host;
     bool Loaded = false;
+    vx::ado::KeyedRows AsRead; // the rows as the list read them
     bool Refreshing = false;
 };
 

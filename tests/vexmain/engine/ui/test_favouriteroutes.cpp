@@ -118,7 +118,7 @@ TEST_F(FavouriteRoutes, AnOrphanRouteIsHiddenAndGoneAtSave)
     EXPECT_TRUE(w->Save());
     EXPECT_EQ(firm.count("select count(*) from ot"), 2);
     EXPECT_EQ(firm.count("select count(*) from ot where nazev='Sirotek'"), 0);
-    EXPECT_EQ(firm.count("select count(*) from ot where klic=50"), 0); // the keys are new
+    EXPECT_EQ(firm.count("select count(*) from ot where klic=50"), 1); // the rows left keep their keys
     EXPECT_EQ(Tree(*open()), QStringList{"Úterý[Sever]"});
 }
 

@@ -125,6 +125,32 @@ TEST_F(Restrictions, KeysFollowTheLargestAndAreReusedAfterTheLargestIsDeleted)
     EXPECT_EQ(stored.asDateTime("datumdo"), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
 }
 
+// Two programs on one list: what the other saved meanwhile stays (a key both gave is given anew,
+// a row the other deleted stays deleted).
+TEST_F(Restrictions, TwoProgramsKeepEachOthersRestrictions)
+{
+    ASSERT_TRUE(window->LoadList());
+    TOmezeni other(std::make_unique<HostDouble>());
+    ASSERT_TRUE(other.LoadList());
+    const auto addIn = [&](TOmezeni& w, const QString& name) {
+        WhenShown<TOmezeniEditDlg>([=](TOmezeniEditDlg& d) {
+            d.Edit1->setText(name);
+            d.Button1->click();
+        });
+        return w.AddRestriction("100", "200");
+    };
+    EXPECT_TRUE(addIn(other, "objížďka"));
+    EXPECT_TRUE(add("most", "100"));
+    EXPECT_EQ(rows(), (QStringList{"1 objížďka", "2 most"}));
+
+    other.ListView1->setCurrentItem(other.ListView1->topLevelItem(0));
+    other.ListView1->topLevelItem(0)->setSelected(true);
+    answers.push(vx::win::IDYES);
+    EXPECT_TRUE(other.DeleteRestriction());
+    EXPECT_TRUE(add("práce", "300"));
+    EXPECT_EQ(rows(), (QStringList{"2 most", "3 práce"}));
+}
+
 TEST_F(Restrictions, CancelledEditStoresNothingAndTheDialogStartsWithToday)
 {
     window->LoadList();
