@@ -103,12 +103,23 @@ std::vector<Token> tokenize(const QString& s)
             t.text = s.mid(i + 1, end - i - 1).trimmed();
             i = end + 1;
         } else if (c == QLatin1Char('[')) {
+            // A name in brackets; "]]" inside stands for one "]".
             t.kind = Tok::Name;
-            const qsizetype end = s.indexOf(QLatin1Char(']'), i + 1);
-            if (end < 0)
-                syntaxError(s, t.pos);
-            t.text = s.mid(i + 1, end - i - 1);
-            i = end + 1;
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    syntaxError(s, t.pos);
+                if (s[i] == QLatin1Char(']')) {
+                    if (i + 1 < n && s[i + 1] == QLatin1Char(']')) {
+                        t.text += s[i];
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                t.text += s[i++];
+            }
         } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
                    c == QLatin1Char('!')) {
             t.kind = Tok::Op;

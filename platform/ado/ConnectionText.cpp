@@ -17,6 +17,7 @@ namespace vx::ado {
 namespace {
 
 struct Item {
+    qsizetype start = 0; // position of the item (its key) in the text
     QString key;
     QString value;
     qsizetype valueStart = 0; // position of the value (with its quotes) in the text
@@ -40,6 +41,7 @@ QList<Item> parseItems(const QString& text)
             continue;
         }
         Item item;
+        item.start = i;
         item.key = text.mid(i, eq - i).trimmed();
         qsizetype j = eq + 1;
         while (j < n && text[j] == u' ')
@@ -153,13 +155,26 @@ QString decodeUdl(const QByteArray& bytes)
 
 } // namespace
 
+QString connectionValue(const QString& value)
+{
+    const qsizetype link = value.indexOf(QLatin1String(".udl"), 0, Qt::CaseInsensitive);
+    const bool plain = !value.contains(u';') && !value.contains(u'=') && !value.startsWith(u'"') &&
+                       !value.startsWith(u'\'') && value.trimmed() == value &&
+                       (link < 0 || link == value.size() - 4);
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
 QString firmConnectionText(const QString& path, bool readOnly)
 {
     const QString end = path.right(4).toUpper();
     if (end == QLatin1String(".UDL"))
-        return QStringLiteral("FILE NAME=") + path;
+        return QStringLiteral("FILE NAME=") + connectionValue(path);
     if (end == QLatin1String(".MDB"))
-        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + connectionValue(path) +
                (readOnly ? QStringLiteral(";Mode=Read|Share Deny None")
                          : QStringLiteral(";Mode=ReadWrite|Share Deny None")) +
                QStringLiteral(";Persist Security Info=False");
@@ -177,6 +192,18 @@ QString maskPasswords(const QString& text)
             out.replace(it.valueStart, it.valueEnd - it.valueStart, QStringLiteral("***"));
     }
     return out;
+}
+
+QString withConnectionItem(const QString& text, const QString& key, const QString& value)
+{
+    QString out = text;
+    const QList<Item> items = parseItems(text);
+    for (qsizetype k = items.size() - 1; k >= 0; --k)
+        if (items[k].key.compare(key, Qt::CaseInsensitive) == 0)
+            out.remove(items[k].start, items[k].valueEnd - items[k].start);
+    while (out.endsWith(u';') || out.endsWith(u' '))
+        out.chop(1);
+    return (out.isEmpty() ? QString() : out + u';') + key + u'=' + connectionValue(value);
 }
 
 QString connectionItem(const QString& text, const QString& key)

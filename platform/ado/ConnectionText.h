@@ -19,6 +19,11 @@ constexpr int ProviderJet = 1;
 constexpr int ProviderSqlServer = 2;
 constexpr int ProviderSybase = 3;
 
+// A value as an item of a connection text: as it stands when it reads back so, else in double
+// quotes with a quote inside doubled (a path holding ";", "=" or a quote, blanks at its ends, a
+// data-link name holding ".udl" before its end).
+QString connectionValue(const QString& value);
+
 // The connection text of a firm file: "FILE NAME=" + path for a data link (".udl"), the Jet
 // text for a firm file (".mdb"), to read and write or only to read; empty for another name.
 QString firmConnectionText(const QString& path, bool readOnly = false);
@@ -31,6 +36,8 @@ QString maskPasswords(const QString& text);
 // Empty when the item is absent.
 QString connectionItem(const QString& text, const QString& key);
 bool hasConnectionItem(const QString& text, const QString& key);
+// The text with every item of the key left out and "key=value" at its end.
+QString withConnectionItem(const QString& text, const QString& key, const QString& value);
 
 // The server and port of a "Data Source" value: "host:port" or "host,port" (the server's own
 // form); a path is a socket folder and has no port. port is -1 when none is given.

@@ -642,7 +642,7 @@ const QString BuildMark = QStringLiteral(".tmp-");
 
 QString jetConnectionText(const QString& file)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file +
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + vx::ado::connectionValue(file) +
            QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
 }
 

@@ -14,6 +14,7 @@
 #include "vexmain/shell/TInOutManager.h"
 #include "vexmain/shell/listroles.h"
 
+#include "platform/ado/ConnectionText.h"
 #include "platform/ado/Error.h"
 #include "platform/win/MessageBox.h"
 
@@ -448,7 +449,7 @@ void TInExSetingDlg::Button10Click()
 {
     const QString path = ChooseFile(false, DataLinkFilter, QStringLiteral("udl"), QString());
     if (!path.isEmpty())
-        Edit4->setText(LinkPrefix + QDir::toNativeSeparators(path));
+        Edit4->setText(LinkPrefix + vx::ado::connectionValue(QDir::toNativeSeparators(path)));
 }
 
 void TInExSetingDlg::Button13Click()
@@ -470,7 +471,7 @@ void TInExSetingDlg::Button13Click()
         return;
     }
     file.close();
-    Edit4->setText(LinkPrefix + QDir::toNativeSeparators(path));
+    Edit4->setText(LinkPrefix + vx::ado::connectionValue(QDir::toNativeSeparators(path)));
     EditDataLinkFile(path, this);
 }
 
@@ -482,7 +483,11 @@ void TInExSetingDlg::Button14Click()
         Error(this, QStringLiteral("Není zadán připojovací soubor UDL."));
         return;
     }
-    const QString path = text.mid(at + LinkPrefix.size()).trimmed();
+    // A name in quotes (it holds ";", "=" or a quote) is the item's value.
+    const QString rest = text.mid(at + LinkPrefix.size()).trimmed();
+    const QString path = rest.startsWith(u'"') || rest.startsWith(u'\'')
+                             ? vx::ado::connectionItem(text.mid(at), QStringLiteral("File Name"))
+                             : rest;
     const QFileInfo file(path);
     // Only data links are opened, and only in the program's own editor.
     if (!file.isFile()) {

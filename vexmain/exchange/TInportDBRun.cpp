@@ -623,7 +623,7 @@ vx::ado::Bookmark filterFirst(TADODataSet& rows, int field, const QString& value
     }
     vx::ado::Bookmark mark;
     try {
-        rows.setFilter(rows.field(field).name + QStringLiteral(" = ") + literal);
+        rows.setFilter(JetName(rows.field(field).name) + QStringLiteral(" = ") + literal);
         rows.setFiltered(true);
         if (!rows.isEmpty()) {
             rows.first();
@@ -1635,7 +1635,7 @@ struct TInportDB::TCopy {
             NewRows& table = Table(*c);
             QStringList columns{QStringLiteral("klic"), QStringLiteral("idfa")};
             for (int column : c->compared)
-                columns << table.Name(column);
+                columns << JetName(table.Name(column));
             QString where = QStringLiteral(" where idfa in (") + documents + QLatin1Char(')');
             where += update ? QStringLiteral(" and (idrozvoz is null)")
                             : QStringLiteral(" and idinex=") + QString::number(run.key);

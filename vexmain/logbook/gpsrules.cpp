@@ -2,6 +2,7 @@
 
 #include "vexmain/database/utilities.h"
 
+#include "platform/ado/ConnectionText.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/RecordsetField.h"
 #include "platform/ado/RecordsetXml.h"
@@ -70,26 +71,9 @@ QString GpsSaveFilter()
     return QStringLiteral("XML (*.xml);;Všechny soubory (*)");
 }
 
-namespace {
-
-QString QuotedValue(const QString& Value)
-{
-    QString inner = Value;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-
-} // namespace
-
 QString GpsSourceConnectionString(const QString& Path)
 {
-    const QString end = Path.right(4).toUpper();
-    if (end == QLatin1String(".UDL"))
-        return QStringLiteral("FILE NAME=") + QuotedValue(Path);
-    if (end == QLatin1String(".MDB"))
-        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + QuotedValue(Path) +
-               QStringLiteral(";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
-    return {};
+    return vx::ado::firmConnectionText(Path);
 }
 
 QString GpsTableQuery(const QString& Prefix, const QString& Table)

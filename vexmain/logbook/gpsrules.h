@@ -49,7 +49,7 @@ QString GpsSaveFilter();
 
 // The connection text of a track database: a data link (".udl") or a firm-style file
 // (".mdb"), by the last four characters in any letter case; empty for any other file. The path
-// is the quoted value of its item, so no character of it can add to the connection text.
+// stays one value of its item (see vx::ado::firmConnectionText).
 QString GpsSourceConnectionString(const QString& Path);
 // The query of a track table: the prefix ("SELECT  * FROM " of the import, "select * from " of
 // the player) and the table's name in brackets.

@@ -5,6 +5,7 @@
 #include "vexmain/database/TDataVexlor.h"
 #include "vexmain/database/TMainManager.h"
 
+#include "platform/ado/ConnectionText.h"
 #include "platform/ado/Recordset.h"
 #include "platform/win/MessageBox.h"
 
@@ -102,6 +103,5 @@ TSideConnection::~TSideConnection()
 
 QString TSideConnection::ReadOnlyConnectionString(const QString& path)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
-           QStringLiteral(";Mode=Read|Share Deny None;Persist Security Info=False");
+    return vx::ado::firmConnectionText(path, true);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/report/Elements.h"
 #include "platform/report/LayoutForm.h"
+#include "platform/text/FileName.h"
 
 #include <array>
 #include <utility>
@@ -13,12 +14,7 @@ using vx::report::TQRLabel;
 
 bool IsPlainLayoutFileName(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)
-            return false;
-    return true;
+    return vx::text::fileNameProblem(name).isEmpty() && !name.contains(u':');
 }
 
 void RemoveMarkerLabels(LayoutForm& form)

@@ -17,7 +17,7 @@ class LayoutForm;
 namespace vx::printing {
 
 // A catalogue entry's `soubor` names a file of the folder "Tisk" itself: no separator, no "..",
-// no drive.
+// no drive, no control character (vx::text::fileNameProblem).
 bool IsPlainLayoutFileName(const QString& name);
 
 // Destroys every label named as a catalogue marker ("T1" to "T6", "NTS", "Agenda", "idVerze").

@@ -40,13 +40,6 @@ public:
     }
 };
 
-// A name typed for a file of the data folder: no folder parts.
-bool isPlainName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QLatin1String(".."));
-}
-
 } // namespace
 
 TAgendyDlg::TAgendyDlg(TInOutManager* inOut, QWidget* parent) : QDialog(parent), InOut(inOut)
@@ -373,7 +366,7 @@ void TAgendyDlg::Pejmenovatsoubor1Click()
         const QString oldPath = dir + oldName;
         const QString upper = newPath.toUpper();
         const qsizetype at = upper.indexOf(QLatin1String(".MDB"));
-        if (!isPlainName(answer) || at < 0 || at != upper.size() - 4) {
+        if (!IsFirmFileName(answer) || at < 0 || at != upper.size() - 4) {
             vx::win::messageBox(this, QStringLiteral("Jméno souboru není platné!"), vx::win::CaptionError,
                                 vx::win::MB_OK | vx::win::MB_ICONEXCLAMATION);
         } else if (QFileInfo::exists(newPath)) {

@@ -16,18 +16,6 @@
 
 namespace {
 
-// A value as an item of an init string: quoted when it would not read back as it is.
-QString itemValue(const QString& value)
-{
-    const bool plain = !value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"')) &&
-                       !value.startsWith(QLatin1Char('\'')) && value.trimmed() == value;
-    if (plain)
-        return value;
-    QString quoted = value;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 bool hasLineBreak(const QString& value)
 {
     for (const QChar c : value)
@@ -108,14 +96,14 @@ QString TDataLinkDlg::BuildInitString(const TDataLinkFields& f)
 {
     QString text = QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True");
     if (!f.User.isEmpty())
-        text += QStringLiteral(";User ID=") + itemValue(f.User);
+        text += QStringLiteral(";User ID=") + vx::ado::connectionValue(f.User);
     if (!f.Password.isEmpty())
-        text += QStringLiteral(";Password=") + itemValue(f.Password);
-    text += QStringLiteral(";Initial Catalog=") + itemValue(f.Database);
+        text += QStringLiteral(";Password=") + vx::ado::connectionValue(f.Password);
+    text += QStringLiteral(";Initial Catalog=") + vx::ado::connectionValue(f.Database);
     QString source = f.Host.trimmed();
     if (!f.Port.trimmed().isEmpty())
         source += QLatin1Char(':') + f.Port.trimmed();
-    text += QStringLiteral(";Data Source=") + itemValue(source);
+    text += QStringLiteral(";Data Source=") + vx::ado::connectionValue(source);
     return text;
 }
 

@@ -141,7 +141,7 @@ QString TNewFirma::CheckValues() const
         return QString();
     }
     const QString path = Edit3->text();
-    if (!TInOutManager::IsMdbFile(path) || QFileInfo(path).fileName().startsWith(QLatin1Char('.')))
+    if (!IsFirmFilePath(path))
         return QStringLiteral("Jméno souboru není platné!");
     if (QFileInfo::exists(path))
         return QStringLiteral("Soubor již existuje!");

@@ -137,7 +137,7 @@ QString TInOutManager::CreateFirmDatabase()
     // What the wizard checked may have changed meanwhile; nothing existing is built over.
     const QString udl = GetDataDirectory() + database + QStringLiteral(".udl");
     if (server ? (!TDBStructure::IsPlainDatabaseName(database) || QFileInfo::exists(udl))
-               : (!IsMdbFile(path) || QFileInfo::exists(path))) {
+               : (!IsFirmFilePath(path) || QFileInfo::exists(path))) {
         showError(QStringLiteral("Databázi firmy nelze vytvořit: ") + (server ? udl : path) +
                   QStringLiteral(" již existuje nebo jméno není platné."));
         return QString();
@@ -159,7 +159,7 @@ QString TInOutManager::CreateFirmDatabase()
         if (c) {
             try {
                 if (server) {
-                    c->setConnectionString(QStringLiteral("FILE NAME=") + DefaultSqlLinkPath());
+                    c->setConnectionString(vx::ado::firmConnectionText(DefaultSqlLinkPath()));
                     // The template's database only serves to make the new one (see
                     // TDBStructure::CreateServerDatabase).
                     c->setInstallsDialect(false);

@@ -5,6 +5,8 @@
 #include "platform/ado/SqliteExtensions.h"
 #include "platform/file/LockedTemporary.h"
 #include "platform/text/Clock.h"
+#include "platform/text/ErrorLog.h"
+#include "platform/text/FileName.h"
 #include "platform/win/MessageBox.h"
 #include "vexmain/database/utilities.h"
 #include "vexmain/shell/TInOutManager.h"
@@ -91,6 +93,17 @@ QString DefaultMdbFileNameIn(QString folder, QString year)
 QString DefaultMdbFileName()
 {
     return DefaultMdbFileNameIn(GetDataDirectory(), vx::clock::now().toString(QStringLiteral("yyyy")));
+}
+
+bool IsFirmFileName(const QString& name)
+{
+    return TInOutManager::IsMdbFile(name) && vx::text::fileNameProblem(name).isEmpty() &&
+           !name.startsWith(u'.');
+}
+
+bool IsFirmFilePath(const QString& path)
+{
+    return IsFirmFileName(QFileInfo(path).fileName()) && !vx::text::hasControlCharacter(path);
 }
 
 QString BackupTargetPath(QString path)

@@ -40,6 +40,13 @@ TNumberSeriesRow FirstOrderSeries(int year);
 // error of the database is thrown).
 bool WriteFirstOrderSeries(vx::ado::Connection& connection, int year);
 
+// Whether the name typed for a firm file may be one: ".mdb" at its end, one name of its folder
+// (vx::text::fileNameProblem), not hidden.
+bool IsFirmFileName(const QString& name);
+// Whether a path typed for a new firm file may name one: its file name is a firm file name and
+// no part of it holds a control character.
+bool IsFirmFilePath(const QString& path);
+
 // The first free "Firma<n>_<yyyy>.mdb" of the data folder (full path), yyyy the current year.
 QString DefaultMdbFileName();
 // The same rule in a given folder (ending with a separator or not).

@@ -19,8 +19,29 @@ namespace vx::shell {
 
 namespace {
 
+// Control and format characters (direction marks) and blanks other than the ends' make no web
+// address.
+bool hasHiddenCharacter(const QString& Text)
+{
+    for (const QChar c : Text) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 bool isWebAddress(const QString& Text)
 {
+    if (hasHiddenCharacter(Text.trimmed()))
+        return false;
     const QUrl url(Text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
@@ -46,13 +67,14 @@ QString shownTarget(const QUrl& Url)
     return Url.isLocalFile() ? QDir::toNativeSeparators(Url.toLocalFile()) : Url.toString();
 }
 
-// Hands the target to xdg-open. Its failure, whenever it ends, is reported with what it said; an
+// Hands the target to xdg-open, an address in its encoded form (no blank, quote or letter outside
+// ASCII in it). Its failure, whenever it ends, is reported with what it said; an
 // opener still running (it shows the file itself) is left to run, also after the program ends.
 bool openOnDesktop(const QUrl& Url)
 {
     auto* process = new QProcess;
     process->setProgram(QStringLiteral("xdg-open"));
-    process->setArguments({Url.isLocalFile() ? Url.toLocalFile() : Url.toString()});
+    process->setArguments({Url.isLocalFile() ? Url.toLocalFile() : Url.toString(QUrl::FullyEncoded)});
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setStandardOutputFile(QProcess::nullDevice());
     QObject::connect(

@@ -49,14 +49,9 @@ bool isPlainName(const QString& name)
 }
 
 // Jet's value for the Mode item that opens a database for reading only.
-QString withReadMode(QString text)
+QString withReadMode(const QString& text)
 {
-    static const QRegularExpression mode(QStringLiteral("(^|;)\\s*Mode\\s*=[^;]*"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    text.remove(mode);
-    while (text.endsWith(QLatin1Char(';')) || text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text + QStringLiteral(";Mode=Read");
+    return vx::ado::withConnectionItem(text, QStringLiteral("Mode"), QStringLiteral("Read"));
 }
 
 // Why significant tokens are not one SELECT that only reads.

@@ -122,6 +122,18 @@ TEST(AdoFilter, RefusesBadFiltersWithAMessage)
     }
 }
 
+TEST(AdoFilter, BracketedNamesHoldAnyCharacter)
+{
+    const std::vector<Field> odd{{QStringLiteral("a]b"), FieldType::Integer},
+                                 {QStringLiteral("počet kusů"), FieldType::Integer}};
+    const auto f = AdoFilter::compile(QStringLiteral("[a]]b]=1 and [počet kusů]=2"), odd);
+    EXPECT_TRUE(f.matches({1, 2}));
+    EXPECT_FALSE(f.matches({1, 3}));
+    EXPECT_FALSE(f.matches({2, 2}));
+    for (const char* bad : {"[a]b]=1", "[a]]b=1", "[a]]]=1"})
+        EXPECT_THROW(AdoFilter::compile(QString::fromUtf8(bad), odd), Error) << bad;
+}
+
 TEST(AdoFilter, KeyTestOnlyForASingleWholeNumberEquality)
 {
     const auto f = fields();

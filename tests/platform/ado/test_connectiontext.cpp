@@ -1,10 +1,15 @@
 #include "platform/ado/ConnectionText.h"
 
+#include "platform/ado/Connection.h"
+#include "platform/ado/Error.h"
+
 #include "AdoTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/text/Cp1250.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -159,4 +164,55 @@ TEST(ConnectionText, OldFormDataLinkIsRead)
     EXPECT_EQ(providerLine(*readUdlLines(path)),
               "Provider=SQLOLEDB.1;Initial Catalog=Přepravní Žďár;Data Source=s");
     EXPECT_FALSE(readUdlLines(dir.filePath("none.udl")).has_value());
+}
+
+// A firm file's name (typed in the new-firm dialog, chosen in a file dialog) stays one value of
+// its connection text: the file opened is the one named, in the mode asked for.
+TEST(ConnectionText, AFirmPathStaysOneValue)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("x.udl.d"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a=b"));
+    const char* names[] = {
+        "Firma; s.r.o.mdb",
+        "a=b.mdb",
+        "'Firma'.mdb",
+        "\"x\".mdb",
+        " mezera.mdb",
+        "x;Mode=Read.mdb",
+        "y;Data Source=jiná.mdb",
+        "Dopravní firma Žďár.mdb",
+        "Firma?#%20.mdb",
+        "x.udl.d/f.mdb",
+        "a=b/f.mdb",
+        "a\u2215b\uFF0F\u202Ec.mdb",
+    };
+    for (const char* name : names) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        Connection::createSqliteDatabase(path);
+        const QString text = firmConnectionText(path);
+        EXPECT_EQ(connectionItem(text, "Data Source"), path) << name;
+        EXPECT_EQ(providerOfText(text), ProviderJet) << name;
+        {
+            Connection c;
+            c.setConnectionString(text);
+            ASSERT_NO_THROW(c.open()) << name;
+            c.execute("create table t (a integer)");
+        }
+        Connection read;
+        read.setConnectionString(firmConnectionText(path, true));
+        ASSERT_NO_THROW(read.open()) << name;
+        EXPECT_TRUE(read.select("select a from t").isActive()) << name;
+        EXPECT_THROW(read.execute("insert into t (a) values (1)"), vx::ado::Error) << name;
+    }
+    // A data link by its whole name.
+    const char* links[] = {"Firma; s.r.o.udl", "a=b.udl", "x.udl.d/f.udl", "a=b/f.udl", "'Žďár'.UDL"};
+    for (const char* name : links) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        EXPECT_EQ(udlFileName(firmConnectionText(path)), path) << name;
+    }
+    EXPECT_EQ(firmConnectionText(dir.filePath("plain.mdb")),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.filePath("plain.mdb") +
+                  ";Mode=ReadWrite|Share Deny None;Persist Security Info=False");
+    EXPECT_EQ(firmConnectionText("/data/Firma.udl"), "FILE NAME=/data/Firma.udl");
 }

@@ -323,6 +323,14 @@ TEST(ReportConnectionText, ReadOnlyForms)
     EXPECT_EQ(vx::ado::connectionItem(readOnly, QStringLiteral("Data Source")),
               QStringLiteral("/data/F.mdb"));
     EXPECT_EQ(readOnly.count(QStringLiteral("Mode"), Qt::CaseInsensitive), 1);
+    // A firm file whose name holds a mode item stays the one file.
+    for (const QString& path :
+         {QStringLiteral("/data/a;Mode=ReadWrite;b.mdb"), QStringLiteral("/data/Žďár; mode = x.mdb")}) {
+        const QString text = ReadOnlyConnectionText(vx::ado::firmConnectionText(path));
+        EXPECT_EQ(vx::ado::connectionItem(text, QStringLiteral("Data Source")), path);
+        EXPECT_EQ(vx::ado::connectionItem(text, QStringLiteral("Mode")), QStringLiteral("Read"));
+        EXPECT_EQ(vx::ado::providerOfText(text), vx::ado::ProviderJet);
+    }
 
     QTemporaryDir dir;
     const QString udl = dir.filePath(QStringLiteral("Firma.udl"));

@@ -706,6 +706,49 @@ TEST_F(MatchTest, AnUpdatedDocumentKeepsItsItems)
     }
 }
 
+// Target columns are named in the statements and filters as names, whatever they hold: blanks,
+// Czech letters, a bracket, a word of SQL. The documents are matched in such a column, their
+// items compared in one.
+TEST_F(MatchTest, ColumnsOfAnyName)
+{
+    for (const char* name : {"počet kusů", "a]b", "mn) from fa --", "select", "x' or 1=1 or '"}) {
+        const QString column = QString::fromUtf8(name);
+        QString quoted = column;
+        quoted = u'"' + quoted.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        QString bracketed = column;
+        bracketed = u'[' + bracketed.replace(u']', QStringLiteral("]]")) + u']';
+        ASSERT_TRUE(Firm.execute("alter table fa add " + quoted + " text"));
+        ASSERT_TRUE(Firm.execute("alter table fapol add " + quoted + " real"));
+        for (const TInportDB::TLookups lookups :
+             {TInportDB::TLookups::Indexed, TInportDB::TLookups::PerRow}) {
+            SCOPED_TRACE(name + std::to_string(int(lookups)));
+            Firm.execute(QStringLiteral("delete from fa"));
+            Firm.execute(QStringLiteral("delete from fapol"));
+            const int key = define(2, {{QStringLiteral("synpoleod"), QStringLiteral("cislo")},
+                                       {QStringLiteral("synpoledo"), column}});
+            const int documents = Firm.addPair(key, 0, QStringLiteral("doklady"), QStringLiteral("fa"));
+            for (const QString& to : {QStringLiteral("cislo"), column})
+                Firm.addField(documents, QStringLiteral("cislo"), to);
+            Firm.addField(documents, QStringLiteral("firma"), QStringLiteral("firma"));
+            const int items = Firm.addPair(key, documents, QStringLiteral("polozky"), QStringLiteral("fapol"),
+                                           QStringLiteral("cislo=doklad"));
+            Firm.addField(items, QStringLiteral("nazev"), QStringLiteral("text1"));
+            for (const QString& to : {QStringLiteral("mn"), column})
+                Firm.addField(items, QStringLiteral("pocet"), to);
+            const int document = fill(key);
+            ASSERT_TRUE(Firm.execute("update fa set " + quoted + " = cislo"));
+            Firm.insert(QStringLiteral("fapol"), {{"idfa", document}, {"text1", "Chléb"}, {"idinex", key}});
+            run(key, lookups);
+            const QStringList boxes = Program->takeBoxes();
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+            EXPECT_EQ(rows(),
+                      (QStringList{"1|Alfa s.r.o.|NULL", "1|Stará 1b|NULL", "9|Stará 9|NULL", "1|Cizí|1"}));
+            EXPECT_EQ(Firm.rows("select text1, mn from fapol where " + bracketed + " = mn order by klic"),
+                      (QStringList{"Chléb|10", "Rohlíky|2.5"}));
+        }
+    }
+}
+
 TEST_F(MatchTest, TheSweepDeletesOnlyTheDefinitionsUntouchedDocuments)
 {
     const struct {

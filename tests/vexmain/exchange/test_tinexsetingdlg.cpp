@@ -9,6 +9,8 @@
 #include "vexmain/shell/TDataLinkDlg.h"
 #include "vexmain/shell/shellservices.h"
 
+#include "platform/ado/ConnectionText.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -664,6 +666,19 @@ TEST_F(InExSeting, DataLinkButtonsOpenOnlyDataLinksInTheProgramsEditor)
         EXPECT_EQ(files.Dialogs[0].Name, QStringLiteral("OpenDialog1"));
     }
     EXPECT_EQ(wizard.Edit4->text(), QStringLiteral("FILE NAME=") + existing);
+
+    // A link whose name holds ";" or "=" stays one name: quoted in the field, opened by it.
+    const QString odd = QDir(links).filePath(QStringLiteral("Sklad; Žďár=1.udl"));
+    QFile::copy(existing, odd);
+    {
+        vx::test::FileAnswers files({odd});
+        wizard.Button10->click();
+    }
+    EXPECT_EQ(wizard.Edit4->text(), QStringLiteral("FILE NAME=\"") + odd + u'"');
+    EXPECT_EQ(vx::ado::udlFileName(wizard.Edit4->text()), odd);
+    const qsizetype opened = editors.Opened.size();
+    wizard.Button14->click();
+    EXPECT_EQ(editors.Opened.size(), opened + 1);
     wizard.reject();
     vx::shell::CurrentShellHandlers().OpenUrl = nullptr;
 }

@@ -285,13 +285,22 @@ TEST_F(FirmList, RenameChecksTheNewName)
     open(QStringLiteral("Hotel.mdb"));
     ScriptedAnswerer answerer;
     struct Case {
-        const char* answer;
+        QString answer;
         const char* message;
     } const cases[] = {
         {"x.udl", "Jméno souboru není platné!"},
         {"x", "Jméno souboru není platné!"},
         {"a.mdb.mdb", "Jméno souboru není platné!"},
         {"../Venku.mdb", "Jméno souboru není platné!"},
+        {"a/b.mdb", "Jméno souboru není platné!"},
+        {"C:\\x.mdb", "Jméno souboru není platné!"},
+        // the file would lose its name at the zero
+        {QStringLiteral("x") + QChar(0) + QStringLiteral(".mdb"), "Jméno souboru není platné!"},
+        {"a\nb.mdb", "Jméno souboru není platné!"},
+        {"a\x7f.mdb", "Jméno souboru není platné!"},
+        {QString::fromUtf8("x\u202Ebdm.mdb"), "Jméno souboru není platné!"},
+        {".skryta.mdb", "Jméno souboru není platné!"},
+        {QString(300, u'x') + ".mdb", "Jméno souboru není platné!"},
         {"Hotel.mdb", "Soubor již existuje!"},
         {"Firma1_2026.mdb", "Soubor již existuje!"},
         {"HOTEL2.MDB", nullptr},
@@ -300,13 +309,13 @@ TEST_F(FirmList, RenameChecksTheNewName)
         answerer.clear();
         dialog->AskNewFileName = [&](QString& name) {
             EXPECT_EQ(name, QStringLiteral("Hotel.mdb"));
-            name = QLatin1String(c.answer);
+            name = c.answer;
         };
         dialog->FillFirmList(QStringLiteral("Hotel.mdb"));
         dialog->Pejmenovatsoubor1Click();
         if (c.message) {
-            ASSERT_EQ(own(answerer).size(), 1u) << c.answer;
-            EXPECT_EQ(own(answerer)[0].text, QString::fromUtf8(c.message)) << c.answer;
+            ASSERT_EQ(own(answerer).size(), 1u) << qPrintable(c.answer);
+            EXPECT_EQ(own(answerer)[0].text, QString::fromUtf8(c.message)) << qPrintable(c.answer);
             EXPECT_TRUE(QFile::exists(data(QStringLiteral("Hotel.mdb"))));
         } else {
             EXPECT_TRUE(own(answerer).empty());
@@ -325,6 +334,22 @@ TEST_F(FirmList, RenameChecksTheNewName)
     EXPECT_TRUE(QFile::exists(data(QStringLiteral("HOTEL2.MDB"))));
     ASSERT_EQ(own(answerer).size(), 1u);
     EXPECT_EQ(own(answerer)[0].text, QStringLiteral("Otevřenou firmu nelze přejmenovat."));
+
+    // Czech letters and characters that only look like a slash are plain letters of a name.
+    inOut.FirmDatabasePath = data(QStringLiteral("Firma1_2026.mdb"));
+    for (const QString& name :
+         {QStringLiteral("Dopravní firma Žďár.mdb"), QStringLiteral("a\u2215b\uFF0Fc.mdb")}) {
+        answerer.clear();
+        const QString from = QFile::exists(data(QStringLiteral("HOTEL2.MDB")))
+                                 ? QStringLiteral("HOTEL2.MDB")
+                                 : QStringLiteral("Dopravní firma Žďár.mdb");
+        dialog->AskNewFileName = [&](QString& answer) { answer = name; };
+        dialog->FillFirmList(from);
+        dialog->Pejmenovatsoubor1Click();
+        EXPECT_TRUE(own(answerer).empty()) << qPrintable(name);
+        EXPECT_TRUE(QFile::exists(data(name))) << qPrintable(name);
+        EXPECT_FALSE(QFile::exists(data(from))) << qPrintable(name);
+    }
 }
 
 TEST_F(FirmList, NewYearCopiesAndEmptiesTheCopy)

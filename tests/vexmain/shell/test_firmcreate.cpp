@@ -222,8 +222,11 @@ TEST_F(FirmCreation, WizardRefusesBadNamesAndGivingUpMakesNothing)
     QStringList seen;
     onModal(QStringLiteral("TNewFirma"), [&](QWidget* wizard) {
         auto* edit = child<QLineEdit>(wizard, "Edit3");
-        for (const QString& typed : {data(QStringLiteral("Firma1_2026.mdb")),
-                                     data(QStringLiteral("Firma.txt")), data(QStringLiteral(".mdb"))}) {
+        for (const QString& typed :
+             {data(QStringLiteral("Firma1_2026.mdb")), data(QStringLiteral("Firma.txt")),
+              data(QStringLiteral(".mdb")), data(QStringLiteral("x") + QChar(0) + QStringLiteral(".mdb")),
+              data(QStringLiteral("a\nb.mdb")), data(QStringLiteral("x\u202Ebdm.mdb")),
+              data(QString(300, u'x') + QStringLiteral(".mdb"))}) {
             edit->setText(typed);
             child<QPushButton>(wizard, "Button2")->click();
             EXPECT_TRUE(wizard->isVisible()) << typed.toStdString();
@@ -233,9 +236,8 @@ TEST_F(FirmCreation, WizardRefusesBadNamesAndGivingUpMakesNothing)
     EXPECT_EQ(inOut->CreateFirmDatabase(), QString());
     for (const auto& call : answerer.calls())
         seen << call.text;
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Soubor již existuje!"),
-                                 QStringLiteral("Jméno souboru není platné!"),
-                                 QStringLiteral("Jméno souboru není platné!")}));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Soubor již existuje!")} +
+                        QStringList(6, QStringLiteral("Jméno souboru není platné!")));
     EXPECT_EQ(QDir(data(QString())).entryList(QDir::Files), QStringList{QStringLiteral("Firma1_2026.mdb")});
 
     // A folder two levels deep is not made; nothing is created and the failure is told.
@@ -250,6 +252,20 @@ TEST_F(FirmCreation, WizardRefusesBadNamesAndGivingUpMakesNothing)
     EXPECT_EQ(answerer.calls()[0].text,
               QStringLiteral("Nelze vytvořit adresář ") + program.path() + QStringLiteral("/a/b/."));
     EXPECT_FALSE(QFileInfo::exists(program.path() + QStringLiteral("/a")));
+
+    // A Czech name with a semicolon makes and opens the file of that name.
+    answerer.clear();
+    const QString czech = data(QStringLiteral("Dopravní firma Žďár; s.r.o.mdb"));
+    onModal(QStringLiteral("TNewFirma"), [&](QWidget* wizard) {
+        child<QLineEdit>(wizard, "Edit3")->setText(czech);
+        child<QPushButton>(wizard, "Button2")->click();
+    });
+    EXPECT_EQ(inOut->CreateFirmDatabase(), czech);
+    EXPECT_TRUE(answerer.calls().empty());
+    EXPECT_EQ(tableCount(jet(czech)), 30);
+    EXPECT_EQ(
+        QDir(data(QString())).entryList(QDir::Files),
+        (QStringList{QStringLiteral("Dopravní firma Žďár; s.r.o.mdb"), QStringLiteral("Firma1_2026.mdb")}));
 }
 
 TEST_F(FirmCreation, WizardOkFollowsTheServerBoxAndTheDatabaseName)

@@ -147,6 +147,51 @@ TEST_F(Shell, WhatTheDesktopCannotOpenIsReportedWithItsPathAndTheReason)
         << m_boxes.calls()[0].text.toStdString();
 }
 
+// What reaches the desktop's opener is one argument without blanks, quotes or control
+// characters, whatever the stored address holds; Czech letters in an address or a file's name
+// keep working.
+TEST_F(Shell, TheOpenerGetsOneEncodedArgument)
+{
+    QTemporaryDir bin;
+    const QString log = bin.path() + "/args";
+    QFile opener(bin.path() + "/xdg-open");
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(
+        "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$VX_ARGS.t\" && mv \"$VX_ARGS.t\" \"$VX_ARGS\"\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    qputenv("VX_ARGS", log.toLocal8Bit());
+    vx::shell::CurrentShellHandlers().OpenUrl = m_saved.OpenUrl;
+    const QString file = m_dir.path() + "/-x Žďár.htm";
+    touch(file);
+    const struct {
+        QString text;
+        QString argument;
+    } rows[] = {
+        {"http://example.com/a%20--x=1", "http://example.com/a%20--x=1"},
+        {"https://www.firma.cz/Žďár?q=1", "https://www.firma.cz/%C5%BD%C4%8F%C3%A1r?q=1"},
+        {"https://www.žďár.cz/", "https://www.xn--r-tfa1lsr.cz/"},
+        {"http://example.com/$(id)", "http://example.com/$(id)"},
+        {file, file},
+    };
+    for (const auto& r : rows) {
+        QFile::remove(log);
+        vx::shell::ShellOpen(r.text);
+        EXPECT_TRUE(waitUntil([&] { return QFile::exists(log); })) << qPrintable(r.text);
+        EXPECT_EQ(QString::fromUtf8(vx::test::readFileBytes(log)), "1\n" + r.argument + "\n")
+            << qPrintable(r.text);
+    }
+    qputenv("PATH", path);
+    EXPECT_TRUE(m_boxes.calls().empty());
+    // Blanks, quotes, control characters and direction marks in an address are refused.
+    for (const char* text :
+         {"http://example.com/a b", "http://example.com/a\"b", "http://example.com/\x01",
+          "http://example.com/\u202Efdp.exe", "http://ex\u00A0ample.com/", "http:///etc/passwd"})
+        EXPECT_EQ(vx::shell::ClassifyShellTarget(QString::fromUtf8(text)), ShellTarget::Refused) << text;
+}
+
 TEST(ShellOpener, FailureReasons)
 {
     EXPECT_EQ(vx::shell::OpenerFailureReason(4, "prvni\n  druha radka \n\n"), "druha radka");
