@@ -367,7 +367,8 @@ QString MonthPeriodCondition(int MonthIndex, int Year)
 QString DialogFilterCondition(const QDate& From, const QDate& To, const QString& Customer)
 {
     QString condition =
-        QStringLiteral("(datum>=#%1#) AND (datum<=#%2#)").arg(MonthDayYear(From), MonthDayYear(To));
+        // the whole last day: a trip may be stored with its time of day
+        QStringLiteral("(datum>=#%1#) AND (datum<#%2#)").arg(MonthDayYear(From), MonthDayYear(To.addDays(1)));
     if (!Customer.isEmpty())
         condition += QStringLiteral(" AND (zakaznik LIKE %1)").arg(QuotedText(Customer));
     return condition;

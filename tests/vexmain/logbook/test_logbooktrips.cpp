@@ -123,11 +123,11 @@ protected:
         io->Dialogs = &doubles;
     }
 
-    // A trip of the vehicle: the date as yyyy-mm-dd, mesic and rok from it.
+    // A trip of the vehicle: the date as yyyy-mm-dd (a time of day may follow), mesic and rok from it.
     void trip(int Car, int Start, int End, const QString& Day, const QString& More = {},
               const QString& Values = {})
     {
-        const QDate d = QDate::fromString(Day, Qt::ISODate);
+        const QDate d = QDate::fromString(Day.left(10), Qt::ISODate);
         exec(QStringLiteral(
                  "INSERT INTO putovky (idcar, startkm, endkm, rozdil, datum, datumdo, den, mesic, rok%1) "
                  "VALUES (%2, %3, %4, %5, '%6', '%6', %7, %8, %9%10)")
@@ -696,7 +696,9 @@ TEST_F(TripsTest, TheListHoldsTheTableRowsInTheirOrderWithEveryValue)
 TEST_F(TripsTest, TheFilterDialogOpensOnTodayAndFiltersTheDatesAndTheCustomer)
 {
     trip(12, 100, 110, QStringLiteral("2024-02-01"), QStringLiteral("zakaznik"), QStringLiteral("'A''B'"));
-    trip(12, 110, 120, QStringLiteral("2024-02-29"), QStringLiteral("zakaznik"), QStringLiteral("'A''B'"));
+    // stored with its time of day, as an imported trip may be: the last day is whole
+    trip(12, 110, 120, QStringLiteral("2024-02-29 14:30:00"), QStringLiteral("zakaznik"),
+         QStringLiteral("'A''B'"));
     trip(12, 120, 130, QStringLiteral("2024-02-15"), QStringLiteral("zakaznik"), QStringLiteral("'AB'"));
     trip(12, 130, 140, QStringLiteral("2024-03-01"), QStringLiteral("zakaznik"), QStringLiteral("'A''B'"));
     select(TGroup::Vehicles, QStringLiteral("3C3 0012"));
@@ -712,7 +714,7 @@ TEST_F(TripsTest, TheFilterDialogOpensOnTodayAndFiltersTheDatesAndTheCustomer)
               (QStringList{todayText + QStringLiteral("|") + todayText + QStringLiteral("|"),
                            todayText + QStringLiteral("|") + todayText + QStringLiteral("|")}));
     EXPECT_EQ(trips->DialogFilterText,
-              QStringLiteral("(datum>=#2/1/2024#) AND (datum<=#2/29/2024#) AND (zakaznik LIKE 'A''B')"));
+              QStringLiteral("(datum>=#2/1/2024#) AND (datum<#3/1/2024#) AND (zakaznik LIKE 'A''B')"));
     EXPECT_EQ(shown(QStringLiteral("startkm")), (QStringList{QStringLiteral("100"), QStringLiteral("110")}));
 
     trips->SpeedButton42->trigger();
@@ -736,7 +738,7 @@ TEST_F(TripsTest, TheFilterDialogGivesItsDatesAndCustomer)
     });
     trips->SpeedButton41->trigger();
     EXPECT_EQ(trips->DialogFilterText,
-              QStringLiteral("(datum>=#2/1/2024#) AND (datum<=#2/29/2024#) AND (zakaznik LIKE 'Nov%')"));
+              QStringLiteral("(datum>=#2/1/2024#) AND (datum<#3/1/2024#) AND (zakaznik LIKE 'Nov%')"));
 }
 
 TEST_F(TripsTest, TheColumnsFollowTheModeAndThePopUpCaptionsTheVehiclePage)

@@ -163,9 +163,9 @@ TEST(TripRules, FilterTexts)
     EXPECT_EQ(MonthPeriodCondition(0, 2024), QString());
     EXPECT_EQ(MonthPeriodCondition(-1, 2024), QString());
     EXPECT_EQ(DialogFilterCondition(QDate(2024, 2, 1), QDate(2024, 2, 29), QStringLiteral("A'B")),
-              QStringLiteral("(datum>=#2/1/2024#) AND (datum<=#2/29/2024#) AND (zakaznik LIKE 'A''B')"));
+              QStringLiteral("(datum>=#2/1/2024#) AND (datum<#3/1/2024#) AND (zakaznik LIKE 'A''B')"));
     EXPECT_EQ(DialogFilterCondition(QDate(2024, 12, 10), QDate(2024, 1, 5), QString()),
-              QStringLiteral("(datum>=#12/10/2024#) AND (datum<=#1/5/2024#)"));
+              QStringLiteral("(datum>=#12/10/2024#) AND (datum<#1/6/2024#)"));
 }
 
 TEST(TripRules, PrintRequestsByNode)
