@@ -552,7 +552,7 @@ void TDBStructure::lowerFlags()
 // server) leaves the schema as it was. In a firm file the address book's text columns carry the
 // program's own collation: an index on them would keep every other tool (sqlite3, a script of
 // the firm) from writing the table, so the file indexes the links only.
-void TDBStructure::addLookupIndexes(TADOConnection* connection)
+void TDBStructure::AddLookupIndexes(TADOConnection* connection)
 {
     if (!ensureOpen(connection))
         return;
@@ -599,7 +599,7 @@ int TDBStructure::UpgradeSchema(TADOConnection* connection)
             if (!BuildTable(connection, provider, table))
                 return 0;
         }
-        addLookupIndexes(connection);
+        AddLookupIndexes(connection);
         return 1;
     } catch (const std::exception&) {
         return 0;

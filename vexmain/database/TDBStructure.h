@@ -70,6 +70,8 @@ public:
     // The 30 builders in order; stops at the first that fails.
     int UpgradeSchema(TADOConnection* connection);
     int CheckSchema(TADOConnection* connection);
+    // The indexes of the lookups, each made when missing; one that cannot be made is left out.
+    void AddLookupIndexes(TADOConnection* connection);
     // A new database (a file path for provider 1, a database name for provider 2) with its schema.
     // A file is built under a temporary name beside it ("<file>.tmp-<pid>-<n>") and named only
     // once it is whole, so a creation cut short leaves no firm file; the connection then names
@@ -108,7 +110,6 @@ private:
     int buildColumns(TADOConnection* connection, int provider, const vx::schema::FirmTable& table);
     int createWholeTable(TADOConnection* connection, int provider, const vx::schema::FirmTable& table);
     void lowerFlags();
-    void addLookupIndexes(TADOConnection* connection);
 
     // A table builder's own transaction is open on the connection it works on.
     bool Building = false;

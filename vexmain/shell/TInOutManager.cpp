@@ -202,8 +202,14 @@ bool TInOutManager::CheckDatabaseVersion(QString path)
     const QString program = QString::fromLatin1(ProgramDatabaseVersion);
     const QString stored = ReadDatabaseVersion(path);
     NewerDatabase = false;
-    if (stored == program)
+    if (stored == program) {
+        // A firm of this version made before some of the lookup indexes gets them now.
+        if (TADOConnection* c = connectTemporary(CheckConnection, BuildConnectionString(path))) {
+            schema()->AddLookupIndexes(c);
+            MainManager->DataVexlor->DeleteConnection(CheckConnection);
+        }
         return true;
+    }
     if (IsNewerVersion(stored, program)) {
         NewerDatabase = true;
         messageBox(QStringLiteral("Verze databáze je novější než verze programu!\nMůže dojít k poškození "

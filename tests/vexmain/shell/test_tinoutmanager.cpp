@@ -268,6 +268,43 @@ TEST_F(FirmOpening, OlderColumnsAreCopiedOnceTheSchemaAddsTheNewOnes)
     expectOnlyCon();
 }
 
+// A firm of the program's version made before some lookup indexes existed gets them when it is
+// opened, with no check of the database shown and its version left as it was; a firm of a newer
+// program is used as it is.
+TEST_F(FirmOpening, AFirmOfThisVersionGetsTheMissingLookupIndexes)
+{
+    const QStringList dropped = {"putovky_idcar_endkm", "putovky_idcar_datum", "carservis_idklic_datum",
+                                 "rozvoz_datvyt"};
+    const QString indexes = "select name from sqlite_master where type = 'index' and name in "
+                            "('putovky_idcar_endkm', 'putovky_idcar_datum', 'carservis_idklic_datum', "
+                            "'rozvoz_datvyt') order by name";
+    QStringList drops;
+    for (const QString& index : dropped)
+        drops.append("drop index " + index);
+    const QString current =
+        makeFirm("Dopravní firma Žďár; s.r.o._2026.mdb",
+                 QStringList{"insert into verze (datum, verze) values (#1/2/2025#, '3.850')"} + drops);
+    const QString newer = makeFirm(
+        "newer.mdb", QStringList{"insert into verze (datum, verze) values (#1/2/2025#, '3.900')"} + drops);
+    ASSERT_TRUE(rows(current, indexes).isEmpty());
+    int shown = 0;
+    io.ProgressShown = [&](TPrubehDlg*) { ++shown; };
+    ScriptedAnswerer answers;
+    io.OpenFirmDatabase(false, current);
+    EXPECT_EQ(rows(current, indexes), (QStringList{"carservis_idklic_datum", "putovky_idcar_datum",
+                                                   "putovky_idcar_endkm", "rozvoz_datvyt"}));
+    EXPECT_EQ(rows(current, "select datum, verze from verze"), QStringList{"2025-01-02 00:00:00|3.850"});
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(answers.calls().empty());
+    EXPECT_EQ(io.FirmDatabasePath, current);
+    // Opened again: nothing more to make.
+    io.OpenFirmDatabase(false, current);
+    EXPECT_EQ(rows(current, indexes).size(), 4);
+    io.OpenFirmDatabase(false, newer);
+    EXPECT_TRUE(rows(newer, indexes).isEmpty());
+    expectOnlyCon();
+}
+
 TEST_F(FirmOpening, VolumeUnits)
 {
     const QString bare = makeFirm("bare.mdb", {"insert into mj (nazev) values ('ks')"});
