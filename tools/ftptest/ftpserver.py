@@ -14,6 +14,7 @@ file sent in full adds "SENT <path below ROOT>". Runs until it is terminated.
 
 import argparse
 import os
+import shutil
 import sys
 import tempfile
 
@@ -112,7 +113,13 @@ def main():
     Handler.banner = args.banner
     Handler.passive_ports = None
     if args.tls:
-        Handler.certfile = make_certificate(tempfile.mkdtemp(prefix="vxftp-"))
+        # the context holds the certificate, so its folder goes at once: the tests kill the server
+        folder = tempfile.mkdtemp(prefix="vxftp-")
+        try:
+            Handler.certfile = make_certificate(folder)
+            Handler.get_ssl_context()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
 
     import logging
 
