@@ -18,3 +18,13 @@ udl() {
     printf '[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n%s\r\n' "$2" | iconv -f UTF-8 -t UTF-16LE
   } >"$1"
 }
+
+# planner_template: the role "planner", which may create databases but is no superuser, and the
+# template data link of the run home's program naming it on the server's own database.
+planner_template() {
+  psql -X -q -v ON_ERROR_STOP=1 -h "$pg/sock" -U vexlor -d postgres \
+    -c "CREATE ROLE planner LOGIN CREATEDB NOSUPERUSER" >/dev/null
+  mkdir -p "$work/home/program/Data/SQL"
+  udl "$work/home/program/Data/SQL/DefaultSQL.udl" \
+    "Provider=SQLOLEDB.1;Data Source=$pg/sock;Initial Catalog=postgres;User ID=planner;Password="
+}

@@ -26,13 +26,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   shotprefix=twoplanners
   . "$src/tests/common/xvfbshots.sh"
   at() { xdotool mousemove "$1" "$2" click 1; }
-  # planner A|B: the probe and the program the helpers then ask and wait for
-  planner() {
-    probe="$work/probe-$1.sock"
-    eval "pid=\${pid_$1:-}"
-  }
-  # to WINDOW: that window over the other program'"'"'s, with the keyboard
-  to() { xdotool windowraise "$1"; xdotool windowfocus --sync "$1"; }
+  . "$src/tests/common/twoprograms.sh"
   # open_logbook: the log book of the firm opened in the program just started, at the vehicle
   # "1A1 0007" with its trips listed
   open_logbook() {

@@ -11,38 +11,15 @@
 set -euo pipefail
 src=$1 build=$2
 . "$src/tests/common/pgrunhome.sh"
-psql -X -q -v ON_ERROR_STOP=1 -h "$pg/sock" -U vexlor -d postgres \
-  -c "CREATE ROLE planner LOGIN CREATEDB NOSUPERUSER" >/dev/null
-
-# The template data link: the role on the server's own database.
-mkdir -p "$work/home/program/Data/SQL"
-udl "$work/home/program/Data/SQL/DefaultSQL.udl" \
-  "Provider=SQLOLEDB.1;Data Source=$pg/sock;Initial Catalog=postgres;User ID=planner;Password="
+planner_template
 
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -u
   src=$0 build=$1 artifacts=$2 work=$3 pg=$3/pg log=$3/run.log
   shotprefix=sharedfirm
   . "$src/tests/common/xvfbshots.sh"
-  sql() { psql -X -q -A -t -h "$pg/sock" -U planner -d Sdilena -c "$1" 2>&1; }
-  # until_pg QUERY TEXT: waits until the query on the firm database prints TEXT
-  until_pg() {
-    local end=$((SECONDS + waitfor))
-    while [ $SECONDS -le $end ]; do
-      [ "$(sql "$1")" = "$2" ] && return 0
-      alive
-      sleep 0.1
-    done
-    fail "the firm does not show $2 for: $1 (it shows: $(sql "$1"))"
-  }
-  # planner A|B: the probe and the program the helpers then ask and wait for
-  planner() {
-    probe="$work/probe-$1.sock"
-    eval "pid=\${pid_$1:-}"
-    eval "main=\${main_$1:-}"
-  }
-  # to WINDOW: that window over the other program'"'"'s, with the keyboard
-  to() { xdotool windowraise "$1"; xdotool windowfocus --sync "$1"; }
+  firmdb=Sdilena
+  . "$src/tests/common/twoprograms.sh"
   # at X Y: a click at X, Y of the main window
   at() { click "$main" "$1" "$2"; }
   # retype NAME TEXT: the field of object name NAME (or a path of names, see press) clicked, its

@@ -395,7 +395,7 @@ TEST_F(InvoicingWizard, TheSidePanelShowsTheMainWindowsInvoicingPicture)
 TEST_F(InvoicingWizard, TheSeriesOfferedAreTheChosenAgendas)
 {
     const struct {
-        const char* spec;
+        const char* agenda; // the stand-in agenda's description
         QStringList offered;
         const char* shown; // with the default 102 handed in
     } cases[] = {
@@ -403,10 +403,10 @@ TEST_F(InvoicingWizard, TheSeriesOfferedAreTheChosenAgendas)
         {"wizard.json", {"102"}, "102"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.agenda);
         QTemporaryDir root;
         QString error;
-        ASSERT_TRUE(vx::test::makeAgenda(c.spec, root.path(), &error)) << error.toStdString();
+        ASSERT_TRUE(vx::test::makeAgenda(c.agenda, root.path(), &error)) << error.toStdString();
         ASSERT_TRUE(vx::accounting::SetToolsDataDir(2, root.path()));
         QVariantList values = given();
         QStringList offered;
