@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -558,6 +559,17 @@ void TDBStructure::AddLookupIndexes(TADOConnection* connection)
         return;
     const bool server = connection->dialect() == vx::ado::Dialect::Postgres;
     const bool guarded = connection->inTransaction() && server;
+    // Only the missing ones are made: on the server even an index that exists would take its
+    // table's lock first and wait for the other programs' writes.
+    QSet<QString> present;
+    {
+        QSqlQuery names(connection->database());
+        if (names.exec(server ? QStringLiteral(
+                                    "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
+                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
+            while (names.next())
+                present << names.value(0).toString().toLower();
+    }
     for (const char* statement :
          {"CREATE INDEX IF NOT EXISTS adf_exklic ON adf (exklic)",
           "CREATE INDEX IF NOT EXISTS adf_firma ON adf (firma)",
@@ -577,6 +589,9 @@ void TDBStructure::AddLookupIndexes(TADOConnection* connection)
           "CREATE INDEX IF NOT EXISTS rozvoz_datvyt ON rozvoz (datvyt)",
           "CREATE INDEX IF NOT EXISTS prenos_idinex ON prenos (idinex, zpracovano)"}) {
         if (!server && std::strncmp(statement, "CREATE INDEX IF NOT EXISTS adf_", 31) == 0)
+            continue;
+        // "CREATE INDEX IF NOT EXISTS name ON ..."
+        if (present.contains(QString::fromLatin1(statement).section(QLatin1Char(' '), 5, 5)))
             continue;
         QSqlQuery q(connection->database());
         if (guarded && !q.exec(QStringLiteral("SAVEPOINT vx_index")))
